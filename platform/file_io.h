@@ -1,0 +1,69 @@
+// Files on disk. Every create, write and rename of the system goes through here, so that tests can make the n-th
+// one fail (tests run as root: permissions cannot stand in for a failure).
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+
+namespace platform {
+
+class FileError : public Error {
+public:
+    using Error::Error;
+};
+
+enum class FileOp { Create, Write, Rename };
+
+// From now on, the n-th operation of that kind (1 = the next one) fails once. 0 takes the failure back.
+void FailNthFileOp(FileOp op, int n);
+void ClearFileFailures();
+
+enum class OpenMode {
+    Create,     // write, made empty (made if missing)
+    Append,     // write at the end (made if missing)
+    ReadWrite,  // an existing file, read and written in place
+};
+
+// A file open for writing. Closing happens on destruction too; Close() reports errors that the destructor cannot.
+class OutputFile {
+public:
+    OutputFile() = default;
+    static OutputFile Open(const std::filesystem::path& path, OpenMode mode = OpenMode::Create);
+    OutputFile(OutputFile&& other) noexcept;
+    OutputFile& operator=(OutputFile&& other) noexcept;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::filesystem::path& Path() const { return path_; }
+
+    void Write(const void* data, size_t size);
+    void Write(std::span<const uint8_t> data) { Write(data.data(), data.size()); }
+    void Write(const std::string& text) { Write(text.data(), text.size()); }
+    void Seek(uint64_t position);
+    uint64_t Size() const;
+    void Truncate(uint64_t size);
+    void Sync();
+    void Close();
+
+private:
+    int fd_ = -1;
+    std::filesystem::path path_;
+};
+
+void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The whole file; raises FileError when it cannot be read.
+std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path);
+
+// Writes a file so that a failure at any point leaves the old file or the new one, never a broken one: a temporary
+// file beside it, then a rename over it.
+void WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> data);
+
+}  // namespace platform

@@ -1,0 +1,15 @@
+// Facts about the machine and the running program.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// The folder of the running executable (from /proc/self/exe), as a Linux path with a trailing "/".
+std::string ExecutableFolder();
+// The computer's name, cut to 250 characters.
+std::string ComputerName();
+// The name of the user running the program.
+std::string UserName();
+
+}  // namespace platform

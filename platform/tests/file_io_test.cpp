@@ -1,0 +1,80 @@
+#include "platform/file_io.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/tests/temp_tree.h"
+
+namespace platform {
+namespace {
+
+std::string ReadText(const std::filesystem::path& p) {
+    auto bytes = ReadFileBytes(p);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class FileIoTest : public ::testing::Test {
+protected:
+    void TearDown() override { ClearFileFailures(); }
+    testing::TempTree tree;
+};
+
+TEST_F(FileIoTest, TheNthOperationOfAKindFailsOnce) {
+    struct Case {
+        FileOp op;
+        int n;
+    };
+    const Case cases[] = {{FileOp::Create, 1}, {FileOp::Create, 3}, {FileOp::Write, 2}, {FileOp::Rename, 1}};
+    for (const Case& c : cases) {
+        FailNthFileOp(c.op, c.n);
+        int failedAt = 0;
+        for (int i = 1; i <= 4; ++i) {
+            try {
+                auto path = tree.Root() / ("f" + std::to_string(i));
+                OutputFile f = OutputFile::Open(path);
+                f.Write("ab", 2);
+                f.Close();
+                RenameFile(path, tree.Root() / ("g" + std::to_string(i)));
+            } catch (const FileError& e) {
+                EXPECT_NE(std::string(e.what()).find("injected failure"), std::string::npos);
+                EXPECT_EQ(failedAt, 0) << "failed twice";
+                failedAt = i;
+            }
+        }
+        EXPECT_EQ(failedAt, c.n) << static_cast<int>(c.op);
+    }
+}
+
+TEST_F(FileIoTest, AtomicWriteLeavesTheOldFileOnFailure) {
+    auto path = tree.Root() / "settings.txt";
+    const std::string older = "old contents", newer = "new contents";
+    WriteFileAtomic(path, std::span(reinterpret_cast<const uint8_t*>(older.data()), older.size()));
+    for (FileOp op : {FileOp::Create, FileOp::Write, FileOp::Rename}) {
+        FailNthFileOp(op, 1);
+        EXPECT_THROW(WriteFileAtomic(path, std::span(reinterpret_cast<const uint8_t*>(newer.data()), newer.size())),
+                     FileError);
+        EXPECT_EQ(ReadText(path), older);
+    }
+    WriteFileAtomic(path, std::span(reinterpret_cast<const uint8_t*>(newer.data()), newer.size()));
+    EXPECT_EQ(ReadText(path), newer);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(tree.Root()), {}), 1);  // no temporary left behind
+}
+
+TEST_F(FileIoTest, OpenModes) {
+    auto path = tree.Root() / "log.txt";
+    OutputFile::Open(path, OpenMode::Append).Write("one ");
+    OutputFile::Open(path, OpenMode::Append).Write("two");
+    EXPECT_EQ(ReadText(path), "one two");
+    {
+        OutputFile f = OutputFile::Open(path, OpenMode::ReadWrite);
+        f.Seek(4);
+        f.Write("TWO");
+        EXPECT_EQ(f.Size(), 7u);
+        f.Truncate(5);
+    }
+    EXPECT_EQ(ReadText(path), "one T");
+    EXPECT_THROW(OutputFile::Open(tree.Root() / "missing", OpenMode::ReadWrite), FileError);
+    EXPECT_THROW(ReadFileBytes(tree.Root() / "missing"), FileError);
+}
+
+}  // namespace
+}  // namespace platform

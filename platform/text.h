@@ -1,0 +1,24 @@
+// Text helpers everything shares: UTF-16 <-> UTF-8 and the ASCII upper-case fold the system compares names with.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// UTF-16 (host order code units) to UTF-8. An unpaired surrogate becomes U+FFFD.
+std::string Utf16ToUtf8(std::u16string_view text);
+// UTF-8 to UTF-16. A malformed sequence becomes U+FFFD, one per bad byte.
+std::u16string Utf8ToUtf16(std::string_view text);
+
+// a-z folded to A-Z; every other byte stays (the system's names are compared this way, never by the locale).
+inline char FoldUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+std::string FoldUpper(std::string_view text);
+
+// Byte-order comparison of the folded texts: <0, 0, >0.
+int CompareFolded(std::string_view a, std::string_view b);
+inline bool EqualsFolded(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && CompareFolded(a, b) == 0;
+}
+
+}  // namespace platform
