@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "platform/file_io.h"
+#include "platform/tests/saved_environment.h"
 #include "platform/tests/temp_tree.h"
 
 namespace platform {
@@ -23,29 +22,8 @@ size_t FilesIn(const fs::path& folder) {
     return std::distance(fs::directory_iterator(folder), {});
 }
 
-// Saves and restores the variables the registry's place depends on.
-class SavedEnvironment {
-public:
-    SavedEnvironment() {
-        for (const char* name : Names) {
-            const char* value = std::getenv(name);
-            saved_.emplace_back(value ? std::optional<std::string>(value) : std::nullopt);
-        }
-    }
-    ~SavedEnvironment() {
-        for (size_t i = 0; i < std::size(Names); ++i) {
-            if (saved_[i]) {
-                ::setenv(Names[i], saved_[i]->c_str(), 1);
-            } else {
-                ::unsetenv(Names[i]);
-            }
-        }
-    }
-
-private:
-    static constexpr const char* Names[] = {"TREV_CONFIG_DIR", "XDG_CONFIG_HOME", "HOME"};
-    std::vector<std::optional<std::string>> saved_;
-};
+using testing::SavedEnvironment;
+const std::initializer_list<const char*> PlaceVariables = {"TREV_CONFIG_DIR", "XDG_CONFIG_HOME", "HOME"};
 
 class RegistryTest : public ::testing::Test {
 protected:
@@ -59,7 +37,7 @@ protected:
     }
     fs::path File() const { return tree.Root() / "config" / "registry.txt"; }
 
-    SavedEnvironment environment;
+    SavedEnvironment environment{PlaceVariables};
     testing::TempTree tree;
 };
 
@@ -111,7 +89,7 @@ TEST(RegistryFormat, ParsingNamesTheDamagedLine) {
 }
 
 TEST(RegistryPlace, FollowsTheEnvironment) {
-    SavedEnvironment environment;
+    SavedEnvironment environment{PlaceVariables};
     struct Case {
         const char* config;
         const char* xdg;
@@ -126,16 +104,9 @@ TEST(RegistryPlace, FollowsTheEnvironment) {
         {nullptr, nullptr, "/home/u", "/home/u/.config/trevanor/registry.txt"},
     };
     for (const Case& c : cases) {
-        auto set = [](const char* name, const char* value) {
-            if (value) {
-                ::setenv(name, value, 1);
-            } else {
-                ::unsetenv(name);
-            }
-        };
-        set("TREV_CONFIG_DIR", c.config);
-        set("XDG_CONFIG_HOME", c.xdg);
-        set("HOME", c.home);
+        SavedEnvironment::Set("TREV_CONFIG_DIR", c.config);
+        SavedEnvironment::Set("XDG_CONFIG_HOME", c.xdg);
+        SavedEnvironment::Set("HOME", c.home);
         EXPECT_EQ(RegistryFile(), fs::path(c.file)) << c.file;
     }
 }
