@@ -167,7 +167,9 @@ int LockCurrentFile(const fs::path& file) {
 void MoveAside(const fs::path& file, const std::string& damage, bool report) {
     fs::path aside = file;
     aside += ".broken";
-    for (int n = 2; fs::exists(aside); ++n) {
+    std::error_code ec;
+    for (int n = 2; fs::exists(aside, ec) || ec; ++n) {
+        if (n > 1000) throw RegistryError("No free name beside " + file.string() + " for the damaged file");
         aside = file;
         aside += ".broken" + std::to_string(n);
     }
