@@ -1,0 +1,39 @@
+#include "platform/single_instance.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "platform/tests/temp_tree.h"
+
+namespace platform {
+namespace {
+
+TEST(InstanceLock, SeesAnyOtherHolderUntilTheLastOneEnds) {
+    testing::TempTree tree;
+    const auto file = tree.Root() / "instance.lock";
+    std::optional<InstanceLock> first = InstanceLock::Take(file);
+    ASSERT_TRUE(first->Held());
+    EXPECT_FALSE(first->OtherHolder());
+
+    std::optional<InstanceLock> second = InstanceLock::Take(file);
+    EXPECT_TRUE(second->Held());
+    EXPECT_TRUE(second->OtherHolder());
+
+    // The first one ends: the second one still holds the file.
+    first.reset();
+    EXPECT_TRUE(InstanceLock::Take(file).OtherHolder());
+
+    second.reset();
+    EXPECT_FALSE(InstanceLock::Take(file).OtherHolder());
+}
+
+TEST(InstanceLock, AFileThatCannotBeMadeHoldsNothing) {
+    testing::TempTree tree;
+    InstanceLock lock = InstanceLock::Take(tree.Root() / "missing" / "instance.lock");
+    EXPECT_FALSE(lock.Held());
+    EXPECT_FALSE(lock.OtherHolder());
+}
+
+}  // namespace
+}  // namespace platform
