@@ -1,5 +1,6 @@
 #include "script/script_state.h"
 
+#include "platform/error.h"
 #include "script/builtin_table.h"
 #include "script/game_var_table.h"
 #include "script/image_check.h"
@@ -30,6 +31,8 @@ CodeImage& MutableScriptImage() {
 }
 
 void InstallCodeImage(CodeImage newImage) {
+    // Replacing the image frees every thread, so it must not happen while one of them is inside a built-in.
+    TREV_ASSERT(!BuiltinCallActive(), "a code image installed while a script runs");
     ValidateCodeImage(newImage, CurrentImageLimits());
     ZORL_free_threads();
     FreeScriptVariables();
