@@ -1,0 +1,508 @@
+#include "script/interpreter.h"
+
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "script/builtin_table.h"
+#include "script/game_var_table.h"
+#include "script/runtime_error.h"
+#include "script/script_state.h"
+
+namespace zorl {
+
+namespace {
+
+constexpr const char* CannotUseAddress = "cannot use address, result set to 0";
+constexpr const char* CannotReadAddress = "cannot read address, instruction ignored";
+
+// Where a reference leads: a variable's slot, a game variable, or nowhere.
+struct Target {
+    tvar* slot = nullptr;
+    int32_t gameVar = 0;
+    bool Valid() const { return slot != nullptr || gameVar != 0; }
+};
+
+int32_t Wrap(uint32_t value) {
+    return static_cast<int32_t>(value);
+}
+
+tvar* Slot(std::vector<tvar>& variables, int32_t n) {
+    return n >= 1 && static_cast<size_t>(n) <= variables.size() ? &variables[static_cast<size_t>(n) - 1] : nullptr;
+}
+
+Target GameVarTarget(int32_t n) {
+    Target target;
+    if (n >= 1 && n <= GameVariables().Count()) target.gameVar = n;
+    return target;
+}
+
+// The parameter base of the frame `level` function levels out from the running one; code at depth 0 has base 0,
+// and entries below the bottom of the call stack count as 0.
+int32_t FrameBase(const tscriptthread& t, int32_t level) {
+    int32_t k = t.callDepth - 2 - level;
+    return k >= 0 && k < t.callDepth ? t.C[static_cast<size_t>(k)] : 0;
+}
+
+Target LocalTarget(tscriptthread& t, int32_t base, int32_t index) {
+    int64_t slot = static_cast<int64_t>(base) + index - 1;
+    Target target;
+    if (slot >= 0 && slot < t.paramDepth) target.slot = &t.P[static_cast<size_t>(slot)];
+    return target;
+}
+
+Target Resolve(tscriptthread& t, const tvar& ref) {
+    if (ref.kind != VarKind::Reference) return {};
+    ScriptVariableArrays& vars = ScriptVariables();
+    switch (ref.scope) {
+        case ScopeGameVar: return GameVarTarget(ref.word);
+        case ScopeGlobal: return {Slot(vars.global, ref.word), 0};
+        case ScopeExport: return {Slot(vars.exported, ref.word), 0};
+        case ScopeModule: return {Slot(vars.module, ref.word), 0};
+        default:
+            if (ref.scope < 0) return {};
+            // A reference made by this interpreter names the frame it was made in; one without it (an older saved
+            // state) resolves against the running frame.
+            return LocalTarget(t, ref.frame.present != 0 ? ref.frame.base : FrameBase(t, ref.scope), ref.word);
+    }
+}
+
+void Read(const Target& target, tvar& out) {
+    if (target.slot != nullptr) {
+        copy_var(out, *target.slot);
+    } else {
+        copy_var(out, GameVariables().Get(target.gameVar));
+    }
+}
+
+void Write(const Target& target, const tvar& value) {
+    if (target.slot != nullptr) {
+        copy_var(*target.slot, value);
+    } else {
+        GameVariables().Set(target.gameVar, value);
+    }
+}
+
+int Compare(const tvar& a, const tvar& b) {
+    if (kinds_comparable(a.kind, b.kind)) return compare_vars(a, b);
+    int32_t x = var_to_int(a), y = var_to_int(b);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+void SetMarked(int32_t mark, bool enabled) {
+    CodeImage& image = MutableScriptImage();
+    for (auto& trigger : image.triggers) {
+        if (trigger->mark == mark) trigger->enabled = enabled;
+    }
+    for (auto& handler : image.handlers) {
+        if (handler != nullptr && handler->mark == mark) handler->enabled = enabled;
+    }
+}
+
+// One instruction of one thread. Operands were fetched when the step began; ip already points past them.
+class Step {
+public:
+    Step(tscriptthread& t, const int32_t* operands) : t_(t), r_(t.R), operand_(operands) {}
+
+    void Execute(int32_t opcode) {
+        switch (static_cast<Op>(opcode)) {
+            case Op::IFFALSE:
+                if (var_to_int(r_) == 0) t_.ip = operand_[0];
+                break;
+            case Op::IFTRUE:
+                if (var_to_int(r_) != 0) t_.ip = operand_[0];
+                break;
+            case Op::GO: t_.ip = operand_[0]; break;
+            case Op::ENABLE:
+                if (t_.owner != nullptr) t_.owner->enabled = true;
+                break;
+            case Op::DISABLE:
+                if (t_.owner != nullptr) t_.owner->enabled = false;
+                break;
+            case Op::ENABLE_MARKED: SetMarked(var_to_int(r_), true); break;
+            case Op::DISABLE_MARKED: SetMarked(var_to_int(r_), false); break;
+            case Op::MARK:
+                if (t_.owner != nullptr) t_.owner->mark = var_to_int(r_);
+                break;
+            case Op::SYNC: t_.sync = true; break;
+            case Op::ASYNC: t_.sync = false; break;
+            case Op::PLUS:
+                Arithmetic([](double x, double y) { return x + y; }, [](uint32_t x, uint32_t y) { return x + y; });
+                break;
+            case Op::MINUS:
+                Arithmetic([](double x, double y) { return x - y; }, [](uint32_t x, uint32_t y) { return x - y; });
+                break;
+            case Op::MUL:
+                Arithmetic([](double x, double y) { return x * y; }, [](uint32_t x, uint32_t y) { return x * y; });
+                break;
+            case Op::NEG: set_var_int(r_, Wrap(0u - static_cast<uint32_t>(var_to_int(r_)))); break;
+            case Op::DIV: Divide(false); break;
+            case Op::MOD: Divide(true); break;
+            case Op::DIVREAL: DivideReal(); break;
+            case Op::INC: set_var_int(r_, Wrap(static_cast<uint32_t>(var_to_int(r_)) + 1u)); break;
+            case Op::DEC: set_var_int(r_, Wrap(static_cast<uint32_t>(var_to_int(r_)) - 1u)); break;
+            case Op::EQUAL: Comparison([](int c) { return c == 0; }); break;
+            case Op::LESS: Comparison([](int c) { return c < 0; }); break;
+            case Op::LESSEQUAL: Comparison([](int c) { return c <= 0; }); break;
+            case Op::GREATER: Comparison([](int c) { return c > 0; }); break;
+            case Op::GREATEREQUAL: Comparison([](int c) { return c >= 0; }); break;
+            case Op::NONEQUAL: Comparison([](int c) { return c != 0; }); break;
+            case Op::AND: Logic([](bool x, bool y) { return x && y; }); break;
+            case Op::OR: Logic([](bool x, bool y) { return x || y; }); break;
+            case Op::XOR: Logic([](bool x, bool y) { return x != y; }); break;
+            case Op::NOT: set_var_bool(r_, !var_to_bool(r_)); break;
+            case Op::EMPTY: set_var_empty_list(r_); break;
+            case Op::LIST: PrependToList(); break;
+            case Op::ADD: {
+                ScopedVar a;
+                if (!Pop(a.v)) return;
+                list_concat(r_, a.v);
+                break;
+            }
+            case Op::STR: {
+                ScopedVar a;
+                if (!Pop(a.v)) return;
+                set_var_string(r_, new_str_rec(var_to_string(a.v) + var_to_string(r_)));
+                break;
+            }
+            case Op::ARRAY: Index(); break;
+            case Op::IN: {
+                ScopedVar a;
+                if (!Pop(a.v)) return;
+                set_var_bool(r_, value_in(a.v, r_));
+                break;
+            }
+            case Op::UNION: SetOperation(list_union); break;
+            case Op::ISECT: SetOperation(list_isect); break;
+            case Op::DIFF: SetOperation(list_diff); break;
+            case Op::DOUBLE:
+                if (!NeedEval(1) || !RoomOnEval()) return;
+                copy_var_raw(t_.E[Eval(0)], t_.E[Eval(-1)]);
+                ++t_.evalDepth;
+                break;
+            case Op::PUSH:
+                if (!RoomOnEval()) return;
+                t_.E[Eval(0)] = r_;
+                r_ = tvar{};
+                ++t_.evalDepth;
+                break;
+            case Op::POP:
+                if (!NeedEval(1)) return;
+                --t_.evalDepth;
+                move_var(r_, t_.E[Eval(0)]);
+                break;
+            case Op::FOR_IN: ForIn(); break;
+            case Op::FOR_TO: ForStep(1); break;
+            case Op::FOR_DOWNTO: ForStep(-1); break;
+            case Op::PPUSH:
+                if (t_.paramDepth >= StackSlots) return Fault("parameter stack overflow, thread ended");
+                copy_var_raw(t_.P[static_cast<size_t>(t_.paramDepth)], r_);
+                ++t_.paramDepth;
+                break;
+            case Op::PPOPN: {
+                int32_t n = operand_[0];
+                if (n < 0 || n > t_.paramDepth) return Fault("parameter stack underflow, thread ended");
+                for (int32_t k = 0; k < n; ++k) finalize_var(t_.P[static_cast<size_t>(--t_.paramDepth)]);
+                break;
+            }
+            case Op::LD_GLOB: Load({Slot(ScriptVariables().global, operand_[0]), 0}); break;
+            case Op::LD_EXP: Load({Slot(ScriptVariables().exported, operand_[0]), 0}); break;
+            case Op::LD_LOC: Load({Slot(ScriptVariables().module, operand_[0]), 0}); break;
+            case Op::LD_TVVAR: Load(GameVarTarget(operand_[0])); break;
+            case Op::LD_VAR: Load(LocalTarget(t_, FrameBase(t_, operand_[0]), operand_[1])); break;
+            case Op::LD_FROM_GLOB: LoadThrough(Slot(ScriptVariables().global, operand_[0])); break;
+            case Op::LD_FROM_EXP: LoadThrough(Slot(ScriptVariables().exported, operand_[0])); break;
+            case Op::LD_FROM_LOC: LoadThrough(Slot(ScriptVariables().module, operand_[0])); break;
+            case Op::LD_FROM_TVVAR: throw ScriptError("Unexpected instruction LD_FROM_TVVAR");
+            case Op::LD_FROM_VAR: LoadThrough(LocalTarget(t_, FrameBase(t_, operand_[0]), operand_[1]).slot); break;
+            case Op::LD_ADDR_GLOB: set_var_ref(r_, ScopeGlobal, operand_[0]); break;
+            case Op::LD_ADDR_EXP: set_var_ref(r_, ScopeExport, operand_[0]); break;
+            case Op::LD_ADDR_LOC: set_var_ref(r_, ScopeModule, operand_[0]); break;
+            case Op::LD_ADDR_TVVAR: set_var_ref(r_, ScopeGameVar, operand_[0]); break;
+            case Op::LD_ADDR_VAR:
+                set_var_local_ref(r_, static_cast<int8_t>(operand_[0]), operand_[1], FrameBase(t_, operand_[0]));
+                break;
+            case Op::ST_TO_ADDR: {
+                ScopedVar a;
+                if (!Pop(a.v)) return;
+                Target target = Resolve(t_, a.v);
+                if (!target.Valid()) return ZORL_runtime_error(&t_, CannotReadAddress);
+                Write(target, r_);
+                break;
+            }
+            case Op::LD_INT: set_var_int(r_, operand_[0]); break;
+            case Op::LD_REAL: {
+                uint64_t bits = static_cast<uint32_t>(operand_[0]) |
+                                (static_cast<uint64_t>(static_cast<uint32_t>(operand_[1])) << 32);
+                double x;
+                std::memcpy(&x, &bits, sizeof x);
+                set_var_real(r_, x);
+                break;
+            }
+            case Op::LD_STRING: {
+                const std::vector<std::string>& strings = ScriptImage().strings;
+                int32_t n = operand_[0];
+                bool known = n >= 1 && static_cast<size_t>(n) <= strings.size();
+                set_var_string(r_, known ? new_str_rec(strings[static_cast<size_t>(n) - 1]) : empty_str_rec());
+                break;
+            }
+            case Op::CALL_TV: CallTv(operand_[0]); break;
+            case Op::CALL: Call(operand_[0], operand_[1], operand_[2]); break;
+            case Op::RET: Return(); break;
+            case Op::END: t_.live = false; break;
+            case Op::NOP:
+            case Op::NOP2:
+            case Op::NOP3:
+            case Op::NOP4:
+            case Op::NOP5:
+            case Op::NOP6: break;
+            default: Unknown(opcode); break;
+        }
+    }
+
+private:
+    size_t Eval(int offset) const { return static_cast<size_t>(t_.evalDepth + offset); }
+
+    void Fault(const char* message) { EndThreadOnFault(t_, message); }
+
+    void Unknown(int32_t opcode) {
+        ZORL_runtime_error(&t_, "unknown instruction code " + std::to_string(opcode) + ", instruction ignored");
+    }
+
+    bool NeedEval(int32_t n) {
+        if (t_.evalDepth >= n) return true;
+        Fault("evaluation stack underflow, thread ended");
+        return false;
+    }
+
+    bool RoomOnEval() {
+        if (t_.evalDepth < StackSlots) return true;
+        Fault("evaluation stack overflow, thread ended");
+        return false;
+    }
+
+    // Moves the top of the evaluation stack into `out`, which holds nothing.
+    bool Pop(tvar& out) {
+        if (!NeedEval(1)) return false;
+        --t_.evalDepth;
+        out = t_.E[Eval(0)];
+        t_.E[Eval(0)] = tvar{};
+        return true;
+    }
+
+    template <typename RealOp, typename IntOp>
+    void Arithmetic(RealOp realOp, IntOp intOp) {
+        ScopedVar a;
+        if (!Pop(a.v)) return;
+        if (a.v.kind == VarKind::Real || r_.kind == VarKind::Real) {
+            set_var_real(r_, realOp(var_to_real(a.v), var_to_real(r_)));
+        } else {
+            set_var_int(r_, Wrap(intOp(static_cast<uint32_t>(var_to_int(a.v)), static_cast<uint32_t>(var_to_int(r_)))));
+        }
+    }
+
+    // Integer division truncates and the remainder takes the dividend's sign; the most negative integer divided
+    // by -1 wraps to itself with remainder 0 instead of trapping.
+    void Divide(bool remainder) {
+        ScopedVar a;
+        if (!Pop(a.v)) return;
+        int32_t d = var_to_int(r_);
+        if (d == 0) {
+            ZORL_runtime_error(&t_, remainder ? "division by zero (mod), result counts as 0"
+                                              : "division by zero (div), result counts as 0");
+            set_var_int(r_, 0);
+            return;
+        }
+        int32_t x = var_to_int(a.v);
+        if (d == -1) {
+            set_var_int(r_, remainder ? 0 : Wrap(0u - static_cast<uint32_t>(x)));
+        } else {
+            set_var_int(r_, remainder ? x % d : x / d);
+        }
+    }
+
+    void DivideReal() {
+        ScopedVar a;
+        if (!Pop(a.v)) return;
+        double d = var_to_real(r_);
+        if (d == 0.0) {
+            ZORL_runtime_error(&t_, "division by zero (/), result counts as 0.0");
+            set_var_real(r_, 0.0);
+            return;
+        }
+        set_var_real(r_, var_to_real(a.v) / d);
+    }
+
+    template <typename Test>
+    void Comparison(Test test) {
+        ScopedVar a;
+        if (!Pop(a.v)) return;
+        set_var_bool(r_, test(Compare(a.v, r_)));
+    }
+
+    template <typename Combine>
+    void Logic(Combine combine) {
+        ScopedVar a;
+        if (!Pop(a.v)) return;
+        set_var_bool(r_, combine(var_to_bool(a.v), var_to_bool(r_)));
+    }
+
+    template <typename Operation>
+    void SetOperation(Operation operation) {
+        ScopedVar a;
+        if (!Pop(a.v)) return;
+        operation(a.v, r_);
+    }
+
+    // The popped value goes in front of the list in R.
+    void PrependToList() {
+        ScopedVar a;
+        if (!Pop(a.v)) return;
+        list_wrap(a.v);
+        list_concat(r_, a.v);
+    }
+
+    void Index() {
+        int32_t i = var_to_int(r_);
+        ScopedVar a;
+        if (!Pop(a.v)) return;
+        ListNode* node = var_to_list(a.v);
+        for (int32_t k = 1; node != nullptr && k < i; ++k) node = node->next;
+        if (node == nullptr) {
+            set_var_int(r_, 0);
+        } else {
+            move_var(r_, node->value);  // the list is released right after
+        }
+    }
+
+    void ForIn() {
+        if (!NeedEval(2)) return;
+        tvar& rest = t_.E[Eval(-1)];
+        ScopedVar element;
+        if (!list_take_first(rest, element.v)) {
+            set_var_bool(r_, false);
+            return;
+        }
+        Target target = Resolve(t_, t_.E[Eval(-2)]);
+        if (target.Valid()) {
+            Write(target, element.v);
+        } else {
+            ZORL_runtime_error(&t_, CannotReadAddress);
+        }
+        set_var_bool(r_, true);
+    }
+
+    void ForStep(int32_t step) {
+        if (!NeedEval(2)) return;
+        Target target = Resolve(t_, t_.E[Eval(-2)]);
+        int32_t limit = var_to_int(t_.E[Eval(-1)]);
+        ScopedVar value;
+        if (target.Valid()) {
+            Read(target, value.v);
+        } else {
+            ZORL_runtime_error(&t_, CannotReadAddress);
+        }
+        int32_t v = Wrap(static_cast<uint32_t>(var_to_int(value.v)) + static_cast<uint32_t>(step));
+        if (target.Valid()) {
+            set_var_int(value.v, v);
+            Write(target, value.v);
+        }
+        set_var_bool(r_, step > 0 ? limit >= v : limit <= v);
+    }
+
+    void Load(const Target& target) {
+        if (!target.Valid()) {
+            ZORL_runtime_error(&t_, CannotUseAddress);
+            set_var_int(r_, 0);
+            return;
+        }
+        Read(target, r_);
+    }
+
+    // R := the variable that the reference held in `holder` designates.
+    void LoadThrough(const tvar* holder) {
+        Target target;
+        if (holder != nullptr) target = Resolve(t_, *holder);
+        Load(target);
+    }
+
+    void CallTv(int32_t id) {
+        finalize_var(r_);
+        try {
+            CallBuiltin(id, r_, t_);
+        } catch (const std::exception& error) {
+            if (id < 1 || static_cast<size_t>(id) > BuiltinTable.size()) throw;
+            const BuiltinEntry& entry = BuiltinTable[static_cast<size_t>(id) - 1];
+            throw ScriptError("ZORL function \"" + std::string(entry.name) + "\" : " + error.what());
+        }
+    }
+
+    // Frame on C, bottom to top: return address, the display (the parameter bases of the d enclosing frames,
+    // outermost first), the frame's own parameter base, d.
+    void Call(int32_t target, int32_t d, int32_t k) {
+        if (k < 0 || k > t_.paramDepth) return Fault("parameter stack underflow, thread ended");
+        if (d < 0 || d > StackSlots - 3 - t_.callDepth) return Fault("call stack overflow, thread ended");
+        const int32_t depth = t_.callDepth;
+        // The caller's own display followed by its base is the chain of frames the callee may see. A callee nested
+        // directly in the caller sees all of it; one declared further out (a recursive or sibling call) sees only
+        // its outermost d entries, never the caller's own frame in place of an enclosing one.
+        const int32_t callerD = depth >= 3 ? t_.C[static_cast<size_t>(depth - 1)] : -1;
+        const bool outerChain = callerD >= 0 && callerD <= depth - 3 && d <= callerD;
+        const int32_t from = outerChain ? depth - 2 - callerD : depth - 1 - d;
+
+        // The display entries are copied from below the old top, so nothing is overwritten while copying.
+        int32_t* c = t_.C.data();
+        c[t_.callDepth++] = t_.ip;
+        for (int32_t j = 0; j < d; ++j) {
+            int32_t at = from + j;
+            c[t_.callDepth++] = at >= 0 && at < depth ? c[at] : 0;
+        }
+        c[t_.callDepth++] = t_.paramDepth - k;
+        c[t_.callDepth++] = d;
+        t_.ip = target;
+    }
+
+    void Return() {
+        if (t_.callDepth < 2) return Fault("call stack underflow, thread ended");
+        int32_t d = t_.C[static_cast<size_t>(t_.callDepth - 1)];
+        int32_t base = t_.C[static_cast<size_t>(t_.callDepth - 2)];
+        if (d < 0 || d > t_.callDepth - 3 || base < 0 || base > t_.paramDepth) {
+            return Fault("call stack underflow, thread ended");
+        }
+        t_.callDepth -= 2;
+        while (t_.paramDepth > base) finalize_var(t_.P[static_cast<size_t>(--t_.paramDepth)]);
+        t_.callDepth -= d;
+        t_.ip = t_.C[static_cast<size_t>(--t_.callDepth)];
+    }
+
+    tscriptthread& t_;
+    tvar& r_;
+    const int32_t* operand_;
+};
+
+}  // namespace
+
+void ZORL_step(tscriptthread& t) {
+    CurrentThread = &t;
+    const std::vector<int32_t>& code = ScriptImage().code;
+    const int32_t size = static_cast<int32_t>(code.size());
+    const int32_t address = t.ip;
+    if (address < 0 || address >= size) {
+        EndThreadOnFault(t, "instruction pointer outside the code, thread ended");
+        return;
+    }
+    const int32_t opcode = code[static_cast<size_t>(address)];
+    const int32_t length = InstructionLength(opcode);
+    if (length > size - address) {
+        EndThreadOnFault(t, "instruction pointer outside the code, thread ended");
+        return;
+    }
+    t.ip = address + length;
+    Step(t, code.data() + address + 1).Execute(opcode);
+}
+
+void RunThreadUntilBlocked(tscriptthread& t) {
+    while (t.live && t.waitKind == WaitKind::None) ZORL_step(t);
+}
+
+}  // namespace zorl

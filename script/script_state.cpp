@@ -1,0 +1,76 @@
+#include "script/script_state.h"
+
+#include "platform/error.h"
+#include "script/builtin_table.h"
+#include "script/game_var_table.h"
+#include "script/image_check.h"
+#include "script/runtime_error.h"
+#include "script/threads.h"
+#include "script/wait_queries.h"
+
+namespace zorl {
+
+namespace {
+
+CodeImage image;
+ScriptVariableArrays variables;
+
+void Release(std::vector<tvar>& values) {
+    for (tvar& v : values) finalize_var(v);
+    values.clear();
+}
+
+}  // namespace
+
+const CodeImage& ScriptImage() {
+    return image;
+}
+
+CodeImage& MutableScriptImage() {
+    return image;
+}
+
+void InstallCodeImage(CodeImage newImage) {
+    // Replacing the image frees every thread, so it must not happen while one of them is inside a built-in.
+    TREV_ASSERT(!BuiltinCallActive(), "a code image installed while a script runs");
+    ValidateCodeImage(newImage, CurrentImageLimits());
+    ZORL_free_threads();
+    FreeScriptVariables();
+    image = std::move(newImage);
+}
+
+ScriptVariableArrays& ScriptVariables() {
+    return variables;
+}
+
+void AllocScriptVariables() {
+    FreeScriptVariables();
+    variables.global.resize(static_cast<size_t>(image.globalCount));
+    variables.exported.resize(static_cast<size_t>(image.exportCount));
+    variables.module.resize(static_cast<size_t>(image.moduleCount));
+}
+
+void FreeScriptVariables() {
+    Release(variables.global);
+    Release(variables.exported);
+    Release(variables.module);
+}
+
+void ResetScriptRuntime() {
+    ZORL_free_threads();
+    FreeScriptVariables();
+    image = CodeImage{};
+    CurrentThread = nullptr;
+    ExclusiveThread = nullptr;
+    BuiltinCallerThread = nullptr;
+    SpeechPause = 0;
+}
+
+void ResetScriptHooks() {
+    SetBuiltinTable({});
+    SetGameVariableTable(nullptr);
+    SetWaitQueries(nullptr);
+    SetRuntimeErrorSink(nullptr);
+}
+
+}  // namespace zorl

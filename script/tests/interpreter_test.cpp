@@ -1,0 +1,575 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "platform/error.h"
+#include "script/builtin_table.h"
+#include "script/game_var_table.h"
+#include "script/tests/script_fixture.h"
+
+namespace zorl::testing {
+namespace {
+
+// Emits code that leaves `v` in R: literals, string constants (added to `strings`) and list literals.
+void Emit(CodeBuilder& b, std::vector<std::string>& strings, const tvar& v) {
+    switch (v.kind) {
+        case VarKind::Integer: b.Int(v.word); break;
+        case VarKind::Real: b.Real(v.real); break;
+        case VarKind::String:
+            strings.push_back(var_to_string(v));
+            b.Str(static_cast<int32_t>(strings.size()));
+            break;
+        case VarKind::List: {
+            int32_t n = 0;
+            for (const ListNode* node = v.first; node != nullptr; node = node->next, ++n) {
+                Emit(b, strings, node->value);
+                b.Op(Op::PUSH);
+            }
+            b.Op(Op::EMPTY);
+            for (int32_t k = 0; k < n; ++k) b.Op(Op::LIST);
+            break;
+        }
+        default: FAIL() << "no literal for this value";
+    }
+}
+
+// --- built-ins the tests call ---
+
+std::vector<std::string> notes;
+
+std::string ChainText(const ListNode* node) {
+    std::string text = "[";
+    for (; node != nullptr; node = node->next) text += var_to_string(node->value) + (node->next ? "," : "");
+    return text + "]";
+}
+
+void Probe(tvar& result, BuiltinArgs& args) {
+    notes.push_back(std::to_string(args.Int(0)) + "|" + (args.Bool(1) ? "true" : "false") + "|" + args.String(2) + "|" +
+                    ChainText(args.List(3)) + (args.Value(3).kind == VarKind::List ? " list" : " not a list") + "|" +
+                    std::to_string(static_cast<int>(args.Value(4).kind)) + ":" + var_to_string(args.Value(4)));
+    EXPECT_EQ(BuiltinCallerThread, &args.Caller());
+    set_var_int(result, 42);
+}
+
+void Failing(tvar& result, BuiltinArgs& args) {
+    set_var_int(result, 1);
+    throw platform::Error("boom " + std::to_string(args.Int(1)));
+}
+
+void Note(tvar&, BuiltinArgs& args) {
+    notes.push_back(var_to_string(args.Value(0)));
+}
+
+void Report(tvar&, BuiltinArgs& args) {
+    ZORL_runtime_error(&args.Caller(), "filter error");
+}
+
+constexpr BuiltinEntry Builtins[] = {
+    {"Probe", "ibsl-", Probe}, {"Rand", "ii", Failing}, {"Silent", "i", nullptr},
+    {"Note", "-", Note},       {"Report", "", Report},
+};
+constexpr int32_t ProbeId = 1, RandId = 2, SilentId = 3, NoteId = 4, ReportId = 5;
+
+class InterpreterTest : public ScriptTest {
+protected:
+    InterpreterTest() {
+        notes.clear();
+        SetBuiltinTable(Builtins);
+    }
+
+    std::string Fault(int32_t ip, const std::string& message) { return RuntimeErrorText(ip, message); }
+};
+
+// --- expressions ---
+
+struct ExpressionCase {
+    const char* left;  // null for a prefix operator
+    Op op;
+    const char* right;
+    VarKind kind;
+    const char* text;
+    const char* fault;  // null when none
+};
+
+TEST_F(InterpreterTest, OperatorsOnTheirOperands) {
+    const ExpressionCase cases[] = {
+        // Integer division truncates, the remainder has the dividend's sign; dividing by zero gives 0.
+        {"-7", Op::DIV, "2", VarKind::Integer, "-3", nullptr},
+        {"-7", Op::MOD, "2", VarKind::Integer, "-1", nullptr},
+        {"7", Op::MOD, "-2", VarKind::Integer, "1", nullptr},
+        {"7", Op::DIV, "0", VarKind::Integer, "0", "division by zero (div), result counts as 0"},
+        {"7", Op::MOD, "0", VarKind::Integer, "0", "division by zero (mod), result counts as 0"},
+        {"1", Op::DIVREAL, "0", VarKind::Real, "0", "division by zero (/), result counts as 0.0"},
+        {"1", Op::DIVREAL, "0.4", VarKind::Real, "2.5", nullptr},
+        {"7", Op::DIV, "0.4", VarKind::Integer, "0", "division by zero (div), result counts as 0"},
+        // The most negative integer divided by -1 does not trap; 32-bit arithmetic wraps.
+        {"-2147483648", Op::DIV, "-1", VarKind::Integer, "-2147483648", nullptr},
+        {"-2147483648", Op::MOD, "-1", VarKind::Integer, "0", nullptr},
+        {nullptr, Op::NEG, "-2147483648", VarKind::Integer, "-2147483648", nullptr},
+        {nullptr, Op::INC, "2147483647", VarKind::Integer, "-2147483648", nullptr},
+        {nullptr, Op::DEC, "-2147483648", VarKind::Integer, "2147483647", nullptr},
+        {"100000", Op::MUL, "100000", VarKind::Integer, "1410065408", nullptr},
+        {"2147483647", Op::PLUS, "1", VarKind::Integer, "-2147483648", nullptr},
+        {"-2147483648", Op::MINUS, "1", VarKind::Integer, "2147483647", nullptr},
+        // A real taken as an integer is rounded, clamped to 32 bits; NaN counts as 0.
+        {"3e9", Op::DIV, "1", VarKind::Integer, "2147483647", nullptr},
+        {"-1e300", Op::DIV, "1", VarKind::Integer, "-2147483648", nullptr},
+        {nullptr, Op::NEG, "nan", VarKind::Integer, "0", nullptr},
+        {nullptr, Op::NEG, "2.5", VarKind::Integer, "-2", nullptr},
+        {"2", Op::PLUS, "0.5", VarKind::Real, "2.5", nullptr},
+        {"'abc'", Op::PLUS, "1", VarKind::Integer, "4", nullptr},
+        {"[1,2]", Op::MUL, "1.5", VarKind::Real, "3", nullptr},
+        // Comparisons: comparable kinds compare as values, others as integers.
+        {"3", Op::EQUAL, "'abc'", VarKind::Integer, "1", nullptr},
+        {"1", Op::EQUAL, "1.0", VarKind::Integer, "1", nullptr},
+        {"2", Op::LESS, "'abc'", VarKind::Integer, "1", nullptr},
+        {"'abc'", Op::LESS, "'abd'", VarKind::Integer, "1", nullptr},
+        {"[9]", Op::LESS, "[1,1]", VarKind::Integer, "1", nullptr},
+        {"[1,5]", Op::GREATER, "[1,3]", VarKind::Integer, "1", nullptr},
+        {"2.5", Op::GREATEREQUAL, "3", VarKind::Integer, "0", nullptr},
+        {"2", Op::LESSEQUAL, "2", VarKind::Integer, "1", nullptr},
+        {"'a'", Op::NONEQUAL, "'a'", VarKind::Integer, "0", nullptr},
+        // Logic takes truth values, where any real other than 0.0 is true.
+        {"0.4", Op::AND, "1", VarKind::Integer, "1", nullptr},
+        {"0", Op::OR, "''", VarKind::Integer, "0", nullptr},
+        {"[1]", Op::XOR, "1", VarKind::Integer, "0", nullptr},
+        {nullptr, Op::NOT, "'abc'", VarKind::Integer, "0", nullptr},
+        // Texts and lists.
+        {"5", Op::STR, "2.5", VarKind::String, "52.5", nullptr},
+        {"[1,'a']", Op::STR, "1e20", VarKind::String, "[1,a]1E20", nullptr},
+        {"[1]", Op::ADD, "[2,3]", VarKind::List, "[1,2,3]", nullptr},
+        {"4", Op::ADD, "5", VarKind::List, "[4,5]", nullptr},
+        {"2", Op::IN, "[1,2]", VarKind::Integer, "1", nullptr},
+        {"[2]", Op::IN, "[1,2]", VarKind::Integer, "0", nullptr},
+        {"[1,2,2]", Op::UNION, "[2,3]", VarKind::List, "[1,2,3]", nullptr},
+        {"[1,2,2,3]", Op::ISECT, "[2,3,4]", VarKind::List, "[2,3]", nullptr},
+        {"[1,1,2]", Op::DIFF, "2", VarKind::List, "[1]", nullptr},
+        // Indexing: 1-based, an index below 1 gives the first element, one past the end gives 0.
+        {"[1,2,3]", Op::ARRAY, "0", VarKind::Integer, "1", nullptr},
+        {"[1,2,3]", Op::ARRAY, "-1", VarKind::Integer, "1", nullptr},
+        {"[1,2,3]", Op::ARRAY, "3", VarKind::Integer, "3", nullptr},
+        {"[1,2,3]", Op::ARRAY, "4", VarKind::Integer, "0", nullptr},
+        {"[1,[2,'x']]", Op::ARRAY, "2.4", VarKind::List, "[2,x]", nullptr},
+        {"7", Op::ARRAY, "1", VarKind::Integer, "7", nullptr},
+        {"[]", Op::ARRAY, "1", VarKind::Integer, "0", nullptr},
+    };
+    for (const ExpressionCase& c : cases) {
+        SCOPED_TRACE(std::string(c.left ? c.left : "") + " " + OpcodeName(Word(c.op)) + " " + c.right);
+        ResetScriptRuntime();
+        faults.clear();
+        CodeBuilder b;
+        std::vector<std::string> strings;
+        if (c.left != nullptr) {
+            Val left(c.left);
+            Emit(b, strings, left.v);
+            b.Op(Op::PUSH);
+        }
+        Val right(c.right);
+        Emit(b, strings, right.v);
+        b.Op(c.op);
+        int32_t after = b.Here();
+        b.Op(Op::END);
+        CodeImage image = ImageOf(b);
+        image.strings = strings;
+        Install(std::move(image));
+        tscriptthread& t = Start();
+        ZORL_run_threads(&t);
+        EXPECT_FALSE(t.live);
+        EXPECT_EQ(t.R.kind, c.kind);
+        EXPECT_EQ(var_to_string(t.R), c.text);
+        EXPECT_EQ(t.evalDepth, 0);
+        if (c.fault != nullptr) {
+            EXPECT_EQ(faults, std::vector<std::string>{Fault(after, c.fault)});
+        } else {
+            EXPECT_TRUE(faults.empty()) << faults.front();
+        }
+    }
+}
+
+TEST_F(InterpreterTest, JumpsTestTheIntegerValue) {
+    // 0.4 rounds to 0, so IFFALSE jumps although the value is true for AND and NOT.
+    CodeBuilder b;
+    auto taken = b.NewLabel(), notTaken = b.NewLabel();
+    b.Real(0.4).Jump(Op::IFFALSE, taken).Int(1).Op(Op::END);
+    b.Bind(taken).Real(0.6).Jump(Op::IFTRUE, notTaken).Int(2).Op(Op::END);
+    b.Bind(notTaken).Int(3).Op(Op::END);
+    EXPECT_EQ(var_to_string(Run(b).R), "3");
+}
+
+TEST_F(InterpreterTest, WordsThatAreNoInstructionAreSkippedOneWordAtATime) {
+    for (int32_t word : {4, 31, 32, 33, 34, 40, 82, 0, -1}) {
+        SCOPED_TRACE(word);
+        ResetScriptRuntime();
+        faults.clear();
+        tscriptthread& t = Run(CodeBuilder().Raw(word).Int(5).Op(Op::END));
+        EXPECT_EQ(var_to_string(t.R), "5");
+        EXPECT_EQ(faults, std::vector<std::string>{
+                              Fault(1, "unknown instruction code " + std::to_string(word) + ", instruction ignored")});
+    }
+}
+
+// --- variables ---
+
+class FakeGameVariables : public GameVariableTable {
+public:
+    FakeGameVariables() {
+        set_var_int(values[0], 1000);
+        set_var_string(values[1], new_str_rec("side"));
+        set_var_int(values[2], 7);
+    }
+    ~FakeGameVariables() override {
+        for (tvar& v : values) finalize_var(v);
+    }
+    int32_t Count() const override { return 3; }
+    const tvar& Get(int32_t n) override { return values[static_cast<size_t>(n) - 1]; }
+    void Set(int32_t n, const tvar& value) override {
+        writes.push_back(std::to_string(n) + "=" + var_to_string(value));
+        if (n != 3) copy_var(values[static_cast<size_t>(n) - 1], value);  // variable 3 is read-only
+    }
+    std::array<tvar, 3> values{};
+    std::vector<std::string> writes;
+};
+
+TEST_F(InterpreterTest, VariablesOfEveryScope) {
+    FakeGameVariables gameVars;
+    SetGameVariableTable(&gameVars);
+    CodeBuilder b;
+    // global 1 := 'g'; exported 2 := [1]; module 1 := a reference to exported 2; game variable 1 := 5;
+    b.Var(Op::LD_ADDR_GLOB, 1).Op(Op::PUSH).Str(1).Op(Op::ST_TO_ADDR);
+    b.Var(Op::LD_ADDR_EXP, 2).Op(Op::PUSH).Int(1).Op(Op::PUSH).Op(Op::EMPTY).Op(Op::LIST).Op(Op::ST_TO_ADDR);
+    b.Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Var(Op::LD_ADDR_EXP, 2).Op(Op::ST_TO_ADDR);
+    b.Var(Op::LD_ADDR_TVVAR, 1).Op(Op::PUSH).Int(5).Op(Op::ST_TO_ADDR);
+    b.Var(Op::LD_ADDR_TVVAR, 3).Op(Op::PUSH).Int(6).Op(Op::ST_TO_ADDR);
+    // Writing through the reference that module 1 holds reaches exported 2.
+    b.Var(Op::LD_LOC, 1).Op(Op::PUSH).Int(9).Op(Op::ST_TO_ADDR);
+    // Note each, and the values read through references.
+    for (auto [op, n] : {std::pair{Op::LD_GLOB, 1},
+                         {Op::LD_EXP, 2},
+                         {Op::LD_LOC, 1},
+                         {Op::LD_FROM_LOC, 1},
+                         {Op::LD_TVVAR, 1},
+                         {Op::LD_TVVAR, 2},
+                         {Op::LD_TVVAR, 3}}) {
+        b.Var(op, n).Op(Op::PPUSH).CallTv(NoteId);
+    }
+    b.Op(Op::END);
+    CodeImage image = ImageOf(b);
+    image.strings = {"g"};
+    image.globalCount = 1;
+    image.exportCount = 2;
+    image.moduleCount = 1;
+    Install(std::move(image));
+    ZORL_run_threads(&Start());
+    EXPECT_EQ(notes, (std::vector<std::string>{"g", "9", "EXPORT: 2", "9", "5", "side", "7"}));
+    EXPECT_EQ(gameVars.writes, (std::vector<std::string>{"1=5", "3=6"}));
+    EXPECT_TRUE(faults.empty());
+}
+
+TEST_F(InterpreterTest, UsingAValueThatIsNoReferenceAsAnAddress) {
+    CodeBuilder b;
+    b.Var(Op::LD_FROM_GLOB, 1).Op(Op::PPUSH).CallTv(NoteId);  // global 1 is empty
+    int32_t afterLoad = 4;
+    b.Int(3).Op(Op::PUSH).Int(4).Op(Op::ST_TO_ADDR);
+    int32_t afterStore = b.Here();
+    b.Op(Op::END);
+    CodeImage image = ImageOf(b);
+    image.globalCount = 1;
+    Install(std::move(image));
+    tscriptthread& t = Start();
+    ZORL_run_threads(&t);
+    EXPECT_EQ(notes, std::vector<std::string>{"0"});
+    EXPECT_EQ(var_to_string(t.R), "4");  // R is unchanged by a store
+    EXPECT_EQ(faults, (std::vector<std::string>{Fault(afterLoad, "cannot use address, result set to 0"),
+                                                Fault(afterStore, "cannot read address, instruction ignored")}));
+}
+
+TEST_F(InterpreterTest, LoadingThroughAGameVariableIsAnError) {
+    FakeGameVariables gameVars;
+    SetGameVariableTable(&gameVars);
+    Install(ImageOf(CodeBuilder().Var(Op::LD_FROM_TVVAR, 1).Op(Op::END)));
+    tscriptthread& t = Start();
+    try {
+        ZORL_run_threads(&t);
+        FAIL() << "no error";
+    } catch (const ScriptError& error) {
+        EXPECT_STREQ(error.what(), "Unexpected instruction LD_FROM_TVVAR");
+    }
+    EXPECT_EQ(t.ip, 4);  // after the failed instruction
+    EXPECT_TRUE(t.live);
+}
+
+// --- calls ---
+
+TEST_F(InterpreterTest, RecursiveCallsReturnTheirResultAndRestoreTheStacks) {
+    // fib(n): if n < 2 then result := n else result := fib(n - 1) + fib(n - 2)
+    CodeBuilder b;
+    auto fib = b.NewLabel(), recurse = b.NewLabel(), leave = b.NewLabel();
+    b.Int(15).Op(Op::PPUSH).Call(fib, 0, 1).Op(Op::END);
+    b.Bind(fib).Int(0).Op(Op::PPUSH);
+    b.Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Int(2).Op(Op::LESS).Jump(Op::IFFALSE, recurse);
+    b.SetLocal(0, 2, [](CodeBuilder& c) { c.Local(Op::LD_VAR, 0, 1); }).Jump(Op::GO, leave);
+    b.Bind(recurse).SetLocal(0, 2, [&](CodeBuilder& c) {
+        c.Local(Op::LD_VAR, 0, 1).Op(Op::DEC).Op(Op::PPUSH).Call(fib, 0, 1).Op(Op::PUSH);
+        c.Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Int(2).Op(Op::MINUS).Op(Op::PPUSH).Call(fib, 0, 1).Op(Op::PLUS);
+    });
+    b.Bind(leave).Local(Op::LD_VAR, 0, 2).Op(Op::RET);
+    tscriptthread& t = Run(b);
+    EXPECT_FALSE(t.live);
+    EXPECT_EQ(var_to_string(t.R), "610");
+    EXPECT_EQ(t.paramDepth, 0);
+    EXPECT_EQ(t.evalDepth, 0);
+    EXPECT_EQ(t.callDepth, 0);
+    EXPECT_TRUE(faults.empty());
+}
+
+TEST_F(InterpreterTest, NestedFunctionsSeeTheLocalsOfTheBlockAroundThem) {
+    // The block's local a (41) is read by a function declared inside the block: level 1, variable 1.
+    CodeBuilder b;
+    auto inner = b.NewLabel();
+    b.Int(41).Op(Op::PPUSH).Call(inner, 1, 0).Op(Op::END);
+    b.Bind(inner).Int(0).Op(Op::PPUSH);
+    b.SetLocal(0, 1, [](CodeBuilder& c) { c.Local(Op::LD_VAR, 1, 1).Op(Op::INC); });
+    b.Local(Op::LD_VAR, 0, 1).Op(Op::RET);
+    EXPECT_EQ(var_to_string(Run(b).R), "42");
+}
+
+TEST_F(InterpreterTest, EnclosingLocalsStayTheSameInRecursiveAndSiblingCalls) {
+    {
+        // inner(n) is declared in the block: if n <> 0 then result := inner(n - 1) else result := a.
+        CodeBuilder b;
+        auto inner = b.NewLabel(), base = b.NewLabel(), leave = b.NewLabel();
+        b.Int(99).Op(Op::PPUSH).Int(3).Op(Op::PPUSH).Call(inner, 1, 1).Op(Op::END);
+        b.Bind(inner).Int(0).Op(Op::PPUSH).Local(Op::LD_VAR, 0, 1).Jump(Op::IFFALSE, base);
+        b.SetLocal(0, 2,
+                   [&](CodeBuilder& c) { c.Local(Op::LD_VAR, 0, 1).Op(Op::DEC).Op(Op::PPUSH).Call(inner, 1, 1); });
+        b.Jump(Op::GO, leave);
+        b.Bind(base).SetLocal(0, 2, [](CodeBuilder& c) { c.Local(Op::LD_VAR, 1, 1); });
+        b.Bind(leave).Local(Op::LD_VAR, 0, 2).Op(Op::RET);
+        EXPECT_EQ(var_to_string(Run(b).R), "99");
+    }
+    ResetScriptRuntime();
+    {
+        // f(p) and g are both declared in the block; f calls g, and g reads the block's local a.
+        CodeBuilder b;
+        auto f = b.NewLabel(), g = b.NewLabel();
+        b.Int(7).Op(Op::PPUSH).Int(500).Op(Op::PPUSH).Call(f, 1, 1).Op(Op::END);
+        b.Bind(f).Int(0).Op(Op::PPUSH).SetLocal(0, 2, [&](CodeBuilder& c) { c.Call(g, 1, 0); });
+        b.Local(Op::LD_VAR, 0, 2).Op(Op::RET);
+        b.Bind(g).Int(0).Op(Op::PPUSH).SetLocal(0, 1, [](CodeBuilder& c) { c.Local(Op::LD_VAR, 1, 1); });
+        b.Local(Op::LD_VAR, 0, 1).Op(Op::RET);
+        EXPECT_EQ(var_to_string(Run(b).R), "7");
+    }
+}
+
+TEST_F(InterpreterTest, AVarParameterWritesTheCallersLocal) {
+    // inc(var x): x := x + 1.  f: y := 5; inc(y); result := y.  The block: z := 10; inc(z); [f, z].
+    CodeBuilder b;
+    auto inc = b.NewLabel(), f = b.NewLabel();
+    b.Int(10).Op(Op::PPUSH).Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PPUSH).Call(inc, 0, 1);
+    b.Call(f, 0, 0).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Op(Op::EMPTY).Op(Op::LIST).Op(Op::LIST);
+    b.Op(Op::END);
+    b.Bind(inc).Int(0).Op(Op::PPUSH);
+    b.Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_FROM_VAR, 0, 1).Op(Op::INC).Op(Op::ST_TO_ADDR);
+    b.Local(Op::LD_VAR, 0, 2).Op(Op::RET);
+    b.Bind(f).Int(0).Op(Op::PPUSH).Int(0).Op(Op::PPUSH);
+    b.SetLocal(0, 1, [](CodeBuilder& c) { c.Int(5); });
+    b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PPUSH).Call(inc, 0, 1);
+    b.SetLocal(0, 2, [](CodeBuilder& c) { c.Local(Op::LD_VAR, 0, 1); });
+    b.Local(Op::LD_VAR, 0, 2).Op(Op::RET);
+    tscriptthread& t = Run(b);
+    EXPECT_EQ(var_to_string(t.R), "[6,11]");
+    EXPECT_TRUE(faults.empty());
+}
+
+TEST_F(InterpreterTest, AReferenceWithoutItsFrameResolvesInTheRunningFrame) {
+    // Module variable 1 holds a reference to local 1 that names no frame; g(p) reads through it and finds p.
+    CodeBuilder b;
+    auto g = b.NewLabel();
+    b.Int(1).Op(Op::PPUSH).Int(77).Op(Op::PPUSH).Call(g, 0, 1).Op(Op::END);
+    b.Bind(g).Int(0).Op(Op::PPUSH).SetLocal(0, 2, [](CodeBuilder& c) { c.Var(Op::LD_FROM_LOC, 1); });
+    b.Local(Op::LD_VAR, 0, 2).Op(Op::RET);
+    CodeImage image = ImageOf(b);
+    image.moduleCount = 1;
+    Install(std::move(image));
+    Val ref("L0:1");
+    copy_var(ScriptVariables().module[0], ref.v);
+    tscriptthread& t = Start();
+    ZORL_run_threads(&t);
+    EXPECT_EQ(var_to_string(t.R), "77");
+}
+
+// --- loops ---
+
+TEST_F(InterpreterTest, LoopsStepTheirVariableBeforeTheTest) {
+    CodeBuilder b;
+    b.Int(0).Op(Op::PPUSH);  // the block's local 1
+    auto note = [&] { b.Local(Op::LD_VAR, 0, 1).Op(Op::PPUSH).CallTv(NoteId); };
+    auto countedLoop = [&](int32_t from, int32_t to, bool down) {
+        auto top = b.NewLabel(), done = b.NewLabel();
+        b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH).Op(Op::DOUBLE).Int(from).Op(down ? Op::INC : Op::DEC);
+        b.Op(Op::ST_TO_ADDR).Int(to).Op(Op::PUSH);
+        b.Bind(top).Op(down ? Op::FOR_DOWNTO : Op::FOR_TO).Jump(Op::IFFALSE, done);
+        note();
+        b.Jump(Op::GO, top).Bind(done).Op(Op::POP).Op(Op::POP);
+        note();
+    };
+    countedLoop(5, 1, true);
+    countedLoop(1, 3, false);
+    countedLoop(3, 2, false);
+    // for x in [3, 1, 2]
+    auto top = b.NewLabel(), done = b.NewLabel();
+    b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH);
+    for (int32_t n : {3, 1, 2}) b.Int(n).Op(Op::PUSH);
+    b.Op(Op::EMPTY).Op(Op::LIST).Op(Op::LIST).Op(Op::LIST).Op(Op::PUSH);
+    b.Bind(top).Op(Op::FOR_IN).Jump(Op::IFFALSE, done);
+    note();
+    b.Jump(Op::GO, top).Bind(done).Op(Op::POP).Op(Op::POP).Ppopn(1).Op(Op::END);
+    tscriptthread& t = Run(b);
+    EXPECT_EQ(notes, (std::vector<std::string>{"5", "4", "3", "2", "1", "0", "1", "2", "3", "4", "3", "3", "1", "2"}));
+    EXPECT_EQ(t.evalDepth, 0);
+    EXPECT_EQ(t.paramDepth, 0);
+    EXPECT_TRUE(faults.empty());
+}
+
+// --- built-in calls ---
+
+TEST_F(InterpreterTest, BuiltinArgumentsAreConvertedByTheirSignature) {
+    const struct {
+        const char* args[5];
+        const char* seen;
+    } cases[] = {
+        {{"'abcd'", "0.4", "17", "5", "[1,2]"}, "4|true|17|[5] list|5:[1,2]"},
+        {{"[1,2,3]", "0", "[1,'a']", "[]", "'x'"}, "3|false|[1,a]|[] list|4:x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.seen);
+        ResetScriptRuntime();
+        notes.clear();
+        CodeBuilder b;
+        std::vector<std::string> strings;
+        for (const char* arg : c.args) {
+            Val v(arg);
+            Emit(b, strings, v.v);
+            b.Op(Op::PPUSH);
+        }
+        b.CallTv(ProbeId).Op(Op::END);
+        CodeImage image = ImageOf(b);
+        image.strings = strings;
+        Install(std::move(image));
+        tscriptthread& t = Start();
+        ZORL_run_threads(&t);
+        EXPECT_EQ(notes, std::vector<std::string>{c.seen});
+        EXPECT_EQ(var_to_string(t.R), "42");
+        EXPECT_EQ(t.paramDepth, 0);
+    }
+}
+
+TEST_F(InterpreterTest, ABuiltinWithoutResultLeavesTheRegisterEmpty) {
+    tscriptthread& t = Run(CodeBuilder().Int(3).Op(Op::PPUSH).Int(8).CallTv(SilentId).Op(Op::END));
+    EXPECT_EQ(t.R.kind, VarKind::Empty);
+    EXPECT_EQ(t.paramDepth, 0);
+    EXPECT_EQ(BuiltinCallerThread, &t);
+}
+
+TEST_F(InterpreterTest, ABuiltinsErrorIsRaisedUnderItsName) {
+    Install(ImageOf(CodeBuilder().Int(1).Op(Op::PPUSH).Int(6).Op(Op::PPUSH).CallTv(RandId).Op(Op::END)));
+    tscriptthread& t = Start();
+    try {
+        ZORL_run_threads(&t);
+        FAIL() << "no error";
+    } catch (const ScriptError& error) {
+        EXPECT_STREQ(error.what(), "ZORL function \"Rand\" : boom 6");
+    }
+    EXPECT_EQ(t.paramDepth, 2);  // the arguments stay
+    EXPECT_EQ(t.ip, 10);
+}
+
+TEST_F(InterpreterTest, BuiltinsReportFaultsAtTheCallersInstruction) {
+    tscriptthread& t = Run(CodeBuilder().Op(Op::NOP).CallTv(ReportId).Op(Op::END));
+    EXPECT_EQ(faults, std::vector<std::string>{"Runtime error at 5: filter error!"});
+    EXPECT_FALSE(t.live);
+}
+
+// --- faults that end a thread ---
+
+TEST_F(InterpreterTest, StackOverflowAndUnderflowEndTheThread) {
+    const struct {
+        const char* name;
+        CodeBuilder code;
+        int32_t ip;
+        const char* fault;
+    } cases[] = {
+        {"evaluation overflow", CodeBuilder().Int(1).Op(Op::PUSH).Op(Op::GO).Raw(0), 3,
+         "evaluation stack overflow, thread ended"},
+        {"evaluation overflow by DOUBLE", CodeBuilder().Int(1).Op(Op::PUSH).Op(Op::DOUBLE).Op(Op::GO).Raw(3), 4,
+         "evaluation stack overflow, thread ended"},
+        {"evaluation underflow", CodeBuilder().Op(Op::POP), 1, "evaluation stack underflow, thread ended"},
+        {"operand missing", CodeBuilder().Int(1).Op(Op::PLUS), 3, "evaluation stack underflow, thread ended"},
+        {"loop without its values", CodeBuilder().Int(1).Op(Op::PUSH).Op(Op::FOR_IN), 4,
+         "evaluation stack underflow, thread ended"},
+        {"parameter overflow", CodeBuilder().Op(Op::PPUSH).Op(Op::GO).Raw(0), 1,
+         "parameter stack overflow, thread ended"},
+        {"parameter underflow", CodeBuilder().Op(Op::PPUSH).Ppopn(2), 3, "parameter stack underflow, thread ended"},
+        {"call overflow", CodeBuilder().Op(Op::CALL).Raw(0).Raw(0).Raw(0), 4, "call stack overflow, thread ended"},
+        {"return at depth 0", CodeBuilder().Op(Op::RET), 1, "call stack underflow, thread ended"},
+        {"call without its arguments", CodeBuilder().Op(Op::CALL).Raw(4).Raw(0).Raw(1).Op(Op::END), 4,
+         "parameter stack underflow, thread ended"},
+        {"built-in without its arguments", CodeBuilder().Op(Op::PPUSH).CallTv(RandId), 5,
+         "parameter stack underflow, thread ended"},
+        {"falling off the end", CodeBuilder().Int(1), 2, "instruction pointer outside the code, thread ended"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetScriptRuntime();
+        faults.clear();
+        tscriptthread& t = Run(c.code);
+        EXPECT_FALSE(t.live);
+        EXPECT_EQ(faults, std::vector<std::string>{Fault(c.ip, c.fault)});
+    }
+}
+
+// --- blocks ---
+
+TEST_F(InterpreterTest, EnableDisableAndMarkActOnBlocks) {
+    CodeBuilder b;
+    b.Int(5).Op(Op::ENABLE_MARKED).Op(Op::DISABLE).Int(9).Op(Op::MARK).Op(Op::ASYNC).Op(Op::END);
+    int32_t second = b.Here();
+    b.Int(5).Op(Op::DISABLE_MARKED).Op(Op::ENABLE).Op(Op::SYNC).Op(Op::END);
+    CodeImage image = ImageOf(b);
+    for (int32_t mark : {5, 6, 5}) {
+        image.triggers.push_back(std::make_unique<ScriptBlock>());
+        image.triggers.back()->mark = mark;
+    }
+    image.handlers[22] = std::make_unique<ScriptBlock>();
+    image.handlers[22]->mark = 5;
+    Install(std::move(image));
+    const CodeImage& running = ScriptImage();
+
+    tscriptthread& first = Start(running.triggers[0].get());
+    ZORL_run_threads(&first);
+    EXPECT_FALSE(running.triggers[0]->enabled);  // enabled by its mark, then disabled as the owner
+    EXPECT_EQ(running.triggers[0]->mark, 9);
+    EXPECT_FALSE(running.triggers[1]->enabled);
+    EXPECT_TRUE(running.triggers[2]->enabled);
+    EXPECT_TRUE(running.Handler(23)->enabled);
+    EXPECT_FALSE(first.sync);
+
+    // Without an owner, ENABLE does nothing; marks still reach every trigger and handler.
+    tscriptthread& other = *alloc_thread();
+    thread_reset(other);
+    other.ip = second;
+    other.live = true;
+    other.sync = false;
+    ZORL_run_threads(&other);
+    EXPECT_FALSE(running.triggers[2]->enabled);
+    EXPECT_FALSE(running.Handler(23)->enabled);
+    EXPECT_FALSE(running.startingBlock->enabled);
+    EXPECT_TRUE(other.sync);
+}
+
+}  // namespace
+}  // namespace zorl::testing

@@ -1,0 +1,22 @@
+// What the script threads' waits ask of the rest of the game: whether a sound is still playing, whether a group
+// task still exists, and whether the player skipped the dialogue. The neutral answers (not playing, task gone, not
+// skipped) end every such wait at the next tick; the sound system, the group tasks and the game install theirs.
+#pragma once
+
+#include <cstdint>
+
+namespace zorl {
+
+class WaitQueries {
+public:
+    virtual ~WaitQueries() = default;
+    virtual bool SoundPlaying(int32_t /*sound*/) { return false; }
+    virtual bool McExists(int32_t /*handle*/) { return false; }
+    virtual bool DialogueSkipped() { return false; }
+};
+
+WaitQueries& ScriptWaitQueries();
+// Installs the queries (kept by the caller); null restores the neutral ones.
+void SetWaitQueries(WaitQueries* queries);
+
+}  // namespace zorl
