@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/pakformat/crc32.h"
 #include "core/pakformat/pack_errors.h"
 #include "core/pakformat/scramble.h"
 #include "core/pakformat/seal.h"
@@ -33,23 +34,52 @@ bool EntryInDataArea(const PackEntry& entry, uint64_t directoryOffset) {
     return uint64_t{entry.dataOffset} + entry.storedSize <= directoryOffset;
 }
 
+namespace {
+
+[[noreturn]] void UnknownMethod(const PackEntry& entry) {
+    throw PackEntryError("Unknown storage method " + std::to_string(static_cast<int>(entry.method)) + " of " +
+                         entry.name);
+}
+
+// Unseals the first word into a copy and inflates the rest in place, so the stored bytes are not copied.
+std::vector<uint8_t> InflateSealed(const PackEntry& entry, std::span<const uint8_t> stored) {
+    uint8_t head[4];
+    std::span<const uint8_t> tail = stored;
+    if (stored.size() > 4) {
+        platform::StoreU32(head, platform::LoadU32(stored.data()) ^ Crc32(stored.subspan(4)));
+        tail = stored.subspan(4);
+    }
+    InflateResult source =
+        InflateExact(std::span<const uint8_t>(head, stored.size() > 4 ? 4 : 0), tail, entry.sourceSize);
+    if (source.status == InflateStatus::Damaged) throw ZlibError(source.error);
+    if (source.status == InflateStatus::WrongLength) throw PackEntryError("Error decompressing " + entry.name);
+    return std::move(source.data);
+}
+
+}  // namespace
+
 std::vector<uint8_t> DecodeEntryData(const PackEntry& entry, std::vector<uint8_t> stored) {
     TREV_ASSERT(stored.size() == entry.storedSize, "stored bytes differ from the entry's stored size");
     if (stored.empty()) return stored;
     switch (entry.method) {
         case PackMethod::Stored:
         case PackMethod::Sound: return stored;
-        case PackMethod::Compressed: {
-            ToggleBlockSeal(stored);
-            InflateResult source = InflateExact(stored, entry.sourceSize);
-            if (source.status == InflateStatus::Damaged) throw ZlibError(source.error);
-            if (source.status == InflateStatus::WrongLength) throw PackEntryError("Error decompressing " + entry.name);
-            return std::move(source.data);
-        }
+        case PackMethod::Compressed: return InflateSealed(entry, stored);
         case PackMethod::Scrambled: Scramble(stored); return stored;
     }
-    throw PackEntryError("Unknown storage method " + std::to_string(static_cast<int>(entry.method)) + " of " +
-                         entry.name);
+    UnknownMethod(entry);
+}
+
+std::vector<uint8_t> DecodeEntryData(const PackEntry& entry, std::span<const uint8_t> stored) {
+    TREV_ASSERT(stored.size() == entry.storedSize, "stored bytes differ from the entry's stored size");
+    if (stored.empty()) return {};
+    switch (entry.method) {
+        case PackMethod::Stored:
+        case PackMethod::Sound:
+        case PackMethod::Scrambled: return DecodeEntryData(entry, std::vector<uint8_t>(stored.begin(), stored.end()));
+        case PackMethod::Compressed: return InflateSealed(entry, stored);
+    }
+    UnknownMethod(entry);
 }
 
 std::vector<uint8_t> ReadPackEntry(const PackEntry& entry, uint64_t directoryOffset, const PackFileReader& read) {
@@ -66,8 +96,7 @@ std::vector<uint8_t> ReadPackEntry(const PackEntry& entry, uint64_t directoryOff
         throw PackEntryError("Entry " + entry.name + " runs past the end of the pack's data area");
     }
     if (uint64_t{entry.dataOffset} + entry.storedSize > file.size()) throw PackEntryError("Cannot read " + entry.name);
-    auto stored = file.subspan(entry.dataOffset, entry.storedSize);
-    return DecodeEntryData(entry, std::vector<uint8_t>(stored.begin(), stored.end()));
+    return DecodeEntryData(entry, file.subspan(entry.dataOffset, entry.storedSize));
 }
 
 PackEntry PackImageWriter::Add(std::string name, PackMethod method, std::span<const uint8_t> source, uint32_t dosTime,

@@ -25,6 +25,8 @@ bool EntryInDataArea(const PackEntry& entry, uint64_t directoryOffset);
 // damaged stream, PackEntryError "Error decompressing " + name for a stream of another length, and
 // PackEntryError for an unknown method.
 std::vector<uint8_t> DecodeEntryData(const PackEntry& entry, std::vector<uint8_t> stored);
+// The same without taking the stored bytes over (compressed entries are inflated straight from them).
+std::vector<uint8_t> DecodeEntryData(const PackEntry& entry, std::span<const uint8_t> stored);
 
 // Reads and decodes one entry of a pack whose directory starts at `directoryOffset`. An entry whose stored
 // bytes pass the directory start, or whose read falls short, raises PackEntryError.

@@ -40,7 +40,8 @@ private:
     int rc_ = Z_STREAM_ERROR;
 };
 
-InflateResult Inflate(std::span<const uint8_t> stream, size_t expectedSize, bool keepOutput) {
+InflateResult Inflate(std::span<const uint8_t> head, std::span<const uint8_t> tail, size_t expectedSize,
+                      bool keepOutput) {
     InflateResult result;
     InflateStream inflater;
     if (!inflater.Started()) {
@@ -51,10 +52,16 @@ InflateResult Inflate(std::span<const uint8_t> stream, size_t expectedSize, bool
     if (keepOutput) result.data.resize(expectedSize);
 
     uint8_t scratch[16384];
-    const uint8_t* in = stream.data();
-    size_t inLeft = stream.size();
+    const uint8_t* in = head.data();
+    size_t inLeft = head.size();
+    bool onTail = false;
     uint64_t produced = 0;
     for (;;) {
+        if (zs.avail_in == 0 && inLeft == 0 && !onTail) {
+            in = tail.data();
+            inLeft = tail.size();
+            onTail = true;
+        }
         if (zs.avail_in == 0 && inLeft > 0) {
             size_t piece = std::min(inLeft, MaxZlibPiece);
             zs.next_in = const_cast<Bytef*>(in);
@@ -107,11 +114,15 @@ std::vector<uint8_t> Deflate(std::span<const uint8_t> data, int level) {
 }
 
 InflateResult InflateExact(std::span<const uint8_t> stream, size_t expectedSize) {
-    bool reachable = expectedSize / MaxInflateRatio <= stream.size();
-    InflateResult result = Inflate(stream, expectedSize, reachable);
+    return InflateExact(stream, {}, expectedSize);
+}
+
+InflateResult InflateExact(std::span<const uint8_t> head, std::span<const uint8_t> tail, size_t expectedSize) {
+    bool reachable = expectedSize / MaxInflateRatio <= head.size() + tail.size();
+    InflateResult result = Inflate(head, tail, expectedSize, reachable);
     if (!reachable && result.status == InflateStatus::Ok) {
         // Only if the bound above were ever wrong: inflate again, keeping the bytes this time.
-        result = Inflate(stream, expectedSize, true);
+        result = Inflate(head, tail, expectedSize, true);
     }
     return result;
 }

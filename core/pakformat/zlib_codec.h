@@ -27,5 +27,8 @@ struct InflateResult {
 // Inflates one zlib stream expecting `expectedSize` bytes; bytes after the stream's end are ignored. Memory
 // follows what the stream can produce, not what the caller expects, so a hostile size costs nothing.
 InflateResult InflateExact(std::span<const uint8_t> stream, size_t expectedSize);
+// The same for a stream given in two pieces, `head` followed by `tail` (a sealed stream's unsealed first word
+// and the rest of it in place).
+InflateResult InflateExact(std::span<const uint8_t> head, std::span<const uint8_t> tail, size_t expectedSize);
 
 }  // namespace core

@@ -13,8 +13,8 @@
 namespace core {
 namespace {
 
-using testing::Bytes;
-using testing::MakeSamplePack;
+using fixture::Bytes;
+using fixture::MakeSamplePack;
 
 const std::string PackPath = "C:\\Trevanor\\Data1.TVP";
 const std::string CorruptText = "File C:\\Trevanor\\Data1.TVP has corrupted header.";
@@ -46,7 +46,7 @@ std::vector<uint8_t> WithDirectory(std::span<const uint8_t> data, std::span<cons
 }
 
 TEST(PackDirectory, EveryMethodRoundTripsWithExactTrailerWords) {
-    testing::SamplePack pack = MakeSamplePack();
+    fixture::SamplePack pack = MakeSamplePack();
     const std::vector<uint8_t>& file = pack.file;
     PackDirectory dir = ParsePackDirectory(file, PackPath);
 

@@ -11,7 +11,7 @@
 #include "core/pakformat/pack_entry.h"
 #include "platform/byte_io.h"
 
-namespace core::testing {
+namespace core::fixture {
 
 inline std::vector<uint8_t> Bytes(std::string_view text) {
     return std::vector<uint8_t>(text.begin(), text.end());
@@ -90,4 +90,4 @@ inline SamplePack MakeSamplePack() {
     return pack;
 }
 
-}  // namespace core::testing
+}  // namespace core::fixture
