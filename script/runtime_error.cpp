@@ -1,19 +1,17 @@
 #include "script/runtime_error.h"
 
-#include <cstdio>
-
+#include "core/log_channels.h"
 #include "script/threads.h"
 
 namespace zorl {
 
 namespace {
 
-void WriteToStandardError(const std::string& line) {
-    std::fprintf(stderr, "%s\n", line.c_str());
-}
+// Fault reports go to the script log channel, which always writes.
+void WriteToScriptLog(const std::string& line) { core::WriteLog(core::LogZorl, line); }
 
 RuntimeErrorSink& Sink() {
-    static RuntimeErrorSink sink = WriteToStandardError;
+    static RuntimeErrorSink sink = WriteToScriptLog;
     return sink;
 }
 
@@ -32,7 +30,7 @@ void ZORL_runtime_error(const tscriptthread* thread, std::string_view message) {
 }
 
 void SetRuntimeErrorSink(RuntimeErrorSink sink) {
-    Sink() = sink ? std::move(sink) : WriteToStandardError;
+    Sink() = sink ? std::move(sink) : WriteToScriptLog;
 }
 
 }  // namespace zorl

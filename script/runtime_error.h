@@ -2,8 +2,8 @@
 //
 // A fault that an instruction or a built-in function detects never stops the script: it is reported through
 // `ZORL_runtime_error` and the operation completes with its neutral result. The report is one line,
-// "Runtime error at " + the thread's instruction pointer + ": " + message + "!", handed to a sink. Until the script
-// log channel is connected, the default sink writes the line to standard error.
+// "Runtime error at " + the thread's instruction pointer + ": " + message + "!", handed to a sink; the default sink
+// writes it to the script log channel.
 #pragma once
 
 #include <functional>
@@ -29,7 +29,7 @@ void ZORL_runtime_error(const tscriptthread* thread, std::string_view message);
 // The text of a fault report.
 std::string RuntimeErrorText(int32_t ip, std::string_view message);
 
-// Where fault reports go; an empty function restores the default (standard error).
+// Where fault reports go; an empty function restores the default (the script log channel).
 using RuntimeErrorSink = std::function<void(const std::string& line)>;
 void SetRuntimeErrorSink(RuntimeErrorSink sink);
 
