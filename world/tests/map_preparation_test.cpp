@@ -153,6 +153,12 @@ TEST_F(MapPreparationTest, SlopeDirectionsOfSmallHills) {
         {"undecided",
          {{{1, 1}, 1}, {{2, 3}, 1}},
          {{10, 11, 0, 0, 0}, {0, 12, 0, 0, 0}, {14, 12, 0, 0, 0}, {0, 12, 0, 0, 0}, {8, 13, 0, 0, 0}}},
+        // (3, 1) and (4, 2) lie in a valley: each has one neighbour a level up, but the ground behind it rises as
+        // well, so neither gets a first vote, and their decided neighbours lean different ways: no direction gets
+        // a second vote.
+        {"valley",
+         {{{3, 0}, 1}, {{4, 3}, 1}},
+         {{0, 0, 9, 0, 12}, {0, 0, 14, 13, 0}, {0, 0, 10, 14, 0}, {0, 9, 0, 12, 0}, {0, 0, 8, 13, 0}}},
         // A rise of 9 finds its direction and is then capped at 6.
         {"cap",
          {{{3, 2}, 9}},
