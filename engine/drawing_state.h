@@ -1,0 +1,54 @@
+// Drawing state that the drawing code of several subsystems shares. The battlefield renderer fills the shade tables
+// and loads the options; the layer unit gives everything its start values (ResetLayerUnit brings them back).
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace render {
+struct tanimground;
+}
+
+namespace engine {
+
+// Pixel -> its fogged version, and pixel -> a half-bright grey; 65,536 entries each.
+extern std::array<uint16_t, 65536> FogShadeTable;
+extern std::array<uint16_t, 65536> GreyShadeTable;
+// The tables that paste_layer2layer_rect_ex (fog) and layer_map_pixels (grey) read.
+extern const uint16_t* CurrentFogTable;
+extern const uint16_t* CurrentGreyTable;
+
+// The extra graphics options: nine bytes, 1 on and 0 off, all on at start.
+enum ExtraOption : int {
+    EoGroundAnimations = 0,
+    EoWaterAnimations = 1,
+    EoShadows = 2,
+    EoBirds = 3,
+    EoFlyes = 4,
+    EoColdMeats = 5,
+    EoUnused = 6,
+    EoSubtitles = 7,
+    EoFluentAnim = 8,
+};
+extern std::array<uint8_t, 9> ExtraOptions;
+
+// The animated ground sets 0..8 of the battlefield; all empty at start.
+extern std::array<render::tanimground*, 9> AnimatedGroundSlots;
+
+// The building placement preview of the game view.
+struct TPlacementPreview {
+    int32_t state = 0;  // 0 none, 1 placeable, 2 not placeable
+    int32_t x = 30;
+    int32_t y = 40;
+    int32_t direction = 0;  // 0..5
+    bool kindFlag = false;  // set for building kinds 6 to 8
+};
+extern TPlacementPreview PlacementPreview;
+
+// When set, the object layer of the game view is cleared to colour 0 instead of receiving the ground.
+extern bool BlankGround;
+
+// Gives all of the above its start values (the shade tables all 0).
+void ResetDrawingState();
+
+}  // namespace engine
