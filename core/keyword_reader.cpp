@@ -121,19 +121,21 @@ int32_t IntFromText(std::string_view text) {
 }
 
 double RealFromText(std::string_view text) {
-    std::string_view rest = text;
-    if (!rest.empty() && rest[0] == '+') rest.remove_prefix(1);
-    std::string_view number = rest;
-    if (!number.empty() && number[0] == '-') number.remove_prefix(1);
-    // Digits or a point must follow the sign: no second sign, no "inf" or "nan".
+    std::string_view number = text;
+    bool negative = false;
+    if (!number.empty() && (number[0] == '+' || number[0] == '-')) {
+        negative = number[0] == '-';
+        number.remove_prefix(1);
+    }
+    // Digits or a point must follow the one sign: no second sign, no "inf" or "nan".
     bool good = !number.empty() && ((number[0] >= '0' && number[0] <= '9') || number[0] == '.');
     double value = 0;
     if (good) {
-        auto result = std::from_chars(rest.data(), rest.data() + rest.size(), value, std::chars_format::general);
-        good = result.ec == std::errc() && result.ptr == rest.data() + rest.size();
+        auto result = std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
+        good = result.ec == std::errc() && result.ptr == number.data() + number.size();
     }
     if (!good) throw ConversionError("'" + Shown(text) + "' is not a valid floating point value");
-    return value;
+    return negative ? -value : value;
 }
 
 int32_t ReadInt(tsoubor& file) {
