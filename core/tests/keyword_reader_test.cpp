@@ -12,7 +12,9 @@
 namespace core {
 namespace {
 
-std::vector<uint8_t> Bytes(std::string_view text) { return std::vector<uint8_t>(text.begin(), text.end()); }
+std::vector<uint8_t> Bytes(std::string_view text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
 
 tsoubor Open(std::string_view text) {
     tsoubor file;
@@ -168,7 +170,7 @@ TEST(KeywordReaderTest, ReadHexPassesOverOtherCharacters) {
         int32_t value;
     };
     const Case cases[] = {
-        {"0x1F", 31}, {"ff", 255}, {"FFFFFFFF", -1}, {"1G2", 0x12}, {"\"\"", 0}, {"123456789", 0x23456789},
+        {"0x1F", 31},   {"ff", 255}, {"FFFFFFFF", -1}, {"1G2", 0x12}, {"\"\"", 0}, {"123456789", 0x23456789},
         {"$A-b", 0xAB},
     };
     for (const Case& c : cases) {

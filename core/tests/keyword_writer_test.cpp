@@ -59,17 +59,9 @@ TEST_F(KeywordWriterTest, TokensAreQuotedWhereTheReaderNeedsIt) {
         std::string written;
     };
     const Case cases[] = {
-        {"plain", "plain"},
-        {"", "\"\""},
-        {"a b", "\"a b\""},
-        {"say \"hi\"", "\"say &\"hi&\"\""},
-        {"a\"b", "\"a&\"b\""},
-        {"{x", "\"{x\""},
-        {"x}", "x}"},
-        {"a\tb", "\"a b\""},
-        {"a\r\nb", "\"a  b\""},
-        {"a&", "a&"},
-        {"&\"", "\"&&\"\""},
+        {"plain", "plain"},     {"", "\"\""},     {"a b", "\"a b\""},  {"say \"hi\"", "\"say &\"hi&\"\""},
+        {"a\"b", "\"a&\"b\""},  {"{x", "\"{x\""}, {"x}", "x}"},        {"a\tb", "\"a b\""},
+        {"a\r\nb", "\"a  b\""}, {"a&", "a&"},     {"&\"", "\"&&\"\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -83,8 +75,16 @@ TEST_F(KeywordWriterTest, TokensAreQuotedWhereTheReaderNeedsIt) {
 
 TEST_F(KeywordWriterTest, WrittenTokensReadBack) {
     const std::vector<std::string> tokens = {
-        "SECTION", "", "{", "{not a comment}", "a}", "&\"", "x&\"y", "\"", "\"\"", " ", "a b  c", "a&b", "end&",
-        "1,5", "tab\there", "line\r\nend", "lf\nonly", "\xC5\xBEluv", "&", "x{y}z",
+        "SECTION",   "",
+        "{",         "{not a comment}",
+        "a}",        "&\"",
+        "x&\"y",     "\"",
+        "\"\"",      " ",
+        "a b  c",    "a&b",
+        "end&",      "1,5",
+        "tab\there", "line\r\nend",
+        "lf\nonly",  "\xC5\xBEluv",
+        "&",         "x{y}z",
     };
     tsoubor out;
     CreateTextFile(out, "round.txt");
@@ -145,8 +145,13 @@ TEST_F(KeywordWriterTest, NumberTokens) {
         const char* text;
     };
     const Case cases[] = {
-        {0, 0, ""}, {0, 1, "0"}, {255, 0, "FF"}, {255, 4, "00FF"}, {0x1ABCDEF0, 2, "1ABCDEF0"},
-        {0xFFFFFFFF, 0, "FFFFFFFF"}, {5, -3, "5"},
+        {0, 0, ""},
+        {0, 1, "0"},
+        {255, 0, "FF"},
+        {255, 4, "00FF"},
+        {0x1ABCDEF0, 2, "1ABCDEF0"},
+        {0xFFFFFFFF, 0, "FFFFFFFF"},
+        {5, -3, "5"},
     };
     for (const Case& c : cases) EXPECT_EQ(HexText(c.value, c.digits), c.text) << c.value << " " << c.digits;
 }
@@ -203,7 +208,9 @@ TEST_F(KeywordWriterTest, BinaryWriters) {
     }
     const std::string content = Content("bin.dat");
     ASSERT_EQ(content.size(), 11u + 65535u);
-    EXPECT_EQ(content.substr(0, 9), std::string("\x03\x00" "abc\x34\x12\x00\x00", 9));
+    EXPECT_EQ(content.substr(0, 9), std::string("\x03\x00"
+                                                "abc\x34\x12\x00\x00",
+                                                9));
     EXPECT_EQ(content.substr(9, 2), "\xFF\xFF");
 
     platform::OutputFile file = platform::OutputFile::Open(tree.Root() / "full.dat");
