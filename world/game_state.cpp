@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/reg_tree.h"
+#include "core/text_table.h"
 #include "world/map_grid.h"
 
 namespace world {
@@ -160,6 +161,14 @@ void RequestInfoRefresh(const tmapobject* object, bool full) {
 void PostSideMessage(int32_t side, std::u16string_view text, int32_t durationMs, bool toConsole) {
     if (PlayerSide != 0 && PlayerSide != side) return;
     if (SideMessageHook) SideMessageHook(text, durationMs, toConsole);
+}
+
+void PostSideMessageId(int32_t side, int32_t textNumber, int32_t durationMs, bool toConsole) {
+    PostSideMessage(side, core::GetText(textNumber), durationMs, toConsole);
+}
+
+void InstallCampaignQuery() {
+    core::SetTextVariantQuery([] { return static_cast<int32_t>(CurrentCampaign); });
 }
 
 std::string GetProfileName() {

@@ -148,6 +148,8 @@ extern uint8_t CurrentCampaign;
 extern uint8_t CurrentMission;
 // The running mission is not part of a campaign.
 extern bool StandaloneMission;
+// Makes the text table ask for CurrentCampaign when it chooses the variant of a text.
+void InstallCampaignQuery();
 
 // The five game options, in this order.
 struct GameOption {

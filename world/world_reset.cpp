@@ -39,6 +39,8 @@ void PrepareTables() {
     CreatingObject = false;
 
     GameOptions = {1, 0, 0, 1, 0};
+
+    InstallCampaignQuery();
 }
 
 }  // namespace

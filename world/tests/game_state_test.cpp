@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "core/reg_tree.h"
+#include "core/text_table.h"
+#include "core/text_table_build.h"
 #include "platform/registry.h"
 #include "platform/tests/saved_environment.h"
 #include "platform/tests/temp_tree.h"
@@ -203,6 +205,21 @@ TEST_F(GameStateTest, SideMessagesGoToThePlayersSideOnly) {
     EXPECT_EQ(shown, (std::vector<std::u16string>{u"own/2c", u"any/3"}));
     SideMessageHook = nullptr;
     PostSideMessage(3, u"nowhere", 0, false);  // no hook: nothing happens
+}
+
+// A side message by text number, in the text variant of the running campaign: the start-up teaches the text table
+// to ask for it.
+TEST_F(GameStateTest, SideMessagesByTextNumberFollowTheCampaign) {
+    core::LoadTextTable(core::BuildTextTable("1\tGo to XXXXX now\n996\tXXXXX\n997\tYYYYY\n", "test"), "test");
+    std::vector<std::u16string> shown;
+    SideMessageHook = [&](std::u16string_view text, int32_t, bool) { shown.emplace_back(text); };
+    CurrentCampaign = 1;
+    PostSideMessageId(0, 1, 0, false);
+    CurrentCampaign = 3;
+    PostSideMessageId(0, 1, 0, false);
+    PostSideMessageId(0, 2, 0, false);  // a text the table leaves empty
+    core::ResetTextTable();
+    EXPECT_EQ(shown, (std::vector<std::u16string>{u"Go to XXXXX now", u"Go to Alask now", u""}));
 }
 
 TEST_F(GameStateTest, ActiveSides) {
