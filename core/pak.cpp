@@ -218,7 +218,10 @@ void TPak::ReadDirectory(bool /*keepWholeRecords*/) {
     directoryOffset_ = 0;
     pakFile_.Close();
     std::optional<fs::path> file = platform::ResolveExisting(pakFilePath_);
-    if (!file || !pakFile_.Open(*file)) return;
+    if (!file || !pakFile_.Open(*file) || pakFile_.Size() < 0) {
+        pakFile_.Close();
+        return;
+    }
 
     PackDirectory read;
     try {
