@@ -54,7 +54,8 @@ TFileList ListFolderFiles(std::string_view folder, std::string_view fileMask, st
     return list;
 }
 
-TFileList ListPakFiles(TPak& pak, std::string_view folder, std::string_view fileMasks, std::string_view folderMasks) {
+TFileList ListPakFiles(const TPak& pak, std::string_view folder, std::string_view fileMasks,
+                       std::string_view folderMasks) {
     if (!pak.IsPackMode()) {
         std::string disk = IsAbsolutePath(folder) ? std::string(folder) : pak.FullPath(folder);
         return ListFolderFiles(disk, fileMasks, folderMasks);

@@ -40,7 +40,7 @@ TFileList ListFolderFiles(std::string_view folder, std::string_view fileMask, st
 // stored size; then, when folder masks are given, the subfolders below it that match them, sorted, with time and
 // size 0. The directory includes linked packs' entries. In folder mode this is ListFolderFiles of the folder, taken
 // below the pack's root unless absolute.
-TFileList ListPakFiles(TPak& pak, std::string_view folder, std::string_view fileMasks,
+TFileList ListPakFiles(const TPak& pak, std::string_view folder, std::string_view fileMasks,
                        std::string_view folderMasks = {});
 
 }  // namespace core
