@@ -218,6 +218,7 @@ TEST_F(PackModeTest, ExtractFileWritesTheBytesWithTheEntryTime) {
     // Nothing to extract: no file. A failed write leaves no file either.
     pak.ExtractFile("Empty.txt", tree.Folder() + "empty.txt");
     EXPECT_FALSE(fs::exists(tree.Root() / "empty.txt"));
+    ResetLogChannels();  // the log's own writes must not take the failure
     platform::FailNthFileOp(platform::FileOp::Write, 1);
     pak.ExtractFile("Texts\\texts.bin", tree.Folder() + "short.txt");
     EXPECT_FALSE(fs::exists(tree.Root() / "short.txt"));
