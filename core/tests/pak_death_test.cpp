@@ -1,0 +1,53 @@
+// The damage a pack cannot work around ends the program at once.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/log_channels.h"
+#include "core/pak.h"
+#include "core/tests/pak_fixture.h"
+
+namespace core {
+namespace {
+
+class PakDeathTest : public testing::PakTest {
+protected:
+    void SetUp() override {
+        GTEST_FLAG_SET(death_test_style, "fast");  // the child must see this test's folder
+        PakTest::SetUp();
+    }
+};
+
+TEST_F(PakDeathTest, MissingMainPackIsFatal) {
+    const std::string path = tree.Folder() + "Data1.TVP";
+    EXPECT_EXIT(TPak("GamePak", "", "Data1"), ::testing::ExitedWithCode(FatalErrorExitCode), "File not found: " + path);
+    EXPECT_EXIT(TPak("GamePak", "\\", "Data1"), ::testing::ExitedWithCode(FatalErrorExitCode),
+                "File not found: " + path);
+}
+
+TEST_F(PakDeathTest, DamagedDirectoryIsFatal) {
+    std::vector<uint8_t> file = testing::MakeFixturePack().file;
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<uint8_t> cut = file;
+    cut.erase(cut.end() - 30, cut.end() - 20);  // the directory stream loses bytes, the trailer stays
+    std::vector<uint8_t> wrongCount = file;
+    wrongCount[wrongCount.size() - 16] ^= 0x01;  // the unpacked size no longer matches the stream
+    const Case cases[] = {
+        {"a directory cut short", cut},
+        {"a wrong unpacked size", wrongCount},
+        {"a file shorter than its trailer", std::vector<uint8_t>(file.begin(), file.begin() + 12)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WritePack("Data1.TVP", c.bytes);
+        EXPECT_EXIT(TPak("GamePak", "", "Data1"), ::testing::ExitedWithCode(FatalErrorExitCode),
+                    "File " + tree.Folder() + "Data1.TVP has corrupted header\\.");
+    }
+}
+
+}  // namespace
+}  // namespace core

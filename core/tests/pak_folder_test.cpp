@@ -1,0 +1,107 @@
+// Folder mode: a pack without a pack file reads loose files under its root, names resolving case-insensitively.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/pak.h"
+#include "core/pak_vfs.h"
+#include "core/tests/pak_fixture.h"
+#include "platform/paths.h"
+
+namespace core {
+namespace {
+
+using testing::Text;
+
+class FolderModeTest : public testing::PakTest {
+protected:
+    void SetUp() override {
+        PakTest::SetUp();
+        tree.Write("Tree/Texts/texts.bin", "tree texts");
+        tree.Write("Tree/Texts/#GER/Texts.bin", "german texts");
+        tree.Write("Tree/MAPS/Level1/Map.TXT", "level one");
+        tree.Write("Tree/maps/level1/other.txt", "other");
+        tree.Write("Outside.txt", "outside the tree");
+        tree.Write("Texts/top.txt", "beside the program");
+    }
+};
+
+TEST_F(FolderModeTest, NamesResolveCaseInsensitivelyBelowTheRoot) {
+    TPak pak("DevTree", "Tree", "");
+    EXPECT_FALSE(pak.IsPackMode());
+    EXPECT_EQ(pak.RootFolder(), tree.Folder() + "Tree\\");
+    struct Case {
+        const char* name;
+        const char* content;  // nullptr: not found
+    };
+    const Case cases[] = {
+        {"TEXTS\\TEXTS.BIN", "tree texts"},
+        {"Texts\\texts.bin", "tree texts"},
+        {"texts/#ger/texts.BIN", "german texts"},
+        {"Maps\\level1\\map.txt", "level one"},  // "MAPS" comes before "maps" in byte order
+        {"maps\\LEVEL1\\Other.TXT", "other"},    // an exact component wins
+        {"MAPS\\level1\\other.txt", nullptr},
+        {"Texts\\missing.bin", nullptr},
+        {"Texts", nullptr},  // a folder is not a file
+        // Names that climb out of the root are refused, whatever lies there.
+        {"..\\Outside.txt", nullptr},
+        {"Texts\\..\\..\\Outside.txt", nullptr},
+        {"Texts\\..\\Texts\\texts.bin", "tree texts"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<std::vector<uint8_t>> data = pak.ReadFileBuffer(c.name);
+        ASSERT_EQ(data.has_value(), c.content != nullptr);
+        if (data) {
+            EXPECT_EQ(Text(*data), c.content);
+        }
+    }
+    EXPECT_TRUE(pak.OpenEntries().empty());
+    // Program code may still name any file absolutely.
+    EXPECT_EQ(Text(pak.LoadFile(tree.Folder() + "outside.TXT")), "outside the tree");
+}
+
+TEST_F(FolderModeTest, LooseRecordsBelongToTheirHold) {
+    TPak pak("DevTree", "Tree", "");
+    MarkLog();
+    PakEntryRecord* a = pak.FindFile("Texts\\texts.bin");
+    PakEntryRecord* b = pak.FindFile("TEXTS\\texts.bin");
+    ASSERT_TRUE(a && b);
+    EXPECT_NE(a, b);  // each lookup makes its own record
+    EXPECT_EQ(a->entry.marker, 0);
+    EXPECT_EQ(a->entry.name, tree.Folder() + "Tree\\Texts\\texts.bin");
+    EXPECT_EQ(a->entry.sourceSize, 10u);
+    EXPECT_TRUE(pak.Directory().Empty());
+    EXPECT_EQ(pak.OpenEntries().size(), 2u);
+    pak.UnFindFile(a);
+    pak.UnFindFile(b);
+    EXPECT_TRUE(pak.OpenEntries().empty());
+    EXPECT_EQ(pak.FindFile("..\\Outside.txt"), nullptr);
+    EXPECT_EQ(pak.FindFile("Texts\\none.txt"), nullptr);
+    EXPECT_EQ(NewLogLines(), (std::vector<std::string>{"*********** WARNING *********: Cannot open: ..\\Outside.txt",
+                                                       "*********** WARNING *********: Cannot open: " + tree.Folder() +
+                                                           "Tree\\Texts\\none.txt"}));
+}
+
+TEST_F(FolderModeTest, WithoutARootNamesStartAtTheProgramFolder) {
+    TPak pak("Loose", "", "");
+    EXPECT_EQ(pak.RootFolder(), "\\");
+    EXPECT_EQ(Text(pak.LoadFile("texts\\TOP.txt")), "beside the program");
+    EXPECT_EQ(Text(pak.LoadFile("Tree\\Texts\\texts.bin")), "tree texts");
+    EXPECT_FALSE(pak.ReadFileBuffer("..\\etc\\passwd"));
+}
+
+TEST_F(FolderModeTest, LocalizedNamesAndAgesComeFromTheDisk) {
+    TPak pak("DevTree", "Tree", "");
+    platform::SetFileDosTime(tree.Root() / "Tree/Texts/texts.bin", testing::TimeA);
+    SetLanguageCode("#GER");
+    EXPECT_EQ(LocalizedFileName(pak, "Texts\\texts.bin"), "Texts\\#GER\\texts.bin");
+    EXPECT_EQ(LocalizedFileName(pak, "Maps\\Level1\\map.txt"), "Maps\\Level1\\map.txt");
+    EXPECT_EQ(pak.Vfs().FileAge("texts\\texts.bin"), testing::TimeA);
+    EXPECT_EQ(pak.Vfs().FileAge("texts\\none.bin"), -1);
+    EXPECT_TRUE(pak.OpenEntries().empty());
+}
+
+}  // namespace
+}  // namespace core
