@@ -4,6 +4,7 @@
 #include <bit>
 #include <utility>
 
+#include "core/keyword_writer.h"
 #include "gameflow/gsformat/gs_error.h"
 #include "platform/byte_io.h"
 #include "platform/paths.h"
@@ -34,7 +35,7 @@ void BinWriter::Put(const void* data, size_t size) {
 
 void BinWriter::Flush() {
     if (pending_.empty()) return;
-    file_.Write(pending_);
+    core::WriteBufferChecked(file_, pending_.data(), pending_.size());
     pending_.clear();
 }
 

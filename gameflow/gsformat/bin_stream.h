@@ -28,7 +28,8 @@ public:
     // Creates or empties the named file: a relative name lies below the program folder. Missing folders are not
     // made, so a name in a folder that does not exist raises platform::FileError.
     void OpenWrite(std::string_view name);
-    // Writes out what is left and closes the file (no end byte).
+    // Writes out what is left and closes the file (no end byte). Values are gathered and written out in pieces, so
+    // a failing write may show here: it raises platform::FileError "Cannot write to file. Disk full ?".
     void CloseWrite();
     bool IsOpen() const { return file_.IsOpen(); }
 

@@ -98,6 +98,20 @@ TEST_F(BinStreamTest, NoFolderIsMadeForABinaryFile) {
     EXPECT_EQ(FileBytes("Saves/Slot1/map.bin"), Bytes{1});
 }
 
+TEST_F(BinStreamTest, AFailedWriteIsReported) {
+    platform::FailNthFileOp(platform::FileOp::Write, 1);
+    BinWriter writer;
+    writer.OpenWrite("full.bin");
+    writer.WriteInt(1);
+    try {
+        writer.CloseWrite();
+        ADD_FAILURE() << "no error";
+    } catch (const platform::FileError& e) {
+        EXPECT_STREQ(e.what(), "Cannot write to file. Disk full ?");
+    }
+    platform::ClearFileFailures();
+}
+
 TEST(BinReader, ShortAndDamagedValuesNameTheirOffset) {
     enum Op { Int, Real, Byte, String, Wide };
     struct Case {
