@@ -38,8 +38,7 @@ void GsReader::CloseRead() {
 }
 
 bool GsReader::TextEnded() {
-    // The same pass over blanks and comments that starts every token, so the
-    // token read next is unchanged.
+    // The same pass over blanks and comments that starts every token, so the token read next is unchanged.
     while (text_.current == ' ') core::NextChar(text_, true);
     return text_.current == '\0';
 }

@@ -1,5 +1,5 @@
-// Damaged files: a map or saved game cut short or with bytes changed must give
-// a clear read error or a read of what is there, never a read outside the file.
+// Damaged files: a map or saved game cut short or with bytes changed must give a clear read error or a read of what is
+// there, never a read outside the file.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -59,8 +59,7 @@ void WriteState(GsWriter& w, const State& s) {
     if (s.loaded) w.WriteKeywordLine(kw::LOADED);
 }
 
-// Reads the way section readers do: keywords until the end keyword, each item
-// dispatched.
+// Reads the way section readers do: keywords until the end keyword, each item dispatched.
 State ReadState(GsReader& r) {
     State s;
     for (;;) {
@@ -113,8 +112,7 @@ protected:
         return platform::ReadFileBytes(tree_.Root() / "map");
     }
 
-    // Reads damaged bytes: a read error must name the file and a place inside it;
-    // any other exception fails.
+    // Reads damaged bytes: a read error must name the file and a place inside it; any other exception fails.
     void ReadDamaged(GsMode mode, const Bytes& bytes, const std::string& what) {
         GsReader r(mode);
         r.OpenBytes(bytes, "map");

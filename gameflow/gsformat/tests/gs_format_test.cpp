@@ -74,8 +74,7 @@ void WriteTokens(GsWriter& w, const std::vector<Token>& tokens) {
     }
 }
 
-// Reads a value of the kind of each token; layout tokens read nothing. Reals
-// compare by their bits.
+// Reads a value of the kind of each token; layout tokens read nothing. Reals compare by their bits.
 void ExpectTokens(GsReader& r, const std::vector<Token>& tokens) {
     for (size_t i = 0; i < tokens.size(); ++i) {
         const Token& t = tokens[i];
@@ -102,65 +101,25 @@ void ExpectTokens(GsReader& r, const std::vector<Token>& tokens) {
     EXPECT_EQ(r.ReadKeyword(), GsEndOfFile);
 }
 
-// A section of every kind of value, with the values that test each form's
-// limits.
+// A section of every kind of value, with the values that test each form's limits.
 const std::vector<Token>& TokenTable() {
+    // One line of the table per line of the file.
+    // clang-format off
     static const std::vector<Token> table = {
-        Key{kw::MAIN_DEFINITIONS},
-        Line{},
-        Deeper{},
-        Key{kw::SIZE},
-        int32_t{40},
-        int32_t{-30},
-        Line{},
-        Key{kw::TICK},
-        std::numeric_limits<int32_t>::min(),
-        std::numeric_limits<int32_t>::max(),
-        int32_t{0},
-        Line{},
-        Key{kw::WATER_COLORS},
-        Hex{0, 4},
-        Hex{255, 1},
-        Hex{0, 0},
-        Hex{0x7FFFFFFF, 8},
-        Hex{-1, 2},
-        Line{},
-        Key{kw::WIND_STRENGTH},
-        2.5,
-        -0.0,
-        1e-300,
-        -1.0 / 3.0,
-        0.1,
-        1e20,
-        36.7606167791381,
-        std::numeric_limits<double>::denorm_min(),
-        std::numeric_limits<double>::max(),
-        Line{},
-        Key{kw::ACTIVE},
-        true,
-        false,
-        Line{},
-        Key{kw::NAME},
-        std::string("say \"hi\""),
-        std::string(""),
-        std::string("a b"),
-        std::string("{not a comment}"),
-        std::string("ends&"),
-        std::string("\""),
-        std::string("MAIN_DEFINITIONS"),
-        std::string(255, 's'),
-        std::string("\xC4\x8C"
-                    "esky"),
-        Line{},
-        Deeper{},
-        Key{kw::SEQ},
-        int32_t{1},
-        Line{},
-        Shallower{},
-        Shallower{},
-        Key{kw::END_OF_MAIN_DEFINITIONS},
-        Line{},
+        Key{kw::MAIN_DEFINITIONS}, Line{}, Deeper{},
+        Key{kw::SIZE}, int32_t{40}, int32_t{-30}, Line{},
+        Key{kw::TICK}, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), int32_t{0}, Line{},
+        Key{kw::WATER_COLORS}, Hex{0, 4}, Hex{255, 1}, Hex{0, 0}, Hex{0x7FFFFFFF, 8}, Hex{-1, 2}, Line{},
+        Key{kw::WIND_STRENGTH}, 2.5, -0.0, 1e-300, -1.0 / 3.0, 0.1, 1e20, 36.7606167791381,
+            std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max(), Line{},
+        Key{kw::ACTIVE}, true, false, Line{},
+        Key{kw::NAME}, std::string("say \"hi\""), std::string(""), std::string("a b"), std::string("{not a comment}"),
+            std::string("ends&"), std::string("\""), std::string("MAIN_DEFINITIONS"), std::string(255, 's'),
+            std::string("\xC4\x8C" "esky"), Line{},
+        Deeper{}, Key{kw::SEQ}, int32_t{1}, Line{}, Shallower{},
+        Shallower{}, Key{kw::END_OF_MAIN_DEFINITIONS}, Line{},
     };
+    // clang-format on
     return table;
 }
 
@@ -183,32 +142,13 @@ TEST_F(GsFormatTest, TokenTableReadsBackFromBothForms) {
 TEST_F(GsFormatTest, TextLayout) {
     GsWriter w(GsMode::Text);
     w.OpenWrite("m.txt");
-    WriteTokens(w, {Key{kw::MAIN_DEFINITIONS},
-                    Line{},
-                    Deeper{},
-                    Key{kw::SIZE},
-                    int32_t{40},
-                    int32_t{-3},
-                    Line{},
-                    Key{kw::WATER_COLORS},
-                    Hex{0, 4},
-                    Hex{255, 1},
-                    Hex{0, 0},
-                    Line{},
-                    Deeper{},
-                    Key{kw::NAME},
-                    std::string("say \"hi\""),
-                    std::string(""),
-                    true,
-                    false,
-                    0.1,
-                    -2.0,
-                    Line{},
-                    Shallower{},
-                    Shallower{},
-                    Shallower{},
-                    Key{kw::END_OF_MAIN_DEFINITIONS},
-                    Line{}});
+    // clang-format off
+    WriteTokens(w, {Key{kw::MAIN_DEFINITIONS}, Line{}, Deeper{},
+                    Key{kw::SIZE}, int32_t{40}, int32_t{-3}, Line{},
+                    Key{kw::WATER_COLORS}, Hex{0, 4}, Hex{255, 1}, Hex{0, 0}, Line{}, Deeper{},
+                    Key{kw::NAME}, std::string("say \"hi\""), std::string(""), true, false, 0.1, -2.0, Line{},
+                    Shallower{}, Shallower{}, Shallower{}, Key{kw::END_OF_MAIN_DEFINITIONS}, Line{}});
+    // clang-format on
     w.CloseWrite();
     const std::string expected =
         "MAIN_DEFINITIONS\r\n"
@@ -222,9 +162,12 @@ TEST_F(GsFormatTest, TextLayout) {
 TEST_F(GsFormatTest, BinaryLayoutByteByByte) {
     GsWriter w(GsMode::Binary);
     w.OpenWrite("m.bin");
-    WriteTokens(w, {Key{kw::MAIN_DEFINITIONS}, Line{}, Deeper{}, Key{kw::SIZE}, int32_t{40}, int32_t{-3}, Line{},
+    // clang-format off
+    WriteTokens(w, {Key{kw::MAIN_DEFINITIONS}, Line{}, Deeper{},
+                    Key{kw::SIZE}, int32_t{40}, int32_t{-3}, Line{},
                     Key{kw::WATER_COLORS}, Hex{255, 4}, Key{kw::NAME}, std::string("ab"), true, false, 1.5, Line{},
                     Shallower{}, Key{kw::LOADED}});
+    // clang-format on
     w.CloseWrite();
     const Bytes expected = {
         1,                                               // MAIN_DEFINITIONS
@@ -273,8 +216,7 @@ TEST_F(GsFormatTest, BinaryBooleansAndCharacters) {
     EXPECT_EQ(r.ReadKeyword(), GsEndOfFile);
 }
 
-// The errors a section reader raises, with the file's name and the reader's
-// place.
+// The errors a section reader raises, with the file's name and the reader's place.
 TEST_F(GsFormatTest, ReadErrorsNameTheFileAndThePlace) {
     enum Step { Keyword, Int, Real, Bool, String, Char, Unknown, Unexpected, Expected };
     struct Case {
