@@ -1,0 +1,110 @@
+#include "gameflow/gsformat/gs_reader.h"
+
+#include <utility>
+
+#include "core/text_sources.h"
+#include "gameflow/gsformat/gs_error.h"
+#include "gameflow/gsformat/gs_keywords.h"
+#include "platform/file_io.h"
+
+namespace flow {
+
+void GsReader::OpenRead(std::string_view name) {
+    if (mode_ == GsMode::Binary) {
+        core::EntryBytes bytes = core::ReadGamePakEntry(name);
+        if (!bytes) throw platform::FileError("Cannot load " + std::string(name));
+        OpenBytes(std::move(*bytes), std::string(name));
+    } else {
+        core::OpenTextFile(text_, name);
+        name_ = std::string(name);
+    }
+}
+
+void GsReader::OpenBytes(std::vector<uint8_t> bytes, std::string name) {
+    name_ = name;
+    if (mode_ == GsMode::Binary) {
+        bin_.OpenBytes(std::move(bytes), std::move(name));
+    } else {
+        core::OpenTextData(text_, std::move(bytes));
+    }
+}
+
+void GsReader::CloseRead() {
+    if (mode_ == GsMode::Binary) {
+        bin_.CloseRead();
+    } else {
+        core::CloseTextFile(text_);
+    }
+}
+
+bool GsReader::TextEnded() {
+    // The same pass over blanks and comments that starts every token, so the token read next is unchanged.
+    while (text_.current == ' ') core::NextChar(text_, true);
+    return text_.current == '\0';
+}
+
+void GsReader::NeedTextValue() {
+    if (TextEnded()) Fatal("Unexpected end of file");
+}
+
+uint8_t GsReader::ReadKeyword() {
+    if (mode_ == GsMode::Binary) return bin_.ReadByte();
+    const std::string word = core::ReadToken(text_);
+    if (core::IsEndMark(word)) return GsEndOfFile;
+    return GsFindKeyword(word);
+}
+
+int32_t GsReader::ReadInt() {
+    if (mode_ == GsMode::Binary) return bin_.ReadInt();
+    NeedTextValue();
+    return core::ReadInt(text_);
+}
+
+int32_t GsReader::ReadHex() {
+    if (mode_ == GsMode::Binary) return bin_.ReadInt();
+    NeedTextValue();
+    return core::ReadHex(text_);
+}
+
+double GsReader::ReadReal() {
+    if (mode_ == GsMode::Binary) return bin_.ReadReal();
+    NeedTextValue();
+    return core::ReadFloat(text_);
+}
+
+bool GsReader::ReadBool() {
+    if (mode_ == GsMode::Binary) return bin_.ReadByte() != 0;
+    const char c = ReadChar();
+    return c == 'T' || c == 't';
+}
+
+std::string GsReader::ReadString() {
+    if (mode_ == GsMode::Binary) return bin_.ReadString();
+    NeedTextValue();
+    return core::ReadToken(text_);
+}
+
+char GsReader::ReadChar() {
+    const std::string text = ReadString();
+    if (text.empty()) Fatal("Char expected ");
+    return text[0];
+}
+
+void GsReader::UnknownKeyword() const {
+    Fatal("Unknown keyword found");
+}
+
+void GsReader::UnexpectedKeyword(int k) const {
+    Fatal("Unexpected keyword '" + GsKeywordText(k) + "'");
+}
+
+void GsReader::KeywordExpected(std::string_view name) const {
+    Fatal("Keyword '" + std::string(name) + "' expected");
+}
+
+void GsReader::Fatal(const std::string& text) const {
+    if (mode_ == GsMode::Binary) bin_.Fail(text);
+    throw EGameStateError(text, name_, EGameStateError::Where::Line, text_.lineNumber);
+}
+
+}  // namespace flow
