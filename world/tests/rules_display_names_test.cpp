@@ -37,7 +37,8 @@ class DisplayNamesTest : public RulesTest {
 protected:
     void SetUp() override {
         RulesTest::SetUp();
-        for (const char* stem : {"Exclamations", "TechNames", "BuildNames", "PeopleNames", "BonusNames", "VehicleNames"})
+        for (const char* stem :
+             {"Exclamations", "TechNames", "BuildNames", "PeopleNames", "BonusNames", "VehicleNames"})
             PutList(stem, "");
     }
 };

@@ -49,7 +49,8 @@ protected:
     // Every file LoadGameRules opens, empty.
     void PutEmptyRules() {
         for (const std::string& name : RulesFileNames()) Put(name, "");
-        for (const char* stem : {"Exclamations", "TechNames", "BuildNames", "PeopleNames", "BonusNames", "VehicleNames"})
+        for (const char* stem :
+             {"Exclamations", "TechNames", "BuildNames", "PeopleNames", "BonusNames", "VehicleNames"})
             PutList(stem, "");
     }
 

@@ -81,7 +81,8 @@ TEST_F(RulesTest, ErrorsInsideSectionsNameTheOffendingToken) {
 
 TEST_F(RulesTest, AllFilesAreReadInTheirOrderAndASectionReadAgainStartsItsCountAgain) {
     PutEmptyRules();
-    Put("data\\gameinit\\objects.txt", "GAMEINIT SIDES SIDE 5 NAME Fifth SIDE 1 NAME First END_OF_SIDES END_OF_GAMEINIT");
+    Put("data\\gameinit\\objects.txt",
+        "GAMEINIT SIDES SIDE 5 NAME Fifth SIDE 1 NAME First END_OF_SIDES END_OF_GAMEINIT");
     Put("data\\gameinit\\music.txt", "GAMEINIT SIDES SIDE 2 NAME Second SIDE 1 END_OF_SIDES END_OF_GAMEINIT");
     LoadGameRules();
     // The last file read decides the count; entries it does not select stay as the first file left them.

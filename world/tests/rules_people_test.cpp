@@ -22,12 +22,12 @@ std::string Classes(const std::string& inside) {
 }
 
 TEST_F(RulesTest, ASecondClassKeywordResetsOnlySomeFields) {
-    Load(Classes(
-        "CLASS 3 NAME Mechanic CLASS_TYPE 3 NATION Russian SYMBOLS ru_m1 ru_m2 FALL_DIRECTIONS 4 5\n"
-        "SPEED_BONUS 2 -3 ARMOR_BONUS 1 4 SIGHT_BONUS 3 2 ANIM_COUNT 7 ATTACKS 1\n"
-        "ATTACK 1 MINMAX_RANGE 1 6 DAMAGE 30 20 10 EFF 300 200 100 FREQUENCY 3 20 ANIM 4 1 9 END_OF_ATTACK\n"
-        "SEL_XY 5 -20 SOUND_NAME tools SOUND_CYCLE 1\n"
-        "CLASS 3"));
+    Load(
+        Classes("CLASS 3 NAME Mechanic CLASS_TYPE 3 NATION Russian SYMBOLS ru_m1 ru_m2 FALL_DIRECTIONS 4 5\n"
+                "SPEED_BONUS 2 -3 ARMOR_BONUS 1 4 SIGHT_BONUS 3 2 ANIM_COUNT 7 ATTACKS 1\n"
+                "ATTACK 1 MINMAX_RANGE 1 6 DAMAGE 30 20 10 EFF 300 200 100 FREQUENCY 3 20 ANIM 4 1 9 END_OF_ATTACK\n"
+                "SEL_XY 5 -20 SOUND_NAME tools SOUND_CYCLE 1\n"
+                "CLASS 3"));
     EXPECT_EQ(ClassCount, 3);
     const tdefclass& c = DefHuman.humanClass[3];
     EXPECT_EQ(c.name, "");
@@ -55,10 +55,10 @@ TEST_F(RulesTest, ASecondClassKeywordResetsOnlySomeFields) {
 }
 
 TEST_F(RulesTest, ClassValuesAsRead) {
-    Load(Classes(
-        "CLASS_LABEL Classes CLASS 2 NAME Engineer\n"
-        "SPEED_BONUS 2 -3 ARMOR_BONUS 1 4 SIGHT_BONUS 255 2 SEL_XY 5 -20 SOUND_NAME tools SOUND_CYCLE 1\n"
-        "CLASS 5 SOUND_CYCLE 2"));
+    Load(
+        Classes("CLASS_LABEL Classes CLASS 2 NAME Engineer\n"
+                "SPEED_BONUS 2 -3 ARMOR_BONUS 1 4 SIGHT_BONUS 255 2 SEL_XY 5 -20 SOUND_NAME tools SOUND_CYCLE 1\n"
+                "CLASS 5 SOUND_CYCLE 2"));
     EXPECT_EQ(DefHuman.classesLabel, "Classes");
     EXPECT_EQ(ClassCount, 5);
     const tdefclass& c = DefHuman.humanClass[2];
@@ -77,10 +77,10 @@ TEST_F(RulesTest, ClassValuesAsRead) {
 }
 
 TEST_F(RulesTest, SymbolsAndFallDirectionsTakeSixValuesWithoutANationAndTwoWithOne) {
-    Load(Classes(
-        "CLASS 1 SYMBOLS a1 a2 b1 b2 c1 c2 FALL_DIRECTIONS 1 2 3 4 5 6\n"
-        "CLASS 2 NATION Russian SYMBOLS r1 r2 FALL_DIRECTIONS 7 8\n"
-        "CLASS 3 NATION Nature SYMBOLS n1 n2"));
+    Load(
+        Classes("CLASS 1 SYMBOLS a1 a2 b1 b2 c1 c2 FALL_DIRECTIONS 1 2 3 4 5 6\n"
+                "CLASS 2 NATION Russian SYMBOLS r1 r2 FALL_DIRECTIONS 7 8\n"
+                "CLASS 3 NATION Nature SYMBOLS n1 n2"));
     const tdefclass& all = DefHuman.humanClass[1];
     EXPECT_EQ(all.symbols[0][0], "");
     EXPECT_EQ(all.symbols[1][0], "a1");
@@ -139,10 +139,10 @@ TEST_F(RulesTest, SymbolFilesAreLookedUpInTheEditionsPeopleFolder) {
 }
 
 TEST_F(RulesTest, AnAttackBlockStartsFromZeroRangesAndKeepsTheRest) {
-    Load(Classes(
-        "CLASS 4 ATTACKS 2\n"
-        "ATTACK 2 MINMAX_RANGE 2 9 DAMAGE 1 2 3 EFF 4 5 6 FREQUENCY 7 8 ANIM 10 11 12 END_OF_ATTACK\n"
-        "ATTACK 2 RANGE 5 END_OF_ATTACK"));
+    Load(
+        Classes("CLASS 4 ATTACKS 2\n"
+                "ATTACK 2 MINMAX_RANGE 2 9 DAMAGE 1 2 3 EFF 4 5 6 FREQUENCY 7 8 ANIM 10 11 12 END_OF_ATTACK\n"
+                "ATTACK 2 RANGE 5 END_OF_ATTACK"));
     const AttackBlock& a = DefHuman.humanClass[4].attacks[1];
     EXPECT_EQ(a.minRange, 0);
     EXPECT_EQ(a.range, 5);
@@ -154,13 +154,13 @@ TEST_F(RulesTest, AnAttackBlockStartsFromZeroRangesAndKeepsTheRest) {
 }
 
 TEST_F(RulesTest, TheSmallSubsections) {
-    Load(People(
-        "HUMAN_LABEL Human NAME_LABEL Name DESCRIPTION_LABEL About SIGHT 9\n"
-        "COLORS COLORS_LABEL Colours COLOR 2 NAME Dark END_OF_COLORS\n"
-        "GENDERS GENDER_LABEL Genders GENDER 1 NAME Male SYMBOL m GENDER 2 NAME Female SYMBOL f GENDER 1\n"
-        "END_OF_GENDERS\n"
-        "ATTRIBUTES ATTRIBUTES_LABEL Attributes ATTRIBUTE 1 NAME Stamina END_OF_ATTRIBUTES\n"
-        "SKILLS SKILLS_LABEL Skills SKILL 4 NAME Science SKILL 1 NAME Combat END_OF_SKILLS"));
+    Load(
+        People("HUMAN_LABEL Human NAME_LABEL Name DESCRIPTION_LABEL About SIGHT 9\n"
+               "COLORS COLORS_LABEL Colours COLOR 2 NAME Dark END_OF_COLORS\n"
+               "GENDERS GENDER_LABEL Genders GENDER 1 NAME Male SYMBOL m GENDER 2 NAME Female SYMBOL f GENDER 1\n"
+               "END_OF_GENDERS\n"
+               "ATTRIBUTES ATTRIBUTES_LABEL Attributes ATTRIBUTE 1 NAME Stamina END_OF_ATTRIBUTES\n"
+               "SKILLS SKILLS_LABEL Skills SKILL 4 NAME Science SKILL 1 NAME Combat END_OF_SKILLS"));
     EXPECT_EQ(DefHuman.humanLabel, "Human");
     EXPECT_EQ(DefHuman.nameLabel, "Name");
     EXPECT_EQ(DefHuman.descriptionLabel, "About");
@@ -191,9 +191,12 @@ TEST_F(RulesTest, PeopleErrors) {
         {Classes("CLASS 22"), "Value 22 out of range 1..21 in PEOPLE CLASSES (at line 1)"},
         {Classes("CLASS 1 ATTACK 4"), "Value 4 out of range 1..3 in PEOPLE CLASSES (at line 1)"},
         {Classes("CLASS 1 SPEED_BONUS 256 1"), "Value 256 out of range 0..255 in PEOPLE CLASSES (at line 1)"},
-        {Classes("CLASS 1 ATTACK 1\nRANGE 3 NAME x"), "Unexpected identifier NAME in PEOPLE CLASSES ATTACK (at line 2)"},
-        {Classes("CLASS 1 ATTACK 1 ANIM 0 300 0"), "Value 300 out of range 0..255 in PEOPLE CLASSES ATTACK (at line 1)"},
-        {Classes("CLASS 1 ATTACK 1 DAMAGE 1 x"), "'x' is not a valid integer value in PEOPLE CLASSES ATTACK (at line 1)"},
+        {Classes("CLASS 1 ATTACK 1\nRANGE 3 NAME x"),
+         "Unexpected identifier NAME in PEOPLE CLASSES ATTACK (at line 2)"},
+        {Classes("CLASS 1 ATTACK 1 ANIM 0 300 0"),
+         "Value 300 out of range 0..255 in PEOPLE CLASSES ATTACK (at line 1)"},
+        {Classes("CLASS 1 ATTACK 1 DAMAGE 1 x"),
+         "'x' is not a valid integer value in PEOPLE CLASSES ATTACK (at line 1)"},
         {Classes("CLASS 1 GENDER 1"), "Unexpected identifier GENDER in PEOPLE CLASSES (at line 1)"},
         {People("SKILLS SKILL 5"), "Value 5 out of range 1..4 in PEOPLE SKILLS (at line 1)"},
         {People("COLORS COLOR 3"), "Value 3 out of range 1..2 in PEOPLE COLORS (at line 1)"},

@@ -20,11 +20,10 @@ TEST(RulesLightColor, EachComponentMovesSevenTenthsOfTheWayToWhiteHalvesToEven) 
         uint32_t light;
     };
     const Case cases[] = {
-        {0x000000, 0xB2B2B2},  // 178.5 -> 178
-        {0xFFFFFF, 0xFFFFFF},
-        {0x140A00, 0xB8B6B2},  // 20 -> 184.5 -> 184, 10 -> 181.5 -> 182
-        {0x01FE05, 0xB3FFB4},  // blue 1 -> 178.8, green 254 -> 254.7, red 5 -> 180
-        {0xFF000000, 0xB2B2B2},  // the byte above blue is no colour
+        {0x000000, 0xB2B2B2},                          // 178.5 -> 178
+        {0xFFFFFF, 0xFFFFFF},   {0x140A00, 0xB8B6B2},  // 20 -> 184.5 -> 184, 10 -> 181.5 -> 182
+        {0x01FE05, 0xB3FFB4},                          // blue 1 -> 178.8, green 254 -> 254.7, red 5 -> 180
+        {0xFF000000, 0xB2B2B2},                        // the byte above blue is no colour
     };
     for (const Case& c : cases) {
         EXPECT_EQ(LightColorOf(c.minimap), c.light) << std::hex << c.minimap;
