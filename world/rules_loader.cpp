@@ -1,0 +1,158 @@
+#include "world/rules_loader.h"
+
+#include <utility>
+
+#include "core/edition.h"
+#include "world/rules_display_names.h"
+#include "world/rules_grass.h"
+#include "world/rules_grounds.h"
+#include "world/rules_nations.h"
+#include "world/rules_objects.h"
+#include "world/rules_people.h"
+#include "world/rules_sides.h"
+
+namespace world {
+
+namespace {
+
+// Runs the sections of a file opened on `reader`.
+void ReadRulesFile(RulesReader& reader) {
+    for (;;) {
+        const std::string token = reader.Token();
+        if (core::IsEndMark(token)) {
+            reader.Close();
+            return;
+        }
+        if (token == "GAMEINIT") break;
+    }
+    for (;;) {
+        const std::string token = reader.Token();
+        const RulesSectionEntry* section = nullptr;
+        for (const RulesSectionEntry& entry : RulesSections()) {
+            if (token == entry.keyword) {
+                section = &entry;
+                break;
+            }
+        }
+        if (section != nullptr) {
+            if (section->read != nullptr) {
+                section->read(reader);
+            } else {
+                const int32_t line = reader.Line();
+                if (!reader.SkipTo(section->endKeyword)) {
+                    reader.FailAt(line, "Unknown identifier " + token);
+                }
+            }
+            continue;
+        }
+        if (token == "END_OF_GAMEINIT") {
+            reader.Close();
+            return;
+        }
+        // An unknown section; the end of the file reads as one with an empty name, which never closes.
+        const int32_t line = reader.Line();
+        if (core::IsEndMark(token) || !reader.SkipTo("END_OF_" + token)) {
+            reader.FailAt(line, "Unknown identifier " + (core::IsEndMark(token) ? std::string() : token));
+        }
+    }
+}
+
+}  // namespace
+
+const std::array<RulesSectionEntry, 20>& RulesSections() {
+    // The sections of the buildings, vehicles, environments and the rest get their readers beside these; until
+    // they have one they are passed over to their end keyword.
+    static const std::array<RulesSectionEntry, 20> sections{{
+        {"OBJECTS", "END_OF_OBJECTS", ReadObjectsSection},
+        {"SIDES", "END_OF_SIDES", ReadSidesSection},
+        {"GROUNDS", "END_OF_GROUNDS", ReadGroundsSection},
+        {"GRASS", "END_OF_GRASS", ReadGrassSection},
+        {"NATIONS", "END_OF_NATIONS", ReadNationsSection},
+        {"PEOPLE", "END_OF_PEOPLE", ReadPeopleSection},
+        {"BUILDINGS", "END_OF_BUILDINGS", nullptr},
+        {"BUILDINGS_ANIM", "END_BUILDINGS_ANIM", nullptr},
+        {"BUILDINGS_EFECTS", "END_OF_BUILDINGS_EFECTS", nullptr},
+        {"VEHICLES", "END_OF_VEHICLES", nullptr},
+        {"ENVIROMENTS", "END_OF_ENVIROMENTS", nullptr},
+        {"MICROLOGIC", "END_OF_MICROLOGIC", nullptr},
+        {"TECHNOLOGIES", "END_OF_TECHNOLOGIES", nullptr},
+        {"UPGRADES", "END_OF_UPGRADES", nullptr},
+        {"SHAPES", "END_OF_SHAPES", nullptr},
+        {"BIOGRAPHIES", "END_OF_BIOGRAPHIES", nullptr},
+        {"EXPLOSIONS", "END_OF_EXPLOSIONS", nullptr},
+        {"EXCLAMATIONS", "END_OF_EXCLAMATIONS", nullptr},
+        {"VOICES", "END_OF_VOICES", nullptr},
+        {"MUSIC", "END_OF_MUSIC", nullptr},
+    }};
+    return sections;
+}
+
+std::array<std::string, 21> RulesFileNames() {
+    const bool small = core::CurrentEdition().small;
+    const std::array<std::string_view, 21> stems{
+        "objects",
+        "sides",
+        "grounds",
+        "grass",
+        "nations",
+        "buildings",
+        "people",
+        "vehicles",
+        "env_shapes",
+        "environments",
+        "micrologic",
+        "technologies",
+        small ? "buildings_small_anim" : "buildings_anim",
+        small ? "buildings_small_efects" : "buildings_efects",
+        "shapes",
+        "bio",
+        "upgrades",
+        "explosions",
+        "exclamations",
+        "voices",
+        "music",
+    };
+    std::array<std::string, 21> names;
+    for (size_t i = 0; i < stems.size(); ++i) names[i] = "data\\gameinit\\" + std::string(stems[i]) + ".txt";
+    return names;
+}
+
+void LoadRulesFile(std::string_view name) {
+    RulesReader reader;
+    reader.Open(name);
+    ReadRulesFile(reader);
+}
+
+void LoadRulesText(std::vector<uint8_t> text) {
+    RulesReader reader;
+    reader.OpenData(std::move(text));
+    ReadRulesFile(reader);
+}
+
+void LoadGameRules() {
+    for (const std::string& name : RulesFileNames()) LoadRulesFile(name);
+    LoadDisplayNameLists();
+}
+
+void ResetGameRules() {
+    DefObjects = tdefobjects();
+    DefSides = tdefsides();
+    SideCount = 0;
+    DefGrounds = tdefgrounds();
+    GroundCount = 0;
+    DefGrass = tdefgrass();
+    GrassCount = 0;
+    DefNations = tdefnations();
+    NationCount = 0;
+    DefHuman = tdefhuman();
+    HumanColorCount = 0;
+    ClassCount = 0;
+    GenderCount = 0;
+    AttributeCount = 0;
+    SkillCount = 0;
+    SetPakFileExistsTest(nullptr);
+    ResetDisplayNameLists();
+    LoadingStepHook = [](int32_t, std::u16string_view) {};
+}
+
+}  // namespace world
