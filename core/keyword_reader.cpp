@@ -150,10 +150,9 @@ double ReadFloat(tsoubor& file) {
     return RealFromText(token);
 }
 
-int32_t ReadHex(tsoubor& file) {
-    const std::string token = ReadToken(file);
+uint32_t HexFromText(std::string_view text) {
     uint32_t value = 0;
-    for (char c : token) {
+    for (char c : text) {
         uint32_t digit;
         if (c >= '0' && c <= '9') {
             digit = static_cast<uint32_t>(c - '0');
@@ -166,7 +165,11 @@ int32_t ReadHex(tsoubor& file) {
         }
         value = value * 16u + digit;
     }
-    return static_cast<int32_t>(value);
+    return value;
+}
+
+int32_t ReadHex(tsoubor& file) {
+    return static_cast<int32_t>(HexFromText(ReadToken(file)));
 }
 
 void CloseTextFile(tsoubor& file) {

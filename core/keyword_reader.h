@@ -82,8 +82,10 @@ int32_t ReadHex(tsoubor& file);
 // Closes the file: a reading file lets go of its text, a writing file is closed (an input-output error raises).
 void CloseTextFile(tsoubor& file);
 
-// The conversions of ReadInt and ReadFloat, for readers that take their tokens elsewhere.
+// The conversions of ReadInt, ReadFloat and ReadHex, for readers that take their tokens elsewhere.
 int32_t IntFromText(std::string_view text);
 double RealFromText(std::string_view text);
+// The hexadecimal value of a token: its hex digits in order, every other character passed over; wraps in 32 bits.
+uint32_t HexFromText(std::string_view text);
 
 }  // namespace core

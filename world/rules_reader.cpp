@@ -99,22 +99,7 @@ int32_t RulesSection::Int(int32_t lo, int32_t hi) {
 }
 
 uint32_t RulesSection::Hex() {
-    const std::string token = reader_.Token();
-    uint32_t value = 0;
-    for (char c : token) {
-        uint32_t digit;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<uint32_t>(c - '0');
-        } else if (c >= 'A' && c <= 'F') {
-            digit = static_cast<uint32_t>(c - 'A' + 10);
-        } else if (c >= 'a' && c <= 'f') {
-            digit = static_cast<uint32_t>(c - 'a' + 10);
-        } else {
-            continue;
-        }
-        value = value * 16u + digit;
-    }
-    return value;
+    return core::HexFromText(reader_.Token());
 }
 
 void RulesSection::Unexpected(std::string_view keyword) {
