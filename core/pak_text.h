@@ -32,7 +32,7 @@ private:
 inline constexpr int InOutAccessDenied = 5;
 inline constexpr int InOutFileNotOpen = 103;
 
-// The character that ends a text.
+// The character a read gives at the end of a text.
 inline constexpr char TextEndOfFile = 26;
 
 enum class TextOpenMode { Read, Rewrite, Append };
