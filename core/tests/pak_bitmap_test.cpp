@@ -13,7 +13,7 @@ namespace core {
 namespace {
 
 // A BMP file as a painting program writes it: the stored rows are given as they lie in the file (padding included).
-struct BmpSpec {
+struct BmpLayout {
     int32_t width = 0;
     int32_t height = 0;
     uint16_t bits = 8;
@@ -25,7 +25,7 @@ struct BmpSpec {
     uint32_t compression = 0;
 };
 
-std::vector<uint8_t> MakeBmp(const BmpSpec& s) {
+std::vector<uint8_t> MakeBmp(const BmpLayout& s) {
     uint32_t offset = 14 + s.infoSize + static_cast<uint32_t>(s.palette.size());
     platform::ByteWriter w;
     w.String("BM");
@@ -50,8 +50,8 @@ std::vector<uint8_t> MakeBmp(const BmpSpec& s) {
 }
 
 // 3 x 2, four colours, bottom-up: the stored rows are the bottom row first, each padded from 3 to 4 bytes.
-BmpSpec EightBit() {
-    BmpSpec s;
+BmpLayout EightBit() {
+    BmpLayout s;
     s.width = 3;
     s.height = 2;
     s.colourCount = 4;
@@ -71,7 +71,7 @@ TEST(Bmp, EightAndTwentyFourBitPicturesKeepTheirDepth) {
     EXPECT_EQ(b->ScanLine(1)[0], 3);
 
     // A colour count of 0 means the whole 256-colour palette.
-    BmpSpec full = EightBit();
+    BmpLayout full = EightBit();
     full.colourCount = 0;
     full.palette.assign(256 * 4, 0);
     full.palette[255 * 4 + 2] = 0x77;
@@ -81,7 +81,7 @@ TEST(Bmp, EightAndTwentyFourBitPicturesKeepTheirDepth) {
     EXPECT_EQ(b->palette[255], (BitmapColor{0x77, 0, 0}));
 
     // 2 x 2 of 24 bits stored top-down (negative height); rows padded from 6 to 8 bytes; blue, green, red kept.
-    BmpSpec rgb;
+    BmpLayout rgb;
     rgb.width = 2;
     rgb.height = -2;
     rgb.bits = 24;
@@ -94,7 +94,7 @@ TEST(Bmp, EightAndTwentyFourBitPicturesKeepTheirDepth) {
     EXPECT_EQ(b->pixels, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 
     // A later version of the information header is read the same; the palette follows it.
-    BmpSpec v5 = EightBit();
+    BmpLayout v5 = EightBit();
     v5.infoSize = 124;
     b = DecodeBmp(MakeBmp(v5));
     ASSERT_TRUE(b.has_value());
@@ -104,38 +104,38 @@ TEST(Bmp, EightAndTwentyFourBitPicturesKeepTheirDepth) {
 TEST(Bmp, OtherFormsAreRefused) {
     struct Case {
         const char* what;
-        BmpSpec spec;
+        BmpLayout layout;
         size_t cut = 0;  // bytes taken off the end
     };
     auto with = [](auto change) {
-        BmpSpec s = EightBit();
+        BmpLayout s = EightBit();
         change(s);
         return s;
     };
     const Case cases[] = {
-        {"16 bits", with([](BmpSpec& s) { s.bits = 16; })},
-        {"32 bits", with([](BmpSpec& s) { s.bits = 32; })},
-        {"4 bits", with([](BmpSpec& s) { s.bits = 4; })},
-        {"1 bit", with([](BmpSpec& s) { s.bits = 1; })},
-        {"run-length coded", with([](BmpSpec& s) { s.compression = 1; })},
-        {"bit fields", with([](BmpSpec& s) { s.compression = 3; })},
-        {"two planes", with([](BmpSpec& s) { s.planes = 2; })},
-        {"the 12-byte core header", with([](BmpSpec& s) { s.infoSize = 12; })},
-        {"no width", with([](BmpSpec& s) { s.width = 0; })},
-        {"negative width", with([](BmpSpec& s) { s.width = -3; })},
-        {"no height", with([](BmpSpec& s) { s.height = 0; })},
-        {"257 colours", with([](BmpSpec& s) { s.colourCount = 257; })},
-        {"palette past the end", with([](BmpSpec& s) {
+        {"16 bits", with([](BmpLayout& s) { s.bits = 16; })},
+        {"32 bits", with([](BmpLayout& s) { s.bits = 32; })},
+        {"4 bits", with([](BmpLayout& s) { s.bits = 4; })},
+        {"1 bit", with([](BmpLayout& s) { s.bits = 1; })},
+        {"run-length coded", with([](BmpLayout& s) { s.compression = 1; })},
+        {"bit fields", with([](BmpLayout& s) { s.compression = 3; })},
+        {"two planes", with([](BmpLayout& s) { s.planes = 2; })},
+        {"the 12-byte core header", with([](BmpLayout& s) { s.infoSize = 12; })},
+        {"no width", with([](BmpLayout& s) { s.width = 0; })},
+        {"negative width", with([](BmpLayout& s) { s.width = -3; })},
+        {"no height", with([](BmpLayout& s) { s.height = 0; })},
+        {"257 colours", with([](BmpLayout& s) { s.colourCount = 257; })},
+        {"palette past the end", with([](BmpLayout& s) {
              s.colourCount = 200;
              s.rows.clear();
          })},
         {"rows cut short", EightBit(), 1},
-        {"taller than the rows", with([](BmpSpec& s) { s.height = 3; })},
-        {"wider than the rows", with([](BmpSpec& s) { s.width = 5; })},
+        {"taller than the rows", with([](BmpLayout& s) { s.height = 3; })},
+        {"wider than the rows", with([](BmpLayout& s) { s.width = 5; })},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::vector<uint8_t> file = MakeBmp(c.spec);
+        std::vector<uint8_t> file = MakeBmp(c.layout);
         file.resize(file.size() - c.cut);
         EXPECT_FALSE(DecodeBmp(file).has_value());
     }
