@@ -1,0 +1,208 @@
+#include "core/wav_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "core/pak.h"
+#include "core/pak_vfs.h"
+#include "core/pakformat/pack_errors.h"
+#include "core/path_services.h"
+#include "platform/byte_io.h"
+#include "platform/error.h"
+
+namespace core {
+
+namespace {
+
+constexpr size_t CuePointSize = 24;
+
+bool TagAt(const uint8_t* bytes, size_t offset, const char* tag) {
+    return std::memcmp(bytes + offset, tag, 4) == 0;
+}
+
+// The checks a disk WAV file's header must pass to be streamed.
+bool CanonicalDiskHeader(const uint8_t* h) {
+    return TagAt(h, 0, "RIFF") && TagAt(h, 8, "WAVE") && TagAt(h, 12, "fmt ") && platform::LoadU32(h + 16) == 16 &&
+           TagAt(h, 36, "data") && static_cast<int32_t>(platform::LoadU32(h + 40)) >= 1;
+}
+
+// Closes a virtual file when the scope ends unless it was handed on.
+class HandleGuard {
+public:
+    HandleGuard(TPakVFS& vfs, int32_t handle) : vfs_(vfs), handle_(handle) {}
+    ~HandleGuard() {
+        if (handle_ >= 0) vfs_.FileClose(handle_);
+    }
+    HandleGuard(const HandleGuard&) = delete;
+    HandleGuard& operator=(const HandleGuard&) = delete;
+    int32_t Release() { return std::exchange(handle_, -1); }
+
+private:
+    TPakVFS& vfs_;
+    int32_t handle_;
+};
+
+int32_t ClampToInt32(int64_t value) {
+    return static_cast<int32_t>(std::min<int64_t>(value, INT32_MAX));
+}
+
+}  // namespace
+
+TWavFile::~TWavFile() {
+    pak_.Vfs().FileClose(handle_);
+}
+
+void TWavFile::Invalid() const {
+    throw PakError(
+        "File " + name_ +
+        " is invalid, run MAKE_SOUND. (Napred nezapomen najit a smazat ten TVP soubor ve kterem se nachazi)");
+}
+
+void TWavFile::DecodeNextChunk() {
+    uint32_t d = std::min<uint32_t>(AdpcmChunkStoredBytes, storedDataSize_ - storedConsumed_);
+    // A chunk of its state alone would decode to nothing and never move the stream on.
+    if (d <= AdpcmStateBytes) Invalid();
+    if (pak_.Vfs().FileRead(handle_, chunk_.data(), static_cast<int32_t>(d)) != static_cast<int32_t>(d)) Invalid();
+    storedConsumed_ += d;
+
+    std::array<int16_t, AdpcmChunkPcmBytes / 2> samples;
+    size_t count = 0;
+    try {
+        count =
+            DecodeAdpcmChunk(std::span<const uint8_t>(chunk_.data(), d), format_.channels == 2, left_, right_, samples);
+    } catch (const PackEntryError&) {
+        Invalid();
+    }
+    // The samples end at the end of the buffer, so a short last chunk leaves its front unused.
+    uint8_t* out = pcm_.data() + AdpcmChunkPcmBytes - 2 * count;
+    for (size_t i = 0; i < count; ++i) platform::StoreU16(out + 2 * i, static_cast<uint16_t>(samples[i]));
+    pcmWaiting_ = static_cast<uint32_t>(2 * count);
+}
+
+int32_t TWavFile::Read(void* buffer, int32_t count) {
+    if (count <= 0) return 0;
+    auto* out = static_cast<uint8_t*>(buffer);
+    uint32_t wanted = static_cast<uint32_t>(count);
+    if (!coded_) {
+        // Chunks behind the data of a disk WAV file are no sound.
+        uint32_t left = pcmDelivered_ < pcmDataSize_ ? pcmDataSize_ - pcmDelivered_ : 0;
+        int32_t got = pak_.Vfs().FileRead(handle_, out, static_cast<int32_t>(std::min(wanted, left)));
+        pcmDelivered_ += static_cast<uint32_t>(got);
+        return got;
+    }
+
+    if (storedConsumed_ == 0) left_ = right_ = AdpcmState{};
+    uint32_t done = 0;
+    while (done < wanted && pcmDelivered_ < pcmDataSize_) {
+        if (pcmWaiting_ == 0) DecodeNextChunk();
+        uint32_t n = std::min({wanted - done, pcmWaiting_, pcmDataSize_ - pcmDelivered_});
+        std::memcpy(out + done, pcm_.data() + AdpcmChunkPcmBytes - pcmWaiting_, n);
+        pcmWaiting_ -= n;
+        pcmDelivered_ += n;
+        done += n;
+    }
+    return static_cast<int32_t>(done);
+}
+
+void TWavFile::Seek(int32_t position) {
+    TREV_ASSERT(!coded_, "Not implemented");
+    pak_.Vfs().FileSeek(handle_, ClampToInt32(int64_t{position} + headerSize_), 0);
+    pcmDelivered_ = static_cast<uint32_t>(std::clamp<int64_t>(position, 0, pcmDataSize_));
+}
+
+std::unique_ptr<TWavFile> OpenWavFile(TPak& pak, std::string_view name, bool readLoops) {
+    TPakVFS& vfs = pak.Vfs();
+    int32_t handle = vfs.FileOpen(name, false);
+    if (handle < 0) return nullptr;
+    HandleGuard guard(vfs, handle);
+
+    bool packEntry = pak.IsPackMode() && !IsAbsolutePath(name);
+    uint32_t headerSize = packEntry ? static_cast<uint32_t>(SoundHeaderSize) : static_cast<uint32_t>(WavHeaderSize);
+    std::array<uint8_t, SoundHeaderSize> bytes{};  // a disk WAV leaves the sound part zero
+    if (vfs.FileRead(handle, bytes.data(), static_cast<int32_t>(headerSize)) != static_cast<int32_t>(headerSize)) {
+        return nullptr;
+    }
+    if (!packEntry && !CanonicalDiskHeader(bytes.data())) return nullptr;
+    platform::ByteReader in(bytes, "sound header");
+    SoundHeader header = DecodeSoundHeader(in);
+    if (!packEntry) {
+        header.coded = false;
+        header.loopStart = header.loopEnd = -1;
+        header.loopToEnd = false;
+        header.storedDataSize = header.wav.dataSize;
+        if (readLoops) ReadWavCueChunk(pak, handle, header);
+    }
+
+    std::unique_ptr<TWavFile> wav(new TWavFile(pak, guard.Release()));
+    const WavHeader& w = header.wav;
+    wav->format_ = {w.formatTag, w.channels, w.samplesPerSecond, w.bytesPerSecond, w.blockAlign, w.bitsPerSample};
+    wav->pcmDataSize_ = w.dataSize;
+    wav->storedDataSize_ = header.storedDataSize;
+    wav->loopStart_ = header.loopStart;
+    wav->loopEnd_ = header.loopEnd;
+    wav->loopToEnd_ = readLoops && header.loopToEnd;
+    wav->hasLoop_ = readLoops && header.loopStart < header.loopEnd;
+    wav->coded_ = header.coded;
+    wav->name_ = std::string(name);
+    wav->headerSize_ = headerSize;
+    if (wav->coded_) {
+        wav->chunk_.resize(AdpcmChunkStoredBytes);
+        wav->pcm_.resize(AdpcmChunkPcmBytes);
+    }
+    return wav;
+}
+
+void ReadWavCueChunk(TPak& pak, int32_t handle, SoundHeader& header) {
+    TPakVFS& vfs = pak.Vfs();
+    int64_t back = vfs.FileSeek(handle, 0, 1);
+    int64_t fileSize = vfs.FileSize(handle);
+    const WavHeader& w = header.wav;
+
+    bool haveStart = false, haveEnd = false;
+    int32_t start = -1, end = -1;
+    int64_t position = back + w.dataSize;
+    while (position < fileSize && vfs.FileSeek(handle, static_cast<int32_t>(position), 0) == position) {
+        uint8_t chunkHeader[8];
+        if (vfs.FileRead(handle, chunkHeader, 8) != 8) break;
+        uint32_t size = platform::LoadU32(chunkHeader + 4);
+        int64_t next = position + 8 + size;
+        if (next > fileSize) break;
+        // Cue points in PCM bytes need the sample rate; a format without one gives none.
+        if (TagAt(chunkHeader, 0, "cue ") && size >= 4 && w.samplesPerSecond != 0) {
+            uint8_t countBytes[4];
+            if (vfs.FileRead(handle, countBytes, 4) != 4) break;
+            uint32_t points = std::min<uint32_t>(platform::LoadU32(countBytes), (size - 4) / CuePointSize);
+            int64_t bytesPerSample = w.bytesPerSecond / w.samplesPerSecond;
+            for (uint32_t i = 0; i < std::min<uint32_t>(points, 2); ++i) {
+                uint8_t point[CuePointSize];
+                if (vfs.FileRead(handle, point, CuePointSize) != static_cast<int32_t>(CuePointSize)) break;
+                int32_t bytes = ClampToInt32(bytesPerSample * platform::LoadU32(point + 4));
+                if (i == 0) {
+                    start = bytes;
+                    haveStart = true;
+                } else {
+                    end = bytes;
+                    haveEnd = true;
+                }
+            }
+        }
+        position = next;
+    }
+
+    header.loopToEnd = false;
+    if (haveStart && haveEnd) {
+        header.loopStart = std::min(start, end);
+        header.loopEnd = std::max(start, end);
+    } else if (haveStart) {
+        header.loopStart = start;
+        header.loopEnd = ClampToInt32(w.dataSize);
+        header.loopToEnd = true;
+    } else {
+        header.loopStart = header.loopEnd = -1;
+    }
+    vfs.FileSeek(handle, static_cast<int32_t>(back), 0);
+}
+
+}  // namespace core
