@@ -62,21 +62,14 @@ inline uint16_t Half(uint16_t p) {
     return uint16_t((p & F::Halve) >> 1);
 }
 
-// p scaled by k/8 channel by channel, each term rounded down.
+// p scaled by k/8 channel by channel, each term rounded down: k = 0 .. 6 sum the terms p/2, p/4, p/8 that k's bits
+// name, 7 is p - p/8 and 8 is p. Written without branches, as k changes from pixel to pixel.
 template <class F>
 inline uint16_t Scale(uint16_t p, uint32_t k) {
-    uint16_t p1 = (p >> 1) & F::Shr1, p2 = (p >> 2) & F::Shr2, p3 = (p >> 3) & F::Shr3;
-    switch (k) {
-        case 0: return 0;
-        case 1: return p3;
-        case 2: return p2;
-        case 3: return uint16_t(p3 + p2);
-        case 4: return p1;
-        case 5: return uint16_t(p3 + p1);
-        case 6: return uint16_t(p2 + p1);
-        case 7: return uint16_t(p - p3);
-        default: return p;
-    }
+    uint32_t p1 = (p >> 1) & F::Shr1, p2 = (p >> 2) & F::Shr2, p3 = (p >> 3) & F::Shr3;
+    uint32_t terms = (p1 & (0u - ((k >> 2) & 1))) + (p2 & (0u - ((k >> 1) & 1))) + (p3 & (0u - (k & 1)));
+    uint32_t high = k == 8 ? p : p - p3;
+    return uint16_t(k >= 7 ? high : terms);
 }
 
 // Rows of the layer from a physical start row, wrapping at `wrapRows` (a floating layer's height).
