@@ -20,7 +20,10 @@ namespace engine {
 
 // The screen pixel that hidden parts over marked depth are tinted with: the map's water colour. 0 at start.
 extern uint16_t WaterTintColor;
-// Back to the start value. For tests.
+// The see-through mode, set by the sprite code for each composite sprite: while it is on, picture sets draw 'Z'
+// frames with blit_z_mark instead of blit_z. Off at start.
+extern bool ZFrameMode;
+// Both back to their start values. For tests.
 void ResetDepthBlitState();
 
 void blit_z(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
