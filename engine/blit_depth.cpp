@@ -1,0 +1,196 @@
+#include "engine/blit_depth.h"
+
+#include "engine/blit_runs.h"
+#include "engine/pic_exception.h"
+#include "engine/pixel_format.h"
+
+namespace engine {
+
+uint16_t WaterTintColor = 0;
+
+void ResetDepthBlitState() {
+    WaterTintColor = 0;
+}
+
+namespace {
+
+using namespace blit;
+
+// Draws frame columns c0 .. c0 + cols - 1 of the clipped rows, entering each row through the row table.
+template <class Op>
+void DrawZRows(const uint8_t* data, uint16_t frameHeight, int32_t c0, int32_t cols, int32_t r0, int32_t rows,
+               RowCursor cursor, int32_t column, Op& op) {
+    const uint8_t* words = data + size_t(frameHeight) * 4;
+    for (int32_t i = 0; i < rows; ++i, cursor.Next()) {
+        const uint8_t* w = words + Load32(data + 4 * size_t(r0 + i));
+        op.BeginRow(cursor.row);
+        uint16_t* d = cursor.Row() + column;
+        int32_t pos = 0;
+        while (pos < c0) {
+            uint16_t word = Load16(w);
+            w += 2;
+            pos += (word & 0xFF) ? 1 : (word >> 8);
+        }
+        // A run reaching past the skipped columns leaves its remainder at the start of the drawn part.
+        for (int32_t col = pos - c0; col < cols;) {
+            uint16_t word = Load16(w);
+            w += 2;
+            if (word & 0xFF) {
+                op.Pixel(d + col, uint8_t(word), uint8_t(word >> 8));
+                ++col;
+            } else {
+                col += word >> 8;
+            }
+        }
+    }
+}
+
+template <class Op>
+void DrawZ(const uint8_t* data, uint16_t* pixels, int32_t pitch, const BlitPlacement& place, Op& op) {
+    ClipSpan s;
+    if (!ClipFrame(place, s)) return;
+    RowCursor cursor{reinterpret_cast<uint8_t*>(pixels), pitch, s.viewY, NoWrap};
+    DrawZRows(data, place.height, s.c0, s.cols, s.r0, s.rows, cursor, s.viewX, op);
+}
+
+struct ZBase {
+    int32_t zWords;
+    const uint16_t* palette;
+    uint16_t depth;
+    void BeginRow(int32_t) {}
+};
+
+struct ZDraw : ZBase {
+    void Pixel(uint16_t* d, uint8_t index, uint8_t height) {
+        uint16_t v = uint16_t(height + depth);
+        uint16_t& z = d[zWords];
+        if ((v & 255) >= (z & 255)) {
+            z = v;
+            *d = palette[index];
+        }
+    }
+};
+
+struct ZTest : ZBase {
+    void Pixel(uint16_t* d, uint8_t index, uint8_t height) {
+        uint16_t v = uint16_t(height + depth);
+        if ((v & 255) >= (d[zWords] & 255)) *d = palette[index];
+    }
+};
+
+// The see-through drawing; with Count set it also counts, a blended pixel as shown.
+template <class F, bool Count>
+struct ZMark : ZBase {
+    uint16_t tintHalf = Half<F>(WaterTintColor);
+    int32_t shown = 0;
+    int32_t hidden = 0;
+    void Pixel(uint16_t* d, uint8_t index, uint8_t height) {
+        uint16_t v = uint16_t(height + depth);
+        uint16_t& z = d[zWords];
+        if ((v & 255) >= (z & 255)) {
+            z = v;
+            *d = palette[index];
+            if (Count) ++shown;
+        } else if (z & 0xC000) {
+            *d = uint16_t(Half<F>(palette[index]) + tintHalf);
+            if (Count) ++shown;
+        } else if (Count) {
+            ++hidden;
+        }
+    }
+};
+
+template <int Mode>
+struct ZDither : ZDraw {
+    const uint16_t* base;
+    uint32_t oddRow = 0;
+    void BeginRow(int32_t layerRow) { oddRow = uint32_t(layerRow) & 1; }
+    void Pixel(uint16_t* d, uint8_t index, uint8_t height) {
+        uint32_t w = uint32_t((d - base) + zWords) & 1;
+        bool skip = Mode == 1 ? (oddRow && !w) : Mode == 2 ? ((w ^ oddRow) != 0) : (oddRow || (w ^ oddRow));
+        if (!skip) ZDraw::Pixel(d, index, height);
+    }
+};
+
+template <int Mode>
+void Dither(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+            const BlitPlacement& place, uint16_t depth, uint16_t extraDepth) {
+    ZDither<Mode> op;
+    op.zWords = zOffset / 2;
+    op.palette = palette;
+    op.depth = uint16_t(depth + extraDepth);
+    op.base = pixels;
+    DrawZ(data, pixels, pitch, place, op);
+}
+
+template <class F, bool Count>
+void Mark(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+          const BlitPlacement& place, uint16_t depth, int32_t* shown, int32_t* hidden) {
+    ClipSpan s;
+    if (!ClipFrame(place, s)) return;
+    ZMark<F, Count> op;
+    op.zWords = zOffset / 2;
+    op.palette = palette;
+    op.depth = depth;
+    RowCursor cursor{reinterpret_cast<uint8_t*>(pixels), pitch, s.viewY, NoWrap};
+    DrawZRows(data, place.height, s.c0, s.cols, s.r0, s.rows, cursor, s.viewX, op);
+    if (Count) {
+        *shown = op.shown;
+        *hidden = op.hidden;
+    }
+}
+
+}  // namespace
+
+void blit_z(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+            const BlitPlacement& place, uint16_t depth) {
+    ZDraw op{{zOffset / 2, palette, depth}};
+    DrawZ(data, pixels, pitch, place, op);
+}
+void blit_z_test(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+                 const BlitPlacement& place, uint16_t depth) {
+    ZTest op{{zOffset / 2, palette, depth}};
+    DrawZ(data, pixels, pitch, place, op);
+}
+void blit_z_mark(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+                 const BlitPlacement& place, uint16_t depth) {
+    if (ScreenIs565)
+        Mark<Format565, false>(data, pixels, pitch, zOffset, palette, place, depth, nullptr, nullptr);
+    else
+        Mark<Format555, false>(data, pixels, pitch, zOffset, palette, place, depth, nullptr, nullptr);
+}
+void blit_z_counted(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+                    const BlitPlacement& place, uint16_t depth, int32_t& shown, int32_t& hidden) {
+    if (ScreenIs565)
+        Mark<Format565, true>(data, pixels, pitch, zOffset, palette, place, depth, &shown, &hidden);
+    else
+        Mark<Format555, true>(data, pixels, pitch, zOffset, palette, place, depth, &shown, &hidden);
+}
+void blit_z_dither1(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+                    const BlitPlacement& place, uint16_t depth, uint16_t extraDepth) {
+    Dither<1>(data, pixels, pitch, zOffset, palette, place, depth, extraDepth);
+}
+void blit_z_dither2(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+                    const BlitPlacement& place, uint16_t depth, uint16_t extraDepth) {
+    Dither<2>(data, pixels, pitch, zOffset, palette, place, depth, extraDepth);
+}
+void blit_z_dither3(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+                    const BlitPlacement& place, uint16_t depth, uint16_t extraDepth) {
+    Dither<3>(data, pixels, pitch, zOffset, palette, place, depth, extraDepth);
+}
+
+void blit_z_float(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+                  const BlitPlacement& place, uint16_t depth, const FloatingView& view) {
+    ClipSpan s;
+    if (!ClipFrame(place, s)) return;
+    if (s.cols > view.layerWidth) throw EPicException("try ground_fastscroll:=false!");
+    int32_t column = WrapMod(int64_t(s.viewX) + view.originX, view.layerWidth);
+    RowCursor cursor{reinterpret_cast<uint8_t*>(pixels), pitch,
+                     WrapMod(int64_t(s.viewY) + view.originY, view.layerHeight), view.layerHeight};
+    ZDraw op{{zOffset / 2, palette, depth}};
+    int32_t first = std::min(s.cols, view.layerWidth - column);
+    DrawZRows(data, place.height, s.c0, first, s.r0, s.rows, cursor, column, op);
+    if (first < s.cols) DrawZRows(data, place.height, s.c0 + first, s.cols - first, s.r0, s.rows, cursor, 0, op);
+}
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#include "engine/blit_shadow.h"
+
+#include "engine/blit_runs.h"
+#include "engine/pic_exception.h"
+#include "engine/pixel_format.h"
+
+namespace engine {
+namespace {
+
+using namespace blit;
+
+template <class F>
+struct SHalve : NoRowState {
+    void Shadow(uint16_t* d, int32_t n) {
+        for (int32_t i = 0; i < n; ++i) d[i] = Half<F>(d[i]);
+    }
+};
+
+template <class F>
+struct SDepth {
+    int32_t zWords;
+    uint16_t depth;
+    uint16_t u;  // -offset y as an unsigned 16-bit number
+    uint16_t rowDepth = 0;
+    void BeginRow(int32_t frameRow, int32_t) {
+        uint32_t r1 = uint32_t(frameRow) + 1;
+        rowDepth = r1 <= u ? uint16_t(depth + (u - r1)) : depth;
+    }
+    void Shadow(uint16_t* d, int32_t n) {
+        for (int32_t i = 0; i < n; ++i) {
+            uint16_t& z = d[i + zWords];
+            if (rowDepth >= z) {
+                d[i] = Half<F>(d[i]);
+                z &= 0x00FF;
+            }
+        }
+    }
+};
+
+struct MMark {
+    uint8_t* pixels;
+    int32_t pitch;
+    uint8_t* row = nullptr;
+    void BeginRow(int32_t, int32_t layerRow) { row = pixels + int64_t(layerRow) * pitch; }
+    void Shadow(uint16_t* d, int32_t n) {
+        // d is the pixel of the run's first column; the mark bytes of that row count one byte per column.
+        int64_t column = d - reinterpret_cast<uint16_t*>(row);
+        for (int32_t i = 0; i < n; ++i) row[column + i] = 0xFF;
+    }
+};
+
+template <class F>
+void BlitSZFloat(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const BlitPlacement& place,
+                 uint16_t depth, const FloatingView& view) {
+    ClipSpan s;
+    if (!ClipFrame(place, s)) return;
+    if (s.cols > view.layerWidth) throw EPicException("try ground_fastscroll:=false!");
+    int32_t column = WrapMod(int64_t(s.viewX) + view.originX, view.layerWidth);
+    RowCursor cursor{reinterpret_cast<uint8_t*>(pixels), pitch,
+                     WrapMod(int64_t(s.viewY) + view.originY, view.layerHeight), view.layerHeight};
+    SDepth<F> op{zOffset / 2, depth, uint16_t(-place.offsetY)};
+    int32_t first = std::min(s.cols, view.layerWidth - column);
+    SStream left{data};
+    DrawRuns(left, place.width, s.c0, first, place.width - first, s.r0, s.rows, cursor, column, op);
+    if (first < s.cols) {
+        SStream right{data};
+        int32_t rest = s.cols - first;
+        DrawRuns(right, place.width, s.c0 + first, rest, place.width - rest, s.r0, s.rows, cursor, 0, op);
+    }
+}
+
+}  // namespace
+
+void blit_s_565(const uint8_t* data, uint16_t* pixels, int32_t pitch, const BlitPlacement& place) {
+    SHalve<Format565> op;
+    DrawRunFrame<SStream>(data, pixels, pitch, place, op);
+}
+void blit_s_555(const uint8_t* data, uint16_t* pixels, int32_t pitch, const BlitPlacement& place) {
+    SHalve<Format555> op;
+    DrawRunFrame<SStream>(data, pixels, pitch, place, op);
+}
+void blit_s_z_565(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const BlitPlacement& place,
+                  uint16_t depth) {
+    SDepth<Format565> op{zOffset / 2, depth, uint16_t(-place.offsetY)};
+    DrawRunFrame<SStream>(data, pixels, pitch, place, op);
+}
+void blit_s_z_555(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const BlitPlacement& place,
+                  uint16_t depth) {
+    SDepth<Format555> op{zOffset / 2, depth, uint16_t(-place.offsetY)};
+    DrawRunFrame<SStream>(data, pixels, pitch, place, op);
+}
+void blit_s_z_float(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const BlitPlacement& place,
+                    uint16_t depth, const FloatingView& view) {
+    if (ScreenIs565)
+        BlitSZFloat<Format565>(data, pixels, pitch, zOffset, place, depth, view);
+    else
+        BlitSZFloat<Format555>(data, pixels, pitch, zOffset, place, depth, view);
+}
+void blit_m(const uint8_t* data, uint16_t* pixels, int32_t pitch, const BlitPlacement& place) {
+    MMark op{reinterpret_cast<uint8_t*>(pixels), pitch};
+    DrawRunFrame<SStream>(data, pixels, pitch, place, op);
+}
+
+}  // namespace engine
