@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
@@ -17,7 +16,7 @@
 #include "core/pakformat/pack_entry.h"
 #include "core/pakformat/sound_header.h"
 #include "core/path_services.h"
-#include "platform/byte_io.h"
+#include "core/wav_file.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
@@ -72,51 +71,6 @@ std::string ExtensionUpper(std::string_view path) {
     size_t separator = path.find_last_of("\\/");
     if (dot == std::string_view::npos || (separator != std::string_view::npos && dot < separator)) return "";
     return platform::FoldUpper(path.substr(dot));
-}
-
-// Reads the loop points of a WAV file whose descriptor stands just behind its 44-byte header, through the pack's
-// virtual files in pass-through mode: skips the data chunk and scans the chunks behind it for "cue " chunks. The
-// first cue point gives the loop start, the second the loop end, each as (bytes per second / samples per second) x
-// its sample position; two points are put in order, a start alone loops to the end of the data, none gives -1 and -1.
-// The scan ends at a chunk header that cannot be read or a chunk that runs past the file.
-void ReadCuePoints(TPak& pak, int32_t handle, SoundHeader& header) {
-    constexpr int64_t CuePointSize = 24;
-    TPakVFS& vfs = pak.Vfs();
-    const WavHeader& w = header.wav;
-    int64_t back = vfs.FileSeek(handle, 0, 1);
-    int64_t fileSize = vfs.FileSize(handle);
-    auto clamp = [](int64_t v) { return static_cast<int32_t>(std::min<int64_t>(v, INT32_MAX)); };
-    std::vector<int32_t> points;
-    for (int64_t position = back + w.dataSize;
-         position < fileSize && vfs.FileSeek(handle, clamp(position), 0) == position;) {
-        uint8_t chunk[8];
-        if (vfs.FileRead(handle, chunk, 8) != 8) break;
-        uint32_t size = platform::LoadU32(chunk + 4);
-        int64_t next = position + 8 + size;
-        if (next > fileSize) break;
-        if (std::memcmp(chunk, "cue ", 4) == 0 && size >= 4 && w.samplesPerSecond != 0) {
-            uint8_t count[4];
-            if (vfs.FileRead(handle, count, 4) != 4) break;
-            int64_t inChunk = std::min<int64_t>(platform::LoadU32(count), (size - 4) / CuePointSize);
-            for (int64_t i = 0; i < inChunk && points.size() < 2; ++i) {
-                uint8_t point[CuePointSize];
-                if (vfs.FileRead(handle, point, CuePointSize) != CuePointSize) break;
-                points.push_back(clamp(int64_t{w.bytesPerSecond / w.samplesPerSecond} * platform::LoadU32(point + 4)));
-            }
-        }
-        position = next;
-    }
-    header.loopToEnd = false;
-    header.loopStart = header.loopEnd = -1;
-    if (points.size() == 2) {
-        header.loopStart = std::min(points[0], points[1]);
-        header.loopEnd = std::max(points[0], points[1]);
-    } else if (points.size() == 1) {
-        header.loopStart = points[0];
-        header.loopEnd = clamp(w.dataSize);
-        header.loopToEnd = true;
-    }
-    vfs.FileSeek(handle, clamp(back), 0);
 }
 
 // A source file open for reading; the virtual files read it directly while they are in pass-through mode.
@@ -399,7 +353,7 @@ std::vector<uint8_t> PakBuilder::StoredBytes(const std::string& path, SourceFile
     header.wav = *wav;
     if (::lseek(file.Descriptor(), static_cast<off_t>(WavHeaderSize), SEEK_SET) >= 0) {
         PassThrough passThrough(pak_.Vfs());
-        ReadCuePoints(pak_, file.Descriptor(), header);
+        ReadWavCueChunk(pak_, file.Descriptor(), header);
     }
     bool loopFound = header.loopStart != -1 || header.loopEnd != -1;
     // Sounds with loop points and the effects are kept exact; coding needs 16-bit samples of one or two channels.

@@ -193,13 +193,22 @@ TEST_F(TvpakTest, ErrorsExitNonZero) {
     }
 }
 
-// Building the project leaves the packs that start-up opens beside the programs: the game pack with the English text
-// table, and the face pack.
+// Building the project leaves the packs that start-up opens beside the programs: the game pack with every file of the
+// data tree the build assembles (the English text table among them), and the face pack.
 TEST(DefaultPacks, BuildMakesThePacksStartUpOpens) {
     platform::SetProgramFolder(std::string(TREV_BIN_DIR) + "/");
     {
         core::TPak game("GamePak", "", "Data1");
         EXPECT_EQ(game.LoadFile("Texts\\texts.bin"), platform::ReadFileBytes(TREV_TEXTS_BIN));
+        size_t files = 0;
+        for (const auto& item : fs::recursive_directory_iterator(TREV_GAME_TREE)) {
+            if (!item.is_regular_file()) continue;
+            std::string name = fs::relative(item.path(), TREV_GAME_TREE).string();
+            for (char& c : name) c = c == '/' ? '\\' : c;
+            EXPECT_EQ(game.LoadFile(name), platform::ReadFileBytes(item.path())) << name;
+            ++files;
+        }
+        EXPECT_EQ(game.Directory().Count(), files);
         core::TPak faces("FacePak", "", "Data3");
         EXPECT_TRUE(faces.IsPackMode());
     }
