@@ -283,12 +283,13 @@ TEST_F(PackModeTest, OpeningFollowsTheRootAndTheOpenPackList) {
     EXPECT_EQ(lines[0], "Opening: Data1 | ");
     EXPECT_EQ(lines[1], "Opening: |" + tree.Folder() + "other\\DATA9 | \\");
 
-    // A root means building, which this program cannot do: a clear error, and the pack is not left on the list.
-    try {
-        TPak build("GamePak", "Source", "Data1");
-        FAIL() << "a pack with a source root opened";
-    } catch (const PakError& e) {
-        EXPECT_NE(std::string(e.what()).find("pack building is not available"), std::string::npos) << e.what();
+    // A root brings the pack up to date from that folder first; the pack is on the list while it is open.
+    fs::create_directories(tree.Root() / "Source");
+    platform::WriteFileAtomic(tree.Root() / "Source" / "new.txt", Bytes("built"));
+    {
+        TPak build("GamePak", "Source", "Data1", false, true);
+        EXPECT_EQ(Text(build.LoadFile("new.txt")), "built");
+        EXPECT_EQ(OpenPakLines(), std::vector<std::string>{"Data1 | Source"});
     }
     EXPECT_TRUE(OpenPakLines().empty());
 }

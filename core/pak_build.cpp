@@ -1,0 +1,447 @@
+#include "core/pak_build.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include "core/file_list.h"
+#include "core/log_channels.h"
+#include "core/pak.h"
+#include "core/pak_vfs.h"
+#include "core/pakformat/pack_entry.h"
+#include "core/pakformat/sound_header.h"
+#include "core/path_services.h"
+#include "core/wav_file.h"
+#include "platform/clock.h"
+#include "platform/dialogs.h"
+#include "platform/file_io.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace fs = std::filesystem;
+
+namespace core {
+
+std::vector<std::string> PakBuildFolders;
+std::vector<std::string> PakBuildFolderRoots;
+std::vector<std::string> PakBuildFiles;
+std::vector<std::string> PakBuildFileRoots;
+
+namespace {
+
+struct BuildSwitches {
+    bool introBuild = false;
+    std::string makeLanguageCode;
+};
+
+BuildSwitches& Switches() {
+    static BuildSwitches switches;
+    return switches;
+}
+
+// Folders the data tree keeps for other builds.
+constexpr std::string_view SkippedFolders[] = {"r:\\gamedata\\Interface\\Arab", "r:\\gamedata\\Interface\\Loading"};
+
+// A folder line at most this often, in milliseconds.
+constexpr uint32_t FolderLineInterval = 100;
+
+constexpr size_t CopyChunk = 1 << 20;
+
+bool Contains(std::string_view text, std::string_view part) {
+    return text.find(part) != std::string_view::npos;
+}
+
+// The path with every "/" turned into "\": the name tests below look for components, and a Linux root uses "/".
+std::string WithBackslashes(std::string_view path) {
+    std::string out(path);
+    for (char& c : out) {
+        if (c == '/') c = '\\';
+    }
+    return out;
+}
+
+// The file's extension in upper case, with its dot; "" when it has none.
+std::string ExtensionUpper(std::string_view path) {
+    size_t dot = path.find_last_of('.');
+    size_t separator = path.find_last_of("\\/");
+    if (dot == std::string_view::npos || (separator != std::string_view::npos && dot < separator)) return "";
+    return platform::FoldUpper(path.substr(dot));
+}
+
+// A source file open for reading; the virtual files read it directly while they are in pass-through mode.
+class SourceFile {
+public:
+    explicit SourceFile(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~SourceFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    SourceFile(const SourceFile&) = delete;
+    SourceFile& operator=(const SourceFile&) = delete;
+
+    bool IsOpen() const { return fd_ >= 0; }
+    int Descriptor() const { return fd_; }
+
+    // Up to `size` bytes from the start.
+    std::vector<uint8_t> ReadAll(size_t size) {
+        std::vector<uint8_t> data(size);
+        size_t got = 0;
+        while (got < size) {
+            ssize_t n = ::pread(fd_, data.data() + got, size - got, static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<size_t>(n);
+        }
+        data.resize(got);
+        return data;
+    }
+
+private:
+    int fd_;
+};
+
+// Pass-through mode of the pack's virtual files for as long as it lives.
+class PassThrough {
+public:
+    explicit PassThrough(TPakVFS& vfs) : vfs_(vfs) { vfs_.SetPassThrough(true); }
+    ~PassThrough() { vfs_.SetPassThrough(false); }
+    PassThrough(const PassThrough&) = delete;
+    PassThrough& operator=(const PassThrough&) = delete;
+
+private:
+    TPakVFS& vfs_;
+};
+
+class PakBuilder {
+public:
+    PakBuilder(TPak& pak, bool append) : pak_(pak), append_(append), packPath_(pak.PakFilePath()) {}
+    ~PakBuilder() { DiscardTemporary(); }
+    PakBuilder(const PakBuilder&) = delete;
+    PakBuilder& operator=(const PakBuilder&) = delete;
+
+    void Run();
+
+private:
+    void ReadOldEntries();
+    bool OpenTemporary();
+    void CopyOldDataArea();
+    void AddSources();
+    void AddFolderToPak(const std::string& folder);
+    void AddFileToPak(const std::string& path, const TFileInfo& info);
+    bool IsPackFile(const std::string& path) const;
+    std::string RelativeName(const std::string& name) const;
+    std::vector<uint8_t> StoredBytes(const std::string& path, SourceFile& file, const std::vector<uint8_t>& source,
+                                     PackMethod& method);
+    void Finish();
+    void DiscardTemporary();
+
+    TPak& pak_;
+    bool append_;
+    const std::string packPath_;
+    std::string root_;  // entry names are made relative to it
+    fs::path temporary_;
+    platform::OutputFile out_;
+    PakDirectory oldEntries_;
+    uint64_t oldDirectoryOffset_ = 0;
+    std::vector<PackEntry> entries_;  // the new directory, in the order files are added
+    uint64_t offset_ = 0;             // where the next entry's data goes
+    bool stop_ = false;               // the disk filled up: nothing more is added
+    std::optional<uint32_t> lastFolderLine_;
+};
+
+void PakBuilder::Run() {
+    // An old pack too short to hold a trailer (what a new build leaves when the disk fills up) is built again as new.
+    if (append_) {
+        std::optional<fs::path> old = platform::ResolveExisting(packPath_);
+        std::error_code ec;
+        uintmax_t size = old ? fs::file_size(*old, ec) : 0;
+        if (!old || ec || size < PackTrailerSize) append_ = false;
+    }
+    if (append_) ReadOldEntries();
+
+    // The pack file cannot be made: the user retries, gives up (the pack stays as it was) or ends the program.
+    while (!OpenTemporary()) {
+        std::string text =
+            "Unable to create file:\"" + packPath_ + "\", file may be in use or drive is write protected...";
+        platform::BoxAnswer answer = platform::ShowMessageBox(text, "Problem", platform::BoxButtons::AbortRetryIgnore);
+        if (answer == platform::BoxAnswer::Retry) continue;
+        if (answer == platform::BoxAnswer::Ignore) {
+            pak_.ClosePakFile();
+            return;
+        }
+        platform::FatalExit(text, 1);
+    }
+    pak_.ClosePakFile();
+
+    AddSources();
+    Finish();
+}
+
+void PakBuilder::ReadOldEntries() {
+    pak_.ReadDirectory(true);
+    oldEntries_ = pak_.Directory();
+    oldDirectoryOffset_ = pak_.DirectoryOffset();
+}
+
+bool PakBuilder::OpenTemporary() {
+    DiscardTemporary();
+    try {
+        fs::path pack = platform::ResolveForCreate(packPath_);
+        temporary_ = pack;
+        temporary_ += ".build" + std::to_string(::getpid());
+        out_ = platform::OutputFile::Open(temporary_);
+        if (append_) CopyOldDataArea();
+        offset_ = append_ ? oldDirectoryOffset_ : 0;
+        return true;
+    } catch (const platform::Error&) {
+        DiscardTemporary();
+        return false;
+    }
+}
+
+// The old data area goes over as it is, entries no directory points at included: the result equals an append in
+// place.
+void PakBuilder::CopyOldDataArea() {
+    if (!pak_.PakFileOpen()) pak_.ReadDirectory(true);
+    if (!pak_.PakFileOpen()) throw platform::FileError("Cannot read " + packPath_);
+    std::vector<uint8_t> chunk;
+    for (uint64_t done = 0; done < oldDirectoryOffset_;) {
+        chunk.resize(static_cast<size_t>(std::min<uint64_t>(CopyChunk, oldDirectoryOffset_ - done)));
+        if (pak_.ReadPakFileAt(done, chunk) != chunk.size()) throw platform::FileError("Cannot read " + packPath_);
+        out_.Write(chunk);
+        done += chunk.size();
+    }
+}
+
+void PakBuilder::AddSources() {
+    const std::string root = pak_.RootFolder();
+    if (platform::EqualsFolded(root, BuildListRoot)) {
+        TREV_ASSERT(PakBuildFolders.size() == PakBuildFolderRoots.size(), "build folders and their roots differ");
+        TREV_ASSERT(PakBuildFiles.size() == PakBuildFileRoots.size(), "build files and their roots differ");
+        for (size_t i = 0; i < PakBuildFolders.size(); ++i) {
+            root_ = PakBuildFolderRoots[i];
+            AddFolderToPak(IncludeTrailingBackslash(PakBuildFolders[i]));
+        }
+        for (size_t i = 0; i < PakBuildFiles.size(); ++i) {
+            const std::string& path = PakBuildFiles[i];
+            std::optional<fs::path> disk = platform::ResolveExisting(path);
+            std::error_code ec;
+            if (!disk || !fs::is_regular_file(*disk, ec)) continue;
+            uintmax_t size = fs::file_size(*disk, ec);
+            if (ec) continue;
+            root_ = PakBuildFileRoots[i];
+            AddFileToPak(path, {std::string(), platform::FileDosTime(*disk).value_or(0), static_cast<uint32_t>(size)});
+        }
+    } else if (root != "\\") {
+        root_ = root;
+        AddFolderToPak(root);
+    }
+}
+
+// Files first, then subfolders, each in the directory's key order, so that a pack does not depend on the order in
+// which the disk lists a folder.
+void PakBuilder::AddFolderToPak(const std::string& folder) {
+    if (stop_ || Contains(folder, "^")) return;
+    for (std::string_view skipped : SkippedFolders) {
+        if (StartsWithText(skipped, folder)) return;
+    }
+    uint32_t now = platform::GetTickCount();
+    if (!lastFolderLine_ || platform::TicksElapsed(*lastFolderLine_, now) > FolderLineInterval) {
+        ShowBuildProgress(pak_, "Processing directory: " + folder);
+        lastFolderLine_ = now;
+    }
+    TFileList files = ListFolderFiles(folder, "*", "");
+    for (size_t i = 0; i < files.Count(); ++i) AddFileToPak(folder + files.Get(i).name, files.Get(i));
+    TFileList folders = ListFolderFiles(folder, "", "*");
+    for (size_t i = 0; i < folders.Count(); ++i) AddFolderToPak(folder + folders.Get(i).name + "\\");
+}
+
+bool PakBuilder::IsPackFile(const std::string& path) const {
+    if (SameFileName(path, packPath_)) return true;
+    std::optional<fs::path> disk = platform::ResolveExisting(path);
+    if (!disk) return false;
+    std::error_code ec;
+    std::optional<fs::path> pack = platform::ResolveExisting(packPath_);
+    if (pack && fs::equivalent(*disk, *pack, ec)) return true;
+    return !temporary_.empty() && fs::equivalent(*disk, temporary_, ec);
+}
+
+std::string PakBuilder::RelativeName(const std::string& name) const {
+    if (StartsWithText(root_, name)) return name.substr(root_.size());
+    return name;
+}
+
+void PakBuilder::AddFileToPak(const std::string& path, const TFileInfo& info) {
+    if (IsPackFile(path)) return;
+    const std::string upper = platform::FoldUpper(path);
+    const std::string components = WithBackslashes(path);
+    if (IntroBuild() && Contains(upper, "PLOCHA_C.WAV")) return;
+    // Language folders go only into the build of their own language.
+    if (Contains("\\" + components, "\\#")) {
+        std::string code = MakeLanguageCode();
+        if (code.empty() || !Contains(upper, platform::FoldUpper(code))) return;
+    }
+
+    std::string name = RelativeName(path);
+    if (name.size() > PackMaxNameLength) name.resize(PackMaxNameLength);
+    if (const PakEntryRecord* old = oldEntries_.Find(name)) {
+        const PackEntry& entry = old->entry;
+        if (entry.sourceSize == info.size && entry.dosTime == info.dosTime &&
+            EntryInDataArea(entry, oldDirectoryOffset_)) {
+            entries_.push_back(entry);
+            return;
+        }
+    }
+    if (Contains(path, "^") || stop_) return;
+
+    std::optional<fs::path> disk = platform::ResolveExisting(path);
+    if (!disk) return;
+    SourceFile file(*disk);
+    if (!file.IsOpen()) return;
+    ShowBuildProgress(pak_, "Adding: " + path);
+    std::vector<uint8_t> source = file.ReadAll(info.size);
+    TREV_ASSERT(source.size() == info.size, "the whole source file was read");
+
+    PackMethod method = PackMethod::Stored;
+    std::vector<uint8_t> stored = StoredBytes(path, file, source, method);
+    if (offset_ + stored.size() > UINT32_MAX) {
+        throw PakError("Cannot add " + path + " to " + packPath_ + ": the pack would pass 4 GiB");
+    }
+
+    try {
+        out_.Write(stored);
+    } catch (const platform::FileError&) {
+        ShowWarning(true,
+                    "Disk full, cannot add " + path + " to " + packPath_ + "\r\n" +
+                        (append_ ? "The pack has been left unchanged. " : "An empty TVP file has been created. "));
+        stop_ = true;
+        return;
+    }
+    PackEntry entry;
+    entry.marker = PackEntryMarker;
+    entry.method = method;
+    entry.name = name;
+    entry.dosTime = info.dosTime;
+    entry.storedSize = static_cast<uint32_t>(stored.size());
+    entry.sourceSize = info.size;
+    entry.dataOffset = static_cast<uint32_t>(offset_);
+    entries_.push_back(std::move(entry));
+    offset_ += stored.size();
+}
+
+std::vector<uint8_t> PakBuilder::StoredBytes(const std::string& path, SourceFile& file,
+                                             const std::vector<uint8_t>& source, PackMethod& method) {
+    if (ExtensionUpper(path) != ".WAV") {
+        method = !pak_.NoCompression() ? PackMethod::Compressed
+                 : !pak_.NoScramble()  ? PackMethod::Scrambled
+                                       : PackMethod::Stored;
+        return EncodeEntryData(method, source);
+    }
+    std::optional<WavHeader> wav = ParseCanonicalWavHeader(source);
+    if (!wav) {
+        method = PackMethod::Stored;
+        return source;
+    }
+    method = PackMethod::Sound;
+
+    // Loop points come from the cue points behind the data.
+    SoundHeader header;
+    header.wav = *wav;
+    if (::lseek(file.Descriptor(), static_cast<off_t>(WavHeaderSize), SEEK_SET) >= 0) {
+        PassThrough passThrough(pak_.Vfs());
+        ReadWavCueChunk(pak_, file.Descriptor(), header);
+    }
+    bool loopFound = header.loopStart != -1 || header.loopEnd != -1;
+    // Sounds with loop points and the effects are kept exact; coding needs 16-bit samples of one or two channels.
+    bool code = wav->bitsPerSample == 16 && (wav->channels == 1 || wav->channels == 2) && !loopFound &&
+                !Contains(WithBackslashes(path), "\\Effects\\");
+    if (!code) {
+        SwitchOnDebugLog();
+        WriteLog(LogUsedFiles, "Stored without compression: " + path);
+    }
+    SoundEncoding encoding;
+    encoding.adpcm = code;
+    encoding.loopStart = header.loopStart;
+    encoding.loopEnd = header.loopEnd;
+    encoding.loopToEnd = header.loopToEnd;
+    return EncodeSoundEntry(source, encoding);
+}
+
+void PakBuilder::Finish() {
+    try {
+        out_.Write(EncodePackDirectory(entries_));
+        out_.Sync();
+    } catch (const platform::FileError&) {
+        stop_ = true;
+    }
+    if (stop_) {
+        // An update leaves the old pack as it was; a new pack is left as a 4-byte file that reads as damaged.
+        if (append_) return;
+        try {
+            const uint8_t zero[4] = {0, 0, 0, 0};
+            out_.Truncate(0);
+            out_.Seek(0);
+            out_.Write(zero, sizeof zero);
+        } catch (const platform::FileError&) {
+            return;
+        }
+    }
+    out_.Close();
+    platform::RenameFile(temporary_, platform::ResolveForCreate(packPath_));
+    temporary_.clear();
+}
+
+void PakBuilder::DiscardTemporary() {
+    out_ = platform::OutputFile();
+    if (temporary_.empty()) return;
+    std::error_code ec;
+    fs::remove(temporary_, ec);
+    temporary_.clear();
+}
+
+}  // namespace
+
+void ClearPakBuildLists() {
+    PakBuildFolders.clear();
+    PakBuildFolderRoots.clear();
+    PakBuildFiles.clear();
+    PakBuildFileRoots.clear();
+}
+
+void SetIntroBuild(bool on) {
+    Switches().introBuild = on;
+}
+bool IntroBuild() {
+    return Switches().introBuild;
+}
+
+void SetMakeLanguageCode(std::string code) {
+    Switches().makeLanguageCode = std::move(code);
+}
+std::string MakeLanguageCode() {
+    return Switches().makeLanguageCode;
+}
+
+void ResetPakBuild() {
+    ClearPakBuildLists();
+    Switches() = BuildSwitches{};
+}
+
+void ShowBuildProgress(const TPak& pak, std::string_view text) {
+    if (pak.NoProgressWindow()) return;
+    std::string line(text);
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+void TPak::WritePak(bool append) {
+    PakBuilder builder(*this, append);
+    builder.Run();
+}
+
+}  // namespace core

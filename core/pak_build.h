@@ -1,0 +1,49 @@
+// Building packs: a pack opened with a source root is built from the files under it, or brought up to date when its
+// file exists (only what changed is appended; unchanged entries keep their data where it is).
+//
+// A build writes into a temporary file beside the pack (the old data area copied as it is, new data behind it, then
+// the directory and the trailer) and renames it over the pack only when it is complete, so a build that fails on the
+// way leaves the old pack as it was. The result is the same, byte for byte, as appending to the old file in place.
+//
+// The process-wide state of building is the four build lists, the intro-build switch and the make-language code;
+// ResetPakBuild puts all of them back.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+
+class TPak;
+
+// The root that makes a build take its sources from the build lists instead of a folder tree.
+inline constexpr std::string_view BuildListRoot = "A:\\";
+
+// Folders (each taken with a trailing backslash) and, at the same index, the root their entry names are made relative
+// to; likewise single files. Callers fill them before they open the pack and clear them when they start a new build.
+extern std::vector<std::string> PakBuildFolders;
+extern std::vector<std::string> PakBuildFolderRoots;
+extern std::vector<std::string> PakBuildFiles;
+extern std::vector<std::string> PakBuildFileRoots;
+
+// Empties the four build lists.
+void ClearPakBuildLists();
+
+// Set by the intro pack builder while it builds: files named PLOCHA_C.WAV are left out.
+void SetIntroBuild(bool on);
+bool IntroBuild();
+
+// The language whose folders a build packs ("#GER"): files below a folder whose name starts with "#" are packed only
+// when their path holds this code (letter case aside). Empty: no language folder is packed.
+void SetMakeLanguageCode(std::string code);
+std::string MakeLanguageCode();
+
+// Tests: empty build lists, the intro switch off, no make-language code.
+void ResetPakBuild();
+
+// One progress line of a build ("Adding: ...") on standard error, unless the pack was opened with the
+// no-progress-window flag (packs that saved games build at run time stay silent).
+void ShowBuildProgress(const TPak& pak, std::string_view text);
+
+}  // namespace core

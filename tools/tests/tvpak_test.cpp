@@ -1,0 +1,218 @@
+// The pack tool, run as the build and developers run it, and the default packs the build makes with it.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/pak.h"
+#include "core/pakformat/crc32.h"
+#include "core/pakformat/pack_format.h"
+#include "platform/byte_io.h"
+#include "platform/file_io.h"
+#include "platform/paths.h"
+#include "platform/tests/temp_tree.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+// Runs tvpak with the given arguments (paths of a test's temporary folder need no quoting).
+Result RunTool(const std::string& arguments, const fs::path& scratch) {
+    const fs::path errFile = scratch / "stderr.txt";
+    std::string command = std::string(TREV_TVPAK) + " " + arguments + " 2>" + errFile.string();
+    Result result;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return result;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, n);
+    int status = ::pclose(pipe);
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<uint8_t> err = platform::ReadFileBytes(errFile);
+    result.err.assign(err.begin(), err.end());
+    return result;
+}
+
+std::string Text(const std::vector<uint8_t>& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A mono 16-bit WAV of 16 samples of the test wave ((k * 7919) mod 20011 - 10005); coded, its entry is 72 bytes with
+// the CRC-32 below, computed by a coder written apart from this program.
+std::string TinyWav() {
+    platform::ByteWriter w;
+    w.String("RIFF");
+    w.U32(36 + 32);
+    w.String("WAVEfmt ");
+    w.U32(16);
+    w.U16(1);
+    w.U16(1);
+    w.U32(22050);
+    w.U32(44100);
+    w.U16(2);
+    w.U16(16);
+    w.String("data");
+    w.U32(32);
+    for (uint32_t k = 0; k < 16; ++k) w.I16(static_cast<int16_t>(static_cast<int32_t>((k * 7919u) % 20011u) - 10005));
+    return Text(w.Take());
+}
+constexpr uint32_t TinyWavEntryCrc = 0xB821F28A;
+
+class TvpakTest : public ::testing::Test {
+protected:
+    void Source(const std::string& relative, const std::string& content) { tree.Write("src/" + relative, content); }
+    Result Tool(const std::string& arguments) { return RunTool(arguments, tree.Root()); }
+    std::string Pack() const { return tree.Folder() + "out/game"; }
+    std::string Src() const { return tree.Folder() + "src"; }
+
+    platform::testing::TempTree tree;
+};
+
+// Every file that is not a sound comes back byte for byte under each storage method; a sound comes back as its
+// stored entry; an empty entry prints nothing.
+TEST_F(TvpakTest, BuildThenCatGivesFilesBack) {
+    std::string binary;
+    for (int i = 0; i < 7000; ++i) binary += static_cast<char>((i * 131) % 256);
+    const std::vector<std::pair<std::string, std::string>> files = {
+        {"Texts/texts.bin", binary},
+        {"rules.txt", "RULES 1\r\nMORE 2\r\n"},
+        {"Missions/m1/map.txt", "MAP_GBI ground.gbi"},
+        {"empty.txt", ""},
+    };
+    for (const auto& [name, content] : files) Source(name, content);
+    Source("Sounds/tiny.wav", TinyWav());
+
+    struct Case {
+        const char* options;
+        const char* method;
+    };
+    for (const Case& c : {Case{"", "compressed"}, Case{"--no-compression", "scrambled"},
+                          Case{"--no-compression --no-scramble", "stored"}}) {
+        SCOPED_TRACE(c.options);
+        fs::remove_all(tree.Root() / "out");
+        Result build = Tool("build " + Pack() + " " + Src() + " " + c.options);
+        ASSERT_EQ(build.exitCode, 0) << build.err;
+        EXPECT_NE(build.err.find("Adding: "), std::string::npos);
+        EXPECT_TRUE(fs::exists(tree.Root() / "out" / "game.TVP"));  // the pack's extension is added
+
+        for (const auto& [name, content] : files) {
+            std::string entry = name;
+            for (char& ch : entry) ch = ch == '/' ? '\\' : ch;
+            Result cat = Tool("cat " + Pack() + " '" + entry + "'");
+            EXPECT_EQ(cat.exitCode, 0) << name << ": " << cat.err;
+            EXPECT_EQ(cat.out, content) << name;
+        }
+        Result sound = Tool("cat " + Pack() + " 'Sounds\\tiny.wav'");
+        EXPECT_EQ(sound.out.size(), 72u);
+        EXPECT_EQ(core::Crc32({reinterpret_cast<const uint8_t*>(sound.out.data()), sound.out.size()}), TinyWavEntryCrc);
+
+        Result list = Tool("list " + Pack());
+        EXPECT_NE(list.out.find(std::string(c.method) + " "), std::string::npos);
+        EXPECT_NE(list.out.find("sound "), std::string::npos);
+    }
+}
+
+// The whole listing follows the directory's key order (letters folded, "_" after them), not the order of building;
+// a folder listing gives its matching files, then its subfolders.
+TEST_F(TvpakTest, ListingIsSortedAsTheDirectory) {
+    Source("b.txt", "b");
+    Source("_x.txt", "x");
+    Source("A.txt", "a");
+    Source("Sub/c.txt", "c");
+    Source("Sub/d.bin", "d");
+    Source("Sub/Deep/e.txt", "e");
+    ASSERT_EQ(Tool("build " + Pack() + " " + Src()).exitCode, 0);
+
+    Result all = Tool("list " + Pack());
+    ASSERT_EQ(all.exitCode, 0) << all.err;
+    std::vector<std::string> names;
+    size_t start = 0;
+    for (size_t end; (end = all.out.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::string line = all.out.substr(start, end - start);
+        names.push_back(line.substr(line.rfind(' ') + 1));
+    }
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"A.txt", "b.txt", "Sub\\c.txt", "Sub\\d.bin", "Sub\\Deep\\e.txt", "_x.txt"}));
+
+    Result folder = Tool("list " + Pack() + " Sub '*.txt'");
+    EXPECT_EQ(folder.out, "c.txt\nDeep\\\n");
+}
+
+// A second build of an unchanged tree leaves the pack byte for byte as it was; extracting gives the tree back.
+TEST_F(TvpakTest, RebuildAndExtract) {
+    Source("a.txt", "alpha");
+    Source("Sub/b.txt", "beta");
+    Source("Sub/empty.txt", "");
+    ASSERT_EQ(Tool("build " + Pack() + " " + Src()).exitCode, 0);
+    const std::vector<uint8_t> first = platform::ReadFileBytes(Pack() + ".TVP");
+    ASSERT_EQ(Tool("build " + Pack() + " " + Src()).exitCode, 0);
+    EXPECT_EQ(platform::ReadFileBytes(Pack() + ".TVP"), first);
+
+    Result extract = Tool("extract " + Pack() + " " + tree.Folder() + "back");
+    ASSERT_EQ(extract.exitCode, 0) << extract.err;
+    EXPECT_EQ(Text(platform::ReadFileBytes(tree.Root() / "back" / "a.txt")), "alpha");
+    EXPECT_EQ(Text(platform::ReadFileBytes(tree.Root() / "back" / "Sub" / "b.txt")), "beta");
+    EXPECT_EQ(fs::file_size(tree.Root() / "back" / "Sub" / "empty.txt"), 0u);
+}
+
+// A missing pack, a damaged pack and a missing entry are clear errors with a non-zero exit.
+TEST_F(TvpakTest, ErrorsExitNonZero) {
+    Source("a.txt", "alpha");
+    ASSERT_EQ(Tool("build " + Pack() + " " + Src()).exitCode, 0);
+    tree.Write("broken.TVP", "this is no pack at all, only twenty-odd bytes");
+    const std::string broken = tree.Folder() + "broken.TVP";
+    const std::string missing = tree.Folder() + "missing.TVP";
+
+    struct Case {
+        std::string arguments;
+        int exitCode;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"cat " + missing + " a.txt", 1, "tvpak: no pack file " + missing + "\n"},
+        {"list " + broken, 1, "tvpak: damaged pack: File " + broken + " has corrupted header.\n"},
+        {"cat " + Pack() + " b.txt", 1, "tvpak: no entry b.txt in " + Pack() + ".TVP\n"},
+        {"build " + Pack() + " " + tree.Folder() + "nothing", 1, "tvpak: no folder " + tree.Folder() + "nothing\n"},
+        {"unpack " + Pack(), 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        Result r = Tool(c.arguments);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_TRUE(r.out.empty());
+        if (!c.message.empty()) {
+            EXPECT_EQ(r.err, c.message);
+        }
+    }
+}
+
+// Building the project leaves the packs that start-up opens beside the programs: the game pack with every file of the
+// data tree the build assembles (the English text table among them), and the face pack.
+TEST(DefaultPacks, BuildMakesThePacksStartUpOpens) {
+    platform::SetProgramFolder(std::string(TREV_BIN_DIR) + "/");
+    {
+        core::TPak game("GamePak", "", "Data1");
+        EXPECT_EQ(game.LoadFile("Texts\\texts.bin"), platform::ReadFileBytes(TREV_TEXTS_BIN));
+        size_t files = 0;
+        for (const auto& item : fs::recursive_directory_iterator(TREV_GAME_TREE)) {
+            if (!item.is_regular_file()) continue;
+            std::string name = fs::relative(item.path(), TREV_GAME_TREE).string();
+            for (char& c : name) c = c == '/' ? '\\' : c;
+            EXPECT_EQ(game.LoadFile(name), platform::ReadFileBytes(item.path())) << name;
+            ++files;
+        }
+        EXPECT_EQ(game.Directory().Count(), files);
+        core::TPak faces("FacePak", "", "Data3");
+        EXPECT_TRUE(faces.IsPackMode());
+    }
+    platform::SetProgramFolder("");
+}
+
+}  // namespace
