@@ -5,6 +5,7 @@
 #include "core/memory_tracking.h"
 #include "core/mp_containers.h"
 #include "core/pak.h"
+#include "core/pak_build.h"
 #include "core/pak_link.h"
 #include "core/reg_tree.h"
 #include "core/text_table.h"
@@ -18,6 +19,7 @@ void StartCoreServices(const std::vector<std::string>& parameters) {
     OpenProgramSettings();
     ApplyDiscFolderSetting();
     InitPakSystem();
+    ClearPakBuildLists();
     SetVideoFolderSuffix("\\");
     ParseLanguageParam(parameters);
     SetUpData(parameters);

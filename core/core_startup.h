@@ -3,7 +3,7 @@
 //   2. the log channels;
 //   3. the memory tracker;
 //   4. the program settings, and the disc folders read from them;
-//   5. the pack system, the video folder suffix "\" and the language parameter;
+//   5. the pack system, the build lists, the video folder suffix "\" and the language parameter;
 //   6. the data set-up (data_setup.h);
 //   7. the text table.
 #pragma once

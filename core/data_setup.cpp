@@ -7,6 +7,7 @@
 
 #include "core/dev_builders.h"
 #include "core/log_channels.h"
+#include "core/pak_build.h"
 #include "core/reg_tree.h"
 #include "core/text_sources.h"
 #include "platform/file_io.h"
@@ -107,6 +108,7 @@ void ParseLanguageParam(const std::vector<std::string>& parameters) {
     if (std::optional<std::string_view> language = NamedLanguage(lines[0])) {
         State().makeLanguage = "#" + std::string(*language);
         State().makeSuffix = "." + std::string(*language) + "\\";
+        SetMakeLanguageCode(State().makeLanguage);
     }
 }
 
@@ -187,6 +189,7 @@ void CloseDataPaks() {
 void ResetDataSetup() {
     CloseDataPaks();
     State() = DataState();
+    SetMakeLanguageCode("");
 }
 
 }  // namespace core

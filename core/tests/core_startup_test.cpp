@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "core/data_setup.h"
+#include "core/dev_builders.h"
 #include "core/mp_containers.h"
+#include "core/pak_build.h"
 #include "core/pak_link.h"
 #include "core/reg_tree.h"
 #include "core/tests/pak_fixture.h"
@@ -178,33 +180,83 @@ TEST_F(CoreStartupTest, TheMakeParametersFileSetsTheBuildersLanguage) {
     EXPECT_EQ(LanguageCode(), "#POL");
 }
 
-// The builders refuse here (no development tree), which shows whether a word asked for them.
-TEST_F(CoreStartupTest, TheMakeWordsAreRecognisedWhereTheyMayStand) {
-    struct Case {
-        std::vector<std::string> parameters;
-        bool builds;
-    };
-    const Case cases[] = {
-        {{"make_facepak"}, true},         {{"MAKE_FACEPAK"}, false},
-        {{"LOG", "make_facepak"}, false}, {{"a", "b", "MAKE_Missions"}, true},
-        {{"xmake_commonx"}, true},        {{"a", "b", "c", "make_missions"}, false},
-    };
-    WritePack("Data1.TVP", GamePack({}));
-    WritePack("Data3.TVP", FacePack());
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.parameters));
-        bool refused = false;
-        try {
-            SetUpData(c.parameters);
-        } catch (const std::exception&) {
-            refused = true;
-        }
-        EXPECT_EQ(refused, c.builds);
-        ResetDataSetup();
+using CoreStartupDeathTest = CoreStartupTest;
+
+// A development tree with one face, two campaign missions (one with a companion), a multiplayer map and dialogs.
+class DevTreeTest : public CoreStartupTest {
+protected:
+    void SetUp() override {
+        CoreStartupTest::SetUp();
+        ::setenv("TREV_DEVTREE", dev.Folder().c_str(), 1);
+        ResetPakBuild();
+        fs::path data = dev.Root() / "gamedata";
+        Put(dev.Root() / "xichted" / "data" / "face.txt", Bytes("face"));
+        Put(data / "GroundBI" / "ground1.gbi", Bytes("g1"));
+        Put(data / "GroundBI" / "ground2.gbi", Bytes("g2"));
+        fs::path am = data / "missions" / "__am";
+        Put(am / "01" / "map.txt", Bytes("TITLE x\r\nMAP_GBI ground1.gbi  \r\nMAP_GBI ignored.gbi\r\n"));
+        Put(am / "01" / "description.txt", Bytes("CAMPAIGN 1\r\nname\r\nthe CAMPAIGN  3\r\n"));
+        Put(am / "01_night" / "map.txt", Bytes("MAP_GBI ground2.gbi\r\n"));
+        Put(am / "^old" / "map.txt", Bytes("MAP_GBI ground2.gbi\r\n"));
+        Put(dev.Root() / "sound" / "dialogs" / "am" / "03" / "line.txt", Bytes("line"));
+        Put(dev.Root() / "sound" / "dialogs" / "am" / "04" / "other.txt", Bytes("other"));
+        fs::path mp = data / "missions" / "_multiplayer";
+        Put(mp / "mp1" / "map.txt", Bytes("MAP_GBI ground2.gbi\r\n"));
+        Put(mp / "mp2" / "notes.txt", Bytes("no map"));
+        Put(data / "Data" / "rules.txt", Bytes("rules"));
     }
+    void TearDown() override {
+        ::unsetenv("TREV_DEVTREE");
+        ResetPakBuild();
+        CoreStartupTest::TearDown();
+    }
+    // The entry names of a pack file in the game folder.
+    std::vector<std::string> Entries(const std::string& pack) {
+        TPak pak("check", "", "|" + tree.Folder() + pack);
+        std::vector<std::string> names;
+        for (const auto& [name, record] : pak.Directory()) names.push_back(name);
+        return names;
+    }
+
+    platform::testing::TempTree dev;
+};
+
+TEST_F(DevTreeTest, TheMissionBuilderMakesAPackPerMissionAndPerGroundFile) {
+    BuildMapPaks();
+    EXPECT_EQ(Entries("Disk2\\ground1_data"), (std::vector<std::string>{"GroundBI\\ground1.gbi"}));
+    EXPECT_EQ(Entries("Disk2\\ground2_data"), (std::vector<std::string>{"GroundBI\\ground2.gbi"}));
+    EXPECT_EQ(Entries("Disk2\\am01"),
+              (std::vector<std::string>{"dialogs\\am\\03\\line.txt", "missions\\__am\\01\\description.txt",
+                                        "missions\\__am\\01\\map.txt", "missions\\__am\\01_night\\map.txt"}));
+    EXPECT_FALSE(fs::exists(tree.Root() / "Disk2" / "am^old.TVP"));
 }
 
-using CoreStartupDeathTest = CoreStartupTest;
+TEST_F(DevTreeTest, TheCommonBuilderMakesTheGamePack) {
+    BuildCommonPak();
+    EXPECT_EQ(Entries("Data1"), (std::vector<std::string>{"Data\\rules.txt", "GroundBI\\ground2.gbi",
+                                                          "Missions\\_multiplayer\\mp1\\map.txt"}));
+}
+
+TEST_F(DevTreeTest, TheFacePackWordIsTheExactFirstParameter) {
+    WritePack("Data1.TVP", GamePack({}));
+    WritePack("Data3.TVP", FacePack());
+    for (const std::vector<std::string>& parameters :
+         {std::vector<std::string>{"MAKE_FACEPAK"}, {"LOG", "make_facepak"}, {"a", "b", "c", "make_missions"}}) {
+        SetUpData(parameters);
+        EXPECT_FALSE(FacePak().Directory().Find("face.txt"));
+        ResetDataSetup();
+    }
+    SetUpData({"make_facepak"});
+    EXPECT_TRUE(FacePak().Directory().Find("face.txt"));
+}
+
+TEST_F(DevTreeTest, TheBuilderWordsEndTheProgramAfterTheirBuild) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    WritePack("Data1.TVP", GamePack({}));
+    WritePack("Data3.TVP", FacePack());
+    EXPECT_EXIT(SetUpData({"a", "b", "MAKE_Missions"}), ::testing::ExitedWithCode(1), "");
+    EXPECT_EXIT(SetUpData({"xmake_commonx"}), ::testing::ExitedWithCode(1), "");
+}
 
 TEST_F(CoreStartupDeathTest, AMissingGamePackEndsTheStartBeforeTheTexts) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
