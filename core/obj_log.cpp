@@ -9,9 +9,7 @@
 namespace core {
 namespace {
 
-void WriteToChannel(int channel, const std::string& text) {
-    WriteLog(static_cast<uint8_t>(channel), text);
-}
+void WriteToChannel(int channel, const std::string& text) { WriteLog(static_cast<uint8_t>(channel), text); }
 
 std::atomic<DevLogWriter> gWriter{&WriteToChannel};
 
