@@ -1,0 +1,26 @@
+#include "core/console_output.h"
+
+namespace core {
+
+namespace {
+
+ConsoleOutputHook& Hook() {
+    static ConsoleOutputHook hook;
+    return hook;
+}
+
+}  // namespace
+
+void SetConsoleOutputHook(ConsoleOutputHook hook) {
+    Hook() = std::move(hook);
+}
+
+bool HasConsoleOutputHook() {
+    return static_cast<bool>(Hook());
+}
+
+void ConsoleWrite(std::string_view text) {
+    if (Hook()) Hook()(std::string(text));
+}
+
+}  // namespace core

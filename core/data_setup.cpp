@@ -1,0 +1,195 @@
+#include "core/data_setup.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+#include "core/dev_builders.h"
+#include "core/log_channels.h"
+#include "core/pak_build.h"
+#include "core/reg_tree.h"
+#include "core/text_sources.h"
+#include "platform/file_io.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+
+namespace core {
+
+namespace {
+
+struct DataState {
+    std::unique_ptr<TM> tm;
+    std::unique_ptr<TPak> facePak;
+    std::unique_ptr<TPak> gamePak;
+    std::string videoSuffix = "\\";
+    std::string makeLanguage;
+    std::string makeSuffix = "\\";
+    std::string videoFolder;
+    std::string userProfileFolder;
+};
+
+DataState& State() {
+    static DataState state;
+    return state;
+}
+
+std::string Upper(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return upper;
+}
+
+std::string Lower(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+// The language a text names as "#" + language (letter case aside), if any.
+std::optional<std::string_view> NamedLanguage(std::string_view text) {
+    std::string upper = Upper(text);
+    for (std::string_view language : Languages) {
+        if (upper == "#" + std::string(language)) return language;
+    }
+    return std::nullopt;
+}
+
+void ChooseLanguage(std::string_view language) {
+    SetLanguageCode("#" + std::string(language));
+    State().videoSuffix = "." + std::string(language) + "\\";
+}
+
+// The end of the program that the "make" words ask for after their build. Beeping is left out: there is no speaker.
+[[noreturn]] void EndAfterBuild() {
+    FlushAllLogs();
+    std::exit(1);
+}
+
+}  // namespace
+
+std::string VideoFolderSuffix() {
+    return State().videoSuffix;
+}
+void SetVideoFolderSuffix(std::string suffix) {
+    State().videoSuffix = std::move(suffix);
+}
+std::string MakeLanguage() {
+    return State().makeLanguage;
+}
+std::string MakeSuffix() {
+    return State().makeSuffix;
+}
+std::string VideoFolder() {
+    return State().videoFolder;
+}
+std::string UserProfileFolder() {
+    return State().userProfileFolder;
+}
+
+void ParseLanguageParam(const std::vector<std::string>& parameters) {
+    if (!parameters.empty()) {
+        if (std::optional<std::string_view> language = NamedLanguage(parameters[0])) ChooseLanguage(*language);
+    }
+    std::optional<std::filesystem::path> file =
+        platform::ResolveExisting(GameFolder() + std::string(MakeParamsFileName));
+    if (!file) return;
+    std::vector<std::string> lines;
+    try {
+        lines = SplitTextLines(platform::ReadFileBytes(*file));
+    } catch (const std::exception&) {
+        return;
+    }
+    if (lines.empty()) return;
+    if (std::optional<std::string_view> language = NamedLanguage(lines[0])) {
+        State().makeLanguage = "#" + std::string(*language);
+        State().makeSuffix = "." + std::string(*language) + "\\";
+        SetMakeLanguageCode(State().makeLanguage);
+    }
+}
+
+void DetectTextLanguage(const TPak& gamePak) {
+    for (std::string_view language : Languages) {
+        if (gamePak.Directory().Find("Texts\\#" + std::string(language) + "\\Texts.bin")) {
+            ChooseLanguage(language);
+            return;
+        }
+    }
+}
+
+void FindLanguageParam(const std::vector<std::string>& parameters) {
+    if (!LanguageCode().empty()) return;
+    for (std::string_view language : Languages) {
+        for (const std::string& parameter : parameters) {
+            if (NamedLanguage(parameter) == language) {
+                ChooseLanguage(language);
+                return;
+            }
+        }
+    }
+}
+
+void SetUpData(const std::vector<std::string>& parameters) {
+    DataState& state = State();
+    state.tm = std::make_unique<TM>();
+
+    if (!parameters.empty() && parameters[0] == "make_facepak") {
+        TPak build("FacePak", "r:\\xichted\\data", "Data3");
+    }
+    state.facePak = std::make_unique<TPak>("FacePak", "", "Data3");
+
+    std::string words;
+    for (size_t i = 0; i < parameters.size() && i < 3; ++i) words += (i ? " " : "") + parameters[i];
+    words = Lower(words);
+    if (words.find("make_missions") != std::string::npos) {
+        BuildMapPaks();
+        EndAfterBuild();
+    }
+    if (words.find("make_common") != std::string::npos) {
+        BuildCommonPak();
+        EndAfterBuild();
+    }
+
+    state.gamePak = std::make_unique<TPak>("GamePak", "", "Data1");
+    DetectTextLanguage(*state.gamePak);
+    FindLanguageParam(parameters);
+    OpenEditorSettings();
+    state.userProfileFolder = GameFolder() + "UserProfiles\\";
+    state.videoFolder = "Videos" + state.videoSuffix;
+
+    SetGamePakEntryReader([](std::string_view name) { return GamePak().ReadFileBuffer(name); });
+    SetFacePakEntryReader([](std::string_view name) { return FacePak().ReadFileBuffer(name); });
+    SetGamePakLocalizer([](std::string_view name) { return LocalizedFileName(GamePak(), name); });
+}
+
+bool DataPaksOpen() {
+    return State().gamePak && State().facePak;
+}
+
+TPak& GamePak() {
+    return *State().gamePak;
+}
+
+TPak& FacePak() {
+    return *State().facePak;
+}
+
+void CloseDataPaks() {
+    SetGamePakEntryReader({});
+    SetFacePakEntryReader({});
+    SetGamePakLocalizer({});
+    State().facePak.reset();
+    State().gamePak.reset();
+}
+
+void ResetDataSetup() {
+    CloseDataPaks();
+    State() = DataState();
+    SetMakeLanguageCode("");
+}
+
+}  // namespace core

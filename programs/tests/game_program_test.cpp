@@ -1,0 +1,93 @@
+// The game programs run as they are, in a game folder made for the test.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/pakformat/pack_entry.h"
+#include "core/text_table_build.h"
+#include "platform/file_io.h"
+#include "platform/tests/temp_tree.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<uint8_t> PackOf(std::string_view name, const std::vector<uint8_t>& bytes) {
+    core::PackImageWriter writer;
+    writer.Add(std::string(name), core::PackMethod::Stored, bytes);
+    return writer.Finish();
+}
+
+std::string ReadText(const fs::path& path) {
+    std::vector<uint8_t> bytes = platform::ReadFileBytes(path);
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class GameProgramTest : public ::testing::TestWithParam<const char*> {
+protected:
+    // Copies the program into the game folder (its folder is the game folder) and runs it there; returns the exit
+    // code, with standard error in `errors`.
+    int Run(const std::vector<std::string>& parameters) {
+        fs::path program = tree.Root() / fs::path(GetParam()).filename();
+        fs::copy_file(GetParam(), program, fs::copy_options::overwrite_existing);
+        fs::path errorFile = tree.Root() / "stderr.txt";
+        std::vector<std::string> arguments{program.string()};
+        arguments.insert(arguments.end(), parameters.begin(), parameters.end());
+        std::vector<char*> argv;
+        for (std::string& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> environment{"TREV_CONFIG_DIR=" + config.Folder()};
+        std::vector<char*> envp{environment[0].data(), nullptr};
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_EQ(spawned, 0);
+        int status = 0;
+        waitpid(pid, &status, 0);
+        errors = ReadText(errorFile);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    platform::testing::TempTree tree;
+    platform::testing::TempTree config;
+    std::string errors;
+};
+
+TEST_P(GameProgramTest, StartsOnItsPacksAndEndsCleanly) {
+    platform::WriteFileAtomic(tree.Root() / "Data1.TVP",
+                              PackOf("Texts\\texts.bin", core::BuildTextTable("1\tHello\n", "fixture")));
+    platform::WriteFileAtomic(tree.Root() / "Data3.TVP", PackOf("Faces\\faces.txt", {'f'}));
+    EXPECT_EQ(Run({"log"}), 0) << errors;
+
+    std::string log;
+    for (const auto& file : fs::directory_iterator(tree.Root())) {
+        std::string name = file.path().filename();
+        if (name.starts_with("LOG_") && name.ends_with("_UsedFiles.txt")) log = ReadText(file.path());
+    }
+    EXPECT_NE(log.find("Opening: Data1 | "), std::string::npos) << log;
+    EXPECT_NE(log.find("Closing: " + tree.Folder() + "Data1.TVP"), std::string::npos) << log;
+    EXPECT_NE(log.find("PPAK shutdown."), std::string::npos) << log;
+}
+
+TEST_P(GameProgramTest, WithoutTheGamePackItNamesTheMissingFile) {
+    platform::WriteFileAtomic(tree.Root() / "Data3.TVP", PackOf("Faces\\faces.txt", {'f'}));
+    EXPECT_NE(Run({}), 0);
+    EXPECT_NE(errors.find("File not found: " + tree.Folder() + "Data1.TVP"), std::string::npos) << errors;
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, GameProgramTest, ::testing::Values(TREV_GAME_PROGRAM, TREV_FULL_PROGRAM),
+                         [](const auto& info) { return fs::path(info.param).filename().string(); });
+
+}  // namespace
