@@ -26,8 +26,9 @@ struct tdefbuilding {
     int32_t kind = 0;
     // Kinds 16 to 25 are the factory extensions.
     bool isExtension = false;
-    int32_t upgradedFrom = 0;  // a kind, -1 none
-    int32_t upgradedTo = 0;    // a kind, -1 none
+    // Kinds, -1 none. A type no BUILDING keyword named has none either, so that it never takes part in the links.
+    int32_t upgradedFrom = -1;
+    int32_t upgradedTo = -1;
     int32_t cansCost = 0;
     int32_t oilCost = 0;
     int32_t aldurCost = 0;
