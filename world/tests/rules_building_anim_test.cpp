@@ -189,11 +189,12 @@ TEST_F(RulesTest, TheSectionsErrors) {
               "Missing END_BUILDINGS_ANIM in BUILDINGS_ANIM (at line 2)");
     // A bad file changes nothing.
     ResetGameRules();
+    DefBuildings.building[1].animCount = 9;
     std::vector<uint8_t> cut = TwoBuildings();
     cut.resize(cut.size() - 3);
     files_[BuildingAnimFileName()] = cut;
     EXPECT_THROW(Load("GAMEINIT BUILDINGS_ANIM END_BUILDINGS_ANIM END_OF_GAMEINIT"), BuildingAnimError);
-    EXPECT_EQ(DefBuildings.building[1].animCount, 0);
+    EXPECT_EQ(DefBuildings.building[1].animCount, 9);
 }
 
 }  // namespace
