@@ -32,8 +32,8 @@
 #include "world/rules_environments.h"
 #include "world/rules_grass.h"
 #include "world/rules_grounds.h"
-#include "world/rules_micrologic.h"
 #include "world/rules_loader.h"
+#include "world/rules_micrologic.h"
 #include "world/rules_nations.h"
 #include "world/rules_objects.h"
 #include "world/rules_people.h"
@@ -142,14 +142,37 @@ int32_t CountIf(const std::array<T, N>& items, Pred pred) {
 // The tuning values that are not 0 (each starts at 0 until the section sets it).
 int32_t MicroLogicValuesSet() {
     const tmicrologic& m = MicroLogicParams;
-    const int32_t values[] = {m.nervousBase,        m.nervousIncr,        m.nervousKoefMoving, m.nervousKoefFree,
-                              m.nervousKoefWaiting, m.homeDistance,       m.homeDelay,         m.substTargetCount,
-                              m.substTargetIncr,    m.maxJob,             m.minPlan,           m.waitCannot,
-                              m.waitAttack,         m.waitSomeone,        m.waitFollow,        m.jobAttacker,
-                              m.jobVictim,          m.jobAttIncr,         m.jobAttMax,         m.lightlyWounded,
-                              m.seriouslyWounded,   m.dying,              m.woundDecrInterval, m.lightlyDamaged,
-                              m.seriouslyDamaged,   m.burning,            m.damageDecrInterval, m.lightlyDestroyed,
-                              m.seriouslyDestroyed, m.falling,            m.destroyingDecrInterval};
+    const int32_t values[] = {m.nervousBase,
+                              m.nervousIncr,
+                              m.nervousKoefMoving,
+                              m.nervousKoefFree,
+                              m.nervousKoefWaiting,
+                              m.homeDistance,
+                              m.homeDelay,
+                              m.substTargetCount,
+                              m.substTargetIncr,
+                              m.maxJob,
+                              m.minPlan,
+                              m.waitCannot,
+                              m.waitAttack,
+                              m.waitSomeone,
+                              m.waitFollow,
+                              m.jobAttacker,
+                              m.jobVictim,
+                              m.jobAttIncr,
+                              m.jobAttMax,
+                              m.lightlyWounded,
+                              m.seriouslyWounded,
+                              m.dying,
+                              m.woundDecrInterval,
+                              m.lightlyDamaged,
+                              m.seriouslyDamaged,
+                              m.burning,
+                              m.damageDecrInterval,
+                              m.lightlyDestroyed,
+                              m.seriouslyDestroyed,
+                              m.falling,
+                              m.destroyingDecrInterval};
     int32_t n = 0;
     for (int32_t v : values) n += v != 0 ? 1 : 0;
     return n;
@@ -174,10 +197,10 @@ int Counts(const std::string& where) {
 
     const auto texts = [](const auto& list) { return CountIf(list, [](const auto& t) { return !t.empty(); }); };
     const std::pair<const char*, int32_t> lines[] = {
-        {"OBJECTS", CountIf(std::array<std::string, 6>{DefObjects.objectLabel, DefObjects.xCoordLabel, DefObjects.yCoordLabel,
-                                                       DefObjects.directionLabel, DefObjects.frameLabel,
-                                                       DefObjects.randomLabel},
-                            [](const std::string& s) { return !s.empty(); })},
+        {"OBJECTS",
+         CountIf(std::array<std::string, 6>{DefObjects.objectLabel, DefObjects.xCoordLabel, DefObjects.yCoordLabel,
+                                            DefObjects.directionLabel, DefObjects.frameLabel, DefObjects.randomLabel},
+                 [](const std::string& s) { return !s.empty(); })},
         {"SIDES", SideCount},
         {"GROUNDS", GroundCount},
         {"GRASS", GrassCount},
@@ -186,8 +209,7 @@ int Counts(const std::string& where) {
         {"PEOPLE SKILLS", SkillCount},
         {"BUILDINGS", BuildingCount},
         {"BUILDINGS_EFECTS", CountIf(DefBuildings.effect, [](const BuildingEffect& e) { return !e.name.empty(); })},
-        {"BUILDINGS_ANIM",
-         CountIf(DefBuildings.building, [](const tdefbuilding& b) { return b.animCount > 0; })},
+        {"BUILDINGS_ANIM", CountIf(DefBuildings.building, [](const tdefbuilding& b) { return b.animCount > 0; })},
         {"VEHICLES WHEELS", WheelCount},
         {"VEHICLES CHASSIS", ChassisCount},
         {"VEHICLES ENGINES", EngineCount},

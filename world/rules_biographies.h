@@ -30,8 +30,7 @@ struct tnamedatabase {
     std::array<NationalityRow, MaxNationalityRow + 1> row;  // row r at index r; row 0 stays all zero
     std::vector<std::string> names;                         // name i at index i - 1
     // Name numbers by row, kind (index 1..3) and band (0..4), in the order the names were listed.
-    std::array<std::array<std::array<std::vector<int16_t>, MaxNameBand + 1>, MaxNameKind + 1>,
-               MaxNationalityRow + 1>
+    std::array<std::array<std::array<std::vector<int16_t>, MaxNameBand + 1>, MaxNameKind + 1>, MaxNationalityRow + 1>
         lists;
     int32_t listEntries = 0;
     // Band weights 1..4 (index 1..4), cumulative: band 1, bands 1 + 2, ... Band 0 is never drawn.

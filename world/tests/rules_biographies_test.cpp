@@ -37,11 +37,11 @@ TEST_F(RulesTest, NationalityWeightsAddUpAndTheLastRowsCarryTheTotals) {
 }
 
 TEST_F(RulesTest, NamesGoIntoOneListPerCodeGroup) {
-    Load(Bio(
-        "NATIONALITY AM 1 1 1 1 RU 1 1 1 1 END_OF_NATIONALITY\n"
-        "NAMES MALE_SURNAME Smith AM1RU2X Jones AM1\n"
-        "MALE_FIRST John AM0 FEMALE_FIRST Ann RU4AM1 Olga RU4 END_OF_NAMES\n"
-        "NAMES_PROB Freq_band 2 40 comment words Freq_band 1 60 END_OF_NAMES_PROB"));
+    Load(
+        Bio("NATIONALITY AM 1 1 1 1 RU 1 1 1 1 END_OF_NATIONALITY\n"
+            "NAMES MALE_SURNAME Smith AM1RU2X Jones AM1\n"
+            "MALE_FIRST John AM0 FEMALE_FIRST Ann RU4AM1 Olga RU4 END_OF_NAMES\n"
+            "NAMES_PROB Freq_band 2 40 comment words Freq_band 1 60 END_OF_NAMES_PROB"));
     EXPECT_EQ(NameDatabase.names, (std::vector<std::string>{"Smith", "Jones", "John", "Ann", "Olga"}));
     using List = std::vector<int16_t>;
     EXPECT_EQ(NameDatabase.lists[1][1][1], (List{1, 2}));

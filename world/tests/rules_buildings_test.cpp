@@ -16,16 +16,16 @@ std::string Buildings(const std::string& inside) {
 }
 
 TEST_F(RulesTest, UpgradeLinksFollowTheUpgradedToKindWithinANation) {
-    Load(Buildings(
-        "BUILDING 1 NATION 1 KIND 7\n"                  // kind 7 is upgraded to 8 by itself
-        "BUILDING 2 NATION 1 KIND 7 UPGRADED_TO 9\n"    // a later UPGRADED_TO wins over that
-        "BUILDING 3 NATION 2 KIND 3 UPGRADED_TO 9\n"    //
-        "BUILDING 4 NATION 2 KIND 9 UPGRADED_FROM 5\n"  // made upgraded from 3, whatever it said
-        "BUILDING 5 NATION 1 KIND 9\n"                  // from 7, by type 2
-        "BUILDING 6 NATION 1 KIND 8\n"                  // from 7 by type 1, then from 5 by type 9
-        "BUILDING 7 NATION 3 KIND 8 UPGRADED_FROM 4\n"  // no type of nation 3 leads to it
-        "BUILDING 8 NATION 3 KIND 9\n"
-        "BUILDING 9 NATION 1 KIND 5 UPGRADED_TO 8\n"));
+    Load(
+        Buildings("BUILDING 1 NATION 1 KIND 7\n"                  // kind 7 is upgraded to 8 by itself
+                  "BUILDING 2 NATION 1 KIND 7 UPGRADED_TO 9\n"    // a later UPGRADED_TO wins over that
+                  "BUILDING 3 NATION 2 KIND 3 UPGRADED_TO 9\n"    //
+                  "BUILDING 4 NATION 2 KIND 9 UPGRADED_FROM 5\n"  // made upgraded from 3, whatever it said
+                  "BUILDING 5 NATION 1 KIND 9\n"                  // from 7, by type 2
+                  "BUILDING 6 NATION 1 KIND 8\n"                  // from 7 by type 1, then from 5 by type 9
+                  "BUILDING 7 NATION 3 KIND 8 UPGRADED_FROM 4\n"  // no type of nation 3 leads to it
+                  "BUILDING 8 NATION 3 KIND 9\n"
+                  "BUILDING 9 NATION 1 KIND 5 UPGRADED_TO 8\n"));
     EXPECT_EQ(BuildingCount, 9);
     const int32_t to[] = {0, 8, 9, 9, -1, -1, -1, -1, -1, 8};
     const int32_t from[] = {0, -1, -1, -1, 3, 7, 5, 4, -1, -1};
@@ -107,8 +107,8 @@ TEST_F(RulesTest, OnlyKindsSixteenToTwentyFiveAreExtensions) {
 
 TEST_F(RulesTest, EffectsFillFromIndexZeroUpToThreeHundredAndOne) {
     std::string list;
-    for (int32_t i = 0; i <= MaxBuildingEffect; ++i) list += (i % 3 == 0 ? "N e" : i % 3 == 1 ? "P e" : "K e") +
-                                                             std::to_string(i) + "\n";
+    for (int32_t i = 0; i <= MaxBuildingEffect; ++i)
+        list += (i % 3 == 0 ? "N e" : i % 3 == 1 ? "P e" : "K e") + std::to_string(i) + "\n";
     Load("GAMEINIT BUILDINGS_EFECTS " + list + "END_OF_BUILDINGS_EFECTS END_OF_GAMEINIT");
     EXPECT_EQ(DefBuildings.effect[0].kind, 0);
     EXPECT_EQ(DefBuildings.effect[0].name, "e0");

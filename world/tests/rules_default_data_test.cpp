@@ -307,7 +307,8 @@ TEST_F(DefaultRulesTest, NamesCanBeDrawnForEveryColumnAndEveryExclamationCanBeSa
             for (const ExclamationItem& item : e.items[g]) {
                 if (item.voice == 0) continue;
                 bool known = false;
-                for (int32_t v = 1; v <= VoiceCount; ++v) known = known || VoiceItems[static_cast<size_t>(v)].number == item.voice;
+                for (int32_t v = 1; v <= VoiceCount; ++v)
+                    known = known || VoiceItems[static_cast<size_t>(v)].number == item.voice;
                 EXPECT_TRUE(known) << e.code << " voice " << int{item.voice};
                 EXPECT_LE(item.link, ExclamationCount) << e.code;
             }
@@ -318,7 +319,8 @@ TEST_F(DefaultRulesTest, NamesCanBeDrawnForEveryColumnAndEveryExclamationCanBeSa
         for (int16_t count : row) tracks += count;
     }
     EXPECT_EQ(tracks, MusicCount);
-    for (int32_t n = 1; n <= MaxShapeDefinition; ++n) EXPECT_FALSE(ShapeDefinitions[static_cast<size_t>(n)].Empty()) << n;
+    for (int32_t n = 1; n <= MaxShapeDefinition; ++n)
+        EXPECT_FALSE(ShapeDefinitions[static_cast<size_t>(n)].Empty()) << n;
     EXPECT_FALSE(DefEnvironments.setName[1].empty());
     for (int32_t n = 1; n <= EnvironmentCount; ++n) {
         const tdefenviroment& e = DefEnvironments.element[static_cast<size_t>(n)];

@@ -88,14 +88,16 @@ TEST_F(RulesTest, EffectErrors) {
     };
     const Case cases[] = {
         {"GAMEINIT EXPLOSIONS SPEED 3", "Value 0 out of range 1..50 in EXPLOSIONS (at line 1)"},
-        {"GAMEINIT EXPLOSIONS " + explosions + "NAME one_more", "Value 51 out of range 1..50 in EXPLOSIONS (at line 51)"},
+        {"GAMEINIT EXPLOSIONS " + explosions + "NAME one_more",
+         "Value 51 out of range 1..50 in EXPLOSIONS (at line 51)"},
         {"GAMEINIT EXPLOSIONS NAME e TYPE 1 14", "Value 14 out of range 1..13 in EXPLOSIONS (at line 1)"},
         {"GAMEINIT EXPLOSIONS NAME e COLOR 1", "Unexpected identifier COLOR in EXPLOSIONS (at line 1)"},
         {"GAMEINIT EXCLAMATIONS EXCL 61", "Value 61 out of range 1..60 in EXCLAMATIONS (at line 1)"},
         {"GAMEINIT EXCLAMATIONS EXCL 1 PROB 4", "Value 4 out of range 1..3 in EXCLAMATIONS (at line 1)"},
         {"GAMEINIT EXCLAMATIONS EXCL 1 PROB 1 " + items + "ITEM 1 0",
          "Value 36 out of range 1..35 in EXCLAMATIONS (at line 1)"},
-        {"GAMEINIT EXCLAMATIONS EXCL 1 PROB 1 ITEM 1 128", "Value 128 out of range -128..127 in EXCLAMATIONS (at line 1)"},
+        {"GAMEINIT EXCLAMATIONS EXCL 1 PROB 1 ITEM 1 128",
+         "Value 128 out of range -128..127 in EXCLAMATIONS (at line 1)"},
         {"GAMEINIT EXCLAMATIONS EXCL 1 SOUND x", "Unexpected identifier SOUND in EXCLAMATIONS (at line 1)"},
         {"GAMEINIT VOICES " + voices + "ITEM 2 w", "Value 36 out of range 1..35 in VOICES (at line 36)"},
         {"GAMEINIT VOICES ITEM 256 w", "Value 256 out of range 0..255 in VOICES (at line 1)"},

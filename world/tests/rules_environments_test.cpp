@@ -16,14 +16,14 @@ std::string Environments(const std::string& inside) {
 }
 
 TEST_F(RulesTest, EnvironmentValuesAndAnEntryNamedAgain) {
-    Load(Environments(
-        "ENVIROMENT_LABEL Environment ENVIROMENT_SYMBOL env ENVIROMENT_SET 3 Forest\n"
-        "ENVIROMENT_TYPE 7 NAME Oak IDENT oak SYMBOL oak1 SET -2 TYPE Single_tree COUNT 4 ANIM_COUNT 2\n"
-        "OBSTACLE GROUND CAMERA DESTROY NOCAMERA ZBUFFER FIRMNESS_RANGE 10 20 BRANCH_FIRMNESS_RANGE 3 5\n"
-        "PIC 1 SHAPE 2 0 0 1 0 XY_OFF -4 12\n"
-        "PIC 400 XY_OFF 1 2\n"
-        "ENVIROMENT_TYPE 2 TYPE Boulder\n"
-        "ENVIROMENT_TYPE 7\n"));
+    Load(
+        Environments("ENVIROMENT_LABEL Environment ENVIROMENT_SYMBOL env ENVIROMENT_SET 3 Forest\n"
+                     "ENVIROMENT_TYPE 7 NAME Oak IDENT oak SYMBOL oak1 SET -2 TYPE Single_tree COUNT 4 ANIM_COUNT 2\n"
+                     "OBSTACLE GROUND CAMERA DESTROY NOCAMERA ZBUFFER FIRMNESS_RANGE 10 20 BRANCH_FIRMNESS_RANGE 3 5\n"
+                     "PIC 1 SHAPE 2 0 0 1 0 XY_OFF -4 12\n"
+                     "PIC 400 XY_OFF 1 2\n"
+                     "ENVIROMENT_TYPE 2 TYPE Boulder\n"
+                     "ENVIROMENT_TYPE 7\n"));
     EXPECT_EQ(DefEnvironments.label, "Environment");
     EXPECT_EQ(DefEnvironments.symbol, "env");
     EXPECT_EQ(DefEnvironments.setName[3], "Forest");

@@ -64,11 +64,13 @@ TEST_F(RulesTest, MicroLogicAndShapeErrors) {
         const char* message;
     };
     const Case cases[] = {
-        {"GAMEINIT MICROLOGIC NERVOUSNESS DELAY 3", "Unexpected identifier DELAY in MICROLOGIC NERVOUSNESS (at line 1)"},
+        {"GAMEINIT MICROLOGIC NERVOUSNESS DELAY 3",
+         "Unexpected identifier DELAY in MICROLOGIC NERVOUSNESS (at line 1)"},
         {"GAMEINIT MICROLOGIC WAITING\nEND_OF_NERVOUSNESS",
          "Unexpected identifier END_OF_NERVOUSNESS in MICROLOGIC WAITING (at line 2)"},
         {"GAMEINIT MICROLOGIC BASE 3", "Unexpected identifier BASE in MICROLOGIC (at line 1)"},
-        {"GAMEINIT MICROLOGIC SEARCHING MAX_JOB x", "'x' is not a valid integer value in MICROLOGIC SEARCHING (at line 1)"},
+        {"GAMEINIT MICROLOGIC SEARCHING MAX_JOB x",
+         "'x' is not a valid integer value in MICROLOGIC SEARCHING (at line 1)"},
         {"GAMEINIT SHAPES\nSHAPE_TYPE 11", "in SHAPES_TYPE (at line 2)"},
         {"GAMEINIT SHAPES SHAPE_TYPE 0 HEXES 0", "Value 0 out of range 1..10 in SHAPES (at line 1)"},
         {"GAMEINIT SHAPES HEXES 0", "Value 0 out of range 1..10 in SHAPES (at line 1)"},

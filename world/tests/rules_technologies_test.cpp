@@ -21,11 +21,11 @@ std::string UpgradeSection(const std::string& inside) {
 }
 
 TEST_F(RulesTest, TechnologyValuesAndTheirDefinitionOrder) {
-    Load(Technologies(
-        "TECHNOLOGY 5 NAME Drugs LAB 4 NATIONS 1 0 5 REQUIRES 2 1 3 TIME -20\n"
-        "TECHNOLOGY 9 NAME Radar REQUIRES 1 5\n"
-        "TECHNOLOGY 2 NAME Basics\n"
-        "TECHNOLOGY 5 REQUIRES 0\n"));
+    Load(
+        Technologies("TECHNOLOGY 5 NAME Drugs LAB 4 NATIONS 1 0 5 REQUIRES 2 1 3 TIME -20\n"
+                     "TECHNOLOGY 9 NAME Radar REQUIRES 1 5\n"
+                     "TECHNOLOGY 2 NAME Basics\n"
+                     "TECHNOLOGY 5 REQUIRES 0\n"));
     EXPECT_EQ(TechnologyCount, 9);
     const tdeftech& drugs = DefTechnologies[5];
     EXPECT_EQ(drugs.name, "Drugs");
@@ -79,11 +79,11 @@ TEST_F(RulesTest, UpgradeLevelsFillUpwards) {
 }
 
 TEST_F(RulesTest, AnUpgradeIsClearedOnlyWhenItRaisesTheCount) {
-    Load(UpgradeSection(
-        "UPGRADE 5 LEVEL 0 50 UVP\n"
-        "UPGRADE 7 LEVEL 0 70\n"
-        "UPGRADE 5 LEVEL 3 55\n"
-        "UPGRADE 8 UBP"));
+    Load(
+        UpgradeSection("UPGRADE 5 LEVEL 0 50 UVP\n"
+                       "UPGRADE 7 LEVEL 0 70\n"
+                       "UPGRADE 5 LEVEL 3 55\n"
+                       "UPGRADE 8 UBP"));
     EXPECT_EQ(UpgradeCount, 8);
     EXPECT_EQ(Upgrades[5].level, (std::array<int32_t, 4>{50, 50, 50, 55}));
     EXPECT_TRUE(Upgrades[5].uvp);
@@ -106,7 +106,8 @@ TEST_F(RulesTest, UpgradeErrors) {
     const Case cases[] = {
         {UpgradeSection("UPGRADE 51"), "Value 51 out of range 1..50 in UPGRADES (at line 1)"},
         {UpgradeSection("UPGRADE 1 LEVEL -1 5"), "Value -1 out of range 0..2147483647 in UPGRADES (at line 1)"},
-        {UpgradeSection("UPGRADE 1\nTECH 1 2"), "'END_OF_UPGRADES' is not a valid integer value in UPGRADES (at line 2)"},
+        {UpgradeSection("UPGRADE 1\nTECH 1 2"),
+         "'END_OF_UPGRADES' is not a valid integer value in UPGRADES (at line 2)"},
         {UpgradeSection("UPGRADE 1 NAME x"), "Unexpected identifier NAME in UPGRADES (at line 1)"},
     };
     for (const Case& c : cases) {

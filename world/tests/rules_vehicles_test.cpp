@@ -150,9 +150,9 @@ TEST_F(RulesTest, ChassisValuesAndWhatAChassisTypeResets) {
 }
 
 TEST_F(RulesTest, ChassisValueWordsAsRead) {
-    Load(Vehicles(
-        "CHASSIS CHASSIS_TYPE 3 NATION Arabian MOVEMENT_TYPE Behemoth VEHICLE_TYPE Mastodont UNIT_SIZE 7\n"
-        "WHEELS 2 7 8 TRAMPLE Big 1 2 3 4 SOUND_TYPE 257 WEIGHT 9 END_OF_CHASSIS"));
+    Load(
+        Vehicles("CHASSIS CHASSIS_TYPE 3 NATION Arabian MOVEMENT_TYPE Behemoth VEHICLE_TYPE Mastodont UNIT_SIZE 7\n"
+                 "WHEELS 2 7 8 TRAMPLE Big 1 2 3 4 SOUND_TYPE 257 WEIGHT 9 END_OF_CHASSIS"));
     const tdefchassis& c = DefVehicles.chassis[3];
     EXPECT_EQ(c.nation, 2);
     EXPECT_EQ(c.movementType, 3);
@@ -170,10 +170,11 @@ TEST_F(RulesTest, ChassisValueWordsAsRead) {
         int32_t value;
     };
     const Word words[] = {
-        {"MOVEMENT_TYPE", "Wheeled", 1},    {"MOVEMENT_TYPE", "Halftracked", 3}, {"MOVEMENT_TYPE", "Foot", 4},
-        {"MOVEMENT_TYPE", "Special_tracks", 6}, {"MOVEMENT_TYPE", "Hover", 7},  {"UNIT_SIZE", "1", 1},
-        {"UNIT_SIZE", "19", 5},             {"UNIT_SIZE", "CUSTOM", 0},          {"VEHICLE_TYPE", "Behemoth", 2},
-        {"TRAMPLE", "Mastodont", 6},
+        {"MOVEMENT_TYPE", "Wheeled", 1}, {"MOVEMENT_TYPE", "Halftracked", 3},
+        {"MOVEMENT_TYPE", "Foot", 4},    {"MOVEMENT_TYPE", "Special_tracks", 6},
+        {"MOVEMENT_TYPE", "Hover", 7},   {"UNIT_SIZE", "1", 1},
+        {"UNIT_SIZE", "19", 5},          {"UNIT_SIZE", "CUSTOM", 0},
+        {"VEHICLE_TYPE", "Behemoth", 2}, {"TRAMPLE", "Mastodont", 6},
     };
     for (const Word& w : words) {
         Load(Vehicles(std::string("CHASSIS CHASSIS_TYPE 1 ") + w.keyword + " " + w.word +
@@ -198,14 +199,14 @@ TEST_F(RulesTest, AChassisSubsectionReadAgainClearsOnlyTheNames) {
 }
 
 TEST_F(RulesTest, EnginesControlsAndTheirChassisMasks) {
-    Load(Vehicles(
-        "ENGINES ENGINES_LABEL Engine\n"
-        "ENGINE_TYPE 2 NAME Solar SYMBOL so CANS 5 OIL 6 ALDURIUM 7 TIME 80 PRODUCED_IN 4 SOUND_NAME hum\n"
-        "SOUND_TYPE 258 WEIGHT 1 6 CHASSIS -+-+ TECHNOLOGY 35\n"
-        "ENGINE_TYPE 3 NAME x CANS 9 WEIGHT 2 3 CHASSIS ++ ENGINE_TYPE 3 END_OF_ENGINES\n"
-        "CONTROLS CONTROLS_LABEL Control\n"
-        "CONTROL_TYPE 4 NAME Rider CHASSIS " +
-        std::string(99, '-') + "+x- WEIGHT 0 9 CANS 1 TECHNOLOGY 2 TIME 10 CONTROL_TYPE 1 END_OF_CONTROLS"));
+    Load(
+        Vehicles("ENGINES ENGINES_LABEL Engine\n"
+                 "ENGINE_TYPE 2 NAME Solar SYMBOL so CANS 5 OIL 6 ALDURIUM 7 TIME 80 PRODUCED_IN 4 SOUND_NAME hum\n"
+                 "SOUND_TYPE 258 WEIGHT 1 6 CHASSIS -+-+ TECHNOLOGY 35\n"
+                 "ENGINE_TYPE 3 NAME x CANS 9 WEIGHT 2 3 CHASSIS ++ ENGINE_TYPE 3 END_OF_ENGINES\n"
+                 "CONTROLS CONTROLS_LABEL Control\n"
+                 "CONTROL_TYPE 4 NAME Rider CHASSIS " +
+                 std::string(99, '-') + "+x- WEIGHT 0 9 CANS 1 TECHNOLOGY 2 TIME 10 CONTROL_TYPE 1 END_OF_CONTROLS"));
     EXPECT_EQ(EngineCount, 3);
     EXPECT_EQ(DefVehicles.enginesLabel, "Engine");
     const tdefengine& solar = DefVehicles.engine[2];
@@ -246,13 +247,13 @@ TEST_F(RulesTest, EnginesControlsAndTheirChassisMasks) {
 }
 
 TEST_F(RulesTest, WeaponsKeepTheirNationOverAWeaponType) {
-    Load(Vehicles(
-        "WEAPONS WEAPON_LABEL Weapon FIRE_SYMBOL 10 flash\n"
-        "WEAPON_TYPE 7 NAME Rockets NATION Russian WEIGHT 3 8 ROTATE_TYPE Free_gyro DISCHARGE K6 SIGHT 9\n"
-        "CANS 40 OIL 10 ALDURIUM 5 TIME 300 PRODUCED_IN 18 MODIFY_CHASSIS 513 SOUND_TYPE -1 TECHNOLOGY 40\n"
-        "SEL_XY 1 2 ATTACK MINMAX_RANGE 2 12 DAMAGE 50 200 150 END_OF_ATTACK\n"
-        "WEAPON_TYPE 8 NAME Gun\n"
-        "WEAPON_TYPE 7 END_OF_WEAPONS"));
+    Load(
+        Vehicles("WEAPONS WEAPON_LABEL Weapon FIRE_SYMBOL 10 flash\n"
+                 "WEAPON_TYPE 7 NAME Rockets NATION Russian WEIGHT 3 8 ROTATE_TYPE Free_gyro DISCHARGE K6 SIGHT 9\n"
+                 "CANS 40 OIL 10 ALDURIUM 5 TIME 300 PRODUCED_IN 18 MODIFY_CHASSIS 513 SOUND_TYPE -1 TECHNOLOGY 40\n"
+                 "SEL_XY 1 2 ATTACK MINMAX_RANGE 2 12 DAMAGE 50 200 150 END_OF_ATTACK\n"
+                 "WEAPON_TYPE 8 NAME Gun\n"
+                 "WEAPON_TYPE 7 END_OF_WEAPONS"));
     EXPECT_EQ(WeaponCount, 8);
     EXPECT_EQ(DefVehicles.fireSymbol[10], "flash");
     EXPECT_EQ(DefVehicles.weapon[8].nation, 0);
@@ -275,9 +276,9 @@ TEST_F(RulesTest, WeaponsKeepTheirNationOverAWeaponType) {
     EXPECT_EQ(w.attack.damage[1], 200);
     EXPECT_EQ(w.selY, 2);
 
-    Load(Vehicles(
-        "WEAPONS WEAPON_TYPE 7 ROTATE_TYPE Free_gyro MODIFY_CHASSIS 513 SOUND_TYPE -1 "
-        "ATTACK RANGE 4 END_OF_ATTACK END_OF_WEAPONS"));
+    Load(
+        Vehicles("WEAPONS WEAPON_TYPE 7 ROTATE_TYPE Free_gyro MODIFY_CHASSIS 513 SOUND_TYPE -1 "
+                 "ATTACK RANGE 4 END_OF_ATTACK END_OF_WEAPONS"));
     EXPECT_EQ(w.rotateType, 4);
     EXPECT_EQ(w.chassisModifier, 1);
     EXPECT_EQ(w.soundType, 255);
@@ -285,9 +286,9 @@ TEST_F(RulesTest, WeaponsKeepTheirNationOverAWeaponType) {
 }
 
 TEST_F(RulesTest, WheelsAndTracks) {
-    Load(Vehicles(
-        "WHEELS_AND_TRACKS WHEEL 1 10 small TRACK 2 20 belt SPEC 5 30 legs HOVER 3 40 skirt "
-        "END_OF_WHEELS_AND_TRACKS"));
+    Load(
+        Vehicles("WHEELS_AND_TRACKS WHEEL 1 10 small TRACK 2 20 belt SPEC 5 30 legs HOVER 3 40 skirt "
+                 "END_OF_WHEELS_AND_TRACKS"));
     EXPECT_EQ(WheelCount, 5);
     EXPECT_EQ(DefVehicles.wheel[2].kind, 2);
     EXPECT_EQ(DefVehicles.wheel[2].value, 20);
