@@ -3,13 +3,22 @@
 #include <utility>
 
 #include "core/edition.h"
+#include "world/rules_biographies.h"
+#include "world/rules_buildings.h"
 #include "world/rules_display_names.h"
+#include "world/rules_effects.h"
+#include "world/rules_environments.h"
 #include "world/rules_grass.h"
 #include "world/rules_grounds.h"
+#include "world/rules_micrologic.h"
 #include "world/rules_nations.h"
 #include "world/rules_objects.h"
 #include "world/rules_people.h"
+#include "world/rules_shapes.h"
 #include "world/rules_sides.h"
+#include "world/rules_technologies.h"
+#include "world/rules_upgrades.h"
+#include "world/rules_vehicles.h"
 
 namespace world {
 
@@ -60,8 +69,6 @@ void ReadRulesFile(RulesReader& reader) {
 }  // namespace
 
 const std::array<RulesSectionEntry, 20>& RulesSections() {
-    // The sections of the buildings, vehicles, environments and the rest get their readers beside these; until
-    // they have one they are passed over to their end keyword.
     static const std::array<RulesSectionEntry, 20> sections{{
         {"OBJECTS", "END_OF_OBJECTS", ReadObjectsSection},
         {"SIDES", "END_OF_SIDES", ReadSidesSection},
@@ -69,20 +76,20 @@ const std::array<RulesSectionEntry, 20>& RulesSections() {
         {"GRASS", "END_OF_GRASS", ReadGrassSection},
         {"NATIONS", "END_OF_NATIONS", ReadNationsSection},
         {"PEOPLE", "END_OF_PEOPLE", ReadPeopleSection},
-        {"BUILDINGS", "END_OF_BUILDINGS", nullptr},
-        {"BUILDINGS_ANIM", "END_BUILDINGS_ANIM", nullptr},
-        {"BUILDINGS_EFECTS", "END_OF_BUILDINGS_EFECTS", nullptr},
-        {"VEHICLES", "END_OF_VEHICLES", nullptr},
-        {"ENVIROMENTS", "END_OF_ENVIROMENTS", nullptr},
-        {"MICROLOGIC", "END_OF_MICROLOGIC", nullptr},
-        {"TECHNOLOGIES", "END_OF_TECHNOLOGIES", nullptr},
-        {"UPGRADES", "END_OF_UPGRADES", nullptr},
-        {"SHAPES", "END_OF_SHAPES", nullptr},
-        {"BIOGRAPHIES", "END_OF_BIOGRAPHIES", nullptr},
-        {"EXPLOSIONS", "END_OF_EXPLOSIONS", nullptr},
-        {"EXCLAMATIONS", "END_OF_EXCLAMATIONS", nullptr},
-        {"VOICES", "END_OF_VOICES", nullptr},
-        {"MUSIC", "END_OF_MUSIC", nullptr},
+        {"BUILDINGS", "END_OF_BUILDINGS", ReadBuildingsSection},
+        {"BUILDINGS_ANIM", "END_BUILDINGS_ANIM", ReadBuildingAnimSection},
+        {"BUILDINGS_EFECTS", "END_OF_BUILDINGS_EFECTS", ReadBuildingEffectsSection},
+        {"VEHICLES", "END_OF_VEHICLES", ReadVehiclesSection},
+        {"ENVIROMENTS", "END_OF_ENVIROMENTS", ReadEnvironmentsSection},
+        {"MICROLOGIC", "END_OF_MICROLOGIC", ReadMicroLogicSection},
+        {"TECHNOLOGIES", "END_OF_TECHNOLOGIES", ReadTechnologiesSection},
+        {"UPGRADES", "END_OF_UPGRADES", ReadUpgradesSection},
+        {"SHAPES", "END_OF_SHAPES", ReadShapesSection},
+        {"BIOGRAPHIES", "END_OF_BIOGRAPHIES", ReadBiographiesSection},
+        {"EXPLOSIONS", "END_OF_EXPLOSIONS", ReadExplosionsSection},
+        {"EXCLAMATIONS", "END_OF_EXCLAMATIONS", ReadExclamationsSection},
+        {"VOICES", "END_OF_VOICES", ReadVoicesSection},
+        {"MUSIC", "END_OF_MUSIC", ReadMusicSection},
     }};
     return sections;
 }
@@ -150,6 +157,32 @@ void ResetGameRules() {
     GenderCount = 0;
     AttributeCount = 0;
     SkillCount = 0;
+    DefBuildings = tdefbuildings();
+    BuildingCount = 0;
+    DefVehicles = tdefvehicles();
+    WheelCount = 0;
+    ChassisCount = 0;
+    EngineCount = 0;
+    ControlCount = 0;
+    WeaponCount = 0;
+    DefEnvironments = tdefenviroments();
+    EnvironmentCount = 0;
+    MicroLogicParams = tmicrologic();
+    DefTechnologies = {};
+    TechnologyCount = 0;
+    Upgrades = {};
+    UpgradeCount = 0;
+    ShapeDefinitions = {};
+    NameDatabase = tnamedatabase();
+    DefExplosions = {};
+    ExplosionCount = 0;
+    Exclamations = {};
+    ExclamationCount = 0;
+    VoiceItems = {};
+    VoiceCount = 0;
+    DefMusic = {};
+    MusicCount = 0;
+    MusicCategoryCount = {};
     SetPakFileExistsTest(nullptr);
     ResetDisplayNameLists();
     LoadingStepHook = [](int32_t, std::u16string_view) {};

@@ -3,16 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/edition.h"
 #include "platform/file_io.h"
 #include "rules_fixture.h"
+#include "world/rules_biographies.h"
+#include "world/rules_buildings.h"
+#include "world/rules_effects.h"
+#include "world/rules_environments.h"
 #include "world/rules_grass.h"
 #include "world/rules_grounds.h"
+#include "world/rules_micrologic.h"
 #include "world/rules_nations.h"
 #include "world/rules_objects.h"
 #include "world/rules_people.h"
+#include "world/rules_shapes.h"
 #include "world/rules_sides.h"
+#include "world/rules_technologies.h"
+#include "world/rules_upgrades.h"
+#include "world/rules_vehicles.h"
 
 namespace world {
 namespace {
@@ -96,6 +106,230 @@ TEST_F(DefaultRulesTest, ValuesTheCodeReliesOn) {
     }
     EXPECT_EQ(DefHuman.humanClass[11].nation, 2);
     EXPECT_FALSE(DefHuman.humanClass[11].symbols[2][0].empty());
+}
+
+TEST_F(DefaultRulesTest, EverySectionHoldsWhatTheDataGivesInBothEditions) {
+    for (core::EditionKind kind : {core::EditionKind::Small, core::EditionKind::Full}) {
+        core::ScopedEdition edition(kind);
+        ResetGameRules();
+        ASSERT_NO_THROW(LoadGameRules()) << core::EditionConstantsOf(kind).name;
+        EXPECT_EQ(BuildingCount, 100);
+        EXPECT_EQ(DefBuildings.effect[7].name, "flare");
+        EXPECT_EQ(DefBuildings.building[4].animCount, 2);
+        EXPECT_EQ(DefBuildings.building[4].animMarkerCount, 1);
+        EXPECT_EQ(DefBuildings.building[28].anims[0]->frameCount[3], 1);
+        EXPECT_EQ(WheelCount, 6);
+        EXPECT_EQ(ChassisCount, 25);
+        EXPECT_EQ(EngineCount, 3);
+        EXPECT_EQ(ControlCount, 5);
+        EXPECT_EQ(WeaponCount, 61);
+        EXPECT_EQ(EnvironmentCount, 10);
+        EXPECT_EQ(MicroLogicParams.homeDelay, 350);
+        EXPECT_EQ(TechnologyCount, 71);
+        EXPECT_EQ(UpgradeCount, 50);
+        EXPECT_EQ(NameDatabase.names.size(), 49u);
+        EXPECT_EQ(ExplosionCount, 8);
+        EXPECT_EQ(ExclamationCount, 8);
+        EXPECT_EQ(VoiceCount, 14);
+        EXPECT_EQ(MusicCount, 13);
+    }
+}
+
+TEST_F(DefaultRulesTest, BuildingTypesHangTogether) {
+    LoadGameRules();
+    for (int32_t n = 1; n <= BuildingCount; ++n) {
+        const tdefbuilding& b = DefBuildings.building[static_cast<size_t>(n)];
+        ASSERT_FALSE(b.name.empty()) << "type " << n;
+        ASSERT_GE(b.kind, 0) << "type " << n;
+        ASSERT_LE(b.kind, MaxBuildName) << "type " << n;
+        EXPECT_EQ(platform::Utf8ToUtf16(b.name), BuildNames[static_cast<size_t>(b.kind)]) << "type " << n;
+        ASSERT_FALSE(b.shape.Empty()) << "type " << n;
+        EXPECT_EQ(b.shape[0], (ShapeEntry{0, 0})) << "type " << n;
+        EXPECT_FALSE(b.entrances.Empty()) << "type " << n;
+        for (const ShapeEntry& e : b.entrances.entries) {
+            EXPECT_FALSE(in_shape(PackShapeEntry(e), b.shape)) << "type " << n << " entrance inside";
+        }
+        EXPECT_GE(b.defence, 1) << "type " << n;
+        EXPECT_LE(b.technology, TechnologyCount) << "type " << n;
+        // Each type that a building becomes is one of its own nation.
+        if (b.upgradedTo != -1) {
+            bool found = false;
+            for (int32_t j = 1; j <= BuildingCount; ++j) {
+                const tdefbuilding& to = DefBuildings.building[static_cast<size_t>(j)];
+                found = found || (to.nation == b.nation && to.kind == b.upgradedTo && to.upgradedFrom == b.kind);
+            }
+            EXPECT_TRUE(found) << "type " << n;
+        }
+    }
+    // Solar and aldurite plants take their output from the upgrades; others give -POWER.
+    for (int32_t n = 1; n <= BuildingCount; ++n) {
+        const tdefbuilding& b = DefBuildings.building[static_cast<size_t>(n)];
+        if (b.kind >= 26 && b.kind <= 28) {
+            EXPECT_LT(b.power, 0) << "type " << n;
+        }
+    }
+}
+
+TEST_F(DefaultRulesTest, EveryChassisMakesAVehicleAndEveryPartHasItsName) {
+    LoadGameRules();
+    auto nameOf = [](size_t kind, int32_t n) { return VehicleNames[kind][static_cast<size_t>(n)]; };
+    // A part a nation builds needs the factory extension it names in that nation.
+    auto extensionExists = [](int32_t kind, uint8_t nation) {
+        if (kind == -1) return true;
+        for (int32_t j = 1; j <= BuildingCount; ++j) {
+            const tdefbuilding& b = DefBuildings.building[static_cast<size_t>(j)];
+            if (b.kind == kind && b.nation == nation) return true;
+        }
+        return false;
+    };
+    for (int32_t c = 1; c <= ChassisCount; ++c) {
+        const tdefchassis& chassis = DefVehicles.chassis[static_cast<size_t>(c)];
+        if (chassis.name.empty()) continue;
+        EXPECT_EQ(platform::Utf8ToUtf16(chassis.name), nameOf(0, c)) << "chassis " << c;
+        EXPECT_TRUE(extensionExists(chassis.producedIn, chassis.nation)) << "chassis " << c;
+        EXPECT_NE(chassis.unitSize, 0) << "chassis " << c;
+        EXPECT_GT(chassis.speed, 0) << "chassis " << c;
+        bool fits = false;
+        for (int32_t e = 1; e <= EngineCount && !fits; ++e) {
+            for (int32_t k = 1; k <= ControlCount && !fits; ++k) {
+                int32_t reason = 0;
+                fits = CanConstructVehicle(c, e, k, -1, reason) && reason == 471;
+            }
+        }
+        EXPECT_TRUE(fits) << "chassis " << c;
+    }
+    for (int32_t n = 1; n <= EngineCount; ++n) {
+        EXPECT_EQ(platform::Utf8ToUtf16(DefVehicles.engine[static_cast<size_t>(n)].name), nameOf(1, n)) << n;
+    }
+    for (int32_t n = 1; n <= ControlCount; ++n) {
+        EXPECT_EQ(platform::Utf8ToUtf16(DefVehicles.control[static_cast<size_t>(n)].name), nameOf(2, n)) << n;
+    }
+    for (int32_t w = 1; w <= WeaponCount; ++w) {
+        const tdefweapon& weapon = DefVehicles.weapon[static_cast<size_t>(w)];
+        if (weapon.name.empty()) continue;
+        EXPECT_EQ(platform::Utf8ToUtf16(weapon.name), nameOf(3, w)) << "weapon " << w;
+        EXPECT_TRUE(extensionExists(weapon.producedIn, weapon.nation)) << "weapon " << w;
+        if (weapon.hasAttack) {
+            EXPECT_GE(weapon.attack.frequency[0], 1) << "weapon " << w;
+            EXPECT_NE(weapon.attack.anim[1], 0) << "weapon " << w;
+        }
+        // Some chassis of its nation carries it.
+        bool carried = false;
+        for (int32_t c = 1; c <= ChassisCount && !carried; ++c) {
+            for (int32_t k = 1; k <= ControlCount && !carried; ++k) {
+                for (int32_t e = 1; e <= EngineCount && !carried; ++e) {
+                    int32_t reason = 0;
+                    carried = CanConstructVehicle(c, e, k, w, reason);
+                }
+            }
+        }
+        EXPECT_TRUE(carried) << "weapon " << w;
+    }
+}
+
+TEST_F(DefaultRulesTest, TechnologiesAndUpgradesHangTogether) {
+    LoadGameRules();
+    for (int32_t n = 1; n <= TechnologyCount; ++n) {
+        const tdeftech& t = DefTechnologies[static_cast<size_t>(n)];
+        EXPECT_EQ(platform::Utf8ToUtf16(t.name), TechNames[static_cast<size_t>(n)]) << n;
+        EXPECT_GT(t.researchTime, 0) << n;
+        for (uint8_t r : t.required) {
+            EXPECT_LE(r, TechnologyCount) << n;
+            EXPECT_NE(r, n) << n;
+        }
+        // Every nation that may research it has a laboratory part of its kind.
+        for (uint8_t nation = 1; nation <= 3; ++nation) {
+            if (!t.availableToNation[nation - 1u]) continue;
+            bool lab = false;
+            for (int32_t j = 1; j <= BuildingCount; ++j) {
+                const tdefbuilding& b = DefBuildings.building[static_cast<size_t>(j)];
+                lab = lab || (b.kind == t.laboratory && b.nation == nation);
+            }
+            EXPECT_TRUE(lab) << "technology " << n << " nation " << int{nation};
+        }
+    }
+    // No technology waits on itself through others.
+    std::array<int, MaxTechnology + 1> state{};  // 0 unseen, 1 on the path, 2 done
+    std::function<bool(int32_t)> acyclic = [&](int32_t n) {
+        if (state[static_cast<size_t>(n)] == 1) return false;
+        if (state[static_cast<size_t>(n)] == 2) return true;
+        state[static_cast<size_t>(n)] = 1;
+        for (uint8_t r : DefTechnologies[static_cast<size_t>(n)].required) {
+            if (r != 0 && !acyclic(r)) return false;
+        }
+        state[static_cast<size_t>(n)] = 2;
+        return true;
+    };
+    for (int32_t n = 1; n <= TechnologyCount; ++n) EXPECT_TRUE(acyclic(n)) << n;
+
+    // The statistics divide by these, or multiply by them as percentages.
+    for (int32_t n : {1, 3, 4, 5, 10, 11, 12, 14, 15, 16, 17, 21, 22, 28, 34, 37, 44, 48}) {
+        EXPECT_GT(Upgrades[static_cast<size_t>(n)].level[0], 0) << "upgrade " << n;
+    }
+    for (int32_t n = 1; n <= UpgradeCount; ++n) {
+        const UpgradeRecord& u = Upgrades[static_cast<size_t>(n)];
+        EXPECT_EQ(u.tech[0], 0) << n;
+        for (int32_t l = 1; l <= MaxUpgradeLevel; ++l) {
+            EXPECT_GE(u.level[static_cast<size_t>(l)], u.level[static_cast<size_t>(l - 1)]) << n;
+            EXPECT_GE(u.tech[static_cast<size_t>(l)], 1) << n;
+            EXPECT_LE(u.tech[static_cast<size_t>(l)], TechnologyCount) << n;
+        }
+    }
+}
+
+TEST_F(DefaultRulesTest, NamesCanBeDrawnForEveryColumnAndEveryExclamationCanBeSaid) {
+    LoadGameRules();
+    const NationalityRow& totals = NameDatabase.row[MaxNationalityRow];
+    int32_t bands = NameDatabase.bandWeight[MaxNameBand];
+    EXPECT_GT(bands, 0);
+    for (size_t column = 0; column < MaxNameColumn; ++column) {
+        EXPECT_GT(totals.weight[column], 0) << "column " << column + 1;
+        // Every row a column can draw holds names of every kind in a band that is drawn.
+        for (size_t r = 1; r <= MaxNationalityRow; ++r) {
+            const uint16_t below = NameDatabase.row[r - 1].weight[column];
+            if (NameDatabase.row[r].weight[column] == below) continue;
+            for (size_t kind = 1; kind <= MaxNameKind; ++kind) {
+                bool any = false;
+                for (size_t band = 1; band <= MaxNameBand; ++band) {
+                    const bool drawn = NameDatabase.bandWeight[band] > NameDatabase.bandWeight[band - 1];
+                    any = any || (drawn && !NameDatabase.lists[r][kind][band].empty());
+                }
+                EXPECT_TRUE(any) << "row " << NameDatabase.row[r].code << " kind " << kind;
+            }
+        }
+    }
+
+    for (int32_t n = 1; n <= ExclamationCount; ++n) {
+        const ExclamationRecord& e = Exclamations[static_cast<size_t>(n)];
+        EXPECT_NE(FindExclamationText(e.code), nullptr) << e.code;
+        EXPECT_GE(e.groupCount, 1) << e.code;
+        for (size_t g = 0; g < e.groupCount; ++g) {
+            for (const ExclamationItem& item : e.items[g]) {
+                if (item.voice == 0) continue;
+                bool known = false;
+                for (int32_t v = 1; v <= VoiceCount; ++v)
+                    known = known || VoiceItems[static_cast<size_t>(v)].number == item.voice;
+                EXPECT_TRUE(known) << e.code << " voice " << int{item.voice};
+                EXPECT_LE(item.link, ExclamationCount) << e.code;
+            }
+        }
+    }
+    int32_t tracks = 0;
+    for (const auto& row : MusicCategoryCount) {
+        for (int16_t count : row) tracks += count;
+    }
+    EXPECT_EQ(tracks, MusicCount);
+    for (int32_t n = 1; n <= MaxShapeDefinition; ++n)
+        EXPECT_FALSE(ShapeDefinitions[static_cast<size_t>(n)].Empty()) << n;
+    EXPECT_FALSE(DefEnvironments.setName[1].empty());
+    for (int32_t n = 1; n <= EnvironmentCount; ++n) {
+        const tdefenviroment& e = DefEnvironments.element[static_cast<size_t>(n)];
+        EXPECT_TRUE(e.defined) << n;
+        EXPECT_FALSE(DefEnvironments.setName[static_cast<size_t>(e.set)].empty()) << n;
+    }
+    // The pictures come from the first of the two files and stay over the second.
+    EXPECT_EQ(DefEnvironments.element[1].pictureOffset[1], (std::array<int32_t, 2>{0, -22}));
+    EXPECT_EQ(DefEnvironments.element[6].pictureShape[0].Count(), 2);
 }
 
 }  // namespace
