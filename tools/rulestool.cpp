@@ -141,40 +141,8 @@ int32_t CountIf(const std::array<T, N>& items, Pred pred) {
 
 // The tuning values that are not 0 (each starts at 0 until the section sets it).
 int32_t MicroLogicValuesSet() {
-    const tmicrologic& m = MicroLogicParams;
-    const int32_t values[] = {m.nervousBase,
-                              m.nervousIncr,
-                              m.nervousKoefMoving,
-                              m.nervousKoefFree,
-                              m.nervousKoefWaiting,
-                              m.homeDistance,
-                              m.homeDelay,
-                              m.substTargetCount,
-                              m.substTargetIncr,
-                              m.maxJob,
-                              m.minPlan,
-                              m.waitCannot,
-                              m.waitAttack,
-                              m.waitSomeone,
-                              m.waitFollow,
-                              m.jobAttacker,
-                              m.jobVictim,
-                              m.jobAttIncr,
-                              m.jobAttMax,
-                              m.lightlyWounded,
-                              m.seriouslyWounded,
-                              m.dying,
-                              m.woundDecrInterval,
-                              m.lightlyDamaged,
-                              m.seriouslyDamaged,
-                              m.burning,
-                              m.damageDecrInterval,
-                              m.lightlyDestroyed,
-                              m.seriouslyDestroyed,
-                              m.falling,
-                              m.destroyingDecrInterval};
     int32_t n = 0;
-    for (int32_t v : values) n += v != 0 ? 1 : 0;
+    for (int32_t v : MicroLogicValues(MicroLogicParams)) n += v != 0 ? 1 : 0;
     return n;
 }
 

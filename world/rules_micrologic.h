@@ -1,6 +1,7 @@
 // Rules section MICROLOGIC: the tuning constants of the units' own behaviour, in five subsections.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "world/rules_reader.h"
@@ -48,6 +49,41 @@ struct tmicrologic {
 };
 
 inline tmicrologic MicroLogicParams;
+
+// The 31 tuning values in the order the section gives them.
+inline std::array<int32_t, 31> MicroLogicValues(const tmicrologic& m) {
+    return {{m.nervousBase,
+             m.nervousIncr,
+             m.nervousKoefMoving,
+             m.nervousKoefFree,
+             m.nervousKoefWaiting,
+             m.homeDistance,
+             m.homeDelay,
+             m.substTargetCount,
+             m.substTargetIncr,
+             m.maxJob,
+             m.minPlan,
+             m.waitCannot,
+             m.waitAttack,
+             m.waitSomeone,
+             m.waitFollow,
+             m.jobAttacker,
+             m.jobVictim,
+             m.jobAttIncr,
+             m.jobAttMax,
+             m.lightlyWounded,
+             m.seriouslyWounded,
+             m.dying,
+             m.woundDecrInterval,
+             m.lightlyDamaged,
+             m.seriouslyDamaged,
+             m.burning,
+             m.damageDecrInterval,
+             m.lightlyDestroyed,
+             m.seriouslyDestroyed,
+             m.falling,
+             m.destroyingDecrInterval}};
+}
 
 // Reads the section after its keyword, up to END_OF_MICROLOGIC.
 void ReadMicroLogicSection(RulesReader& reader);

@@ -23,38 +23,7 @@ TEST_F(RulesTest, MicroLogicValuesGoToTheirFields) {
         "DAMAGE_DECR_INTERVAL 27 LIGHTLY_DESTROYED 28 SERIOUSLY_DESTROYED 29 FALLING 30\n"
         "DESTROYING_DECR_INTERVAL 31 END_OF_JOBS_REGISTRING\n"
         "END_OF_MICROLOGIC END_OF_GAMEINIT");
-    const tmicrologic& m = MicroLogicParams;
-    const int32_t got[] = {m.nervousBase,
-                           m.nervousIncr,
-                           m.nervousKoefMoving,
-                           m.nervousKoefFree,
-                           m.nervousKoefWaiting,
-                           m.homeDistance,
-                           m.homeDelay,
-                           m.substTargetCount,
-                           m.substTargetIncr,
-                           m.maxJob,
-                           m.minPlan,
-                           m.waitCannot,
-                           m.waitAttack,
-                           m.waitSomeone,
-                           m.waitFollow,
-                           m.jobAttacker,
-                           m.jobVictim,
-                           m.jobAttIncr,
-                           m.jobAttMax,
-                           m.lightlyWounded,
-                           m.seriouslyWounded,
-                           m.dying,
-                           m.woundDecrInterval,
-                           m.lightlyDamaged,
-                           m.seriouslyDamaged,
-                           m.burning,
-                           m.damageDecrInterval,
-                           m.lightlyDestroyed,
-                           m.seriouslyDestroyed,
-                           m.falling,
-                           m.destroyingDecrInterval};
+    const auto got = MicroLogicValues(MicroLogicParams);
     for (int32_t i = 0; i < 31; ++i) EXPECT_EQ(got[i], i + 1) << i;
 }
 
