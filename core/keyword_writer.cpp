@@ -19,7 +19,7 @@ std::string TokenText(std::string_view text) {
         if (c == ' ' || c == '"' || c == '{') quoted = true;
     }
     if (!quoted) return token;
-    if (token.back() == '&') {
+    if (!token.empty() && token.back() == '&') {
         throw platform::Error("Cannot write the token \"" + token + "\": a quoted token must not end in \"&\"");
     }
     std::string out = "\"";
