@@ -188,6 +188,46 @@ void ReadChassis(RulesReader& reader) {
     }
 }
 
+// What a new ENGINE_TYPE, CONTROL_TYPE or WEAPON_TYPE clears in every kind of part.
+template <class Part>
+void ClearPart(Part& part) {
+    part.name.clear();
+    part.symbol.clear();
+    part.producedIn = -1;
+    part.technology = 0;
+    part.cansCost = 0;
+    part.oilCost = 0;
+    part.aldurCost = 0;
+}
+
+// The keywords engines, controls and weapons read alike; false for any other keyword.
+template <class Part>
+bool ReadPartField(RulesSection& section, const std::string& keyword, Part& part) {
+    if (keyword == "NAME") {
+        part.name = section.String();
+    } else if (keyword == "SYMBOL") {
+        part.symbol = section.String();
+    } else if (keyword == "OIL") {
+        part.oilCost = section.Int();
+    } else if (keyword == "ALDURIUM") {
+        part.aldurCost = section.Int();
+    } else if (keyword == "CANS") {
+        part.cansCost = section.Int();
+    } else if (keyword == "TIME") {
+        part.buildTime = section.Int();
+    } else if (keyword == "PRODUCED_IN") {
+        part.producedIn = section.Int();
+    } else if (keyword == "TECHNOLOGY") {
+        part.technology = section.Byte();
+    } else if (keyword == "WEIGHT") {
+        part.minWeight = section.Int();
+        part.maxWeight = section.Int();
+    } else {
+        return false;
+    }
+    return true;
+}
+
 void ReadEngines(RulesReader& reader) {
     RulesSection section(reader, "VEHICLES ENGINES");
     EngineCount = 0;
@@ -201,40 +241,16 @@ void ReadEngines(RulesReader& reader) {
             current = section.Int(1, MaxEngine);
             if (current > EngineCount) EngineCount = current;
             tdefengine& chosen = DefVehicles.engine[static_cast<size_t>(current)];
-            chosen.name.clear();
-            chosen.symbol.clear();
-            chosen.producedIn = -1;
-            chosen.technology = 0;
+            ClearPart(chosen);
             chosen.soundName = "none";
             chosen.soundType = 0;
-            chosen.cansCost = 0;
-            chosen.oilCost = 0;
-            chosen.aldurCost = 0;
-        } else if (keyword == "NAME") {
-            e.name = section.String();
-        } else if (keyword == "SYMBOL") {
-            e.symbol = section.String();
         } else if (keyword == "SOUND_NAME") {
             e.soundName = section.String();
-        } else if (keyword == "OIL") {
-            e.oilCost = section.Int();
-        } else if (keyword == "ALDURIUM") {
-            e.aldurCost = section.Int();
-        } else if (keyword == "CANS") {
-            e.cansCost = section.Int();
-        } else if (keyword == "TIME") {
-            e.buildTime = section.Int();
-        } else if (keyword == "PRODUCED_IN") {
-            e.producedIn = section.Int();
         } else if (keyword == "SOUND_TYPE") {
             e.soundType = LowByte(section.Int());
-        } else if (keyword == "WEIGHT") {
-            e.minWeight = section.Int();
-            e.maxWeight = section.Int();
         } else if (keyword == "CHASSIS") {
             e.allowedChassis = ReadChassisMask(section);
-        } else if (keyword == "TECHNOLOGY") {
-            e.technology = section.Byte();
+        } else if (ReadPartField(section, keyword, e)) {
         } else if (keyword == "END_OF_ENGINES") {
             return;
         } else {
@@ -256,34 +272,10 @@ void ReadControls(RulesReader& reader) {
             current = section.Int(1, MaxControl);
             if (current > ControlCount) ControlCount = current;
             tdefcontrol& chosen = DefVehicles.control[static_cast<size_t>(current)];
-            chosen.name.clear();
-            chosen.symbol.clear();
-            chosen.producedIn = -1;
-            chosen.technology = 0;
-            chosen.cansCost = 0;
-            chosen.oilCost = 0;
-            chosen.aldurCost = 0;
-        } else if (keyword == "NAME") {
-            c.name = section.String();
-        } else if (keyword == "SYMBOL") {
-            c.symbol = section.String();
+            ClearPart(chosen);
         } else if (keyword == "CHASSIS") {
             c.allowedChassis = ReadChassisMask(section);
-        } else if (keyword == "PRODUCED_IN") {
-            c.producedIn = section.Int();
-        } else if (keyword == "OIL") {
-            c.oilCost = section.Int();
-        } else if (keyword == "ALDURIUM") {
-            c.aldurCost = section.Int();
-        } else if (keyword == "CANS") {
-            c.cansCost = section.Int();
-        } else if (keyword == "TIME") {
-            c.buildTime = section.Int();
-        } else if (keyword == "TECHNOLOGY") {
-            c.technology = section.Byte();
-        } else if (keyword == "WEIGHT") {
-            c.minWeight = section.Int();
-            c.maxWeight = section.Int();
+        } else if (ReadPartField(section, keyword, c)) {
         } else if (keyword == "END_OF_CONTROLS") {
             return;
         } else {
@@ -309,29 +301,16 @@ void ReadWeapons(RulesReader& reader) {
             if (current > WeaponCount) WeaponCount = current;
             // The nation stays.
             tdefweapon& chosen = DefVehicles.weapon[static_cast<size_t>(current)];
-            chosen.name.clear();
-            chosen.symbol.clear();
+            ClearPart(chosen);
             chosen.minWeight = 0;
             chosen.maxWeight = 0;
             chosen.rotateType = 0;
             chosen.hasAttack = false;
-            chosen.producedIn = -1;
-            chosen.technology = 0;
             chosen.soundName = "none";
             chosen.soundType = 0;
-            chosen.cansCost = 0;
-            chosen.oilCost = 0;
-            chosen.aldurCost = 0;
             chosen.chassisModifier = 0;
-        } else if (keyword == "NAME") {
-            w.name = section.String();
-        } else if (keyword == "SYMBOL") {
-            w.symbol = section.String();
         } else if (keyword == "SOUND_NAME") {
             w.soundName = section.String();
-        } else if (keyword == "WEIGHT") {
-            w.minWeight = section.Int();
-            w.maxWeight = section.Int();
         } else if (keyword == "NATION") {
             w.nation = static_cast<uint8_t>(ReadNationWord(section));
         } else if (keyword == "ROTATE_TYPE") {
@@ -348,16 +327,6 @@ void ReadWeapons(RulesReader& reader) {
             w.dischargeType = ReadValueWord(section, {{"R2", 1}, {"R3", 2}, {"K6", 3}}, "unknow discharge type! ");
         } else if (keyword == "SIGHT") {
             w.sight = section.Int();
-        } else if (keyword == "OIL") {
-            w.oilCost = section.Int();
-        } else if (keyword == "ALDURIUM") {
-            w.aldurCost = section.Int();
-        } else if (keyword == "CANS") {
-            w.cansCost = section.Int();
-        } else if (keyword == "TIME") {
-            w.buildTime = section.Int();
-        } else if (keyword == "PRODUCED_IN") {
-            w.producedIn = section.Int();
         } else if (keyword == "MODIFY_CHASSIS") {
             w.chassisModifier = LowByte(section.Int());
         } else if (keyword == "SOUND_TYPE") {
@@ -365,11 +334,10 @@ void ReadWeapons(RulesReader& reader) {
         } else if (keyword == "ATTACK") {
             w.hasAttack = true;
             ReadAttackBlock(reader, "VEHICLES WEAPONS", w.attack);
-        } else if (keyword == "TECHNOLOGY") {
-            w.technology = section.Byte();
         } else if (keyword == "SEL_XY") {
             w.selX = section.Int();
             w.selY = section.Int();
+        } else if (ReadPartField(section, keyword, w)) {
         } else if (keyword == "END_OF_WEAPONS") {
             return;
         } else {
