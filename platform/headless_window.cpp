@@ -63,8 +63,10 @@ void HeadlessWindowSystem::MoveMainWindow(const WindowRect& rect) {
 }
 
 void HeadlessWindowSystem::PumpInput() {
+    // One event at a time, and only into an empty queue: the key state of the messages taken so far is the
+    // asynchronous state too, as on a machine where the user presses the keys while the messages are read.
     SDL_Event event;
-    while (DueScriptEvent(event)) Translate(event);
+    while (!QueueHoldsMessages() && DueScriptEvent(event)) Translate(event);
 }
 
 void HeadlessWindowSystem::WaitForInput(std::optional<uint32_t> timeoutMs) {

@@ -154,7 +154,8 @@ void SdlWindowSystem::PumpInput() {
         event.common.timestamp = SDL_GetTicks();
         SDL_PushEvent(&event);
     }
-    while (SDL_PollEvent(&event)) Handle(event);
+    // Translated only into an empty queue, as headless does.
+    while (!QueueHoldsMessages() && SDL_PollEvent(&event)) Handle(event);
 }
 
 void SdlWindowSystem::WaitForInput(std::optional<uint32_t> timeoutMs) {

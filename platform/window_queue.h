@@ -51,7 +51,7 @@ protected:
     explicit QueuedWindowSystem(Clock* clock);
 
     uint32_t Now() const { return clock_ ? clock_->TickCount() : CurrentClock().TickCount(); }
-    // Brings the input that is due into the queue (main thread).
+    // Brings due input into the queue while it is empty (main thread).
     virtual void PumpInput() = 0;
     // Blocks until input or a post may have come, or until `timeoutMs` has passed (none: no limit).
     virtual void WaitForInput(std::optional<uint32_t> timeoutMs) = 0;
