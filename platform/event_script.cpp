@@ -26,7 +26,8 @@ public:
         uint32_t delay = 0;
         if (!Number(Word(), delay)) Fail("a delay in milliseconds expected");
         at_ += delay;
-        std::string event = FoldUpper(Word());
+        const std::string word = Word();
+        const std::string event = FoldUpper(word);
         if (event == "KEY" || event == "KEYDOWN" || event == "KEYUP") {
             Key(event);
         } else if (event == "TEXT") {
@@ -77,7 +78,7 @@ public:
             e.type = SDL_QUIT;
             Add(e);
         } else {
-            Fail("unknown event \"" + event + "\"");
+            Fail("unknown event \"" + word + "\"");
         }
     }
 

@@ -29,7 +29,7 @@ inline SDL_Event KeyEvent(SDL_Scancode scancode, bool down, uint16_t mod = KMOD_
     e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     e.key.repeat = repeat;
     e.key.keysym.scancode = scancode;
-    e.key.keysym.sym = sym != -1                                                   ? sym
+    e.key.keysym.sym = sym != -1                                                    ? sym
                        : (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) ? 'a' + (scancode - SDL_SCANCODE_A)
                                                                                     : SDL_SCANCODE_TO_KEYCODE(scancode);
     e.key.keysym.mod = mod;
