@@ -4,18 +4,11 @@
 
 namespace platform {
 
-namespace {
-
-FakeClock* ClockOrOwn(FakeClock* clock, std::unique_ptr<FakeClock>& own) {
-    if (clock) return clock;
-    own = std::make_unique<FakeClock>(0);
-    return own.get();
-}
-
-}  // namespace
-
 HeadlessWindowSystem::HeadlessWindowSystem(FakeClock* clock, HeadlessOptions options)
-    : QueuedWindowSystem(ClockOrOwn(clock, ownClock_)), clock_(clock ? clock : ownClock_.get()), options_(options) {
+    : HeadlessOwnClock{clock ? nullptr : std::make_unique<FakeClock>(0)},
+      QueuedWindowSystem(clock ? clock : ownClock.get()),
+      clock_(clock ? clock : ownClock.get()),
+      options_(options) {
     if (options_.installClock) {
         previousClock_ = &CurrentClock();
         SetClock(clock_);

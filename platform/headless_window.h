@@ -17,7 +17,12 @@ struct HeadlessOptions {
     bool installClock = false;
 };
 
-class HeadlessWindowSystem final : public QueuedWindowSystem {
+// The clock a headless window makes for itself; a base, so that it exists before the queue that reads it.
+struct HeadlessOwnClock {
+    std::unique_ptr<FakeClock> ownClock;
+};
+
+class HeadlessWindowSystem final : private HeadlessOwnClock, public QueuedWindowSystem {
 public:
     // Without a clock the system keeps one of its own, starting at 0.
     explicit HeadlessWindowSystem(FakeClock* clock = nullptr, HeadlessOptions options = {});
@@ -47,7 +52,6 @@ protected:
     void EmptyPeek(std::optional<uint32_t> nextDueMs) override;
 
 private:
-    std::unique_ptr<FakeClock> ownClock_;
     FakeClock* clock_;
     HeadlessOptions options_;
     platform::Clock* previousClock_ = nullptr;
