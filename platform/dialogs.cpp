@@ -64,13 +64,20 @@ const char* AnswerName(BoxAnswer answer) {
 
 BoxAnswer ShowMessageBox(const std::string& text, const std::string& caption, BoxButtons buttons) {
     MessageBoxHook hook;
-    std::optional<BoxAnswer> answer;
     {
         std::lock_guard<std::mutex> guard(State().lock);
         hook = State().boxHook;
-        answer = State().headlessAnswer;
     }
     if (hook) return hook(text, caption, buttons);
+    return HeadlessMessageBox(text, caption, buttons);
+}
+
+BoxAnswer HeadlessMessageBox(const std::string& text, const std::string& caption, BoxButtons buttons) {
+    std::optional<BoxAnswer> answer;
+    {
+        std::lock_guard<std::mutex> guard(State().lock);
+        answer = State().headlessAnswer;
+    }
     BoxAnswer result = (answer && Offers(buttons, *answer)) ? *answer : GoNoFurther(buttons);
     std::fprintf(stderr, "[%s] %s -> %s\n", caption.c_str(), text.c_str(), AnswerName(result));
     return result;

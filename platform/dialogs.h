@@ -33,4 +33,12 @@ void SetFatalExitHook(FatalExitHook hook);  // empty: the headless default
 
 [[noreturn]] void FatalExit(const std::string& text, int exitCode);
 
+// The box without a display: written to standard error, answered with the headless answer.
+BoxAnswer HeadlessMessageBox(const std::string& text, const std::string& caption, BoxButtons buttons);
+
+// Boxes on the display, for programs with a window: SDL message boxes through SetMessageBoxHook, and a fatal-exit box
+// through SetFatalExitHook that writes its text to standard error too. Under SDL's dummy video driver SDL is not
+// asked; where SDL cannot show a box, the headless answer stands, so no run waits for a click that cannot come.
+void InstallWindowedBoxes();
+
 }  // namespace platform

@@ -1,0 +1,185 @@
+#include "platform/sdl_window.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+namespace platform {
+
+SdlWindowSystem::SdlWindowSystem() : QueuedWindowSystem(nullptr) {}
+
+SdlWindowSystem::~SdlWindowSystem() {
+    canWake_.store(false);
+    if (crossCursor_) SDL_FreeCursor(crossCursor_);
+    if (window_) SDL_DestroyWindow(window_);
+    if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindowSystem::CreateMainWindow(const std::string& title, int width, int height, bool fullScreen,
+                                       WindowProc procedure) {
+    if (window_) {
+        error_ = "The window exists already";
+        return false;
+    }
+    if (!videoStarted_) {
+        // Closing the one window must not end the run: the window procedure decides.
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            error_ = SDL_GetError();
+            return false;
+        }
+        videoStarted_ = true;
+        wakeEvent_ = SDL_RegisterEvents(1);
+        canWake_.store(wakeEvent_ != static_cast<uint32_t>(-1));
+    }
+    uint32_t flags = SDL_WINDOW_HIDDEN | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!window_) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    windowId_ = SDL_GetWindowID(window_);
+    fullScreen_ = fullScreen;
+    SDL_StartTextInput();
+    ReadOrigin();
+    WindowCreated(std::move(procedure), {width, height});
+    ApplyCursor();
+    return true;
+}
+
+void SdlWindowSystem::ReadOrigin() {
+    if (!window_) return;
+    if (fullScreen_) {
+        SetClientOrigin({0, 0});
+        return;
+    }
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SetClientOrigin({x, y});
+}
+
+void SdlWindowSystem::ShowMainWindow() {
+    if (!window_) return;
+    SDL_ShowWindow(window_);
+    ReadOrigin();
+    WindowShown();
+}
+
+void SdlWindowSystem::DestroyMainWindow() {
+    if (!window_) return;
+    WindowDestroyed();
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    windowId_ = 0;
+}
+
+void SdlWindowSystem::SetFullScreen(bool fullScreen) {
+    if (!window_ || fullScreen == fullScreen_) return;
+    if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    fullScreen_ = fullScreen;
+    ReadOrigin();
+}
+
+WindowRect SdlWindowSystem::GetWindowRect() const {
+    if (!window_) return {};
+    if (fullScreen_) {
+        Size desktop = DesktopSize();
+        return {0, 0, desktop.width, desktop.height};
+    }
+    int x = 0, y = 0, width = 0, height = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &width, &height);
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    return {x - left, y - top, x + width + right, y + height + bottom};
+}
+
+void SdlWindowSystem::MoveMainWindow(const WindowRect& rect) {
+    if (!window_ || fullScreen_) return;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) top = left = bottom = right = 0;
+    const int width = rect.right - rect.left - left - right;
+    const int height = rect.bottom - rect.top - top - bottom;
+    if (width > 0 && height > 0) {
+        SDL_SetWindowSize(window_, width, height);
+        translator_.SetClientSize({width, height});
+    }
+    SDL_SetWindowPosition(window_, rect.left + left, rect.top + top);
+    ReadOrigin();
+}
+
+Size SdlWindowSystem::DesktopSize() const {
+    if (!videoStarted_) return {0, 0};
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return {0, 0};
+    return {mode.w, mode.h};
+}
+
+void SdlWindowSystem::SetSystemCursor(SystemCursor cursor) {
+    cursor_ = cursor;
+    ApplyCursor();
+}
+
+void SdlWindowSystem::ApplyCursor() {
+    if (!videoStarted_) return;
+    switch (cursor_) {
+        case SystemCursor::Hidden: SDL_ShowCursor(SDL_DISABLE); return;
+        case SystemCursor::Arrow: SDL_SetCursor(SDL_GetDefaultCursor()); break;
+        case SystemCursor::Cross:
+            if (!crossCursor_) crossCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR);
+            if (crossCursor_) SDL_SetCursor(crossCursor_);
+            break;
+    }
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+void SdlWindowSystem::Handle(const SDL_Event& event) {
+    if (event.type == wakeEvent_) return;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MOVED && !fullScreen_) {
+        SetClientOrigin({event.window.data1, event.window.data2});
+    }
+    Translate(event);
+}
+
+void SdlWindowSystem::PumpInput() {
+    if (!videoStarted_) return;
+    SDL_Event event;
+    while (DueScriptEvent(event)) {
+        if (event.type == SDL_WINDOWEVENT) event.window.windowID = windowId_;
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) event.key.windowID = windowId_;
+        if (event.type == SDL_TEXTINPUT) event.text.windowID = windowId_;
+        if (event.type == SDL_MOUSEMOTION) event.motion.windowID = windowId_;
+        if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) event.button.windowID = windowId_;
+        if (event.type == SDL_MOUSEWHEEL) event.wheel.windowID = windowId_;
+        event.common.timestamp = SDL_GetTicks();
+        SDL_PushEvent(&event);
+    }
+    // Translated only into an empty queue, as headless does.
+    while (!QueueHoldsMessages() && SDL_PollEvent(&event)) Handle(event);
+}
+
+void SdlWindowSystem::WaitForInput(std::optional<uint32_t> timeoutMs) {
+    if (!videoStarted_) {
+        // No SDL to wait on: only another thread's post or the time can bring something.
+        if (timeoutMs) {
+            CurrentClock().Sleep(std::min<uint32_t>(*timeoutMs, 10));
+        } else {
+            WaitForPost();
+        }
+        return;
+    }
+    if (QueueHoldsMessages()) return;
+    SDL_Event event;
+    int got = timeoutMs ? SDL_WaitEventTimeout(&event, static_cast<int>(std::min<uint32_t>(*timeoutMs, 1u << 30)))
+                        : SDL_WaitEvent(&event);
+    if (got) Handle(event);
+}
+
+void SdlWindowSystem::WakeWaiter() {
+    if (!canWake_.load()) return;
+    SDL_Event event{};
+    event.type = wakeEvent_;
+    SDL_PushEvent(&event);
+}
+
+}  // namespace platform
