@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <system_error>
 
@@ -64,7 +65,13 @@ TFileList ListPakFiles(const TPak& pak, std::string_view folder, std::string_vie
     TMaska files(fileMasks);
     std::set<std::string, FoldedNameLess> subfolders;  // sorted, without duplicates
     std::string prefix = IncludeTrailingBackslash(folder);
-    for (const auto& [key, record] : pak.Directory()) {
+    const PakDirectory& directory = pak.Directory();
+    for (auto it = directory.begin(); it != directory.end(); ++it) {
+        // A name held more than once (a linked pack hides the pack's own entry) is listed once, with the record that
+        // a lookup of it finds: the last of its key.
+        auto next = std::next(it);
+        if (next != directory.end() && !FoldedNameLess()(it->first, next->first)) continue;
+        const PakEntryRecord& record = it->second;
         const std::string& name = record.entry.name;
         if (!StartsWithText(prefix, name)) continue;
         std::string rest = name.substr(prefix.size(), 255);

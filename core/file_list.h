@@ -37,9 +37,10 @@ private:
 TFileList ListFolderFiles(std::string_view folder, std::string_view fileMask, std::string_view folderMask);
 
 // The files of a folder of a pack that match the file masks, in directory order, each with the entry's time and
-// stored size; then, when folder masks are given, the subfolders below it that match them, sorted, with time and
-// size 0. The directory includes linked packs' entries. In folder mode this is ListFolderFiles of the folder, taken
-// below the pack's root unless absolute.
+// stored size (a name the directory holds more than once is listed once, with the record a lookup finds); then, when
+// folder masks are given, the subfolders below it that match them, sorted, with time and size 0. The directory includes
+// linked packs' entries. In folder mode this is ListFolderFiles of the folder, taken below the pack's root unless
+// absolute.
 TFileList ListPakFiles(const TPak& pak, std::string_view folder, std::string_view fileMasks,
                        std::string_view folderMasks = {});
 

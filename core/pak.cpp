@@ -113,6 +113,14 @@ private:
 
 }  // namespace
 
+PackDirectory ReadPakDirectory(uint64_t fileSize, const PackFileReader& read, const std::string& path) {
+    PackDirectory directory = ParsePackDirectory(fileSize, read, path);
+    for (const PackEntry& entry : directory.entries) {
+        if (!EntryInDataArea(entry, directory.directoryOffset)) throw PackHeaderError(path);
+    }
+    return directory;
+}
+
 std::string GameFolder() {
     return platform::ProgramFolder();
 }
@@ -225,7 +233,7 @@ void TPak::ReadDirectory(bool /*keepWholeRecords*/) {
 
     PackDirectory read;
     try {
-        read = ParsePackDirectory(
+        read = ReadPakDirectory(
             static_cast<uint64_t>(pakFile_.Size()),
             [this](uint64_t offset, std::span<uint8_t> out) { return pakFile_.ReadAt(offset, out); }, pakFilePath_);
     } catch (const PackHeaderError&) {
@@ -286,20 +294,36 @@ void TPak::UnFindFile(const PakEntryRecord* entry) {
     looseRecords_.erase(entry);
 }
 
-std::optional<std::vector<uint8_t>> TPak::ReadFileEntry(std::string_view name, PackEntry& entry) {
+std::optional<std::vector<uint8_t>> TPak::ReadFileEntry(std::string_view name, PackEntry& entry, PakRead* outcome) {
+    PakRead ignored;
+    PakRead& result = outcome ? *outcome : ignored;
+    result = PakRead::Missing;
     entry = PackEntry{};
     entry.marker = 0;
     int32_t handle = vfs_->FileOpen(name, true);
-    if (handle < 0) return std::nullopt;
+    if (handle < 0) {
+        // Only a caller that asks pays for the second lookup that tells a missing entry from one that did not open.
+        if (outcome && vfs_->FileExists(name)) result = PakRead::Failed;
+        return std::nullopt;
+    }
     HandleCloser closer(*vfs_, handle);
+    entry = vfs_->FindHandle(handle)->entry->entry;
 
+    // The directory holds only entries inside the data area, so the stored size is bytes the file has.
     std::vector<uint8_t> stored;
     int32_t size = vfs_->FileSize(handle);
+    if (size < 0) {
+        result = PakRead::Failed;  // more than a read can take
+        return std::nullopt;
+    }
     if (size > 0) {
         stored.resize(static_cast<size_t>(size));
-        if (vfs_->FileRead(handle, stored.data(), size) != size) stored.clear();
+        if (vfs_->FileRead(handle, stored.data(), size) != size) {
+            result = PakRead::Failed;
+            return std::nullopt;
+        }
     }
-    entry = vfs_->FindHandle(handle)->entry->entry;
+    result = PakRead::Done;
     if (stored.empty()) return std::nullopt;
     std::vector<uint8_t> data = DecodeEntryData(entry, std::move(stored));
     if (data.empty()) return std::nullopt;

@@ -56,6 +56,16 @@ void AddPakBytesRead(uint32_t bytes);
 void SetLanguageCode(std::string code);
 std::string LanguageCode();
 
+// Reads the directory of a pack file of `fileSize` bytes as every pack takes it: besides the checks of
+// ParsePackDirectory, an entry whose stored bytes pass the start of the directory makes the header damaged, so no
+// later read sizes a buffer from a stored size the file cannot hold. Raises PackHeaderError ("File <path> has
+// corrupted header.").
+PackDirectory ReadPakDirectory(uint64_t fileSize, const PackFileReader& read, const std::string& path);
+
+// How a read of an entry went: its bytes came (or it has none), there is no such entry, or the entry is there but
+// its stored bytes could not all be read.
+enum class PakRead { Done, Missing, Failed };
+
 // A link of another pack into this one: its base name, its reference count and the pack itself.
 struct PakLink {
     std::string name;
@@ -88,9 +98,11 @@ public:
     // is not held.
     void UnFindFile(const PakEntryRecord* entry);
 
-    // The decoded bytes of the entry, or none when it is missing or has no bytes; `entry` gets a copy of its record
-    // (all zero when missing). Raises "Error decompressing " + name for a compressed entry of another length.
-    std::optional<std::vector<uint8_t>> ReadFileEntry(std::string_view name, PackEntry& entry);
+    // The decoded bytes of the entry, or none when it is missing, has no bytes or cannot be read; `entry` gets a copy
+    // of its record (all zero when missing). Raises "Error decompressing " + name for a compressed entry of another
+    // length. `outcome`, when given, tells the three kinds of none apart.
+    std::optional<std::vector<uint8_t>> ReadFileEntry(std::string_view name, PackEntry& entry,
+                                                      PakRead* outcome = nullptr);
     // The decoded bytes and their count, or none and -1. For every method the count is the length of the bytes
     // returned (a sound entry returns its stored bytes, header included).
     std::optional<std::vector<uint8_t>> ReadFile(std::string_view name, int32_t& size);

@@ -35,6 +35,15 @@ bool IsFile(std::string_view name) {
     return path && fs::is_regular_file(*path, ec);
 }
 
+// A root that is the game folder under another name ("C:\" always is) is no disc: a pack found there would only be
+// copied into the cache beside itself.
+bool IsGameFolder(std::string_view root) {
+    std::optional<fs::path> folder = platform::ResolveExisting(root);
+    std::optional<fs::path> game = platform::ResolveExisting(GameFolder());
+    std::error_code ec;
+    return folder && game && fs::equivalent(*folder, *game, ec);
+}
+
 bool ListNames(const std::vector<std::string>& list, std::string_view name) {
     return std::any_of(list.begin(), list.end(),
                        [&](const std::string& line) { return platform::EqualsFolded(line, name); });
@@ -109,6 +118,8 @@ std::string SearchPack(std::string_view baseName) {
         const std::string places[] = {GameFolder() + std::string(SecondDiscFolderName), CacheFolder(), disc,
                                       GameFolder()};
         for (int place = 0; place < 4; ++place) {
+            // Without a disc the bare name would be tried, and a relative name is the game folder's: no disc either.
+            if (place == 2 && disc.empty()) continue;
             if (!IsFile(places[place] + fileName)) continue;
             if (place == 1) {
                 TouchCacheList(fileName);
@@ -199,7 +210,7 @@ std::string FindDataDiscDrive() {
     for (char letter = 'C'; letter <= 'Z'; ++letter) {
         if (letter != 'C' && !platform::DiscFolder(letter)) continue;
         std::string root = std::string(1, letter) + ":\\";
-        if (IsFile(root + mark)) return root;
+        if (IsFile(root + mark) && !IsGameFolder(root)) return root;
     }
     return "";
 }

@@ -40,7 +40,8 @@ void AddPakFile(TPak& pak, std::string_view baseName);
 void RemovePakFile(TPak& pak, std::string_view baseName);
 
 // The root ("C:\" .. "Z:\") of the first drive holding "am01.TVP" in its root, or "" for none. "C:\" is the program
-// folder and counts as a fixed drive; D: to Z: are the disc folders.
+// folder and counts as a fixed drive; D: to Z: are the disc folders. A root that is the game folder is no disc, so
+// "C:\" is passed over while the game folder is the program folder.
 std::string FindDataDiscDrive();
 // Reads the disc folders from the program settings (DiscFoldersSetting) into the path layer.
 void ApplyDiscFolderSetting();

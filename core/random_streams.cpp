@@ -4,6 +4,8 @@
 #include <atomic>
 #include <string>
 
+#include "platform/clock.h"
+
 namespace core {
 
 namespace {
@@ -129,6 +131,9 @@ void SeedRandomStreams(uint32_t seed) {
     }
     seedTable.selected = 1;
     sharedSeed = seedTable.seeds[0];
+    // Start-up and every game start come through here. The machine-local stream takes the clock, so that what only
+    // this machine shows differs from run to run; the 22 streams above never see it.
+    SeedMachineLocalRandom(platform::GetTickCount());
 }
 
 void SetRandomStreamSeed(int stream, uint32_t seed) {

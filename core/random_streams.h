@@ -8,6 +8,7 @@
 //
 // Beside them lies the machine-local stream for callers that run on one machine only (the in-game interface, voice
 // exclamations, subtitles): it is neither saved nor traced, so drawing from it never parts the machines of a game.
+// Whenever the streams are seeded it takes the clock, so its picks differ from run to run.
 //
 // Main thread only, but the machine-local stream, which any thread may draw from.
 #pragma once
@@ -103,7 +104,8 @@ int32_t RandomStream22(int32_t n);
 int32_t DrawRandomStream(int stream, int32_t n);
 
 // Seeds every stream from one number: from `seed`, 22 draws with range 2147483647 give the seeds of streams 1..22
-// in order; stream 1 is selected and its seed goes into the shared generator.
+// in order; stream 1 is selected and its seed goes into the shared generator. The machine-local stream is seeded
+// with it from the clock (platform::GetTickCount), which stays out of the 22 streams and of saved games.
 void SeedRandomStreams(uint32_t seed);
 
 // A stream's seed (the lobby seeds stream 22 this way; the saved-game reader restores all 22). Raises

@@ -1,5 +1,6 @@
 #include "engine/picture_draw.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/blit_depth.h"
@@ -36,10 +37,16 @@ BlitPlacement Place(const TLayer* layer, int32_t x, int32_t y, const RawPictureE
     p.height = e.height;
     p.offsetX = e.offsetX;
     p.offsetY = e.offsetY;
-    p.clipLeft = layer->clipLeft;
-    p.clipTop = layer->clipTop;
-    p.clipWidth = layer->clipRight - layer->clipLeft;
-    p.clipHeight = layer->clipBottom - layer->clipTop;
+    // The layer's clip may be any rectangle (set_new_cliper_r takes what it is given); the blitters trust theirs, so
+    // it is cut to the layer here. An empty cut leaves a width or height of 0, which draws nothing.
+    int64_t left = std::max(layer->clipLeft, 0);
+    int64_t top = std::max(layer->clipTop, 0);
+    int64_t right = std::min(layer->clipRight, layer->width);
+    int64_t bottom = std::min(layer->clipBottom, layer->height);
+    p.clipLeft = int32_t(std::min(left, int64_t(layer->width)));
+    p.clipTop = int32_t(std::min(top, int64_t(layer->height)));
+    p.clipWidth = int32_t(std::max<int64_t>(right - left, 0));
+    p.clipHeight = int32_t(std::max<int64_t>(bottom - top, 0));
     return p;
 }
 

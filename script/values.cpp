@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/rounding.h"
@@ -125,9 +127,9 @@ std::string ScopeWord(int8_t scope) {
     }
 }
 
-void AppendText(std::string& out, const tvar& v) {
+// The text of a value that is not a list.
+void AppendScalarText(std::string& out, const tvar& v) {
     switch (v.kind) {
-        case VarKind::Empty: break;
         case VarKind::Integer: out += std::to_string(v.word); break;
         case VarKind::Real: out += RealToText(v.real); break;
         case VarKind::Reference:
@@ -136,14 +138,40 @@ void AppendText(std::string& out, const tvar& v) {
             out += std::to_string(v.word);
             break;
         case VarKind::String: out.append(v.str->bytes != nullptr ? v.str->bytes : "", v.str->length); break;
-        case VarKind::List:
-            out += '[';
-            for (const ListNode* n = v.first; n != nullptr; n = n->next) {
-                if (n != v.first) out += ',';
-                AppendText(out, n->value);
-            }
+        default: break;
+    }
+}
+
+// Lists are walked with a stack of their own, here and in every walk below, so that no nesting a script can build
+// reaches the machine stack.
+void AppendText(std::string& out, const tvar& v) {
+    if (v.kind != VarKind::List) {
+        AppendScalarText(out, v);
+        return;
+    }
+    struct Level {
+        const ListNode* next;
+        bool first;
+    };
+    std::vector<Level> open{{v.first, true}};
+    out += '[';
+    while (!open.empty()) {
+        Level& level = open.back();
+        if (level.next == nullptr) {
             out += ']';
-            break;
+            open.pop_back();
+            continue;
+        }
+        const tvar& element = level.next->value;
+        if (!level.first) out += ',';
+        level.first = false;
+        level.next = level.next->next;
+        if (element.kind == VarKind::List) {
+            out += '[';
+            open.push_back({element.first, true});  // `level` is not used past here
+        } else {
+            AppendScalarText(out, element);
+        }
     }
 }
 
@@ -170,18 +198,49 @@ void finalize_var(tvar& v) {
 }
 
 void copy_var_raw(tvar& dst, const tvar& src) {
-    dst = src;
     if (src.kind == VarKind::String) {
-        dst.str = str_rec_copy(src.str);
-    } else if (src.kind == VarKind::List) {
-        dst.first = nullptr;
-        ListNode** link = &dst.first;
-        for (const ListNode* n = src.first; n != nullptr; n = n->next) {
+        StrRec* copy = str_rec_copy(src.str);
+        dst = src;
+        dst.str = copy;
+        return;
+    }
+    dst = src;
+    if (src.kind != VarKind::List) return;
+    dst.first = nullptr;
+    // Each level: the next source node to copy and where its copy is to be linked. Every node is linked as soon as
+    // it is made and holds a value of its own, so a failed allocation leaves a copy that releases cleanly.
+    struct Level {
+        const ListNode* next;
+        ListNode** link;
+    };
+    std::vector<Level> open{{src.first, &dst.first}};
+    try {
+        while (!open.empty()) {
+            Level& level = open.back();
+            if (level.next == nullptr) {
+                open.pop_back();
+                continue;
+            }
+            const tvar& element = level.next->value;
+            level.next = level.next->next;
             ListNode* copy = NewNode();
-            copy_var_raw(copy->value, n->value);
-            *link = copy;
-            link = &copy->next;
+            *level.link = copy;
+            level.link = &copy->next;
+            if (element.kind == VarKind::String) {
+                StrRec* text = str_rec_copy(element.str);
+                copy->value = element;
+                copy->value.str = text;
+            } else if (element.kind == VarKind::List) {
+                copy->value = element;
+                copy->value.first = nullptr;
+                open.push_back({element.first, &copy->value.first});  // `level` is not used past here
+            } else {
+                copy->value = element;
+            }
         }
+    } catch (...) {
+        finalize_var(dst);
+        throw;
     }
 }
 
@@ -511,17 +570,31 @@ bool values_equal(const tvar& x, const tvar& y) {
         case VarKind::Real: return x.real == y.real;
         case VarKind::Reference: return x.scope == y.scope && x.word == y.word;
         case VarKind::String: return str_rec_equal(x.str, y.str);
-        case VarKind::List: {
-            if (x.word != y.word) return false;
-            const ListNode* a = x.first;
-            const ListNode* b = y.first;
-            for (; a != nullptr && b != nullptr; a = a->next, b = b->next) {
-                if (!values_equal(a->value, b->value)) return false;
-            }
-            return a == nullptr && b == nullptr;
+        case VarKind::List: break;
+        default: return false;
+    }
+    // Two lists: pairs of elements in order, nested pairs of lists on a stack of their own.
+    if (x.word != y.word) return false;
+    std::vector<std::pair<const ListNode*, const ListNode*>> open{{x.first, y.first}};
+    while (!open.empty()) {
+        auto& [a, b] = open.back();
+        if (a == nullptr || b == nullptr) {
+            if (a != b) return false;
+            open.pop_back();
+            continue;
+        }
+        const tvar& ea = a->value;
+        const tvar& eb = b->value;
+        a = a->next;
+        b = b->next;
+        if (ea.kind == VarKind::List && eb.kind == VarKind::List) {
+            if (ea.word != eb.word) return false;
+            open.emplace_back(ea.first, eb.first);  // `a` and `b` are not used past here
+        } else if (!values_equal(ea, eb)) {
+            return false;
         }
     }
-    return false;
+    return true;
 }
 
 bool value_in(const tvar& x, const tvar& l) {
@@ -534,14 +607,16 @@ bool kinds_comparable(VarKind k1, VarKind k2) {
     return k1 == k2 || (numeric(k1) && numeric(k2));
 }
 
-int compare_vars(const tvar& a, const tvar& b) {
+namespace {
+
+// The order of two values of which at most one is a list.
+int CompareScalars(const tvar& a, const tvar& b) {
     if (a.kind != b.kind) {
         // An integer meets a real as a real; any other pair of kinds (only inside lists) orders by kind.
         if (kinds_comparable(a.kind, b.kind)) return Sign(var_to_real(a), var_to_real(b));
         return a.kind < b.kind ? -1 : 1;
     }
     switch (a.kind) {
-        case VarKind::Empty: return 0;
         case VarKind::Integer: return a.word < b.word ? -1 : (a.word > b.word ? 1 : 0);
         case VarKind::Real: return Sign(a.real, b.real);
         case VarKind::Reference:
@@ -553,13 +628,33 @@ int compare_vars(const tvar& a, const tvar& b) {
             if (byBytes != 0) return byBytes < 0 ? -1 : 1;
             return a.str->length < b.str->length ? -1 : (a.str->length > b.str->length ? 1 : 0);
         }
-        case VarKind::List: {
-            if (a.word != b.word) return a.word < b.word ? -1 : 1;
-            for (const ListNode *x = a.first, *y = b.first; x != nullptr && y != nullptr; x = x->next, y = y->next) {
-                int pair = compare_vars(x->value, y->value);
-                if (pair != 0) return pair;
-            }
-            return 0;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+int compare_vars(const tvar& a, const tvar& b) {
+    if (a.kind != VarKind::List || b.kind != VarKind::List) return CompareScalars(a, b);
+    // Two lists: the shorter is less; of equal counts the first pair of elements that differs decides, nested pairs
+    // of lists taken on a stack of their own.
+    if (a.word != b.word) return a.word < b.word ? -1 : 1;
+    std::vector<std::pair<const ListNode*, const ListNode*>> open{{a.first, b.first}};
+    while (!open.empty()) {
+        auto& [x, y] = open.back();
+        if (x == nullptr || y == nullptr) {
+            open.pop_back();
+            continue;
+        }
+        const tvar& ex = x->value;
+        const tvar& ey = y->value;
+        x = x->next;
+        y = y->next;
+        if (ex.kind == VarKind::List && ey.kind == VarKind::List) {
+            if (ex.word != ey.word) return ex.word < ey.word ? -1 : 1;
+            open.emplace_back(ex.first, ey.first);  // `x` and `y` are not used past here
+        } else if (int pair = CompareScalars(ex, ey); pair != 0) {
+            return pair;
         }
     }
     return 0;

@@ -78,7 +78,7 @@ std::unique_ptr<core::TPak> OpenPack(const std::string& argument) {
         return static_cast<size_t>(file.gcount());
     };
     try {
-        core::ParsePackDirectory(fs::file_size(*disk), read, path);
+        core::ReadPakDirectory(fs::file_size(*disk), read, path);
     } catch (const core::PackHeaderError& e) {
         throw ToolError(std::string("damaged pack: ") + e.what());
     }
@@ -141,8 +141,11 @@ int List(const std::vector<std::string>& args) {
 int Cat(const std::vector<std::string>& args) {
     if (args.size() != 2) return Usage();
     std::unique_ptr<core::TPak> pak = OpenPack(args[0]);
-    if (!pak->Vfs().FileExists(args[1])) throw ToolError("no entry " + args[1] + " in " + PackFile(args[0]));
-    std::optional<std::vector<uint8_t>> data = pak->ReadFileBuffer(args[1]);
+    core::PackEntry entry;
+    core::PakRead outcome;
+    std::optional<std::vector<uint8_t>> data = pak->ReadFileEntry(args[1], entry, &outcome);
+    if (outcome == core::PakRead::Missing) throw ToolError("no entry " + args[1] + " in " + PackFile(args[0]));
+    if (outcome == core::PakRead::Failed) throw ToolError("cannot read " + args[1] + " from " + PackFile(args[0]));
     if (data && std::fwrite(data->data(), 1, data->size(), stdout) != data->size()) {
         throw ToolError("cannot write to standard output");
     }

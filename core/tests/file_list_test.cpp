@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/pak.h"
+#include "core/pak_link.h"
 #include "core/tests/pak_fixture.h"
 #include "platform/paths.h"
 
@@ -59,12 +60,29 @@ TEST_F(FileListTest, PackListingGivesFilesThenSortedSubfolders) {
     }
 }
 
-TEST_F(FileListTest, DuplicateEntriesAreListedOncePerRecord) {
+// A name the directory holds more than once is listed once, with the record a lookup of it finds: the one added
+// last under its key, and so a linked pack's entry over the pack's own.
+TEST_F(FileListTest, AHiddenEntryIsNotListed) {
     WritePack("Data1.TVP", testing::MakeFixturePack().file);
     TPak pak("GamePak", "", "Data1");
-    // Both records of the key are entries of the directory, so the listing shows both.
-    EXPECT_EQ(Names(ListPakFiles(pak, "Texts", "*.bin", "#*")),
-              (std::vector<std::string>{"texts.bin", "Texts.BIN", "#FRA"}));
+    const std::string a = std::to_string(testing::TimeA), b = std::to_string(testing::TimeB);
+    EXPECT_EQ(Lines(ListPakFiles(pak, "Texts", "*.bin", "#*")),
+              (std::vector<std::string>{"Texts.BIN " + a + " 9", "#FRA 0 0"}));
+
+    PackImageWriter own;
+    own.Add("ok\\x.txt", PackMethod::Stored, testing::Bytes("own"), testing::TimeA);
+    own.Add("ok\\y.txt", PackMethod::Stored, testing::Bytes("y"), testing::TimeA);
+    WritePack("Data1.TVP", own.Finish());
+    PackImageWriter linked;
+    linked.Add("ok\\x.txt", PackMethod::Stored, testing::Bytes("linked x"), testing::TimeB);
+    WritePack("m1.TVP", linked.Finish());
+    TPak game("GamePak", "", "Data1");
+    AddPakFile(game, "m1");
+    EXPECT_EQ(Lines(ListPakFiles(game, "ok", "*", "*")),
+              (std::vector<std::string>{"x.txt " + b + " 8", "y.txt " + a + " 1"}));
+    RemovePakFile(game, "m1");
+    EXPECT_EQ(Lines(ListPakFiles(game, "ok", "*.txt")),
+              (std::vector<std::string>{"x.txt " + a + " 3", "y.txt " + a + " 1"}));
 }
 
 TEST_F(FileListTest, FolderListingIsSortedAndNeverInTheDiskOrder) {

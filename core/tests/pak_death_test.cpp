@@ -40,6 +40,9 @@ TEST_F(PakDeathTest, DamagedDirectoryIsFatal) {
         {"a directory cut short", cut},
         {"a wrong unpacked size", wrongCount},
         {"a file shorter than its trailer", std::vector<uint8_t>(file.begin(), file.begin() + 12)},
+        // An entry whose stored bytes pass the start of the directory, by far or by a little.
+        {"an entry claiming 0x7FFFFFF0 bytes", testing::MakeOverclaimingPack(0x7FFFFFF0)},
+        {"an entry 30 bytes past the data area", testing::MakeOverclaimingPack(92 + 30)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

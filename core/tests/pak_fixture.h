@@ -88,6 +88,24 @@ inline FixturePack MakeFixturePack() {
     return pack;
 }
 
+// A pack of 92 bytes of data in two good entries, "a.txt" (50 bytes) and "b.txt" (42 bytes), and "Claims.bin",
+// which claims `storedSize` bytes from the start of the data area: above 92 it runs past it into the directory.
+inline std::vector<uint8_t> MakeOverclaimingPack(uint32_t storedSize) {
+    std::vector<uint8_t> file(92);
+    for (size_t i = 0; i < file.size(); ++i) file[i] = static_cast<uint8_t>('A' + i % 26);
+    std::vector<PackEntry> entries(3);
+    entries[0].name = "a.txt";
+    entries[0].storedSize = entries[0].sourceSize = 50;
+    entries[1].name = "b.txt";
+    entries[1].storedSize = entries[1].sourceSize = 42;
+    entries[1].dataOffset = 50;
+    entries[2].name = "Claims.bin";
+    entries[2].storedSize = entries[2].sourceSize = storedSize;
+    std::vector<uint8_t> directory = EncodePackDirectory(entries);
+    file.insert(file.end(), directory.begin(), directory.end());
+    return file;
+}
+
 // A test with its own program folder and log channels (the used-files channel on), and a clean pack system.
 class PakTest : public ::testing::Test {
 protected:

@@ -229,9 +229,31 @@ TEST_F(PakLinkTest, TheDiscIsTheFirstDriveWithTheMarkPack) {
     EXPECT_EQ(FindDataDiscDrive(), "");
     platform::SetDiscFolders({{'E', e.string()}, {'F', f.string()}});
     EXPECT_EQ(FindDataDiscDrive(), "F:\\");
-    // The program folder stands for C:, which comes first.
+    // The program folder stands for C:, which comes first, but the game folder is no disc, whatever its name.
     Put(tree.Root() / "am01.TVP", TaggedPack("c"));
-    EXPECT_EQ(FindDataDiscDrive(), "C:\\");
+    EXPECT_EQ(FindDataDiscDrive(), "F:\\");
+    platform::SetDiscFolders(
+        {{'D', tree.Folder()}, {'E', tree.Folder() + "f/../"}, {'F', (tree.Root() / "f").string()}});
+    EXPECT_EQ(FindDataDiscDrive(), "F:\\");
+    platform::SetDiscFolders({{'D', tree.Folder()}});
+    EXPECT_EQ(FindDataDiscDrive(), "");
+}
+
+// A game folder that holds the disc's mark pack beside its own packs is no disc: a pack found only there is linked
+// from there, and nothing is copied into a cache.
+TEST_F(PakLinkTest, TheGameFolderIsNeverSearchedAsTheDisc) {
+    Put(tree.Root() / "am01.TVP", TaggedPack("am01"));
+    Put(tree.Root() / "m1.TVP", TaggedPack("game folder"));
+    for (bool discFolders : {false, true}) {
+        SCOPED_TRACE(discFolders ? "the game folder named as drive D:" : "no disc folders");
+        if (discFolders) platform::SetDiscFolders({{'D', tree.Folder()}});
+        TPak pak("GamePak", "", "Data1");
+        AddPakFile(pak, "m1");
+        EXPECT_EQ(pak.Links()[0].pak->PakFilePath(), tree.Folder() + "m1.TVP");
+        EXPECT_EQ(Read(pak, "Maps\\shared.txt"), "shared from game folder");
+        RemovePakFile(pak, "m1");
+        EXPECT_FALSE(fs::exists(tree.Root() / "CDCache"));
+    }
 }
 
 }  // namespace

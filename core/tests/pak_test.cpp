@@ -84,6 +84,46 @@ TEST_F(PackModeTest, ReadFileEntryCopiesTheRecord) {
     EXPECT_EQ(entry, cleared);
 }
 
+// An entry whose stored bytes do not all arrive (here the pack file was cut after it was opened) reads as none, and
+// the outcome tells it from a missing entry and from one without bytes. An entry that ends where the directory
+// starts is whole.
+TEST_F(PackModeTest, ReadOutcomeTellsAFailedReadFromAMissingEntry) {
+    WritePack("Data1.TVP", testing::MakeOverclaimingPack(92));
+    TPak pak("GamePak", "", "Data1");
+    PackEntry entry;
+    PakRead outcome = PakRead::Failed;
+    std::optional<std::vector<uint8_t>> whole = pak.ReadFileEntry("Claims.bin", entry, &outcome);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->size(), 92u);
+    EXPECT_EQ(outcome, PakRead::Done);
+
+    fs::resize_file(tree.Root() / "Data1.TVP", 60);
+    struct Case {
+        const char* name;
+        PakRead outcome;
+        std::optional<std::vector<uint8_t>> bytes;
+    };
+    const Case cases[] = {
+        {"a.txt", PakRead::Done, Bytes("ABCDEFGHIJKLMNOPQRSTUVWXYZABCDEFGHIJKLMNOPQRSTUVWX")},
+        {"b.txt", PakRead::Failed, std::nullopt},
+        {"Claims.bin", PakRead::Failed, std::nullopt},
+        {"none.txt", PakRead::Missing, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(pak.ReadFileEntry(c.name, entry, &outcome), c.bytes);
+        EXPECT_EQ(outcome, c.outcome);
+        int32_t size = 0;
+        EXPECT_EQ(pak.ReadFile(c.name, size), c.bytes);
+        EXPECT_EQ(size, c.bytes ? static_cast<int32_t>(c.bytes->size()) : -1);
+        EXPECT_TRUE(pak.OpenEntries().empty());
+    }
+    WritePack("Data1.TVP", fixture.file);
+    TPak fixturePak("GamePak", "", "Data1");
+    EXPECT_FALSE(fixturePak.ReadFileEntry("Empty.txt", entry, &outcome));
+    EXPECT_EQ(outcome, PakRead::Done);
+}
+
 TEST_F(PackModeTest, MissingEntryLogsTheWarningAndLoadFileRaises) {
     TPak pak("GamePak", "", "Data1");
     MarkLog();

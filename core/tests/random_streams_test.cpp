@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+
 namespace core {
 namespace {
 
@@ -39,7 +41,10 @@ std::array<uint32_t, RandomStreamCount> AllSeeds() {
 class RandomStreamsTest : public ::testing::Test {
 protected:
     void SetUp() override { ResetRandomStreams(); }
-    void TearDown() override { ResetRandomStreams(); }
+    void TearDown() override {
+        platform::SetClock(nullptr);
+        ResetRandomStreams();
+    }
 };
 
 TEST_F(RandomStreamsTest, SeedingGivesTheGoldenSeeds) {
@@ -187,11 +192,40 @@ TEST_F(RandomStreamsTest, MachineLocalStreamHasItsOwnSeed) {
     values.push_back(DrawRandomStream(MachineLocalStream, 100));
     values.push_back(MachineLocalRandom(100));
     EXPECT_EQ(values, (std::vector<int32_t>{38, 28, 7, 55, 63, 34}));
-    // Not one of the 22 streams: they stay as seeded, and reseeding them leaves it where it was.
+    // Not one of the 22 streams: they stay as seeded.
     EXPECT_EQ(AllSeeds(), SeedsFrom12345);
-    SeedRandomStreams(0);
-    RandomStream7(100);
-    EXPECT_EQ(MachineLocalRandom(100), 43);
+}
+
+// Seeding the streams (start-up, every game start) seeds the machine-local stream from the clock: two runs whose
+// clocks differ pick differently on this machine, while the 22 streams give the same draws whatever the clock and
+// however many local draws come between theirs.
+TEST_F(RandomStreamsTest, SeedingGivesTheMachineLocalStreamTheClock) {
+    platform::FakeClock clock;
+    platform::SetClock(&clock);
+    struct Run {
+        uint32_t clock;
+        int localDraws;  // between two draws of stream 6
+        std::vector<int32_t> local, stream6;
+    };
+    Run runs[] = {{12345, 0, {}, {}}, {12345, 3, {}, {}}, {987654, 1, {}, {}}, {987655, 40, {}, {}}};
+    for (Run& run : runs) {
+        clock.Set(run.clock);
+        SeedRandomStreams(0);
+        SeedRandomStreams(12345);
+        EXPECT_EQ(AllSeeds(), SeedsFrom12345) << "clock " << run.clock;  // what a saved game would hold
+        for (int k = 0; k < 8; ++k) {
+            run.stream6.push_back(RandomStream6(1000));
+            for (int d = 0; d < run.localDraws; ++d) run.local.push_back(MachineLocalRandom(100));
+        }
+        EXPECT_EQ(run.stream6, (std::vector<int32_t>{704, 140, 275, 527, 924, 172, 857, 369})) << "clock " << run.clock;
+    }
+    // The clock reading 12345 seeds the stream as SeedMachineLocalRandom(12345) does.
+    EXPECT_EQ(std::vector<int32_t>(runs[1].local.begin(), runs[1].local.begin() + 6),
+              (std::vector<int32_t>{38, 28, 7, 55, 63, 34}));
+    EXPECT_NE(std::vector<int32_t>(runs[2].local.begin(), runs[2].local.begin() + 8),
+              std::vector<int32_t>(runs[3].local.begin(), runs[3].local.begin() + 8));
+    EXPECT_NE(std::vector<int32_t>(runs[1].local.begin(), runs[1].local.begin() + 8),
+              std::vector<int32_t>(runs[3].local.begin(), runs[3].local.begin() + 8));
 }
 
 }  // namespace

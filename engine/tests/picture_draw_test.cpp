@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "engine/blit_depth.h"
+#include "engine/blit_palette.h"
 #include "engine/frame_encode.h"
 #include "engine/pic_exception.h"
+#include "engine/reference_draw.h"
+#include "engine/tests/frame_fixture.h"
 #include "engine/tests/layer_fixture.h"
 
 namespace engine {
@@ -214,6 +220,115 @@ TEST_P(PictureDraw, DitherAndCountedDrawDepthSpritesOnly) {
     draw_picz_dither(other, 0, 0, &z, 1, palette, 0, 3, 2);
     EXPECT_EQ(Plane(other, false), (std::vector<uint16_t>{0x305, 0, 0, 0x305}));
     EXPECT_EQ(Z(other, 0, 0), 5);
+}
+
+// Whatever clip rectangle the layer holds (set_new_cliper_r takes any), a drawing changes only the part of the layer
+// inside it: random frames of every letter each operation draws, random positions across every edge, and clips
+// mostly far larger than the layer, against the reference drawing clipped to the layer by hand. Both planes and the
+// row padding are compared; writes before or after the layer's block show under the address sanitizer.
+TEST_P(PictureDraw, AnyClipDrawsOnlyInsideTheLayer) {
+    using namespace testing;
+    using M = ReferenceMode;
+    const bool is565 = GetParam();
+    enum class Op { Pic, PicZ, PicZFlat, Dither, Counted };
+    struct Draw {
+        Op op;
+        char letter;
+        bool floating;
+        M mode;  // the reference's mode
+    };
+    const Draw draws[] = {
+        {Op::Pic, 'A', false, M::Plain},      {Op::Pic, 'C', false, M::ColourKey},
+        {Op::Pic, 'M', false, M::Plain},      {Op::Pic, 'Q', false, M::Plain},
+        {Op::Pic, 'S', false, M::Plain},      {Op::Pic, 'X', false, M::Plain},
+        {Op::PicZ, 'A', false, M::RowDepth},  {Op::PicZFlat, 'A', false, M::FixedDepth},
+        {Op::PicZ, 'S', false, M::RowDepth},  {Op::PicZ, 'Z', false, M::Plain},
+        {Op::PicZ, 'S', true, M::RowDepth},   {Op::PicZ, 'Z', true, M::Plain},
+        {Op::Dither, 'Z', false, M::Dither2}, {Op::Counted, 'Z', false, M::Counted},
+    };
+    constexpr uint16_t Extra = 9;
+
+    Rng rng(is565 ? 6132 : 6133);
+    auto between = [&](int32_t lo, int32_t hi) { return int32_t(Pick(rng, 0, uint32_t(hi - lo))) + lo; };
+    int changed = 0;
+    for (int n = 0; n < 3000; ++n) {
+        const Draw& d = draws[size_t(n) % std::size(draws)];
+        const int32_t w = between(1, 40), h = between(1, 30);
+        TLayer* layer = d.floating ? Floating(w, h, between(0, w - 1), between(0, h - 1)) : Plain(w, h);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                Px(layer, x, y) = Chance(rng, 30) ? ColourKeyPixel : RandomPixel(rng, is565);
+                Z(layer, x, y) = uint16_t(Pick(rng, 0, 0xFFFF));
+            }
+        // Mostly far larger than the layer, now and then near it, inverted or wholly off it.
+        Rectangle clip{between(-5000, w), between(-5000, h), between(0, w + 5000), between(0, h + 5000)};
+        if (Chance(rng, 15)) clip = {between(-3, w), between(-3, h), between(-3, w + 3), between(-3, h + 3)};
+        if (Chance(rng, 5)) clip = {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX};
+        set_new_cliper_r(layer, clip);
+
+        const uint16_t fw = uint16_t(between(1, 30)), fh = uint16_t(between(1, 30));
+        const int16_t ox = int16_t(between(-20, 20)), oy = int16_t(between(-20, 20));
+        const char dataLetter = d.letter == 'C' ? 'X' : d.letter == 'M' ? 'S' : d.letter;
+        std::vector<uint8_t> bytes = RandomFrameData(dataLetter, fw, fh, is565, rng);
+        const FramePicture frame = DecodeFrame(dataLetter, fw, fh, bytes);
+        const RawPicture image = Image(d.letter, {{fw, fh, ox, oy, 0, bytes}});
+        // The frame's top-left from just off the left or top edge to just off the right or bottom one.
+        const int32_t placedX = d.letter == 'M' ? 0 : ox, placedY = d.letter == 'M' ? 0 : oy;
+        const int32_t x = between(-fw - 2, w + 2) - placedX, y = between(-fh - 2, h + 2) - placedY;
+        const int32_t depth = between(1, 0x7FFF);
+        uint16_t pal[256];
+        for (uint16_t& c : pal) c = RandomPixel(rng, is565);
+        WaterTintColor = RandomPixel(rng, is565);
+
+        std::vector<uint16_t> expected = Plane(layer, false), depthWords = Plane(layer, true);
+        expected.insert(expected.end(), depthWords.begin(), depthWords.end());
+        const std::vector<uint16_t> before = expected;
+        BlitPlacement p;
+        p.x = x;
+        p.y = y;
+        p.width = fw;
+        p.height = fh;
+        p.offsetX = int16_t(placedX);
+        p.offsetY = int16_t(placedY);
+        p.clipLeft = std::clamp(clip.left, 0, w);
+        p.clipTop = std::clamp(clip.top, 0, h);
+        p.clipWidth = std::max(std::clamp(clip.right, 0, w) - p.clipLeft, 0);
+        p.clipHeight = std::max(std::clamp(clip.bottom, 0, h) - p.clipTop, 0);
+        ReferenceTarget target{expected.data(), layer->pitch, layer->zOffset,
+                               is565,           d.floating,   {layer->originX, layer->originY, w, h}};
+        ReferenceCounts counts;
+        switch (d.letter) {
+            case 'A': ReferenceDrawA(frame, target, p, d.mode, uint16_t(depth)); break;
+            case 'C':
+            case 'X': ReferenceDrawX(frame, target, p, pal, d.mode); break;
+            case 'M': ReferenceDrawM(frame, target, p); break;
+            case 'Q': ReferenceDrawQ(frame, target, p, pal); break;
+            case 'S': ReferenceDrawS(frame, target, p, d.mode, uint16_t(depth)); break;
+            default:
+                ReferenceDrawZ(frame, target, p, pal, d.mode, uint16_t(depth), Extra, WaterTintColor, &counts);
+                break;
+        }
+
+        int32_t drawn = -1, hidden = -1;
+        switch (d.op) {
+            case Op::Pic: draw_pic(layer, x, y, &image, 1, pal); break;
+            case Op::PicZ: draw_picz(layer, x, y, &image, 1, pal, depth); break;
+            case Op::PicZFlat: draw_picz(layer, x, y, &image, 1, pal, -depth); break;
+            case Op::Dither: draw_picz_dither(layer, x, y, &image, 1, pal, uint16_t(depth), Extra, 2); break;
+            case Op::Counted: draw_picz_counted(layer, x, y, &image, 1, pal, uint16_t(depth), drawn, hidden); break;
+        }
+        std::vector<uint16_t> got = Plane(layer, false), gotDepth = Plane(layer, true);
+        got.insert(got.end(), gotDepth.begin(), gotDepth.end());
+        if (got != before) ++changed;
+        ASSERT_EQ(got, expected) << "draw " << (size_t(n) % std::size(draws)) << " case " << n << ": layer " << w << "x"
+                                 << h << ", frame " << fw << "x" << fh << " at " << x << "," << y << ", clip "
+                                 << clip.left << "," << clip.top << "," << clip.right << "," << clip.bottom;
+        if (d.op == Op::Counted) {
+            EXPECT_EQ(drawn, counts.shown) << "case " << n;
+            EXPECT_EQ(hidden, counts.hidden) << "case " << n;
+        }
+    }
+    EXPECT_GT(changed, 1000);  // enough of the drawings reach the layer for the comparison to say something
 }
 
 // An image is checked when it is built, so no frame of it can be drawn from outside the block.

@@ -51,6 +51,9 @@ uint8_t GsReader::ReadKeyword() {
     if (mode_ == GsMode::Binary) return bin_.ReadByte();
     const std::string word = core::ReadToken(text_);
     if (core::IsEndMark(word)) return GsEndOfFile;
+    // Only the real end of the text is the end of the file. An empty quoted word ("") where a keyword is due is no
+    // keyword: taking it as the end would stop the read in the middle of a file and keep half a game without a
+    // word, while as an unknown keyword it fails with the reader's message and line.
     return GsFindKeyword(word);
 }
 

@@ -49,6 +49,7 @@ TEST_F(ValuesTest, ConversionsOfEveryKind) {
         {"[]", 0, 0.0, false, "[]"},
         {"[1,'abc',[2.5]]", 3, 3.0, true, "[1,abc,[2.5]]"},
         {"[[],-,'']", 3, 3.0, true, "[[],,]"},
+        {"[[1,[2,[]]],'x',[[]],3]", 4, 4.0, true, "[[1,[2,[]]],x,[[]],3]"},
     };
     for (const ConversionCase& c : cases) {
         SCOPED_TRACE(c.value);
@@ -121,6 +122,13 @@ TEST_F(ValuesTest, EqualityKeepsKindsApartWhileOrderingComparesNumbers) {
         {"M2", "M3", false, -1},
         // The frame a reference was made in plays no part in its equality.
         {"L0:4@7", "L0:4", true, 0},
+        // Pairs after a nested list still count, and a nested list's count decides before its elements.
+        {"[[1,2],3]", "[[1,2],4]", false, -1},
+        {"[[1,[5]],2]", "[[1,[5]],2]", true, 0},
+        {"[[1],[2,3]]", "[[1],[9]]", false, 1},
+        {"[[1,2],9]", "[[1,3],0]", false, -1},
+        {"[[],[[]],7]", "[[],[[]],7]", true, 0},
+        {"[1,[]]", "[1,'']", false, 1},  // not comparable: by kind
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " vs " + c.b);
@@ -260,6 +268,31 @@ TEST_F(ValuesTest, StringRecordsHoldAnyBytes) {
 TEST_F(ValuesTest, DeeplyNestedListsAreReleasedWithoutRecursion) {
     Val deep("1");
     for (int k = 0; k < 200000; ++k) list_wrap(deep.v);
+    finalize_var(deep.v);
+    EXPECT_EQ(deep.v.kind, VarKind::Empty);
+}
+
+// A list nested a million deep (a few words of script build one) is copied, compared, written as text and released
+// without the machine stack growing with the nesting.
+TEST_F(ValuesTest, DeeplyNestedListsAreCopiedComparedAndWrittenWithoutRecursion) {
+    constexpr int Depth = 1000000;
+    Val deep("[7]");
+    for (int k = 1; k < Depth; ++k) list_wrap(deep.v);
+    Val copy("'overwritten'");
+    copy_var(copy.v, deep.v);
+    EXPECT_TRUE(values_equal(copy.v, deep.v));
+    EXPECT_EQ(compare_vars(copy.v, deep.v), 0);
+    EXPECT_EQ(copy.Text(), std::string(Depth, '[') + "7" + std::string(Depth, ']'));
+
+    // The innermost element of the copy changed: unequal and ordered by it.
+    ListNode* inner = copy.v.first;
+    while (inner->value.kind == VarKind::List) inner = inner->value.first;
+    set_var_int(inner->value, 8);
+    EXPECT_FALSE(values_equal(copy.v, deep.v));
+    EXPECT_EQ(compare_vars(deep.v, copy.v), -1);
+    EXPECT_EQ(compare_vars(copy.v, deep.v), 1);
+
+    finalize_var(copy.v);
     finalize_var(deep.v);
     EXPECT_EQ(deep.v.kind, VarKind::Empty);
 }

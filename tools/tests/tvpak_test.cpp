@@ -1,15 +1,20 @@
 // The pack tool, run as the build and developers run it, and the default packs the build makes with it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "core/pak.h"
 #include "core/pakformat/crc32.h"
 #include "core/pakformat/pack_format.h"
+#include "core/tests/pak_fixture.h"
 #include "platform/byte_io.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
@@ -36,6 +41,35 @@ Result RunTool(const std::string& arguments, const fs::path& scratch) {
     int status = ::pclose(pipe);
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     std::vector<uint8_t> err = platform::ReadFileBytes(errFile);
+    result.err.assign(err.begin(), err.end());
+    return result;
+}
+
+// Runs tvpak with the given arguments, without a shell, and gives its most resident memory besides its result.
+Result RunMeasured(const std::vector<std::string>& arguments, const fs::path& scratch, long& peakKilobytes) {
+    const fs::path outFile = scratch / "stdout.bin", errFile = scratch / "stderr.txt";
+    std::vector<std::string> words = {TREV_TVPAK};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    Result result;
+    pid_t child = ::fork();
+    if (child == 0) {
+        int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (child < 0) return result;
+    int status = 0;
+    struct rusage usage {};
+    if (::wait4(child, &status, 0, &usage) != child) return result;
+    peakKilobytes = usage.ru_maxrss;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<uint8_t> out = platform::ReadFileBytes(outFile), err = platform::ReadFileBytes(errFile);
+    result.out.assign(out.begin(), out.end());
     result.err.assign(err.begin(), err.end());
     return result;
 }
@@ -191,6 +225,58 @@ TEST_F(TvpakTest, ErrorsExitNonZero) {
             EXPECT_EQ(r.err, c.message);
         }
     }
+}
+
+// A pack whose entry claims more stored bytes than the data area holds is refused when it is opened, before any
+// read could size a buffer from the claim: the tool stays small however much is claimed. An entry that ends where
+// the directory starts is whole.
+TEST_F(TvpakTest, AnEntryPastTheDataAreaMakesThePackDamaged) {
+    struct Case {
+        uint32_t claimed;
+        int exitCode;
+        size_t bytes;
+    };
+    for (const Case& c : {Case{0x7FFFFFF0, 1, 0}, Case{92 + 30, 1, 0}, Case{92, 0, 92}}) {
+        SCOPED_TRACE(c.claimed);
+        const std::string pack = tree.Folder() + "claims.TVP";
+        platform::WriteFileAtomic(pack, core::testing::MakeOverclaimingPack(c.claimed));
+        long peak = -1;
+        Result cat = RunMeasured({"cat", pack, "Claims.bin"}, tree.Root(), peak);
+        EXPECT_EQ(cat.exitCode, c.exitCode);
+        EXPECT_EQ(cat.out.size(), c.bytes);
+        if (c.exitCode != 0) EXPECT_EQ(cat.err, "tvpak: damaged pack: File " + pack + " has corrupted header.\n");
+        EXPECT_GT(peak, 0);
+        EXPECT_LT(peak, 50 * 1024) << "kilobytes";
+    }
+}
+
+// A read of an entry that is there but cannot be read fails with exit 1: a damaged compressed entry, and a disk
+// file (taken from the disk by its absolute name, as every pack does) that even the system's administrator may
+// not open.
+TEST_F(TvpakTest, AnEntryThatCannotBeReadExitsOne) {
+    core::PackImageWriter writer;
+    core::PackEntry entry = writer.Add("map.txt", core::PackMethod::Compressed,
+                                       core::testing::Bytes("map data map data map data map data"));
+    std::vector<uint8_t> file = writer.Finish();
+    file[entry.dataOffset + entry.storedSize - 3] ^= 0x55;  // the stream's check fails
+    tree.Write("damaged.TVP", Text(file));
+    const std::string damaged = tree.Folder() + "damaged.TVP";
+    Result bad = Tool("cat " + damaged + " map.txt");
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_TRUE(bad.out.empty());
+    EXPECT_EQ(bad.err.rfind("tvpak: ", 0), 0u) << bad.err;
+
+    Source("a.txt", "alpha");
+    ASSERT_EQ(Tool("build " + Pack() + " " + Src()).exitCode, 0);
+    const std::string unreadable = "/proc/sys/vm/drop_caches";
+    std::error_code ec;
+    if (!fs::is_regular_file(unreadable, ec) || std::ifstream(unreadable).is_open()) {
+        GTEST_SKIP() << unreadable << " can be read here";
+    }
+    Result cat = Tool("cat " + Pack() + " " + unreadable);
+    EXPECT_EQ(cat.exitCode, 1);
+    EXPECT_TRUE(cat.out.empty());
+    EXPECT_EQ(cat.err, "tvpak: cannot read " + unreadable + " from " + Pack() + ".TVP\n");
 }
 
 // Building the project leaves the packs that start-up opens beside the programs: the game pack with every file of the
