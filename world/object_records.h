@@ -342,6 +342,11 @@ inline const RecordStamp* StampOf(const tmapobject& record) {
     return record.stamp_;
 }
 
+// Steps between the hexes of two objects (HexDistance of their positions).
+inline int32_t ObjectDistance(const tmapobject& a, const tmapobject& b) {
+    return HexDistance(a.x, a.y, b.x, b.y);
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // The kind records
 

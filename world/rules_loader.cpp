@@ -1,5 +1,4 @@
 #include "world/rules_loader.h"
-
 #include <utility>
 
 #include "core/edition.h"
@@ -19,6 +18,7 @@
 #include "world/rules_technologies.h"
 #include "world/rules_upgrades.h"
 #include "world/rules_vehicles.h"
+#include "world/state_cells.h"
 
 namespace world {
 
@@ -142,49 +142,8 @@ void LoadGameRules() {
 }
 
 void ResetGameRules() {
-    DefObjects = tdefobjects();
-    DefSides = tdefsides();
-    SideCount = 0;
-    DefGrounds = tdefgrounds();
-    GroundCount = 0;
-    DefGrass = tdefgrass();
-    GrassCount = 0;
-    DefNations = tdefnations();
-    NationCount = 0;
-    DefHuman = tdefhuman();
-    HumanColorCount = 0;
-    ClassCount = 0;
-    GenderCount = 0;
-    AttributeCount = 0;
-    SkillCount = 0;
-    DefBuildings = tdefbuildings();
-    BuildingCount = 0;
-    DefVehicles = tdefvehicles();
-    WheelCount = 0;
-    ChassisCount = 0;
-    EngineCount = 0;
-    ControlCount = 0;
-    WeaponCount = 0;
-    DefEnvironments = tdefenviroments();
-    EnvironmentCount = 0;
-    MicroLogicParams = tmicrologic();
-    DefTechnologies = {};
-    TechnologyCount = 0;
-    Upgrades = {};
-    UpgradeCount = 0;
-    ShapeDefinitions = {};
-    NameDatabase = tnamedatabase();
-    DefExplosions = {};
-    ExplosionCount = 0;
-    Exclamations = {};
-    ExclamationCount = 0;
-    VoiceItems = {};
-    VoiceCount = 0;
-    DefMusic = {};
-    MusicCount = 0;
-    MusicCategoryCount = {};
+    core::ResetCells(RulesStateCells());
     SetPakFileExistsTest(nullptr);
-    ResetDisplayNameLists();
     LoadingStepHook = [](int32_t, std::u16string_view) {};
 }
 
