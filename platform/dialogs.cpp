@@ -76,9 +76,9 @@ BoxAnswer ShowMessageBox(const std::string& text, const std::string& caption, Bo
     return result;
 }
 
-void SetMessageBoxHook(MessageBoxHook hook) {
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
     std::lock_guard<std::mutex> guard(State().lock);
-    State().boxHook = std::move(hook);
+    return std::exchange(State().boxHook, std::move(hook));
 }
 
 void SetHeadlessAnswer(std::optional<BoxAnswer> answer) {
@@ -104,9 +104,9 @@ void UnregisterFlushHook(int id) {
     }
 }
 
-void SetFatalExitHook(FatalExitHook hook) {
+FatalExitHook SetFatalExitHook(FatalExitHook hook) {
     std::lock_guard<std::mutex> guard(State().lock);
-    State().fatalHook = std::move(hook);
+    return std::exchange(State().fatalHook, std::move(hook));
 }
 
 void FatalExit(const std::string& text, int exitCode) {

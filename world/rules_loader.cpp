@@ -1,4 +1,5 @@
 #include "world/rules_loader.h"
+
 #include <utility>
 
 #include "core/edition.h"
@@ -143,8 +144,24 @@ void LoadGameRules() {
 
 void ResetGameRules() {
     core::ResetCells(RulesStateCells());
-    SetPakFileExistsTest(nullptr);
-    LoadingStepHook = [](int32_t, std::u16string_view) {};
+    SetLoadingStepHook(nullptr);
+}
+
+namespace {
+
+LoadingStepHook& LoadingStepCell() {
+    static LoadingStepHook hook;
+    return hook;
+}
+
+}  // namespace
+
+LoadingStepHook SetLoadingStepHook(LoadingStepHook hook) {
+    return std::exchange(LoadingStepCell(), std::move(hook));
+}
+
+void ReportLoadingStep(int32_t textNumber, std::u16string_view text) {
+    if (LoadingStepCell()) LoadingStepCell()(textNumber, text);
 }
 
 }  // namespace world
