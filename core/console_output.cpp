@@ -1,5 +1,7 @@
 #include "core/console_output.h"
 
+#include <utility>
+
 namespace core {
 
 namespace {
@@ -11,8 +13,8 @@ ConsoleOutputHook& Hook() {
 
 }  // namespace
 
-void SetConsoleOutputHook(ConsoleOutputHook hook) {
-    Hook() = std::move(hook);
+ConsoleOutputHook SetConsoleOutputHook(ConsoleOutputHook hook) {
+    return std::exchange(Hook(), std::move(hook));
 }
 
 bool HasConsoleOutputHook() {

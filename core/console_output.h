@@ -9,8 +9,8 @@
 namespace core {
 
 using ConsoleOutputHook = std::function<void(const std::string& line)>;
-// An empty hook removes the sink.
-void SetConsoleOutputHook(ConsoleOutputHook hook);
+// Where console lines go; none installed: nowhere. Returns the previous hook.
+ConsoleOutputHook SetConsoleOutputHook(ConsoleOutputHook hook);
 bool HasConsoleOutputHook();
 
 // Passes the line to the installed sink; nothing without one.

@@ -8,10 +8,16 @@
 //   7. the text table.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace core {
+
+// The single-instance test of the program's shell, installed by the program's main before the core starts; the
+// first step runs it. None installed: no test. Returns the previous hook.
+using SingleInstanceHook = std::function<void()>;
+SingleInstanceHook SetSingleInstanceHook(SingleInstanceHook hook);
 
 // `parameters` are the command-line parameters after the program's name.
 void StartCoreServices(const std::vector<std::string>& parameters);

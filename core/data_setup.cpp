@@ -8,6 +8,7 @@
 #include "core/dev_builders.h"
 #include "core/log_channels.h"
 #include "core/pak_build.h"
+#include "core/pak_vfs.h"
 #include "core/reg_tree.h"
 #include "core/text_sources.h"
 #include "platform/file_io.h"
@@ -162,6 +163,7 @@ void SetUpData(const std::vector<std::string>& parameters) {
     state.videoFolder = "Videos" + state.videoSuffix;
 
     SetGamePakEntryReader([](std::string_view name) { return GamePak().ReadFileBuffer(name); });
+    SetGamePakEntryTest([](std::string_view name) { return GamePak().Vfs().FileExists(name); });
     SetFacePakEntryReader([](std::string_view name) { return FacePak().ReadFileBuffer(name); });
     SetGamePakLocalizer([](std::string_view name) { return LocalizedFileName(GamePak(), name); });
 }
@@ -180,6 +182,7 @@ TPak& FacePak() {
 
 void CloseDataPaks() {
     SetGamePakEntryReader({});
+    SetGamePakEntryTest({});
     SetFacePakEntryReader({});
     SetGamePakLocalizer({});
     State().facePak.reset();

@@ -3,33 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <utility>
 
+#include "core/core_startup.h"
 #include "core/pakformat/crc32.h"
 #include "platform/byte_io.h"
 
 namespace core {
-
-// ---- TMutex ----
-
-void TMutex::Enter() {
-    // The owner would pass the system mutex of old, or hang on ours: stop it before it waits.
-    TREV_ASSERT(owner_.load() != std::this_thread::get_id(), "TMutex entered twice by one thread");
-    mutex_.lock();
-    if (held_) {
-        mutex_.unlock();
-        TREV_ASSERT(false, "TMutex held while free");
-    }
-    held_ = true;
-    owner_.store(std::this_thread::get_id());
-}
-
-void TMutex::Leave() {
-    TREV_ASSERT(owner_.load() == std::this_thread::get_id(), "TMutex left by a thread that did not enter it");
-    TREV_ASSERT(held_, "TMutex left while not held");
-    held_ = false;
-    owner_.store(std::thread::id());
-    mutex_.unlock();
-}
 
 // ---- TStaticList ----
 
@@ -258,8 +238,8 @@ PacketBuffer& ProcessPacket() {
     return TheMultiData().packet;
 }
 
-void SetSingleInstanceHook(SingleInstanceHook hook) {
-    TheMultiData().singleInstance = std::move(hook);
+SingleInstanceHook SetSingleInstanceHook(SingleInstanceHook hook) {
+    return std::exchange(TheMultiData().singleInstance, std::move(hook));
 }
 
 void StartMultiData() {

@@ -1,19 +1,16 @@
-// The containers of the multiplayer layer: a mutex that refuses re-entry, a list of fixed-size records in reusable
-// slots, the list and the ring of tick records, and the packet buffer in which every datagram is assembled, sealed
-// with a CRC-32 before it is sent and tested when it arrives. The containers take no lock themselves; the multiplayer
-// layer guards them with its mutexes.
+// The containers of the multiplayer layer: a list of fixed-size records in reusable slots, the list and the ring of
+// tick records, and the packet buffer in which every datagram is assembled, sealed with a CRC-32 before it is sent
+// and tested when it arrives. The containers take no lock themselves; the multiplayer layer guards them with its
+// mutexes (core/tmutex.h).
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "platform/error.h"
@@ -23,24 +20,6 @@ namespace core {
 class ContainerError : public platform::Error {
 public:
     using Error::Error;
-};
-
-// A mutex that one thread must not enter twice. A second Enter by the owner, or a Leave by a thread that did not
-// enter, fails an assertion at once (rather than deadlocking or letting the owner in again).
-class TMutex {
-public:
-    TMutex() = default;
-    TMutex(const TMutex&) = delete;
-    TMutex& operator=(const TMutex&) = delete;
-
-    // Waits without time-out.
-    void Enter();
-    void Leave();
-
-private:
-    bool held_ = false;  // touched only by the thread holding mutex_
-    std::atomic<std::thread::id> owner_{};
-    std::mutex mutex_;
 };
 
 // The two sizes of a list have types of their own, so that a call that swaps them does not compile.
@@ -189,15 +168,10 @@ bool CheckPacket(const PacketBuffer& buffer, int64_t receivedSize);
 // The process-wide packet buffer.
 PacketBuffer& ProcessPacket();
 
-// The single-instance test of the program's shell, installed by the program's main before the core starts. None
-// installed: no test.
-using SingleInstanceHook = std::function<void()>;
-void SetSingleInstanceHook(SingleInstanceHook hook);
-
 // The start-up step of the multiplayer data: clears the process-wide packet buffer, then runs the single-instance
-// test.
+// test (core/core_startup.h).
 void StartMultiData();
-// Clears the buffer and removes the hook (tests).
+// Clears the buffer and removes the single-instance hook (tests).
 void ResetMultiData();
 
 }  // namespace core

@@ -1,7 +1,7 @@
 #include "core/obj_log.h"
 
 #include <algorithm>
-#include <atomic>
+#include <mutex>
 #include <utility>
 
 #include "core/log_channels.h"
@@ -9,18 +9,31 @@
 namespace core {
 namespace {
 
-void WriteToChannel(int channel, const std::string& text) { WriteLog(static_cast<uint8_t>(channel), text); }
+void WriteToChannel(int channel, const std::string& text) {
+    WriteLog(static_cast<uint8_t>(channel), text);
+}
 
-std::atomic<DevLogWriter> gWriter{&WriteToChannel};
+std::mutex gWriterLock;
+DevLogWriter gWriter;  // empty: the log channels
 
 }  // namespace
 
-void SetDevLogWriter(DevLogWriter writer) {
-    gWriter.store(writer ? writer : &WriteToChannel);
+DevLogWriter SetDevLogWriter(DevLogWriter writer) {
+    std::lock_guard<std::mutex> guard(gWriterLock);
+    return std::exchange(gWriter, std::move(writer));
 }
 
 void WriteDevLog(int channel, const std::string& text) {
-    gWriter.load()(channel, text);
+    DevLogWriter writer;
+    {
+        std::lock_guard<std::mutex> guard(gWriterLock);
+        writer = gWriter;
+    }
+    if (writer) {
+        writer(channel, text);
+    } else {
+        WriteToChannel(channel, text);
+    }
 }
 
 EListError::EListError(int index) : platform::Error("List index out of bounds (" + std::to_string(index) + ")") {}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,9 +15,9 @@ namespace core {
 constexpr int ObjLogChannel = 9;
 
 // Where object logs and the memory-tracking dump send their lines: (channel, text). By default the log channels;
-// tests install their own writer, and SetDevLogWriter(nullptr) restores the default.
-using DevLogWriter = void (*)(int channel, const std::string& text);
-void SetDevLogWriter(DevLogWriter writer);
+// tests install their own writer, and an empty one restores the default. Returns the previous writer.
+using DevLogWriter = std::function<void(int channel, const std::string& text)>;
+DevLogWriter SetDevLogWriter(DevLogWriter writer);
 void WriteDevLog(int channel, const std::string& text);
 
 // A list operation with an index outside the list, as removing an object that is not listed.

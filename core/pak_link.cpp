@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "core/log_channels.h"
@@ -20,9 +21,9 @@ namespace core {
 
 namespace {
 
-MissingPackHandler& HandlerCell() {
-    static MissingPackHandler handler;
-    return handler;
+MissingPackHook& HookCell() {
+    static MissingPackHook hook;
+    return hook;
 }
 
 std::string PackFileName(std::string_view baseName) {
@@ -135,9 +136,9 @@ std::string SearchPack(std::string_view baseName) {
             return places[place];
         }
         if (copiedThisPass) continue;
-        const MissingPackHandler& handler = HandlerCell();
-        if (!handler) throw PakError("File not found: " + fileName);
-        handler(std::string(baseName));
+        const MissingPackHook& hook = HookCell();
+        if (!hook) throw PakError("File not found: " + fileName);
+        hook(std::string(baseName));
     }
 }
 
@@ -230,12 +231,8 @@ void ApplyDiscFolderSetting() {
     platform::SetDiscFolders(folders);
 }
 
-void SetMissingPackHandler(MissingPackHandler handler) {
-    HandlerCell() = std::move(handler);
-}
-
-const MissingPackHandler& CurrentMissingPackHandler() {
-    return HandlerCell();
+MissingPackHook SetMissingPackHook(MissingPackHook hook) {
+    return std::exchange(HookCell(), std::move(hook));
 }
 
 }  // namespace core

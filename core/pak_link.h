@@ -47,9 +47,9 @@ std::string FindDataDiscDrive();
 void ApplyDiscFolderSetting();
 
 // Asked with the base name when a pack is nowhere; it must make the pack available or end the program. With none
-// installed the search raises PakError "File not found: " + base name + ".TVP" instead of asking.
-using MissingPackHandler = std::function<void(const std::string& baseName)>;
-void SetMissingPackHandler(MissingPackHandler handler);
-const MissingPackHandler& CurrentMissingPackHandler();
+// installed the search raises PakError "File not found: " + base name + ".TVP" instead of asking. Setting it returns
+// the previous hook.
+using MissingPackHook = std::function<void(const std::string& baseName)>;
+MissingPackHook SetMissingPackHook(MissingPackHook hook);
 
 }  // namespace core

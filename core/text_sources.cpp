@@ -9,6 +9,7 @@ namespace {
 struct Sources {
     EntryReader gamePak;
     EntryReader facePak;
+    EntryTest gamePakTest;
     NameLocalizer localizer;
 };
 
@@ -19,8 +20,8 @@ Sources& TheSources() {
 
 }  // namespace
 
-void SetGamePakEntryReader(EntryReader reader) {
-    TheSources().gamePak = std::move(reader);
+EntryReader SetGamePakEntryReader(EntryReader reader) {
+    return std::exchange(TheSources().gamePak, std::move(reader));
 }
 
 EntryBytes ReadGamePakEntry(std::string_view name) {
@@ -29,8 +30,18 @@ EntryBytes ReadGamePakEntry(std::string_view name) {
     return reader(name);
 }
 
-void SetFacePakEntryReader(EntryReader reader) {
-    TheSources().facePak = std::move(reader);
+EntryTest SetGamePakEntryTest(EntryTest test) {
+    return std::exchange(TheSources().gamePakTest, std::move(test));
+}
+
+bool GamePakHasEntry(std::string_view name) {
+    const EntryTest& test = TheSources().gamePakTest;
+    if (test) return test(name);
+    return ReadGamePakEntry(name).has_value();
+}
+
+EntryReader SetFacePakEntryReader(EntryReader reader) {
+    return std::exchange(TheSources().facePak, std::move(reader));
 }
 
 EntryBytes ReadFacePakEntry(std::string_view name) {
@@ -39,8 +50,8 @@ EntryBytes ReadFacePakEntry(std::string_view name) {
     return reader(name);
 }
 
-void SetGamePakLocalizer(NameLocalizer localizer) {
-    TheSources().localizer = std::move(localizer);
+NameLocalizer SetGamePakLocalizer(NameLocalizer localizer) {
+    return std::exchange(TheSources().localizer, std::move(localizer));
 }
 
 std::string LocalizeGamePakName(std::string_view name) {

@@ -23,23 +23,30 @@ using EntryReader = std::function<EntryBytes(std::string_view name)>;
 // The name a language's own copy of an entry has, or the name itself when there is none.
 using NameLocalizer = std::function<std::string(std::string_view name)>;
 
-// The game pack (Data1): keyword files, UTF-16 lists, the text table. An empty reader puts the default back.
-void SetGamePakEntryReader(EntryReader reader);
+// The game pack (Data1): keyword files, UTF-16 lists, the text table. An empty reader puts the default back. Each
+// setter returns what it replaces.
+EntryReader SetGamePakEntryReader(EntryReader reader);
 EntryBytes ReadGamePakEntry(std::string_view name);
 
+// Whether the game pack holds the entry, asked without reading it: the pack's own quiet test once the data set-up
+// installed it; until then (and with an empty test) whether the game pack's entry reader finds the entry.
+using EntryTest = std::function<bool(std::string_view name)>;
+EntryTest SetGamePakEntryTest(EntryTest test);
+bool GamePakHasEntry(std::string_view name);
+
 // The face pack (Data3): the faces' keyword files.
-void SetFacePakEntryReader(EntryReader reader);
+EntryReader SetFacePakEntryReader(EntryReader reader);
 EntryBytes ReadFacePakEntry(std::string_view name);
 
 // The game pack's choice of a language's copy of a name; by default the name stays as it is.
-void SetGamePakLocalizer(NameLocalizer localizer);
+NameLocalizer SetGamePakLocalizer(NameLocalizer localizer);
 std::string LocalizeGamePakName(std::string_view name);
 
 // The lines of an 8-bit text: a line ends at CR LF, at a lone CR or at a lone LF; a last line without a line end is a
 // line too; the line ends themselves are not part of the lines.
 std::vector<std::string> SplitTextLines(const std::vector<uint8_t>& bytes);
 
-// Tests: forgets the installed readers and the localizer.
+// Tests: forgets the installed readers, the entry test and the localizer.
 void ResetTextSources();
 
 }  // namespace core

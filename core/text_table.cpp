@@ -165,8 +165,8 @@ std::u16string FormatText(int32_t k, const std::vector<FormatArg>& args) {
     return ApplyTextSubstitution(result);
 }
 
-void SetTextVariantQuery(TextVariantQuery query) {
-    Table().query = std::move(query);
+TextVariantQuery SetTextVariantQuery(TextVariantQuery query) {
+    return std::exchange(Table().query, std::move(query));
 }
 
 std::u16string ApplyTextSubstitution(std::u16string_view original) {

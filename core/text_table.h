@@ -90,7 +90,8 @@ std::u16string FormatText(int32_t k, const std::vector<FormatArg>& args);
 // The text variant: the installed query answers the running campaign; in campaign 3 the substitution words are
 // replaced in every text. None installed (the default, and an empty function) means no substitution.
 using TextVariantQuery = std::function<int32_t()>;
-void SetTextVariantQuery(TextVariantQuery query);
+// Returns the previous query.
+TextVariantQuery SetTextVariantQuery(TextVariantQuery query);
 
 // In campaign 3: repeatedly finds the first occurrence of the first substitution word in the text turned to upper
 // case, or else of the second word turned to upper case, and replaces the five characters there by "Alask" ("alask"

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "engine/drawing_state.h"
 #include "engine/pixel_format.h"
@@ -13,8 +14,7 @@ namespace {
 std::unique_ptr<TLlog> gLayerLog = std::make_unique<TLlog>();
 std::unique_ptr<TL256log> gLayer256Log = std::make_unique<TL256log>();
 
-void NoUnregister(uint16_t*&) {}
-UnregisterPaletteHook gUnregisterPalette = &NoUnregister;
+UnregisterPaletteHook gUnregisterPalette;  // empty: nothing to unregister
 
 constexpr int32_t LayerRecordSize = static_cast<int32_t>(sizeof(TLayer));
 constexpr int32_t Layer256RecordSize = static_cast<int32_t>(sizeof(TLayer256));
@@ -115,8 +115,8 @@ void ResetLayerUnit() {
     ResetDrawingState();
 }
 
-void SetUnregisterPaletteHook(UnregisterPaletteHook hook) {
-    gUnregisterPalette = hook ? hook : &NoUnregister;
+UnregisterPaletteHook SetUnregisterPaletteHook(UnregisterPaletteHook hook) {
+    return std::exchange(gUnregisterPalette, std::move(hook));
 }
 
 TLayer* create_layer_header(int32_t width, int32_t height, std::string_view) {
@@ -166,7 +166,7 @@ void free_layer256(TLayer256*& layer) {
     if (!layer) return;
     std::free(layer->data);
     if (layer->palette) {
-        gUnregisterPalette(layer->palette);
+        if (gUnregisterPalette) gUnregisterPalette(layer->palette);
         delete[] layer->palette;
     }
     if (gLayer256Log && gLayer256Log->IndexOf(layer) >= 0) gLayer256Log->Remove(layer);

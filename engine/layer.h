@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -88,8 +89,8 @@ void ResetLayerUnit();
 
 // Called by free_layer256 with the layer's palette before the layer goes: the colour profiles unregister the
 // palette there (and may free it and set it to nil). Empty until installed; nullptr restores that.
-using UnregisterPaletteHook = void (*)(uint16_t*& palette);
-void SetUnregisterPaletteHook(UnregisterPaletteHook hook);
+using UnregisterPaletteHook = std::function<void(uint16_t*& palette)>;
+UnregisterPaletteHook SetUnregisterPaletteHook(UnregisterPaletteHook hook);  // returns the previous hook
 
 // Creation. The name is for diagnostics and is not kept. Out of memory raises std::bad_alloc and creates nothing.
 TLayer* create_layer_header(int32_t width, int32_t height, std::string_view name);

@@ -83,9 +83,9 @@ BoxAnswer HeadlessMessageBox(const std::string& text, const std::string& caption
     return result;
 }
 
-void SetMessageBoxHook(MessageBoxHook hook) {
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
     std::lock_guard<std::mutex> guard(State().lock);
-    State().boxHook = std::move(hook);
+    return std::exchange(State().boxHook, std::move(hook));
 }
 
 void SetHeadlessAnswer(std::optional<BoxAnswer> answer) {
@@ -111,9 +111,9 @@ void UnregisterFlushHook(int id) {
     }
 }
 
-void SetFatalExitHook(FatalExitHook hook) {
+FatalExitHook SetFatalExitHook(FatalExitHook hook) {
     std::lock_guard<std::mutex> guard(State().lock);
-    State().fatalHook = std::move(hook);
+    return std::exchange(State().fatalHook, std::move(hook));
 }
 
 void FatalExit(const std::string& text, int exitCode) {

@@ -15,8 +15,8 @@ enum class BoxAnswer { Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes
 using MessageBoxHook = std::function<BoxAnswer(const std::string& text, const std::string& caption, BoxButtons)>;
 
 BoxAnswer ShowMessageBox(const std::string& text, const std::string& caption, BoxButtons buttons);
-// An empty hook puts the headless default back.
-void SetMessageBoxHook(MessageBoxHook hook);
+// An empty hook puts the headless default back. Returns the previous hook.
+MessageBoxHook SetMessageBoxHook(MessageBoxHook hook);
 // The headless answer. Without one (the default) a box answers the choice that goes no further: Ok for a lone Ok,
 // Cancel where there is one, No for Yes/No, Abort for Abort/Retry/Ignore. An answer the box does not offer is
 // replaced by that choice too.
@@ -29,7 +29,7 @@ int RegisterFlushHook(FlushHook hook);  // returns an id for UnregisterFlushHook
 void UnregisterFlushHook(int id);
 
 using FatalExitHook = std::function<void(const std::string& text)>;
-void SetFatalExitHook(FatalExitHook hook);  // empty: the headless default
+FatalExitHook SetFatalExitHook(FatalExitHook hook);  // empty: the headless default; returns the previous hook
 
 [[noreturn]] void FatalExit(const std::string& text, int exitCode);
 

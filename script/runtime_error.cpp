@@ -1,5 +1,7 @@
 #include "script/runtime_error.h"
 
+#include <utility>
+
 #include "core/log_channels.h"
 #include "script/threads.h"
 
@@ -8,10 +10,12 @@ namespace zorl {
 namespace {
 
 // Fault reports go to the script log channel, which always writes.
-void WriteToScriptLog(const std::string& line) { core::WriteLog(core::LogZorl, line); }
+void WriteToScriptLog(const std::string& line) {
+    core::WriteLog(core::LogZorl, line);
+}
 
 RuntimeErrorSink& Sink() {
-    static RuntimeErrorSink sink = WriteToScriptLog;
+    static RuntimeErrorSink sink;  // empty: the script log
     return sink;
 }
 
@@ -26,11 +30,16 @@ std::string RuntimeErrorText(int32_t ip, std::string_view message) {
 
 void ZORL_runtime_error(const tscriptthread* thread, std::string_view message) {
     if (thread == nullptr) thread = CurrentThread;
-    Sink()(RuntimeErrorText(thread != nullptr ? thread->ip : 0, message));
+    const std::string line = RuntimeErrorText(thread != nullptr ? thread->ip : 0, message);
+    if (Sink()) {
+        Sink()(line);
+    } else {
+        WriteToScriptLog(line);
+    }
 }
 
-void SetRuntimeErrorSink(RuntimeErrorSink sink) {
-    Sink() = sink ? std::move(sink) : WriteToScriptLog;
+RuntimeErrorSink SetRuntimeErrorSink(RuntimeErrorSink sink) {
+    return std::exchange(Sink(), std::move(sink));
 }
 
 }  // namespace zorl

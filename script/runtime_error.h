@@ -29,8 +29,8 @@ void ZORL_runtime_error(const tscriptthread* thread, std::string_view message);
 // The text of a fault report.
 std::string RuntimeErrorText(int32_t ip, std::string_view message);
 
-// Where fault reports go; an empty function restores the default (the script log channel).
+// Where fault reports go; an empty function restores the default (the script log channel). Returns the previous sink.
 using RuntimeErrorSink = std::function<void(const std::string& line)>;
-void SetRuntimeErrorSink(RuntimeErrorSink sink);
+RuntimeErrorSink SetRuntimeErrorSink(RuntimeErrorSink sink);
 
 }  // namespace zorl

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
+#include "core/core_startup.h"
 #include "core/log_channels.h"
-#include "core/mp_containers.h"
 #include "core/pak_link.h"
 #include "core/text_table.h"
 #include "platform/dialogs.h"
@@ -22,7 +22,7 @@ void StartupMissingPackPrompt(const std::string& /*baseName*/) {
 
 void InstallStartupHooks(const std::vector<std::string>& parameters) {
     core::SetSingleInstanceHook([parameters] { SingleInstanceCheck(parameters); });
-    core::SetMissingPackHandler(StartupMissingPackPrompt);
+    core::SetMissingPackHook(StartupMissingPackPrompt);
 }
 
 bool ApplyLogSwitch(const std::vector<std::string>& parameters) {

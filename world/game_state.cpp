@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "core/reg_tree.h"
 #include "core/text_table.h"
@@ -27,7 +28,6 @@ ObjectRef MainSelectedObject;
 ObjectRef SingleSelectedObject;
 bool InfoRefreshPending = false;
 bool InfoFullRefreshPending = false;
-SideMessageProc SideMessageHook;
 
 uint8_t CurrentCampaign = 0;
 uint8_t CurrentMission = 0;
@@ -54,6 +54,7 @@ IndexedArray<int32_t, 1, 8> SidePlayerTable = [] {
 namespace {
 
 std::string profileName;
+SideMessageHook sideMessageHook;
 
 bool IsSide(int32_t side) {
     return side >= 0 && side < SideCount;
@@ -158,9 +159,13 @@ void RequestInfoRefresh(const tmapobject* object, bool full) {
     if (full) InfoFullRefreshPending = true;
 }
 
+SideMessageHook SetSideMessageHook(SideMessageHook hook) {
+    return std::exchange(sideMessageHook, std::move(hook));
+}
+
 void PostSideMessage(int32_t side, std::u16string_view text, int32_t durationMs, bool toConsole) {
     if (PlayerSide != 0 && PlayerSide != side) return;
-    if (SideMessageHook) SideMessageHook(text, durationMs, toConsole);
+    if (sideMessageHook) sideMessageHook(text, durationMs, toConsole);
 }
 
 void PostSideMessageId(int32_t side, int32_t textNumber, int32_t durationMs, bool toConsole) {
@@ -212,42 +217,8 @@ std::string SidePlayerNames(int32_t side) {
     return names.empty() ? "-" : names;
 }
 
-void ClearGameState() {
-    ViewOrigin = ViewState{};
-    AltViewFlag = false;
-    SideAttitudes = {};
-    AlliedVictory = {};
-    SideTeam = {};
-    PlayerSide = 0;
-    SideActive = {};
-    SideTechState = {};
-    RestrictTable = {};
-    ArtifactResearch = {};
-    ArtifactUse = {};
-    MainSelectedObject = nullptr;
-    SingleSelectedObject = nullptr;
-    InfoRefreshPending = false;
-    InfoFullRefreshPending = false;
-    SideMessageHook = nullptr;
+void ResetProfileName() {
     profileName.clear();
-    CurrentCampaign = 0;
-    CurrentMission = 0;
-    StandaloneMission = false;
-    GameOptions = {};
-    MissionScriptSources.clear();
-    RecordAllocator::Free(IconPrototypes.human.get());
-    RecordAllocator::Free(IconPrototypes.vehicle.get());
-    RecordAllocator::Free(IconPrototypes.building.get());
-    IconPrototypes = IconPrototypeSet{};
-    RevealAll = 0;
-    MapMarkerList = MapMarkerTable{};
-    BaseList.clear();
-    PoolList.clear();
-    MultiBaseMode = false;
-    PoolPerBase = false;
-    MultiplayerGame = false;
-    PlayerTable = PlayerTableState{};
-    SidePlayerTable.Fill(NoPlayer);
 }
 
 }  // namespace world

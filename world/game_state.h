@@ -119,11 +119,11 @@ extern bool InfoFullRefreshPending;
 void RequestInfoRefresh(const tmapobject* object, bool full);
 
 // Where side messages go: the text, how long it shows in milliseconds (0 until replaced), and whether it also goes
-// to the console. The game screen installs it; empty: messages go nowhere.
-using SideMessageProc = std::function<void(std::u16string_view text, int32_t durationMs, bool toConsole)>;
-extern SideMessageProc SideMessageHook;
+// to the console. The game screen installs it; none installed: messages go nowhere. Returns the previous hook.
+using SideMessageHook = std::function<void(std::u16string_view text, int32_t durationMs, bool toConsole)>;
+SideMessageHook SetSideMessageHook(SideMessageHook hook);
 
-// Hands the text to SideMessageHook, unless PlayerSide is not 0 and differs from the side.
+// Hands the text to the side-message hook, unless PlayerSide is not 0 and differs from the side.
 void PostSideMessage(int32_t side, std::u16string_view text, int32_t durationMs, bool toConsole);
 // The same with localised text textNumber.
 void PostSideMessageId(int32_t side, int32_t textNumber, int32_t durationMs, bool toConsole);
@@ -247,7 +247,8 @@ extern IndexedArray<int32_t, 1, 8> SidePlayerTable;
 // with " + ", or "-" when none plays it.
 std::string SidePlayerNames(int32_t side);
 
-// Every cell of this file back to its value at program start (before the start-up of the world runs).
-void ClearGameState();
+// The profile name back to empty (the world reset; the cells of this file are reset through the world's table of
+// game state, world/state_cells.h).
+void ResetProfileName();
 
 }  // namespace world

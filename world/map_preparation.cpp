@@ -14,7 +14,7 @@
 namespace world {
 namespace {
 
-std::function<void()> rebuildMovementData;
+RebuildMovementDataHook rebuildMovementData;
 
 // Light weights of the six node directions. Light falls from the left: a node above its neighbours on the left
 // is lit, a node above its neighbours on the right lies in shade.
@@ -226,8 +226,8 @@ void ClearNodeDepressions() {
     });
 }
 
-void SetRebuildMovementDataHook(std::function<void()> hook) {
-    rebuildMovementData = std::move(hook);
+RebuildMovementDataHook SetRebuildMovementDataHook(RebuildMovementDataHook hook) {
+    return std::exchange(rebuildMovementData, std::move(hook));
 }
 
 void ResetMapPreparation() {

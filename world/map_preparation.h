@@ -27,8 +27,9 @@ void ComputeNodeShading();
 void ClearNodeDepressions();
 
 // The movement-data rebuild that ends PrepareMapTerrain. Nothing by default; the movement tables install theirs.
-// An empty function restores the default.
-void SetRebuildMovementDataHook(std::function<void()> hook);
+// An empty function restores the default. Returns the previous hook.
+using RebuildMovementDataHook = std::function<void()>;
+RebuildMovementDataHook SetRebuildMovementDataHook(RebuildMovementDataHook hook);
 
 // Tests: the movement-data hook back to nothing.
 void ResetMapPreparation();

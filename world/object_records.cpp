@@ -4,6 +4,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace world {
@@ -30,8 +31,8 @@ size_t Utf8PrefixBytes(std::string_view text, size_t n) {
 
 namespace {
 
-RenderReleaseHook renderReleaseHook = nullptr;
-RecordTeardownHook recordTeardownHook = nullptr;
+RenderReleaseHook renderReleaseHook;
+RecordTeardownHook recordTeardownHook;
 
 // One storage block: its stamp first, then room for one record. Blocks are never given back to the heap while the
 // program runs, so a reference can always read the stamp of the block it names.
@@ -98,16 +99,16 @@ Pool<T>& PoolOf() {
 
 }  // namespace
 
-void SetRenderReleaseHook(RenderReleaseHook hook) {
-    renderReleaseHook = hook;
+RenderReleaseHook SetRenderReleaseHook(RenderReleaseHook hook) {
+    return std::exchange(renderReleaseHook, std::move(hook));
 }
 
-RenderReleaseHook GetRenderReleaseHook() {
+const RenderReleaseHook& GetRenderReleaseHook() {
     return renderReleaseHook;
 }
 
-void SetRecordTeardownHook(RecordTeardownHook hook) {
-    recordTeardownHook = hook;
+RecordTeardownHook SetRecordTeardownHook(RecordTeardownHook hook) {
+    return std::exchange(recordTeardownHook, std::move(hook));
 }
 
 uint8_t AllocatedKind(const tmapobject& record) {

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -111,9 +112,10 @@ enum class RenderResource : uint8_t {
 
 // Frees one renderer resource. The renderer installs it at start-up; tests install a recording one. Nil: nothing is
 // called (there is then nothing the world could have been handed).
-using RenderReleaseHook = void (*)(RenderResource kind, void* resource);
-void SetRenderReleaseHook(RenderReleaseHook hook);
-RenderReleaseHook GetRenderReleaseHook();
+// Returns the previous hook.
+using RenderReleaseHook = std::function<void(RenderResource kind, void* resource)>;
+RenderReleaseHook SetRenderReleaseHook(RenderReleaseHook hook);
+const RenderReleaseHook& GetRenderReleaseHook();
 
 // An owned renderer resource: moved, never copied; released through the hook when it is reset or destroyed.
 template <RenderResource K>
@@ -141,7 +143,7 @@ public:
     void reset(void* resource = nullptr) {
         void* old = std::exchange(resource_, resource);
         if (old == nullptr) return;
-        if (RenderReleaseHook hook = GetRenderReleaseHook()) hook(K, old);
+        if (const RenderReleaseHook& hook = GetRenderReleaseHook()) hook(K, old);
     }
 
 private:
@@ -340,6 +342,11 @@ private:
 
 inline const RecordStamp* StampOf(const tmapobject& record) {
     return record.stamp_;
+}
+
+// Steps between the hexes of two objects (HexDistance of their positions).
+inline int32_t ObjectDistance(const tmapobject& a, const tmapobject& b) {
+    return HexDistance(a.x, a.y, b.x, b.y);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -654,8 +661,9 @@ struct tbattleflag {
 
 // Frees what a record holds for other parts of the program (order queue, make-way requests) just before the record
 // itself is freed. Those parts install it; nil: nothing is called.
-using RecordTeardownHook = void (*)(tmapobject& record);
-void SetRecordTeardownHook(RecordTeardownHook hook);
+// Returns the previous hook.
+using RecordTeardownHook = std::function<void(tmapobject& record)>;
+RecordTeardownHook SetRecordTeardownHook(RecordTeardownHook hook);
 
 class RecordAllocator {
 public:

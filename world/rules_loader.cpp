@@ -19,6 +19,7 @@
 #include "world/rules_technologies.h"
 #include "world/rules_upgrades.h"
 #include "world/rules_vehicles.h"
+#include "world/state_cells.h"
 
 namespace world {
 
@@ -142,50 +143,25 @@ void LoadGameRules() {
 }
 
 void ResetGameRules() {
-    DefObjects = tdefobjects();
-    DefSides = tdefsides();
-    SideCount = 0;
-    DefGrounds = tdefgrounds();
-    GroundCount = 0;
-    DefGrass = tdefgrass();
-    GrassCount = 0;
-    DefNations = tdefnations();
-    NationCount = 0;
-    DefHuman = tdefhuman();
-    HumanColorCount = 0;
-    ClassCount = 0;
-    GenderCount = 0;
-    AttributeCount = 0;
-    SkillCount = 0;
-    DefBuildings = tdefbuildings();
-    BuildingCount = 0;
-    DefVehicles = tdefvehicles();
-    WheelCount = 0;
-    ChassisCount = 0;
-    EngineCount = 0;
-    ControlCount = 0;
-    WeaponCount = 0;
-    DefEnvironments = tdefenviroments();
-    EnvironmentCount = 0;
-    MicroLogicParams = tmicrologic();
-    DefTechnologies = {};
-    TechnologyCount = 0;
-    Upgrades = {};
-    UpgradeCount = 0;
-    ShapeDefinitions = {};
-    NameDatabase = tnamedatabase();
-    DefExplosions = {};
-    ExplosionCount = 0;
-    Exclamations = {};
-    ExclamationCount = 0;
-    VoiceItems = {};
-    VoiceCount = 0;
-    DefMusic = {};
-    MusicCount = 0;
-    MusicCategoryCount = {};
-    SetPakFileExistsTest(nullptr);
-    ResetDisplayNameLists();
-    LoadingStepHook = [](int32_t, std::u16string_view) {};
+    core::ResetCells(RulesStateCells());
+    SetLoadingStepHook(nullptr);
+}
+
+namespace {
+
+LoadingStepHook& LoadingStepCell() {
+    static LoadingStepHook hook;
+    return hook;
+}
+
+}  // namespace
+
+LoadingStepHook SetLoadingStepHook(LoadingStepHook hook) {
+    return std::exchange(LoadingStepCell(), std::move(hook));
+}
+
+void ReportLoadingStep(int32_t textNumber, std::u16string_view text) {
+    if (LoadingStepCell()) LoadingStepCell()(textNumber, text);
 }
 
 }  // namespace world

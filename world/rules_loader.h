@@ -40,10 +40,12 @@ struct RulesSectionEntry {
 };
 const std::array<RulesSectionEntry, 20>& RulesSections();
 
-// Called while loading with a localised text number and a text; the loading screen installs its procedure, until
-// then nothing happens. Callers report through it directly: LoadingStepHook(429, text).
-using LoadingStepProc = std::function<void(int32_t textNumber, std::u16string_view text)>;
-inline LoadingStepProc LoadingStepHook = [](int32_t, std::u16string_view) {};
+// Called while loading with a localised text number and a text; the loading screen installs it, until then nothing
+// happens. Returns the previous hook.
+using LoadingStepHook = std::function<void(int32_t textNumber, std::u16string_view text)>;
+LoadingStepHook SetLoadingStepHook(LoadingStepHook hook);
+// Reports a loading step to the installed hook: ReportLoadingStep(429, text).
+void ReportLoadingStep(int32_t textNumber, std::u16string_view text);
 
 // Tests: every record of the rules read here, the counts, the display-name lists and the hooks back to the state of
 // a fresh program.

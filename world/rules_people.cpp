@@ -9,11 +9,6 @@ namespace world {
 
 namespace {
 
-PakFileExistsTest& ExistsTest() {
-    static PakFileExistsTest test;
-    return test;
-}
-
 // COLORS, GENDERS, ATTRIBUTES and SKILLS: a label, entries chosen by number, each with a name (and for genders a
 // symbol).
 template <typename Entry, size_t N>
@@ -106,7 +101,7 @@ void ReadClasses(RulesReader& reader) {
             for (size_t n = 0; n < c.symbols.size(); ++n) {
                 for (size_t v = 0; v < 2; ++v) {
                     const std::string& symbol = c.symbols[n][v];
-                    c.symbolFilePresent[n][v] = !symbol.empty() && PakFileExists(PeopleSymbolFile(symbol));
+                    c.symbolFilePresent[n][v] = !symbol.empty() && core::GamePakHasEntry(PeopleSymbolFile(symbol));
                 }
             }
         } else if (keyword == "FALL_DIRECTIONS") {
@@ -143,16 +138,6 @@ void ReadClasses(RulesReader& reader) {
 }
 
 }  // namespace
-
-void SetPakFileExistsTest(PakFileExistsTest test) {
-    ExistsTest() = std::move(test);
-}
-
-bool PakFileExists(std::string_view name) {
-    const PakFileExistsTest& test = ExistsTest();
-    if (test) return test(name);
-    return core::ReadGamePakEntry(name).has_value();
-}
 
 std::string PeopleSymbolFile(std::string_view symbol) {
     const std::string folder = core::CurrentEdition().small ? "people_small\\" : "people\\";

@@ -85,13 +85,6 @@ inline int32_t GenderCount = 0;
 inline int32_t AttributeCount = 0;
 inline int32_t SkillCount = 0;
 
-// Whether the game pack holds the named entry. The pack system installs its quiet existence test; by default the
-// entry is looked up through the game pack's entry reader (core/text_sources.h). An empty function puts the default
-// back.
-using PakFileExistsTest = std::function<bool(std::string_view name)>;
-void SetPakFileExistsTest(PakFileExistsTest test);
-bool PakFileExists(std::string_view name);
-
 // The entry a class symbol's picture set lies in: "people_small\" + symbol + ".gmz" in the small edition,
 // "people\" + symbol + ".gmz" in the full one.
 std::string PeopleSymbolFile(std::string_view symbol);

@@ -24,7 +24,7 @@ uint32_t LightColorOf(uint32_t color) {
 
 void ReadSidesSection(RulesReader& reader) {
     RulesSection section(reader, "SIDES");
-    SideCount = 0;
+    DefinedSideCount = 0;
     int32_t current = 0;
     for (;;) {
         const std::string keyword = section.Keyword();
@@ -33,7 +33,7 @@ void ReadSidesSection(RulesReader& reader) {
             DefSides.label = section.String();
         } else if (keyword == "SIDE") {
             current = section.Int(0, MaxSide);
-            if (current > SideCount) SideCount = current;
+            if (current > DefinedSideCount) DefinedSideCount = current;
             tdefside& chosen = DefSides.side[static_cast<size_t>(current)];
             chosen.name.clear();
             chosen.defaultNation = -1;

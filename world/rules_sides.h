@@ -28,7 +28,7 @@ struct tdefsides {
 
 inline tdefsides DefSides;
 // The highest side number the last SIDES section defined.
-inline int32_t SideCount = 0;
+inline int32_t DefinedSideCount = 0;
 
 // Each of red, green and blue c becomes c + 0.7 (255 - c), rounded to the nearest (halves to the even one).
 uint32_t LightColorOf(uint32_t color);

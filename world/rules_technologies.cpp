@@ -4,7 +4,7 @@ namespace world {
 
 void ReadTechnologiesSection(RulesReader& reader) {
     RulesSection section(reader, "TECHNOLOGIES");
-    TechnologyCount = 0;
+    DefinedTechnologyCount = 0;
     int32_t defined = 0;
     // 0 until the first TECHNOLOGY: a value given before it has no entry to go to.
     int32_t current = 0;
@@ -16,7 +16,7 @@ void ReadTechnologiesSection(RulesReader& reader) {
         const std::string keyword = section.Keyword();
         if (keyword == "TECHNOLOGY") {
             current = section.Int(1, MaxTechnology);
-            if (current > TechnologyCount) TechnologyCount = static_cast<uint8_t>(current);
+            if (current > DefinedTechnologyCount) DefinedTechnologyCount = static_cast<uint8_t>(current);
             ++defined;
             DefTechnologies[static_cast<size_t>(current)].definitionOrder = static_cast<uint8_t>(defined);
         } else if (keyword == "NAME") {

@@ -24,7 +24,7 @@ struct tdeftech {
 };
 
 inline std::array<tdeftech, MaxTechnology + 1> DefTechnologies;  // technology n at index n
-inline uint8_t TechnologyCount = 0;
+inline uint8_t DefinedTechnologyCount = 0;
 
 // Reads the section after its keyword, up to END_OF_TECHNOLOGIES.
 void ReadTechnologiesSection(RulesReader& reader);

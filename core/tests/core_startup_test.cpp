@@ -69,7 +69,7 @@ protected:
         ResetTextSources();
         ResetSettingsTrees();
         ResetMultiData();
-        SetMissingPackHandler({});
+        SetMissingPackHook({});
         platform::SetDiscFolders({});
     }
     void Put(const fs::path& file, const std::vector<uint8_t>& bytes) {

@@ -7,6 +7,8 @@
 #include <future>
 #include <type_traits>
 
+#include "core/core_startup.h"
+#include "core/tmutex.h"
 #include "platform/byte_io.h"
 
 namespace core {

@@ -37,11 +37,11 @@ protected:
         writer.Add("Maps\\shared.txt", PackMethod::Stored, Bytes("own shared"));
         writer.Add("Maps\\own.txt", PackMethod::Stored, Bytes("own only"));
         WritePack("Data1.TVP", writer.Finish());
-        SetMissingPackHandler({});
+        SetMissingPackHook({});
         platform::SetDiscFolders({});
     }
     void TearDown() override {
-        SetMissingPackHandler({});
+        SetMissingPackHook({});
         platform::SetDiscFolders({});
         PakTest::TearDown();
     }
@@ -202,7 +202,7 @@ TEST_F(PakLinkTest, TheFifthDataPackIsLinkedFromTheDiscNeverCopied) {
 TEST_F(PakLinkTest, AMissingPackAsksTheHandlerAndSearchesAgain) {
     TPak pak("GamePak", "", "Data1");
     std::vector<std::string> asked;
-    SetMissingPackHandler([&](const std::string& name) {
+    SetMissingPackHook([&](const std::string& name) {
         asked.push_back(name);
         if (asked.size() == 2) Put(tree.Root() / "m2.TVP", TaggedPack("supplied"));
     });
@@ -211,7 +211,7 @@ TEST_F(PakLinkTest, AMissingPackAsksTheHandlerAndSearchesAgain) {
     EXPECT_EQ(Read(pak, "Maps\\shared.txt"), "shared from supplied");
     RemovePakFile(pak, "m2");
 
-    SetMissingPackHandler({});
+    SetMissingPackHook({});
     try {
         AddPakFile(pak, "m3");
         FAIL() << "linked a pack that is nowhere";

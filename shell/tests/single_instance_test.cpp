@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "core/core_startup.h"
 #include "core/mp_containers.h"
 #include "platform/paths.h"
 #include "platform/single_instance.h"

@@ -40,7 +40,7 @@ protected:
         platform::WriteFileAtomic(tree.Root() / "Data1.TVP", PackOf("Maps\\own.txt", "own"));
     }
     void TearDown() override {
-        core::SetMissingPackHandler({});
+        core::SetMissingPackHook({});
         core::ResetMultiData();
         ResetSingleInstance();
         core::ResetTextTable();

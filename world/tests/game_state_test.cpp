@@ -193,17 +193,17 @@ TEST_F(GameStateTest, InfoRefreshOnlyForTheShownObjects) {
 
 TEST_F(GameStateTest, SideMessagesGoToThePlayersSideOnly) {
     std::vector<std::u16string> shown;
-    SideMessageHook = [&](std::u16string_view text, int32_t duration, bool toConsole) {
+    SetSideMessageHook([&](std::u16string_view text, int32_t duration, bool toConsole) {
         shown.push_back(std::u16string(text) + u"/" + static_cast<char16_t>(u'0' + duration) +
                         (toConsole ? u"c" : u""));
-    };
+    });
     PlayerSide = 2;
     PostSideMessage(3, u"enemy", 1, false);
     PostSideMessage(2, u"own", 2, true);
     PlayerSide = 0;
     PostSideMessage(3, u"any", 3, false);
     EXPECT_EQ(shown, (std::vector<std::u16string>{u"own/2c", u"any/3"}));
-    SideMessageHook = nullptr;
+    SetSideMessageHook(nullptr);
     PostSideMessage(3, u"nowhere", 0, false);  // no hook: nothing happens
 }
 
@@ -212,7 +212,7 @@ TEST_F(GameStateTest, SideMessagesGoToThePlayersSideOnly) {
 TEST_F(GameStateTest, SideMessagesByTextNumberFollowTheCampaign) {
     core::LoadTextTable(core::BuildTextTable("1\tGo to XXXXX now\n996\tXXXXX\n997\tYYYYY\n", "test"), "test");
     std::vector<std::u16string> shown;
-    SideMessageHook = [&](std::u16string_view text, int32_t, bool) { shown.emplace_back(text); };
+    SetSideMessageHook([&](std::u16string_view text, int32_t, bool) { shown.emplace_back(text); });
     CurrentCampaign = 1;
     PostSideMessageId(0, 1, 0, false);
     CurrentCampaign = 3;

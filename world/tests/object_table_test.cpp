@@ -315,5 +315,25 @@ TEST_F(ObjectTableTest, CorpsesAreNewestFirst) {
     EXPECT_EQ(ages, (std::vector<int32_t>{3, 1}));
 }
 
+// The distance of two objects is that of their hexes, whichever kinds they are and whichever comes first.
+TEST_F(ObjectTableTest, ObjectDistanceIsTheHexDistanceOfTheirPositions) {
+    struct Case {
+        int32_t x1, y1, x2, y2;
+    };
+    const Case cases[] = {{3, 4, 6, 2}, {3, 4, 6, 7}, {0, 0, 0, 0}, {-2, 5, 4, -1}};
+    tclovek* human = NewNumberedRecord<tclovek>(0);
+    tbuilding* building = NewDetachedRecord<tbuilding>();
+    for (const Case& c : cases) {
+        human->x = c.x1;
+        human->y = c.y1;
+        building->x = c.x2;
+        building->y = c.y2;
+        EXPECT_EQ(ObjectDistance(*human, *building), HexDistance(c.x1, c.y1, c.x2, c.y2));
+        EXPECT_EQ(ObjectDistance(*building, *human), HexDistance(c.x1, c.y1, c.x2, c.y2));
+    }
+    human->x = 3, human->y = 4, building->x = 6, building->y = 2;
+    EXPECT_EQ(ObjectDistance(*human, *building), 5);
+}
+
 }  // namespace
 }  // namespace world

@@ -45,7 +45,7 @@ TEST_F(DefaultRulesTest, LoadInBothEditions) {
         EXPECT_NO_THROW(LoadGameRules()) << core::EditionConstantsOf(kind).name;
     }
     EXPECT_EQ(DefObjects.objectLabel, "Object");
-    EXPECT_EQ(SideCount, 8);
+    EXPECT_EQ(DefinedSideCount, 8);
     EXPECT_EQ(NationCount, 3);
     EXPECT_EQ(SkillCount, 4);
     EXPECT_EQ(GenderCount, 2);
@@ -125,7 +125,7 @@ TEST_F(DefaultRulesTest, EverySectionHoldsWhatTheDataGivesInBothEditions) {
         EXPECT_EQ(WeaponCount, 61);
         EXPECT_EQ(EnvironmentCount, 10);
         EXPECT_EQ(MicroLogicParams.homeDelay, 350);
-        EXPECT_EQ(TechnologyCount, 71);
+        EXPECT_EQ(DefinedTechnologyCount, 71);
         EXPECT_EQ(UpgradeCount, 50);
         EXPECT_EQ(NameDatabase.names.size(), 49u);
         EXPECT_EQ(ExplosionCount, 8);
@@ -150,7 +150,7 @@ TEST_F(DefaultRulesTest, BuildingTypesHangTogether) {
             EXPECT_FALSE(in_shape(PackShapeEntry(e), b.shape)) << "type " << n << " entrance inside";
         }
         EXPECT_GE(b.defence, 1) << "type " << n;
-        EXPECT_LE(b.technology, TechnologyCount) << "type " << n;
+        EXPECT_LE(b.technology, DefinedTechnologyCount) << "type " << n;
         // Each type that a building becomes is one of its own nation.
         if (b.upgradedTo != -1) {
             bool found = false;
@@ -229,12 +229,12 @@ TEST_F(DefaultRulesTest, EveryChassisMakesAVehicleAndEveryPartHasItsName) {
 
 TEST_F(DefaultRulesTest, TechnologiesAndUpgradesHangTogether) {
     LoadGameRules();
-    for (int32_t n = 1; n <= TechnologyCount; ++n) {
+    for (int32_t n = 1; n <= DefinedTechnologyCount; ++n) {
         const tdeftech& t = DefTechnologies[static_cast<size_t>(n)];
         EXPECT_EQ(platform::Utf8ToUtf16(t.name), TechNames[static_cast<size_t>(n)]) << n;
         EXPECT_GT(t.researchTime, 0) << n;
         for (uint8_t r : t.required) {
-            EXPECT_LE(r, TechnologyCount) << n;
+            EXPECT_LE(r, DefinedTechnologyCount) << n;
             EXPECT_NE(r, n) << n;
         }
         // Every nation that may research it has a laboratory part of its kind.
@@ -260,7 +260,7 @@ TEST_F(DefaultRulesTest, TechnologiesAndUpgradesHangTogether) {
         state[static_cast<size_t>(n)] = 2;
         return true;
     };
-    for (int32_t n = 1; n <= TechnologyCount; ++n) EXPECT_TRUE(acyclic(n)) << n;
+    for (int32_t n = 1; n <= DefinedTechnologyCount; ++n) EXPECT_TRUE(acyclic(n)) << n;
 
     // The statistics divide by these, or multiply by them as percentages.
     for (int32_t n : {1, 3, 4, 5, 10, 11, 12, 14, 15, 16, 17, 21, 22, 28, 34, 37, 44, 48}) {
@@ -272,7 +272,7 @@ TEST_F(DefaultRulesTest, TechnologiesAndUpgradesHangTogether) {
         for (int32_t l = 1; l <= MaxUpgradeLevel; ++l) {
             EXPECT_GE(u.level[static_cast<size_t>(l)], u.level[static_cast<size_t>(l - 1)]) << n;
             EXPECT_GE(u.tech[static_cast<size_t>(l)], 1) << n;
-            EXPECT_LE(u.tech[static_cast<size_t>(l)], TechnologyCount) << n;
+            EXPECT_LE(u.tech[static_cast<size_t>(l)], DefinedTechnologyCount) << n;
         }
     }
 }

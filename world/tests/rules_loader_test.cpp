@@ -16,12 +16,12 @@ using testing::RulesTest;
 
 TEST_F(RulesTest, TextBeforeGameinitAndFilesWithoutItAddNothing) {
     Load("SIDES SIDE 3 NAME Lost END_OF_SIDES");
-    EXPECT_EQ(SideCount, 0);
+    EXPECT_EQ(DefinedSideCount, 0);
     EXPECT_EQ(DefSides.side[3].name, "");
 
     // Tokens before GAMEINIT are passed over, even section keywords; after END_OF_GAMEINIT nothing is read.
     Load("SIDES SIDE 4 NAME Lost\nGAMEINIT SIDES SIDE 2 NAME Kept END_OF_SIDES END_OF_GAMEINIT\nSIDES SIDE 6");
-    EXPECT_EQ(SideCount, 2);
+    EXPECT_EQ(DefinedSideCount, 2);
     EXPECT_EQ(DefSides.side[2].name, "Kept");
     EXPECT_EQ(DefSides.side[4].name, "");
 }
@@ -33,7 +33,7 @@ TEST_F(RulesTest, UnknownSectionsArePassedOverWhole) {
         "WEATHER RAIN 5 SIDES SIDE 7 END_OF_SIDES END_OF_WEATHER\n"
         "SIDES SIDE 2 NAME Blue END_OF_SIDES\n"
         "END_OF_GAMEINIT\n");
-    EXPECT_EQ(SideCount, 2);
+    EXPECT_EQ(DefinedSideCount, 2);
     EXPECT_EQ(DefSides.side[2].name, "Blue");
     EXPECT_EQ(DefSides.side[7].name, "");
 }
@@ -86,7 +86,7 @@ TEST_F(RulesTest, AllFilesAreReadInTheirOrderAndASectionReadAgainStartsItsCountA
     Put("data\\gameinit\\music.txt", "GAMEINIT SIDES SIDE 2 NAME Second SIDE 1 END_OF_SIDES END_OF_GAMEINIT");
     LoadGameRules();
     // The last file read decides the count; entries it does not select stay as the first file left them.
-    EXPECT_EQ(SideCount, 2);
+    EXPECT_EQ(DefinedSideCount, 2);
     EXPECT_EQ(DefSides.side[5].name, "Fifth");
     EXPECT_EQ(DefSides.side[2].name, "Second");
     EXPECT_EQ(DefSides.side[1].name, "");
@@ -103,7 +103,7 @@ TEST_F(RulesTest, AMissingFileStopsTheLoadAfterTheFilesBeforeIt) {
     } catch (const platform::Error& e) {
         EXPECT_STREQ(e.what(), "File not found: data\\gameinit\\sides.txt");
     }
-    EXPECT_EQ(SideCount, 3);
+    EXPECT_EQ(DefinedSideCount, 3);
 }
 
 TEST_F(RulesTest, TheEditionNamesTheAnimationAndEffectFiles) {

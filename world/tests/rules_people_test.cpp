@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "core/edition.h"
+#include "core/text_sources.h"
 #include "platform/error.h"
+#include "platform/scoped_hook.h"
 #include "rules_fixture.h"
 
 namespace world {
@@ -127,7 +129,7 @@ TEST_F(RulesTest, SymbolFilesAreLookedUpInTheEditionsPeopleFolder) {
     }
     // An empty symbol is never present, and the pack system's own test is asked when installed.
     std::vector<std::string> asked;
-    SetPakFileExistsTest([&](std::string_view name) {
+    const platform::ScopedHook test(core::SetGamePakEntryTest, [&](std::string_view name) {
         asked.emplace_back(name);
         return true;
     });

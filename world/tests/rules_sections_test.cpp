@@ -39,7 +39,7 @@ TEST_F(RulesTest, SidesKeepColoursOverASecondSideKeywordButNotTheNameOrNation) {
         "SIDE 4\n"
         "END_OF_SIDES END_OF_GAMEINIT");
     EXPECT_EQ(DefSides.label, "Sides");
-    EXPECT_EQ(SideCount, 4);
+    EXPECT_EQ(DefinedSideCount, 4);
     EXPECT_EQ(DefSides.side[0].name, "Wild");
     EXPECT_EQ(DefSides.side[0].color, 0x808080u);
     EXPECT_EQ(DefSides.side[1].defaultNation, -1);

@@ -26,7 +26,7 @@ TEST_F(RulesTest, TechnologyValuesAndTheirDefinitionOrder) {
                      "TECHNOLOGY 9 NAME Radar REQUIRES 1 5\n"
                      "TECHNOLOGY 2 NAME Basics\n"
                      "TECHNOLOGY 5 REQUIRES 0\n"));
-    EXPECT_EQ(TechnologyCount, 9);
+    EXPECT_EQ(DefinedTechnologyCount, 9);
     const tdeftech& drugs = DefTechnologies[5];
     EXPECT_EQ(drugs.name, "Drugs");
     EXPECT_EQ(drugs.laboratory, 4);
@@ -40,7 +40,7 @@ TEST_F(RulesTest, TechnologyValuesAndTheirDefinitionOrder) {
 
     // A section read again counts its definitions from 1 again.
     Load(Technologies("TECHNOLOGY 2"));
-    EXPECT_EQ(TechnologyCount, 2);
+    EXPECT_EQ(DefinedTechnologyCount, 2);
     EXPECT_EQ(DefTechnologies[2].definitionOrder, 1);
     EXPECT_EQ(DefTechnologies[2].name, "Basics");
 }

@@ -1,0 +1,301 @@
+#include "world/state_cells.h"
+
+#include "world/game_state.h"
+#include "world/map_grid.h"
+#include "world/object_table.h"
+#include "world/rules_biographies.h"
+#include "world/rules_buildings.h"
+#include "world/rules_display_names.h"
+#include "world/rules_effects.h"
+#include "world/rules_environments.h"
+#include "world/rules_grass.h"
+#include "world/rules_grounds.h"
+#include "world/rules_micrologic.h"
+#include "world/rules_nations.h"
+#include "world/rules_objects.h"
+#include "world/rules_people.h"
+#include "world/rules_shapes.h"
+#include "world/rules_sides.h"
+#include "world/rules_technologies.h"
+#include "world/rules_upgrades.h"
+#include "world/rules_vehicles.h"
+
+namespace world {
+
+// How the records and the grid enter the hash. A reference goes in as the number of the object it names (0 for
+// none); the drawing's handles, the order queue and the make-way requests (which their owners hash), the selection
+// marks and the display's wall-clock times stay out.
+
+template <size_t N>
+void HashState(core::StateHasher& h, const ShortText<N>& text) {
+    h.Add(text.str());
+}
+
+template <class T>
+void HashState(core::StateHasher& h, const Ref<T>& ref) {
+    h.Add(ref ? ref->id : int16_t{0});
+}
+
+void HashState(core::StateHasher& h, const tmapobject& r) {
+    h.Add(r.id, r.ident, r.kind, r.side, r.nation, r.placed, r.dir, r.x, r.y, r.lives, r.expShield, r.unitSize,
+          r.footprint, r.maxLives, r.speed, r.defence, r.sight, r.concealment, r.damage, r.shotKind, r.minRange,
+          r.maxRange, r.fireTarget, r.fireTargetId, r.fireX, r.fireY, r.fireMode, r.actionTarget, r.planFlag, r.noStop,
+          r.plan, r.expireStopsAttack, r.unitMode, r.postX, r.postY, r.rememberX, r.rememberY, r.rememberIn,
+          r.homesickCount, r.autoFailCount, r.lastOrderLetter, r.taskHandle, r.activity, r.activityParam1,
+          r.activityParam2, r.activityParam3, r.activityFlag, r.activityValue1, r.activityValue2, r.phase, r.dying,
+          r.animState2, r.animState3, r.animState4, r.prevX, r.prevY, r.moveDir, r.moveFacing, r.betweenHexes, r.state,
+          r.stateValue, r.burstLeft, r.reloadLeft, r.shotPhase, r.turretAngle, r.aiming, r.aimHold, r.lastAttackerId,
+          r.lastHitTick, r.lastAttackerSide, r.sideMark, r.seenBy, r.tendedBy, r.transport, r.laserLinks, r.drainX,
+          r.drainY, r.actionClock, r.skipsTick, r.material, r.scatterX, r.scatterY, r.idleTicks, r.placeCount,
+          r.fromToPos, r.unitOptions, r.useSideOptions, r.deadRecord, r.sortNumber);
+    if (const tclovek* human = As<tclovek>(&r)) {
+        const tclovek& c = *human;
+        h.Add(c.name, c.gender, c.humanClass, c.attributes, c.skillLevel, c.baseSkill, c.experience, c.skillLimit,
+              c.lastMission, c.skinColor, c.hairColor, c.headCode, c.headVariant, c.importance, c.faceSource,
+              c.galleryName, c.faceIndex, c.faceSeed, c.workRate, c.container, c.crawl, c.cargoMaterial, c.cargoAmount,
+              c.other1, c.chargeMarker, c.aggressivity, c.apemanParams, c.animLegs, c.other2, c.protectedIn,
+              c.taskDelay, c.remoteCount, c.tamer, c.leapState, c.speaker, c.voice, c.selectedAttack, c.sleepTicks,
+              c.other3);
+    } else if (const tvehicle* vehicle = As<tvehicle>(&r)) {
+        const tvehicle& v = *vehicle;
+        h.Add(v.chassis, v.engine, v.control, v.weapon, v.vehicleType, v.movementType, v.turnTicks, v.rotateType,
+              v.driver, v.driverLockTick, v.remoteOperator, v.hullAngle, v.cargoTotal, v.cargo, v.fuel, v.fuelCapacity,
+              v.outOfFuel, v.turretSlots, v.mountAngle, v.mountOffsetA, v.mountOffsetB, v.treeFlag, v.animFlag, v.anim,
+              v.lean);
+    } else if (const tbuilding* building = As<tbuilding>(&r)) {
+        const tbuilding& b = *building;
+        h.Add(b.buildingType, b.level, b.baseNumber, b.mason, b.occupantCount, b.occupants, b.entrances, b.ring,
+              b.isLab, b.labPartA, b.labPartADir, b.labPartAHex, b.labPartB, b.labPartBDir, b.labPartBHex,
+              b.extensionSlots, b.userInterface, b.research, b.researchTech, b.suspend, b.turretWeapon, b.firing,
+              b.buildingMaterial, b.teleportExitX, b.teleportExitY, b.dismantle, b.initialLives, b.lowPowerMark);
+    }
+}
+
+void HashState(core::StateHasher& h, const tcorpse& r) {
+    h.Add(r.nation, r.gender, r.humanClass, r.side, r.chassis, r.x, r.y, r.fromScreen, r.ownScreen, r.dir, r.moveDir,
+          r.skinColor, r.hairColor, r.headCode, r.headVariant, r.corpseLook, r.picVariant, r.age);
+}
+
+void HashState(core::StateHasher& h, const tenvelement& r) {
+    h.Add(r.listIndex, r.x, r.y, r.set, r.variant, r.elementType, r.occupiesHex);
+}
+
+void HashState(core::StateHasher& h, const tbattleflag& r) {
+    h.Add(r.x, r.y, r.side, r.flagId, r.params, r.stateWord);
+}
+
+// The viewing side's fog and memory, the drawing's bits and screen sectors, the debug overlay and the shading
+// (which follows from the heights) stay out.
+void HashState(core::StateHasher& h, const tmapcell& c) {
+    h.Add(c.borderClass, c.ground, c.heightLevel, c.slope, c.topLevel, c.occupant != nullptr ? c.occupant->id : 0,
+          c.neighbourBits, c.element != nullptr ? c.element->listIndex : 0, c.spotCount, c.vision, c.lastSeenKind,
+          c.walkFlags, c.groundValue, c.moveIndex, c.explored, c.areaColour, c.markerIndex, c.linkCount, c.timeField,
+          c.effectCount, c.blocked);
+}
+
+void HashState(core::StateHasher& h, const tmapnode& n) {
+    h.Add(n.height, n.relief, n.cover, n.growth, n.spare, n.kind);
+}
+
+void HashState(core::StateHasher& h, const tmapgrid& g) {
+    h.Add(g.rowFirstColumn, g.rowLastColumn, g.firstRow, g.lastRow, g.nodeRowFirst, g.nodeRowLast, g.firstNodeRow,
+          g.lastNodeRow, g.nodeColumnFirstRow, g.nodeColumnLastRow, g.firstNodeColumn, g.lastNodeColumn, g.pixelBounds,
+          g.scrollBounds);
+    for (const std::unique_ptr<NodeRow>& row : g.nodeRows) {
+        h.Add(row != nullptr);
+        if (row != nullptr) h.Add(*row);
+    }
+    for (const std::unique_ptr<CellRow>& row : g.hexRows) {
+        h.Add(row != nullptr);
+        if (row != nullptr) h.Add(*row);
+    }
+}
+
+namespace {
+
+using core::Hashed;
+using core::HashOf;
+using core::NotHashed;
+using core::StateHasher;
+
+void HashObjects(StateHasher& h) {
+    h.Add(ObjectCount());
+    for (const tmapobject& object : TableObjects()) h.Add(object);
+    for (const tmapobject* object : OffTableObjects()) h.Add(*object);
+}
+
+void HashCorpses(StateHasher& h) {
+    for (const std::unique_ptr<tcorpse>& corpse : CorpseList()) h.Add(*corpse);
+    h.Add(int32_t{-1});
+}
+
+void HashEnvElements(StateHasher& h) {
+    h.Add(EnvElementCount());
+    for (int32_t i = 1; i <= EnvElementCount(); ++i) h.Add(*EnvElementAt(i));
+}
+
+// Pools in list order, then each base with its side, the position of its pool in PoolList (-1 none) and its depot.
+void HashBases(StateHasher& h) {
+    h.Add(static_cast<uint32_t>(PoolList.size()));
+    for (const std::unique_ptr<ResourcePool>& pool : PoolList) h.Add(*pool);
+    h.Add(static_cast<uint32_t>(BaseList.size()));
+    for (const std::unique_ptr<BaseRecord>& base : BaseList) {
+        int32_t poolIndex = -1;
+        for (size_t i = 0; i < PoolList.size(); ++i) {
+            if (PoolList[i].get() == base->pool) poolIndex = static_cast<int32_t>(i);
+        }
+        h.Add(base->side, poolIndex, base->depot);
+    }
+}
+
+void HashMapGrid(StateHasher& h) {
+    h.Add(MapGrid != nullptr);
+    if (MapGrid != nullptr) h.Add(*MapGrid);
+}
+
+void ResetSideTechState() {
+    for (int32_t t = 1; t <= TechnologyCount; ++t) {
+        for (int32_t s = 0; s < SideCount; ++s)
+            SideTechState[t][s] = TechState{s > 0 ? uint8_t{1} : uint8_t{0}, 1, 0, 0};
+    }
+}
+
+void ResetIconPrototypes() {
+    RecordAllocator::Free(IconPrototypes.human.get());
+    RecordAllocator::Free(IconPrototypes.vehicle.get());
+    RecordAllocator::Free(IconPrototypes.building.get());
+    IconPrototypes.human = NewDetachedRecord<tclovek>();
+    IconPrototypes.vehicle = NewDetachedRecord<tvehicle>();
+    IconPrototypes.building = NewDetachedRecord<tbuilding>();
+    IconPrototypes.current = nullptr;
+}
+
+// A reset of nil: the cell is reset by the reset of the cell named in its comment.
+const core::StateCell worldCells[] = {
+    // Every record, in the table, off it and detached; the three lists and the flags kept with the table.
+    {"Objects", Hashed,
+     [] {
+         ClearObjectTable();
+         RecordAllocator::FreeAll();
+     },
+     HashObjects},
+    {"Corpses", Hashed, nullptr, HashCorpses},          // Objects
+    {"EnvElements", Hashed, nullptr, HashEnvElements},  // Objects
+    {"BattleFlagTable", Hashed, nullptr, HashOf<BattleFlagTable>},
+    {"BattleFlagCount", Hashed, nullptr, HashOf<BattleFlagCount>},
+    {"LastBattleFlagId", Hashed, nullptr, HashOf<LastBattleFlagId>},
+    {"GameStateLoading", Hashed, nullptr, HashOf<GameStateLoading>},
+    {"PreviewPlacement", Hashed, nullptr, HashOf<PreviewPlacement>},
+    {"CreatingObject", Hashed, nullptr, HashOf<CreatingObject>},
+    {"LastPlacementError", NotHashed, nullptr, HashOf<LastPlacementError>},
+    {"ObjectsChanged", NotHashed, nullptr, HashOf<ObjectsChanged>},
+    {"MapGrid", Hashed, ResetMapGrid, HashMapGrid},
+
+    {"ViewOrigin", NotHashed, [] { ViewOrigin = ViewState{}; }, HashOf<ViewOrigin>},
+    {"AltViewFlag", NotHashed, [] { AltViewFlag = false; }, HashOf<AltViewFlag>},
+    {"SideAttitudes", Hashed, ResetSideAttitudes, HashOf<SideAttitudes>},
+    {"AlliedVictory", Hashed, [] { AlliedVictory.Fill(1); }, HashOf<AlliedVictory>},
+    {"SideTeam", Hashed, [] { SideTeam = {}, ResetSideTeams(); }, HashOf<SideTeam>},
+    {"PlayerSide", NotHashed, [] { PlayerSide = 0; }, HashOf<PlayerSide>},
+    {"SideActive", Hashed, [] { SideActive = {}; }, HashOf<SideActive>},
+    {"SideTechState", Hashed, ResetSideTechState, HashOf<SideTechState>},
+    {"RestrictTable", Hashed,
+     [] {
+         for (auto& r : RestrictTable) r.Fill(1);
+     },
+     HashOf<RestrictTable>},
+    {"ArtifactResearch", Hashed, [] { ArtifactResearch.Fill(0); }, HashOf<ArtifactResearch>},
+    {"ArtifactUse", Hashed,
+     [] {
+         for (auto& e : ArtifactUse) e.Fill({0, 0});
+     },
+     HashOf<ArtifactUse>},
+    {"MainSelectedObject", NotHashed, [] { MainSelectedObject = nullptr; }, HashOf<MainSelectedObject>},
+    {"SingleSelectedObject", NotHashed, [] { SingleSelectedObject = nullptr; }, HashOf<SingleSelectedObject>},
+    {"InfoRefreshPending", NotHashed, [] { InfoRefreshPending = false; }, HashOf<InfoRefreshPending>},
+    {"InfoFullRefreshPending", NotHashed, [] { InfoFullRefreshPending = false; }, HashOf<InfoFullRefreshPending>},
+    {"CurrentCampaign", Hashed, [] { CurrentCampaign = 0; }, HashOf<CurrentCampaign>},
+    {"CurrentMission", Hashed, [] { CurrentMission = 0; }, HashOf<CurrentMission>},
+    {"StandaloneMission", Hashed, [] { StandaloneMission = false; }, HashOf<StandaloneMission>},
+    {"GameOptions", Hashed,
+     [] {
+         GameOptions = {1, 0, 0, 1, 0};
+     },
+     HashOf<GameOptions>},
+    {"MissionScriptSources", Hashed, [] { MissionScriptSources.clear(); }, HashOf<MissionScriptSources>},
+    // Scratch records of the command icons: made again, zeroed, by the reset.
+    {"IconPrototypes", NotHashed, ResetIconPrototypes, nullptr},
+    {"RevealAll", Hashed, [] { RevealAll = 0; }, HashOf<RevealAll>},
+    {"MapMarkerList", Hashed, ResetMapMarkerList, HashOf<MapMarkerList>},
+    {"BaseList", Hashed, [] { BaseList.clear(), PoolList.clear(); }, HashBases},  // with PoolList
+    {"MultiBaseMode", Hashed, [] { MultiBaseMode = true; }, HashOf<MultiBaseMode>},
+    {"PoolPerBase", Hashed, [] { PoolPerBase = true; }, HashOf<PoolPerBase>},
+    {"MultiplayerGame", Hashed, [] { MultiplayerGame = false; }, HashOf<MultiplayerGame>},
+    {"PlayerTable", Hashed, [] { PlayerTable = PlayerTableState{}; }, HashOf<PlayerTable>},
+    {"SidePlayerTable", Hashed, [] { SidePlayerTable.Fill(NoPlayer); }, HashOf<SidePlayerTable>},
+};
+
+// Each rules table with its count; a section read again starts from these.
+const core::StateCell rulesCells[] = {
+    {"DefObjects", Hashed, [] { DefObjects = tdefobjects(); }, HashOf<DefObjects>},
+    {"DefSides", Hashed, [] { DefSides = tdefsides(), DefinedSideCount = 0; },
+     [](StateHasher& h) { h.Add(DefSides, DefinedSideCount); }},
+    {"DefGrounds", Hashed, [] { DefGrounds = tdefgrounds(), GroundCount = 0; },
+     [](StateHasher& h) { h.Add(DefGrounds, GroundCount); }},
+    {"DefGrass", Hashed, [] { DefGrass = tdefgrass(), GrassCount = 0; },
+     [](StateHasher& h) { h.Add(DefGrass, GrassCount); }},
+    {"DefNations", Hashed, [] { DefNations = tdefnations(), NationCount = 0; },
+     [](StateHasher& h) { h.Add(DefNations, NationCount); }},
+    {"DefHuman", Hashed,
+     [] {
+         DefHuman = tdefhuman();
+         HumanColorCount = ClassCount = GenderCount = AttributeCount = SkillCount = 0;
+     },
+     [](StateHasher& h) { h.Add(DefHuman, HumanColorCount, ClassCount, GenderCount, AttributeCount, SkillCount); }},
+    {"DefBuildings", Hashed, [] { DefBuildings = tdefbuildings(), BuildingCount = 0; },
+     [](StateHasher& h) { h.Add(DefBuildings, BuildingCount); }},
+    {"DefVehicles", Hashed,
+     [] {
+         DefVehicles = tdefvehicles();
+         WheelCount = ChassisCount = EngineCount = ControlCount = WeaponCount = 0;
+     },
+     [](StateHasher& h) { h.Add(DefVehicles, WheelCount, ChassisCount, EngineCount, ControlCount, WeaponCount); }},
+    {"DefEnvironments", Hashed, [] { DefEnvironments = tdefenviroments(), EnvironmentCount = 0; },
+     [](StateHasher& h) { h.Add(DefEnvironments, EnvironmentCount); }},
+    {"MicroLogicParams", Hashed, [] { MicroLogicParams = tmicrologic(); }, HashOf<MicroLogicParams>},
+    {"DefTechnologies", Hashed, [] { DefTechnologies = {}, DefinedTechnologyCount = 0; },
+     [](StateHasher& h) { h.Add(DefTechnologies, DefinedTechnologyCount); }},
+    {"Upgrades", Hashed, [] { Upgrades = {}, UpgradeCount = 0; },
+     [](StateHasher& h) { h.Add(Upgrades, UpgradeCount); }},
+    {"ShapeDefinitions", Hashed, [] { ShapeDefinitions = {}; }, HashOf<ShapeDefinitions>},
+    {"NameDatabase", Hashed, [] { NameDatabase = tnamedatabase(); }, HashOf<NameDatabase>},
+    {"DefExplosions", Hashed, [] { DefExplosions = {}, ExplosionCount = 0; },
+     [](StateHasher& h) { h.Add(DefExplosions, ExplosionCount); }},
+    {"Exclamations", Hashed, [] { Exclamations = {}, ExclamationCount = 0; },
+     [](StateHasher& h) { h.Add(Exclamations, ExclamationCount); }},
+    {"VoiceItems", Hashed, [] { VoiceItems = {}, VoiceCount = 0; },
+     [](StateHasher& h) { h.Add(VoiceItems, VoiceCount); }},
+    {"DefMusic", Hashed, [] { DefMusic = {}, MusicCount = 0, MusicCategoryCount = {}; },
+     [](StateHasher& h) { h.Add(DefMusic, MusicCount, MusicCategoryCount); }},
+    {"DisplayNames", Hashed, ResetDisplayNameLists,
+     [](StateHasher& h) { h.Add(ExclamationTexts, TechNames, BuildNames, PeopleNames, BonusNames, VehicleNames); }},
+};
+
+}  // namespace
+
+std::span<const core::StateCell> WorldStateCells() {
+    return worldCells;
+}
+
+std::span<const core::StateCell> RulesStateCells() {
+    return rulesCells;
+}
+
+uint64_t WorldStateHash() {
+    StateHasher hasher;
+    core::HashCells(hasher, worldCells);
+    core::HashCells(hasher, rulesCells);
+    return hasher.Value();
+}
+
+}  // namespace world

@@ -1,0 +1,22 @@
+// The world's tables of game state: every mutable cell of the battlefield the world keeps, with its reset and its
+// part of the state hash (core/state_table.h). The world table holds the global game state, the object table with
+// its three lists and the map grid; the rules table holds the rules database with its counts.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/state_table.h"
+
+namespace world {
+
+// In reset order: the objects come first, so that the records held by later cells are freed before those cells
+// make new ones.
+std::span<const core::StateCell> WorldStateCells();
+// The rules database, the counts and the display-name lists.
+std::span<const core::StateCell> RulesStateCells();
+
+// The hash of every hashed cell of both tables, the world table first. The simulation takes it once per tick.
+uint64_t WorldStateHash();
+
+}  // namespace world

@@ -1,0 +1,211 @@
+// The world's tables of game state: every hashed cell is seen by the state hash, the cells one machine keeps for
+// itself are not, and the reset brings the hash back to that of a fresh start.
+#include "world/state_cells.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "core/random_streams.h"
+#include "world/game_state.h"
+#include "world/map_grid.h"
+#include "world/object_table.h"
+#include "world/rules_biographies.h"
+#include "world/rules_buildings.h"
+#include "world/rules_display_names.h"
+#include "world/rules_effects.h"
+#include "world/rules_environments.h"
+#include "world/rules_grass.h"
+#include "world/rules_grounds.h"
+#include "world/rules_loader.h"
+#include "world/rules_micrologic.h"
+#include "world/rules_nations.h"
+#include "world/rules_objects.h"
+#include "world/rules_people.h"
+#include "world/rules_shapes.h"
+#include "world/rules_sides.h"
+#include "world/rules_technologies.h"
+#include "world/rules_upgrades.h"
+#include "world/rules_vehicles.h"
+#include "world/tests/world_fixture.h"
+
+namespace world {
+namespace {
+
+class StateCellsTest : public testing::WorldTest {
+protected:
+    void SetUp() override {
+        WorldTest::SetUp();
+        ResetGameRules();
+    }
+    void TearDown() override {
+        core::ResetRandomStreams();
+        ResetGameRules();
+        WorldTest::TearDown();
+    }
+};
+
+void ResetAll() {
+    ResetWorldState();
+    ResetGameRules();
+}
+
+// One change per cell; cells whose fields are taken apart one by one change a field deep inside.
+const std::map<std::string, std::function<void()>>& CellChanges() {
+    static const std::map<std::string, std::function<void()>> changes{
+        {"Objects", [] { NewNumberedRecord<tclovek>(3); }},
+        {"Corpses", [] { PushCorpse(std::make_unique<tcorpse>()); }},
+        {"EnvElements",
+         [] {
+             auto element = std::make_unique<tenvelement>();
+             AppendEnvElement(element);
+         }},
+        {"BattleFlagTable", [] { BattleFlagTable[32].params[5] = 1; }},
+        {"BattleFlagCount", [] { BattleFlagCount = 1; }},
+        {"LastBattleFlagId", [] { LastBattleFlagId = 1; }},
+        {"GameStateLoading", [] { GameStateLoading = true; }},
+        {"PreviewPlacement", [] { PreviewPlacement = true; }},
+        {"CreatingObject", [] { CreatingObject = true; }},
+        {"LastPlacementError", [] { LastPlacementError = "no room"; }},
+        {"ObjectsChanged", [] { ObjectsChanged = true; }},
+        {"MapGrid", [] { CreateMapGrid(3, 3); }},
+        {"ViewOrigin", [] { ViewOrigin.x = 40; }},
+        {"AltViewFlag", [] { AltViewFlag = true; }},
+        {"SideAttitudes", [] { SideAttitudes[8][7] = Attitude::Friend; }},
+        {"AlliedVictory", [] { AlliedVictory[8] = 0; }},
+        {"SideTeam", [] { SideTeam[8] = 1; }},
+        {"PlayerSide", [] { PlayerSide = 3; }},
+        {"SideActive", [] { SideActive[2] = 1; }},
+        {"SideTechState", [] { SideTechState[72][8].progress = 1; }},
+        {"RestrictTable", [] { RestrictTable[40][8] = 0; }},
+        {"ArtifactResearch", [] { ArtifactResearch[8] = 1; }},
+        {"ArtifactUse", [] { ArtifactUse[8][15][1] = 1; }},
+        {"MainSelectedObject", [] { MainSelectedObject = IconPrototypes.human; }},
+        {"SingleSelectedObject", [] { SingleSelectedObject = IconPrototypes.human; }},
+        {"InfoRefreshPending", [] { InfoRefreshPending = true; }},
+        {"InfoFullRefreshPending", [] { InfoFullRefreshPending = true; }},
+        {"CurrentCampaign", [] { CurrentCampaign = 2; }},
+        {"CurrentMission", [] { CurrentMission = 5; }},
+        {"StandaloneMission", [] { StandaloneMission = true; }},
+        {"GameOptions", [] { GameOptions[4] = 1; }},
+        {"MissionScriptSources", [] { MissionScriptSources.push_back("#main"); }},
+        {"IconPrototypes", [] { IconPrototypes.vehicle->fuel = 9; }},
+        {"RevealAll", [] { RevealAll = 2; }},
+        {"MapMarkerList", [] { MapMarkerList.entries[200].visible[8] = 1; }},
+        {"BaseList", [] { PoolList.push_back(std::make_unique<ResourcePool>()); }},
+        {"MultiBaseMode", [] { MultiBaseMode = false; }},
+        {"PoolPerBase", [] { PoolPerBase = false; }},
+        {"MultiplayerGame", [] { MultiplayerGame = true; }},
+        {"PlayerTable", [] { PlayerTable.players[7].name = "Ann"; }},
+        {"SidePlayerTable", [] { SidePlayerTable[8] = 0; }},
+
+        {"DefObjects", [] { DefObjects.randomLabel = "RANDOM"; }},
+        {"DefSides", [] { DefSides.side[8].defaultNation = 2; }},
+        {"DefGrounds", [] { DefGrounds.ground[20].spare = 1; }},
+        {"DefGrass", [] { DefGrass.type[10].trampled[0] = "t"; }},
+        {"DefNations", [] { DefNations.nation[1].symbol = "A"; }},
+        {"DefHuman", [] { DefHuman.humanClass[1].soundCycles = true; }},
+        {"DefBuildings", [] { DefBuildings.effect[300].name = "smoke"; }},
+        {"DefVehicles", [] { DefVehicles.weapon[1].selY = 4; }},
+        {"DefEnvironments", [] { EnvironmentCount = 1; }},
+        {"MicroLogicParams", [] { MicroLogicParams.nervousIncr = 1; }},
+        {"DefTechnologies", [] { DefinedTechnologyCount = 1; }},
+        {"Upgrades", [] { Upgrades[1].los = true; }},
+        {"ShapeDefinitions",
+         [] {
+             ShapeDefinitions[1].entries.push_back({1, 0});
+         }},
+        {"NameDatabase", [] { NameDatabase.lists[1][1][1].push_back(4); }},
+        {"DefExplosions", [] { DefExplosions[1].type[0] = true; }},
+        {"Exclamations", [] { Exclamations[1].items[2][0].link = 1; }},
+        {"VoiceItems", [] { VoiceItems[1].name = "v"; }},
+        {"DefMusic", [] { MusicCategoryCount[1][1] = 1; }},
+        {"DisplayNames", [] { VehicleNames[4][100] = u"Hog"; }},
+    };
+    return changes;
+}
+
+TEST_F(StateCellsTest, EveryHashedCellChangesTheHashAndTheResetBringsBackTheFreshHash) {
+    const uint64_t fresh = WorldStateHash();
+    std::set<std::string> names;
+    for (std::span<const core::StateCell> table : {WorldStateCells(), RulesStateCells()}) {
+        for (const core::StateCell& cell : table) {
+            const std::string name(cell.name);
+            SCOPED_TRACE(name);
+            EXPECT_TRUE(names.insert(name).second) << "registered twice";
+            const auto change = CellChanges().find(name);
+            ASSERT_NE(change, CellChanges().end()) << "a registered cell without a change in this test";
+            change->second();
+            if (cell.hashed) {
+                EXPECT_NE(WorldStateHash(), fresh);
+            } else {
+                EXPECT_EQ(WorldStateHash(), fresh);
+            }
+            ResetAll();
+            EXPECT_EQ(WorldStateHash(), fresh);
+        }
+    }
+    EXPECT_EQ(names.size(), CellChanges().size()) << "a change in this test for a cell that is not registered";
+}
+
+// Builds a small battlefield: two objects that refer to each other, a building with an occupant, a map.
+void BuildBattlefield() {
+    core::SeedRandomStreams(5);  // the grid's relief draws from a stream
+    CreateMapGrid(4, 4);
+    auto* vehicle = NewNumberedRecord<tvehicle>(0);
+    auto* driver = NewNumberedRecord<tclovek>(0);
+    auto* building = NewNumberedRecord<tbuilding>(7);
+    vehicle->driver = driver;
+    driver->container = vehicle;
+    building->occupants[1] = driver;
+    building->occupantCount = 1;
+    MapCell(1, 1).occupant = vehicle;
+    PoolList.push_back(std::make_unique<ResourcePool>());
+    BaseList.push_back(std::make_unique<BaseRecord>());
+    BaseList.back()->pool = PoolList.back().get();
+    BaseList.back()->depot = building;
+}
+
+// The hash follows the state, never where the records lie: the same battlefield built twice over records at other
+// addresses hashes alike, and each kind's own fields and the references count.
+TEST_F(StateCellsTest, TheHashFollowsTheStateNotTheAddresses) {
+    NewDetachedRecord<tbuilding>();  // the second build's records land elsewhere
+    BuildBattlefield();
+    const uint64_t first = WorldStateHash();
+    ResetAll();
+    NewDetachedRecord<tvehicle>();
+    NewDetachedRecord<tclovek>();
+    BuildBattlefield();
+    EXPECT_EQ(WorldStateHash(), first);
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"a vehicle's own field", [] { As<tvehicle>(ObjectAt(1))->fuel = 5; }},
+        {"a human's own field", [] { As<tclovek>(ObjectAt(2))->name = "Bob"; }},
+        {"a building's own field", [] { As<tbuilding>(ObjectAt(7))->research[4] = 1; }},
+        {"a reference to another object", [] { As<tvehicle>(ObjectAt(1))->driver = nullptr; }},
+        {"a hex's occupant", [] { MapCell(1, 1).occupant = ObjectAt(7); }},
+        {"a base's pool", [] { BaseList.back()->pool = nullptr; }},
+        {"a node's height",
+         [] {
+             const NodePos centre = HexToNode(2, 2);
+             MapNode(centre.nx, centre.ny).height = 9;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetAll();
+        BuildBattlefield();
+        c.change();
+        EXPECT_NE(WorldStateHash(), first);
+    }
+}
+
+}  // namespace
+}  // namespace world

@@ -1,0 +1,49 @@
+// Every seam of the world takes a fake through its setter, and the guard puts the neutral default back.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/scoped_hook.h"
+#include "world/game_state.h"
+#include "world/map_grid.h"
+#include "world/map_preparation.h"
+#include "world/object_table.h"
+#include "world/rules_loader.h"
+#include "world/tests/world_fixture.h"
+
+namespace world {
+namespace {
+
+using WorldSeamsTest = testing::WorldTest;
+
+TEST_F(WorldSeamsTest, EveryHookTakesAFakeAndTheGuardRestoresTheDefault) {
+    std::vector<std::string> calls;
+    {
+        const platform::ScopedHook side(SetSideMessageHook,
+                                        [&](std::u16string_view, int32_t, bool) { calls.push_back("side"); });
+        const platform::ScopedHook step(SetLoadingStepHook,
+                                        [&](int32_t, std::u16string_view) { calls.push_back("step"); });
+        const platform::ScopedHook movement(SetRebuildMovementDataHook, [&] { calls.push_back("movement"); });
+        const platform::ScopedHook release(SetRenderReleaseHook,
+                                           [&](RenderResource, void*) { calls.push_back("release"); });
+        const platform::ScopedHook teardown(SetRecordTeardownHook, [&](tmapobject&) { calls.push_back("teardown"); });
+        PostSideMessage(0, u"hello", 0, false);
+        ReportLoadingStep(429, u"rules");
+        CreateMapGrid(2, 2);
+        PrepareMapTerrain();
+        tclovek* human = NewNumberedRecord<tclovek>(0);
+        int resource = 0;
+        human->pic1.reset(&resource);
+        ReleaseObjectRecord(human);
+    }
+    EXPECT_EQ(calls, (std::vector<std::string>{"side", "step", "movement", "teardown", "release"}));
+    EXPECT_FALSE(SetSideMessageHook(nullptr));
+    EXPECT_FALSE(SetLoadingStepHook(nullptr));
+    EXPECT_FALSE(SetRebuildMovementDataHook(nullptr));
+    EXPECT_FALSE(SetRenderReleaseHook(nullptr));
+    EXPECT_FALSE(SetRecordTeardownHook(nullptr));
+}
+
+}  // namespace
+}  // namespace world
