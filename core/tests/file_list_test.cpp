@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/log_channels.h"
 #include "core/pak.h"
-#include "core/tests/pak_fixture.h"
 #include "platform/paths.h"
+#include "tests/fixtures/pack_builder.h"
 
 namespace core {
 namespace {
@@ -28,12 +29,12 @@ std::vector<std::string> Names(const TFileList& list) {
     return names;
 }
 
-using FileListTest = testing::PakTest;
+using FileListTest = fixtures::PakTest;
 
 TEST_F(FileListTest, PackListingGivesFilesThenSortedSubfolders) {
-    WritePack("Data1.TVP", testing::MakeFixturePack().file);
+    WritePack("Data1.TVP", fixtures::MakeFixturePack().file);
     TPak pak("GamePak", "", "Data1");
-    const std::string a = std::to_string(testing::TimeA), b = std::to_string(testing::TimeB);
+    const std::string a = std::to_string(fixtures::TimeA), b = std::to_string(fixtures::TimeB);
 
     EXPECT_EQ(
         Lines(ListPakFiles(pak, "Missions", "*.txt", "*")),
@@ -60,7 +61,7 @@ TEST_F(FileListTest, PackListingGivesFilesThenSortedSubfolders) {
 }
 
 TEST_F(FileListTest, DuplicateEntriesAreListedOncePerRecord) {
-    WritePack("Data1.TVP", testing::MakeFixturePack().file);
+    WritePack("Data1.TVP", fixtures::MakeFixturePack().file);
     TPak pak("GamePak", "", "Data1");
     // Both records of the key are entries of the directory, so the listing shows both.
     EXPECT_EQ(Names(ListPakFiles(pak, "Texts", "*.bin", "#*")),
@@ -76,8 +77,8 @@ TEST_F(FileListTest, FolderListingIsSortedAndNeverInTheDiskOrder) {
     tree.Write("Tree/Missions/m1/map.txt", "m1 map");
     tree.Write("Tree/Missions/Big/x.bin", "x");
     tree.Write("Tree/Missions/_old/x.bin", "x");
-    platform::SetFileDosTime(tree.Root() / "Tree/Missions/readme.txt", testing::TimeB);
-    const std::string b = std::to_string(testing::TimeB);
+    platform::SetFileDosTime(tree.Root() / "Tree/Missions/readme.txt", fixtures::TimeB);
+    const std::string b = std::to_string(fixtures::TimeB);
 
     EXPECT_EQ(Names(ListFolderFiles(tree.Folder() + "Tree\\MISSIONS", "*.txt", "*")),
               (std::vector<std::string>{"Big", "m1", "_old", "readme.txt", "Zed.TXT", "_extra.txt"}));

@@ -13,11 +13,15 @@
 #include "platform/byte_io.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
-#include "platform/tests/temp_tree.h"
+#include "tests/fixtures/bytes.h"
+#include "tests/fixtures/temp_tree.h"
+#include "tests/fixtures/wav_builder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using fixtures::Text;
 
 struct Result {
     int exitCode = -1;
@@ -40,28 +44,10 @@ Result RunTool(const std::string& arguments, const fs::path& scratch) {
     return result;
 }
 
-std::string Text(const std::vector<uint8_t>& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // A mono 16-bit WAV of 16 samples of the test wave ((k * 7919) mod 20011 - 10005); coded, its entry is 72 bytes with
 // the CRC-32 below, computed by a coder written apart from this program.
 std::string TinyWav() {
-    platform::ByteWriter w;
-    w.String("RIFF");
-    w.U32(36 + 32);
-    w.String("WAVEfmt ");
-    w.U32(16);
-    w.U16(1);
-    w.U16(1);
-    w.U32(22050);
-    w.U32(44100);
-    w.U16(2);
-    w.U16(16);
-    w.String("data");
-    w.U32(32);
-    for (uint32_t k = 0; k < 16; ++k) w.I16(static_cast<int16_t>(static_cast<int32_t>((k * 7919u) % 20011u) - 10005));
-    return Text(w.Take());
+    return Text(fixtures::MakeWav(1, 16, 32, fixtures::Wave::Scatter));
 }
 constexpr uint32_t TinyWavEntryCrc = 0xB821F28A;
 
@@ -72,7 +58,7 @@ protected:
     std::string Pack() const { return tree.Folder() + "out/game"; }
     std::string Src() const { return tree.Folder() + "src"; }
 
-    platform::testing::TempTree tree;
+    fixtures::TempTree tree;
 };
 
 // Every file that is not a sound comes back byte for byte under each storage method; a sound comes back as its
