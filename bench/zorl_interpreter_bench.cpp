@@ -6,13 +6,13 @@
 
 #include "script/interpreter.h"
 #include "script/script_state.h"
-#include "script/tests/code_builder.h"
 #include "script/threads.h"
+#include "tests/fixtures/code_builder.h"
 
 namespace {
 
+using fixtures::CodeBuilder;
 using zorl::Op;
-using zorl::testing::CodeBuilder;
 
 // for i := 1 to 100000 do s := (s + i * 7) mod 1000003;  (i and s are the block's locals 1 and 2)
 std::vector<int32_t> ArithmeticLoop() {

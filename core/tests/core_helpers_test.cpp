@@ -9,7 +9,7 @@
 #include "core/heap_status.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
-#include "platform/tests/temp_tree.h"
+#include "tests/fixtures/temp_tree.h"
 
 namespace core {
 namespace {
@@ -52,7 +52,7 @@ protected:
         fs::create_directories(file.parent_path());
         platform::WriteFileAtomic(file, std::vector<uint8_t>(text.begin(), text.end()));
     }
-    platform::testing::TempTree tree;
+    fixtures::TempTree tree;
 };
 
 TEST_F(DeleteFolderTreeTest, DeletesTheTreeAndNothingALinkPointsAt) {

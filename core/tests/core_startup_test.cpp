@@ -9,22 +9,23 @@
 
 #include "core/data_setup.h"
 #include "core/dev_builders.h"
+#include "core/log_channels.h"
 #include "core/mp_containers.h"
 #include "core/pak_build.h"
 #include "core/pak_link.h"
 #include "core/reg_tree.h"
-#include "core/tests/pak_fixture.h"
 #include "core/text_sources.h"
 #include "core/text_table.h"
 #include "core/text_table_build.h"
 #include "platform/registry.h"
-#include "platform/tests/temp_tree.h"
+#include "tests/fixtures/pack_builder.h"
+#include "tests/fixtures/temp_tree.h"
 
 namespace core {
 namespace {
 
-using testing::Bytes;
-using testing::Text;
+using fixtures::Bytes;
+using fixtures::Text;
 namespace fs = std::filesystem;
 
 std::vector<uint8_t> Table(std::string_view firstText) {
@@ -48,7 +49,7 @@ std::vector<uint8_t> FacePack() {
     return writer.Finish();
 }
 
-class CoreStartupTest : public testing::PakTest {
+class CoreStartupTest : public fixtures::PakTest {
 protected:
     void SetUp() override {
         PakTest::SetUp();
@@ -77,7 +78,7 @@ protected:
         platform::WriteFileAtomic(file, bytes);
     }
 
-    std::optional<platform::testing::TempTree> config;
+    std::optional<fixtures::TempTree> config;
 };
 
 TEST_F(CoreStartupTest, AFixtureGameFolderStartsLinksAndShutsDown) {
@@ -218,7 +219,7 @@ protected:
         return names;
     }
 
-    platform::testing::TempTree dev;
+    fixtures::TempTree dev;
 };
 
 TEST_F(DevTreeTest, TheMissionBuilderMakesAPackPerMissionAndPerGroundFile) {

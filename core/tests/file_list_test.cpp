@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "core/log_channels.h"
 #include "core/pak.h"
 #include "core/pak_link.h"
-#include "core/tests/pak_fixture.h"
 #include "platform/paths.h"
+#include "tests/fixtures/pack_builder.h"
 
 namespace core {
 namespace {
@@ -29,12 +30,12 @@ std::vector<std::string> Names(const TFileList& list) {
     return names;
 }
 
-using FileListTest = testing::PakTest;
+using FileListTest = fixtures::PakTest;
 
 TEST_F(FileListTest, PackListingGivesFilesThenSortedSubfolders) {
-    WritePack("Data1.TVP", testing::MakeFixturePack().file);
+    WritePack("Data1.TVP", fixtures::MakeFixturePack().file);
     TPak pak("GamePak", "", "Data1");
-    const std::string a = std::to_string(testing::TimeA), b = std::to_string(testing::TimeB);
+    const std::string a = std::to_string(fixtures::TimeA), b = std::to_string(fixtures::TimeB);
 
     EXPECT_EQ(
         Lines(ListPakFiles(pak, "Missions", "*.txt", "*")),
@@ -63,18 +64,18 @@ TEST_F(FileListTest, PackListingGivesFilesThenSortedSubfolders) {
 // A name the directory holds more than once is listed once, with the record a lookup of it finds: the one added
 // last under its key, and so a linked pack's entry over the pack's own.
 TEST_F(FileListTest, AHiddenEntryIsNotListed) {
-    WritePack("Data1.TVP", testing::MakeFixturePack().file);
+    WritePack("Data1.TVP", fixtures::MakeFixturePack().file);
     TPak pak("GamePak", "", "Data1");
-    const std::string a = std::to_string(testing::TimeA), b = std::to_string(testing::TimeB);
+    const std::string a = std::to_string(fixtures::TimeA), b = std::to_string(fixtures::TimeB);
     EXPECT_EQ(Lines(ListPakFiles(pak, "Texts", "*.bin", "#*")),
               (std::vector<std::string>{"Texts.BIN " + a + " 9", "#FRA 0 0"}));
 
     PackImageWriter own;
-    own.Add("ok\\x.txt", PackMethod::Stored, testing::Bytes("own"), testing::TimeA);
-    own.Add("ok\\y.txt", PackMethod::Stored, testing::Bytes("y"), testing::TimeA);
+    own.Add("ok\\x.txt", PackMethod::Stored, fixtures::Bytes("own"), fixtures::TimeA);
+    own.Add("ok\\y.txt", PackMethod::Stored, fixtures::Bytes("y"), fixtures::TimeA);
     WritePack("Data1.TVP", own.Finish());
     PackImageWriter linked;
-    linked.Add("ok\\x.txt", PackMethod::Stored, testing::Bytes("linked x"), testing::TimeB);
+    linked.Add("ok\\x.txt", PackMethod::Stored, fixtures::Bytes("linked x"), fixtures::TimeB);
     WritePack("m1.TVP", linked.Finish());
     TPak game("GamePak", "", "Data1");
     AddPakFile(game, "m1");
@@ -94,8 +95,8 @@ TEST_F(FileListTest, FolderListingIsSortedAndNeverInTheDiskOrder) {
     tree.Write("Tree/Missions/m1/map.txt", "m1 map");
     tree.Write("Tree/Missions/Big/x.bin", "x");
     tree.Write("Tree/Missions/_old/x.bin", "x");
-    platform::SetFileDosTime(tree.Root() / "Tree/Missions/readme.txt", testing::TimeB);
-    const std::string b = std::to_string(testing::TimeB);
+    platform::SetFileDosTime(tree.Root() / "Tree/Missions/readme.txt", fixtures::TimeB);
+    const std::string b = std::to_string(fixtures::TimeB);
 
     EXPECT_EQ(Names(ListFolderFiles(tree.Folder() + "Tree\\MISSIONS", "*.txt", "*")),
               (std::vector<std::string>{"Big", "m1", "_old", "readme.txt", "Zed.TXT", "_extra.txt"}));

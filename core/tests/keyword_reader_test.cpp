@@ -8,13 +8,12 @@
 #include <vector>
 
 #include "core/text_sources.h"
+#include "tests/fixtures/bytes.h"
 
 namespace core {
 namespace {
 
-std::vector<uint8_t> Bytes(std::string_view text) {
-    return std::vector<uint8_t>(text.begin(), text.end());
-}
+using fixtures::Bytes;
 
 tsoubor Open(std::string_view text) {
     tsoubor file;

@@ -11,7 +11,7 @@
 
 #include "platform/file_io.h"
 #include "platform/paths.h"
-#include "platform/tests/temp_tree.h"
+#include "tests/fixtures/temp_tree.h"
 
 namespace core {
 namespace {
@@ -32,7 +32,7 @@ protected:
         return std::string(bytes.begin(), bytes.end());
     }
 
-    platform::testing::TempTree tree;
+    fixtures::TempTree tree;
 };
 
 TEST_F(KeywordWriterTest, IndentationAndLines) {

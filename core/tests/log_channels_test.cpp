@@ -14,7 +14,7 @@
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/system_info.h"
-#include "platform/tests/temp_tree.h"
+#include "tests/fixtures/temp_tree.h"
 
 namespace core {
 namespace {
@@ -49,7 +49,7 @@ protected:
         return std::string(bytes.begin(), bytes.end());
     }
 
-    platform::testing::TempTree tree;
+    fixtures::TempTree tree;
 };
 
 TEST_F(LogChannelsTest, FilesCreatedWithTheSwitchOffAndOn) {

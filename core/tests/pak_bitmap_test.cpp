@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "core/log_channels.h"
 #include "core/pak.h"
-#include "core/tests/pak_fixture.h"
 #include "platform/byte_io.h"
+#include "tests/fixtures/pack_builder.h"
 
 namespace core {
 namespace {
@@ -148,12 +149,12 @@ TEST(Bmp, OtherFormsAreRefused) {
     EXPECT_FALSE(DecodeBmp(offsetPastEnd).has_value());
 }
 
-class PakBitmapTest : public testing::PakTest {};
+class PakBitmapTest : public fixtures::PakTest {};
 
 TEST_F(PakBitmapTest, LoadBitmapReadsAnEntryOrRaisesCannotLoadBitmap) {
     PackImageWriter writer;
     writer.Add("Intro\\font.bmp", PackMethod::Compressed, MakeBmp(EightBit()));
-    writer.Add("Intro\\broken.bmp", PackMethod::Stored, testing::Bytes("BM not a picture"));
+    writer.Add("Intro\\broken.bmp", PackMethod::Stored, fixtures::Bytes("BM not a picture"));
     writer.Add("Intro\\empty.bmp", PackMethod::Stored, {});
     WritePack("Data1.TVP", writer.Finish());
     TPak pak("GamePak", "", "Data1");

@@ -15,79 +15,27 @@
 #include "core/pakformat/crc32.h"
 #include "core/pakformat/pack_format.h"
 #include "core/pakformat/sound_header.h"
-#include "core/tests/pak_fixture.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "tests/fixtures/pack_builder.h"
+#include "tests/fixtures/wav_builder.h"
 
 namespace fs = std::filesystem;
 
 namespace core {
 namespace {
 
-using testing::Bytes;
-using testing::Text;
-using testing::TimeA;
-using testing::TimeB;
+using fixtures::Bytes;
+using fixtures::CueChunk;
+using fixtures::MakeWav;
+using fixtures::Text;
+using fixtures::TimeA;
+using fixtures::TimeB;
+using fixtures::Wave;
 
-// One interleaved 16-bit sample of the test sounds; the golden figures below were computed from the same formula by a
-// coder written apart from this program.
-int16_t TestSample(uint32_t k) {
-    return static_cast<int16_t>(static_cast<int32_t>((k * 7919u) % 20011u) - 10005);
-}
-
-// A canonical WAV file at 22050 samples per second, followed by `tail` (further chunks).
-std::vector<uint8_t> MakeWavFile(uint16_t channels, uint16_t bits, uint32_t dataBytes,
-                                 const std::vector<uint8_t>& tail = {}) {
-    uint16_t blockAlign = static_cast<uint16_t>(channels * bits / 8);
-    platform::ByteWriter w;
-    w.String("RIFF");
-    w.U32(36 + dataBytes);
-    w.String("WAVEfmt ");
-    w.U32(16);
-    w.U16(1);
-    w.U16(channels);
-    w.U32(22050);
-    w.U32(22050 * blockAlign);
-    w.U16(blockAlign);
-    w.U16(bits);
-    w.String("data");
-    w.U32(dataBytes);
-    std::vector<uint8_t> data;
-    for (uint32_t k = 0; data.size() < dataBytes; ++k) {
-        if (bits == 16) {
-            auto s = static_cast<uint16_t>(TestSample(k));
-            data.push_back(static_cast<uint8_t>(s));
-            data.push_back(static_cast<uint8_t>(s >> 8));
-        } else {
-            data.push_back(static_cast<uint8_t>(k % 251));
-        }
-    }
-    data.resize(dataBytes);
-    w.Bytes(data);
-    w.Bytes(tail);
-    return w.Take();
-}
-
-// A "cue " chunk with cue points at the given sample positions.
-std::vector<uint8_t> CueChunk(const std::vector<uint32_t>& samples) {
-    platform::ByteWriter w;
-    w.String("cue ");
-    w.U32(static_cast<uint32_t>(4 + 24 * samples.size()));
-    w.U32(static_cast<uint32_t>(samples.size()));
-    for (size_t i = 0; i < samples.size(); ++i) {
-        w.U32(static_cast<uint32_t>(i + 1));  // point id
-        w.U32(samples[i]);                    // position
-        w.String("data");
-        w.U32(0);
-        w.U32(0);
-        w.U32(samples[i]);
-    }
-    return w.Take();
-}
-
-class PakBuildTest : public testing::PakTest {
+class PakBuildTest : public fixtures::PakTest {
 protected:
     void SetUp() override {
         PakTest::SetUp();
@@ -216,21 +164,23 @@ TEST_F(PakBuildTest, WavFilesFollowTheSoundRules) {
         uint32_t storedLength, storedCrc;  // of the whole entry; 0 where the entry is checked against its source
     };
     const Case cases[] = {
-        {"Sounds\\effects\\mono.wav", MakeWavFile(1, 16, 5000), PackMethod::Sound, true, 5000, 1268, -1, -1, false,
-         1326, 0xEA36A959},
-        {"Sounds\\stereo.WAV", MakeWavFile(2, 16, 4099), PackMethod::Sound, true, 4096, 1036, -1, -1, false, 1094,
-         0xCC045341},
-        {"Sounds\\tiny.wav", MakeWavFile(1, 16, 32), PackMethod::Sound, true, 32, 14, -1, -1, false, 72, 0xB821F28A},
-        {"Sounds\\Effects\\hit.wav", MakeWavFile(1, 16, 5000), PackMethod::Sound, false, 5000, 5000, -1, -1, false, 0,
-         0},
-        {"Sounds\\eight.wav", MakeWavFile(1, 8, 300), PackMethod::Sound, false, 300, 300, -1, -1, false, 0, 0},
-        {"Sounds\\cue1.wav", MakeWavFile(1, 16, 400, CueChunk({50})), PackMethod::Sound, false, 400, 400, 100, 400,
-         true, 0, 0},
-        {"Sounds\\cue2.wav", MakeWavFile(1, 16, 400, CueChunk({120, 30})), PackMethod::Sound, false, 400, 400, 60, 240,
+        {"Sounds\\effects\\mono.wav", MakeWav(1, 16, 5000, Wave::Scatter), PackMethod::Sound, true, 5000, 1268, -1, -1,
+         false, 1326, 0xEA36A959},
+        {"Sounds\\stereo.WAV", MakeWav(2, 16, 4099, Wave::Scatter), PackMethod::Sound, true, 4096, 1036, -1, -1, false,
+         1094, 0xCC045341},
+        {"Sounds\\tiny.wav", MakeWav(1, 16, 32, Wave::Scatter), PackMethod::Sound, true, 32, 14, -1, -1, false, 72,
+         0xB821F28A},
+        {"Sounds\\Effects\\hit.wav", MakeWav(1, 16, 5000, Wave::Scatter), PackMethod::Sound, false, 5000, 5000, -1, -1,
          false, 0, 0},
+        {"Sounds\\eight.wav", MakeWav(1, 8, 300, Wave::Scatter), PackMethod::Sound, false, 300, 300, -1, -1, false, 0,
+         0},
+        {"Sounds\\cue1.wav", MakeWav(1, 16, 400, Wave::Scatter, CueChunk({50})), PackMethod::Sound, false, 400, 400,
+         100, 400, true, 0, 0},
+        {"Sounds\\cue2.wav", MakeWav(1, 16, 400, Wave::Scatter, CueChunk({120, 30})), PackMethod::Sound, false, 400,
+         400, 60, 240, false, 0, 0},
     };
     for (const Case& c : cases) Source(c.name, c.file);
-    std::vector<uint8_t> longData = MakeWavFile(1, 16, 100);
+    std::vector<uint8_t> longData = MakeWav(1, 16, 100, Wave::Scatter);
     platform::StoreU32(longData.data() + 40, 101);  // one byte more than the file holds
     Source("Sounds\\long.wav", longData);
     Source("Sounds\\text.wav", Bytes("not a sound"));

@@ -6,12 +6,12 @@
 
 #include "core/log_channels.h"
 #include "core/pak.h"
-#include "core/tests/pak_fixture.h"
+#include "tests/fixtures/pack_builder.h"
 
 namespace core {
 namespace {
 
-class PakDeathTest : public testing::PakTest {
+class PakDeathTest : public fixtures::PakTest {
 protected:
     void SetUp() override {
         GTEST_FLAG_SET(death_test_style, "fast");  // the child must see this test's folder
@@ -27,7 +27,7 @@ TEST_F(PakDeathTest, MissingMainPackIsFatal) {
 }
 
 TEST_F(PakDeathTest, DamagedDirectoryIsFatal) {
-    std::vector<uint8_t> file = testing::MakeFixturePack().file;
+    std::vector<uint8_t> file = fixtures::MakeFixturePack().file;
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -41,8 +41,8 @@ TEST_F(PakDeathTest, DamagedDirectoryIsFatal) {
         {"a wrong unpacked size", wrongCount},
         {"a file shorter than its trailer", std::vector<uint8_t>(file.begin(), file.begin() + 12)},
         // An entry whose stored bytes pass the start of the directory, by far or by a little.
-        {"an entry claiming 0x7FFFFFF0 bytes", testing::MakeOverclaimingPack(0x7FFFFFF0)},
-        {"an entry 30 bytes past the data area", testing::MakeOverclaimingPack(92 + 30)},
+        {"an entry claiming 0x7FFFFFF0 bytes", fixtures::MakeOverclaimingPack(0x7FFFFFF0)},
+        {"an entry 30 bytes past the data area", fixtures::MakeOverclaimingPack(92 + 30)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

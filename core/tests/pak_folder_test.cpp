@@ -4,17 +4,18 @@
 #include <filesystem>
 #include <string>
 
+#include "core/log_channels.h"
 #include "core/pak.h"
 #include "core/pak_vfs.h"
-#include "core/tests/pak_fixture.h"
 #include "platform/paths.h"
+#include "tests/fixtures/pack_builder.h"
 
 namespace core {
 namespace {
 
-using testing::Text;
+using fixtures::Text;
 
-class FolderModeTest : public testing::PakTest {
+class FolderModeTest : public fixtures::PakTest {
 protected:
     void SetUp() override {
         PakTest::SetUp();
@@ -94,11 +95,11 @@ TEST_F(FolderModeTest, WithoutARootNamesStartAtTheProgramFolder) {
 
 TEST_F(FolderModeTest, LocalizedNamesAndAgesComeFromTheDisk) {
     TPak pak("DevTree", "Tree", "");
-    platform::SetFileDosTime(tree.Root() / "Tree/Texts/texts.bin", testing::TimeA);
+    platform::SetFileDosTime(tree.Root() / "Tree/Texts/texts.bin", fixtures::TimeA);
     SetLanguageCode("#GER");
     EXPECT_EQ(LocalizedFileName(pak, "Texts\\texts.bin"), "Texts\\#GER\\texts.bin");
     EXPECT_EQ(LocalizedFileName(pak, "Maps\\Level1\\map.txt"), "Maps\\Level1\\map.txt");
-    EXPECT_EQ(pak.Vfs().FileAge("texts\\texts.bin"), testing::TimeA);
+    EXPECT_EQ(pak.Vfs().FileAge("texts\\texts.bin"), fixtures::TimeA);
     EXPECT_EQ(pak.Vfs().FileAge("texts\\none.bin"), -1);
     EXPECT_TRUE(pak.OpenEntries().empty());
 }

@@ -7,17 +7,18 @@
 #include <string>
 #include <vector>
 
+#include "core/log_channels.h"
 #include "core/pak_vfs.h"
-#include "core/tests/pak_fixture.h"
 #include "core/text_sources.h"
 #include "platform/error.h"
 #include "platform/paths.h"
+#include "tests/fixtures/pack_builder.h"
 
 namespace core {
 namespace {
 
-using testing::Bytes;
-using testing::Text;
+using fixtures::Bytes;
+using fixtures::Text;
 namespace fs = std::filesystem;
 
 // A pack whose entries all carry `tag`, so a read shows which file it came from.
@@ -29,7 +30,7 @@ std::vector<uint8_t> TaggedPack(const std::string& tag) {
     return writer.Finish();
 }
 
-class PakLinkTest : public testing::PakTest {
+class PakLinkTest : public fixtures::PakTest {
 protected:
     void SetUp() override {
         PakTest::SetUp();

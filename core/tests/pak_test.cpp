@@ -7,27 +7,28 @@
 #include <string>
 #include <thread>
 
+#include "core/log_channels.h"
 #include "core/pak_vfs.h"
 #include "core/pakformat/pack_errors.h"
-#include "core/tests/pak_fixture.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "tests/fixtures/pack_builder.h"
 
 namespace core {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::Bytes;
-using testing::Text;
+using fixtures::Bytes;
+using fixtures::Text;
 
-class PackModeTest : public testing::PakTest {
+class PackModeTest : public fixtures::PakTest {
 protected:
     void SetUp() override {
         PakTest::SetUp();
-        fixture = testing::MakeFixturePack();
+        fixture = fixtures::MakeFixturePack();
         WritePack("Data1.TVP", fixture.file);
     }
-    testing::FixturePack fixture;
+    fixtures::FixturePack fixture;
 };
 
 TEST_F(PackModeTest, ReadFileDecodesEveryMethodAndFindsTheEntryAddedLast) {
@@ -75,7 +76,7 @@ TEST_F(PackModeTest, ReadFileEntryCopiesTheRecord) {
     ASSERT_TRUE(pak.ReadFileEntry("maps\\MAP.TXT", entry));
     EXPECT_EQ(entry.name, "Maps\\map.txt");
     EXPECT_EQ(entry.method, PackMethod::Compressed);
-    EXPECT_EQ(entry.dosTime, testing::TimeA);
+    EXPECT_EQ(entry.dosTime, fixtures::TimeA);
     EXPECT_EQ(entry.sourceSize, 35u);
 
     EXPECT_FALSE(pak.ReadFileEntry("Missing.txt", entry));
@@ -88,7 +89,7 @@ TEST_F(PackModeTest, ReadFileEntryCopiesTheRecord) {
 // the outcome tells it from a missing entry and from one without bytes. An entry that ends where the directory
 // starts is whole.
 TEST_F(PackModeTest, ReadOutcomeTellsAFailedReadFromAMissingEntry) {
-    WritePack("Data1.TVP", testing::MakeOverclaimingPack(92));
+    WritePack("Data1.TVP", fixtures::MakeOverclaimingPack(92));
     TPak pak("GamePak", "", "Data1");
     PackEntry entry;
     PakRead outcome = PakRead::Failed;
@@ -206,7 +207,7 @@ TEST_F(PackModeTest, OnlyTheOwnerThreadMayUseThePack) {
 
 TEST_F(PackModeTest, AbsoluteNamesAreTakenFromTheDiskOnceAndThenFoundInTheDirectory) {
     fs::path loose = tree.Write("Loose/Extra.txt", "loose bytes");
-    platform::SetFileDosTime(loose, testing::TimeB);
+    platform::SetFileDosTime(loose, fixtures::TimeB);
     TPak pak("GamePak", "", "Data1");
     size_t count = pak.Directory().Count();
     std::string name = tree.Folder() + "loose\\EXTRA.TXT";
@@ -215,7 +216,7 @@ TEST_F(PackModeTest, AbsoluteNamesAreTakenFromTheDiskOnceAndThenFoundInTheDirect
     ASSERT_TRUE(first);
     EXPECT_EQ(first->entry.marker, 0);
     EXPECT_EQ(first->entry.storedSize, 11u);
-    EXPECT_EQ(first->entry.dosTime, testing::TimeB);
+    EXPECT_EQ(first->entry.dosTime, fixtures::TimeB);
     pak.UnFindFile(first);
     EXPECT_EQ(pak.FindFile(name), first);
     pak.UnFindFile(first);
@@ -249,7 +250,7 @@ TEST_F(PackModeTest, ExtractFileWritesTheBytesWithTheEntryTime) {
     fs::path out = tree.Root() / "out.txt";
     pak.ExtractFile("Maps\\map.txt", (tree.Folder() + "out.txt"));
     EXPECT_EQ(Text(platform::ReadFileBytes(out)), "map data map data map data map data");
-    EXPECT_EQ(platform::FileDosTime(out), testing::TimeA);
+    EXPECT_EQ(platform::FileDosTime(out), fixtures::TimeA);
 
     // A sound entry writes what it returns, not its source size.
     pak.ExtractFile("Sounds\\beep.wav", tree.Folder() + "beep.bin");

@@ -7,13 +7,13 @@
 
 #include "core/log_channels.h"
 #include "core/pak.h"
-#include "core/tests/pak_fixture.h"
 #include "core/text_sources.h"
+#include "tests/fixtures/pack_builder.h"
 
 namespace core {
 namespace {
 
-using testing::Bytes;
+using fixtures::Bytes;
 
 struct TextCase {
     const char* what;
@@ -37,7 +37,7 @@ const std::vector<TextCase>& TextCases() {
     return cases;
 }
 
-class PakTextTest : public testing::PakTest {
+class PakTextTest : public fixtures::PakTest {
 protected:
     void SetUp() override {
         PakTest::SetUp();

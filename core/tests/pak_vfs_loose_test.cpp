@@ -4,18 +4,19 @@
 #include <filesystem>
 #include <string>
 
+#include "core/log_channels.h"
 #include "core/pak.h"
 #include "core/pak_vfs.h"
-#include "core/tests/pak_fixture.h"
+#include "tests/fixtures/pack_builder.h"
 
 namespace core {
 namespace {
 
-class PakVfsLooseTest : public testing::PakTest {
+class PakVfsLooseTest : public fixtures::PakTest {
 protected:
     void SetUp() override {
         PakTest::SetUp();
-        WritePack("Data1.TVP", testing::MakeFixturePack().file);
+        WritePack("Data1.TVP", fixtures::MakeFixturePack().file);
     }
 };
 

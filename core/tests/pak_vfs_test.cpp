@@ -7,19 +7,20 @@
 #include <string>
 #include <vector>
 
+#include "core/log_channels.h"
 #include "core/pak.h"
-#include "core/tests/pak_fixture.h"
+#include "tests/fixtures/pack_builder.h"
 
 namespace core {
 namespace {
 
-using testing::Bytes;
+using fixtures::Bytes;
 
-class PakVfsTest : public testing::PakTest {
+class PakVfsTest : public fixtures::PakTest {
 protected:
     void SetUp() override {
         PakTest::SetUp();
-        WritePack("Data1.TVP", testing::MakeFixturePack().file);
+        WritePack("Data1.TVP", fixtures::MakeFixturePack().file);
     }
 
     std::string ReadAll(TPakVFS& vfs, int32_t handle, int32_t step) {
@@ -133,8 +134,8 @@ TEST_F(PakVfsTest, FileExistsAndFileAgeHoldNothing) {
     EXPECT_TRUE(pak.Vfs().FileExists("MISSIONS\\README.TXT"));
     EXPECT_TRUE(pak.Vfs().FileExists("Empty.txt"));  // present, though it has no bytes
     EXPECT_FALSE(pak.Vfs().FileExists("Missions"));
-    EXPECT_EQ(pak.Vfs().FileAge("Missions\\readme.txt"), testing::TimeB);
-    EXPECT_EQ(pak.Vfs().FileAge("Texts\\texts.bin"), testing::TimeA);  // the entry added last
+    EXPECT_EQ(pak.Vfs().FileAge("Missions\\readme.txt"), fixtures::TimeB);
+    EXPECT_EQ(pak.Vfs().FileAge("Texts\\texts.bin"), fixtures::TimeA);  // the entry added last
     EXPECT_TRUE(pak.OpenEntries().empty());
     // The quiet flag ends with the lookup: a later miss warns again.
     MarkLog();

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "platform/paths.h"
-#include "platform/tests/temp_tree.h"
+#include "tests/fixtures/temp_tree.h"
 
 namespace core {
 namespace {
@@ -16,7 +16,7 @@ class PathServicesTest : public ::testing::Test {
 protected:
     void SetUp() override { platform::SetProgramFolder(tree.Folder()); }
     void TearDown() override { platform::SetProgramFolder(""); }
-    platform::testing::TempTree tree;
+    fixtures::TempTree tree;
 };
 
 TEST_F(PathServicesTest, ForceDirectoriesMakesTheMissingFolders) {

@@ -12,8 +12,8 @@
 
 #include "platform/file_io.h"
 #include "platform/registry.h"
-#include "platform/tests/saved_environment.h"
-#include "platform/tests/temp_tree.h"
+#include "tests/fixtures/saved_environment.h"
+#include "tests/fixtures/temp_tree.h"
 
 extern char** environ;
 
@@ -137,8 +137,8 @@ protected:
     }
     fs::path File() const { return tree.Root() / "registry.txt"; }
 
-    platform::testing::SavedEnvironment environment{"TREV_CONFIG_DIR"};
-    platform::testing::TempTree tree;
+    fixtures::SavedEnvironment environment{"TREV_CONFIG_DIR"};
+    fixtures::TempTree tree;
 };
 
 TEST_F(RegTreeTest, StoredTextsReadAsTheirTypes) {

@@ -8,15 +8,20 @@
 #include <string>
 #include <vector>
 
+#include "core/log_channels.h"
 #include "core/pak.h"
 #include "core/pak_vfs.h"
 #include "core/pakformat/adpcm.h"
-#include "core/pakformat/tests/pack_fixture.h"
-#include "core/tests/pak_fixture.h"
 #include "platform/byte_io.h"
+#include "platform/file_io.h"
+#include "tests/fixtures/pack_builder.h"
+#include "tests/fixtures/wav_builder.h"
 
 namespace core {
 namespace {
+
+using fixtures::CueChunk;
+using fixtures::OtherChunk;
 
 const char* const InvalidSuffix =
     " is invalid, run MAKE_SOUND. (Napred nezapomen najit a smazat ten TVP soubor ve kterem se nachazi)";
@@ -62,34 +67,7 @@ std::vector<uint8_t> ReadInRandomPieces(TWavFile& wav, uint32_t seed, int32_t ma
 
 // A disk WAV file: the canonical header and `data`, then the chunks given.
 std::vector<uint8_t> DiskWav(uint32_t dataBytes, const std::vector<uint8_t>& after = {}) {
-    std::vector<uint8_t> wav = fixture::MakeWav(1, 16, dataBytes);
-    wav.insert(wav.end(), after.begin(), after.end());
-    return wav;
-}
-
-// A "cue " chunk with points at the given sample positions; `countField` and `sizeField` override the honest ones.
-std::vector<uint8_t> CueChunk(const std::vector<uint32_t>& samples, int64_t countField = -1, int64_t sizeField = -1) {
-    platform::ByteWriter w;
-    w.String("cue ");
-    w.U32(sizeField >= 0 ? static_cast<uint32_t>(sizeField) : static_cast<uint32_t>(4 + 24 * samples.size()));
-    w.U32(countField >= 0 ? static_cast<uint32_t>(countField) : static_cast<uint32_t>(samples.size()));
-    for (size_t i = 0; i < samples.size(); ++i) {
-        w.U32(static_cast<uint32_t>(i + 1));  // point name
-        w.U32(samples[i]);                    // sample position
-        w.String("data");
-        w.U32(0);
-        w.U32(0);
-        w.U32(samples[i] + 7);  // sample offset: not what the loop reads
-    }
-    return w.Take();
-}
-
-std::vector<uint8_t> OtherChunk(const char* id, uint32_t size) {
-    platform::ByteWriter w;
-    w.String(id);
-    w.U32(size);
-    for (uint32_t i = 0; i < size; ++i) w.U8(0xC3);
-    return w.Take();
+    return fixtures::MakeWav(1, 16, dataBytes, fixtures::Wave::Sine, after);
 }
 
 std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
@@ -98,7 +76,7 @@ std::vector<uint8_t> Join(std::initializer_list<std::vector<uint8_t>> parts) {
     return out;
 }
 
-class WavFileTest : public testing::PakTest {
+class WavFileTest : public fixtures::PakTest {
 protected:
     // Adds a sound entry in stored form.
     void AddSound(const std::string& name, const std::vector<uint8_t>& stored) {
@@ -165,8 +143,8 @@ TEST_F(WavFileTest, LongCodedSoundsCarryTheStateFromChunkToChunk) {
     }
     AddSound("Sounds\\two.wav", SoundEntry(1, 2060, true, EncodeAdpcmSound(twoChunks, false)));
     // Three chunks of 2048, 2048 and 904 PCM bytes, and a stereo sound of five chunks.
-    std::vector<uint8_t> mono = EncodeSoundEntry(fixture::MakeWav(1, 16, 5000), SoundEncoding{.adpcm = true});
-    std::vector<uint8_t> stereo = EncodeSoundEntry(fixture::MakeWav(2, 16, 9003), SoundEncoding{.adpcm = true});
+    std::vector<uint8_t> mono = EncodeSoundEntry(fixtures::MakeWav(1, 16, 5000), SoundEncoding{.adpcm = true});
+    std::vector<uint8_t> stereo = EncodeSoundEntry(fixtures::MakeWav(2, 16, 9003), SoundEncoding{.adpcm = true});
     AddSound("Sounds\\mono.wav", mono);
     AddSound("Sounds\\stereo.wav", stereo);
     Finish();
@@ -297,7 +275,7 @@ TEST_F(WavFileTest, PackHeadersGiveFormatAndLoopsWhenAskedFor) {
                  SoundEntry(2, 1000, false, std::vector<uint8_t>(1000), c.loopStart, c.loopEnd, c.loopToEnd));
     }
     AddSound("Sounds\\short.wav", std::vector<uint8_t>(57, 1));
-    writer.Add("Sounds\\packed.wav", PackMethod::Compressed, fixture::MakeWav(1, 16, 100));
+    writer.Add("Sounds\\packed.wav", PackMethod::Compressed, fixtures::MakeWav(1, 16, 100));
     Finish();
     TPak pak("SoundPak", "", "Data1");
 

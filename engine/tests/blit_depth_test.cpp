@@ -14,9 +14,7 @@ namespace {
 
 using testing::TestPlanes;
 
-BlitPlacement Whole(const TestPlanes& t, uint16_t w, uint16_t h) {
-    return {0, 0, w, h, 0, 0, 0, 0, t.width, t.height};
-}
+using testing::Whole;
 
 // Row table of `rows` rows, each the same words.
 std::vector<uint8_t> SameRows(uint16_t rows, const std::vector<uint16_t>& words) {

@@ -18,9 +18,7 @@ struct Palette {
     Palette() { std::iota(entries, entries + 256, uint16_t(0x100)); }  // entry i is 0x100 + i
 };
 
-BlitPlacement Whole(const TestPlanes& t, uint16_t w, uint16_t h) {
-    return {0, 0, w, h, 0, 0, 0, 0, t.width, t.height};
-}
+using testing::Whole;
 
 std::vector<uint16_t> Row(TestPlanes& t, int32_t y) {
     std::vector<uint16_t> row;

@@ -14,9 +14,7 @@ namespace {
 
 using testing::TestPlanes;
 
-BlitPlacement Whole(const TestPlanes& t, uint16_t w, uint16_t h) {
-    return {0, 0, w, h, 0, 0, 0, 0, t.width, t.height};
-}
+using testing::Whole;
 
 TEST(BlitS, ShadowHalvesEveryChannel) {
     struct Case {

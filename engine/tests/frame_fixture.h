@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "engine/blit_common.h"
 #include "engine/frame_formats.h"
 
 namespace engine::testing {
@@ -133,5 +134,10 @@ struct TestPlanes {
     uint16_t& Px(int32_t x, int32_t y) { return words[size_t(y) * (pitch / 2) + x]; }
     uint16_t& Z(int32_t x, int32_t y) { return words[size_t(zOffset / 2) + size_t(y) * (pitch / 2) + x]; }
 };
+
+// A w x h frame drawn at the top left corner of the planes, unclipped.
+inline BlitPlacement Whole(const TestPlanes& t, uint16_t w, uint16_t h) {
+    return {0, 0, w, h, 0, 0, 0, 0, t.width, t.height};
+}
 
 }  // namespace engine::testing

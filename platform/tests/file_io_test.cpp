@@ -2,20 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/tests/temp_tree.h"
+#include "tests/fixtures/bytes.h"
+#include "tests/fixtures/temp_tree.h"
 
 namespace platform {
 namespace {
 
-std::string ReadText(const std::filesystem::path& p) {
-    auto bytes = ReadFileBytes(p);
-    return std::string(bytes.begin(), bytes.end());
-}
+using fixtures::ReadText;
 
 class FileIoTest : public ::testing::Test {
 protected:
     void TearDown() override { ClearFileFailures(); }
-    testing::TempTree tree;
+    fixtures::TempTree tree;
 };
 
 TEST_F(FileIoTest, TheNthOperationOfAKindFailsOnce) {

@@ -4,12 +4,12 @@
 
 #include <cstdlib>
 
-#include "platform/tests/temp_tree.h"
+#include "tests/fixtures/temp_tree.h"
 
 namespace platform {
 namespace {
 
-using testing::TempTree;
+using fixtures::TempTree;
 
 class PathsTest : public ::testing::Test {
 protected:
@@ -44,8 +44,8 @@ TEST_F(PathsTest, ResolvesEveryComponentCaseInsensitively) {
         {"Texts\\texts.bin", "Texts/texts.bin"},
         {"Dup\\file.txt", "Dup/file.txt"},  // an exact match wins
         {"Dup\\FILE.txt", "Dup/FILE.txt"},
-        {"dup\\File.TXT", "Dup/FILE.txt"},  // else the first in byte order: "FILE.txt" before "file.txt"
-        {"Texts\\\\//texts.bin", "Texts/texts.bin"},  // repeated separators collapse
+        {"dup\\File.TXT", "Dup/FILE.txt"},                 // else the first in byte order: "FILE.txt" before "file.txt"
+        {"Texts\\\\//texts.bin", "Texts/texts.bin"},       // repeated separators collapse
         {"MAPS\\level1\\map.TXT", "Maps/Level1/MAP.txt"},  // "Maps" sorts before "maps"
         {"maps\\other.txt", "maps/other.txt"},
         {"C:\\Texts\\texts.bin", "Texts/texts.bin"},  // C:\ is the program folder
@@ -89,11 +89,9 @@ TEST(PathNames, SafeDataNames) {
         bool safe;
     };
     const Case cases[] = {
-        {"Maps\\Level1\\map.txt", true}, {"a/b", true},          {"x..y", true},
-        {"", false},                     {"\\x", false},         {"/etc/passwd", false},
-        {"\\\\host\\x", false},          {"C:\\x", false},       {"c:x", false},
-        {"..\\x", false},                {"a\\..\\..\\b", false}, {"a/../b", false},
-        {"a\\b:c", false},               {"\\", false},          {"///", false},
+        {"Maps\\Level1\\map.txt", true}, {"a/b", true},          {"x..y", true},    {"", false},    {"\\x", false},
+        {"/etc/passwd", false},          {"\\\\host\\x", false}, {"C:\\x", false},  {"c:x", false}, {"..\\x", false},
+        {"a\\..\\..\\b", false},         {"a/../b", false},      {"a\\b:c", false}, {"\\", false},  {"///", false},
     };
     for (const Case& c : cases) EXPECT_EQ(IsSafeDataName(c.name), c.safe) << c.name;
 }
@@ -110,13 +108,13 @@ TEST(DosTime, ConvertsInUtcWithTwoSecondStepsAndClamps) {
         int64_t back;
     };
     const Case cases[] = {
-        {315532800, 0x00210000, 315532800},         // 1980-01-01 00:00:00, the first DOS time
-        {0, 0x00210000, 315532800},                 // before 1980: clamped
-        {951782399, 0x285CBF7D, 951782398},         // 2000-02-28 23:59:59: odd second rounds down
-        {951782400, 0x285D0000, 951782400},         // 2000-02-29 (leap day) 00:00:00
-        {1767225600, 0x5C210000, 1767225600},       // 2026-01-01
-        {4354819198, 0xFF9FBF7D, 4354819198},       // 2107-12-31 23:59:58, the last
-        {9999999999, 0xFF9FBF7D, 4354819198},       // after 2107: clamped
+        {315532800, 0x00210000, 315532800},    // 1980-01-01 00:00:00, the first DOS time
+        {0, 0x00210000, 315532800},            // before 1980: clamped
+        {951782399, 0x285CBF7D, 951782398},    // 2000-02-28 23:59:59: odd second rounds down
+        {951782400, 0x285D0000, 951782400},    // 2000-02-29 (leap day) 00:00:00
+        {1767225600, 0x5C210000, 1767225600},  // 2026-01-01
+        {4354819198, 0xFF9FBF7D, 4354819198},  // 2107-12-31 23:59:58, the last
+        {9999999999, 0xFF9FBF7D, 4354819198},  // after 2107: clamped
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ToDosTime(c.unix), c.dos) << c.unix;

@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/file_io.h"
-#include "platform/tests/saved_environment.h"
-#include "platform/tests/temp_tree.h"
+#include "tests/fixtures/bytes.h"
+#include "tests/fixtures/saved_environment.h"
+#include "tests/fixtures/temp_tree.h"
 
 namespace platform {
 namespace {
@@ -13,16 +14,13 @@ namespace fs = std::filesystem;
 
 const std::string Key = "Software\\Morvane\\Trevanor";
 
-std::string ReadText(const fs::path& p) {
-    auto bytes = ReadFileBytes(p);
-    return std::string(bytes.begin(), bytes.end());
-}
+using fixtures::ReadText;
 
 size_t FilesIn(const fs::path& folder) {
     return std::distance(fs::directory_iterator(folder), {});
 }
 
-using testing::SavedEnvironment;
+using fixtures::SavedEnvironment;
 const std::initializer_list<const char*> PlaceVariables = {"TREV_CONFIG_DIR", "XDG_CONFIG_HOME", "HOME"};
 
 class RegistryTest : public ::testing::Test {
@@ -38,7 +36,7 @@ protected:
     fs::path File() const { return tree.Root() / "config" / "registry.txt"; }
 
     SavedEnvironment environment{PlaceVariables};
-    testing::TempTree tree;
+    fixtures::TempTree tree;
 };
 
 TEST(RegistryFormat, EscapesEveryCharacterThatWouldBreakALine) {

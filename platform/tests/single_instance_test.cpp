@@ -4,13 +4,13 @@
 
 #include <optional>
 
-#include "platform/tests/temp_tree.h"
+#include "tests/fixtures/temp_tree.h"
 
 namespace platform {
 namespace {
 
 TEST(InstanceLock, SeesAnyOtherHolderUntilTheLastOneEnds) {
-    testing::TempTree tree;
+    fixtures::TempTree tree;
     const auto file = tree.Root() / "instance.lock";
     std::optional<InstanceLock> first = InstanceLock::Take(file);
     ASSERT_TRUE(first->Held());
@@ -29,7 +29,7 @@ TEST(InstanceLock, SeesAnyOtherHolderUntilTheLastOneEnds) {
 }
 
 TEST(InstanceLock, AFileThatCannotBeMadeHoldsNothing) {
-    testing::TempTree tree;
+    fixtures::TempTree tree;
     InstanceLock lock = InstanceLock::Take(tree.Root() / "missing" / "instance.lock");
     EXPECT_FALSE(lock.Held());
     EXPECT_FALSE(lock.OtherHolder());

@@ -8,13 +8,15 @@
 #include "platform/headless_window.h"
 #include "platform/sdl_window.h"
 #include "platform/tests/input_events.h"
-#include "platform/tests/saved_environment.h"
-#include "platform/tests/temp_tree.h"
+#include "tests/fixtures/saved_environment.h"
+#include "tests/fixtures/temp_tree.h"
 
 namespace platform {
 namespace {
 
 using namespace platform::testing;
+using fixtures::SavedEnvironment;
+using fixtures::TempTree;
 
 // Each message taken, with Ctrl's state as GetKeyState and GetAsyncKeyState tell it right then.
 using Record = std::tuple<Message, bool, bool>;

@@ -12,7 +12,9 @@
 #include "core/pakformat/pack_entry.h"
 #include "core/text_table_build.h"
 #include "platform/file_io.h"
-#include "platform/tests/temp_tree.h"
+#include "tests/fixtures/bytes.h"
+#include "tests/fixtures/pack_builder.h"
+#include "tests/fixtures/temp_tree.h"
 
 extern char** environ;
 
@@ -20,16 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<uint8_t> PackOf(std::string_view name, const std::vector<uint8_t>& bytes) {
-    core::PackImageWriter writer;
-    writer.Add(std::string(name), core::PackMethod::Stored, bytes);
-    return writer.Finish();
-}
-
-std::string ReadText(const fs::path& path) {
-    std::vector<uint8_t> bytes = platform::ReadFileBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
+using fixtures::PackOf;
+using fixtures::ReadText;
 
 class GameProgramTest : public ::testing::TestWithParam<const char*> {
 protected:
@@ -60,8 +54,8 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    platform::testing::TempTree tree;
-    platform::testing::TempTree config;
+    fixtures::TempTree tree;
+    fixtures::TempTree config;
     std::string errors;
 };
 

@@ -17,11 +17,13 @@
 #include "script/interpreter.h"
 #include "script/runtime_error.h"
 #include "script/script_state.h"
-#include "script/tests/code_builder.h"
 #include "script/threads.h"
 #include "script/values.h"
+#include "tests/fixtures/code_builder.h"
 
 namespace zorl::testing {
+
+using fixtures::CodeBuilder;
 
 class ScriptTest : public ::testing::Test {
 protected:

@@ -51,7 +51,7 @@ void Raise(tvar&, BuiltinArgs& args) {
     ZORL_runtime_error(BuiltinCallerThread, "after the event");
 }
 
-constexpr BuiltinEntry Builtins[] = {
+constexpr BuiltinEntry ThreadBuiltins[] = {
     {"SetWait", "iii", SetWait},        {"Log", "s", Log},     {"ExclusiveOn", "", ExclusiveOn},
     {"ExclusiveOff", "", ExclusiveOff}, {"Spawn", "i", Spawn}, {"Raise", "i", Raise},
 };
@@ -73,7 +73,7 @@ protected:
     ThreadsTest() {
         currentTick = 0;
         logged.clear();
-        SetBuiltinTable(Builtins);
+        SetBuiltinTable(ThreadBuiltins);
         SetWaitQueries(&waits);
     }
 

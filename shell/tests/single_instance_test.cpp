@@ -9,7 +9,7 @@
 #include "core/mp_containers.h"
 #include "platform/paths.h"
 #include "platform/single_instance.h"
-#include "platform/tests/temp_tree.h"
+#include "tests/fixtures/temp_tree.h"
 
 namespace shell {
 namespace {
@@ -28,7 +28,7 @@ protected:
     }
     std::filesystem::path LockFile() const { return tree.Root() / InstanceLockName; }
 
-    platform::testing::TempTree tree;
+    fixtures::TempTree tree;
 };
 
 TEST_F(SingleInstanceTest, NotesAnotherCopyAndComposesTheWarningUnlessMultiTrev) {

@@ -15,8 +15,10 @@
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
-#include "platform/tests/temp_tree.h"
 #include "shell/single_instance.h"
+#include "tests/fixtures/bytes.h"
+#include "tests/fixtures/pack_builder.h"
+#include "tests/fixtures/temp_tree.h"
 
 namespace shell {
 namespace {
@@ -24,9 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<uint8_t> PackOf(std::string_view name, std::string_view text) {
-    core::PackImageWriter writer;
-    writer.Add(std::string(name), core::PackMethod::Stored, std::vector<uint8_t>(text.begin(), text.end()));
-    return writer.Finish();
+    return fixtures::PackOf(name, fixtures::Bytes(text));
 }
 
 class StartupHooksTest : public ::testing::Test {
@@ -50,7 +50,7 @@ protected:
         platform::SetHeadlessAnswer(std::nullopt);
         platform::SetProgramFolder("");
     }
-    platform::testing::TempTree tree;
+    fixtures::TempTree tree;
 };
 
 TEST_F(StartupHooksTest, TheMissingPackPromptAsksAndTheSearchGoesOn) {

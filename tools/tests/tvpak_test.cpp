@@ -14,15 +14,19 @@
 #include "core/pak.h"
 #include "core/pakformat/crc32.h"
 #include "core/pakformat/pack_format.h"
-#include "core/tests/pak_fixture.h"
+#include "tests/fixtures/pack_builder.h"
 #include "platform/byte_io.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
-#include "platform/tests/temp_tree.h"
+#include "tests/fixtures/bytes.h"
+#include "tests/fixtures/temp_tree.h"
+#include "tests/fixtures/wav_builder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using fixtures::Text;
 
 struct Result {
     int exitCode = -1;
@@ -74,28 +78,10 @@ Result RunMeasured(const std::vector<std::string>& arguments, const fs::path& sc
     return result;
 }
 
-std::string Text(const std::vector<uint8_t>& bytes) {
-    return std::string(bytes.begin(), bytes.end());
-}
-
 // A mono 16-bit WAV of 16 samples of the test wave ((k * 7919) mod 20011 - 10005); coded, its entry is 72 bytes with
 // the CRC-32 below, computed by a coder written apart from this program.
 std::string TinyWav() {
-    platform::ByteWriter w;
-    w.String("RIFF");
-    w.U32(36 + 32);
-    w.String("WAVEfmt ");
-    w.U32(16);
-    w.U16(1);
-    w.U16(1);
-    w.U32(22050);
-    w.U32(44100);
-    w.U16(2);
-    w.U16(16);
-    w.String("data");
-    w.U32(32);
-    for (uint32_t k = 0; k < 16; ++k) w.I16(static_cast<int16_t>(static_cast<int32_t>((k * 7919u) % 20011u) - 10005));
-    return Text(w.Take());
+    return Text(fixtures::MakeWav(1, 16, 32, fixtures::Wave::Scatter));
 }
 constexpr uint32_t TinyWavEntryCrc = 0xB821F28A;
 
@@ -106,7 +92,7 @@ protected:
     std::string Pack() const { return tree.Folder() + "out/game"; }
     std::string Src() const { return tree.Folder() + "src"; }
 
-    platform::testing::TempTree tree;
+    fixtures::TempTree tree;
 };
 
 // Every file that is not a sound comes back byte for byte under each storage method; a sound comes back as its
@@ -239,7 +225,7 @@ TEST_F(TvpakTest, AnEntryPastTheDataAreaMakesThePackDamaged) {
     for (const Case& c : {Case{0x7FFFFFF0, 1, 0}, Case{92 + 30, 1, 0}, Case{92, 0, 92}}) {
         SCOPED_TRACE(c.claimed);
         const std::string pack = tree.Folder() + "claims.TVP";
-        platform::WriteFileAtomic(pack, core::testing::MakeOverclaimingPack(c.claimed));
+        platform::WriteFileAtomic(pack, fixtures::MakeOverclaimingPack(c.claimed));
         long peak = -1;
         Result cat = RunMeasured({"cat", pack, "Claims.bin"}, tree.Root(), peak);
         EXPECT_EQ(cat.exitCode, c.exitCode);
@@ -256,7 +242,7 @@ TEST_F(TvpakTest, AnEntryPastTheDataAreaMakesThePackDamaged) {
 TEST_F(TvpakTest, AnEntryThatCannotBeReadExitsOne) {
     core::PackImageWriter writer;
     core::PackEntry entry = writer.Add("map.txt", core::PackMethod::Compressed,
-                                       core::testing::Bytes("map data map data map data map data"));
+                                       fixtures::Bytes("map data map data map data map data"));
     std::vector<uint8_t> file = writer.Finish();
     file[entry.dataOffset + entry.storedSize - 3] ^= 0x55;  // the stream's check fails
     tree.Write("damaged.TVP", Text(file));

@@ -11,16 +11,16 @@
 #include "core/text_table.h"
 #include "core/text_table_build.h"
 #include "platform/registry.h"
-#include "platform/tests/saved_environment.h"
-#include "platform/tests/temp_tree.h"
+#include "tests/fixtures/saved_environment.h"
+#include "tests/fixtures/temp_tree.h"
+#include "tests/fixtures/world_state.h"
 #include "world/map_grid.h"
 #include "world/object_table.h"
-#include "world/tests/world_fixture.h"
 
 namespace world {
 namespace {
 
-using GameStateTest = testing::WorldTest;
+using GameStateTest = fixtures::WorldTest;
 
 TEST_F(GameStateTest, ResetAttitudesMakesNatureNeutralAndEveryTwoPlayingSidesEnemies) {
     SideAttitudes[3][3] = 0;
@@ -279,8 +279,8 @@ protected:
         GameStateTest::TearDown();
     }
 
-    platform::testing::SavedEnvironment environment{"TREV_CONFIG_DIR"};
-    platform::testing::TempTree tree;
+    fixtures::SavedEnvironment environment{"TREV_CONFIG_DIR"};
+    fixtures::TempTree tree;
 };
 
 TEST_F(ProfileNameTest, ANameIsStoredAndOpensItsProfileTree) {

@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "tests/fixtures/world_state.h"
 #include "world/object_table.h"
-#include "world/tests/world_fixture.h"
 
 namespace world {
 namespace {
 
-using ObjectRefTest = testing::WorldTest;
+using ObjectRefTest = fixtures::WorldTest;
 
 TEST_F(ObjectRefTest, AStaleReferenceReadsAsNoneAfterTheRecordIsFreed) {
     tclovek* human = NewNumberedRecord<tclovek>(0);

@@ -6,12 +6,12 @@
 #include <optional>
 #include <vector>
 
-#include "world/tests/world_fixture.h"
+#include "tests/fixtures/world_state.h"
 
 namespace world {
 namespace {
 
-using ObjectTableTest = testing::WorldTest;
+using ObjectTableTest = fixtures::WorldTest;
 
 // Fills slots 1..count with crates, then empties the slots listed.
 void FillTable(int32_t count, std::initializer_list<int32_t> emptied = {}) {

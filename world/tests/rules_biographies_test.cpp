@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "rules_fixture.h"
+#include "tests/fixtures/rules_text.h"
 
 namespace world {
 namespace {
 
-using testing::RulesTest;
+using fixtures::RulesTest;
 
 std::string Bio(const std::string& inside) {
-    return "GAMEINIT BIOGRAPHIES " + inside + " END_OF_BIOGRAPHIES END_OF_GAMEINIT";
+    return fixtures::RulesText("BIOGRAPHIES", inside);
 }
 
 using Weights = std::array<uint16_t, 4>;

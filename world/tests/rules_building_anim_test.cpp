@@ -6,13 +6,13 @@
 
 #include "core/edition.h"
 #include "platform/error.h"
-#include "rules_fixture.h"
+#include "tests/fixtures/rules_text.h"
 #include "world/rules_buildings.h"
 
 namespace world {
 namespace {
 
-using testing::RulesTest;
+using fixtures::RulesTest;
 
 // Little-endian bytes put together field by field.
 struct Bytes {

@@ -4,15 +4,15 @@
 
 #include <gtest/gtest.h>
 
-#include "rules_fixture.h"
+#include "tests/fixtures/rules_text.h"
 
 namespace world {
 namespace {
 
-using testing::RulesTest;
+using fixtures::RulesTest;
 
 std::string Buildings(const std::string& inside) {
-    return "GAMEINIT BUILDINGS " + inside + " END_OF_BUILDINGS END_OF_GAMEINIT";
+    return fixtures::RulesText("BUILDINGS", inside);
 }
 
 TEST_F(RulesTest, UpgradeLinksFollowTheUpgradedToKindWithinANation) {

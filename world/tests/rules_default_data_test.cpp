@@ -7,7 +7,7 @@
 
 #include "core/edition.h"
 #include "platform/file_io.h"
-#include "rules_fixture.h"
+#include "tests/fixtures/rules_text.h"
 #include "world/rules_biographies.h"
 #include "world/rules_buildings.h"
 #include "world/rules_effects.h"
@@ -27,7 +27,7 @@
 namespace world {
 namespace {
 
-class DefaultRulesTest : public testing::RulesTest {
+class DefaultRulesTest : public fixtures::RulesTest {
 protected:
     void SetUp() override {
         RulesTest::SetUp();

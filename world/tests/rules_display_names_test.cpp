@@ -5,12 +5,12 @@
 
 #include "core/text_table_build.h"
 #include "platform/error.h"
-#include "rules_fixture.h"
+#include "tests/fixtures/rules_text.h"
 
 namespace world {
 namespace {
 
-using testing::RulesTest;
+using fixtures::RulesTest;
 
 TEST(RulesLanguageText, TakesTheEnglishPartThenTheFirstPartThenTheWholeLabel) {
     struct Case {

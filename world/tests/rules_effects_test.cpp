@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "rules_fixture.h"
+#include "tests/fixtures/rules_text.h"
 
 namespace world {
 namespace {
 
-using testing::RulesTest;
+using fixtures::RulesTest;
 
 TEST_F(RulesTest, ExplosionsCountTheirNames) {
     Load(

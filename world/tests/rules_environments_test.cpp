@@ -4,15 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
-#include "rules_fixture.h"
+#include "tests/fixtures/rules_text.h"
 
 namespace world {
 namespace {
 
-using testing::RulesTest;
+using fixtures::RulesTest;
 
 std::string Environments(const std::string& inside) {
-    return "GAMEINIT ENVIROMENTS " + inside + " END_OF_ENVIROMENTS END_OF_GAMEINIT";
+    return fixtures::RulesText("ENVIROMENTS", inside);
 }
 
 TEST_F(RulesTest, EnvironmentValuesAndAnEntryNamedAgain) {

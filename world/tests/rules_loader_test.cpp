@@ -6,13 +6,13 @@
 
 #include "core/edition.h"
 #include "platform/error.h"
-#include "rules_fixture.h"
+#include "tests/fixtures/rules_text.h"
 #include "world/rules_sides.h"
 
 namespace world {
 namespace {
 
-using testing::RulesTest;
+using fixtures::RulesTest;
 
 TEST_F(RulesTest, TextBeforeGameinitAndFilesWithoutItAddNothing) {
     Load("SIDES SIDE 3 NAME Lost END_OF_SIDES");

@@ -3,13 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include "rules_fixture.h"
+#include "tests/fixtures/rules_text.h"
 #include "world/rules_shapes.h"
 
 namespace world {
 namespace {
 
-using testing::RulesTest;
+using fixtures::RulesTest;
 
 TEST_F(RulesTest, MicroLogicValuesGoToTheirFields) {
     Load(

@@ -8,15 +8,15 @@
 #include "core/text_sources.h"
 #include "platform/error.h"
 #include "platform/scoped_hook.h"
-#include "rules_fixture.h"
+#include "tests/fixtures/rules_text.h"
 
 namespace world {
 namespace {
 
-using testing::RulesTest;
+using fixtures::RulesTest;
 
 std::string People(const std::string& inside) {
-    return "GAMEINIT PEOPLE " + inside + " END_OF_PEOPLE END_OF_GAMEINIT";
+    return fixtures::RulesText("PEOPLE", inside);
 }
 
 std::string Classes(const std::string& inside) {

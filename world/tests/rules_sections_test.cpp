@@ -2,7 +2,7 @@
 // ranges and the keywords each section refuses.
 #include <gtest/gtest.h>
 
-#include "rules_fixture.h"
+#include "tests/fixtures/rules_text.h"
 #include "world/rules_grass.h"
 #include "world/rules_grounds.h"
 #include "world/rules_nations.h"
@@ -12,7 +12,7 @@
 namespace world {
 namespace {
 
-using testing::RulesTest;
+using fixtures::RulesTest;
 
 TEST(RulesLightColor, EachComponentMovesSevenTenthsOfTheWayToWhiteHalvesToEven) {
     struct Case {

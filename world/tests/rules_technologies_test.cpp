@@ -4,20 +4,20 @@
 
 #include <gtest/gtest.h>
 
-#include "rules_fixture.h"
+#include "tests/fixtures/rules_text.h"
 #include "world/rules_upgrades.h"
 
 namespace world {
 namespace {
 
-using testing::RulesTest;
+using fixtures::RulesTest;
 
 std::string Technologies(const std::string& inside) {
-    return "GAMEINIT TECHNOLOGIES " + inside + " END_OF_TECHNOLOGIES END_OF_GAMEINIT";
+    return fixtures::RulesText("TECHNOLOGIES", inside);
 }
 
 std::string UpgradeSection(const std::string& inside) {
-    return "GAMEINIT UPGRADES " + inside + " END_OF_UPGRADES END_OF_GAMEINIT";
+    return fixtures::RulesText("UPGRADES", inside);
 }
 
 TEST_F(RulesTest, TechnologyValuesAndTheirDefinitionOrder) {

@@ -5,15 +5,15 @@
 #include <gtest/gtest.h>
 
 #include "platform/error.h"
-#include "rules_fixture.h"
+#include "tests/fixtures/rules_text.h"
 
 namespace world {
 namespace {
 
-using testing::RulesTest;
+using fixtures::RulesTest;
 
 std::string Vehicles(const std::string& inside) {
-    return "GAMEINIT VEHICLES " + inside + " END_OF_VEHICLES END_OF_GAMEINIT";
+    return fixtures::RulesText("VEHICLES", inside);
 }
 
 // Chassis 1 American, 2 Arabian, 3 Russian, all of weight 5. Engines and controls 1 and 2 take weights 3..7, 3 only

@@ -30,12 +30,12 @@
 #include "world/rules_technologies.h"
 #include "world/rules_upgrades.h"
 #include "world/rules_vehicles.h"
-#include "world/tests/world_fixture.h"
+#include "tests/fixtures/world_state.h"
 
 namespace world {
 namespace {
 
-class StateCellsTest : public testing::WorldTest {
+class StateCellsTest : public fixtures::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();

@@ -4,15 +4,15 @@
 #include <gtest/gtest.h>
 
 #include "core/random_streams.h"
+#include "tests/fixtures/world_state.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
 #include "world/object_table.h"
-#include "world/tests/world_fixture.h"
 
 namespace world {
 namespace {
 
-using WorldResetTest = testing::WorldTest;
+using WorldResetTest = fixtures::WorldTest;
 
 // Dirties a cell of every kind the world keeps.
 void DirtyTheWorld() {

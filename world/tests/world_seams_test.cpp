@@ -10,12 +10,12 @@
 #include "world/map_preparation.h"
 #include "world/object_table.h"
 #include "world/rules_loader.h"
-#include "world/tests/world_fixture.h"
+#include "tests/fixtures/world_state.h"
 
 namespace world {
 namespace {
 
-using WorldSeamsTest = testing::WorldTest;
+using WorldSeamsTest = fixtures::WorldTest;
 
 TEST_F(WorldSeamsTest, EveryHookTakesAFakeAndTheGuardRestoresTheDefault) {
     std::vector<std::string> calls;

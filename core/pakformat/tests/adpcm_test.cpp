@@ -6,12 +6,12 @@
 
 #include "core/pakformat/pack_errors.h"
 #include "core/pakformat/sound_header.h"
-#include "core/pakformat/tests/pack_fixture.h"
+#include "tests/fixtures/wav_builder.h"
 
 namespace core {
 namespace {
 
-using fixture::MakeWav;
+using fixtures::MakeWav;
 
 // Codes and PCM computed apart from this code, from the coder's description.
 TEST(Adpcm, ShortSoundsCodeAndDecodeToGoldens) {
@@ -116,7 +116,7 @@ TEST(Adpcm, SineSurvivesCodingWithinANoiseBound) {
     for (uint16_t channels : {1, 2}) {
         SCOPED_TRACE(channels);
         std::vector<uint8_t> wav = MakeWav(channels, 16, 44100);
-        std::vector<int16_t> source = fixture::WavSamples(wav, 44096);
+        std::vector<int16_t> source = fixtures::WavSamples(wav, 44096);
         std::vector<int16_t> decoded = DecodeAdpcmSound(EncodeAdpcmSound(source, channels == 2), channels == 2);
         ASSERT_EQ(decoded.size(), source.size());
         double signal = 0, noise = 0;

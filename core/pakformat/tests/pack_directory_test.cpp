@@ -7,14 +7,14 @@
 #include "core/pakformat/pack_errors.h"
 #include "core/pakformat/pack_format.h"
 #include "core/pakformat/sound_header.h"
-#include "core/pakformat/tests/pack_fixture.h"
 #include "core/pakformat/zlib_codec.h"
+#include "tests/fixtures/pack_builder.h"
 
 namespace core {
 namespace {
 
-using fixture::Bytes;
-using fixture::MakeSamplePack;
+using fixtures::Bytes;
+using fixtures::MakeSamplePack;
 
 const std::string PackPath = "C:\\Trevanor\\Data1.TVP";
 const std::string CorruptText = "File C:\\Trevanor\\Data1.TVP has corrupted header.";
@@ -46,7 +46,7 @@ std::vector<uint8_t> WithDirectory(std::span<const uint8_t> data, std::span<cons
 }
 
 TEST(PackDirectory, EveryMethodRoundTripsWithExactTrailerWords) {
-    fixture::SamplePack pack = MakeSamplePack();
+    fixtures::SamplePack pack = MakeSamplePack();
     const std::vector<uint8_t>& file = pack.file;
     PackDirectory dir = ParsePackDirectory(file, PackPath);
 

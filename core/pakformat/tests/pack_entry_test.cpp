@@ -9,13 +9,13 @@
 #include "core/pakformat/random_step.h"
 #include "core/pakformat/scramble.h"
 #include "core/pakformat/seal.h"
-#include "core/pakformat/tests/pack_fixture.h"
 #include "core/pakformat/zlib_codec.h"
+#include "tests/fixtures/pack_builder.h"
 
 namespace core {
 namespace {
 
-using fixture::Bytes;
+using fixtures::Bytes;
 
 // zlib's level-9 stream of FixedText; the goldens below were computed apart from this code.
 const std::string FixedText = "Texts\\texts.bin holds the localised texts of the game.";
@@ -82,7 +82,7 @@ TEST(PackScramble, TableFromTheFixedSeedWrapsEvery5789Bytes) {
     Scramble(zeros);
     for (size_t i = 0; i < zeros.size(); ++i) ASSERT_EQ(zeros[i], table[i % 5789]) << "byte " << i;
 
-    std::vector<uint8_t> text = fixture::CompressibleText(12000);
+    std::vector<uint8_t> text = fixtures::CompressibleText(12000);
     std::vector<uint8_t> stored = EncodeEntryData(PackMethod::Scrambled, text);
     ASSERT_EQ(stored.size(), text.size());
     EXPECT_EQ(stored[5789] ^ text[5789], table[0]);
@@ -103,7 +103,7 @@ TEST(PackScramble, GeneratorStepFollowsTheSharedFormula) {
 }
 
 TEST(PackEntryRead, CompressedEntryOfAnotherLengthOrDamagedStreamFails) {
-    const std::vector<uint8_t> source = fixture::CompressibleText(4000);
+    const std::vector<uint8_t> source = fixtures::CompressibleText(4000);
     const std::vector<uint8_t> stored = EncodeEntryData(PackMethod::Compressed, source);
     EXPECT_EQ(DecodeEntryData(CompressedEntry(stored, 4000), stored), source);
 
@@ -128,7 +128,7 @@ TEST(PackEntryRead, CompressedEntryOfAnotherLengthOrDamagedStreamFails) {
 }
 
 TEST(PackEntryRead, EveryFlippedStoredByteOfACompressedEntryFails) {
-    const std::vector<uint8_t> source = fixture::CompressibleText(700);
+    const std::vector<uint8_t> source = fixtures::CompressibleText(700);
     const std::vector<uint8_t> stored = EncodeEntryData(PackMethod::Compressed, source);
     for (size_t i = 0; i < stored.size(); ++i) {
         for (uint8_t mask : {0x01, 0x10, 0x80, 0xFF}) {

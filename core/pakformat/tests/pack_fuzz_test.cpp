@@ -7,20 +7,20 @@
 #include "core/pakformat/pack_errors.h"
 #include "core/pakformat/pack_format.h"
 #include "core/pakformat/sound_header.h"
-#include "core/pakformat/tests/pack_fixture.h"
 #include "core/pakformat/zlib_codec.h"
+#include "tests/fixtures/pack_builder.h"
 
 namespace core {
 namespace {
 
-const std::string PackPath = "Data1.TVP";
+const std::string FuzzPackPath = "Data1.TVP";
 
 // Reads a pack the way a reader would: the directory, every entry, and the coded data of sound entries. Every
 // failure must be one of the system's own errors; anything else escapes and fails the test.
 void ReadEverything(std::span<const uint8_t> file) {
     PackDirectory dir;
     try {
-        dir = ParsePackDirectory(file, PackPath);
+        dir = ParsePackDirectory(file, FuzzPackPath);
     } catch (const PackHeaderError&) {
         return;
     }
@@ -51,8 +51,8 @@ bool Throws(const PackEntry& entry, uint64_t directoryOffset, std::span<const ui
 }
 
 TEST(PackFuzz, RandomByteFlipsGiveErrorsOrInBoundsReads) {
-    const std::vector<uint8_t> valid = fixture::MakeSamplePack().file;
-    const PackDirectory dir = ParsePackDirectory(valid, PackPath);
+    const std::vector<uint8_t> valid = fixtures::MakeSamplePack().file;
+    const PackDirectory dir = ParsePackDirectory(valid, FuzzPackPath);
     std::mt19937 random(20240611u);
     int compressedHits = 0;
     for (int round = 0; round < 4000; ++round) {
@@ -83,8 +83,8 @@ TEST(PackFuzz, RandomByteFlipsGiveErrorsOrInBoundsReads) {
 }
 
 TEST(PackFuzz, DamagedRecordsInASoundDirectoryStreamStayInBounds) {
-    const std::vector<uint8_t> valid = fixture::MakeSamplePack().file;
-    const PackDirectory dir = ParsePackDirectory(valid, PackPath);
+    const std::vector<uint8_t> valid = fixtures::MakeSamplePack().file;
+    const PackDirectory dir = ParsePackDirectory(valid, FuzzPackPath);
     const std::span<const uint8_t> data(valid.data(), dir.directoryOffset);
     const std::span<const uint8_t> stream(valid.data() + dir.directoryOffset, dir.trailer.packedSize);
     const std::vector<uint8_t> records = InflateExact(stream, dir.trailer.unpackedSize).data;

@@ -11,7 +11,7 @@
 #include "gameflow/gsformat/gs_error.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
-#include "platform/tests/temp_tree.h"
+#include "tests/fixtures/temp_tree.h"
 
 namespace flow {
 namespace {
@@ -25,7 +25,7 @@ protected:
 
     Bytes FileBytes(const std::string& relative) { return platform::ReadFileBytes(tree_.Root() / relative); }
 
-    platform::testing::TempTree tree_;
+    fixtures::TempTree tree_;
 };
 
 TEST_F(BinStreamTest, WritesTheHandCheckedLayout) {

@@ -13,7 +13,7 @@
 #include "gameflow/gsformat/gs_writer.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
-#include "platform/tests/temp_tree.h"
+#include "tests/fixtures/temp_tree.h"
 
 namespace flow {
 namespace {
@@ -128,7 +128,7 @@ protected:
         }
     }
 
-    platform::testing::TempTree tree_;
+    fixtures::TempTree tree_;
     const State original_{40, 30, 123456, 0x1F3, "Cave \"North\"", 52.25, true, {1, 62, 255, 0}, true};
 };
 

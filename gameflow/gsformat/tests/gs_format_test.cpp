@@ -15,7 +15,7 @@
 #include "gameflow/gsformat/gs_writer.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
-#include "platform/tests/temp_tree.h"
+#include "tests/fixtures/temp_tree.h"
 
 namespace flow {
 namespace {
@@ -36,7 +36,7 @@ protected:
 
     Bytes FileBytes(const std::string& relative) { return platform::ReadFileBytes(tree_.Root() / relative); }
 
-    platform::testing::TempTree tree_;
+    fixtures::TempTree tree_;
 };
 
 // One value of a token table, written and read with the matching calls.

@@ -9,7 +9,7 @@
 #include "gameflow/gsformat/gs_writer.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
-#include "platform/tests/temp_tree.h"
+#include "tests/fixtures/temp_tree.h"
 
 namespace flow {
 namespace {
@@ -91,7 +91,7 @@ TEST(GsRow, RowsKeepTheirFirst200Characters) {
 }
 
 TEST(GsRow, RowsGoThroughBothForms) {
-    platform::testing::TempTree tree;
+    fixtures::TempTree tree;
     platform::SetProgramFolder(tree.Folder());
     GsRow row;
     row.PutField('t', 3);

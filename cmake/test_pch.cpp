@@ -1,0 +1,1 @@
+// Empty: the target of this source only makes the precompiled header that every test program reuses.
