@@ -7,8 +7,8 @@ namespace platform {
 void ByteReader::Seek(size_t position, const char* field) {
     if (position > data_.size()) {
         throw ShortReadError("Unexpected end of " + what_ + (field ? std::string(" seeking ") + field : std::string()) +
-                             ": position " + std::to_string(position) + " is past its " +
-                             std::to_string(data_.size()) + " bytes");
+                             ": position " + std::to_string(position) + " is past its " + std::to_string(data_.size()) +
+                             " bytes");
     }
     pos_ = position;
 }
@@ -41,8 +41,12 @@ uint64_t ByteReader::U64(const char* field) {
     return lo | (hi << 32);
 }
 
-float ByteReader::F32(const char* field) { return std::bit_cast<float>(U32(field)); }
-double ByteReader::F64(const char* field) { return std::bit_cast<double>(U64(field)); }
+float ByteReader::F32(const char* field) {
+    return std::bit_cast<float>(U32(field));
+}
+double ByteReader::F64(const char* field) {
+    return std::bit_cast<double>(U64(field));
+}
 
 std::span<const uint8_t> ByteReader::Bytes(size_t count, const char* field) {
     Need(count, field);
@@ -74,8 +78,12 @@ void ByteWriter::U64(uint64_t v) {
     for (int i = 0; i < 8; ++i) U8(static_cast<uint8_t>(v >> (8 * i)));
 }
 
-void ByteWriter::F32(float v) { U32(std::bit_cast<uint32_t>(v)); }
-void ByteWriter::F64(double v) { U64(std::bit_cast<uint64_t>(v)); }
+void ByteWriter::F32(float v) {
+    U32(std::bit_cast<uint32_t>(v));
+}
+void ByteWriter::F64(double v) {
+    U64(std::bit_cast<uint64_t>(v));
+}
 
 void ByteWriter::Bytes(const void* data, size_t size) {
     const auto* p = static_cast<const uint8_t*>(data);

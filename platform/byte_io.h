@@ -35,9 +35,15 @@ public:
 
     // Moves to an absolute position; a position past the end raises.
     void Seek(size_t position, const char* field = nullptr);
-    void Skip(size_t count, const char* field = nullptr) { Need(count, field); pos_ += count; }
+    void Skip(size_t count, const char* field = nullptr) {
+        Need(count, field);
+        pos_ += count;
+    }
 
-    uint8_t U8(const char* field = nullptr) { Need(1, field); return data_[pos_++]; }
+    uint8_t U8(const char* field = nullptr) {
+        Need(1, field);
+        return data_[pos_++];
+    }
     int8_t I8(const char* field = nullptr) { return static_cast<int8_t>(U8(field)); }
     uint16_t U16(const char* field = nullptr);
     int16_t I16(const char* field = nullptr) { return static_cast<int16_t>(U16(field)); }
@@ -96,7 +102,9 @@ private:
 };
 
 // Little-endian loads and stores on raw buffers whose bounds the caller has already checked.
-inline uint16_t LoadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+inline uint16_t LoadU16(const uint8_t* p) {
+    return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 inline uint32_t LoadU32(const uint8_t* p) {
     return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
            (static_cast<uint32_t>(p[3]) << 24);

@@ -31,6 +31,8 @@ Clock& CurrentClock() {
     return clock ? *clock : TheRealClock();
 }
 
-void SetClock(Clock* clock) { currentClock.store(clock); }
+void SetClock(Clock* clock) {
+    currentClock.store(clock);
+}
 
 }  // namespace platform

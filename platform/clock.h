@@ -38,10 +38,16 @@ private:
 Clock& CurrentClock();
 void SetClock(Clock* clock);
 
-inline uint32_t GetTickCount() { return CurrentClock().TickCount(); }
-inline void Sleep(uint32_t milliseconds) { CurrentClock().Sleep(milliseconds); }
+inline uint32_t GetTickCount() {
+    return CurrentClock().TickCount();
+}
+inline void Sleep(uint32_t milliseconds) {
+    CurrentClock().Sleep(milliseconds);
+}
 
 // Milliseconds from `since` to `now` across a wrap of the tick count.
-inline uint32_t TicksElapsed(uint32_t since, uint32_t now) { return now - since; }
+inline uint32_t TicksElapsed(uint32_t since, uint32_t now) {
+    return now - since;
+}
 
 }  // namespace platform

@@ -25,7 +25,7 @@ std::string AssertionText(const std::string& text, const char* file, int line);
 
 }  // namespace platform
 
-#define TREV_ASSERT(condition, text)                                                                 \
-    do {                                                                                             \
-        if (!(condition)) ::platform::RaiseAssertion((text), __FILE__, __LINE__);                   \
+#define TREV_ASSERT(condition, text)                                              \
+    do {                                                                          \
+        if (!(condition)) ::platform::RaiseAssertion((text), __FILE__, __LINE__); \
     } while (false)

@@ -33,7 +33,9 @@ bool InjectedFailure(FileOp op) {
     return --n == 0;
 }
 
-std::string Reason(int error) { return std::strerror(error); }
+std::string Reason(int error) {
+    return std::strerror(error);
+}
 
 }  // namespace
 
@@ -65,7 +67,9 @@ OutputFile OutputFile::Open(const std::filesystem::path& path, OpenMode mode) {
     return file;
 }
 
-OutputFile::OutputFile(OutputFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) { other.fd_ = -1; }
+OutputFile::OutputFile(OutputFile&& other) noexcept : fd_(other.fd_), path_(std::move(other.path_)) {
+    other.fd_ = -1;
+}
 
 OutputFile& OutputFile::operator=(OutputFile&& other) noexcept {
     if (this != &other) {

@@ -32,7 +32,9 @@ std::string WithSlash(std::string folder) {
     return folder;
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+    return c == '\\' || c == '/';
+}
 
 // Where a name's relative part starts from, and where that part begins in the name.
 struct Root {
@@ -171,9 +173,13 @@ bool IsSafeDataName(std::string_view name) {
     return !SplitName(name).empty();
 }
 
-std::optional<fs::path> ResolveExisting(std::string_view name) { return Walk(name, false, false); }
+std::optional<fs::path> ResolveExisting(std::string_view name) {
+    return Walk(name, false, false);
+}
 
-fs::path ResolveForCreate(std::string_view name) { return *Walk(name, true, true); }
+fs::path ResolveForCreate(std::string_view name) {
+    return *Walk(name, true, true);
+}
 
 fs::path CreateFolders(std::string_view name) {
     fs::path path = ResolveForCreate(name);

@@ -18,9 +18,11 @@ TEST(Rounding, NearestWithHalvesToEven) {
         int64_t expected;
     };
     const Case cases[] = {
-        {0.5, 0},   {1.5, 2},    {2.5, 2},     {-0.5, 0},      {-1.5, -2}, {2.5000001, 3},
-        {3.5, 4},   {-2.5, -2},  {0.49999999999999994, 0},     {-0.51, -1}, {7.0, 7},
-        {1e15 + 0.5, 1000000000000000}, {-3.4999, -3},
+        {0.5, 0},      {1.5, 2},   {2.5, 2},
+        {-0.5, 0},     {-1.5, -2}, {2.5000001, 3},
+        {3.5, 4},      {-2.5, -2}, {0.49999999999999994, 0},
+        {-0.51, -1},   {7.0, 7},   {1e15 + 0.5, 1000000000000000},
+        {-3.4999, -3},
     };
     for (const Case& c : cases) EXPECT_EQ(RoundHalfEven(c.value), c.expected) << c.value;
     EXPECT_EQ(RoundHalfEven32(1e12), INT32_MAX);
@@ -39,7 +41,8 @@ TEST(ByteIo, ReadsLittleEndianFieldsAndNamesWhatRanShort) {
         r.U32("entry count");
         FAIL() << "no error";
     } catch (const ShortReadError& e) {
-        EXPECT_STREQ(e.what(), "Unexpected end of pack trailer reading entry count: 4 bytes needed at offset 7, 2 left");
+        EXPECT_STREQ(e.what(),
+                     "Unexpected end of pack trailer reading entry count: 4 bytes needed at offset 7, 2 left");
     }
     EXPECT_EQ(r.Position(), 7u);  // a failed read moves nothing
     EXPECT_EQ(r.I16(), -1);
@@ -79,14 +82,14 @@ TEST(Text, Utf16AndUtf8) {
     EXPECT_EQ(Utf16ToUtf8(wide), narrow);
     EXPECT_EQ(Utf8ToUtf16(narrow), wide);
     EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");  // lone surrogate
-    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");  // overlong form, one replacement per byte
+    EXPECT_EQ(Utf8ToUtf16("\xC0\xAF"), u"\uFFFD\uFFFD");    // overlong form, one replacement per byte
     EXPECT_EQ(Utf8ToUtf16("a\xE2\x82"), u"a\uFFFD\uFFFD");  // cut short
 }
 
 TEST(Text, FoldedComparisonFoldsOnlyAsciiLetters) {
     EXPECT_EQ(CompareFolded("texts.bin", "TEXTS.BIN"), 0);
     EXPECT_LT(CompareFolded("A", "b"), 0);
-    EXPECT_LT(CompareFolded("Z", "_"), 0);   // '_' (0x5F) sorts after 'Z' (0x5A) once folded
+    EXPECT_LT(CompareFolded("Z", "_"), 0);  // '_' (0x5F) sorts after 'Z' (0x5A) once folded
     EXPECT_LT(CompareFolded("ab", "abc"), 0);
     EXPECT_NE(CompareFolded("\xE9", "\xC9"), 0);  // no fold outside a-z
     EXPECT_EQ(FoldUpper("mixed\\Case_1"), "MIXED\\CASE_1");

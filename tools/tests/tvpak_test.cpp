@@ -14,11 +14,11 @@
 #include "core/pak.h"
 #include "core/pakformat/crc32.h"
 #include "core/pakformat/pack_format.h"
-#include "tests/fixtures/pack_builder.h"
 #include "platform/byte_io.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "tests/fixtures/bytes.h"
+#include "tests/fixtures/pack_builder.h"
 #include "tests/fixtures/temp_tree.h"
 #include "tests/fixtures/wav_builder.h"
 
@@ -241,8 +241,8 @@ TEST_F(TvpakTest, AnEntryPastTheDataAreaMakesThePackDamaged) {
 // not open.
 TEST_F(TvpakTest, AnEntryThatCannotBeReadExitsOne) {
     core::PackImageWriter writer;
-    core::PackEntry entry = writer.Add("map.txt", core::PackMethod::Compressed,
-                                       fixtures::Bytes("map data map data map data map data"));
+    core::PackEntry entry =
+        writer.Add("map.txt", core::PackMethod::Compressed, fixtures::Bytes("map data map data map data map data"));
     std::vector<uint8_t> file = writer.Finish();
     file[entry.dataOffset + entry.storedSize - 3] ^= 0x55;  // the stream's check fails
     tree.Write("damaged.TVP", Text(file));

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/random_streams.h"
+#include "tests/fixtures/world_state.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
 #include "world/object_table.h"
@@ -30,7 +31,6 @@
 #include "world/rules_technologies.h"
 #include "world/rules_upgrades.h"
 #include "world/rules_vehicles.h"
-#include "tests/fixtures/world_state.h"
 
 namespace world {
 namespace {

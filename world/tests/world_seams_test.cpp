@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "platform/scoped_hook.h"
+#include "tests/fixtures/world_state.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
 #include "world/map_preparation.h"
 #include "world/object_table.h"
 #include "world/rules_loader.h"
-#include "tests/fixtures/world_state.h"
 
 namespace world {
 namespace {
