@@ -9,12 +9,12 @@
 #include "platform/clock.h"
 #include "platform/headless_audio.h"
 #include "platform/sdl_audio.h"
-#include "platform/tests/saved_environment.h"
+#include "tests/fixtures/saved_environment.h"
 
 namespace platform {
 namespace {
 
-using platform::testing::SavedEnvironment;
+using fixtures::SavedEnvironment;
 
 constexpr uint32_t Rate = 44100;
 
