@@ -3,6 +3,8 @@
 #include "world/game_state.h"
 #include "world/map_grid.h"
 #include "world/object_table.h"
+#include "world/order_queue.h"
+#include "world/record_teardown.h"
 #include "world/rules_biographies.h"
 #include "world/rules_buildings.h"
 #include "world/rules_display_names.h"
@@ -19,12 +21,15 @@
 #include "world/rules_technologies.h"
 #include "world/rules_upgrades.h"
 #include "world/rules_vehicles.h"
+#include "world/side_options.h"
+#include "world/side_summary.h"
+#include "world/ticking_object.h"
 
 namespace world {
 
 // How the records and the grid enter the hash. A reference goes in as the number of the object it names (0 for
-// none); the drawing's handles, the order queue and the make-way requests (which their owners hash), the selection
-// marks and the display's wall-clock times stay out.
+// none); the drawing's handles, the order queue (a cell of its own below) and the make-way requests (which their owner
+// hashes), the selection marks and the display's wall-clock times stay out.
 
 template <size_t N>
 void HashState(core::StateHasher& h, const ShortText<N>& text) {
@@ -148,6 +153,20 @@ void HashBases(StateHasher& h) {
     }
 }
 
+// Each object's orders in the order of HashObjects, every queue after its length.
+void HashOrderQueue(StateHasher& h, const tmapobject& object) {
+    uint32_t count = 0;
+    for (const OrderNode* node = object.orders; node != nullptr; node = node->next) ++count;
+    h.Add(count);
+    for (const OrderNode* node = object.orders; node != nullptr; node = node->next)
+        h.Add(node->letter, node->x, node->y, node->target, node->param1, node->param2, node->repeat);
+}
+
+void HashOrderQueues(StateHasher& h) {
+    for (const tmapobject& object : TableObjects()) HashOrderQueue(h, object);
+    for (const tmapobject* object : OffTableObjects()) HashOrderQueue(h, *object);
+}
+
 void HashMapGrid(StateHasher& h) {
     h.Add(MapGrid != nullptr);
     if (MapGrid != nullptr) h.Add(*MapGrid);
@@ -175,6 +194,7 @@ const core::StateCell worldCells[] = {
     // Every record, in the table, off it and detached; the three lists and the flags kept with the table.
     {"Objects", Hashed,
      [] {
+         SetRecordTeardownHook(TearDownObjectRecord);  // each record takes its queue along
          ClearObjectTable();
          RecordAllocator::FreeAll();
      },
@@ -233,6 +253,16 @@ const core::StateCell worldCells[] = {
     {"MultiplayerGame", Hashed, [] { MultiplayerGame = false; }, HashOf<MultiplayerGame>},
     {"PlayerTable", Hashed, [] { PlayerTable = PlayerTableState{}; }, HashOf<PlayerTable>},
     {"SidePlayerTable", Hashed, [] { SidePlayerTable.Fill(NoPlayer); }, HashOf<SidePlayerTable>},
+    {"OrderQueues", Hashed, nullptr, HashOrderQueues},  // Objects
+    {"SideHoldMode", Hashed, [] { SideHoldMode.Fill(0); }, HashOf<SideHoldMode>},
+    {"SideWoundedRetreat", Hashed, [] { SideWoundedRetreat.Fill(0); }, HashOf<SideWoundedRetreat>},
+    {"SideNonSoldierRetreat", Hashed, [] { SideNonSoldierRetreat.Fill(0); }, HashOf<SideNonSoldierRetreat>},
+    {"SideVehicleRetreat", Hashed, [] { SideVehicleRetreat.Fill(0); }, HashOf<SideVehicleRetreat>},
+    {"TickingObjectId", Hashed, [] { TickingObjectId = 0; }, HashOf<TickingObjectId>},
+    {"DeferredRemovalId", Hashed, [] { DeferredRemovalId = 0; }, HashOf<DeferredRemovalId>},
+    // Rebuilt by every world pass; its selection and forecast flags differ between the machines.
+    {"SideSummary", NotHashed, ClearSideSummary, HashOf<SideSummary>},
+    {"SideSummaryAnyLaser", NotHashed, nullptr, HashOf<SideSummaryAnyLaser>},  // SideSummary
 };
 
 // Each rules table with its count; a section read again starts from these.

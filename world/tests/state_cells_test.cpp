@@ -14,6 +14,7 @@
 #include "world/game_state.h"
 #include "world/map_grid.h"
 #include "world/object_table.h"
+#include "world/order_queue.h"
 #include "world/rules_biographies.h"
 #include "world/rules_buildings.h"
 #include "world/rules_display_names.h"
@@ -31,6 +32,9 @@
 #include "world/rules_technologies.h"
 #include "world/rules_upgrades.h"
 #include "world/rules_vehicles.h"
+#include "world/side_options.h"
+#include "world/side_summary.h"
+#include "world/ticking_object.h"
 
 namespace world {
 namespace {
@@ -101,6 +105,15 @@ const std::map<std::string, std::function<void()>>& CellChanges() {
         {"MultiplayerGame", [] { MultiplayerGame = true; }},
         {"PlayerTable", [] { PlayerTable.players[7].name = "Ann"; }},
         {"SidePlayerTable", [] { SidePlayerTable[8] = 0; }},
+        {"OrderQueues", [] { AddOrder(*NewNumberedRecord<tcrate>(OffTableNumber), true)->repeat = true; }},
+        {"SideHoldMode", [] { SideHoldMode[8] = 1; }},
+        {"SideWoundedRetreat", [] { SideWoundedRetreat[8] = 1; }},
+        {"SideNonSoldierRetreat", [] { SideNonSoldierRetreat[8] = 1; }},
+        {"SideVehicleRetreat", [] { SideVehicleRetreat[8] = 1; }},
+        {"TickingObjectId", [] { TickingObjectId = 12; }},
+        {"DeferredRemovalId", [] { DeferredRemovalId = 12; }},
+        {"SideSummary", [] { SideSummary[8].doubleLasers[50] = IconPrototypes.human; }},
+        {"SideSummaryAnyLaser", [] { SideSummaryAnyLaser = true; }},
 
         {"DefObjects", [] { DefObjects.randomLabel = "RANDOM"; }},
         {"DefSides", [] { DefSides.side[8].defaultNation = 2; }},

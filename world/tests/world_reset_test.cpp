@@ -8,6 +8,10 @@
 #include "world/game_state.h"
 #include "world/map_grid.h"
 #include "world/object_table.h"
+#include "world/order_queue.h"
+#include "world/side_options.h"
+#include "world/side_summary.h"
+#include "world/ticking_object.h"
 
 namespace world {
 namespace {
@@ -16,7 +20,7 @@ using WorldResetTest = fixtures::WorldTest;
 
 // Dirties a cell of every kind the world keeps.
 void DirtyTheWorld() {
-    NewNumberedRecord<tclovek>(1700);
+    AddOrder(*NewNumberedRecord<tclovek>(1700), true);
     NewNumberedRecord<tcrate>(OffTableNumber);
     NewDetachedRecord<tbuilding>();
     auto element = std::make_unique<tenvelement>();
@@ -41,6 +45,11 @@ void DirtyTheWorld() {
     IconPrototypes.current = IconPrototypes.human;
     IconPrototypes.human->lives = 5;
     CreateMapGrid(3, 3);
+    SideSummary[8].doubleLasers[50] = IconPrototypes.human;
+    SideSummary[3].specialists = 2;
+    SideSummaryAnyLaser = true;
+    SideVehicleRetreat[8] = 1;
+    DeferredRemovalId = 4;
 }
 
 // What the start-up leaves, checked cell by cell.
@@ -77,6 +86,12 @@ void ExpectStartUpState() {
     EXPECT_FALSE(IconPrototypes.current);
     EXPECT_EQ(RecordAllocator::LiveCount(), 3);
     EXPECT_EQ(MapGrid, nullptr);
+    EXPECT_EQ(LiveOrderNodes(), 0);
+    EXPECT_FALSE(SideSummary[8].doubleLasers[50]);
+    EXPECT_EQ(SideSummary[3].specialists, 0);
+    EXPECT_FALSE(SideSummaryAnyLaser);
+    EXPECT_EQ(SideVehicleRetreat[8], 0);
+    EXPECT_EQ(DeferredRemovalId, 0);
 }
 
 TEST_F(WorldResetTest, StartUpSeedsTheStreamsAndSetsTheStartValues) {
@@ -84,6 +99,11 @@ TEST_F(WorldResetTest, StartUpSeedsTheStreamsAndSetsTheStartValues) {
     ResetWorldState();
     InitWorldState(12345);
     ExpectStartUpState();
+    // The start-up has the allocator take each record's queue along.
+    tmapobject* unit = NewNumberedRecord<tvehicle>(0);
+    AddOrder(*unit, true);
+    ReleaseObjectRecord(unit);
+    EXPECT_EQ(LiveOrderNodes(), 0);
     const uint32_t seed7 = core::RandomStreamSeed(7);
     core::SeedRandomStreams(12345);
     EXPECT_EQ(core::RandomStreamSeed(7), seed7);

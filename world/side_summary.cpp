@@ -1,0 +1,10 @@
+#include "world/side_summary.h"
+
+namespace world {
+
+void ClearSideSummary() {
+    SideSummary.Fill(SideSummaryRecord{});
+    SideSummaryAnyLaser = false;
+}
+
+}  // namespace world
