@@ -7,55 +7,35 @@
 #include <string>
 #include <vector>
 
+#include "core/log_channels.h"
 #include "core/text_sources.h"
 #include "engine/color_profile.h"
 #include "engine/pic_exception.h"
 #include "engine/pixel_format.h"
+#include "engine/tests/pic_set_fixture.h"
 
 namespace engine {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
-
-void U16(Bytes& b, uint16_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-void U32(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
+using namespace testing;
 
 class PicSetTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ResetPicSetUnit();
         ResetColorProfiles();
-        core::SetGamePakEntryReader([this](std::string_view name) -> core::EntryBytes {
-            auto it = files_.find(std::string(name));
-            if (it == files_.end()) return std::nullopt;
-            return it->second;
-        });
     }
     void TearDown() override {
-        core::ResetTextSources();
         ResetColorProfiles();
         ResetPicSetUnit();
         ScreenIs565 = false;
     }
-    std::map<std::string, Bytes> files_;
+    MemoryPack pack_;
+    std::map<std::string, Bytes>& files_ = pack_.files;
 };
 
-// Header with d = 0: type letter at 6, count at 7, first record at 9.
-Bytes Header(char letter, uint16_t count) {
-    Bytes b{'x', 'x', '.', 'x'};
-    U16(b, 0);
-    b.push_back(uint8_t(letter));
-    U16(b, count);
-    return b;
-}
-
 TEST_F(PicSetTest, HandWrittenLayoutAliasesAndFramesBeyondTheSet) {
-    Bytes f = Header('z', 3);
+    Bytes f = SetHeader('z', 3);
     // Frame 1: L = 0, 0 x 5, size field 0: no data; the next record starts 10 bytes later.
     U16(f, 0), U16(f, 0), U16(f, 5), U32(f, 0);
     // Frame 2: offsets (-1, 2) and one hot spot, a 1 x 1 'Z' pixel (row offset 0, word 0x0501).
@@ -95,7 +75,7 @@ TEST_F(PicSetTest, HandWrittenLayoutAliasesAndFramesBeyondTheSet) {
 }
 
 TEST_F(PicSetTest, DamagedFilesAreRefusedWithTheirCheck) {
-    Bytes f = Header('Z', 1);
+    Bytes f = SetHeader('Z', 1);
     U16(f, 0), U16(f, 1), U16(f, 1), U32(f, 6), U32(f, 0), U16(f, 0x0501);
     for (size_t cut = 0; cut < f.size(); ++cut) {
         files_["c.gmz"] = Bytes(f.begin(), f.begin() + cut);
@@ -114,8 +94,67 @@ TEST_F(PicSetTest, DamagedFilesAreRefusedWithTheirCheck) {
     EXPECT_TRUE(PicSetLog()->Objects().empty());
 }
 
+std::vector<std::pair<int, std::string>> gDevLines;
+void KeepDevLine(int channel, const std::string& text) {
+    gDevLines.emplace_back(channel, text);
+}
+
+TEST_F(PicSetTest, OnlyOldDepthSetsWarn) {
+    struct Case {
+        char letter;
+        bool current;
+        bool warns;
+    } cases[] = {{'Z', false, true}, {'z', false, true}, {'Z', true, false}, {'A', false, false}};
+    // One empty frame, so that every letter loads.
+    SetFrame empty;
+    empty.height = 3;
+    core::SetDevLogWriter(&KeepDevLine);
+    for (const Case& c : cases) {
+        gDevLines.clear();
+        files_["old.gmz"] = SetFile(c.letter, {empty}, c.current);
+        TPicSet set("old.gmz");
+        EXPECT_TRUE(set.Loaded());
+        EXPECT_EQ(set.CurrentFormat(), c.current);
+        std::vector<std::pair<int, std::string>> expected;
+        if (c.warns) expected = {{core::LogGrError, "*** WARNING *** File \"old.gmz\" contains OLD ZBUFFER"}};
+        EXPECT_EQ(gDevLines, expected) << c.letter << c.current;
+    }
+    core::SetDevLogWriter(nullptr);
+}
+
+// On a 5-5-5 screen the colour words are converted only once every frame has passed its check, and only once.
+TEST_F(PicSetTest, ABadFrameIsRefusedBeforeAnyWordIsConverted) {
+    ScreenIs565 = false;
+    SetFrame good{1, 1, 0, 0, {}, {0x80, 0x1F, 0xF8}};  // one pixel of colour 0xF81F
+    SetFrame cut{2, 1, 0, 0, {}, {0x80, 0x1F, 0xF8}};   // the stream ends one pixel short of the width
+    files_["bad.gma"] = SetFile('A', {good, cut});
+    files_["good.gma"] = SetFile('A', {good, good});
+
+    TPicSet set("", true);
+    try {
+        set.LoadFile("bad.gma");
+        ADD_FAILURE();
+    } catch (const EPicException& e) {
+        EXPECT_EQ(std::string(e.what()).rfind("picture set bad.gma: frame 2: ", 0), 0u) << e.what();
+    }
+    EXPECT_FALSE(set.Loaded());
+    EXPECT_EQ(set.MaxFrame(), 0);
+    EXPECT_EQ(set.FileName(), "unknow");
+
+    // The same set loaded twice, frame 2 an alias of frame 1: the words are converted once per load.
+    Bytes table;
+    U16(table, 0), U16(table, 0), U16(table, 1);
+    files_["good.fst"] = table;
+    ASSERT_TRUE(set.LoadFrameTable("good.fst"));
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_TRUE(set.LoadFile("good.gma"));
+        EXPECT_EQ(set.GetFrame(1).data, Bytes({0x80, 0x1F, 0x7C})) << load;
+        EXPECT_EQ(&set.GetFrame(2), &set.GetFrame(1));
+    }
+}
+
 TEST_F(PicSetTest, ConvertTo555OnlyTouchesColourWords) {
-    Bytes f = Header('A', 1);
+    Bytes f = SetHeader('A', 1);
     // 1 x 3: a transparent pixel (0x01), then two pixels of colours 0xF81F and 0x07E0.
     U16(f, 0), U16(f, 3), U16(f, 1), U32(f, 7);
     f.insert(f.end(), {0x01, 0x88, 0x1F, 0xF8, 0x80, 0xE0, 0x07});
@@ -126,7 +165,7 @@ TEST_F(PicSetTest, ConvertTo555OnlyTouchesColourWords) {
 }
 
 TEST_F(PicSetTest, DistortionShowsTheBackgroundDisplaced) {
-    Bytes f = Header('T', 1);
+    Bytes f = SetHeader('T', 1);
     // 2 x 2; row offsets from the start of the data: 8 and 12; words 3, 2 / 1, 0.
     U16(f, 0), U16(f, 2), U16(f, 2), U32(f, 16), U32(f, 8), U32(f, 12), U16(f, 3), U16(f, 2), U16(f, 1), U16(f, 0);
     files_["t.gmt"] = f;
