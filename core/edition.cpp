@@ -16,6 +16,8 @@ constexpr EditionConstants SmallEdition{
     .halfWidth = 9,
     .cornerRise = 4,
     .cornerTip = 8,
+    .graphicsSuffix = "_small",
+    .cursorHotSpot = 22,
 };
 
 constexpr EditionConstants FullEdition{
@@ -29,6 +31,8 @@ constexpr EditionConstants FullEdition{
     .halfWidth = 14,
     .cornerRise = 6,
     .cornerTip = 12,
+    .graphicsSuffix = "",
+    .cursorHotSpot = 17,
 };
 
 // Atomic, so that a thread reading the constants never sees a torn switch.

@@ -28,6 +28,11 @@ struct EditionConstants {
     // cornerTip (which is also the y step of one node row).
     int32_t cornerRise;  // 4 | 6
     int32_t cornerTip;   // 8 | 12
+
+    // Appended to the name of every graphics folder the game reads ("people" + suffix): "_small" | "".
+    std::string_view graphicsSuffix;
+    // The cursor pictures' hot spot, in pixels from their top-left corner along both axes: 22 | 17.
+    int32_t cursorHotSpot;
 };
 
 const EditionConstants& EditionConstantsOf(EditionKind kind);

@@ -7,9 +7,11 @@
 namespace engine {
 
 uint16_t WaterTintColor = 0;
+bool ZFrameMode = false;
 
 void ResetDepthBlitState() {
     WaterTintColor = 0;
+    ZFrameMode = false;
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "core/core_startup.h"
 #include "core/edition.h"
 #include "core/log_channels.h"
+#include "engine/engine_startup.h"
 #include "shell/startup_hooks.h"
 
 #ifndef TREV_EDITION
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
         shell::ApplyLogSwitch(parameters);
         shell::InstallStartupHooks(parameters);
         core::StartCoreServices(parameters);
+        engine::StartEngine();
+        engine::StopEngine();
         core::ShutdownCoreServices();
         return 0;
     } catch (const std::exception& e) {

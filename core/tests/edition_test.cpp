@@ -11,10 +11,12 @@ TEST(Edition, TablesOfBothEditions) {
         EditionKind kind;
         bool small;
         int cellWidth, cellHeight, columnStep, rowStep, halfWidth, cornerRise, cornerTip;
+        const char* graphicsSuffix;
+        int cursorHotSpot;
     };
     const Case cases[] = {
-        {EditionKind::Small, true, 18, 16, 18, 12, 9, 4, 8},
-        {EditionKind::Full, false, 28, 24, 28, 18, 14, 6, 12},
+        {EditionKind::Small, true, 18, 16, 18, 12, 9, 4, 8, "_small", 22},
+        {EditionKind::Full, false, 28, 24, 28, 18, 14, 6, 12, "", 17},
     };
     for (const Case& c : cases) {
         const EditionConstants& e = EditionConstantsOf(c.kind);
@@ -28,6 +30,8 @@ TEST(Edition, TablesOfBothEditions) {
         EXPECT_EQ(e.halfWidth, c.halfWidth);
         EXPECT_EQ(e.cornerRise, c.cornerRise);
         EXPECT_EQ(e.cornerTip, c.cornerTip);
+        EXPECT_EQ(e.graphicsSuffix, c.graphicsSuffix);
+        EXPECT_EQ(e.cursorHotSpot, c.cursorHotSpot);
         // The next row's upper side corners lie level with this row's bottom corners.
         EXPECT_EQ(e.rowStep, e.cornerTip + e.cornerRise);
         EXPECT_EQ(e.cellHeight, 2 * e.cornerTip);

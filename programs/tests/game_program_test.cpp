@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "core/pakformat/pack_entry.h"
-#include "core/text_table_build.h"
 #include "platform/file_io.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/pack_builder.h"
@@ -54,25 +53,41 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
+    // The text of the log channel file whose name ends in `suffix`, "" when there is none.
+    std::string LogFile(const std::string& suffix) {
+        for (const auto& file : fs::directory_iterator(tree.Root())) {
+            std::string name = file.path().filename();
+            if (name.starts_with("LOG_") && name.ends_with(suffix)) return ReadText(file.path());
+        }
+        return "";
+    }
+
     fixtures::TempTree tree;
     fixtures::TempTree config;
     std::string errors;
 };
 
 TEST_P(GameProgramTest, StartsOnItsPacksAndEndsCleanly) {
-    platform::WriteFileAtomic(tree.Root() / "Data1.TVP",
-                              PackOf("Texts\\texts.bin", core::BuildTextTable("1\tHello\n", "fixture")));
-    platform::WriteFileAtomic(tree.Root() / "Data3.TVP", PackOf("Faces\\faces.txt", {'f'}));
+    // The default packs of the build, as the game runs on them.
+    for (const char* pack : {"Data1.TVP", "Data3.TVP"})
+        fs::copy_file(fs::path(TREV_BIN_DIR) / pack, tree.Root() / pack, fs::copy_options::overwrite_existing);
     EXPECT_EQ(Run({"log"}), 0) << errors;
 
-    std::string log;
-    for (const auto& file : fs::directory_iterator(tree.Root())) {
-        std::string name = file.path().filename();
-        if (name.starts_with("LOG_") && name.ends_with("_UsedFiles.txt")) log = ReadText(file.path());
-    }
-    EXPECT_NE(log.find("Opening: Data1 | "), std::string::npos) << log;
-    EXPECT_NE(log.find("Closing: " + tree.Folder() + "Data1.TVP"), std::string::npos) << log;
-    EXPECT_NE(log.find("PPAK shutdown."), std::string::npos) << log;
+    std::string usedFiles = LogFile("_UsedFiles.txt");
+    EXPECT_NE(usedFiles.find("Opening: Data1 | "), std::string::npos) << usedFiles;
+    EXPECT_NE(usedFiles.find("Closing: " + tree.Folder() + "Data1.TVP"), std::string::npos) << usedFiles;
+    EXPECT_NE(usedFiles.find("PPAK shutdown."), std::string::npos) << usedFiles;
+
+    // The engine's end dumps the object logs before the core writes the logs out: picture sets, then the layers.
+    std::string prmem = LogFile("_prmem.txt");
+    size_t picSets = prmem.find("start of TPicSet\r\nend of TPicSet\r\n");
+    size_t layers = prmem.find("start of layer\r\nend of layer\r\n");
+    size_t layers256 = prmem.find("start of layer256\r\nend of layer256\r\n");
+    EXPECT_NE(picSets, std::string::npos) << prmem;
+    EXPECT_NE(layers, std::string::npos) << prmem;
+    EXPECT_NE(layers256, std::string::npos) << prmem;
+    EXPECT_LT(picSets, layers);
+    EXPECT_LT(layers, layers256);
 }
 
 TEST_P(GameProgramTest, WithoutTheGamePackItNamesTheMissingFile) {

@@ -10,6 +10,7 @@
 #include "world/map_grid.h"
 #include "world/map_preparation.h"
 #include "world/object_table.h"
+#include "world/record_teardown.h"
 #include "world/rules_loader.h"
 
 namespace world {
@@ -42,7 +43,12 @@ TEST_F(WorldSeamsTest, EveryHookTakesAFakeAndTheGuardRestoresTheDefault) {
     EXPECT_FALSE(SetLoadingStepHook(nullptr));
     EXPECT_FALSE(SetRebuildMovementDataHook(nullptr));
     EXPECT_FALSE(SetRenderReleaseHook(nullptr));
-    EXPECT_FALSE(SetRecordTeardownHook(nullptr));
+    // The world's own teardown (the order queue goes with its record) is the default the guard puts back.
+    RecordTeardownHook restored = SetRecordTeardownHook(nullptr);
+    using TeardownFunction = void (*)(tmapobject&);
+    ASSERT_NE(restored.target<TeardownFunction>(), nullptr);
+    EXPECT_EQ(*restored.target<TeardownFunction>(), &TearDownObjectRecord);
+    SetRecordTeardownHook(std::move(restored));
 }
 
 }  // namespace
