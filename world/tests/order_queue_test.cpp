@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "tests/fixtures/world_state.h"
 #include "world/object_table.h"
 #include "world/rules_loader.h"
 #include "world/rules_micrologic.h"
 #include "world/state_cells.h"
-#include "tests/fixtures/world_state.h"
 
 namespace world {
 namespace {
