@@ -6,6 +6,30 @@
 
 namespace platform {
 
+namespace {
+
+// Copies the pixels that are not `key`, four at a time in 64-bit words: a lane equal to the key keeps the
+// destination's pixel.
+void KeyedRow(uint16_t* out, const uint16_t* in, int32_t width, uint16_t key) {
+    constexpr uint64_t Low15 = 0x7FFF7FFF7FFF7FFFull, High = 0x8000800080008000ull;
+    const uint64_t keys = key * 0x0001000100010001ull;
+    int32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        uint64_t source, destination;
+        std::memcpy(&source, in + x, 8);
+        std::memcpy(&destination, out + x, 8);
+        const uint64_t diff = source ^ keys;
+        // The top bit of each lane is set where the lane of diff is 0.
+        const uint64_t zero = ~(((diff & Low15) + Low15) | diff) & High;
+        const uint64_t keep = (zero >> 15) * 0xFFFF;
+        const uint64_t merged = (destination & keep) | (source & ~keep);
+        std::memcpy(out + x, &merged, 8);
+    }
+    for (; x < width; ++x) out[x] = in[x] == key ? out[x] : in[x];
+}
+
+}  // namespace
+
 const char* DisplayResultText(DisplayResult result) {
     switch (result) {
         case DisplayOk: return "The operation succeeded";
@@ -65,7 +89,10 @@ DisplayResult Surface::Fill(const WindowRect& rect, uint16_t pixel) {
     if (IsLocked()) return DisplayErrLocked;
     if (IsLost()) return DisplayErrSurfaceLost;
     const size_t width = static_cast<size_t>(rect.right - rect.left);
-    for (int32_t y = rect.top; y < rect.bottom; ++y) std::fill_n(Row(y) + rect.left, width, pixel);
+    // One row pixel by pixel, the others copied from it at memcpy's speed.
+    const uint16_t* first = Row(rect.top) + rect.left;
+    std::fill_n(Row(rect.top) + rect.left, width, pixel);
+    for (int32_t y = rect.top + 1; y < rect.bottom; ++y) std::memcpy(Row(y) + rect.left, first, width * 2);
     return DisplayOk;
 }
 
@@ -109,8 +136,7 @@ void Surface::CopyFrom(const WindowRect& destination, const uint16_t* source, si
                 std::memcpy(out, in, static_cast<size_t>(width) * 2);
                 continue;
             }
-            const uint16_t skip = *key;
-            for (int32_t x = 0; x < width; ++x) out[x] = in[x] == skip ? out[x] : in[x];
+            KeyedRow(out, in, width, *key);
         }
         return;
     }

@@ -250,6 +250,38 @@ TEST(DisplaySurface, BlitsAndFillsPixelForPixelWithTheirCodes) {
     }
 }
 
+TEST(DisplaySurface, KeyedCopiesAgreeWithAPixelByPixelCopy) {
+    // Pixels next to the key in every bit, so that a lane that borrows from its neighbour shows.
+    HeadlessDisplay display;
+    std::unique_ptr<Surface> source, target;
+    ASSERT_EQ(display.CreateSurface(13, 1, source), DisplayOk);
+    ASSERT_EQ(display.CreateSurface(13, 1, target), DisplayOk);
+    uint32_t seed = 12345;
+    auto next = [&] { return seed = seed * 1103515245u + 12345u; };
+    for (uint16_t key : {0x0000, 0x0001, 0x7FFF, 0x8000, 0xFFFF, 0x1234}) {
+        const uint16_t near[] = {key,
+                                 key,
+                                 static_cast<uint16_t>(key ^ 1),
+                                 static_cast<uint16_t>(key ^ 0x8000),
+                                 static_cast<uint16_t>(key + 1),
+                                 static_cast<uint16_t>(key - 1)};
+        for (int round = 0; round < 50; ++round) {
+            const int width = 1 + static_cast<int>(next() >> 8) % 13;
+            Pixels in(1, std::vector<uint16_t>(13)), out(1, std::vector<uint16_t>(13));
+            for (int x = 0; x < 13; ++x) {
+                in[0][x] = near[(next() >> 8) % 6];
+                out[0][x] = static_cast<uint16_t>(next() >> 8);
+            }
+            Write(*source, in);
+            Write(*target, out);
+            source->SetColorKey(key);
+            ASSERT_EQ(target->Blt({0, 0, width, 1}, *source, {0, 0, width, 1}, true), DisplayOk);
+            for (int x = 0; x < width; ++x) out[0][x] = in[0][x] == key ? out[0][x] : in[0][x];
+            ASSERT_EQ(Read(*target), out) << "key " << key << " width " << width;
+        }
+    }
+}
+
 TEST(DisplaySurface, LockLendsTheRectangleOnceWithThePaddedPitch) {
     TwoSurfaces f(Zeros);
     Surface& s = *f.source;
