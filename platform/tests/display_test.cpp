@@ -1,3 +1,4 @@
+#include <SDL2/SDL_events.h>
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -110,6 +111,31 @@ TEST(Display, SdlUnderTheDummyDriverShowsWhatHeadlessShows) {
         EXPECT_EQ(display.ReadFrame(size), PresentCases[i].frame);
         EXPECT_EQ(size, (Size{4, 2}));
     }
+}
+
+TEST(Display, SdlMousePositionsComeInScreenPixelsWhenTheWindowIsLarger) {
+    SdlWindowSystem window;
+    ASSERT_TRUE(window.CreateMainWindow("Trevanor", 640, 480, false, [&](const Message& m) {
+        return window.DefWindowProc(m);
+    })) << window.LastError();
+    window.ShowMainWindow();
+    SdlDisplay display(window.NativeWindow());
+    ASSERT_EQ(display.CreatePrimary(320, 240), DisplayOk);
+    Message m;
+    while (window.PeekMessage(m, true)) {
+    }
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.windowID = SDL_GetWindowID(window.NativeWindow());
+    motion.motion.x = 300;
+    motion.motion.y = 100;
+    SDL_PushEvent(&motion);
+    std::vector<Message> moves;
+    while (window.PeekMessage(m, true)) {
+        if (m.kind == MsgMouseMove) moves.push_back(m);
+    }
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].lParam, static_cast<LParam>(PackWords(150, 50)));
 }
 
 TEST(Display, SurfacesAreCountedAndTheirErrorsChangeNothing) {
