@@ -2,6 +2,7 @@
 
 #include "world/game_state.h"
 #include "world/map_grid.h"
+#include "world/message_log.h"
 #include "world/object_table.h"
 #include "world/rules_biographies.h"
 #include "world/rules_buildings.h"
@@ -19,6 +20,7 @@
 #include "world/rules_technologies.h"
 #include "world/rules_upgrades.h"
 #include "world/rules_vehicles.h"
+#include "world/stats_history.h"
 
 namespace world {
 
@@ -233,6 +235,13 @@ const core::StateCell worldCells[] = {
     {"MultiplayerGame", Hashed, [] { MultiplayerGame = false; }, HashOf<MultiplayerGame>},
     {"PlayerTable", Hashed, [] { PlayerTable = PlayerTableState{}; }, HashOf<PlayerTable>},
     {"SidePlayerTable", Hashed, [] { SidePlayerTable.Fill(NoPlayer); }, HashOf<SidePlayerTable>},
+    // The clock, the run state, the two interface cells and the two histories.
+    {"CurrentTick", Hashed, [] { CurrentTick = 0; }, HashOf<CurrentTick>},
+    {"GameRunning", Hashed, [] { GameRunning = false; }, HashOf<GameRunning>},
+    {"ViewingSide", NotHashed, [] { ViewingSide = 1; }, HashOf<ViewingSide>},
+    {"PickedArtifact", NotHashed, [] { PickedArtifact = 0; }, HashOf<PickedArtifact>},
+    {"StatsHistory", Hashed, [] { StatsHistory = {}; }, HashOf<StatsHistory>},
+    {"MessageLog", NotHashed, [] { MessageLog = nullptr; }, HashOf<MessageLog>},
 };
 
 // Each rules table with its count; a section read again starts from these.

@@ -12,6 +12,7 @@
 #include "core/random_streams.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
+#include "world/message_log.h"
 #include "world/object_table.h"
 #include "world/rules_biographies.h"
 #include "world/rules_buildings.h"
@@ -30,6 +31,7 @@
 #include "world/rules_technologies.h"
 #include "world/rules_upgrades.h"
 #include "world/rules_vehicles.h"
+#include "world/stats_history.h"
 #include "world/tests/world_fixture.h"
 
 namespace world {
@@ -101,6 +103,17 @@ const std::map<std::string, std::function<void()>>& CellChanges() {
         {"MultiplayerGame", [] { MultiplayerGame = true; }},
         {"PlayerTable", [] { PlayerTable.players[7].name = "Ann"; }},
         {"SidePlayerTable", [] { SidePlayerTable[8] = 0; }},
+        {"CurrentTick", [] { CurrentTick = 350; }},
+        {"GameRunning", [] { GameRunning = true; }},
+        {"ViewingSide", [] { ViewingSide = 3; }},
+        {"PickedArtifact", [] { PickedArtifact = 15; }},
+        {"StatsHistory",
+         [] {
+             ClearStatsHistory();
+             StatsHistory[8]->emplace_back();
+             AddStatsEvent(9, 8, 3);
+         }},
+        {"MessageLog", [] { AddLogMessage(nullptr, u"hello", 0, 0, 1, 2); }},
 
         {"DefObjects", [] { DefObjects.randomLabel = "RANDOM"; }},
         {"DefSides", [] { DefSides.side[8].defaultNation = 2; }},
