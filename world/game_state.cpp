@@ -51,6 +51,11 @@ IndexedArray<int32_t, 1, 8> SidePlayerTable = [] {
     return table;
 }();
 
+int32_t CurrentTick = 0;
+bool GameRunning = false;
+uint8_t ViewingSide = 1;
+uint8_t PickedArtifact = 0;
+
 namespace {
 
 std::string profileName;

@@ -247,6 +247,18 @@ extern IndexedArray<int32_t, 1, 8> SidePlayerTable;
 // with " + ", or "-" when none plays it.
 std::string SidePlayerNames(int32_t side);
 
+// The game's clock and run state, and the two cells of the interface that the world reads.
+
+// The game tick counter: 0 when a mission starts, one up before the world pass of every tick that is not frozen.
+extern int32_t CurrentTick;
+// Set while a game runs; cleared at its end before the world is cleared.
+extern bool GameRunning;
+// The side whose view is drawn and remembered (1 at start); it differs between the machines of a game.
+extern uint8_t ViewingSide;
+// The interface's number (1..15) of the artefact whose use the player has picked, 0 none; it differs between the
+// machines of a game.
+extern uint8_t PickedArtifact;
+
 // The profile name back to empty (the world reset; the cells of this file are reset through the world's table of
 // game state, world/state_cells.h).
 void ResetProfileName();

@@ -108,6 +108,7 @@ enum class RenderResource : uint8_t {
     RegisteredPicture = 1,  // `pic1`, `pic2` of objects, corpses, environment elements and battle flags
     FacePortrait = 2,       // a human's `portrait`
     SmokeEmitter = 3,       // a vehicle's `smoke`
+    FaceGallery = 4,        // a face gallery, kept by the gallery cache
 };
 
 // Frees one renderer resource. The renderer installs it at start-up; tests install a recording one. Nil: nothing is

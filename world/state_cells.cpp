@@ -2,6 +2,7 @@
 
 #include "world/game_state.h"
 #include "world/map_grid.h"
+#include "world/message_log.h"
 #include "world/object_table.h"
 #include "world/order_queue.h"
 #include "world/record_teardown.h"
@@ -23,6 +24,7 @@
 #include "world/rules_vehicles.h"
 #include "world/side_options.h"
 #include "world/side_summary.h"
+#include "world/stats_history.h"
 #include "world/ticking_object.h"
 
 namespace world {
@@ -263,6 +265,13 @@ const core::StateCell worldCells[] = {
     // Rebuilt by every world pass; its selection and forecast flags differ between the machines.
     {"SideSummary", NotHashed, ClearSideSummary, HashOf<SideSummary>},
     {"SideSummaryAnyLaser", NotHashed, nullptr, HashOf<SideSummaryAnyLaser>},  // SideSummary
+    // The clock, the run state, the two interface cells and the two histories.
+    {"CurrentTick", Hashed, [] { CurrentTick = 0; }, HashOf<CurrentTick>},
+    {"GameRunning", Hashed, [] { GameRunning = false; }, HashOf<GameRunning>},
+    {"ViewingSide", NotHashed, [] { ViewingSide = 1; }, HashOf<ViewingSide>},
+    {"PickedArtifact", NotHashed, [] { PickedArtifact = 0; }, HashOf<PickedArtifact>},
+    {"StatsHistory", Hashed, [] { StatsHistory = {}; }, HashOf<StatsHistory>},
+    {"MessageLog", NotHashed, [] { MessageLog = nullptr; }, HashOf<MessageLog>},
 };
 
 // Each rules table with its count; a section read again starts from these.

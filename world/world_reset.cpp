@@ -5,7 +5,10 @@
 #include "world/game_state.h"
 #include "world/map_preparation.h"
 #include "world/object_records.h"
+#include "world/portraits.h"
+#include "world/rules_loader.h"
 #include "world/state_cells.h"
+#include "world/world_hooks.h"
 
 namespace world {
 
@@ -23,7 +26,10 @@ void ResetWorldState() {
     SetSideMessageHook(nullptr);
     SetRenderReleaseHook(nullptr);
     SetRecordTeardownHook(nullptr);
+    SetWorldHooks(nullptr);
+    SetPortraits(nullptr);
     core::ResetCells(WorldStateCells());
+    ResetGameRules();
     ResetProfileName();
     InstallCampaignQuery();
 }

@@ -21,7 +21,8 @@ uint32_t StartUpSeed();
 
 // Everything the world keeps, back to what InitWorldState leaves (but for the random streams, which have their own
 // reset): every record freed, whoever held it; the table, its lists and every cell of the game state cleared; the
-// map grid freed; the hooks of this subsystem removed. Tests call it between cases.
+// map grid freed; the rules database emptied; the hooks, world hooks and portraits of this subsystem removed. Tests
+// call it between cases.
 void ResetWorldState();
 
 }  // namespace world

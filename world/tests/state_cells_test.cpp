@@ -13,6 +13,7 @@
 #include "tests/fixtures/world_state.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
+#include "world/message_log.h"
 #include "world/object_table.h"
 #include "world/order_queue.h"
 #include "world/rules_biographies.h"
@@ -34,6 +35,7 @@
 #include "world/rules_vehicles.h"
 #include "world/side_options.h"
 #include "world/side_summary.h"
+#include "world/stats_history.h"
 #include "world/ticking_object.h"
 
 namespace world {
@@ -114,6 +116,17 @@ const std::map<std::string, std::function<void()>>& CellChanges() {
         {"DeferredRemovalId", [] { DeferredRemovalId = 12; }},
         {"SideSummary", [] { SideSummary[8].doubleLasers[50] = IconPrototypes.human; }},
         {"SideSummaryAnyLaser", [] { SideSummaryAnyLaser = true; }},
+        {"CurrentTick", [] { CurrentTick = 350; }},
+        {"GameRunning", [] { GameRunning = true; }},
+        {"ViewingSide", [] { ViewingSide = 3; }},
+        {"PickedArtifact", [] { PickedArtifact = 15; }},
+        {"StatsHistory",
+         [] {
+             ClearStatsHistory();
+             StatsHistory[8]->emplace_back();
+             AddStatsEvent(9, 8, 3);
+         }},
+        {"MessageLog", [] { AddLogMessage(nullptr, u"hello", 0, 0, 1, 2); }},
 
         {"DefObjects", [] { DefObjects.randomLabel = "RANDOM"; }},
         {"DefSides", [] { DefSides.side[8].defaultNation = 2; }},

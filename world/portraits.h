@@ -1,0 +1,93 @@
+// The face portraits of humans and the face galleries they can be copied from. The portrait subsystem owns both;
+// the world holds them through handles (PortraitHandle, GalleryHandle), which release them through the render
+// release hook, and works on them only through the Portraits interface.
+//
+// Until the game installs its portraits, and after SetPortraits(nullptr), the neutral default answers: every
+// portrait is plain (no handle is made, every change is ignored), its colours are DefaultSkinColor and
+// DefaultHairColor, its head code DefaultHeadCode, it has no voice, and there are no galleries. The face types are
+// known by name in any case. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/error.h"
+#include "world/object_records.h"
+
+namespace world {
+
+using GalleryHandle = RenderHandle<RenderResource::FaceGallery>;
+
+// The face types, by their names "male", "female", "ape".
+struct FaceType {
+    enum : int32_t { Male = 1, Female = 2, Ape = 3 };
+};
+
+// A face type name that is not one of the three.
+class PortraitError : public platform::Error {
+public:
+    using Error::Error;
+};
+
+// The plain portrait's colours (00BBGGRR) and head code.
+inline constexpr int32_t DefaultSkinColor = 0x7090D0;
+inline constexpr int32_t DefaultHairColor = 0x203040;
+inline constexpr std::string_view DefaultHeadCode = "100000000";
+
+class Portraits {
+public:
+    virtual ~Portraits() = default;
+
+    // ---- Galleries
+    // A gallery for a gallery text file, not yet read; none by default.
+    virtual GalleryHandle CreateGallery(std::string_view fileName, std::string_view name);
+    // Reads the gallery's file (a malformed file raises the reader's error).
+    virtual void LoadGallery(const GalleryHandle& gallery);
+    // A copy of portrait n (1 to the gallery's count); none outside that range.
+    virtual PortraitHandle CopyPortret(const GalleryHandle& gallery, int32_t n);
+
+    // ---- Portraits
+    // The face type of a name: "male", "female" or "ape" (made available on first use); any other name raises
+    // PortraitError "XichtPortret: Unavailable facetype " + the name.
+    virtual int32_t GetFaceType(std::string_view name);
+    // A portrait of the face type with default parameters; the default makes none.
+    virtual PortraitHandle CreatePortret(int32_t faceType);
+    // A copy with the same choices, colours and parameters; the default makes none.
+    virtual PortraitHandle ClonePortret(const PortraitHandle& portrait);
+    // Pick weights for nation 1 to 3.
+    virtual void SetNation(const PortraitHandle& portrait, int32_t nation);
+    virtual void PickRandomComponents(const PortraitHandle& portrait);
+    virtual void PickRandomColors(const PortraitHandle& portrait);
+    // Clothing among the components whose names occur in the filter.
+    virtual void PickClothing(const PortraitHandle& portrait, std::string_view filter);
+    virtual void SetTeamColor(const PortraitHandle& portrait, int32_t colour);
+    virtual void SetParam(const PortraitHandle& portrait, int32_t value, int32_t flag, int32_t n);
+    // Component of a slot by name; an empty name clears the slot.
+    virtual void SetComponentByName(const PortraitHandle& portrait, int32_t slot, std::string_view name);
+    virtual void AcquirePictures(const PortraitHandle& portrait);
+    virtual void AcquireAnimPictures(const PortraitHandle& portrait);
+    virtual void AcquireSlotPictures(const PortraitHandle& portrait, int32_t slot);
+    virtual void AcquireSlotAnimPictures(const PortraitHandle& portrait, int32_t slot);
+    virtual void ReleaseSlotPictures(const PortraitHandle& portrait, int32_t slot);
+    virtual void ReleaseSlotAnimPictures(const PortraitHandle& portrait, int32_t slot);
+    // The portrait of a dead character is drawn shaded.
+    virtual void SetShaded(const PortraitHandle& portrait, bool shaded);
+    // The head code text (the human keeps 8 characters of it).
+    virtual std::string MakeHeadCode(const PortraitHandle& portrait);
+    // Colours at a shade level 0 to 64.
+    virtual int32_t HairColor(const PortraitHandle& portrait, int32_t shade);
+    virtual int32_t SkinColor(const PortraitHandle& portrait, int32_t shade);
+    // The portrait's voice; 0 none.
+    virtual int32_t Voice(const PortraitHandle& portrait);
+    // The animation variants, and the portrait picture.
+    virtual void GenerateVariants(const PortraitHandle& portrait);
+    virtual void GenerujPortret(const PortraitHandle& portrait);
+};
+
+// The portraits in use. SetPortraits(nullptr) restores the neutral default. The caller keeps them alive while they
+// are set.
+Portraits& CurrentPortraits();
+void SetPortraits(Portraits* portraits);
+
+}  // namespace world
