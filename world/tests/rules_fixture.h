@@ -10,7 +10,7 @@
 
 #include "core/text_sources.h"
 #include "core/text_table.h"
-#include "engine/read_exception.h"
+#include "core/keyword_reader.h"
 #include "platform/text.h"
 #include "world/rules_display_names.h"
 #include "world/rules_loader.h"
@@ -61,7 +61,7 @@ protected:
     static std::string ReadError(const std::function<void()>& call) {
         try {
             call();
-        } catch (const engine::EReadException& e) {
+        } catch (const core::EReadException& e) {
             return e.what();
         }
         return "no EReadException";
