@@ -14,6 +14,8 @@ std::u16string Utf8ToUtf16(std::string_view text);
 // a-z folded to A-Z; every other byte stays (the system's names are compared this way, never by the locale).
 inline char FoldUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 std::string FoldUpper(std::string_view text);
+// A-Z folded to a-z, the same way.
+std::string FoldLower(std::string_view text);
 
 // Byte-order comparison of the folded texts: <0, 0, >0.
 int CompareFolded(std::string_view a, std::string_view b);
