@@ -16,7 +16,7 @@ protected:
     void SetUp() override { ScreenIs565 = GetParam(); }
     void TearDown() override {
         ScreenIs565 = false;
-        SetGammaSettingReader(nullptr);
+        SetGammaSettingReader({});
         ResetGammaTables();
     }
 };
