@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "core/keyword_reader.h"
 #include "core/text_sources.h"
 #include "core/text_table.h"
-#include "core/keyword_reader.h"
 #include "platform/text.h"
 #include "world/rules_display_names.h"
 #include "world/rules_loader.h"
