@@ -35,25 +35,9 @@ DataState& State() {
     return state;
 }
 
-std::string Upper(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return upper;
-}
-
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
 // The language a text names as "#" + language (letter case aside), if any.
 std::optional<std::string_view> NamedLanguage(std::string_view text) {
-    std::string upper = Upper(text);
+    std::string upper = platform::FoldUpper(text);
     for (std::string_view language : Languages) {
         if (upper == "#" + std::string(language)) return language;
     }
@@ -145,7 +129,7 @@ void SetUpData(const std::vector<std::string>& parameters) {
 
     std::string words;
     for (size_t i = 0; i < parameters.size() && i < 3; ++i) words += (i ? " " : "") + parameters[i];
-    words = Lower(words);
+    words = platform::FoldLower(words);
     if (words.find("make_missions") != std::string::npos) {
         BuildMapPaks();
         EndAfterBuild();

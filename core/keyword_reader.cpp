@@ -10,10 +10,13 @@ namespace core {
 
 namespace {
 
-// The raw character at the position, advancing; false at the end of the text.
+// The raw character at the position, advancing; false at the end of the text. Every line end of the raw text
+// (CR LF, LF or a lone CR), inside comments and quotes too, moves the line of the characters after it.
 bool TakeRaw(tsoubor& file, char& c) {
     if (file.position >= file.text.size()) return false;
     c = static_cast<char>(file.text[file.position++]);
+    file.takenLine = file.nextLine;
+    if (c == '\r' || (c == '\n' && !(file.position >= 2 && file.text[file.position - 2] == '\r'))) ++file.nextLine;
     return true;
 }
 
@@ -28,8 +31,11 @@ void OpenTextData(tsoubor& file, std::vector<uint8_t> text) {
     file.text = std::move(text);
     file.position = 0;
     file.lineNumber = 1;
+    file.nextLine = 1;
+    file.takenLine = 1;
     file.current = 0;
     TakeRaw(file, file.current);
+    file.currentLine = file.takenLine;
 }
 
 void OpenTextFile(tsoubor& file, std::string_view name) {
@@ -61,14 +67,20 @@ void NextChar(tsoubor& file, bool skipComments) {
         // The character after the comment is not looked at for a further comment.
         if (!TakeRaw(file, c)) c = 0;
     }
-    if (c == '\r') ++file.lineNumber;
     if (c == '\r' || c == '\n' || c == '\t') c = ' ';
     file.current = c;
+    // At the end of the text, the line the text ends on.
+    file.currentLine = c == 0 ? file.nextLine : file.takenLine;
+}
+
+bool SkipToToken(tsoubor& file) {
+    while (file.current == ' ') NextChar(file, true);
+    file.lineNumber = file.currentLine;
+    return file.current != 0;
 }
 
 std::string ReadToken(tsoubor& file) {
-    while (file.current == ' ') NextChar(file, true);
-    if (file.current == 0) return EndMark;
+    if (!SkipToToken(file)) return EndMark;
 
     std::string token;
     if (file.current == '"') {

@@ -3,7 +3,8 @@
 //
 // A file is a stream of tokens (words, numbers, TRUE and FALSE, quoted strings) separated by blanks and line ends,
 // with comments in braces. The reader takes the text one 8-bit character at a time and keeps the character the next
-// token starts from; it counts the CR characters it passes as lines.
+// token starts from; it counts the line ends of the raw text (CR LF, LF or a lone CR, inside comments too), and
+// lineNumber is the line on which the last token read began.
 //
 // The grammar has corners that the data files rely on, so they stay as they are:
 // - a comment inside a word is cut out of it ("abc{ note }def" is the one token "abcdef");
@@ -32,6 +33,13 @@ public:
     using Error::Error;
 };
 
+// The read error of a keyword file that cannot be read as its format says. Its text names the line the reader
+// stood on (the rules end it in " (at line n)", the game-state texts in " at line n").
+class EReadException : public platform::Error {
+public:
+    using Error::Error;
+};
+
 // A keyword file, open for reading (OpenTextFile) or for writing (CreateTextFile, keyword_writer.h).
 struct tsoubor {
     // The character the next token starts from; 0 at the end of the text.
@@ -39,8 +47,13 @@ struct tsoubor {
     // Written in front of the first token of each line (writing only).
     std::string indentation;
     bool atLineStart = true;  // writing only
-    // 1 after opening; counts the CR characters the reader passes (reading only).
+    // Reading only: the line on which the last token began (1 after opening; at the end of the text, the line the
+    // text ends on). Errors of the readers name it.
     int32_t lineNumber = 1;
+    // Reading only, kept by the reader: the line of `current`, of the last raw character taken and of the next one.
+    int32_t currentLine = 1;
+    int32_t takenLine = 1;
+    int32_t nextLine = 1;
 
     // Reading: the text and the position of the character after `current`.
     std::vector<uint8_t> text;
@@ -64,9 +77,13 @@ void OpenFaceTextFile(tsoubor& file, std::string_view name);
 void OpenTextData(tsoubor& file, std::vector<uint8_t> text);
 
 // Advances the current character. With `skipComments`, a "{" starts a comment that runs to the next "}" (or the end),
-// passing over quoted parts; the character after it becomes the current one, whatever it is. CR adds a line; CR, LF
-// and TAB become blanks.
+// passing over quoted parts; the character after it becomes the current one, whatever it is. CR, LF and TAB become
+// blanks.
 void NextChar(tsoubor& file, bool skipComments);
+
+// Passes blanks and comments up to the first character of the next token and takes its line as lineNumber (at the
+// end of the text, the line the text ends on); false at the end. The token read next is unchanged.
+bool SkipToToken(tsoubor& file);
 
 // The next token; the end mark at the end of the text.
 std::string ReadToken(tsoubor& file);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/paths.h"
+#include "platform/text.h"
 
 namespace core {
 
@@ -102,10 +103,7 @@ std::string RealText(double value) {
         auto parsed = std::from_chars(text.data(), text.data() + text.size(), back, std::chars_format::general);
         if (parsed.ec == std::errc() && back == value) break;
     }
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
-    return text;
+    return platform::FoldUpper(text);
 }
 
 std::string HexText(uint32_t value, int32_t digits) {

@@ -13,11 +13,7 @@ namespace {
 std::string LowerExtension(std::string_view name) {
     const size_t dot = name.find_last_of(".\\/:");
     if (dot == std::string_view::npos || name[dot] != '.') return {};
-    std::string extension(name.substr(dot));
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return extension;
+    return platform::FoldLower(name.substr(dot));
 }
 
 }  // namespace

@@ -2,12 +2,32 @@
 
 namespace engine {
 
+namespace {
+
+// Never destroyed: the slots are globals too and may still release a set when the program ends.
+AnimatedGroundReleaseHook& ReleaseHook() {
+    static auto* hook = new AnimatedGroundReleaseHook;
+    return *hook;
+}
+
+}  // namespace
+
+AnimatedGroundReleaseHook SetAnimatedGroundReleaseHook(AnimatedGroundReleaseHook hook) {
+    return std::exchange(ReleaseHook(), std::move(hook));
+}
+
+void AnimatedGroundHandle::reset(void* set) {
+    void* old = std::exchange(set_, set);
+    if (old == nullptr) return;
+    if (const AnimatedGroundReleaseHook& hook = ReleaseHook()) hook(old);
+}
+
 std::array<uint16_t, 65536> FogShadeTable{};
 std::array<uint16_t, 65536> GreyShadeTable{};
 const uint16_t* CurrentFogTable = FogShadeTable.data();
 const uint16_t* CurrentGreyTable = GreyShadeTable.data();
 std::array<uint8_t, 9> ExtraOptions = {1, 1, 1, 1, 1, 1, 1, 1, 1};
-std::array<render::tanimground*, 9> AnimatedGroundSlots{};
+std::array<AnimatedGroundHandle, 9> AnimatedGroundSlots{};
 TPlacementPreview PlacementPreview;
 bool BlankGround = false;
 
@@ -17,7 +37,7 @@ void ResetDrawingState() {
     CurrentFogTable = FogShadeTable.data();
     CurrentGreyTable = GreyShadeTable.data();
     ExtraOptions.fill(1);
-    AnimatedGroundSlots.fill(nullptr);
+    for (AnimatedGroundHandle& slot : AnimatedGroundSlots) slot.reset();
     PlacementPreview = TPlacementPreview{};
     BlankGround = false;
 }

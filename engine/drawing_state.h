@@ -4,10 +4,8 @@
 
 #include <array>
 #include <cstdint>
-
-namespace render {
-struct tanimground;
-}
+#include <functional>
+#include <utility>
 
 namespace engine {
 
@@ -32,8 +30,40 @@ enum ExtraOption : int {
 };
 extern std::array<uint8_t, 9> ExtraOptions;
 
+// Frees one animated ground set. The battlefield renderer, which makes the sets, installs it; tests install a
+// recording one. Nil: nothing is called. Returns the previous hook.
+using AnimatedGroundReleaseHook = std::function<void(void* set)>;
+AnimatedGroundReleaseHook SetAnimatedGroundReleaseHook(AnimatedGroundReleaseHook hook);
+
+// An owned animated ground set of the renderer, opaque here: moved, never copied; released through the hook when it
+// is reset or destroyed.
+class AnimatedGroundHandle {
+public:
+    constexpr AnimatedGroundHandle() = default;
+    explicit AnimatedGroundHandle(void* set) : set_(set) {}
+    AnimatedGroundHandle(const AnimatedGroundHandle&) = delete;
+    AnimatedGroundHandle& operator=(const AnimatedGroundHandle&) = delete;
+    AnimatedGroundHandle(AnimatedGroundHandle&& other) noexcept : set_(std::exchange(other.set_, nullptr)) {}
+    AnimatedGroundHandle& operator=(AnimatedGroundHandle&& other) noexcept {
+        if (this != &other) {
+            reset();
+            set_ = std::exchange(other.set_, nullptr);
+        }
+        return *this;
+    }
+    ~AnimatedGroundHandle() { reset(); }
+
+    void* get() const { return set_; }
+    explicit operator bool() const { return set_ != nullptr; }
+    // Releases the set held (if any) and takes the new one.
+    void reset(void* set = nullptr);
+
+private:
+    void* set_ = nullptr;
+};
+
 // The animated ground sets 0..8 of the battlefield; all empty at start.
-extern std::array<render::tanimground*, 9> AnimatedGroundSlots;
+extern std::array<AnimatedGroundHandle, 9> AnimatedGroundSlots;
 
 // The building placement preview of the game view.
 struct TPlacementPreview {
@@ -48,7 +78,7 @@ extern TPlacementPreview PlacementPreview;
 // When set, the object layer of the game view is cleared to colour 0 instead of receiving the ground.
 extern bool BlankGround;
 
-// Gives all of the above its start values (the shade tables all 0).
+// Gives all of the above its start values (the shade tables all 0, the animated ground sets released).
 void ResetDrawingState();
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
+#include <utility>
 
 #include "core/reg_tree.h"
 #include "engine/pixel_format.h"
@@ -18,7 +19,7 @@ int32_t DefaultSetting(const char* name, int32_t defaultValue) {
 }
 
 struct GammaTables {
-    std::atomic<GammaSettingReader> reader{&DefaultSetting};
+    GammaSettingReader reader;  // under buildLock
     std::mutex buildLock;
     std::atomic<bool> built{false};
     int32_t setting = 100;
@@ -37,7 +38,7 @@ double GammaPower(double x, double y) {
 }
 
 void Build(GammaTables& t) {
-    GammaSettingReader read = t.reader.load();
+    const GammaSettingReader read = t.reader ? t.reader : GammaSettingReader(&DefaultSetting);
     int32_t g = read("Software gamma", 100);
     int32_t type = read("Software gamma type", 0);
     t.setting = g;
@@ -56,8 +57,10 @@ void Build(GammaTables& t) {
 
 }  // namespace
 
-void SetGammaSettingReader(GammaSettingReader reader) {
-    Tables().reader.store(reader ? reader : &DefaultSetting);
+GammaSettingReader SetGammaSettingReader(GammaSettingReader reader) {
+    GammaTables& t = Tables();
+    std::lock_guard<std::mutex> hold(t.buildLock);
+    return std::exchange(t.reader, std::move(reader));
 }
 
 void ApplyGamma(uint16_t& pixel) {

@@ -4,13 +4,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 namespace engine {
 
-// Reads an integer setting of the current profile: (name, default) -> value. By default the profile's settings tree;
-// tests install their own reader, and SetGammaSettingReader(nullptr) restores the default.
-using GammaSettingReader = int32_t (*)(const char* name, int32_t defaultValue);
-void SetGammaSettingReader(GammaSettingReader reader);
+// Reads an integer setting of the current profile: (name, default) -> value. Empty (the default): the profile's
+// settings tree. Tests install their own reader. Returns the previous reader.
+using GammaSettingReader = std::function<int32_t(const char* name, int32_t defaultValue)>;
+GammaSettingReader SetGammaSettingReader(GammaSettingReader reader);
 
 // Builds the tables on the first call of the run (under a lock, so any thread may be first); then, unless the
 // "Software gamma" setting read at build time is 0, replaces the pixel by its entry in the pixel table. The tables

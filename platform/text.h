@@ -16,6 +16,8 @@ inline char FoldUpper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
 }
 std::string FoldUpper(std::string_view text);
+// A-Z folded to a-z, the same way.
+std::string FoldLower(std::string_view text);
 
 // Byte-order comparison of the folded texts: <0, 0, >0.
 int CompareFolded(std::string_view a, std::string_view b);

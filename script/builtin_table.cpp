@@ -1,11 +1,15 @@
 #include "script/builtin_table.h"
 
+#include <utility>
+
 #include "platform/error.h"
 #include "script/threads.h"
 
 namespace zorl {
 
-std::span<const BuiltinEntry> BuiltinTable;
+namespace {
+std::span<const BuiltinEntry> builtinTable;
+}  // namespace
 tscriptthread* BuiltinCallerThread = nullptr;
 
 namespace {
@@ -26,14 +30,18 @@ bool BuiltinCallActive() {
     return activeCalls > 0;
 }
 
-void SetBuiltinTable(std::span<const BuiltinEntry> table) {
+std::span<const BuiltinEntry> CurrentBuiltinTable() {
+    return builtinTable;
+}
+
+std::span<const BuiltinEntry> SetBuiltinTable(std::span<const BuiltinEntry> table) {
     for (const BuiltinEntry& entry : table) {
         TREV_ASSERT(entry.signature.size() <= static_cast<size_t>(MaxBuiltinArgs),
                     "built-in " + std::string(entry.name) + " has too many arguments");
         TREV_ASSERT(entry.signature.find_first_not_of("ibsl-") == std::string_view::npos,
                     "built-in " + std::string(entry.name) + " has an unknown signature letter");
     }
-    BuiltinTable = table;
+    return std::exchange(builtinTable, table);
 }
 
 char BuiltinArgs::Letter(int k) const {
@@ -72,8 +80,9 @@ tvar& BuiltinArgs::Value(int k) const {
 
 void CallBuiltin(int32_t id, tvar& result, tscriptthread& thread) {
     BuiltinCallerThread = &thread;
-    if (id < 1 || static_cast<size_t>(id) > BuiltinTable.size()) return;
-    const BuiltinEntry& entry = BuiltinTable[static_cast<size_t>(id) - 1];
+    const std::span<const BuiltinEntry> table = CurrentBuiltinTable();
+    if (id < 1 || static_cast<size_t>(id) > table.size()) return;
+    const BuiltinEntry& entry = table[static_cast<size_t>(id) - 1];
     const int32_t n = static_cast<int32_t>(entry.signature.size());
     if (thread.paramDepth < n) {
         EndThreadOnFault(thread, "parameter stack underflow, thread ended");

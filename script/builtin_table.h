@@ -58,9 +58,10 @@ struct BuiltinEntry {
 };
 
 // The installed table: id n is entry n - 1. Empty until the game installs it.
-extern std::span<const BuiltinEntry> BuiltinTable;
-// Installs a table (kept by the caller); every signature must be at most 7 of the letters above.
-void SetBuiltinTable(std::span<const BuiltinEntry> table);
+std::span<const BuiltinEntry> CurrentBuiltinTable();
+// Installs a table (kept by the caller; an empty one is the neutral default); every signature must be at most 7 of
+// the letters above. Returns the previous table.
+std::span<const BuiltinEntry> SetBuiltinTable(std::span<const BuiltinEntry> table);
 
 // The thread whose built-in call runs, or ran last.
 extern tscriptthread* BuiltinCallerThread;

@@ -19,7 +19,7 @@ GameVariableTable* installed = &noGameVariables;
 
 }  // namespace
 
-GameVariableTable& GameVariables() {
+GameVariableTable& CurrentGameVariableTable() {
     return *installed;
 }
 

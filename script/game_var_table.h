@@ -19,7 +19,7 @@ public:
     virtual void Set(int32_t number, const tvar& value) = 0;
 };
 
-GameVariableTable& GameVariables();
+GameVariableTable& CurrentGameVariableTable();
 // Installs a table (kept by the caller); null restores the empty table.
 void SetGameVariableTable(GameVariableTable* table);
 

@@ -143,7 +143,7 @@ private:
 }  // namespace
 
 ImageLimits CurrentImageLimits() {
-    return ImageLimits{static_cast<int32_t>(BuiltinTable.size()), GameVariables().Count()};
+    return ImageLimits{static_cast<int32_t>(CurrentBuiltinTable().size()), CurrentGameVariableTable().Count()};
 }
 
 void ValidateCodeImage(const CodeImage& image, const ImageLimits& limits) {

@@ -33,7 +33,7 @@ tvar* Slot(std::vector<tvar>& variables, int32_t n) {
 
 Target GameVarTarget(int32_t n) {
     Target target;
-    if (n >= 1 && n <= GameVariables().Count()) target.gameVar = n;
+    if (n >= 1 && n <= CurrentGameVariableTable().Count()) target.gameVar = n;
     return target;
 }
 
@@ -71,7 +71,7 @@ void Read(const Target& target, tvar& out) {
     if (target.slot != nullptr) {
         copy_var(out, *target.slot);
     } else {
-        copy_var(out, GameVariables().Get(target.gameVar));
+        copy_var(out, CurrentGameVariableTable().Get(target.gameVar));
     }
 }
 
@@ -79,7 +79,7 @@ void Write(const Target& target, const tvar& value) {
     if (target.slot != nullptr) {
         copy_var(*target.slot, value);
     } else {
-        GameVariables().Set(target.gameVar, value);
+        CurrentGameVariableTable().Set(target.gameVar, value);
     }
 }
 
@@ -431,8 +431,9 @@ private:
         try {
             CallBuiltin(id, r_, t_);
         } catch (const std::exception& error) {
-            if (id < 1 || static_cast<size_t>(id) > BuiltinTable.size()) throw;
-            const BuiltinEntry& entry = BuiltinTable[static_cast<size_t>(id) - 1];
+            const std::span<const BuiltinEntry> table = CurrentBuiltinTable();
+            if (id < 1 || static_cast<size_t>(id) > table.size()) throw;
+            const BuiltinEntry& entry = table[static_cast<size_t>(id) - 1];
             throw ScriptError("ZORL function \"" + std::string(entry.name) + "\" : " + error.what());
         }
     }

@@ -1,7 +1,7 @@
 #include "shell/single_instance.h"
 
+#include "platform/instance_lock.h"
 #include "platform/paths.h"
-#include "platform/single_instance.h"
 #include "platform/text.h"
 
 namespace shell {

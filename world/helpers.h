@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/small_math.h"
+
 namespace world {
 
 // a mod m in 0..m - 1 for any a (m > 0). Direction sums such as d - 1 or d + 3 go through it, because % keeps the
@@ -13,12 +15,9 @@ constexpr int32_t PositiveMod(int32_t a, int32_t m) {
     return r < 0 ? r + m : r;
 }
 
-constexpr int32_t Min(int32_t a, int32_t b) {
-    return a < b ? a : b;
-}
-constexpr int32_t Max(int32_t a, int32_t b) {
-    return a > b ? a : b;
-}
+// The integer minimum and maximum of core/small_math.h, as the world code names them.
+using core::Max;
+using core::Min;
 
 // a to the power b, computed as exp(b ln a); 0 for a = 0. A negative base gives the signed power for a whole b
 // (so a caller can square a negative difference) and 0 otherwise.

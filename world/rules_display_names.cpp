@@ -6,7 +6,6 @@
 #include "core/text_sources.h"
 #include "core/text_table.h"
 #include "core/wide_reader.h"
-#include "engine/read_exception.h"
 #include "platform/text.h"
 #include "world/rules_reader.h"
 
@@ -52,7 +51,7 @@ public:
 
     [[noreturn]] void Fail(const std::string& message) {
         core::ResetWideTextFile(file_);
-        throw engine::EReadException(message + " (at line " + std::to_string(line_) + ")");
+        throw core::EReadException(message + " (at line " + std::to_string(line_) + ")");
     }
 
 private:

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "engine/read_exception.h"
+#include "core/keyword_reader.h"
 
 namespace world {
 
@@ -27,18 +27,12 @@ void RulesReader::Open(std::string_view name) {
     Close();
     core::OpenTextFile(file_, name);
     open_ = true;
-    counted_ = 0;
-    countedLines_ = 1;
-    tokenLine_ = 1;
 }
 
 void RulesReader::OpenData(std::vector<uint8_t> text) {
     Close();
     core::OpenTextData(file_, std::move(text));
     open_ = true;
-    counted_ = 0;
-    countedLines_ = 1;
-    tokenLine_ = 1;
 }
 
 void RulesReader::Close() {
@@ -49,20 +43,6 @@ void RulesReader::Close() {
 
 std::string RulesReader::Token() {
     if (!open_) return core::EndMark;
-    // Pass the blanks first, so that the token's first character is the current one and the line can be taken
-    // where the token begins, not where it ends.
-    while (file_.current == ' ') core::NextChar(file_, true);
-    // The current character was taken from position - 1; at the end of the text every character has been scanned.
-    const size_t start = file_.current == 0 ? file_.text.size() : file_.position - 1;
-    for (; counted_ < start; ++counted_) {
-        const uint8_t c = file_.text[counted_];
-        if (c == '\n') {
-            ++countedLines_;
-        } else if (c == '\r' && (counted_ + 1 >= file_.text.size() || file_.text[counted_ + 1] != '\n')) {
-            ++countedLines_;
-        }
-    }
-    tokenLine_ = countedLines_;
     return core::ReadToken(file_);
 }
 
@@ -75,12 +55,12 @@ bool RulesReader::SkipTo(std::string_view end) {
 }
 
 void RulesReader::Fail(const std::string& message) {
-    FailAt(tokenLine_, message);
+    FailAt(file_.lineNumber, message);
 }
 
 void RulesReader::FailAt(int32_t line, const std::string& message) {
     Close();
-    throw engine::EReadException(message + " (at line " + std::to_string(line) + ")");
+    throw core::EReadException(message + " (at line " + std::to_string(line) + ")");
 }
 
 int32_t RulesSection::Int() {

@@ -1,7 +1,7 @@
 // Reading the rules files: one file at a time through the keyword reader, with the checked value readers that every
 // section shares and the errors that name the line of the token at fault.
 //
-// Every error that names a line closes the file first and raises engine::EReadException; its text ends with
+// Every error that names a line closes the file first and raises core::EReadException; its text ends with
 // " (at line n)", n being the line on which the offending token began. Values outside their range and tokens that
 // are not numbers give one text each:
 //   "Value v out of range lo..hi in SECTION (at line n)"
@@ -38,9 +38,9 @@ public:
 
     // The next token; the end mark (core::IsEndMark) at the end of the file, for ever.
     std::string Token();
-    // The line on which the last token began: line ends (LF, CR LF or a lone CR) counted in the raw text, so that
-    // line ends inside comments count too.
-    int32_t Line() const { return tokenLine_; }
+    // The line on which the last token began (the keyword reader's count of line ends: LF, CR LF or a lone CR,
+    // inside comments too).
+    int32_t Line() const { return file_.lineNumber; }
 
     // Reads and drops tokens up to and including `end`; false when the file ends first.
     bool SkipTo(std::string_view end);
@@ -53,10 +53,6 @@ public:
 private:
     core::tsoubor file_;
     bool open_ = false;
-    // Raw characters before `counted_` have been scanned for line ends; `countedLines_` is the line there.
-    size_t counted_ = 0;
-    int32_t countedLines_ = 1;
-    int32_t tokenLine_ = 1;
 };
 
 // A section (or a block inside one) being read: its name for the messages and the checked readers of its values.

@@ -38,7 +38,7 @@ TEST(KeywordReaderTest, TokenizerCorners) {
         const char* name;
         std::string text;
         std::vector<std::string> tokens;
-        int32_t lines;  // the line number after the last token
+        int32_t lines;  // the line of the end mark: the line the text ends on
     };
     const Case cases[] = {
         {"comment inside a word is cut out", "abc{ note }def", {"abcdef"}, 1},
@@ -46,11 +46,11 @@ TEST(KeywordReaderTest, TokenizerCorners) {
         {"quoted brace inside a comment", " { a \"}\" b } word", {"word"}, 1},
         {"comment right after a closing quote is a word", "\"q\"{c} next", {"q", "{c}", "next"}, 1},
         {"second of two adjacent comments is a word", " {one}{two} x", {"{two}", "x"}, 1},
-        {"first character taken as it stands", "\r\nA", {"\r", "A"}, 1},
+        {"first character taken as it stands", "\r\nA", {"\r", "A"}, 2},
         {"a first brace is no comment either", "{c} x", {"{c}", "x"}, 1},
-        {"CR counted, not inside comments", "A\r\nB\r\n{\r\n\r\n}C", {"A", "B", "C"}, 3},
+        {"line ends counted inside comments too", "A\r\nB\r\n{\r\n\r\n}C", {"A", "B", "C"}, 5},
         {"CR right after a comment is counted", "x{c}\r\ny", {"x", "y"}, 2},
-        {"tabs and line ends separate", "a\tb\r\nc\nd", {"a", "b", "c", "d"}, 2},
+        {"tabs and line ends separate", "a\tb\r\nc\nd", {"a", "b", "c", "d"}, 3},
         {"empty quoted token is a token", "\"\" x", {"", "x"}, 1},
         {"line ends inside quotes read as blanks", "\"a\r\nb\"", {"a  b"}, 2},
         {"unclosed quote runs to the end", "\"abc def", {"abc def"}, 1},
@@ -68,6 +68,37 @@ TEST(KeywordReaderTest, TokenizerCorners) {
         EXPECT_TRUE(IsEndMark(ReadToken(file)));
         EXPECT_TRUE(IsEndMark(ReadToken(file)));
         EXPECT_EQ(file.lineNumber, c.lines);
+    }
+}
+
+// lineNumber is the line on which the last token began, whichever line ends the text uses.
+TEST(KeywordReaderTest, TokenLinesCountEveryKindOfLineEnd) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<int32_t> lines;  // of each token, then of the end mark
+    };
+    const Case cases[] = {
+        {"LF", "a\nb\n\nc", {1, 2, 4, 4}},
+        {"CR LF", "a\r\nb\r\n\r\nc\r\n", {1, 2, 4, 5}},
+        {"lone CR", "a\rb\r\rc", {1, 2, 4, 4}},
+        {"mixed", "a\n\r\r\nb\rc", {1, 4, 5, 5}},
+        {"LF CR is two line ends", "a\n\rb", {1, 3, 3}},
+        {"inside a comment", "a {\n\r\n} b", {1, 3, 3}},
+        {"a comment inside a word", "ab{\n\n}cd e", {1, 3, 3}},
+        {"a quoted token begins where its quote is", "x \"a\nb\nc\" y", {1, 1, 3, 3}},
+        {"a line end right after the token", "a\n", {1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tsoubor file = Open(c.text);
+        std::vector<int32_t> lines;
+        for (size_t i = 0; i < c.lines.size(); ++i) {
+            ReadToken(file);
+            lines.push_back(file.lineNumber);
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_TRUE(IsEndMark(ReadToken(file)));
     }
 }
 

@@ -80,6 +80,7 @@ TEST(PathNameTest, NameServices) {
         {"Texts\\texts.bin", false, "Texts\\texts.bin\\", "Texts\\"},
         {"C:", false, "C:\\", "C:"},
         {"texts.bin", false, "texts.bin\\", ""},
+        {"faces\\", false, "faces\\", "faces\\"},
         {"", false, "\\", ""},
     };
     for (const Case& c : cases) {

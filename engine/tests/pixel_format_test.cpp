@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/folder_names.h"
 #include "engine/gamma.h"
 
 namespace engine {
@@ -17,7 +16,7 @@ protected:
     void SetUp() override { ScreenIs565 = GetParam(); }
     void TearDown() override {
         ScreenIs565 = false;
-        SetGammaSettingReader(nullptr);
+        SetGammaSettingReader({});
         ResetGammaTables();
     }
 };
@@ -199,13 +198,6 @@ TEST(Gamma, DefaultsWithoutSettingsAreTheIdentity) {
     ResetGammaTables();
     for (uint32_t p = 0; p < 0x8000; p += 77) EXPECT_EQ(Gamma(static_cast<uint16_t>(p)), p);
     ResetGammaTables();
-}
-
-TEST(FolderNames, AddBackslash) {
-    EXPECT_EQ(AddBackslash(""), "\\");
-    EXPECT_EQ(AddBackslash("faces"), "faces\\");
-    EXPECT_EQ(AddBackslash("faces\\"), "faces\\");
-    EXPECT_EQ(AddBackslash("faces/"), "faces/\\");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ std::string Compose(const std::string& text, const std::string& fileName, EGameS
 }  // namespace
 
 EGameStateError::EGameStateError(std::string text, std::string fileName, Where where, int64_t position)
-    : Error(Compose(text, fileName, where, position)),
+    : EReadException(Compose(text, fileName, where, position)),
       text_(std::move(text)),
       fileName_(std::move(fileName)),
       where_(where),

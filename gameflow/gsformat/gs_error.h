@@ -1,16 +1,17 @@
 // The read error of a game-state file: a damaged or foreign map or saved game. It carries the reader's text, the
 // file's name and where the reader stood (the line of a text file, the byte offset of a binary one), so that the
-// loader's caller can report it.
+// loader's caller can report it. It is the keyword files' read error, so one handler serves the rules and the game
+// states.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-#include "platform/error.h"
+#include "core/keyword_reader.h"
 
 namespace flow {
 
-class EGameStateError : public platform::Error {
+class EGameStateError : public core::EReadException {
 public:
     enum class Where { Line, Byte };
 

@@ -38,9 +38,9 @@ void GsReader::CloseRead() {
 }
 
 bool GsReader::TextEnded() {
-    // The same pass over blanks and comments that starts every token, so the token read next is unchanged.
-    while (text_.current == ' ') core::NextChar(text_, true);
-    return text_.current == '\0';
+    // The same pass over blanks and comments that starts every token, so the token read next is unchanged; at the
+    // end, the line is the one the text ends on.
+    return !core::SkipToToken(text_);
 }
 
 void GsReader::NeedTextValue() {

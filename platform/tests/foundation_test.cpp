@@ -93,6 +93,7 @@ TEST(Text, FoldedComparisonFoldsOnlyAsciiLetters) {
     EXPECT_LT(CompareFolded("ab", "abc"), 0);
     EXPECT_NE(CompareFolded("\xE9", "\xC9"), 0);  // no fold outside a-z
     EXPECT_EQ(FoldUpper("mixed\\Case_1"), "MIXED\\CASE_1");
+    EXPECT_EQ(FoldLower("MIXED\\Case_1\xC9"), "mixed\\case_1\xC9");
 }
 
 TEST(Errors, AssertionTextNamesFileAndLine) {

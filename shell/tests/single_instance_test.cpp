@@ -7,8 +7,8 @@
 
 #include "core/core_startup.h"
 #include "core/mp_containers.h"
+#include "platform/instance_lock.h"
 #include "platform/paths.h"
-#include "platform/single_instance.h"
 #include "tests/fixtures/temp_tree.h"
 
 namespace shell {

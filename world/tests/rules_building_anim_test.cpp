@@ -179,7 +179,7 @@ TEST_F(RulesTest, TheSectionsErrors) {
     try {
         Load("GAMEINIT BUILDINGS_ANIM END_BUILDINGS_ANIM END_OF_GAMEINIT");
         FAIL() << "no error";
-    } catch (const engine::EReadException& e) {
+    } catch (const core::EReadException& e) {
         FAIL() << "a read error: " << e.what();
     } catch (const platform::Error& e) {
         EXPECT_STREQ(e.what(), "error: missing buildings_anim.bin");

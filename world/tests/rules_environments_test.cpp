@@ -86,7 +86,7 @@ TEST_F(RulesTest, EnvironmentErrors) {
     try {
         Load(Environments("ENVIROMENT_TYPE 1 TYPE Bush"));
         FAIL() << "no error";
-    } catch (const engine::EReadException& e) {
+    } catch (const core::EReadException& e) {
         FAIL() << "a read error: " << e.what();
     } catch (const platform::Error& e) {
         EXPECT_STREQ(e.what(), "unknow enviroment type Bush");

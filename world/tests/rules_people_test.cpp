@@ -217,7 +217,7 @@ TEST_F(RulesTest, AnUnknownNationWordIsAPlainError) {
     try {
         Load(Classes("CLASS 1 NATION Martian"));
         FAIL() << "no error";
-    } catch (const engine::EReadException& e) {
+    } catch (const core::EReadException& e) {
         FAIL() << "a read error: " << e.what();
     } catch (const platform::Error& e) {
         EXPECT_STREQ(e.what(), "unknow nation Martian");

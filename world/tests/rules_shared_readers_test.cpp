@@ -1,9 +1,10 @@
-// The hex list that building shapes, entrances, environment pictures and the shapes section share.
+// The rules reader's error lines, and the hex list that building shapes, entrances, environment pictures and the
+// shapes section share.
 #include "world/rules_shared_readers.h"
 
 #include <gtest/gtest.h>
 
-#include "engine/read_exception.h"
+#include "core/keyword_reader.h"
 
 namespace world {
 namespace {
@@ -18,10 +19,20 @@ tshape ReadList(const std::string& text) {
 std::string ListError(const std::string& text) {
     try {
         ReadList(text);
-    } catch (const engine::EReadException& e) {
+    } catch (const core::EReadException& e) {
         return e.what();
     }
     return "no EReadException";
+}
+
+// The line of an error is the line of the token at fault, whatever line ends the file uses.
+TEST(RulesReaderLines, EveryKindOfLineEndCounts) {
+    const char* starts[] = {"1\n0\n", "1\r\n0\r\n", "1\r0\r", "1 {\n\n} 0 ", "1\n{note}\r\n"};
+    for (const char* start : starts) {
+        SCOPED_TRACE(start);
+        EXPECT_EQ(ListError(std::string(start) + "32768 0"),
+                  "Value 32768 out of range -32768..32767 in SHAPES (at line 3)");
+    }
 }
 
 TEST(RulesHexList, PairsInTheirOrder) {

@@ -344,7 +344,7 @@ TEST_F(RulesTest, AnUnknownNationWordInAChassisIsAPlainError) {
     try {
         Load(Vehicles("CHASSIS CHASSIS_TYPE 1 NATION Martian END_OF_CHASSIS"));
         FAIL() << "no error";
-    } catch (const engine::EReadException& e) {
+    } catch (const core::EReadException& e) {
         FAIL() << "a read error: " << e.what();
     } catch (const platform::Error& e) {
         EXPECT_STREQ(e.what(), "unknow nation Martian");
