@@ -308,7 +308,7 @@ TEST_P(PicSetDrawTest, DamagedSetsDrawOnlyInsideTheClip) {
                 continue;
             }
             ++loadedCount;
-            SCOPED_TRACE(std::string("letter ") + letter + ", variant " + std::to_string(variant));
+            SCOPED_TRACE(::testing::Message() << "letter " << letter << ", variant " << variant);
             for (int32_t k = -1; k <= set->MaxFrame() + 1; ++k) {
                 const TPic& frame = set->GetFrame(k);
                 HotSpotCursor cursor = frame.HotSpots();

@@ -230,7 +230,9 @@ TEST_F(TvpakTest, AnEntryPastTheDataAreaMakesThePackDamaged) {
         Result cat = RunMeasured({"cat", pack, "Claims.bin"}, tree.Root(), peak);
         EXPECT_EQ(cat.exitCode, c.exitCode);
         EXPECT_EQ(cat.out.size(), c.bytes);
-        if (c.exitCode != 0) EXPECT_EQ(cat.err, "tvpak: damaged pack: File " + pack + " has corrupted header.\n");
+        if (c.exitCode != 0) {
+            EXPECT_EQ(cat.err, "tvpak: damaged pack: File " + pack + " has corrupted header.\n");
+        }
         EXPECT_GT(peak, 0);
         EXPECT_LT(peak, 50 * 1024) << "kilobytes";
     }
