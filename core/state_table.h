@@ -263,7 +263,7 @@ private:
             AddUnsigned(count);
             for (const auto& element : value) AddOne(element);
         } else if constexpr (std::is_aggregate_v<T>) {
-            state_detail::ForEachField(value, [this](const auto& field) { AddOne(field); });
+            state_detail::ForEachField(value, [this](const auto& field) { this->AddOne(field); });
         } else {
             static_assert(std::is_aggregate_v<T>, "this type needs a HashState(StateHasher&, const T&)");
         }

@@ -15,6 +15,7 @@
 #include "engine/gamma.h"
 #include "engine/layer_blit.h"
 #include "engine/pic_exception.h"
+#include "engine/picture_draw.h"
 #include "engine/pixel_format.h"
 #include "platform/byte_io.h"
 
@@ -49,22 +50,11 @@ int32_t NextValue(HotSpotCursor& cursor) {
 }
 
 BlitPlacement Place(const TLayer* layer, int32_t x, int32_t y, const TPic& pic) {
-    BlitPlacement p;
-    p.x = x;
-    p.y = y;
-    p.width = pic.width;
-    p.height = pic.height;
-    p.offsetX = pic.offsetX;
-    p.offsetY = pic.offsetY;
-    p.clipLeft = layer->clipLeft;
-    p.clipTop = layer->clipTop;
-    p.clipWidth = layer->clipRight - layer->clipLeft;
-    p.clipHeight = layer->clipBottom - layer->clipTop;
-    return p;
+    return PlaceOnLayer(layer, x, y, pic.width, pic.height, pic.offsetX, pic.offsetY);
 }
 
 FloatingView View(const TLayer* layer) {
-    return {layer->originX, layer->originY, layer->width, layer->height};
+    return LayerView(layer);
 }
 
 uint16_t Magnitude(int32_t depth) {

@@ -30,15 +30,24 @@ bool CheckedEntry(const TLayer* layer, const RawPicture* picture, uint16_t frame
 }
 
 BlitPlacement Place(const TLayer* layer, int32_t x, int32_t y, const RawPictureEntry& e) {
+    return PlaceOnLayer(layer, x, y, e.width, e.height, e.offsetX, e.offsetY);
+}
+
+FloatingView View(const TLayer* layer) {
+    return LayerView(layer);
+}
+
+}  // namespace
+
+BlitPlacement PlaceOnLayer(const TLayer* layer, int32_t x, int32_t y, uint16_t width, uint16_t height, int16_t offsetX,
+                           int16_t offsetY) {
     BlitPlacement p;
     p.x = x;
     p.y = y;
-    p.width = e.width;
-    p.height = e.height;
-    p.offsetX = e.offsetX;
-    p.offsetY = e.offsetY;
-    // The layer's clip may be any rectangle (set_new_cliper_r takes what it is given); the blitters trust theirs, so
-    // it is cut to the layer here. An empty cut leaves a width or height of 0, which draws nothing.
+    p.width = width;
+    p.height = height;
+    p.offsetX = offsetX;
+    p.offsetY = offsetY;
     int64_t left = std::max(layer->clipLeft, 0);
     int64_t top = std::max(layer->clipTop, 0);
     int64_t right = std::min(layer->clipRight, layer->width);
@@ -50,11 +59,9 @@ BlitPlacement Place(const TLayer* layer, int32_t x, int32_t y, const RawPictureE
     return p;
 }
 
-FloatingView View(const TLayer* layer) {
+FloatingView LayerView(const TLayer* layer) {
     return {layer->originX, layer->originY, layer->width, layer->height};
 }
-
-}  // namespace
 
 void draw_pic(TLayer* layer, int32_t x, int32_t y, const RawPicture* picture, uint16_t frame, const uint16_t* palette) {
     RawPictureEntry e;

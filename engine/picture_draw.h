@@ -12,10 +12,19 @@
 
 #include <cstdint>
 
+#include "engine/blit_common.h"
 #include "engine/layer.h"
 #include "engine/picture_image.h"
 
 namespace engine {
+
+// Where a frame of the given size and hot spot lands on the layer, with the layer's clip cut to the layer: the clip
+// may be any rectangle (set_new_cliper_r takes what it is given) and the blitters trust theirs. An empty cut leaves
+// a width or height of 0, which draws nothing. Every drawing of frames onto layers places them through this.
+BlitPlacement PlaceOnLayer(const TLayer* layer, int32_t x, int32_t y, uint16_t width, uint16_t height, int16_t offsetX,
+                           int16_t offsetY);
+// The layer as a floating view (its origin and size).
+FloatingView LayerView(const TLayer* layer);
 
 // 'A', 'C', 'M' (placed with its top-left pixel at (x, y)), 'Q', 'S', 'X'; any other letter raises
 // "draw_pic: unknow pic type!".

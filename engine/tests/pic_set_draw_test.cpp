@@ -246,6 +246,42 @@ TEST_P(PicSetDrawTest, DrawingFloatingEndsTheZFrameMode) {
     EXPECT_FALSE(ZFrameMode);
 }
 
+// A clip far larger than the layer (set_new_cliper_r takes any rectangle) is cut to the layer before every drawing:
+// frames larger than the layer, drawn across every edge with every operation, write only the layer's own words (the
+// address sanitizer shows any write past its block; the padding of the rows stays as it was).
+TEST_P(PicSetDrawTest, AClipLargerThanTheLayerIsCutToTheLayer) {
+    Rng rng(GetParam() ? 1565 : 1555);
+    std::vector<uint16_t> palette(512);
+    for (uint16_t& p : palette) p = RandomPixel(rng, ScreenIs565);
+    TLayer* plain = Plain(12, 9);
+    set_new_cliper_r(plain, {-5000, -5000, 5000, 5000});
+    auto padding = [&] {
+        std::vector<uint16_t> words, px = Plane(plain, false);
+        const size_t stride = size_t(plain->pitch / 2);
+        for (size_t i = 0; i < px.size(); ++i)
+            if (i % stride >= size_t(plain->width)) words.push_back(px[i]);
+        return words;
+    };
+    for (char letter : Letters) {
+        SCOPED_TRACE(::testing::Message() << "letter " << letter);
+        pack_.files["big.gm"] = SetFile(letter, {{20, 15, 0, 0, {}, ValidData(letter, 20, 15, rng)}});
+        TPicSet set("big.gm");
+        Fill(plain, 3);
+        const std::vector<uint16_t> paddingBefore = padding();
+        for (int32_t x : {-25, -8, 0, 4, 11, 30})
+            for (int32_t y : {-20, -6, 0, 3, 8, 25}) {
+                int32_t shown, hidden;
+                set.Draw(plain, x, y, 1, palette.data());
+                set.DrawZ(plain, x, y, 1, palette.data(), 40);
+                set.DrawZDither(plain, x, y, 1, palette.data(), 40, 2, 2);
+                set.DrawZCounted(plain, x, y, 1, palette.data(), 40, shown, hidden);
+                set.GetFrame(1).DrawX(plain, x, y, palette.data());
+                set.GetFrame(1).DrawDistorted(plain, x, y);
+            }
+        EXPECT_EQ(padding(), paddingBefore);
+    }
+}
+
 // Damaged sets load cleanly or raise EPicException; whatever loads draws only inside the clip, with every operation,
 // at any position. Run under the sanitizers, this also shows that nothing reads outside the file's frames.
 TEST_P(PicSetDrawTest, DamagedSetsDrawOnlyInsideTheClip) {
