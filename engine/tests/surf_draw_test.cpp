@@ -206,6 +206,20 @@ TEST_P(SurfDraw, NegativeSourcePositionsAndClipping) {
     EXPECT_EQ(Pixels(*to->surface), (std::vector<uint16_t>{0, 0, 0, 0, 0, 0, 2, 0, 0}));
 }
 
+TEST_P(SurfDraw, FramesAndStretches) {
+    TSurf* s = Blank(5, 4);
+    ASSERT_TRUE(s->Activate());
+    s->DrawFrame(0, 0, 5, 4, 1, RgbColor(0xFF0000));
+    const uint16_t r = Px(0xFF0000);
+    EXPECT_EQ(Pixels(*s->surface), (std::vector<uint16_t>{r, r, r, r, r, r, 0, 0, 0, r, r, 0, 0, 0, r, r, r, r, r, r}));
+
+    TSurf* from = Blank(2, 1);
+    ASSERT_TRUE(from->Activate());
+    SetPixels(*from->surface, {7, 9});
+    s->StretchFrom({1, 1, 5, 3}, *from, {0, 0, 2, 1});
+    EXPECT_EQ(Pixels(*s->surface), (std::vector<uint16_t>{r, r, r, r, r, r, 7, 7, 9, 9, r, 7, 7, 9, 9, r, r, r, r, r}));
+}
+
 TEST(SurfClipBlit, NegativePositionsMoveBothRectangles) {
     const Rectangle sourceBounds{0, 0, 4, 4}, destinationBounds{0, 0, 5, 5};
     const struct {
