@@ -48,8 +48,8 @@ std::vector<std::string> Subfolders(const std::string& folder) {
 }
 
 // Builds (or brings up to date) the pack from the build lists.
-void BuildFromLists(const std::string& packName) {
-    TPak pack("BuildPak", BuildListRoot, packName);
+void BuildFromLists(const std::string& packName, std::string debugName = "BuildPak") {
+    TPak pack(std::move(debugName), BuildListRoot, packName);
 }
 
 void ClearFileLists() {
@@ -140,6 +140,22 @@ void BuildCommonPak() {
         }
     }
     BuildFromLists("Data1");
+}
+
+void BuildSoundPack() {
+    constexpr std::string_view Sound = "r:\\Sound\\";
+    const std::string language = MakeSuffix();
+    ClearPakBuildLists();
+    for (const std::string& folder :
+         {std::string(Sound) + "Effects\\", std::string(Sound) + "Dialogs" + language + "Am\\Exclamations\\",
+          std::string(Sound) + "Dialogs\\Nature\\", std::string(Sound) + "Dialogs" + language + "Ru\\Exclamations\\",
+          std::string(Sound) + "Hudba\\"}) {
+        AddFolder(folder, Sound);
+    }
+    for (std::string_view file : {"Data4.wav", "Data4a.wav", "Data4b.wav"})
+        AddFile(std::string(Sound) + std::string(file), Sound);
+    AddFile(std::string(GameData) + "videos" + language + "plocha_c.wav", GameData);
+    BuildFromLists("Data2", "newpak in BuildSoundPak");
 }
 
 }  // namespace core

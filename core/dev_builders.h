@@ -7,5 +7,8 @@ namespace core {
 void BuildMapPaks();
 // Builds the game pack "Data1" from the common asset folders and the multiplayer maps.
 void BuildCommonPak();
+// Builds the sound pack "Data2" from the effects, the exclamations of both sides, the nature sounds, the music, the
+// three single sounds beside them and the intro's background sound.
+void BuildSoundPack();
 
 }  // namespace core

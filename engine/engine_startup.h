@@ -2,13 +2,20 @@
 // services. Later parts of the engine add their steps here.
 #pragma once
 
+#include <string>
+#include <vector>
+
 namespace engine {
 
 // Installs the engine's hooks into the layers: a 256-colour layer's palette is unregistered from the colour profiles
-// when the layer is freed. Makes the blank surface "BlankSurf" and sets the interface index to 1.
-void StartEngine();
-// Frees the surfaces still on the global surface list, dumps the "TPicSet" log and, last, ends the layer unit (dumping
-// the layer logs), so that every dump is written before the core's shutdown writes out the logs.
+// when the layer is freed. Then the sound unit starts on the sound pack "Data2", unless the first parameter is
+// exactly "make_sound": the sound pack is then built from the development tree, and the program beeps (a BEL on
+// standard error) and ends with exit code 1. Last, makes the blank surface "BlankSurf" and sets the interface index
+// to 1. `parameters` are the command-line parameters after the program's name.
+void StartEngine(const std::vector<std::string>& parameters);
+// Ends the sound unit (no sound thread outlives it), frees the surfaces still on the global surface list, dumps the
+// "TPicSet" log and, last, ends the layer unit (dumping the layer logs), so that every dump is written before the
+// core's shutdown writes out the logs.
 void StopEngine();
 
 }  // namespace engine

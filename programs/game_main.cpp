@@ -8,11 +8,26 @@
 #include "core/edition.h"
 #include "core/log_channels.h"
 #include "engine/engine_startup.h"
+#include "engine/sound_system.h"
+#include "script/wait_queries.h"
 #include "shell/startup_hooks.h"
 
 #ifndef TREV_EDITION
 #error "TREV_EDITION must name the edition (Small or Full)"
 #endif
+
+namespace {
+
+// What the script waits ask of the game: a sound plays while the sound system says so; the other answers stay
+// neutral until their parts of the game install theirs.
+class GameWaitQueries final : public zorl::WaitQueries {
+public:
+    bool SoundPlaying(int32_t sound) override {
+        return engine::SoundUnitStarted() && engine::SoundSystem().IsPlaying(sound);
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     core::SetEdition(core::EditionKind::TREV_EDITION);
@@ -22,7 +37,11 @@ int main(int argc, char** argv) {
         shell::ApplyLogSwitch(parameters);
         shell::InstallStartupHooks(parameters);
         core::StartCoreServices(parameters);
-        engine::StartEngine();
+        engine::StartEngine(parameters);
+        GameWaitQueries waitQueries;
+        zorl::SetWaitQueries(&waitQueries);
+        // The game runs here.
+        zorl::SetWaitQueries(nullptr);
         engine::StopEngine();
         core::ShutdownCoreServices();
         return 0;

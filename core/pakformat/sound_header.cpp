@@ -54,8 +54,7 @@ SoundHeader DecodeSoundHeader(platform::ByteReader& in) {
     return h;
 }
 
-void EncodeSoundHeader(const SoundHeader& header, platform::ByteWriter& out) {
-    const WavHeader& w = header.wav;
+void EncodeWavHeader(const WavHeader& w, platform::ByteWriter& out) {
     out.String("RIFF");
     out.U32(w.riffSize);
     out.String("WAVEfmt ");
@@ -68,6 +67,10 @@ void EncodeSoundHeader(const SoundHeader& header, platform::ByteWriter& out) {
     out.U16(w.bitsPerSample);
     out.String("data");
     out.U32(w.dataSize);
+}
+
+void EncodeSoundHeader(const SoundHeader& header, platform::ByteWriter& out) {
+    EncodeWavHeader(header.wav, out);
     out.U8(header.coded ? 1 : 0);
     out.I32(header.loopStart);
     out.I32(header.loopEnd);

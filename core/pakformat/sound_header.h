@@ -47,6 +47,8 @@ struct SoundHeader {
 // Reads the 58 bytes. The WAV part is taken by its offsets, as the sound reader does.
 SoundHeader DecodeSoundHeader(platform::ByteReader& in);
 void EncodeSoundHeader(const SoundHeader& header, platform::ByteWriter& out);
+// The 44 bytes of a canonical WAV file's header: the first 44 bytes of a sound header.
+void EncodeWavHeader(const WavHeader& header, platform::ByteWriter& out);
 
 // How a sound entry is made from its WAV file; the pack builder decides (coding needs 16-bit samples of one or
 // two channels, and the loop points come from the source's cue points).

@@ -11,7 +11,12 @@
 #include "engine/engine_startup.h"
 #include "engine/layer.h"
 #include "engine/pixel_format.h"
+#include "engine/sound_system.h"
 #include "engine/tests/pic_set_fixture.h"
+#include "platform/file_io.h"
+#include "platform/paths.h"
+#include "tests/fixtures/pack_builder.h"
+#include "tests/fixtures/temp_tree.h"
 
 namespace engine {
 namespace {
@@ -133,8 +138,12 @@ TEST_F(ColorProfileTest, ApplyAndRestoreStartFromTheBaseCopy) {
 }
 
 TEST_F(ColorProfileTest, FreeingA256ColourLayerUnregistersItsPalette) {
+    // The engine's start also opens the sound pack of the game folder.
+    fixtures::TempTree folder;
+    platform::SetProgramFolder(folder.Folder());
+    platform::WriteFileAtomic(folder.Root() / "Data2.TVP", fixtures::PackOf("x.txt", {'x'}));
     ResetLayerUnit();
-    StartEngine();
+    StartEngine({});
     TLayer256* layer = create_layer256(4, 4, "test");
     layer->palette = new uint16_t[512]();
     RegisterPalette(layer->palette, PaletteGrass, 0, "grass", 0);
@@ -144,6 +153,8 @@ TEST_F(ColorProfileTest, FreeingA256ColourLayerUnregistersItsPalette) {
     EXPECT_EQ(layer, nullptr);
     SetUnregisterPaletteHook(nullptr);
     ResetLayerUnit();
+    EndSoundUnit();
+    platform::SetProgramFolder("");
 }
 
 }  // namespace

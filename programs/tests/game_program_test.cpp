@@ -69,7 +69,7 @@ protected:
 
 TEST_P(GameProgramTest, StartsOnItsPacksAndEndsCleanly) {
     // The default packs of the build, as the game runs on them.
-    for (const char* pack : {"Data1.TVP", "Data3.TVP"})
+    for (const char* pack : {"Data1.TVP", "Data2.TVP", "Data3.TVP"})
         fs::copy_file(fs::path(TREV_BIN_DIR) / pack, tree.Root() / pack, fs::copy_options::overwrite_existing);
     EXPECT_EQ(Run({"log"}), 0) << errors;
 

@@ -1,0 +1,209 @@
+// wavsynth: makes the WAV files of a sound list, for the default sound pack.
+//
+//   wavsynth LIST FOLDER
+//
+// Each line of LIST names one sound by its path inside the pack, then its rate, channels and bits, then the parts it
+// is made of, one after another:
+//   tone:HZ:MS:LEVEL   a sine of HZ for MS milliseconds, peak LEVEL (in 16-bit units)
+//   noise:MS:LEVEL     a burst of pseudo-random noise (the same on every run), peak LEVEL
+//   silence:MS
+//   loop=START:END     a "cue " chunk whose two points give the loop region, in milliseconds from the start
+// Tones and bursts rise and fall over their first and last 5 ms, so parts join without clicks. Blank lines and lines
+// starting with "#" are skipped. The files go below FOLDER (a file that would not change is left as it is, so a pack
+// update appends only what changed). Every chunk has an even size: a reader of the cue chunk skips no pad byte.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/wav_writer.h"
+#include "platform/error.h"
+#include "platform/file_io.h"
+#include "platform/paths.h"
+#include "platform/rounding.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SynthError : public platform::Error {
+public:
+    using platform::Error::Error;
+};
+
+struct SynthFormat {
+    uint32_t rate = 22050;
+    uint16_t channels = 1;
+    uint16_t bits = 16;
+};
+
+uint32_t ParseNumber(const std::string& text, const std::string& what) {
+    size_t used = 0;
+    unsigned long value = 0;
+    try {
+        value = std::stoul(text, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != text.size() || text.empty() || value > 0xFFFFFFFFul)
+        throw SynthError("bad " + what + " \"" + text + "\"");
+    return static_cast<uint32_t>(value);
+}
+
+std::vector<std::string> SplitOn(const std::string& text, char separator) {
+    std::vector<std::string> fields;
+    std::string field;
+    std::istringstream in(text);
+    while (std::getline(in, field, separator)) fields.push_back(field);
+    return fields;
+}
+
+// The rise and fall of a part, 0 to 1.
+double SynthEnvelope(uint32_t frame, uint32_t frames, uint32_t rate) {
+    const uint32_t ramp = std::max<uint32_t>(1, std::min(rate / 200, frames / 2));
+    if (frame < ramp) return double(frame) / ramp;
+    if (frames - frame <= ramp) return double(frames - frame) / ramp;
+    return 1.0;
+}
+
+class SoundMaker {
+public:
+    explicit SoundMaker(SynthFormat format) : format_(format) {}
+
+    uint32_t Frames() const { return frames_; }
+    uint32_t FramesOf(uint32_t ms) const { return static_cast<uint32_t>(uint64_t(ms) * format_.rate / 1000); }
+
+    void Tone(uint32_t hz, uint32_t ms, uint32_t level) {
+        const uint32_t frames = FramesOf(ms);
+        for (uint32_t i = 0; i < frames; ++i) {
+            const double phase = 2 * 3.14159265358979 * hz * (double(i) / format_.rate);
+            Frame(level * std::sin(phase) * SynthEnvelope(i, frames, format_.rate));
+        }
+    }
+    void Noise(uint32_t ms, uint32_t level) {
+        const uint32_t frames = FramesOf(ms);
+        for (uint32_t i = 0; i < frames; ++i) {
+            noise_ = noise_ * 1664525u + 1013904223u;
+            const double unit = (double(noise_ >> 16) - 32768.0) / 32768.0;
+            Frame(level * unit * SynthEnvelope(i, frames, format_.rate));
+        }
+    }
+    void Silence(uint32_t ms) {
+        for (uint32_t i = FramesOf(ms); i > 0; --i) Frame(0);
+    }
+    // Whole frames, and an even number of bytes.
+    std::vector<uint8_t> Data() {
+        if (data_.size() % 2 != 0) Frame(0);
+        return data_;
+    }
+
+private:
+    void Frame(double value) {
+        const int32_t sample = std::clamp(platform::RoundHalfEven32(value), -32768, 32767);
+        for (uint16_t c = 0; c < format_.channels; ++c) {
+            if (format_.bits == 8) {
+                data_.push_back(static_cast<uint8_t>(128 + (sample >> 8)));
+            } else {
+                data_.push_back(static_cast<uint8_t>(sample & 0xFF));
+                data_.push_back(static_cast<uint8_t>((sample >> 8) & 0xFF));
+            }
+        }
+        ++frames_;
+    }
+
+    SynthFormat format_;
+    std::vector<uint8_t> data_;
+    uint32_t frames_ = 0;
+    uint32_t noise_ = 0x2545F491u;
+};
+
+// One line of the list: the pack path and the file's bytes.
+std::pair<std::string, std::vector<uint8_t>> MakeSound(const std::string& line) {
+    std::istringstream in(line);
+    std::string name, rate, channels, bits, word;
+    if (!(in >> name >> rate >> channels >> bits)) throw SynthError("a sound needs a name, a rate, channels and bits");
+    SynthFormat format{ParseNumber(rate, "rate"), static_cast<uint16_t>(ParseNumber(channels, "channel count")),
+                       static_cast<uint16_t>(ParseNumber(bits, "bit count"))};
+    if (format.rate < 100 || format.rate > 200000) throw SynthError("rate " + rate + " outside 100..200000");
+    if (format.channels != 1 && format.channels != 2) throw SynthError("channels must be 1 or 2");
+    if (format.bits != 8 && format.bits != 16) throw SynthError("bits must be 8 or 16");
+
+    SoundMaker maker(format);
+    std::optional<std::pair<uint32_t, uint32_t>> loop;
+    while (in >> word) {
+        if (word.rfind("loop=", 0) == 0) {
+            std::vector<std::string> points = SplitOn(word.substr(5), ':');
+            if (points.size() != 2) throw SynthError("loop=START:END wants two times");
+            loop.emplace(ParseNumber(points[0], "loop start"), ParseNumber(points[1], "loop end"));
+            continue;
+        }
+        std::vector<std::string> f = SplitOn(word, ':');
+        if (f[0] == "tone" && f.size() == 4) {
+            maker.Tone(ParseNumber(f[1], "frequency"), ParseNumber(f[2], "length"), ParseNumber(f[3], "level"));
+        } else if (f[0] == "noise" && f.size() == 3) {
+            maker.Noise(ParseNumber(f[1], "length"), ParseNumber(f[2], "level"));
+        } else if (f[0] == "silence" && f.size() == 2) {
+            maker.Silence(ParseNumber(f[1], "length"));
+        } else {
+            throw SynthError("unknown part \"" + word + "\"");
+        }
+    }
+    if (maker.Frames() == 0) throw SynthError("the sound " + name + " is empty");
+
+    std::vector<uint8_t> cues;
+    if (loop) {
+        const uint32_t start = maker.FramesOf(loop->first), end = maker.FramesOf(loop->second);
+        if (start >= end || end > maker.Frames()) throw SynthError("the loop must lie inside the sound, start first");
+        const core::WavCuePoint points[] = {{start, start}, {end, end}};
+        cues = core::MakeCueChunk(points);
+    }
+    return {name, core::MakeWavFile(format.channels, format.rate, format.bits, maker.Data(), cues)};
+}
+
+int Synthesise(const fs::path& list, const fs::path& folder) {
+    std::optional<fs::path> file = platform::ResolveExisting(list.string());
+    if (!file) throw SynthError("no list " + list.string());
+    const std::vector<uint8_t> bytes = platform::ReadFileBytes(*file);
+    std::istringstream text(std::string(bytes.begin(), bytes.end()));
+    std::string line;
+    int number = 0;
+    while (std::getline(text, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
+        try {
+            auto [name, wav] = MakeSound(line);
+            std::string relative = name;
+            for (char& c : relative)
+                if (c == '\\') c = '/';
+            const fs::path target = folder / relative;
+            std::error_code ec;
+            if (fs::exists(target, ec) && platform::ReadFileBytes(target) == wav) continue;
+            fs::create_directories(target.parent_path());
+            platform::WriteFileAtomic(target, wav);
+        } catch (const SynthError& e) {
+            throw SynthError(list.filename().string() + ":" + std::to_string(number) + ": " + e.what());
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::cerr << "usage: wavsynth LIST FOLDER\n";
+        return 2;
+    }
+    try {
+        return Synthesise(argv[1], argv[2]);
+    } catch (const std::exception& e) {
+        std::cerr << "wavsynth: " << e.what() << "\n";
+        return 1;
+    }
+}
