@@ -1,5 +1,6 @@
 #include "gameflow/gsformat/gs_reader.h"
 
+#include <string>
 #include <utility>
 
 #include "core/text_sources.h"
@@ -91,6 +92,20 @@ char GsReader::ReadChar() {
     const std::string text = ReadString();
     if (text.empty()) Fatal("Char expected ");
     return text[0];
+}
+
+int32_t GsReader::ReadCount(uint8_t keyword, int32_t minValues, int32_t max) {
+    const int32_t count = ReadInt();
+    const uint64_t needed = static_cast<uint64_t>(count < 0 ? 0 : count) * static_cast<uint64_t>(minValues);
+    if (count < 0 || count > max || needed > Remaining())
+        Fatal("Bad count " + std::to_string(count) + " in " + GsKeywordText(keyword));
+    return count;
+}
+
+size_t GsReader::Remaining() const {
+    if (mode_ == GsMode::Binary) return bin_.Size() - bin_.Position();
+    const size_t left = text_.text.size() > text_.position ? text_.text.size() - text_.position : 0;
+    return left + (text_.current != 0 ? 1 : 0);
 }
 
 void GsReader::UnknownKeyword() const {

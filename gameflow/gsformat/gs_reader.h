@@ -44,6 +44,12 @@ public:
     std::string ReadString();
     // The first character of a string; an empty one is "Char expected ".
     char ReadChar();
+    // The count of a list whose entries each take at least `minValues` values. A count below 0, above `max`, or
+    // larger than the rest of the file can hold (every value takes at least one byte or character of it) raises
+    // "Bad count n in KEYWORD" before anything is made for it.
+    int32_t ReadCount(uint8_t keyword, int32_t minValues, int32_t max = INT32_MAX);
+    // The bytes (binary) or characters (text) not read yet.
+    size_t Remaining() const;
 
     [[noreturn]] void UnknownKeyword() const;
     [[noreturn]] void UnexpectedKeyword(int k) const;

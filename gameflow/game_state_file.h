@@ -1,0 +1,77 @@
+// The game-state file as a whole: a mission map, or the map state of a saved game. A file is a run of sections,
+// each opened by its keyword; the writer puts them in one fixed order, and the reader takes them in any order until
+// the end of the file, handing each to the reader of its keyword.
+//
+// Both lists are tables (GsWriterSections, GsReaderSections), each entry naming the cells of the game-state tables
+// that its section holds, so a table test can carry every one of them through a file and back.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "gameflow/deferred_refs.h"
+#include "gameflow/gsformat/gs_mode.h"
+#include "gameflow/gsformat/gs_reader.h"
+#include "gameflow/gsformat/gs_writer.h"
+
+namespace flow {
+
+// What is being read: the map of a mission that is starting, or a saved game being loaded.
+enum class GsFileKind { MissionMap, SavedGame };
+
+// The writer's state while it writes one file.
+struct GsWriteContext {
+    GsWriter& writer;
+    // The folder of the file (a system name ending in a separator, or empty); the side files go there.
+    std::string folder;
+};
+
+// The reader's state while it reads one file.
+struct GsLoadContext {
+    GsReader& reader;
+    std::string folder;
+    GsFileKind kind = GsFileKind::MissionMap;
+    // The main definitions held SMALL_VERSION: the file was written by the small edition.
+    bool smallFile = false;
+    DeferredRefs refs;
+};
+
+struct GsWriterSection {
+    uint8_t keyword;
+    void (*write)(GsWriteContext& context);
+    // The names of the game-state cells the section holds.
+    std::span<const std::string_view> cells;
+};
+
+struct GsReaderSection {
+    uint8_t keyword;
+    // Called after the section's keyword has been read.
+    void (*read)(GsLoadContext& context);
+    std::span<const std::string_view> cells;
+};
+
+// Checks of values read from a file. The value unchanged when lo <= value <= hi, else the reader's error "Value v out
+// of range lo..hi for KEYWORD".
+int32_t GsCheckRange(const GsReader& reader, int32_t value, int32_t lo, int32_t hi, uint8_t keyword);
+// A file name: it must pass IsSafeDataName, else the reader's error "Unsafe file name "name" in KEYWORD".
+std::string GsReadDataName(GsReader& reader, uint8_t keyword);
+
+// In the order the writer puts them.
+std::span<const GsWriterSection> GsWriterSections();
+// Every keyword that may open a section at the top level of a file.
+std::span<const GsReaderSection> GsReaderSections();
+
+// Writes folder + fileName in the given form: every section of GsWriterSections, each followed by an empty text
+// line, then the end of the file. The side files (the nodes, the screen sectors) go into the same folder.
+void WriteGameState(std::string_view folder, std::string_view fileName, GsMode form);
+
+// Reads the game-state file folder + fileName of the game pack in the given form. While it reads, the world's
+// loading flag is set (also when the read fails); the base list and the map marker count start empty. After the last
+// section the references between objects are resolved and, when the player has a side, the viewing side becomes the
+// team that side's fog is shown as. A damaged file raises EGameStateError; "UNITS" and words that are no keyword
+// at the top level are "Unknown keyword found", any other keyword that opens no section "Unexpected keyword '...'".
+void LoadGameStateFile(std::string_view folder, std::string_view fileName, GsMode form, GsFileKind kind);
+
+}  // namespace flow

@@ -1,0 +1,218 @@
+// Writing game-state files: what the writer puts down, and that a file written, read and written again is the same
+// file in both forms, so nothing of the map is lost or changed on the way.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/edition.h"
+#include "core/state_table.h"
+#include "engine/blit_depth.h"
+#include "engine/pixel_format.h"
+#include "gameflow/flow_cells.h"
+#include "gameflow/game_state_file.h"
+#include "gameflow/main_definitions.h"
+#include "gameflow/node_file.h"
+#include "tests/fixtures/bytes.h"
+#include "tests/fixtures/game_state_files.h"
+#include "world/game_state.h"
+#include "world/map_grid.h"
+#include "world/state_cells.h"
+
+namespace flow {
+namespace {
+
+using world::MapCell;
+using world::MapGrid;
+
+const char* WrittenFormName(GsMode form) {
+    return form == GsMode::Text ? "text" : "binary";
+}
+
+std::string MapFileName(GsMode form) {
+    return form == GsMode::Text ? "map.txt" : "map.bin";
+}
+
+// Every cell of the world's and the game flow's tables, hashed or not.
+uint64_t EveryCellHash() {
+    core::StateHasher h;
+    for (std::span<const core::StateCell> table : {world::WorldStateCells(), FlowStateCells()}) {
+        for (const core::StateCell& cell : table) {
+            h.Add(cell.name);
+            if (cell.hash != nullptr) cell.hash(h);
+        }
+    }
+    return h.Value();
+}
+
+class WriteTest : public fixtures::GameStateTest {
+protected:
+    // A 4 x 3 map with heights and grounds, and a hex of each kind of field.
+    void MakeBusyMap() {
+        MakeMap({"11 22 31 40", "02 13 24 35", "50 61 72 03"});
+        MapCell(1, 0).explored = 0x16;
+        MapCell(2, 1).blocked = 1;
+        MapCell(3, 1).borderClass = 4;
+        MapCell(2, 2).topLevel = 9;
+        MapCell(3, 2).ground = 20;
+        MapCell(4, 2).explored = 255;
+    }
+
+    // The scenery, the interface and the main definitions of a map in play.
+    void FillMainDefinitions() {
+        fixtures::KeptScenery& scenery = Scenery();
+        scenery.ground[1] = {1, "lava", 3, -4};
+        scenery.ground[7] = {7, "two words", 0, 99};
+        scenery.insects = {10, 20, 300, 400};
+        scenery.birds = {5, 40};
+        scenery.waves = 17;
+        scenery.water = {2, 0x00123456, 7, 0x00ABCDEF};
+        Interface().mouseTexts = true;
+        world::CurrentTick = 4321;
+        world::PlayerSide = 3;
+        world::RevealAll = 2;
+        for (int32_t s = 1; s <= 8; ++s) world::SideTeam[s] = 9 - s;
+        world::ViewingSide = 6;  // the fog team of the player's side, as a load sets it
+        engine::WaterTintColor = engine::ColorRefToPixel(0x00F8FC00);
+        GroundPictureName = "steppe.gbi";
+    }
+
+    // What a load starts from: a fresh world and fresh fakes.
+    void ForgetEverything() {
+        world::ResetWorldState();
+        core::ResetCells(FlowStateCells());
+        Scenery() = fixtures::KeptScenery{};
+        Interface().mouseTexts = false;
+    }
+};
+
+TEST_F(WriteTest, WrittenReadAndWrittenAgainIsTheSameFile) {
+    for (GsMode form : {GsMode::Text, GsMode::Binary}) {
+        SCOPED_TRACE(WrittenFormName(form));
+        ForgetEverything();
+        MakeBusyMap();
+        FillMainDefinitions();
+        MakeFolder("first");
+        MakeFolder("second");
+        WriteGameState("first/", MapFileName(form), form);
+        const uint64_t written = EveryCellHash();
+        ForgetEverything();
+        Load("first/" + MapFileName(form), form);
+        EXPECT_EQ(EveryCellHash(), written);
+        WriteGameState("second/", MapFileName(form), form);
+        EXPECT_EQ(FileBytes("second/" + MapFileName(form)), FileBytes("first/" + MapFileName(form)));
+        EXPECT_EQ(FileBytes("second/nodes.bin"), FileBytes("first/nodes.bin"));
+    }
+}
+
+TEST_F(WriteTest, TextReadThenWrittenAsBinaryIsTheBinaryWrittenDirectly) {
+    MakeBusyMap();
+    FillMainDefinitions();
+    MakeFolder("direct");
+    MakeFolder("through");
+    WriteGameState("direct/", "map.bin", GsMode::Binary);
+    WriteGameState("text/", "map.txt", GsMode::Text);
+    ForgetEverything();
+    Load("text/map.txt", GsMode::Text);
+    WriteGameState("through/", "map.bin", GsMode::Binary);
+    EXPECT_EQ(FileBytes("through/map.bin"), FileBytes("direct/map.bin"));
+}
+
+TEST_F(WriteTest, TheTextOfASmallMap) {
+    core::ScopedEdition full(core::EditionKind::Full);
+    world::CreateMapGrid(3, 2);
+    MapCell(2, 0).markerIndex = 4;  // a hex with a map marker
+    MapCell(1, 1).ground = 3;
+    MapCell(1, 1).heightLevel = 62;
+    world::CurrentTick = 7;
+    world::SideTeam[8] = 1;
+    WriteGameState("", "small.txt", GsMode::Text);
+    EXPECT_EQ(fixtures::Text(FileBytes("small.txt")),
+              "MAIN_DEFINITIONS\r\n"
+              "  SIZE 3 2\r\n"
+              "  TICK 7\r\n"
+              "  PLAYER_NUMBER 0\r\n"
+              "  FOG_TYPE 0\r\n"
+              "  FOGSIDES 1 2 3 4 5 6 7 1\r\n"
+              "  MUCHY_RECT 0 0 0 0\r\n"
+              "  EAGLES 0 0\r\n"
+              "  WAVES 0\r\n"
+              "  WATER_COLORS 0000 3 FFE0D0 3 FFE0D0\r\n"
+              "END_OF_MAIN_DEFINITIONS\r\n"
+              "\r\n"
+              "HEXES\r\n"
+              "  LINE 0 0 2\r\n"
+              "    \"\" \"\" S\r\n"
+              "  LINE 1 1 3\r\n"
+              "    r3v#3E \"\" \"\"\r\n"
+              "END_OF_HEXES\r\n"
+              "\r\n"
+              "EXTERNAL_NODES nodes.bin\r\n"
+              "\r\n"
+              "EXTERNAL_SECTORS sectors.bin\r\n"
+              "\r\n");
+    // The marker list sets the marker indexes again; the flag in the file is not read.
+    MapCell(2, 0).markerIndex = 0;
+    const uint64_t before = EveryCellHash();
+    world::ResetWorldState();
+    Load("small.txt", GsMode::Text);
+    EXPECT_EQ(EveryCellHash(), before);
+}
+
+TEST_F(WriteTest, SideFilesGoBesideTheGameStateFile) {
+    fixtures::RecordingSectors& sectors = Sectors();
+    world::CreateMapGrid(3, 2);
+    MakeFolder("saves/slot1");
+    WriteGameState("saves/slot1/", "map.bin", GsMode::Binary);
+    EXPECT_TRUE(std::filesystem::is_regular_file(tree.Root() / "saves/slot1/nodes.bin"));
+    EXPECT_EQ(sectors.calls, std::vector<std::string>{"SaveSectors saves/slot1/sectors.bin"});
+    sectors.calls.clear();
+    Load("saves/slot1/map.bin", GsMode::Binary);
+    EXPECT_EQ(sectors.calls, std::vector<std::string>{"LoadSectors saves/slot1/sectors.bin"});
+}
+
+// Every cell a section names carries a change of its own through a file and back, in both forms.
+TEST_F(WriteTest, EveryCellOfTheSectionsGoesThroughAFile) {
+    const std::map<std::string_view, std::function<void()>> changes = {
+        {"MapGrid",
+         [] { MapCell(2, 1).heightLevel = 5, MapCell(1, 0).explored = 3, world::MapNode(3, 2).relief = -2; }},
+        {"CurrentTick", [] { world::CurrentTick = 99; }},
+        // The player sees through the fog of its team.
+        {"PlayerSide", [] { world::PlayerSide = 3, world::ViewingSide = 3; }},
+        {"RevealAll", [] { world::RevealAll = 2; }},
+        {"SideTeam", [] { world::SideTeam[5] = 2; }},
+        {"GroundPictureName", [] { GroundPictureName = "marsh.gbi"; }},
+        {"WaterTintColor", [] { engine::WaterTintColor = engine::ColorRefToPixel(0x00808000); }},
+    };
+    std::set<std::string_view> known;
+    for (std::span<const core::StateCell> table : {world::WorldStateCells(), FlowStateCells()}) {
+        for (const core::StateCell& cell : table) known.insert(cell.name);
+    }
+    for (const GsWriterSection& section : GsWriterSections()) {
+        for (std::string_view name : section.cells) {
+            for (GsMode form : {GsMode::Text, GsMode::Binary}) {
+                SCOPED_TRACE(std::string(name) + ", " + WrittenFormName(form));
+                EXPECT_TRUE(known.contains(name)) << "no table holds the cell";
+                auto change = changes.find(name);
+                ASSERT_NE(change, changes.end()) << "the cell has no change in this test";
+                ForgetEverything();
+                MakeMap({"11 22 31", "02 13 24"});
+                const uint64_t fresh = EveryCellHash();
+                change->second();
+                const uint64_t changed = EveryCellHash();
+                EXPECT_NE(changed, fresh);
+                WriteGameState("", MapFileName(form), form);
+                ForgetEverything();
+                Load(MapFileName(form), form);
+                EXPECT_EQ(EveryCellHash(), changed);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace flow
