@@ -92,6 +92,7 @@ void CallBuiltin(int32_t id, tvar& result, tscriptthread& thread) {
     // The first argument lies deepest, the last on top.
     BuiltinArgs args;
     args.caller_ = &thread;
+    args.id_ = id;
     args.signature_ = entry.signature;
     args.slots_ = &thread.P[static_cast<size_t>(thread.paramDepth - n)];
     for (int32_t k = 0; k < n; ++k) {

@@ -24,6 +24,8 @@ constexpr int MaxBuiltinArgs = 7;
 class BuiltinArgs {
 public:
     tscriptthread& Caller() const { return *caller_; }
+    // The id of the built-in being called.
+    int32_t Id() const { return id_; }
     int Count() const { return static_cast<int>(signature_.size()); }
     char Letter(int k) const;
     int32_t Int(int k) const;                // 'i'
@@ -40,6 +42,7 @@ private:
     void Need(int k, char letter) const;
 
     tscriptthread* caller_ = nullptr;
+    int32_t id_ = 0;
     std::string_view signature_;
     tvar* slots_ = nullptr;
     std::array<int32_t, MaxBuiltinArgs> ints_{};

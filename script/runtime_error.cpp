@@ -30,7 +30,10 @@ std::string RuntimeErrorText(int32_t ip, std::string_view message) {
 
 void ZORL_runtime_error(const tscriptthread* thread, std::string_view message) {
     if (thread == nullptr) thread = CurrentThread;
-    const std::string line = RuntimeErrorText(thread != nullptr ? thread->ip : 0, message);
+    WriteScriptLogLine(RuntimeErrorText(thread != nullptr ? thread->ip : 0, message));
+}
+
+void WriteScriptLogLine(const std::string& line) {
     if (Sink()) {
         Sink()(line);
     } else {

@@ -29,6 +29,9 @@ void ZORL_runtime_error(const tscriptthread* thread, std::string_view message);
 // The text of a fault report.
 std::string RuntimeErrorText(int32_t ip, std::string_view message);
 
+// Writes one line where fault reports go (the built-in `DebugLog` writes there too, so both keep their order).
+void WriteScriptLogLine(const std::string& line);
+
 // Where fault reports go; an empty function restores the default (the script log channel). Returns the previous sink.
 using RuntimeErrorSink = std::function<void(const std::string& line)>;
 RuntimeErrorSink SetRuntimeErrorSink(RuntimeErrorSink sink);

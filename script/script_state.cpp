@@ -1,12 +1,15 @@
 #include "script/script_state.h"
 
+#include "core/state_table.h"
 #include "platform/error.h"
 #include "script/builtin_table.h"
 #include "script/game_var_table.h"
 #include "script/image_check.h"
 #include "script/runtime_error.h"
+#include "script/script_cells.h"
 #include "script/threads.h"
 #include "script/wait_queries.h"
+#include "world/world_hooks.h"
 
 namespace zorl {
 
@@ -64,6 +67,7 @@ void ResetScriptRuntime() {
     ExclusiveThread = nullptr;
     BuiltinCallerThread = nullptr;
     SpeechPause = 0;
+    core::ResetCells(ScriptStateCells());
 }
 
 void ResetScriptHooks() {
@@ -71,6 +75,7 @@ void ResetScriptHooks() {
     SetGameVariableTable(nullptr);
     SetWaitQueries(nullptr);
     SetRuntimeErrorSink(nullptr);
+    world::SetScriptEventHook(nullptr);
 }
 
 }  // namespace zorl

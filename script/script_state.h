@@ -28,9 +28,11 @@ ScriptVariableArrays& ScriptVariables();
 void AllocScriptVariables();
 void FreeScriptVariables();
 
-// Frees threads, variables and image and clears the interpreter's globals (tests, and the end of a game).
+// Frees threads, variables and image, clears the interpreter's globals and resets the cells of the script step and
+// the unit-identifier list (tests, and the end of a game).
 void ResetScriptRuntime();
-// Restores the neutral built-in table, game-variable table, wait queries and fault sink.
+// Restores the neutral built-in table, game-variable table, wait queries and fault sink, and leaves the world's
+// script events unheard.
 void ResetScriptHooks();
 
 }  // namespace zorl

@@ -12,6 +12,7 @@ namespace zorl {
 tscriptthread* ThreadList = nullptr;
 tscriptthread* CurrentThread = nullptr;
 tscriptthread* ExclusiveThread = nullptr;
+tscriptthread* InterruptedThread = nullptr;
 uint16_t SpeechPause = 0;
 
 namespace {
@@ -29,6 +30,7 @@ void FreeThread(tscriptthread* t) {
     ReleaseStacks(*t);
     if (CurrentThread == t) CurrentThread = nullptr;
     if (ExclusiveThread == t) ExclusiveThread = nullptr;
+    if (InterruptedThread == t) InterruptedThread = nullptr;
     if (BuiltinCallerThread == t) BuiltinCallerThread = nullptr;
     delete t;
 }

@@ -43,7 +43,10 @@ struct tscriptthread {
 extern tscriptthread* ThreadList;       // the first thread, or null
 extern tscriptthread* CurrentThread;    // the thread that `ZORL_step` last started to execute
 extern tscriptthread* ExclusiveThread;  // null, or the one thread that alone may run and wait
-extern uint16_t SpeechPause;            // ticks added after every finished sound wait
+// Null, or the thread a loaded state marks as interrupted: while it is set and not waiting, the script step runs
+// only that thread and those behind it.
+extern tscriptthread* InterruptedThread;
+extern uint16_t SpeechPause;  // ticks added after every finished sound wait
 
 // A new zero-filled thread appended to `ThreadList`.
 tscriptthread* alloc_thread();

@@ -117,7 +117,24 @@ int Sign(double a, double b) {
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-std::string ScopeWord(int8_t scope) {
+// The text of a value that is not a list.
+void AppendScalarText(std::string& out, const tvar& v) {
+    switch (v.kind) {
+        case VarKind::Integer: out += std::to_string(v.word); break;
+        case VarKind::Real: out += RealToText(v.real); break;
+        case VarKind::Reference:
+            out += ReferenceScopeWord(v.scope);
+            out += ": ";
+            out += std::to_string(v.word);
+            break;
+        case VarKind::String: out.append(v.str->bytes != nullptr ? v.str->bytes : "", v.str->length); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+std::string ReferenceScopeWord(int8_t scope) {
     switch (scope) {
         case ScopeGameVar: return "TV";
         case ScopeGlobal: return "GLOBAL";
@@ -127,26 +144,11 @@ std::string ScopeWord(int8_t scope) {
     }
 }
 
-// The text of a value that is not a list.
-void AppendScalarText(std::string& out, const tvar& v) {
-    switch (v.kind) {
-        case VarKind::Integer: out += std::to_string(v.word); break;
-        case VarKind::Real: out += RealToText(v.real); break;
-        case VarKind::Reference:
-            out += ScopeWord(v.scope);
-            out += ": ";
-            out += std::to_string(v.word);
-            break;
-        case VarKind::String: out.append(v.str->bytes != nullptr ? v.str->bytes : "", v.str->length); break;
-        default: break;
-    }
-}
-
 // Lists are walked with a stack of their own, here and in every walk below, so that no nesting a script can build
 // reaches the machine stack.
-void AppendText(std::string& out, const tvar& v) {
+void AppendValueText(std::string& out, const tvar& v, ScalarTextWriter scalar) {
     if (v.kind != VarKind::List) {
-        AppendScalarText(out, v);
+        scalar(out, v);
         return;
     }
     struct Level {
@@ -170,12 +172,10 @@ void AppendText(std::string& out, const tvar& v) {
             out += '[';
             open.push_back({element.first, true});  // `level` is not used past here
         } else {
-            AppendScalarText(out, element);
+            scalar(out, element);
         }
     }
 }
-
-}  // namespace
 
 // --- construction and release ---
 
@@ -387,7 +387,7 @@ bool var_to_bool(const tvar& v) {
 
 std::string var_to_string(const tvar& v) {
     std::string out;
-    AppendText(out, v);
+    AppendValueText(out, v, AppendScalarText);
     return out;
 }
 

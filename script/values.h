@@ -103,6 +103,14 @@ ListNode* var_to_list(tvar& v);
 // point, otherwise mantissa "E" exponent (1E20, 1.5E-7); "." always.
 std::string RealToText(double x);
 
+// The word that names a reference's scope in text forms: "TV", "GLOBAL", "EXPORT", "MODULE", or "VAR[" + level + "]".
+std::string ReferenceScopeWord(int8_t scope);
+
+// Appends the text of v: a list as "[" + its elements' texts joined by "," + "]" at any depth (walked without
+// recursion), any other value as `scalar` writes it.
+using ScalarTextWriter = void (*)(std::string& out, const tvar& v);
+void AppendValueText(std::string& out, const tvar& v, ScalarTextWriter scalar);
+
 // --- list building ---
 
 void list_prepend_int(tvar& l, int32_t n);

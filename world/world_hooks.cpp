@@ -1,5 +1,7 @@
 #include "world/world_hooks.h"
 
+#include <utility>
+
 #include "world/object_table.h"
 
 namespace world {
@@ -13,9 +15,20 @@ WorldHooks& DefaultHooks() {
     return defaults;
 }
 
+ScriptEventHook& ScriptEventTarget() {
+    static ScriptEventHook hook;  // empty: events are dropped
+    return hook;
+}
+
 }  // namespace
 
-void WorldHooks::RaiseScriptEvent(int32_t, std::span<const int32_t>) {}
+ScriptEventHook SetScriptEventHook(ScriptEventHook hook) {
+    return std::exchange(ScriptEventTarget(), std::move(hook));
+}
+
+void WorldHooks::RaiseScriptEvent(int32_t event, std::span<const int32_t> args) {
+    if (ScriptEventTarget()) ScriptEventTarget()(event, args);
+}
 
 void WorldHooks::SayExclamation(int32_t, tmapobject*, int32_t, int32_t, int32_t) {}
 void WorldHooks::StopObjectSounds(tmapobject&) {}

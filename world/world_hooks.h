@@ -52,7 +52,7 @@ public:
 
     // ---- Mission scripts
     // Raises script event `event` with one to five integers; a handler runs at once and may change the world before
-    // the caller goes on.
+    // the caller goes on. The default hands the event to the script event hook below.
     virtual void RaiseScriptEvent(int32_t event, std::span<const int32_t> args);
 
     // ---- Sound and sprite loading
@@ -167,6 +167,11 @@ public:
 // are set.
 WorldHooks& CurrentWorldHooks();
 void SetWorldHooks(WorldHooks* hooks);
+
+// Where the default RaiseScriptEvent sends an event: the mission scripts install their raising at start-up. None
+// installed, the event is dropped. Returns the previous hook.
+using ScriptEventHook = std::function<void(int32_t event, std::span<const int32_t> args)>;
+ScriptEventHook SetScriptEventHook(ScriptEventHook hook);
 
 // RaiseScriptEvent of the current hooks with the one to five integers given (any other count is an assertion
 // failure).

@@ -1,0 +1,19 @@
+#include "script/builtins_waits.h"
+
+#include "script/game_builtins.h"
+#include "script/threads.h"
+
+namespace zorl {
+
+void BuiltinWait(tvar& result, BuiltinArgs& args) {
+    tscriptthread& caller = args.Caller();
+    caller.waitKind = WaitKind::Ticks;
+    caller.waitTicks = args.Int(0);
+    set_var_int(result, 1);
+}
+
+void InstallWaitBuiltins() {
+    SetBuiltinHandler(WaitBuiltinId, BuiltinWait);
+}
+
+}  // namespace zorl

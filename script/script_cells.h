@@ -1,0 +1,13 @@
+// The script system's table of game state (core/state_table.h): the cells of the script step and the map's
+// unit-identifier list.
+#pragma once
+
+#include <span>
+
+#include "core/state_table.h"
+
+namespace zorl {
+
+std::span<const core::StateCell> ScriptStateCells();
+
+}  // namespace zorl

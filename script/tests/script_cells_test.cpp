@@ -1,0 +1,69 @@
+// The script's table of game state: every cell is seen by the state hash and its reset brings back the hash of a
+// fresh start.
+#include "script/script_cells.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+
+#include "script/script_events.h"
+#include "script/script_state.h"
+#include "script/threads.h"
+#include "script/unit_names.h"
+#include "world/object_table.h"
+#include "world/world_reset.h"
+
+namespace zorl {
+namespace {
+
+uint64_t ScriptCellsHash() {
+    core::StateHasher hasher;
+    core::HashCells(hasher, ScriptStateCells());
+    return hasher.Value();
+}
+
+class ScriptCellsTest : public ::testing::Test {
+protected:
+    ScriptCellsTest() { ResetScriptRuntime(); }
+    ~ScriptCellsTest() override {
+        ResetScriptRuntime();
+        world::ResetWorldState();
+    }
+};
+
+TEST_F(ScriptCellsTest, EveryCellChangesTheHashAndItsResetBringsBackTheFreshHash) {
+    alloc_thread();  // the interrupted thread is taken apart by its place in the list
+    tscriptthread* second = alloc_thread();
+    const std::map<std::string, std::function<void()>> changes{
+        {"ScriptsLoaded", [] { ScriptsLoaded = true; }},
+        {"FirstTickDone", [] { FirstTickDone = true; }},
+        {"ScriptClockOffset", [] { ScriptClockOffset = -35; }},
+        {"InterruptedThread", [second] { InterruptedThread = second; }},
+        {"UnitNames",
+         [] {
+             world::NewNumberedRecord<world::tclovek>(7)->ident = "Hero";
+             ZORL_build_unit_names();
+         }},
+    };
+    const uint64_t fresh = ScriptCellsHash();
+    std::set<std::string> names;
+    for (const core::StateCell& cell : ScriptStateCells()) {
+        const std::string name(cell.name);
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(names.insert(name).second) << "registered twice";
+        const auto change = changes.find(name);
+        ASSERT_NE(change, changes.end()) << "a registered cell without a change in this test";
+        change->second();
+        EXPECT_TRUE(cell.hashed);
+        EXPECT_NE(ScriptCellsHash(), fresh);
+        core::ResetCells(ScriptStateCells());
+        EXPECT_EQ(ScriptCellsHash(), fresh);
+    }
+    EXPECT_EQ(names.size(), changes.size()) << "a change in this test for a cell that is not registered";
+}
+
+}  // namespace
+}  // namespace zorl
