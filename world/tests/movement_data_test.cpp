@@ -8,7 +8,9 @@
 #include <utility>
 
 #include "tests/fixtures/world_state.h"
+#include "world/map_preparation.h"
 #include "world/movement_tables.h"
+#include "world/world_reset.h"
 
 namespace world {
 namespace {
@@ -55,6 +57,14 @@ TEST_F(MovementDataTest, TheMapPreparationEndsWithTheMovementData) {
     MapNode(centre.nx, centre.ny).rememberedCover = 99;
     RebuildMovementData();
     EXPECT_EQ(MapNode(centre.nx, centre.ny).rememberedCover, MapNode(centre.nx, centre.ny).cover);
+}
+
+TEST_F(MovementDataTest, TheStartUpInstallsTheMovementDataRebuildToo) {
+    SetRebuildMovementDataHook(nullptr);
+    InitWorldState(5);
+    MakeMap({"01 01 01", "01 01 01", "01 01 01"});
+    EXPECT_EQ(MapCell(0, 0).borderClass, 4);
+    EXPECT_EQ(MapCell(0, 0).walkFlags, 10);
 }
 
 TEST_F(MovementDataTest, WalkFlagsFollowTheBorderClassAndTheElements) {
