@@ -1,8 +1,10 @@
 #include "world/state_cells.h"
 
 #include "world/game_state.h"
+#include "world/hex_debug_values.h"
 #include "world/map_grid.h"
 #include "world/message_log.h"
+#include "world/movement_tables.h"
 #include "world/object_table.h"
 #include "world/order_queue.h"
 #include "world/record_teardown.h"
@@ -212,6 +214,11 @@ const core::StateCell worldCells[] = {
     {"LastPlacementError", NotHashed, nullptr, HashOf<LastPlacementError>},
     {"ObjectsChanged", NotHashed, nullptr, HashOf<ObjectsChanged>},
     {"MapGrid", Hashed, ResetMapGrid, HashMapGrid},
+    // Built once at game set-up from constants and never changed: the reset builds them again, so that they are
+    // there whatever ran before.
+    {"FootSpeed", NotHashed, ComputeMovementTables, HashOf<FootSpeed>},
+    {"VehicleSpeed", NotHashed, nullptr, HashOf<VehicleSpeed>},  // FootSpeed
+    {"LastHexDebugMode", NotHashed, [] { LastHexDebugMode = 0; }, HashOf<LastHexDebugMode>},
 
     {"ViewOrigin", NotHashed, [] { ViewOrigin = ViewState{}; }, HashOf<ViewOrigin>},
     {"AltViewFlag", NotHashed, [] { AltViewFlag = false; }, HashOf<AltViewFlag>},

@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "world/game_state.h"
 #include "world/map_preparation.h"
+#include "world/movement_data.h"
 #include "world/object_records.h"
 #include "world/portraits.h"
 #include "world/rules_loader.h"
@@ -20,6 +21,7 @@ void InitWorldState(uint32_t seed) {
     core::SeedRandomStreams(seed);
     core::ResetCells(WorldStateCells());
     InstallCampaignQuery();
+    SetRebuildMovementDataHook(RebuildMovementData);
 }
 
 void ResetWorldState() {
@@ -32,6 +34,7 @@ void ResetWorldState() {
     ResetGameRules();
     ResetProfileName();
     InstallCampaignQuery();
+    SetRebuildMovementDataHook(RebuildMovementData);
 }
 
 }  // namespace world

@@ -12,8 +12,10 @@
 #include "core/random_streams.h"
 #include "tests/fixtures/world_state.h"
 #include "world/game_state.h"
+#include "world/hex_debug_values.h"
 #include "world/map_grid.h"
 #include "world/message_log.h"
+#include "world/movement_tables.h"
 #include "world/object_table.h"
 #include "world/order_queue.h"
 #include "world/rules_biographies.h"
@@ -78,6 +80,9 @@ const std::map<std::string, std::function<void()>>& CellChanges() {
         {"LastPlacementError", [] { LastPlacementError = "no room"; }},
         {"ObjectsChanged", [] { ObjectsChanged = true; }},
         {"MapGrid", [] { CreateMapGrid(3, 3); }},
+        {"FootSpeed", [] { FootSpeed[0][0][0] = 1; }},
+        {"VehicleSpeed", [] { VehicleSpeed[1][4] = 1; }},
+        {"LastHexDebugMode", [] { LastHexDebugMode = 18; }},
         {"ViewOrigin", [] { ViewOrigin.x = 40; }},
         {"AltViewFlag", [] { AltViewFlag = true; }},
         {"SideAttitudes", [] { SideAttitudes[8][7] = Attitude::Friend; }},

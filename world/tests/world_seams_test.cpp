@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/scoped_hook.h"
@@ -9,6 +10,7 @@
 #include "world/game_state.h"
 #include "world/map_grid.h"
 #include "world/map_preparation.h"
+#include "world/movement_data.h"
 #include "world/object_table.h"
 #include "world/record_teardown.h"
 #include "world/rules_loader.h"
@@ -41,7 +43,12 @@ TEST_F(WorldSeamsTest, EveryHookTakesAFakeAndTheGuardRestoresTheDefault) {
     EXPECT_EQ(calls, (std::vector<std::string>{"side", "step", "movement", "teardown", "release"}));
     EXPECT_FALSE(SetSideMessageHook(nullptr));
     EXPECT_FALSE(SetLoadingStepHook(nullptr));
-    EXPECT_FALSE(SetRebuildMovementDataHook(nullptr));
+    // The movement-data rebuild of the world is the default the guard puts back.
+    RebuildMovementDataHook movement = SetRebuildMovementDataHook(nullptr);
+    using RebuildFunction = void (*)();
+    ASSERT_NE(movement.target<RebuildFunction>(), nullptr);
+    EXPECT_EQ(*movement.target<RebuildFunction>(), &RebuildMovementData);
+    SetRebuildMovementDataHook(std::move(movement));
     EXPECT_FALSE(SetRenderReleaseHook(nullptr));
     // The world's own teardown (the order queue goes with its record) is the default the guard puts back.
     RecordTeardownHook restored = SetRecordTeardownHook(nullptr);
