@@ -21,6 +21,7 @@
 #include "tests/fixtures/game_state_files.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
+#include "world/map_preparation.h"
 #include "world/state_cells.h"
 
 namespace flow {
@@ -47,6 +48,13 @@ uint64_t EveryCellHash() {
         }
     }
     return h.Value();
+}
+
+// The hash of every cell once the terrain data that hangs on the landscape (walk classes, slopes, the remembered
+// ground) is rebuilt, as the game does after every load: what is derived from the landscape is prepared again.
+uint64_t PreparedCellHash() {
+    world::PrepareMapTerrain();
+    return EveryCellHash();
 }
 
 class WriteTest : public fixtures::GameStateTest {
@@ -98,11 +106,12 @@ TEST_F(WriteTest, WrittenReadAndWrittenAgainIsTheSameFile) {
         FillMainDefinitions();
         MakeFolder("first");
         MakeFolder("second");
+        // A game saves a prepared map.
+        const uint64_t written = PreparedCellHash();
         WriteGameState("first/", MapFileName(form), form);
-        const uint64_t written = EveryCellHash();
         ForgetEverything();
         Load("first/" + MapFileName(form), form);
-        EXPECT_EQ(EveryCellHash(), written);
+        EXPECT_EQ(PreparedCellHash(), written);
         WriteGameState("second/", MapFileName(form), form);
         EXPECT_EQ(FileBytes("second/" + MapFileName(form)), FileBytes("first/" + MapFileName(form)));
         EXPECT_EQ(FileBytes("second/nodes.bin"), FileBytes("first/nodes.bin"));
@@ -203,12 +212,12 @@ TEST_F(WriteTest, EveryCellOfTheSectionsGoesThroughAFile) {
                 MakeMap({"11 22 31", "02 13 24"});
                 const uint64_t fresh = EveryCellHash();
                 change->second();
-                const uint64_t changed = EveryCellHash();
+                const uint64_t changed = PreparedCellHash();
                 EXPECT_NE(changed, fresh);
                 WriteGameState("", MapFileName(form), form);
                 ForgetEverything();
                 Load(MapFileName(form), form);
-                EXPECT_EQ(EveryCellHash(), changed);
+                EXPECT_EQ(PreparedCellHash(), changed);
             }
         }
     }
