@@ -144,8 +144,8 @@ ArtSet BuildArtSet(const ArtSetRequest& request) {
     if (!engine::IsFrameLetter(letter))
         throw EArtError(std::string("unknown frame type '") + letter + "' (the types are A C E M Q S T X Z)");
     if (letter == 'Z' && request.heights.size() != request.frames.size())
-        throw EArtError("'Z' frames take one height picture each: " + std::to_string(request.frames.size()) +
-                        " frames, " + std::to_string(request.heights.size()) + " height pictures");
+        throw EArtError("'Z' frames take one height picture each (--height): " + std::to_string(request.frames.size()) +
+                        " pictures, " + std::to_string(request.heights.size()) + " height pictures");
     if (letter != 'Z' && !request.heights.empty()) throw EArtError("height pictures are for 'Z' frames only");
     if (request.palette && !LetterHasPalette(letter))
         throw EArtError(std::string("'") + letter + "' frames take no palette");
