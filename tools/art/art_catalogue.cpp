@@ -1,0 +1,194 @@
+#include "tools/art/art_catalogue.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <sstream>
+
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "tools/art/art_error.h"
+
+namespace art {
+namespace {
+
+constexpr std::string_view SmallMark = "_small";
+const std::vector<std::string_view> CatalogueKinds = {"arrow", "hourglass", "cross", "blank"};
+
+bool ReadSize(std::string_view text, int32_t& width, int32_t& height) {
+    size_t x = text.find('x');
+    if (x == std::string_view::npos) return false;
+    auto number = [](std::string_view digits, int32_t& value) {
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        return ec == std::errc() && end == digits.data() + digits.size() && value >= 1 && value <= 0xFFFF;
+    };
+    return number(text.substr(0, x), width) && number(text.substr(x + 1), height);
+}
+
+std::string WithoutSmall(std::string name) {
+    for (size_t at; (at = name.find(SmallMark)) != std::string::npos;) name.erase(at, SmallMark.size());
+    return name;
+}
+
+// --- drawing ---
+
+// The colours of the cursor pictures. Colour 0 is the transparent colour, so nothing drawn is black.
+constexpr RgbaPixel CursorOutline{64, 64, 64, 255};
+constexpr RgbaPixel ArrowFill{255, 255, 255, 255};
+constexpr RgbaPixel HourglassFrame{150, 100, 50, 255};
+constexpr RgbaPixel HourglassGlass{210, 230, 250, 255};
+constexpr RgbaPixel HourglassSand{230, 190, 90, 255};
+constexpr RgbaPixel CrossFill{220, 40, 40, 255};
+
+// Even-odd test of a point against a polygon.
+bool InsidePolygon(const std::vector<std::pair<double, double>>& corners, double px, double py) {
+    bool inside = false;
+    for (size_t i = 0, j = corners.size() - 1; i < corners.size(); j = i++) {
+        auto [xi, yi] = corners[i];
+        auto [xj, yj] = corners[j];
+        if ((yi > py) != (yj > py) && px < xi + (py - yi) * (xj - xi) / (yj - yi)) inside = !inside;
+    }
+    return inside;
+}
+
+// A shape around the hot spot: the colour of the pixel (dx, dy) from it, or alpha 0 outside the shape.
+using CursorShape = std::function<RgbaPixel(int32_t dx, int32_t dy)>;
+
+// How far from the hot spot any shape reaches.
+constexpr int32_t CursorReach = 30;
+
+RgbaImage DrawCursor(const CatalogueAsset& asset, const CursorShape& shape) {
+    const int32_t spot = core::EditionConstantsOf(asset.edition).cursorHotSpot;
+    RgbaImage image(asset.width, asset.height);
+    for (int32_t dy = -CursorReach; dy <= CursorReach; ++dy)
+        for (int32_t dx = -CursorReach; dx <= CursorReach; ++dx) {
+            RgbaPixel colour = shape(dx, dy);
+            if (colour.a == 0) continue;
+            const int32_t x = spot + dx, y = spot + dy;
+            if (x < 1 || y < 1 || x >= asset.width - 1 || y >= asset.height - 1)
+                throw EArtError(asset.name + ": the " + asset.kind + " does not fit " + std::to_string(asset.width) +
+                                " x " + std::to_string(asset.height) + " pixels around the hot spot " +
+                                std::to_string(spot) + ", " + std::to_string(spot) + " with a transparent edge");
+            image.At(x, y) = colour;
+        }
+    // The outline: every pixel of the shape next to one outside it.
+    const RgbaImage filled = image;
+    for (int32_t y = 1; y < image.height - 1; ++y)
+        for (int32_t x = 1; x < image.width - 1; ++x) {
+            if (filled.At(x, y).a == 0) continue;
+            if (filled.At(x - 1, y).a == 0 || filled.At(x + 1, y).a == 0 || filled.At(x, y - 1).a == 0 ||
+                filled.At(x, y + 1).a == 0)
+                image.At(x, y) = CursorOutline;
+        }
+    return image;
+}
+
+RgbaPixel ArrowPixel(int32_t dx, int32_t dy) {
+    // Corners from the tip, whose pixel is the shape's top-left one; the shape is tested at pixel centres.
+    static const std::vector<std::pair<double, double>> corners = {{0, -0.5},    {0, 21},     {5, 16.5}, {9, 25},
+                                                                   {12.5, 23.5}, {8.5, 15.5}, {15, 15.5}};
+    return InsidePolygon(corners, dx + 0.5, dy + 0.5) ? ArrowFill : RgbaPixel{};
+}
+
+RgbaPixel HourglassPixel(int32_t dx, int32_t dy) {
+    const int32_t ax = std::abs(dx), ay = std::abs(dy);
+    if (ay > 12) return {};
+    if (ay >= 10) return ax <= 8 ? HourglassFrame : RgbaPixel{};
+    if (ax > 1 + ay * 6 / 9) return {};
+    // Sand at the top of the upper bulb and at the bottom of the lower one.
+    return (dy <= -4 || dy >= 5) ? HourglassSand : HourglassGlass;
+}
+
+RgbaPixel CrossPixel(int32_t dx, int32_t dy) {
+    if (std::abs(dx) > 10 || std::abs(dy) > 10) return {};
+    return (std::abs(dx - dy) <= 2 || std::abs(dx + dy) <= 2) ? CrossFill : RgbaPixel{};
+}
+
+}  // namespace
+
+std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::string& fileName) {
+    std::vector<CatalogueAsset> assets;
+    std::map<std::string, int> names;            // folded name -> line
+    std::map<std::string, std::string> folders;  // folded folder -> as first written
+    std::istringstream lines{std::string(text)};
+    std::string line;
+    for (int number = 1; std::getline(lines, line); ++number) {
+        auto refuse = [&](const std::string& why) -> void {
+            throw EArtError(fileName + ":" + std::to_string(number) + ": " + why);
+        };
+        if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+        std::istringstream wordsOfLine(line);
+        std::vector<std::string> words;
+        for (std::string w; wordsOfLine >> w;) words.push_back(w);
+        if (words.empty()) continue;
+        if (words.size() < 3) refuse("a line names an asset, its kind and its size");
+
+        CatalogueAsset asset;
+        asset.name = words[0];
+        asset.kind = words[1];
+        asset.line = number;
+        if (!platform::IsSafeDataName(asset.name)) refuse("not a relative name inside the game pack: " + asset.name);
+        if (std::find(CatalogueKinds.begin(), CatalogueKinds.end(), asset.kind) == CatalogueKinds.end())
+            refuse("unknown kind " + asset.kind);
+        if (!ReadSize(words[2], asset.width, asset.height)) refuse("not a size WxH: " + words[2]);
+        const bool small = asset.name.find(SmallMark) != std::string::npos;
+        size_t next = 3;
+        CatalogueAsset full;
+        if (small) {
+            full = asset;
+            full.name = WithoutSmall(asset.name);
+            if (words.size() < 4 || !ReadSize(words[3], full.width, full.height))
+                refuse("a \"_small\" asset gives the full edition's size after its own");
+            next = 4;
+        }
+        for (; next < words.size(); ++next) {
+            const std::string& w = words[next];
+            if (w.starts_with("bits=") && (w == "bits=16" || w == "bits=24" || w == "bits=32")) {
+                asset.bits = full.bits = std::atoi(w.c_str() + 5);
+            } else if (w.starts_with("bits=")) {
+                refuse("bits are 16, 24 or 32: " + w);
+            } else {
+                refuse(w.find('=') == std::string::npos ? "not a parameter KEY=VALUE: " + w : "unknown parameter " + w);
+            }
+        }
+        if (asset.bits == 0) refuse("no bits=16|24|32 for " + asset.name);
+        asset.edition = small ? core::EditionKind::Small : core::EditionKind::Full;
+
+        std::vector<CatalogueAsset> made = {asset};
+        if (small) made.push_back(full);
+        for (const CatalogueAsset& a : made) {
+            const std::string folded = platform::FoldUpper(a.name);
+            if (auto seen = names.find(folded); seen != names.end())
+                refuse(a.name + " is made on line " + std::to_string(seen->second) + " already");
+            names.emplace(folded, number);
+            const std::vector<std::string> parts = platform::SplitName(a.name);
+            std::string folder;
+            for (size_t i = 0; i + 1 < parts.size(); ++i) {
+                folder += (i ? "\\" : "") + parts[i];
+                auto [it, added] = folders.emplace(platform::FoldUpper(folder), folder);
+                if (!added && it->second != folder)
+                    refuse("the folder " + folder + " differs from " + it->second + " only in letter case");
+            }
+            assets.push_back(a);
+        }
+    }
+    return assets;
+}
+
+RgbaImage DrawPlaceholder(const CatalogueAsset& asset) {
+    if (asset.kind == "arrow") return DrawCursor(asset, ArrowPixel);
+    if (asset.kind == "hourglass") return DrawCursor(asset, HourglassPixel);
+    if (asset.kind == "cross") return DrawCursor(asset, CrossPixel);
+    if (asset.kind == "blank") return RgbaImage(asset.width, asset.height);
+    throw EArtError(asset.name + ": unknown kind " + asset.kind);
+}
+
+std::filesystem::path TreePathOf(const CatalogueAsset& asset) {
+    std::filesystem::path path;
+    for (const std::string& part : platform::SplitName(asset.name)) path /= part;
+    return path;
+}
+
+}  // namespace art

@@ -1,0 +1,51 @@
+// The catalogue of placeholder art: the pictures of the default data set that tvgenart draws at build time.
+//
+// One asset per line; "#" starts a comment, blank lines are passed over. Words are separated by blanks:
+//   NAME KIND SIZE [FULL-SIZE] PARAMETERS...
+// NAME is the asset's name in the game pack ("interface\sipka2_small.tga"); KIND says what is drawn; SIZE is WxH.
+// A name with "_small" in a folder or file name is the small edition's asset: the line then gives the full edition's
+// size too, and also makes the full edition's asset, named without "_small". Parameters are KEY=VALUE words:
+//   bits=16|24|32   the TGA depth (every kind)
+// Kinds:
+//   arrow       the mouse arrow, its tip at the edition's cursor hot spot (core::EditionConstants::cursorHotSpot)
+//   hourglass   the busy cursor, centred on the hot spot
+//   cross       the cursor of a stopped program, centred on the hot spot
+//   blank       a picture of colour 0 (the screenshot templates)
+// The cursor pictures keep colour 0 as their transparent colour, all round their edge too, and draw their outlines in
+// dark grey, never black. A name without "_small" serves the full edition, whose hot spot its cursor takes.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/edition.h"
+#include "tools/art/art_tga.h"
+
+namespace art {
+
+struct CatalogueAsset {
+    std::string name;  // in the game pack
+    std::string kind;
+    int32_t width = 0;
+    int32_t height = 0;
+    int bits = 0;
+    core::EditionKind edition = core::EditionKind::Full;
+    int line = 0;  // in the catalogue
+};
+
+// Every asset of the catalogue, the full edition's asset right after the line's small one. Raises EArtError
+// "<file>:<line>: ..." for a line it cannot take: a name that is not a safe relative name, an unknown kind or
+// parameter, a bad size, a "_small" line without its full size (or a full size on another line), a name given twice,
+// or two folders whose names differ only in letter case (they would be one folder in the game pack).
+std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::string& fileName);
+
+// The asset's picture; raises EArtError "<name>: ..." when the shape does not fit its size.
+RgbaImage DrawPlaceholder(const CatalogueAsset& asset);
+
+// Where the asset goes below the tree of the game pack: its name with "/" for "\".
+std::filesystem::path TreePathOf(const CatalogueAsset& asset);
+
+}  // namespace art

@@ -1,0 +1,186 @@
+// The placeholder art: what the built game pack holds, the list the build keeps of it, and faults of the catalogue.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/edition.h"
+#include "core/pak.h"
+#include "platform/file_io.h"
+#include "platform/paths.h"
+#include "platform/text.h"
+#include "tests/fixtures/temp_tree.h"
+#include "tools/art/art_catalogue.h"
+#include "tools/art/art_error.h"
+#include "tools/art/art_tga.h"
+#include "tools/tests/art_fixture.h"
+
+namespace art {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ArtRun;
+using testing::RunArtProgram;
+
+enum class CursorPoint { None, Tip, Centre };
+
+struct PackedPicture {
+    const char* name;  // as the game asks for it
+    int32_t width, height;
+    int bits;
+    CursorPoint point;
+    core::EditionKind edition;
+};
+
+// The opaque pixels' bounding box, and that nothing opaque touches the picture's edge.
+struct OpaqueBox {
+    int32_t left = INT32_MAX, top = INT32_MAX, right = -1, bottom = -1;
+    bool edgeClear = true;
+};
+
+OpaqueBox BoxOf(const RgbaImage& image) {
+    OpaqueBox box;
+    for (int32_t y = 0; y < image.height; ++y)
+        for (int32_t x = 0; x < image.width; ++x) {
+            const RgbaPixel& p = image.At(x, y);
+            if (p.r == 0 && p.g == 0 && p.b == 0) continue;
+            box.left = std::min(box.left, x);
+            box.top = std::min(box.top, y);
+            box.right = std::max(box.right, x);
+            box.bottom = std::max(box.bottom, y);
+            if (x == 0 || y == 0 || x == image.width - 1 || y == image.height - 1) box.edgeClear = false;
+        }
+    return box;
+}
+
+// The cursor pictures of both editions and the screenshot templates, at their sizes and depths; the arrow's tip (the
+// top-left pixel of its shape) and the centre of the other two lie at the edition's hot spot, and colour 0 is the
+// transparent colour all round.
+TEST(PlaceholderArt, TheGamePackHoldsTheCursorsAndTemplates) {
+    using core::EditionKind;
+    const std::vector<PackedPicture> pictures = {
+        {"interface\\sipka2_small.tga", 64, 64, 24, CursorPoint::Tip, EditionKind::Small},
+        {"interface\\sipka2.tga", 64, 64, 24, CursorPoint::Tip, EditionKind::Full},
+        {"interface\\sipka_hodiny_small.tga", 64, 64, 24, CursorPoint::Centre, EditionKind::Small},
+        {"interface\\sipka_hodiny.tga", 64, 64, 24, CursorPoint::Centre, EditionKind::Full},
+        {"interface\\sipka_dead_small.tga", 64, 64, 24, CursorPoint::Centre, EditionKind::Small},
+        {"interface\\sipka_dead.tga", 64, 64, 24, CursorPoint::Centre, EditionKind::Full},
+        {"Interface\\SaveTemplate640.tga", 640, 480, 16, CursorPoint::None, EditionKind::Full},
+        {"Interface\\SaveTemplate800.tga", 800, 600, 16, CursorPoint::None, EditionKind::Full},
+        {"Interface\\SaveTemplate1024.tga", 1024, 768, 16, CursorPoint::None, EditionKind::Full},
+        {"Interface\\SaveTemplate.tga", 160, 120, 16, CursorPoint::None, EditionKind::Full},
+    };
+    fixtures::TempTree scratch;
+    ArtRun list = RunArtProgram(TREV_TVPAK, {"list", std::string(TREV_BIN_DIR) + "/Data1.TVP"}, scratch.Root());
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    std::map<std::string, uint64_t> listed;  // folded name -> size
+    std::istringstream lines(list.out);
+    for (std::string method, crc, name; lines >> method;) {
+        uint64_t size = 0, stored = 0;
+        lines >> size >> stored >> crc >> name;
+        listed[platform::FoldUpper(name)] = size;
+    }
+
+    platform::SetProgramFolder(std::string(TREV_BIN_DIR) + "/");
+    {
+        core::TPak game("GamePak", "", "Data1");
+        for (const PackedPicture& p : pictures) {
+            SCOPED_TRACE(p.name);
+            auto entry = listed.find(platform::FoldUpper(p.name));
+            ASSERT_NE(entry, listed.end());
+            EXPECT_EQ(entry->second, 18 + uint64_t(p.width) * p.height * (p.bits / 8));
+            const std::vector<uint8_t> bytes = game.LoadFile(p.name);
+            ASSERT_EQ(bytes.size(), entry->second);
+            // What the game reads: pixels from byte 18, the size at 12 and 14, the depth at 16.
+            EXPECT_EQ(bytes[0], 0);
+            EXPECT_EQ(bytes[12] | bytes[13] << 8, p.width);
+            EXPECT_EQ(bytes[14] | bytes[15] << 8, p.height);
+            EXPECT_EQ(bytes[16], p.bits);
+            if (p.point == CursorPoint::None) continue;
+
+            const RgbaImage image = ReadTga(bytes, p.name);
+            const int32_t spot = core::EditionConstantsOf(p.edition).cursorHotSpot;
+            const OpaqueBox box = BoxOf(image);
+            EXPECT_TRUE(box.edgeClear);
+            EXPECT_NE(image.At(spot, spot), RgbaPixel({0, 0, 0, 255}));
+            if (p.point == CursorPoint::Tip) {
+                EXPECT_EQ(box.left, spot);
+                EXPECT_EQ(box.top, spot);
+            } else {
+                EXPECT_EQ(box.left + box.right, 2 * spot);
+                EXPECT_EQ(box.top + box.bottom, 2 * spot);
+            }
+        }
+    }
+    platform::SetProgramFolder("");
+}
+
+// The build's list of the generator's outputs (read from the catalogue when CMake runs) is the generator's own.
+TEST(PlaceholderArt, TheBuildListsWhatTheGeneratorMakes) {
+    fixtures::TempTree scratch;
+    ArtRun list = RunArtProgram(TREV_TVGENART, {"list", TREV_ART_CATALOGUE}, scratch.Root());
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    const std::vector<uint8_t> build = platform::ReadFileBytes(TREV_ART_OUTPUTS_LIST);
+    EXPECT_EQ(list.out, std::string(build.begin(), build.end()));
+}
+
+TEST(PlaceholderArt, CatalogueFaultsNameTheirLine) {
+    struct Case {
+        std::string text;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"# a comment\n\nx.tga blank\n", "c.txt:3: a line names an asset, its kind and its size"},
+        {"..\\x.tga blank 2x2 bits=16\n", "c.txt:1: not a relative name inside the game pack: ..\\x.tga"},
+        {"x.tga circle 2x2 bits=16\n", "c.txt:1: unknown kind circle"},
+        {"x.tga blank 2x0 bits=16\n", "c.txt:1: not a size WxH: 2x0"},
+        {"x_small.tga blank 2x2 bits=16\n", "c.txt:1: a \"_small\" asset gives the full edition's size after its own"},
+        {"x.tga blank 2x2 bits=8\n", "c.txt:1: bits are 16, 24 or 32: bits=8"},
+        {"x.tga blank 2x2 bits=16 colour=red\n", "c.txt:1: unknown parameter colour=red"},
+        {"x.tga blank 2x2 16\n", "c.txt:1: not a parameter KEY=VALUE: 16"},
+        {"x.tga blank 2x2\n", "c.txt:1: no bits=16|24|32 for x.tga"},
+        {"a\\x.tga blank 2x2 bits=16\nA\\y.tga blank 2x2 bits=16\n",
+         "c.txt:2: the folder A differs from a only in letter case"},
+        {"x.tga blank 2x2 bits=16\nx_small.tga blank 2x2 4x4 bits=16\n", "c.txt:2: x.tga is made on line 1 already"},
+    };
+    for (const Case& c : cases) {
+        try {
+            ReadArtCatalogue(c.text, "c.txt");
+            ADD_FAILURE() << "read: " << c.message;
+        } catch (const EArtError& e) {
+            EXPECT_EQ(std::string(e.what()), c.message);
+        }
+    }
+}
+
+// A "_small" line makes both editions' assets at their sizes; a cursor that does not fit its picture is refused
+// before anything is written.
+TEST(PlaceholderArt, SmallLinesMakeBothEditionsAndMisfitsWriteNothing) {
+    const std::vector<CatalogueAsset> assets =
+        ReadArtCatalogue("cursors_small\\a_small.tga arrow 64x64 50x40 bits=24\n", "c.txt");
+    ASSERT_EQ(assets.size(), 2u);
+    EXPECT_EQ(assets[0].name, "cursors_small\\a_small.tga");
+    EXPECT_EQ(assets[0].edition, core::EditionKind::Small);
+    EXPECT_EQ(assets[0].width, 64);
+    EXPECT_EQ(assets[1].name, "cursors\\a.tga");
+    EXPECT_EQ(assets[1].edition, core::EditionKind::Full);
+    EXPECT_EQ(assets[1].width, 50);
+    EXPECT_EQ(assets[1].height, 40);
+    EXPECT_EQ(TreePathOf(assets[1]), fs::path("cursors") / "a.tga");
+
+    fixtures::TempTree tree;
+    tree.Write("c.txt", "b.tga blank 4x4 bits=16\na.tga arrow 32x32 bits=24\n");
+    ArtRun make = RunArtProgram(TREV_TVGENART, {"make", tree.Folder() + "c.txt", tree.Folder() + "out"}, tree.Root());
+    EXPECT_EQ(make.exitCode, 1);
+    EXPECT_EQ(make.err,
+              "tvgenart: a.tga: the arrow does not fit 32 x 32 pixels around the hot spot 17, 17 with a transparent "
+              "edge\n");
+    EXPECT_FALSE(fs::exists(tree.Root() / "out"));
+}
+
+}  // namespace
+}  // namespace art
