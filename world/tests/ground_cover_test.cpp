@@ -20,29 +20,9 @@ namespace {
 
 class GroundCoverTest : public fixtures::WorldTest {
 protected:
+    // The middle hex of the 9 x 9 flat maps of these tests.
     static constexpr int32_t X = 5;
     static constexpr int32_t Y = 4;
-
-    // A 9 x 9 flat map; hex (5, 4) lies in the middle.
-    void MakeFlatMap() {
-        MakeMap({"01 01 01 01 01 01 01 01 01", "01 01 01 01 01 01 01 01 01", "01 01 01 01 01 01 01 01 01",
-                 "01 01 01 01 01 01 01 01 01", "01 01 01 01 01 01 01 01 01", "01 01 01 01 01 01 01 01 01",
-                 "01 01 01 01 01 01 01 01 01", "01 01 01 01 01 01 01 01 01", "01 01 01 01 01 01 01 01 01"});
-    }
-
-    template <typename F>
-    static void ForEachNode(F&& f) {
-        for (int32_t ny = MapGrid->firstNodeRow; ny <= MapGrid->lastNodeRow; ++ny) {
-            for (int32_t nx = MapGrid->nodeRowFirst[ny]; nx <= MapGrid->nodeRowLast[ny]; ++nx) f(nx, ny);
-        }
-    }
-
-    template <typename F>
-    static void ForEachHex(F&& f) {
-        for (int32_t y = MapGrid->firstRow; y <= MapGrid->lastRow; ++y) {
-            for (int32_t x = MapGrid->rowFirstColumn[y]; x <= MapGrid->rowLastColumn[y]; ++x) f(x, y);
-        }
-    }
 
     // Every node at the given cover and growth bytes.
     static void SetAllNodes(uint8_t cover, uint8_t growth) {
@@ -59,7 +39,7 @@ protected:
 };
 
 TEST_F(GroundCoverTest, LowerAndWearKeepTheOtherBits) {
-    MakeFlatMap();
+    MakeFlatMap(9, 9);
     const NodePos p = HexToNode(X, Y);
     tmapnode& n = MapNode(p.nx, p.ny);
     struct Lower {
@@ -98,7 +78,7 @@ TEST_F(GroundCoverTest, LowerAndWearKeepTheOtherBits) {
 }
 
 TEST_F(GroundCoverTest, HexOperationsReachTheirNodes) {
-    MakeFlatMap();
+    MakeFlatMap(9, 9);
     struct Case {
         const char* what;
         void (*op)();
@@ -120,7 +100,7 @@ TEST_F(GroundCoverTest, HexOperationsReachTheirNodes) {
 }
 
 TEST_F(GroundCoverTest, ScarGroundAtCornerWorkedByHand) {
-    MakeFlatMap();
+    MakeFlatMap(9, 9);
     SetAllNodes(0x0F, 0xFF);
     // Towards (6, 4) the direction is 1: corner 1 goes bare, corners 2 and 0 and the centre are scarred.
     Corner(X, Y, 6).cover = 0x0C, Corner(X, Y, 6).growth = 0xFC;  // G 100: capped at 70, then 40
@@ -142,7 +122,7 @@ TEST_F(GroundCoverTest, ScarGroundAtCornerWorkedByHand) {
 }
 
 TEST_F(GroundCoverTest, SetNodeReliefDrawsOnceOnEveryCall) {
-    MakeFlatMap();
+    MakeFlatMap(9, 9);
     const NodePos p = HexToNode(X, Y);
     // Seed 0 makes the draw 0 (always rounds away from zero), seed 1298181734 makes it 99 (never does).
     constexpr uint32_t DrawsZero = 0;
@@ -172,7 +152,7 @@ TEST_F(GroundCoverTest, SetNodeReliefDrawsOnceOnEveryCall) {
 }
 
 TEST_F(GroundCoverTest, DeepenNodeReliefOnlyDeepens) {
-    MakeFlatMap();
+    MakeFlatMap(9, 9);
     const NodePos p = HexToNode(X, Y);
     struct Case {
         int32_t relief, v, expected;
@@ -188,7 +168,7 @@ TEST_F(GroundCoverTest, DeepenNodeReliefOnlyDeepens) {
 }
 
 TEST_F(GroundCoverTest, HexReliefTouchesTheCentreAndCornersZeroAndOne) {
-    MakeFlatMap();
+    MakeFlatMap(9, 9);
     ForEachNode([](int32_t nx, int32_t ny) { MapNode(nx, ny).relief = 0; });
     SetHexNodesRelief(X, Y, 300);
     AddHexNodesRelief(X + 2, Y, -200);
@@ -201,7 +181,7 @@ TEST_F(GroundCoverTest, HexReliefTouchesTheCentreAndCornersZeroAndOne) {
 }
 
 TEST_F(GroundCoverTest, BigChassisLowersExactlyItsPatternAndItsNeighbours) {
-    MakeFlatMap();
+    MakeFlatMap(9, 9);
     DefVehicles.chassis[7].trampleType = 3;               // big
     DefVehicles.chassis[7].trampleValues = {2, 5, 1, 2};  // cover 2 and 5, growth 1 and 2 for weights 1 and 2
     // Cover lost by each node around the centre node for facing 0: 3 x the cover value at each point of the
@@ -242,7 +222,7 @@ TEST_F(GroundCoverTest, BigChassisLowersExactlyItsPatternAndItsNeighbours) {
 }
 
 TEST_F(GroundCoverTest, HumansCratesAndBuildingsWearTheGroundToo) {
-    MakeFlatMap();
+    MakeFlatMap(9, 9);
     for (uint8_t kind : {ObjectKind::Human, ObjectKind::Crate}) {
         SetAllNodes(0x0F, 0xFF);
         tmapobject* object = kind == ObjectKind::Human ? static_cast<tmapobject*>(Put<tclovek>(0, 1, X, Y))
@@ -270,8 +250,7 @@ TEST_F(GroundCoverTest, HumansCratesAndBuildingsWearTheGroundToo) {
 }
 
 TEST_F(GroundCoverTest, GrowGrassStepGrowsTheNodesTheStreamPicks) {
-    MakeMap({"01 01 01 01 01 01 01 01 01 01", "01 01 01 01 01 01 01 01 01 01", "01 01 01 01 01 01 01 01 01 01",
-             "01 01 01 01 01 01 01 01 01 01", "01 01 01 01 01 01 01 01 01 01", "01 01 01 01 01 01 01 01 01 01"});
+    MakeFlatMap(10, 6);
     SetAllNodes(0x01, 0x00);
     // Stream 1 seeded with 35 draws 3 (a = 63) and then 4 of 63: positions 4 and 67 of the walk, which are hex
     // (4, 0) in the first row (its centre only) and hex (11, 5) of the last row (centre, corner 5 and corner 0).
@@ -285,7 +264,7 @@ TEST_F(GroundCoverTest, GrowGrassStepGrowsTheNodesTheStreamPicks) {
 }
 
 TEST_F(GroundCoverTest, RegrowAtSkipsOccupiedBareAndFullNodes) {
-    MakeFlatMap();
+    MakeFlatMap(9, 9);
     struct Case {
         const char* what;
         int32_t kind;
@@ -322,7 +301,7 @@ TEST_F(GroundCoverTest, RegrowAtSkipsOccupiedBareAndFullNodes) {
 }
 
 TEST_F(GroundCoverTest, GrowthReachingEightRebuildsTheHexAndItsEighteenNeighbours) {
-    MakeFlatMap();
+    MakeFlatMap(9, 9);
     const NodePos p = HexToNode(X, Y);
     for (int32_t growth : {6, 7}) {
         SCOPED_TRACE(growth);

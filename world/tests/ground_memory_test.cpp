@@ -20,7 +20,7 @@ protected:
 
     void SetUp() override {
         WorldTest::SetUp();
-        MakeMap({"01 01 01 01 01", "01 01 01 01 01", "01 01 01 01 01", "01 01 01 01 01", "01 01 01 01 01"});
+        MakeFlatMap(5, 5);
         RecordHooks();
     }
 

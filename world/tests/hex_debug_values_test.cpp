@@ -13,8 +13,7 @@ namespace {
 using HexDebugValuesTest = fixtures::WorldTest;
 
 TEST_F(HexDebugValuesTest, EveryModeShowsItsField) {
-    MakeMap({"01 01 01 01 01 01 01", "01 01 01 01 01 01 01", "01 01 01 01 01 01 01", "01 01 01 01 01 01 01",
-             "01 01 01 01 01 01 01", "01 01 01 01 01 01 01", "01 01 01 01 01 01 01"});
+    MakeFlatMap(7, 7);
     RecordHooks().pathDebugValue = 77;
     constexpr int32_t X = 5;
     constexpr int32_t Y = 3;
@@ -61,7 +60,7 @@ TEST_F(HexDebugValuesTest, EveryModeShowsItsField) {
 }
 
 TEST_F(HexDebugValuesTest, ModeFourShowsObjectsAndElements) {
-    MakeMap({"01 01 01", "01 01 01", "01 01 01"});
+    MakeFlatMap(3, 3);
     tclovek* human = Put<tclovek>(12, 1, 1, 1);
     MapCell(1, 1).occupant = human;
     MapCell(2, 1).occupant = human;  // a second body hex

@@ -17,26 +17,13 @@ namespace {
 
 class MovementDataTest : public fixtures::WorldTest {
 protected:
+    // The middle hex of the 9 x 9 flat maps of these tests.
     static constexpr int32_t X = 5;
     static constexpr int32_t Y = 4;
-
-    // A 9 x 9 flat map on ground 1; hex (5, 4) lies in the middle.
-    void MakeFlatMap() {
-        MakeMap({"01 01 01 01 01 01 01 01 01", "01 01 01 01 01 01 01 01 01", "01 01 01 01 01 01 01 01 01",
-                 "01 01 01 01 01 01 01 01 01", "01 01 01 01 01 01 01 01 01", "01 01 01 01 01 01 01 01 01",
-                 "01 01 01 01 01 01 01 01 01", "01 01 01 01 01 01 01 01 01", "01 01 01 01 01 01 01 01 01"});
-    }
-
-    template <typename F>
-    static void ForEachHex(F&& f) {
-        for (int32_t y = MapGrid->firstRow; y <= MapGrid->lastRow; ++y) {
-            for (int32_t x = MapGrid->rowFirstColumn[y]; x <= MapGrid->rowLastColumn[y]; ++x) f(x, y);
-        }
-    }
 };
 
 TEST_F(MovementDataTest, TheMapPreparationEndsWithTheMovementData) {
-    MakeMap({"01 01 01 01 01", "01 01 01 01 01", "01 01 01 01 01", "01 01 01 01 01", "01 01 01 01 01"});
+    MakeFlatMap(5, 5);
     // Border classes row by row: 4 on the edge, 2 one hex in, 1 inside; walk flags follow them.
     const std::vector<std::vector<int>> borders = {
         {4, 4, 4, 4, 4}, {4, 2, 2, 2, 4}, {4, 2, 1, 2, 4}, {4, 2, 2, 2, 4}, {4, 4, 4, 4, 4}};
@@ -62,13 +49,13 @@ TEST_F(MovementDataTest, TheMapPreparationEndsWithTheMovementData) {
 TEST_F(MovementDataTest, TheStartUpInstallsTheMovementDataRebuildToo) {
     SetRebuildMovementDataHook(nullptr);
     InitWorldState(5);
-    MakeMap({"01 01 01", "01 01 01", "01 01 01"});
+    MakeFlatMap(3, 3);
     EXPECT_EQ(MapCell(0, 0).borderClass, 4);
     EXPECT_EQ(MapCell(0, 0).walkFlags, 10);
 }
 
 TEST_F(MovementDataTest, WalkFlagsFollowTheBorderClassAndTheElements) {
-    MakeFlatMap();
+    MakeFlatMap(9, 9);
     tenvelement element;
     struct Case {
         uint8_t border;
@@ -92,7 +79,7 @@ TEST_F(MovementDataTest, WalkFlagsFollowTheBorderClassAndTheElements) {
 }
 
 TEST_F(MovementDataTest, GroundValueAveragesTheSevenNodes) {
-    MakeFlatMap();
+    MakeFlatMap(9, 9);
     // Corner 0..5, then the centre (weight 3): the low four cover bits and the top two growth bits.
     const uint8_t covers[7] = {0x23, 0x00, 0x00, 0x16, 0x00, 0xF0, 0x09};
     const uint8_t growths[7] = {0xC7, 0xC0, 0x3F, 0x00, 0x40, 0x00, 0x80};
@@ -112,7 +99,7 @@ TEST_F(MovementDataTest, GroundValueAveragesTheSevenNodes) {
 }
 
 TEST_F(MovementDataTest, MoveIndexOfMixedRisesAndDirections) {
-    MakeFlatMap();
+    MakeFlatMap(9, 9);
     // The hex and its neighbours 0..5 as rise and slope direction (6: undecided); neighbours 2 and 5 lie flat on
     // grounds of factor 3 and 2, so k = 4 x (1 + 1 + 1 + 3 + 1 + 1 + 2) div 7 = 5.
     const std::pair<int32_t, int32_t> slopes[7] = {{2, 1}, {3, 3}, {0, 0}, {1, 6}, {2, 4}, {0, 0}, {1, 0}};
@@ -155,7 +142,7 @@ TEST_F(MovementDataTest, MoveIndexOfMixedRisesAndDirections) {
 }
 
 TEST_F(MovementDataTest, EachRebuildReachesItsOwnHexes) {
-    MakeFlatMap();
+    MakeFlatMap(9, 9);
     struct Case {
         const char* what;
         void (*rebuild)();
@@ -193,7 +180,7 @@ TEST_F(MovementDataTest, EachRebuildReachesItsOwnHexes) {
 }
 
 TEST_F(MovementDataTest, WalkFlagRebuildsReachTheSquare) {
-    MakeFlatMap();
+    MakeFlatMap(9, 9);
     tenvelement element;
     MapCell(X, Y).element = &element;
     RebuildWalkFlagsAround(X, Y, 1);

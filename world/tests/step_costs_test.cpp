@@ -24,9 +24,7 @@ protected:
 
     void SetUp() override {
         WorldTest::SetUp();
-        MakeMap({"01 01 01 01 01 01 01 01 01", "01 01 01 01 01 01 01 01 01", "01 01 01 01 01 01 01 01 01",
-                 "01 01 01 01 01 01 01 01 01", "01 01 01 01 01 01 01 01 01", "01 01 01 01 01 01 01 01 01",
-                 "01 01 01 01 01 01 01 01 01", "01 01 01 01 01 01 01 01 01", "01 01 01 01 01 01 01 01 01"});
+        MakeFlatMap(9, 9);
         for (int32_t ny = MapGrid->firstNodeRow; ny <= MapGrid->lastNodeRow; ++ny) {
             for (int32_t nx = MapGrid->nodeRowFirst[ny]; nx <= MapGrid->nodeRowLast[ny]; ++nx) {
                 MapNode(nx, ny).cover = 0;
