@@ -11,12 +11,12 @@
 #include "engine/engine_startup.h"
 #include "engine/layer.h"
 #include "engine/pixel_format.h"
-#include "engine/tests/pic_set_fixture.h"
+#include "tests/fixtures/memory_pack.h"
 
 namespace engine {
 namespace {
 
-using namespace testing;
+using fixtures::MemoryPack;
 
 class ColorProfileTest : public ::testing::Test {
 protected:
