@@ -1,8 +1,55 @@
-# trev_library(NAME FOLDER [DEPS ...])
-#   A static library of every .cpp directly in FOLDER (not its tests/), with FOLDER's parent on the include path,
-#   so code includes "core/log_channels.h".
+# Unity batches: most of what a source costs to compile is the headers it includes, so the sources of a library or a
+# test program are compiled TREV_UNITY_BATCH at a time as one unit. The batches change as sources come and go, so the
+# sources of one target share one namespace: file-local names (anonymous namespaces, static functions, types,
+# using-directives, macros) must differ across the whole target, not only across a batch. A helper two sources need
+# belongs in one place (the lowest library that needs it, or tests/fixtures/ for tests), not in each.
+# The one way out: a source that must be compiled on its own (say it defines a macro before an include that changes
+# what the header declares) is named in the ALONE list of its trev_library or trev_tests, with a comment saying why.
+# Configuring with -DTREV_UNITY_BATCH=1000 compiles every target as a single unit and so shows every clash at once;
+# -DTREV_UNITY_BATCH=1 compiles each source on its own.
+set(TREV_UNITY_BATCH 8 CACHE STRING "Sources of a target compiled together as one unit (1: each on its own)")
+
+# trev_unity_batches(TARGET [APART REGEX] [ALONE SOURCE...])
+#   Puts the .cpp sources of TARGET into unity batches. Sources whose names match REGEX are batched only among
+#   themselves (for headers that can't meet in one unit); the ALONE ones (base names) are compiled on their own.
+function(trev_unity_batches target)
+  cmake_parse_arguments(ARG "" "APART" "ALONE" ${ARGN})
+  get_target_property(sources ${target} SOURCES)
+  set(counts 0 0)
+  set(bases)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\.cpp$")
+      continue()
+    endif()
+    get_filename_component(base ${source} NAME)
+    list(APPEND bases ${base})
+    if(base IN_LIST ARG_ALONE)
+      continue()  # no group: compiled on its own
+    endif()
+    set(set 0)
+    if(ARG_APART AND base MATCHES "${ARG_APART}")
+      set(set 1)
+    endif()
+    list(GET counts ${set} n)
+    math(EXPR batch "${n} / ${TREV_UNITY_BATCH}")
+    math(EXPR n "${n} + 1")
+    list(REMOVE_AT counts ${set})
+    list(INSERT counts ${set} ${n})
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${set}_${batch}")
+  endforeach()
+  foreach(alone IN LISTS ARG_ALONE)
+    if(NOT alone IN_LIST bases)
+      message(FATAL_ERROR "${target}: ALONE names ${alone}, which is not one of its sources")
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
+
+# trev_library(NAME [DEPS ...] [ALONE SOURCE...])
+#   A static library of every .cpp directly in the current folder (not its tests/), with the top of the tree on the
+#   include path, so code includes "core/log_channels.h". Its sources are compiled in unity batches (ALONE: see above).
 function(trev_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;ALONE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
     # No code yet: an interface library, so that what links it already builds.
@@ -14,45 +61,26 @@ function(trev_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  trev_unity_batches(${name} ALONE ${ARG_ALONE})
 endfunction()
 
 # Test code is most of what the build compiles, so it is compiled as cheaply as it can be without losing anything a
 # failing test needs:
 # - line tables for its debug information (-g1): failure messages, stack traces and sanitizer reports keep every
 #   function, file and line;
+# - the first level of optimisation (-O1), the sanitizer build's own: what a test checks is compiled in the libraries
+#   at their level, while the code GoogleTest's macros expand to costs most of its compile time in the optimiser;
 # - one precompiled header for all of it (GoogleTest and the standard headers), made once by trev_test_pch;
-# - unity batches: TREV_TEST_BATCH sources of a test program compiled as one. Sources of one test program therefore
-#   share a namespace: a helper two of them need belongs in tests/fixtures/, and file-local names must differ.
-set(TREV_TEST_BATCH 8 CACHE STRING "Test sources compiled together as one unit (1: each on its own)")
-
-# trev_test_flags(TARGET [APART REGEX])
-#   The flags of test code, the shared precompiled header and the unity batches. Sources whose names match REGEX are
-#   batched only among themselves (for headers that can't meet in one unit).
+# - unity batches, as for the libraries.
+# trev_test_flags(TARGET [APART REGEX] [ALONE SOURCE...])
+#   The flags of test code, the shared precompiled header and the unity batches (APART, ALONE: trev_unity_batches).
 function(trev_test_flags target)
-  cmake_parse_arguments(ARG "" "APART" "" ${ARGN})
-  target_compile_options(${target} PRIVATE -g1)
+  cmake_parse_arguments(ARG "" "APART" "ALONE" ${ARGN})
+  target_compile_options(${target} PRIVATE -O1 -g1)
   if(NOT target STREQUAL trev_test_pch)
     target_precompile_headers(${target} REUSE_FROM trev_test_pch)
   endif()
-  get_target_property(sources ${target} SOURCES)
-  set(counts 0 0)
-  foreach(source IN LISTS sources)
-    if(NOT source MATCHES "\\.cpp$")
-      continue()
-    endif()
-    get_filename_component(base ${source} NAME)
-    set(set 0)
-    if(ARG_APART AND base MATCHES "${ARG_APART}")
-      set(set 1)
-    endif()
-    list(GET counts ${set} n)
-    math(EXPR batch "${n} / ${TREV_TEST_BATCH}")
-    math(EXPR n "${n} + 1")
-    list(REMOVE_AT counts ${set})
-    list(INSERT counts ${set} ${n})
-    set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES UNITY_GROUP "${set}_${batch}")
-  endforeach()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  trev_unity_batches(${target} APART "${ARG_APART}" ALONE ${ARG_ALONE})
 endfunction()
 
 add_library(trev_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_pch.cpp)
@@ -66,9 +94,9 @@ trev_test_flags(trev_test_pch)
 # trev_tests(NAME [DEPS ...])
 #   One GoogleTest program of every .cpp in the current folder's tests/, linked with the shared test fixtures and
 #   registered test by test with CTest.
-#   APART REGEX: see trev_test_flags.
+#   APART REGEX, ALONE SOURCE...: see trev_unity_batches.
 function(trev_tests name)
-  cmake_parse_arguments(ARG "" "APART" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "APART" "DEPS;ALONE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
   if(NOT sources)
     return()
@@ -76,7 +104,7 @@ function(trev_tests name)
   add_executable(${name} ${sources})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} trev_fixtures GTest::gtest GTest::gtest_main GTest::gmock)
-  trev_test_flags(${name} APART "${ARG_APART}")
+  trev_test_flags(${name} APART "${ARG_APART}" ALONE ${ARG_ALONE})
   # SDL's dummy drivers: no test opens a real window or sound device.
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES TIMEOUT 300 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")

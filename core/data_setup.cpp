@@ -30,7 +30,7 @@ struct DataState {
     std::string userProfileFolder;
 };
 
-DataState& State() {
+DataState& TheDataState() {
     static DataState state;
     return state;
 }
@@ -46,7 +46,7 @@ std::optional<std::string_view> NamedLanguage(std::string_view text) {
 
 void ChooseLanguage(std::string_view language) {
     SetLanguageCode("#" + std::string(language));
-    State().videoSuffix = "." + std::string(language) + "\\";
+    TheDataState().videoSuffix = "." + std::string(language) + "\\";
 }
 
 // The end of the program that the "make" words ask for after their build. Beeping is left out: there is no speaker.
@@ -58,22 +58,22 @@ void ChooseLanguage(std::string_view language) {
 }  // namespace
 
 std::string VideoFolderSuffix() {
-    return State().videoSuffix;
+    return TheDataState().videoSuffix;
 }
 void SetVideoFolderSuffix(std::string suffix) {
-    State().videoSuffix = std::move(suffix);
+    TheDataState().videoSuffix = std::move(suffix);
 }
 std::string MakeLanguage() {
-    return State().makeLanguage;
+    return TheDataState().makeLanguage;
 }
 std::string MakeSuffix() {
-    return State().makeSuffix;
+    return TheDataState().makeSuffix;
 }
 std::string VideoFolder() {
-    return State().videoFolder;
+    return TheDataState().videoFolder;
 }
 std::string UserProfileFolder() {
-    return State().userProfileFolder;
+    return TheDataState().userProfileFolder;
 }
 
 void ParseLanguageParam(const std::vector<std::string>& parameters) {
@@ -91,9 +91,9 @@ void ParseLanguageParam(const std::vector<std::string>& parameters) {
     }
     if (lines.empty()) return;
     if (std::optional<std::string_view> language = NamedLanguage(lines[0])) {
-        State().makeLanguage = "#" + std::string(*language);
-        State().makeSuffix = "." + std::string(*language) + "\\";
-        SetMakeLanguageCode(State().makeLanguage);
+        TheDataState().makeLanguage = "#" + std::string(*language);
+        TheDataState().makeSuffix = "." + std::string(*language) + "\\";
+        SetMakeLanguageCode(TheDataState().makeLanguage);
     }
 }
 
@@ -119,7 +119,7 @@ void FindLanguageParam(const std::vector<std::string>& parameters) {
 }
 
 void SetUpData(const std::vector<std::string>& parameters) {
-    DataState& state = State();
+    DataState& state = TheDataState();
     state.tm = std::make_unique<TM>();
 
     if (!parameters.empty() && parameters[0] == "make_facepak") {
@@ -153,15 +153,15 @@ void SetUpData(const std::vector<std::string>& parameters) {
 }
 
 bool DataPaksOpen() {
-    return State().gamePak && State().facePak;
+    return TheDataState().gamePak && TheDataState().facePak;
 }
 
 TPak& GamePak() {
-    return *State().gamePak;
+    return *TheDataState().gamePak;
 }
 
 TPak& FacePak() {
-    return *State().facePak;
+    return *TheDataState().facePak;
 }
 
 void CloseDataPaks() {
@@ -169,13 +169,13 @@ void CloseDataPaks() {
     SetGamePakEntryTest({});
     SetFacePakEntryReader({});
     SetGamePakLocalizer({});
-    State().facePak.reset();
-    State().gamePak.reset();
+    TheDataState().facePak.reset();
+    TheDataState().gamePak.reset();
 }
 
 void ResetDataSetup() {
     CloseDataPaks();
-    State() = DataState();
+    TheDataState() = DataState();
     SetMakeLanguageCode("");
 }
 

@@ -63,7 +63,7 @@ struct LogState {
 };
 
 // Never destroyed: other threads may still write while the process ends.
-LogState& State() {
+LogState& TheLogState() {
     static LogState* state = new LogState;
     return *state;
 }
@@ -132,7 +132,7 @@ void InitLogChannels() {
 }
 
 void InitLogChannels(std::string_view computerName) {
-    LogState& state = State();
+    LogState& state = TheLogState();
     std::lock_guard<std::timed_mutex> guard(state.lock);
     FormNames(state, computerName);
 }
@@ -152,7 +152,7 @@ void WriteLog(uint8_t channel, std::string_view text, bool flushNow) noexcept {
     if (Kinds[index].writes == Writes::Never) return;
     if (Kinds[index].writes == Writes::WithSwitch && !debugLogSwitch.load()) return;
     try {
-        LogState& state = State();
+        LogState& state = TheLogState();
         std::lock_guard<std::timed_mutex> guard(state.lock);
         try {
             AppendLocked(state, index, text, flushNow);
@@ -166,7 +166,7 @@ void FlushAllLogs() noexcept {
     for (int i = 0; i < LogChannelCount; ++i) {
         bool pending = false;
         try {
-            LogState& state = State();
+            LogState& state = TheLogState();
             std::lock_guard<std::timed_mutex> guard(state.lock);
             pending = !state.channels[i].buffer.empty();
         } catch (...) {
@@ -207,7 +207,7 @@ bool ShowWarning(bool show, std::string_view text) {
 
 void FatalError(std::string_view text) {
     try {
-        LogState& state = State();
+        LogState& state = TheLogState();
         std::unique_lock<std::timed_mutex> guard(state.lock, std::chrono::seconds(2));
         if (guard.owns_lock()) {
             for (LogChannel& channel : state.channels) {
@@ -224,7 +224,7 @@ void FatalError(std::string_view text) {
 }
 
 void ResetLogChannels() {
-    LogState& state = State();
+    LogState& state = TheLogState();
     std::lock_guard<std::timed_mutex> guard(state.lock);
     for (LogChannel& channel : state.channels) {
         channel = LogChannel();

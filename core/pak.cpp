@@ -38,16 +38,12 @@ PakSystem& System() {
     return system;
 }
 
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
-}
-
 // The root folder of a pack: "\" for none; otherwise a full folder name ending with a separator, relative roots
 // taken from the game folder and "." and ".." components worked out.
 std::string ResolveRoot(std::string_view root) {
     if (root.empty() || root == "\\") return "\\";
     std::string folder = IsAbsolutePath(root) ? std::string(root) : GameFolder() + std::string(root);
-    if (!IsSeparator(folder.back())) folder += '\\';
+    if (!platform::IsNameSeparator(folder.back())) folder += '\\';
 
     std::vector<std::string> components = platform::SplitName(folder);
     bool plain =

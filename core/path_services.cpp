@@ -4,15 +4,12 @@
 #include <system_error>
 
 #include "platform/error.h"
+#include "platform/paths.h"
 #include "platform/text.h"
 
 namespace core {
 
 namespace {
-
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
-}
 
 // Makes one folder whose parent exists; false when that fails.
 bool CreateDir(std::string_view path) {
@@ -29,7 +26,7 @@ bool CreateDir(std::string_view path) {
 bool ForceDirectories(std::string_view path) {
     if (path.empty()) throw platform::Error("ForceDirectories failed");
     std::string dir(path);
-    if (IsSeparator(dir.back())) dir.pop_back();
+    if (platform::IsNameSeparator(dir.back())) dir.pop_back();
     // The roots the name can have: nothing left, a bare drive "X:", or a lone separator after a drive.
     if (dir.empty() || (dir.size() == 2 && dir[1] == ':')) return true;
     if (FolderExists(dir)) return true;
@@ -47,12 +44,12 @@ bool FolderExists(std::string_view path) {
 
 std::string IncludeTrailingBackslash(std::string_view path) {
     std::string result(path);
-    if (result.empty() || !IsSeparator(result.back())) result += '\\';
+    if (result.empty() || !platform::IsNameSeparator(result.back())) result += '\\';
     return result;
 }
 
 bool IsAbsolutePath(std::string_view path) {
-    if (path.size() >= 3 && path[1] == ':' && IsSeparator(path[2])) return true;
+    if (path.size() >= 3 && path[1] == ':' && platform::IsNameSeparator(path[2])) return true;
     if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') return true;
     return !path.empty() && path[0] == '/';
 }

@@ -36,7 +36,7 @@ struct ProfileState {
     TColorProfile mission;
 };
 
-ProfileState& State() {
+ProfileState& TheProfileState() {
     static ProfileState state;
     return state;
 }
@@ -190,8 +190,8 @@ void ApplyProfile(const TColorProfile& profile, TPaletteRegistration& r) {
 }
 
 void ApplyProfiles(TPaletteRegistration& r) {
-    ApplyProfile(State().global, r);
-    ApplyProfile(State().mission, r);
+    ApplyProfile(TheProfileState().global, r);
+    ApplyProfile(TheProfileState().mission, r);
     MakeFogPalette(r.palette);
 }
 
@@ -238,7 +238,7 @@ TColorProfile ReadColorProfile(std::string_view name) {
 
 void RegisterPalette(uint16_t* palette, int32_t kind, int32_t subKind, std::string_view name, int32_t index) {
     if (!palette) return;
-    std::vector<TPaletteRegistration>& list = State().registrations;
+    std::vector<TPaletteRegistration>& list = TheProfileState().registrations;
     auto found = std::find_if(list.begin(), list.end(), [&](const auto& r) { return r.palette == palette; });
     TPaletteRegistration& r = found != list.end() ? *found : list.emplace_back();
     r.palette = palette;
@@ -252,44 +252,44 @@ void RegisterPalette(uint16_t* palette, int32_t kind, int32_t subKind, std::stri
 }
 
 void UnregisterPalette(uint16_t*& palette) {
-    std::vector<TPaletteRegistration>& list = State().registrations;
+    std::vector<TPaletteRegistration>& list = TheProfileState().registrations;
     std::erase_if(list, [&](const auto& r) { return r.palette == palette; });
     delete[] palette;
     palette = nullptr;
 }
 
 void ApplyPaletteProfile(int32_t listIndex) {
-    std::vector<TPaletteRegistration>& list = State().registrations;
+    std::vector<TPaletteRegistration>& list = TheProfileState().registrations;
     if (listIndex < 0 || size_t(listIndex) >= list.size()) throw core::EListError(listIndex);
     ResetFromBase(list[size_t(listIndex)]);
     ApplyProfiles(list[size_t(listIndex)]);
 }
 
 void RestorePaletteProfile(uint16_t* palette) {
-    for (TPaletteRegistration& r : State().registrations)
+    for (TPaletteRegistration& r : TheProfileState().registrations)
         if (r.palette == palette && palette) ResetFromBase(r);
 }
 
 void LoadColorProfiles(std::string_view missionProfileName) {
     TColorProfile global = ReadColorProfile(GlobalColorProfileName);
     TColorProfile mission = ReadColorProfile(missionProfileName);
-    State().global = std::move(global);
-    State().mission = std::move(mission);
+    TheProfileState().global = std::move(global);
+    TheProfileState().mission = std::move(mission);
 }
 
 void FreeColorProfiles() {
-    State().global.clear();
-    State().mission.clear();
+    TheProfileState().global.clear();
+    TheProfileState().mission.clear();
 }
 
 const std::vector<TPaletteRegistration>& RegisteredPalettes() {
-    return State().registrations;
+    return TheProfileState().registrations;
 }
 const TColorProfile& GlobalColorProfile() {
-    return State().global;
+    return TheProfileState().global;
 }
 const TColorProfile& MissionColorProfile() {
-    return State().mission;
+    return TheProfileState().mission;
 }
 
 uint16_t FogPixel(uint16_t pixel) {
@@ -316,7 +316,7 @@ void MakeRedGreenPalettes(uint16_t* palette) {
 }
 
 void ResetColorProfiles() {
-    State().registrations.clear();
+    TheProfileState().registrations.clear();
     FreeColorProfiles();
 }
 

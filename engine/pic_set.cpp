@@ -53,10 +53,6 @@ BlitPlacement Place(const TLayer* layer, int32_t x, int32_t y, const TPic& pic) 
     return PlaceOnLayer(layer, x, y, pic.width, pic.height, pic.offsetX, pic.offsetY);
 }
 
-FloatingView View(const TLayer* layer) {
-    return LayerView(layer);
-}
-
 uint16_t Magnitude(int32_t depth) {
     return static_cast<uint16_t>(std::llabs(static_cast<int64_t>(depth)));
 }
@@ -141,8 +137,8 @@ void TPic::DrawZ(TLayer* layer, int32_t x, int32_t y, const uint16_t* palette, i
     int32_t pitch = layer->pitch, z = layer->zOffset;
     uint16_t m = Magnitude(depth);
     if (layer->floatBegin) {
-        if (typeLetter == 'S') blit_s_z_float(d, px, pitch, z, p, m, View(layer));
-        if (typeLetter == 'Z') blit_z_float(d, px, pitch, z, palette, p, m, View(layer));
+        if (typeLetter == 'S') blit_s_z_float(d, px, pitch, z, p, m, LayerView(layer));
+        if (typeLetter == 'Z') blit_z_float(d, px, pitch, z, palette, p, m, LayerView(layer));
         return;
     }
     switch (typeLetter) {
@@ -172,7 +168,7 @@ void TPic::DrawZFloating(TLayer* layer, int32_t x, int32_t y, const uint16_t* pa
     // Only 'Z' data is read as a depth sprite; frames of other letters would be misread.
     if (typeLetter != 'Z' || !Drawable(*this, layer, palette)) return;
     blit_z_float(data.data(), layer->pixels, layer->pitch, layer->zOffset, palette, Place(layer, x, y, *this),
-                 Magnitude(depth), View(layer));
+                 Magnitude(depth), LayerView(layer));
 }
 
 void TPic::DrawZDither(TLayer* layer, int32_t x, int32_t y, const uint16_t* palette, int32_t depth, int32_t extraDepth,

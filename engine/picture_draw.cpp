@@ -33,10 +33,6 @@ BlitPlacement Place(const TLayer* layer, int32_t x, int32_t y, const RawPictureE
     return PlaceOnLayer(layer, x, y, e.width, e.height, e.offsetX, e.offsetY);
 }
 
-FloatingView View(const TLayer* layer) {
-    return LayerView(layer);
-}
-
 }  // namespace
 
 BlitPlacement PlaceOnLayer(const TLayer* layer, int32_t x, int32_t y, uint16_t width, uint16_t height, int16_t offsetX,
@@ -95,8 +91,8 @@ void draw_picz(TLayer* layer, int32_t x, int32_t y, const RawPicture* picture, u
     int32_t pitch = layer->pitch, z = layer->zOffset;
     char letter = picture->Letter();
     if (layer->floatBegin) {
-        if (letter == 'S') blit_s_z_float(data, px, pitch, z, p, d, View(layer));
-        if (letter == 'Z') blit_z_float(data, px, pitch, z, palette, p, d, View(layer));
+        if (letter == 'S') blit_s_z_float(data, px, pitch, z, p, d, LayerView(layer));
+        if (letter == 'Z') blit_z_float(data, px, pitch, z, palette, p, d, LayerView(layer));
         return;
     }
     switch (letter) {

@@ -19,7 +19,7 @@ struct DialogState {
     int nextFlushId = 1;
 };
 
-DialogState& State() {
+DialogState& TheDialogState() {
     static DialogState state;
     return state;
 }
@@ -65,8 +65,8 @@ const char* AnswerName(BoxAnswer answer) {
 BoxAnswer ShowMessageBox(const std::string& text, const std::string& caption, BoxButtons buttons) {
     MessageBoxHook hook;
     {
-        std::lock_guard<std::mutex> guard(State().lock);
-        hook = State().boxHook;
+        std::lock_guard<std::mutex> guard(TheDialogState().lock);
+        hook = TheDialogState().boxHook;
     }
     if (hook) return hook(text, caption, buttons);
     return HeadlessMessageBox(text, caption, buttons);
@@ -75,8 +75,8 @@ BoxAnswer ShowMessageBox(const std::string& text, const std::string& caption, Bo
 BoxAnswer HeadlessMessageBox(const std::string& text, const std::string& caption, BoxButtons buttons) {
     std::optional<BoxAnswer> answer;
     {
-        std::lock_guard<std::mutex> guard(State().lock);
-        answer = State().headlessAnswer;
+        std::lock_guard<std::mutex> guard(TheDialogState().lock);
+        answer = TheDialogState().headlessAnswer;
     }
     BoxAnswer result = (answer && Offers(buttons, *answer)) ? *answer : GoNoFurther(buttons);
     std::fprintf(stderr, "[%s] %s -> %s\n", caption.c_str(), text.c_str(), AnswerName(result));
@@ -84,25 +84,25 @@ BoxAnswer HeadlessMessageBox(const std::string& text, const std::string& caption
 }
 
 MessageBoxHook SetMessageBoxHook(MessageBoxHook hook) {
-    std::lock_guard<std::mutex> guard(State().lock);
-    return std::exchange(State().boxHook, std::move(hook));
+    std::lock_guard<std::mutex> guard(TheDialogState().lock);
+    return std::exchange(TheDialogState().boxHook, std::move(hook));
 }
 
 void SetHeadlessAnswer(std::optional<BoxAnswer> answer) {
-    std::lock_guard<std::mutex> guard(State().lock);
-    State().headlessAnswer = answer;
+    std::lock_guard<std::mutex> guard(TheDialogState().lock);
+    TheDialogState().headlessAnswer = answer;
 }
 
 int RegisterFlushHook(FlushHook hook) {
-    std::lock_guard<std::mutex> guard(State().lock);
-    int id = State().nextFlushId++;
-    State().flushHooks.emplace_back(id, std::move(hook));
+    std::lock_guard<std::mutex> guard(TheDialogState().lock);
+    int id = TheDialogState().nextFlushId++;
+    TheDialogState().flushHooks.emplace_back(id, std::move(hook));
     return id;
 }
 
 void UnregisterFlushHook(int id) {
-    std::lock_guard<std::mutex> guard(State().lock);
-    auto& hooks = State().flushHooks;
+    std::lock_guard<std::mutex> guard(TheDialogState().lock);
+    auto& hooks = TheDialogState().flushHooks;
     for (auto it = hooks.begin(); it != hooks.end(); ++it) {
         if (it->first == id) {
             hooks.erase(it);
@@ -112,17 +112,17 @@ void UnregisterFlushHook(int id) {
 }
 
 FatalExitHook SetFatalExitHook(FatalExitHook hook) {
-    std::lock_guard<std::mutex> guard(State().lock);
-    return std::exchange(State().fatalHook, std::move(hook));
+    std::lock_guard<std::mutex> guard(TheDialogState().lock);
+    return std::exchange(TheDialogState().fatalHook, std::move(hook));
 }
 
 void FatalExit(const std::string& text, int exitCode) {
     std::vector<std::pair<int, FlushHook>> flushHooks;
     FatalExitHook fatalHook;
     {
-        std::lock_guard<std::mutex> guard(State().lock);
-        flushHooks = State().flushHooks;
-        fatalHook = State().fatalHook;
+        std::lock_guard<std::mutex> guard(TheDialogState().lock);
+        flushHooks = TheDialogState().flushHooks;
+        fatalHook = TheDialogState().fatalHook;
     }
     // A flush hook that fails must not keep the others (or the exit) from running.
     for (auto& [id, hook] : flushHooks) {

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL_keyboard.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <fstream>
@@ -35,29 +36,15 @@ public:
         } else if (event == "MOVE") {
             int x = Int(), y = Int();
             End();
-            SDL_Event e{};
-            e.type = SDL_MOUSEMOTION;
-            e.motion.state = buttons_;
-            e.motion.x = x;
-            e.motion.y = y;
-            e.motion.xrel = x - x_;
-            e.motion.yrel = y - y_;
+            Add(MotionEvent(x, y, buttons_, x - x_, y - y_));
             x_ = x;
             y_ = y;
-            Add(e);
         } else if (event == "DOWN" || event == "UP" || event == "CLICK" || event == "DBLCLICK") {
             Button(event);
         } else if (event == "WHEEL") {
             int steps = Int(), x = Int(), y = Int();
             End();
-            SDL_Event e{};
-            e.type = SDL_MOUSEWHEEL;
-            e.wheel.y = steps;
-            e.wheel.preciseY = static_cast<float>(steps);
-            e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
-            e.wheel.mouseX = x;
-            e.wheel.mouseY = y;
-            Add(e);
+            Add(WheelEvent(steps, x, y));
         } else if (event == "FOCUS") {
             std::string state = FoldUpper(Word());
             if (state != "ON" && state != "OFF") Fail("focus on or off expected");
@@ -126,12 +113,7 @@ private:
 
     void Add(const SDL_Event& event) { events_.push_back({at_, event}); }
 
-    void Window(uint8_t which) {
-        SDL_Event e{};
-        e.type = SDL_WINDOWEVENT;
-        e.window.event = which;
-        Add(e);
-    }
+    void Window(uint8_t which) { Add(WindowEvent(which)); }
 
     uint16_t Mods() const {
         uint16_t mods = KMOD_NUM;
@@ -151,20 +133,11 @@ private:
         return scancode;
     }
 
-    void KeyEvent(SDL_Scancode scancode, bool down) {
+    void KeyChange(SDL_Scancode scancode, bool down) {
         if (scancode == SDL_SCANCODE_LCTRL || scancode == SDL_SCANCODE_RCTRL) ctrl_ = down;
         if (scancode == SDL_SCANCODE_LSHIFT || scancode == SDL_SCANCODE_RSHIFT) shift_ = down;
         if (scancode == SDL_SCANCODE_LALT || scancode == SDL_SCANCODE_RALT) alt_ = down;
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = scancode;
-        // The keycodes of a United States layout, so a script means the same on every machine.
-        e.key.keysym.sym = (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
-                               ? static_cast<SDL_Keycode>('a' + (scancode - SDL_SCANCODE_A))
-                               : SDL_SCANCODE_TO_KEYCODE(scancode);
-        e.key.keysym.mod = Mods();
-        Add(e);
+        Add(KeyEvent(scancode, down, Mods()));
     }
 
     void Key(const std::string& event) {
@@ -192,13 +165,13 @@ private:
         }
         SDL_Scancode scancode = Scancode(name);
         if (event == "KEYDOWN" || event == "KEYUP") {
-            KeyEvent(scancode, event == "KEYDOWN");
+            KeyChange(scancode, event == "KEYDOWN");
             return;
         }
-        for (SDL_Scancode wrapper : wrappers) KeyEvent(wrapper, true);
-        KeyEvent(scancode, true);
-        KeyEvent(scancode, false);
-        for (auto it = wrappers.rbegin(); it != wrappers.rend(); ++it) KeyEvent(*it, false);
+        for (SDL_Scancode wrapper : wrappers) KeyChange(wrapper, true);
+        KeyChange(scancode, true);
+        KeyChange(scancode, false);
+        for (auto it = wrappers.rbegin(); it != wrappers.rend(); ++it) KeyChange(*it, false);
     }
 
     void Text() {
@@ -212,10 +185,7 @@ private:
             while (length < text.size() && length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
                 --length;
             }
-            SDL_Event e{};
-            e.type = SDL_TEXTINPUT;
-            std::memcpy(e.text.text, text.data(), length);
-            Add(e);
+            Add(TextEvent(text.substr(0, length)));
             text.remove_prefix(length);
         }
     }
@@ -232,16 +202,9 @@ private:
             } else {
                 buttons_ &= ~SDL_BUTTON(button);
             }
-            SDL_Event e{};
-            e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-            e.button.button = button;
-            e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = clicks;
-            e.button.x = x;
-            e.button.y = y;
+            Add(ButtonEvent(button, down, x, y, clicks));
             x_ = x;
             y_ = y;
-            Add(e);
         };
         if (event == "DOWN") press(true, 1);
         if (event == "UP") press(false, 1);
@@ -266,6 +229,68 @@ private:
 };
 
 }  // namespace
+
+SDL_Event KeyEvent(SDL_Scancode scancode, bool down, uint16_t mod, SDL_Keycode sym, uint8_t repeat) {
+    SDL_Event e{};
+    e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.key.repeat = repeat;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = sym != UsLayoutKey                                           ? sym
+                       : (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) ? 'a' + (scancode - SDL_SCANCODE_A)
+                                                                                    : SDL_SCANCODE_TO_KEYCODE(scancode);
+    e.key.keysym.mod = mod;
+    return e;
+}
+
+SDL_Event TextEvent(std::string_view utf8) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::memcpy(e.text.text, utf8.data(), std::min<size_t>(utf8.size(), SDL_TEXTINPUTEVENT_TEXT_SIZE - 1));
+    return e;
+}
+
+SDL_Event ButtonEvent(uint8_t button, bool down, int x, int y, uint8_t clicks) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    e.button.clicks = clicks;
+    e.button.x = x;
+    e.button.y = y;
+    return e;
+}
+
+SDL_Event MotionEvent(int x, int y, uint32_t buttons, int xrel, int yrel) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.state = buttons;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.xrel = xrel;
+    e.motion.yrel = yrel;
+    return e;
+}
+
+SDL_Event WheelEvent(int steps, int x, int y, bool flipped) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = steps;
+    e.wheel.preciseY = static_cast<float>(steps);
+    e.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+    e.wheel.mouseX = x;
+    e.wheel.mouseY = y;
+    return e;
+}
+
+SDL_Event WindowEvent(uint8_t which, int data1, int data2) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = which;
+    e.window.data1 = data1;
+    e.window.data2 = data2;
+    return e;
+}
 
 std::vector<ScriptedEvent> ParseEventScript(std::string_view text, const std::string& name) {
     ScriptParser parser(name);

@@ -25,6 +25,21 @@ struct ScriptedEvent {
     SDL_Event event;
 };
 
+// SDL events as a user's actions make them: the script's, and those the tests of what reads events feed it.
+// A key's keycode is the one a United States layout gives it unless `sym` names another, so a script means the same
+// on every machine.
+inline constexpr SDL_Keycode UsLayoutKey = -1;
+SDL_Event KeyEvent(SDL_Scancode scancode, bool down, uint16_t mod = KMOD_NUM, SDL_Keycode sym = UsLayoutKey,
+                   uint8_t repeat = 0);
+// At most the first SDL_TEXTINPUTEVENT_TEXT_SIZE - 1 bytes of `utf8`.
+SDL_Event TextEvent(std::string_view utf8);
+SDL_Event ButtonEvent(uint8_t button, bool down, int x, int y, uint8_t clicks = 1);
+// `buttons`: the SDL_BUTTON mask of the buttons held; (xrel, yrel): the move since the last motion.
+SDL_Event MotionEvent(int x, int y, uint32_t buttons = 0, int xrel = 0, int yrel = 0);
+// `steps` away from the user; `flipped` as a system with the natural direction reports them.
+SDL_Event WheelEvent(int steps, int x, int y, bool flipped = false);
+SDL_Event WindowEvent(uint8_t which, int data1 = 0, int data2 = 0);
+
 // Raises platform::Error with `name`, the line number and what is wrong.
 std::vector<ScriptedEvent> ParseEventScript(std::string_view text, const std::string& name);
 std::vector<ScriptedEvent> LoadEventScript(const std::string& path);

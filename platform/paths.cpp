@@ -22,7 +22,7 @@ struct PathState {
     std::map<char, std::string> discFolders;
 };
 
-PathState& State() {
+PathState& ThePathState() {
     static PathState state;
     return state;
 }
@@ -30,10 +30,6 @@ PathState& State() {
 std::string WithSlash(std::string folder) {
     if (folder.empty() || folder.back() != '/') folder += '/';
     return folder;
-}
-
-bool IsSeparator(char c) {
-    return c == '\\' || c == '/';
 }
 
 // Where a name's relative part starts from, and where that part begins in the name.
@@ -112,31 +108,31 @@ std::optional<fs::path> Walk(std::string_view name, bool create, bool mustResolv
 
 std::string ProgramFolder() {
     {
-        std::lock_guard<std::mutex> guard(State().lock);
-        if (!State().programFolder.empty()) return State().programFolder;
+        std::lock_guard<std::mutex> guard(ThePathState().lock);
+        if (!ThePathState().programFolder.empty()) return ThePathState().programFolder;
     }
     static const std::string executableFolder = ExecutableFolder();
     return executableFolder;
 }
 
 void SetProgramFolder(const std::string& folder) {
-    std::lock_guard<std::mutex> guard(State().lock);
-    State().programFolder = folder.empty() ? std::string() : WithSlash(folder);
+    std::lock_guard<std::mutex> guard(ThePathState().lock);
+    ThePathState().programFolder = folder.empty() ? std::string() : WithSlash(folder);
 }
 
 void SetDiscFolders(const std::map<char, std::string>& folders) {
-    std::lock_guard<std::mutex> guard(State().lock);
-    State().discFolders.clear();
+    std::lock_guard<std::mutex> guard(ThePathState().lock);
+    ThePathState().discFolders.clear();
     for (auto [letter, folder] : folders) {
         char upper = FoldUpper(letter);
-        if (upper >= 'D' && upper <= 'Z' && upper != 'R') State().discFolders[upper] = WithSlash(folder);
+        if (upper >= 'D' && upper <= 'Z' && upper != 'R') ThePathState().discFolders[upper] = WithSlash(folder);
     }
 }
 
 std::optional<std::string> DiscFolder(char driveLetter) {
-    std::lock_guard<std::mutex> guard(State().lock);
-    auto it = State().discFolders.find(FoldUpper(driveLetter));
-    if (it == State().discFolders.end()) return std::nullopt;
+    std::lock_guard<std::mutex> guard(ThePathState().lock);
+    auto it = ThePathState().discFolders.find(FoldUpper(driveLetter));
+    if (it == ThePathState().discFolders.end()) return std::nullopt;
     return it->second;
 }
 
@@ -144,7 +140,7 @@ std::vector<std::string> SplitName(std::string_view name) {
     std::vector<std::string> parts;
     size_t start = 0;
     for (size_t i = 0; i <= name.size(); ++i) {
-        if (i == name.size() || IsSeparator(name[i])) {
+        if (i == name.size() || IsNameSeparator(name[i])) {
             if (i > start) parts.emplace_back(name.substr(start, i - start));
             start = i + 1;
         }
@@ -161,7 +157,7 @@ char DriveLetterOf(std::string_view name) {
 }
 
 bool IsAbsoluteName(std::string_view name) {
-    return (!name.empty() && IsSeparator(name[0])) || DriveLetterOf(name) != 0;
+    return (!name.empty() && IsNameSeparator(name[0])) || DriveLetterOf(name) != 0;
 }
 
 bool IsSafeDataName(std::string_view name) {

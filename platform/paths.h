@@ -34,6 +34,11 @@ void SetProgramFolder(const std::string& folder);
 void SetDiscFolders(const std::map<char, std::string>& folders);
 std::optional<std::string> DiscFolder(char driveLetter);
 
+// "\" and "/", the separators of a name's components.
+inline bool IsNameSeparator(char c) {
+    return c == '\\' || c == '/';
+}
+
 // The components of a name, split at "\" and "/", empty ones dropped.
 std::vector<std::string> SplitName(std::string_view name);
 

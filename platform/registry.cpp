@@ -24,10 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr size_t MaxKeyComponent = 255;
 
-std::string Reason(int error) {
-    return std::strerror(error);
-}
-
 void AppendEscaped(std::string& out, std::string_view field) {
     for (char c : field) {
         switch (c) {
@@ -99,7 +95,7 @@ FileStamp StampOf(const struct stat& st) {
 
 // What this process last read or wrote. One mutex serialises every registry call of the process, so the threads of
 // one process never wait for each other's flock.
-struct State {
+struct RegistryState {
     std::mutex lock;
     fs::path path;
     std::optional<FileStamp> stamp;  // none: nothing cached
@@ -107,8 +103,8 @@ struct State {
     bool reportedDamage = false;  // the damage of the cached file has been reported
 };
 
-State& TheState() {
-    static State state;
+RegistryState& TheRegistryState() {
+    static RegistryState state;
     return state;
 }
 
@@ -133,7 +129,7 @@ std::string ReadAll(int fd, const fs::path& file) {
         ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw RegistryError("Cannot read " + file.string() + ": " + Reason(errno));
+            throw RegistryError("Cannot read " + file.string() + ": " + std::strerror(errno));
         }
         if (n == 0) return text;
         text.append(chunk, static_cast<size_t>(n));
@@ -145,12 +141,12 @@ std::string ReadAll(int fd, const fs::path& file) {
 int LockCurrentFile(const fs::path& file) {
     for (;;) {
         int fd = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0644);
-        if (fd < 0) throw RegistryError("Cannot open " + file.string() + ": " + Reason(errno));
+        if (fd < 0) throw RegistryError("Cannot open " + file.string() + ": " + std::strerror(errno));
         while (::flock(fd, LOCK_EX) != 0) {
             if (errno == EINTR) continue;
             int error = errno;
             ::close(fd);
-            throw RegistryError("Cannot lock " + file.string() + ": " + Reason(error));
+            throw RegistryError("Cannot lock " + file.string() + ": " + std::strerror(error));
         }
         struct stat held {
         }, current{};
@@ -191,7 +187,7 @@ void MoveAside(const fs::path& file, const std::string& damage, bool report) {
 }
 
 // The tree of the locked file; a damaged file is moved aside and gives an empty tree.
-RegistryTree ReadLocked(State& state, int fd, const fs::path& file) {
+RegistryTree ReadLocked(RegistryState& state, int fd, const fs::path& file) {
     std::string text = ReadAll(fd, file);
     try {
         return ParseRegistry(text);
@@ -204,10 +200,10 @@ RegistryTree ReadLocked(State& state, int fd, const fs::path& file) {
 }
 
 // Brings the cache up to the file on disk.
-void Refresh(State& state, const fs::path& file) {
+void Refresh(RegistryState& state, const fs::path& file) {
     struct stat st {};
     if (::stat(file.c_str(), &st) != 0) {
-        if (errno != ENOENT) throw RegistryError("Cannot read " + file.string() + ": " + Reason(errno));
+        if (errno != ENOENT) throw RegistryError("Cannot read " + file.string() + ": " + std::strerror(errno));
         state.path = file;
         state.stamp.reset();
         state.tree.clear();
@@ -217,8 +213,8 @@ void Refresh(State& state, const fs::path& file) {
     if (state.path == file && state.stamp == StampOf(st)) return;
 
     Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0) throw RegistryError("Cannot read " + file.string() + ": " + Reason(errno));
-    if (::fstat(fd.Get(), &st) != 0) throw RegistryError("Cannot read " + file.string() + ": " + Reason(errno));
+    if (fd.Get() < 0) throw RegistryError("Cannot read " + file.string() + ": " + std::strerror(errno));
+    if (::fstat(fd.Get(), &st) != 0) throw RegistryError("Cannot read " + file.string() + ": " + std::strerror(errno));
     std::string text = ReadAll(fd.Get(), file);
     try {
         state.tree = ParseRegistry(text);
@@ -236,7 +232,8 @@ void Refresh(State& state, const fs::path& file) {
     state.reportedDamage = false;
     Descriptor locked(LockCurrentFile(file));
     struct stat held {};
-    if (::fstat(locked.Get(), &held) != 0) throw RegistryError("Cannot read " + file.string() + ": " + Reason(errno));
+    if (::fstat(locked.Get(), &held) != 0)
+        throw RegistryError("Cannot read " + file.string() + ": " + std::strerror(errno));
     try {
         // Parsed (the next read takes it from the file again) or moved aside (the path is free now).
         state.tree = ReadLocked(state, locked.Get(), file);
@@ -260,7 +257,7 @@ void WriteTree(const fs::path& file, const RegistryTree& tree, FileStamp& stamp)
         out.Close();
         struct stat st {};
         if (::stat(temporary.c_str(), &st) != 0) {
-            throw RegistryError("Cannot write " + temporary.string() + ": " + Reason(errno));
+            throw RegistryError("Cannot write " + temporary.string() + ": " + std::strerror(errno));
         }
         stamp = StampOf(st);
         RenameFile(temporary, file);
@@ -334,7 +331,7 @@ RegistryTree ParseRegistry(std::string_view text) {
 std::optional<std::string> ReadRegistryValue(std::string_view keyPath, std::string_view name) {
     if (!IsValidRegistryKey(keyPath)) throw RegistryError("Invalid registry key \"" + std::string(keyPath) + "\"");
     fs::path file = RegistryFile();
-    State& state = TheState();
+    RegistryState& state = TheRegistryState();
     std::lock_guard<std::mutex> guard(state.lock);
     Refresh(state, file);
     auto key = state.tree.find(keyPath);
@@ -351,7 +348,7 @@ void WriteRegistryValue(std::string_view keyPath, std::string_view name, std::st
     fs::create_directories(file.parent_path(), ec);
     if (ec) throw RegistryError("Cannot create " + file.parent_path().string() + ": " + ec.message());
 
-    State& state = TheState();
+    RegistryState& state = TheRegistryState();
     std::lock_guard<std::mutex> guard(state.lock);
     Descriptor locked(LockCurrentFile(file));
     RegistryTree tree = ReadLocked(state, locked.Get(), file);
@@ -376,7 +373,7 @@ void WriteRegistryValue(std::string_view keyPath, std::string_view name, std::st
 }
 
 void ResetRegistry() {
-    State& state = TheState();
+    RegistryState& state = TheRegistryState();
     std::lock_guard<std::mutex> guard(state.lock);
     state.path.clear();
     state.stamp.reset();

@@ -15,16 +15,16 @@ private:
 };
 
 NoGameVariables noGameVariables;
-GameVariableTable* installed = &noGameVariables;
+GameVariableTable* installedTable = &noGameVariables;
 
 }  // namespace
 
 GameVariableTable& CurrentGameVariableTable() {
-    return *installed;
+    return *installedTable;
 }
 
 void SetGameVariableTable(GameVariableTable* table) {
-    installed = table != nullptr ? table : &noGameVariables;
+    installedTable = table != nullptr ? table : &noGameVariables;
 }
 
 }  // namespace zorl

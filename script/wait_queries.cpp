@@ -5,16 +5,16 @@ namespace zorl {
 namespace {
 
 WaitQueries neutralQueries;
-WaitQueries* installed = &neutralQueries;
+WaitQueries* installedQueries = &neutralQueries;
 
 }  // namespace
 
 WaitQueries& ScriptWaitQueries() {
-    return *installed;
+    return *installedQueries;
 }
 
 void SetWaitQueries(WaitQueries* queries) {
-    installed = queries != nullptr ? queries : &neutralQueries;
+    installedQueries = queries != nullptr ? queries : &neutralQueries;
 }
 
 }  // namespace zorl

@@ -12,16 +12,16 @@
 #include "engine/layer.h"
 #include "engine/pixel_format.h"
 #include "engine/sound_system.h"
-#include "engine/tests/pic_set_fixture.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "tests/fixtures/memory_pack.h"
 #include "tests/fixtures/pack_builder.h"
 #include "tests/fixtures/temp_tree.h"
 
 namespace engine {
 namespace {
 
-using namespace testing;
+using fixtures::MemoryPack;
 
 class ColorProfileTest : public ::testing::Test {
 protected:

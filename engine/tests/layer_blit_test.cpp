@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "engine/image_resize.h"
-#include "engine/tests/layer_fixture.h"
+#include "tests/fixtures/layer_fixture.h"
 
 namespace engine {
 namespace {
 
-using testing::LayerTest;
+using fixtures::LayerTest;
 
 class Blit : public LayerTest {};
-INSTANTIATE_TEST_SUITE_P(Formats, Blit, ::testing::Values(true, false), testing::FormatName);
+INSTANTIATE_TEST_SUITE_P(Formats, Blit, ::testing::Values(true, false), fixtures::FormatName);
 
 // The fill of a view rectangle by the definition of a floating layer: every view pixel of it, once.
 void ReferenceFill(TLayer* l, const Rectangle& r, uint16_t value, bool depth) {

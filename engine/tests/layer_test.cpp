@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "engine/layer_blit.h"
-#include "engine/tests/layer_fixture.h"
+#include "tests/fixtures/layer_fixture.h"
 
 namespace engine {
 namespace {
 
-using testing::LayerTest;
+using fixtures::LayerTest;
 
 class Layers : public LayerTest {};
-INSTANTIATE_TEST_SUITE_P(Formats, Layers, ::testing::Values(true, false), testing::FormatName);
+INSTANTIATE_TEST_SUITE_P(Formats, Layers, ::testing::Values(true, false), fixtures::FormatName);
 
 constexpr int32_t Record = static_cast<int32_t>(sizeof(TLayer));
 

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/tests/layer_fixture.h"
+#include "tests/fixtures/layer_fixture.h"
 
 namespace engine {
 namespace {
 
-using testing::LayerTest;
+using fixtures::LayerTest;
 
 class Meter : public LayerTest {};
-INSTANTIATE_TEST_SUITE_P(Formats, Meter, ::testing::Values(true, false), testing::FormatName);
+INSTANTIATE_TEST_SUITE_P(Formats, Meter, ::testing::Values(true, false), fixtures::FormatName);
 
 // The picture column by column, top row first: '.' black, 'W' white, '0'..'5' the series colours.
 std::vector<std::string> Columns(const TMeter& meter, int32_t series) {

@@ -17,13 +17,21 @@
 #include "engine/pic_exception.h"
 #include "engine/pic_set.h"
 #include "engine/tests/frame_fixture.h"
-#include "engine/tests/layer_fixture.h"
-#include "engine/tests/pic_set_fixture.h"
+#include "tests/fixtures/layer_fixture.h"
+#include "tests/fixtures/memory_pack.h"
+#include "tests/fixtures/pic_set_builder.h"
 
 namespace engine {
 namespace {
 
 using namespace testing;
+using fixtures::FormatName;
+using fixtures::LayerTest;
+using fixtures::MemoryPack;
+using fixtures::SetFile;
+using fixtures::SetFrame;
+using fixtures::U16;
+using Bytes = std::vector<uint8_t>;
 
 constexpr std::string_view Letters = "ACEMQSTXZ";
 

@@ -12,12 +12,19 @@
 #include "engine/color_profile.h"
 #include "engine/pic_exception.h"
 #include "engine/pixel_format.h"
-#include "engine/tests/pic_set_fixture.h"
+#include "tests/fixtures/memory_pack.h"
+#include "tests/fixtures/pic_set_builder.h"
 
 namespace engine {
 namespace {
 
-using namespace testing;
+using fixtures::MemoryPack;
+using fixtures::SetFile;
+using fixtures::SetFrame;
+using fixtures::SetHeader;
+using fixtures::U16;
+using fixtures::U32;
+using Bytes = std::vector<uint8_t>;
 
 class PicSetTest : public ::testing::Test {
 protected:

@@ -17,12 +17,12 @@
 #include "engine/pic_exception.h"
 #include "engine/reference_draw.h"
 #include "engine/tests/frame_fixture.h"
-#include "engine/tests/layer_fixture.h"
+#include "tests/fixtures/layer_fixture.h"
 
 namespace engine {
 namespace {
 
-using testing::LayerTest;
+using fixtures::LayerTest;
 
 class PictureDraw : public LayerTest {
 protected:
@@ -61,7 +61,7 @@ protected:
 
     uint16_t palette[256];
 };
-INSTANTIATE_TEST_SUITE_P(Formats, PictureDraw, ::testing::Values(true, false), testing::FormatName);
+INSTANTIATE_TEST_SUITE_P(Formats, PictureDraw, ::testing::Values(true, false), fixtures::FormatName);
 
 TEST_P(PictureDraw, ChecksComeInOrderWithTheirMessages) {
     RawPicture x = OneFrame('X'), z = OneFrame('Z');

@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/tests/surf_fixture.h"
+#include "tests/fixtures/surf_fixture.h"
 
 namespace engine {
 namespace {
 
-using namespace testing;
+using namespace fixtures;
+using Bytes = std::vector<uint8_t>;
 
 class ScreenShotTest : public SurfTest {
 protected:

@@ -9,12 +9,12 @@
 
 #include "engine/layer.h"
 #include "engine/surf.h"
-#include "engine/tests/surf_fixture.h"
+#include "tests/fixtures/surf_fixture.h"
 
 namespace engine {
 namespace {
 
-using namespace testing;
+using namespace fixtures;
 
 class SurfDraw : public SurfTest {};
 

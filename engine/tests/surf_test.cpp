@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "engine/surf_cache.h"
-#include "engine/tests/surf_fixture.h"
 #include "platform/scoped_hook.h"
+#include "tests/fixtures/surf_fixture.h"
 
 namespace engine {
 namespace {
 
-using namespace testing;
+using namespace fixtures;
 
 class SurfLife : public SurfTest {};
 

@@ -10,12 +10,12 @@
 #include "engine/layer.h"
 #include "engine/pixel_format.h"
 #include "engine/surf.h"
-#include "engine/tests/pic_set_fixture.h"
+#include "tests/fixtures/memory_pack.h"
 
 namespace engine {
 namespace {
 
-using testing::Bytes;
+using Bytes = std::vector<uint8_t>;
 
 int32_t TgaTestGamma(const char*, int32_t defaultValue) {
     return defaultValue;
@@ -152,7 +152,7 @@ TEST_P(TgaPixelsTest, DamagedHeadersAreRefusedBeforeAnyPixelIsRead) {
 }
 
 TEST_P(TgaPixelsTest, ImageIntoALayerOfItsOwn) {
-    testing::MemoryPack pack;
+    fixtures::MemoryPack pack;
     pack.files["interface\\menu\\t.tga"] = TgaCases()[2].image;
     ResetLayerUnit();
     TLayer* layer = LoadImageToLayer("menu\\t.tga");

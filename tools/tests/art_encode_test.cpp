@@ -17,10 +17,10 @@
 #include "engine/picture_draw.h"
 #include "engine/picture_image.h"
 #include "engine/pixel_format.h"
-#include "engine/tests/pic_set_fixture.h"
 #include "platform/byte_io.h"
 #include "platform/file_io.h"
 #include "platform/rounding.h"
+#include "tests/fixtures/memory_pack.h"
 #include "tests/fixtures/temp_tree.h"
 #include "tools/art/art_tga.h"
 #include "tools/tests/art_fixture.h"
@@ -212,7 +212,7 @@ TEST_F(ArtEncodeTest, EveryLetterComesBackAsTheGameDrawsIt) {
             engine::ScreenIs565 = f565;
             engine::SetGammaSettingReader([](const char*, int32_t defaultValue) { return defaultValue; });
             engine::ResetGammaTables();
-            engine::testing::MemoryPack pack;
+            fixtures::MemoryPack pack;
             pack.files["set.gm"] = platform::ReadFileBytes(set);
             // The palette beside the set, for the letters that index one, and nothing else.
             EXPECT_EQ(std::filesystem::exists(folder / "set.p16"),

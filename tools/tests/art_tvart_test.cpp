@@ -8,8 +8,8 @@
 
 #include "engine/pic_set.h"
 #include "engine/pixel_format.h"
-#include "engine/tests/pic_set_fixture.h"
 #include "platform/file_io.h"
+#include "tests/fixtures/memory_pack.h"
 #include "tests/fixtures/temp_tree.h"
 #include "tools/art/art_set_writer.h"
 #include "tools/art/art_tga.h"
@@ -39,7 +39,7 @@ protected:
     }
     // The frames' data sizes as the game's loader reads the set.
     std::vector<int32_t> LoadedSizes(const std::string& name) const {
-        engine::testing::MemoryPack pack;
+        fixtures::MemoryPack pack;
         pack.files[name] = platform::ReadFileBytes(tree.Root() / name);
         engine::TPicSet set(name);
         std::vector<int32_t> sizes;
