@@ -68,15 +68,21 @@ endfunction()
 # failing test needs:
 # - line tables for its debug information (-g1): failure messages, stack traces and sanitizer reports keep every
 #   function, file and line;
-# - the first level of optimisation (-O1), the sanitizer build's own: what a test checks is compiled in the libraries
-#   at their level, while the code GoogleTest's macros expand to costs most of its compile time in the optimiser;
+# - little optimisation: what a test checks is compiled in the libraries at their level, while the code GoogleTest's
+#   macros expand to costs most of its compile time in the optimiser. The first level (-O1) in the plain build, where
+#   it compiles faster than none at all; none (-O0) in the sanitizer build, where the instrumented code of the first
+#   level takes half as long again to compile;
 # - one precompiled header for all of it (GoogleTest and the standard headers), made once by trev_test_pch;
 # - unity batches, as for the libraries.
 # trev_test_flags(TARGET [APART REGEX] [ALONE SOURCE...])
 #   The flags of test code, the shared precompiled header and the unity batches (APART, ALONE: trev_unity_batches).
 function(trev_test_flags target)
   cmake_parse_arguments(ARG "" "APART" "ALONE" ${ARGN})
-  target_compile_options(${target} PRIVATE -O1 -g1)
+  if(TREV_SANITIZE)
+    target_compile_options(${target} PRIVATE -O0 -g1)
+  else()
+    target_compile_options(${target} PRIVATE -O1 -g1)
+  endif()
   if(NOT target STREQUAL trev_test_pch)
     target_precompile_headers(${target} REUSE_FROM trev_test_pch)
   endif()
