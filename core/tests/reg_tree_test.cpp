@@ -2,20 +2,18 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 
 #include "platform/file_io.h"
 #include "platform/registry.h"
+#include "tests/fixtures/program_run.h"
 #include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/temp_tree.h"
-
-extern char** environ;
 
 namespace core {
 namespace {
@@ -77,49 +75,30 @@ int RunChildJob(std::string_view job) {
 
 class Child {
 public:
-    // Starts this test program for one job; `startFd` (or -1) becomes the child's start pipe.
-    Child(const std::string& job, int startFd = -1) {
-        int out[2];
-        if (::pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) env.emplace_back(*e);
-        env.push_back("TREV_REGTREE_CHILD=" + job);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        if (startFd >= 0) {
-            posix_spawn_file_actions_adddup2(&actions, startFd, 3);
-            env.push_back("TREV_START_FD=3");
-        }
-        std::vector<char*> envp;
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::string self = fs::read_symlink("/proc/self/exe").string();
-        char* argv[] = {self.data(), nullptr};
-        int error = posix_spawn(&pid_, self.c_str(), &actions, nullptr, argv, envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        out_ = out[0];
-        if (error != 0) throw std::runtime_error("spawn failed");
-    }
-    ~Child() {
-        if (out_ >= 0) ::close(out_);
-    }
+    // Starts this test program for one job, its output in `scratch`; `startFd` (or -1) becomes the child's start pipe.
+    Child(const std::string& job, const fs::path& scratch, int startFd = -1)
+        : run_(fs::read_symlink("/proc/self/exe").string(), {}, scratch, Options(job, startFd)) {}
 
     // Waits for the end; the exit code, and what it printed.
     int Wait(std::string* printed = nullptr) {
-        std::string text;
-        char chunk[256];
-        for (ssize_t n; (n = ::read(out_, chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<size_t>(n));
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        if (printed) *printed = text;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        fixtures::ProgramRun run = run_.Wait();
+        if (!run.started) throw std::runtime_error("spawn failed");
+        if (printed) *printed = run.out;
+        return run.exitCode;
     }
 
 private:
-    pid_t pid_ = -1;
-    int out_ = -1;
+    static fixtures::ProgramOptions Options(const std::string& job, int startFd) {
+        fixtures::ProgramOptions options;
+        options.environment = {"TREV_REGTREE_CHILD=" + job};
+        if (startFd >= 0) {
+            options.descriptors = {{startFd, 3}};
+            options.environment.push_back("TREV_START_FD=3");
+        }
+        return options;
+    }
+
+    fixtures::RunningProgram run_;
 };
 
 // ---- Tests ----
@@ -139,6 +118,7 @@ protected:
 
     fixtures::SavedEnvironment environment{"TREV_CONFIG_DIR"};
     fixtures::TempTree tree;
+    fixtures::TempTree runs;  // the children's output
 };
 
 TEST_F(RegTreeTest, StoredTextsReadAsTheirTypes) {
@@ -275,17 +255,17 @@ TEST_F(RegTreeTest, RegistryErrorsNeverReachTheCaller) {
 }
 
 TEST_F(RegTreeTest, ASecondRunReadsWhatTheFirstWrote) {
-    EXPECT_EQ(Child("write").Wait(), 0);
+    EXPECT_EQ(Child("write", runs.Root()).Wait(), 0);
     std::string printed;
-    EXPECT_EQ(Child("read").Wait(&printed), 0);
+    EXPECT_EQ(Child("read", runs.Root()).Wait(&printed), 0);
     EXPECT_EQ(printed, "Ann = \\ Lee|1|-500|7|maps\\one\n");
 }
 
 TEST_F(RegTreeTest, TwoProgramsWritingAtOnceKeepEveryValue) {
     int start[2];
     ASSERT_EQ(::pipe2(start, O_CLOEXEC), 0);
-    Child first("burst A", start[0]);
-    Child second("burst B", start[0]);
+    Child first("burst A", runs.Root(), start[0]);
+    Child second("burst B", runs.Root(), start[0]);
     ::close(start[0]);
     ::close(start[1]);  // both go
     EXPECT_EQ(first.Wait(), 0);

@@ -1,9 +1,5 @@
 // The game programs run as they are, in a game folder made for the test.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -13,9 +9,8 @@
 #include "platform/file_io.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/pack_builder.h"
+#include "tests/fixtures/program_run.h"
 #include "tests/fixtures/temp_tree.h"
-
-extern char** environ;
 
 namespace {
 
@@ -31,26 +26,13 @@ protected:
     int Run(const std::vector<std::string>& parameters) {
         fs::path program = tree.Root() / fs::path(GetParam()).filename();
         fs::copy_file(GetParam(), program, fs::copy_options::overwrite_existing);
-        fs::path errorFile = tree.Root() / "stderr.txt";
-        std::vector<std::string> arguments{program.string()};
-        arguments.insert(arguments.end(), parameters.begin(), parameters.end());
-        std::vector<char*> argv;
-        for (std::string& a : arguments) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> environment{"TREV_CONFIG_DIR=" + config.Folder()};
-        std::vector<char*> envp{environment[0].data(), nullptr};
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        pid_t pid = 0;
-        int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        EXPECT_EQ(spawned, 0);
-        int status = 0;
-        waitpid(pid, &status, 0);
-        errors = ReadText(errorFile);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        fixtures::ProgramOptions options;
+        options.keepEnvironment = false;
+        options.environment = {"TREV_CONFIG_DIR=" + config.Folder()};
+        fixtures::ProgramRun run = fixtures::RunProgram(program.string(), parameters, tree.Root(), options);
+        EXPECT_TRUE(run.started);
+        errors = run.err;
+        return run.exitCode;
     }
 
     // The text of the log channel file whose name ends in `suffix`, "" when there is none.

@@ -204,7 +204,7 @@ TEST_F(ArtEncodeTest, EveryLetterComesBackAsTheGameDrawsIt) {
             args.insert(args.end(), {"--height", (folder / "heights.tga").string()});
         }
         args.insert(args.begin(), "encode");
-        testing::ArtRun run = RunTvart(args, tree.Root());
+        fixtures::ProgramRun run = RunTvart(args, tree.Root());
         ASSERT_EQ(run.exitCode, 0) << run.err;
 
         for (bool f565 : {true, false}) {

@@ -23,8 +23,8 @@ namespace art {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ArtRun;
-using testing::RunArtProgram;
+using fixtures::ProgramRun;
+using fixtures::RunProgram;
 
 enum class CursorPoint { None, Tip, Centre };
 
@@ -75,7 +75,7 @@ TEST(PlaceholderArt, TheGamePackHoldsTheCursorsAndTemplates) {
         {"Interface\\SaveTemplate.tga", 160, 120, 16, CursorPoint::None, EditionKind::Full},
     };
     fixtures::TempTree scratch;
-    ArtRun list = RunArtProgram(TREV_TVPAK, {"list", std::string(TREV_BIN_DIR) + "/Data1.TVP"}, scratch.Root());
+    ProgramRun list = RunProgram(TREV_TVPAK, {"list", std::string(TREV_BIN_DIR) + "/Data1.TVP"}, scratch.Root());
     ASSERT_EQ(list.exitCode, 0) << list.err;
     std::map<std::string, uint64_t> listed;  // folded name -> size
     std::istringstream lines(list.out);
@@ -122,7 +122,7 @@ TEST(PlaceholderArt, TheGamePackHoldsTheCursorsAndTemplates) {
 // The build's list of the generator's outputs (read from the catalogue when CMake runs) is the generator's own.
 TEST(PlaceholderArt, TheBuildListsWhatTheGeneratorMakes) {
     fixtures::TempTree scratch;
-    ArtRun list = RunArtProgram(TREV_TVGENART, {"list", TREV_ART_CATALOGUE}, scratch.Root());
+    ProgramRun list = RunProgram(TREV_TVGENART, {"list", TREV_ART_CATALOGUE}, scratch.Root());
     ASSERT_EQ(list.exitCode, 0) << list.err;
     const std::vector<uint8_t> build = platform::ReadFileBytes(TREV_ART_OUTPUTS_LIST);
     EXPECT_EQ(list.out, std::string(build.begin(), build.end()));
@@ -174,7 +174,7 @@ TEST(PlaceholderArt, SmallLinesMakeBothEditionsAndMisfitsWriteNothing) {
 
     fixtures::TempTree tree;
     tree.Write("c.txt", "b.tga blank 4x4 bits=16\na.tga arrow 32x32 bits=24\n");
-    ArtRun make = RunArtProgram(TREV_TVGENART, {"make", tree.Folder() + "c.txt", tree.Folder() + "out"}, tree.Root());
+    ProgramRun make = RunProgram(TREV_TVGENART, {"make", tree.Folder() + "c.txt", tree.Folder() + "out"}, tree.Root());
     EXPECT_EQ(make.exitCode, 1);
     EXPECT_EQ(make.err,
               "tvgenart: a.tga: the arrow does not fit 32 x 32 pixels around the hot spot 17, 17 with a transparent "

@@ -19,7 +19,7 @@ namespace art {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ArtRun;
+using fixtures::ProgramRun;
 using testing::MakeArtPicture;
 
 RgbaPixel Solid(int r, int g, int b) {
@@ -28,7 +28,7 @@ RgbaPixel Solid(int r, int g, int b) {
 
 class TvartTest : public ::testing::Test {
 protected:
-    ArtRun Tvart(const std::vector<std::string>& args) { return testing::RunTvart(args, tree.Root()); }
+    ProgramRun Tvart(const std::vector<std::string>& args) { return testing::RunTvart(args, tree.Root()); }
     std::string Path(const std::string& name) const { return tree.Folder() + name; }
     std::string Picture(const std::string& name, const RgbaImage& image, int bits = 32) const {
         WriteTgaFile(tree.Root() / name, image, bits);
@@ -57,12 +57,12 @@ TEST_F(TvartTest, InfoListsFramesAliasesAndHotSpots) {
     const std::string mixed = Picture("mixed.tga", MakeArtPicture(3, 2, [](int32_t x, int32_t y) {
                                           return (x + y) % 2 ? Solid(0, 0, 255) : RgbaPixel{0, 0, 0, 0};
                                       }));
-    ArtRun encode = Tvart({"encode", "X", Path("s.gmx"), red, mixed, red, "--offset", "4,-5", "--frame-table"});
+    ProgramRun encode = Tvart({"encode", "X", Path("s.gmx"), red, mixed, red, "--offset", "4,-5", "--frame-table"});
     ASSERT_EQ(encode.exitCode, 0) << encode.err;
     const std::vector<int32_t> sizes = LoadedSizes("s.gmx");
     ASSERT_EQ(sizes.size(), 3u);
 
-    ArtRun info = Tvart({"info", Path("s.gmx")});
+    ProgramRun info = Tvart({"info", Path("s.gmx")});
     EXPECT_EQ(info.exitCode, 0);
     EXPECT_EQ(info.out, Path("s.gmx") + ": type 'X', 3 frames, frame table\n" +
                             "frame 1: 3 x 2, offset 4,-5, hot spots none, data " + std::to_string(sizes[0]) +
@@ -94,7 +94,7 @@ TEST_F(TvartTest, ShowWritesWhatTheGameDraws) {
         if (x == y) return RgbaPixel{};
         return x < 2 ? Solid(255, 0, 0) : Solid(0, 0, 255);
     });
-    ArtRun encode = Tvart(
+    ProgramRun encode = Tvart(
         {"encode", "Q", Path("q.gmq"), Picture("q.tga", picture), "--palette", Path("pal.p16"), "--offset", "-9,7"});
     ASSERT_EQ(encode.exitCode, 0) << encode.err;
 
@@ -115,7 +115,7 @@ TEST_F(TvartTest, ShowWritesWhatTheGameDraws) {
     for (const Case& c : cases) {
         std::vector<std::string> args = {"show", Path("q.gmq"), "1", Path("shown.tga")};
         args.insert(args.end(), c.palette.begin(), c.palette.end());
-        ArtRun show = Tvart(args);
+        ProgramRun show = Tvart(args);
         ASSERT_EQ(show.exitCode, 0) << show.err;
         const std::vector<uint8_t> bytes = platform::ReadFileBytes(tree.Root() / "shown.tga");
         ASSERT_GT(bytes.size(), 17u);
@@ -184,7 +184,7 @@ TEST_F(TvartTest, ErrorsNameTheirCauseAndExitNonZero) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
-        ArtRun run = Tvart(c.args);
+        ProgramRun run = Tvart(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_EQ(run.err.substr(0, run.err.find('\n')), "tvart: " + c.message);
         EXPECT_FALSE(fs::exists(tree.Root() / "o.gmx") || fs::exists(tree.Root() / "o.tga"));

@@ -1,11 +1,6 @@
 // The pack tool, run as the build and developers run it, and the default packs the build makes with it.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,6 +14,7 @@
 #include "platform/paths.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/pack_builder.h"
+#include "tests/fixtures/program_run.h"
 #include "tests/fixtures/temp_tree.h"
 #include "tests/fixtures/wav_builder.h"
 
@@ -26,57 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using fixtures::ProgramRun;
 using fixtures::Text;
-
-struct Result {
-    int exitCode = -1;
-    std::string out, err;
-};
-
-// Runs tvpak with the given arguments (paths of a test's temporary folder need no quoting).
-Result RunTool(const std::string& arguments, const fs::path& scratch) {
-    const fs::path errFile = scratch / "stderr.txt";
-    std::string command = std::string(TREV_TVPAK) + " " + arguments + " 2>" + errFile.string();
-    Result result;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) result.out.append(buffer, n);
-    int status = ::pclose(pipe);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::vector<uint8_t> err = platform::ReadFileBytes(errFile);
-    result.err.assign(err.begin(), err.end());
-    return result;
-}
-
-// Runs tvpak with the given arguments, without a shell, and gives its most resident memory besides its result.
-Result RunMeasured(const std::vector<std::string>& arguments, const fs::path& scratch, long& peakKilobytes) {
-    const fs::path outFile = scratch / "stdout.bin", errFile = scratch / "stderr.txt";
-    std::vector<std::string> words = {TREV_TVPAK};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) argv.push_back(word.data());
-    argv.push_back(nullptr);
-    Result result;
-    pid_t child = ::fork();
-    if (child == 0) {
-        int out = ::open(outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0 || ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) ::_exit(127);
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    if (child < 0) return result;
-    int status = 0;
-    struct rusage usage {};
-    if (::wait4(child, &status, 0, &usage) != child) return result;
-    peakKilobytes = usage.ru_maxrss;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::vector<uint8_t> out = platform::ReadFileBytes(outFile), err = platform::ReadFileBytes(errFile);
-    result.out.assign(out.begin(), out.end());
-    result.err.assign(err.begin(), err.end());
-    return result;
-}
 
 // A mono 16-bit WAV of 16 samples of the test wave ((k * 7919) mod 20011 - 10005); coded, its entry is 72 bytes with
 // the CRC-32 below, computed by a coder written apart from this program.
@@ -88,7 +35,9 @@ constexpr uint32_t TinyWavEntryCrc = 0xB821F28A;
 class TvpakTest : public ::testing::Test {
 protected:
     void Source(const std::string& relative, const std::string& content) { tree.Write("src/" + relative, content); }
-    Result Tool(const std::string& arguments) { return RunTool(arguments, tree.Root()); }
+    ProgramRun Tool(const std::vector<std::string>& arguments) {
+        return fixtures::RunProgram(TREV_TVPAK, arguments, tree.Root());
+    }
     std::string Pack() const { return tree.Folder() + "out/game"; }
     std::string Src() const { return tree.Folder() + "src"; }
 
@@ -110,14 +59,16 @@ TEST_F(TvpakTest, BuildThenCatGivesFilesBack) {
     Source("Sounds/tiny.wav", TinyWav());
 
     struct Case {
-        const char* options;
+        std::vector<std::string> options;
         const char* method;
     };
-    for (const Case& c : {Case{"", "compressed"}, Case{"--no-compression", "scrambled"},
-                          Case{"--no-compression --no-scramble", "stored"}}) {
-        SCOPED_TRACE(c.options);
+    for (const Case& c : {Case{{}, "compressed"}, Case{{"--no-compression"}, "scrambled"},
+                          Case{{"--no-compression", "--no-scramble"}, "stored"}}) {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
         fs::remove_all(tree.Root() / "out");
-        Result build = Tool("build " + Pack() + " " + Src() + " " + c.options);
+        std::vector<std::string> arguments = {"build", Pack(), Src()};
+        arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+        ProgramRun build = Tool(arguments);
         ASSERT_EQ(build.exitCode, 0) << build.err;
         EXPECT_NE(build.err.find("Adding: "), std::string::npos);
         EXPECT_TRUE(fs::exists(tree.Root() / "out" / "game.TVP"));  // the pack's extension is added
@@ -125,15 +76,15 @@ TEST_F(TvpakTest, BuildThenCatGivesFilesBack) {
         for (const auto& [name, content] : files) {
             std::string entry = name;
             for (char& ch : entry) ch = ch == '/' ? '\\' : ch;
-            Result cat = Tool("cat " + Pack() + " '" + entry + "'");
+            ProgramRun cat = Tool({"cat", Pack(), entry});
             EXPECT_EQ(cat.exitCode, 0) << name << ": " << cat.err;
             EXPECT_EQ(cat.out, content) << name;
         }
-        Result sound = Tool("cat " + Pack() + " 'Sounds\\tiny.wav'");
+        ProgramRun sound = Tool({"cat", Pack(), "Sounds\\tiny.wav"});
         EXPECT_EQ(sound.out.size(), 72u);
         EXPECT_EQ(core::Crc32({reinterpret_cast<const uint8_t*>(sound.out.data()), sound.out.size()}), TinyWavEntryCrc);
 
-        Result list = Tool("list " + Pack());
+        ProgramRun list = Tool({"list", Pack()});
         EXPECT_NE(list.out.find(std::string(c.method) + " "), std::string::npos);
         EXPECT_NE(list.out.find("sound "), std::string::npos);
     }
@@ -148,9 +99,9 @@ TEST_F(TvpakTest, ListingIsSortedAsTheDirectory) {
     Source("Sub/c.txt", "c");
     Source("Sub/d.bin", "d");
     Source("Sub/Deep/e.txt", "e");
-    ASSERT_EQ(Tool("build " + Pack() + " " + Src()).exitCode, 0);
+    ASSERT_EQ(Tool({"build", Pack(), Src()}).exitCode, 0);
 
-    Result all = Tool("list " + Pack());
+    ProgramRun all = Tool({"list", Pack()});
     ASSERT_EQ(all.exitCode, 0) << all.err;
     std::vector<std::string> names;
     size_t start = 0;
@@ -161,7 +112,7 @@ TEST_F(TvpakTest, ListingIsSortedAsTheDirectory) {
     EXPECT_EQ(names,
               (std::vector<std::string>{"A.txt", "b.txt", "Sub\\c.txt", "Sub\\d.bin", "Sub\\Deep\\e.txt", "_x.txt"}));
 
-    Result folder = Tool("list " + Pack() + " Sub '*.txt'");
+    ProgramRun folder = Tool({"list", Pack(), "Sub", "*.txt"});
     EXPECT_EQ(folder.out, "c.txt\nDeep\\\n");
 }
 
@@ -170,12 +121,12 @@ TEST_F(TvpakTest, RebuildAndExtract) {
     Source("a.txt", "alpha");
     Source("Sub/b.txt", "beta");
     Source("Sub/empty.txt", "");
-    ASSERT_EQ(Tool("build " + Pack() + " " + Src()).exitCode, 0);
+    ASSERT_EQ(Tool({"build", Pack(), Src()}).exitCode, 0);
     const std::vector<uint8_t> first = platform::ReadFileBytes(Pack() + ".TVP");
-    ASSERT_EQ(Tool("build " + Pack() + " " + Src()).exitCode, 0);
+    ASSERT_EQ(Tool({"build", Pack(), Src()}).exitCode, 0);
     EXPECT_EQ(platform::ReadFileBytes(Pack() + ".TVP"), first);
 
-    Result extract = Tool("extract " + Pack() + " " + tree.Folder() + "back");
+    ProgramRun extract = Tool({"extract", Pack(), tree.Folder() + "back"});
     ASSERT_EQ(extract.exitCode, 0) << extract.err;
     EXPECT_EQ(Text(platform::ReadFileBytes(tree.Root() / "back" / "a.txt")), "alpha");
     EXPECT_EQ(Text(platform::ReadFileBytes(tree.Root() / "back" / "Sub" / "b.txt")), "beta");
@@ -185,26 +136,26 @@ TEST_F(TvpakTest, RebuildAndExtract) {
 // A missing pack, a damaged pack and a missing entry are clear errors with a non-zero exit.
 TEST_F(TvpakTest, ErrorsExitNonZero) {
     Source("a.txt", "alpha");
-    ASSERT_EQ(Tool("build " + Pack() + " " + Src()).exitCode, 0);
+    ASSERT_EQ(Tool({"build", Pack(), Src()}).exitCode, 0);
     tree.Write("broken.TVP", "this is no pack at all, only twenty-odd bytes");
     const std::string broken = tree.Folder() + "broken.TVP";
     const std::string missing = tree.Folder() + "missing.TVP";
 
     struct Case {
-        std::string arguments;
+        std::vector<std::string> arguments;
         int exitCode;
         std::string message;
     };
     const Case cases[] = {
-        {"cat " + missing + " a.txt", 1, "tvpak: no pack file " + missing + "\n"},
-        {"list " + broken, 1, "tvpak: damaged pack: File " + broken + " has corrupted header.\n"},
-        {"cat " + Pack() + " b.txt", 1, "tvpak: no entry b.txt in " + Pack() + ".TVP\n"},
-        {"build " + Pack() + " " + tree.Folder() + "nothing", 1, "tvpak: no folder " + tree.Folder() + "nothing\n"},
-        {"unpack " + Pack(), 2, ""},
+        {{"cat", missing, "a.txt"}, 1, "tvpak: no pack file " + missing + "\n"},
+        {{"list", broken}, 1, "tvpak: damaged pack: File " + broken + " has corrupted header.\n"},
+        {{"cat", Pack(), "b.txt"}, 1, "tvpak: no entry b.txt in " + Pack() + ".TVP\n"},
+        {{"build", Pack(), tree.Folder() + "nothing"}, 1, "tvpak: no folder " + tree.Folder() + "nothing\n"},
+        {{"unpack", Pack()}, 2, ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments);
-        Result r = Tool(c.arguments);
+        SCOPED_TRACE(::testing::PrintToString(c.arguments));
+        ProgramRun r = Tool(c.arguments);
         EXPECT_EQ(r.exitCode, c.exitCode);
         EXPECT_TRUE(r.out.empty());
         if (!c.message.empty()) {
@@ -226,15 +177,14 @@ TEST_F(TvpakTest, AnEntryPastTheDataAreaMakesThePackDamaged) {
         SCOPED_TRACE(c.claimed);
         const std::string pack = tree.Folder() + "claims.TVP";
         platform::WriteFileAtomic(pack, fixtures::MakeOverclaimingPack(c.claimed));
-        long peak = -1;
-        Result cat = RunMeasured({"cat", pack, "Claims.bin"}, tree.Root(), peak);
+        ProgramRun cat = Tool({"cat", pack, "Claims.bin"});
         EXPECT_EQ(cat.exitCode, c.exitCode);
         EXPECT_EQ(cat.out.size(), c.bytes);
         if (c.exitCode != 0) {
             EXPECT_EQ(cat.err, "tvpak: damaged pack: File " + pack + " has corrupted header.\n");
         }
-        EXPECT_GT(peak, 0);
-        EXPECT_LT(peak, 50 * 1024) << "kilobytes";
+        EXPECT_GT(cat.peakKilobytes, 0);
+        EXPECT_LT(cat.peakKilobytes, 50 * 1024) << "kilobytes";
     }
 }
 
@@ -249,19 +199,19 @@ TEST_F(TvpakTest, AnEntryThatCannotBeReadExitsOne) {
     file[entry.dataOffset + entry.storedSize - 3] ^= 0x55;  // the stream's check fails
     tree.Write("damaged.TVP", Text(file));
     const std::string damaged = tree.Folder() + "damaged.TVP";
-    Result bad = Tool("cat " + damaged + " map.txt");
+    ProgramRun bad = Tool({"cat", damaged, "map.txt"});
     EXPECT_EQ(bad.exitCode, 1);
     EXPECT_TRUE(bad.out.empty());
     EXPECT_EQ(bad.err.rfind("tvpak: ", 0), 0u) << bad.err;
 
     Source("a.txt", "alpha");
-    ASSERT_EQ(Tool("build " + Pack() + " " + Src()).exitCode, 0);
+    ASSERT_EQ(Tool({"build", Pack(), Src()}).exitCode, 0);
     const std::string unreadable = "/proc/sys/vm/drop_caches";
     std::error_code ec;
     if (!fs::is_regular_file(unreadable, ec) || std::ifstream(unreadable).is_open()) {
         GTEST_SKIP() << unreadable << " can be read here";
     }
-    Result cat = Tool("cat " + Pack() + " " + unreadable);
+    ProgramRun cat = Tool({"cat", Pack(), unreadable});
     EXPECT_EQ(cat.exitCode, 1);
     EXPECT_TRUE(cat.out.empty());
     EXPECT_EQ(cat.err, "tvpak: cannot read " + unreadable + " from " + Pack() + ".TVP\n");
