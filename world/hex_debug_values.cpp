@@ -50,11 +50,7 @@ void FillHexDebugValues(int32_t mode, int32_t d) {
     if (mode == -1) mode = LastHexDebugMode;
     LastHexDebugMode = mode;
     if (MapGrid == nullptr) return;
-    const tmapgrid& g = *MapGrid;
-    for (int32_t y = g.firstRow; y <= g.lastRow; ++y) {
-        for (int32_t x = g.rowFirstColumn[y]; x <= g.rowLastColumn[y]; ++x)
-            MapCell(x, y).debugValue = HexDebugValue(mode, x, y, d);
-    }
+    ForEachHex(*MapGrid, [&](int32_t x, int32_t y) { MapCell(x, y).debugValue = HexDebugValue(mode, x, y, d); });
 }
 
 }  // namespace world

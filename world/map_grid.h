@@ -167,6 +167,22 @@ void ClampToMap(int32_t& x, int32_t& y);
 bool IsNodeOnMap(int32_t nx, int32_t ny);
 bool IsNodeOutOfMap(int32_t nx, int32_t ny);
 
+// Calls f(x, y) for every hex of the grid, row by row.
+template <typename F>
+void ForEachHex(const tmapgrid& g, F&& f) {
+    for (int32_t y = g.firstRow; y <= g.lastRow; ++y) {
+        for (int32_t x = g.rowFirstColumn[y]; x <= g.rowLastColumn[y]; ++x) f(x, y);
+    }
+}
+
+// Calls f(nx, ny) for every node of the grid, row by row.
+template <typename F>
+void ForEachNode(const tmapgrid& g, F&& f) {
+    for (int32_t ny = g.firstNodeRow; ny <= g.lastNodeRow; ++ny) {
+        for (int32_t nx = g.nodeRowFirst[ny]; nx <= g.nodeRowLast[ny]; ++nx) f(nx, ny);
+    }
+}
+
 // The global display switch of the renderer: when heights are off, hex rectangles ignore the corner heights.
 // On at start.
 bool HeightsShown();

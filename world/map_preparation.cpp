@@ -28,20 +28,6 @@ tmapgrid& Grid(const char* what) {
     return *MapGrid;
 }
 
-template <typename F>
-void ForEachHex(const tmapgrid& g, F&& f) {
-    for (int32_t y = g.firstRow; y <= g.lastRow; ++y) {
-        for (int32_t x = g.rowFirstColumn[y]; x <= g.rowLastColumn[y]; ++x) f(x, y);
-    }
-}
-
-template <typename F>
-void ForEachNode(const tmapgrid& g, F&& f) {
-    for (int32_t ny = g.firstNodeRow; ny <= g.lastNodeRow; ++ny) {
-        for (int32_t nx = g.nodeRowFirst[ny]; nx <= g.nodeRowLast[ny]; ++nx) f(nx, ny);
-    }
-}
-
 // The level of the hex in direction d, when it is on the map.
 bool NeighbourLevel(const tmapgrid& g, int32_t x, int32_t y, int32_t d, int32_t& level) {
     const int32_t nx = x + HexDx[d];

@@ -8,14 +8,10 @@
 namespace world {
 namespace {
 
-// Calls f(x, y) for every hex of the map in row order.
+// Calls f(x, y) for every hex of the map in row order; nothing without a map.
 template <typename F>
 void ForEachMovementHex(F&& f) {
-    if (MapGrid == nullptr) return;
-    const tmapgrid& g = *MapGrid;
-    for (int32_t y = g.firstRow; y <= g.lastRow; ++y) {
-        for (int32_t x = g.rowFirstColumn[y]; x <= g.rowLastColumn[y]; ++x) f(x, y);
-    }
+    if (MapGrid != nullptr) ForEachHex(*MapGrid, f);
 }
 
 // Calls f(x, y) for the on-map hexes of the square x - r..x + r, y - r..y + r.

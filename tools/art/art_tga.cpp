@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/tga_pixels.h"
 #include "platform/byte_io.h"
 #include "platform/file_io.h"
 #include "tools/art/art_error.h"
@@ -9,7 +10,7 @@
 namespace art {
 namespace {
 
-constexpr size_t TgaHeaderSize = 18;
+using engine::TgaHeaderSize;
 constexpr uint8_t TgaColorMapped = 1;
 constexpr uint8_t TgaTrueColor = 2;
 constexpr uint8_t TgaTopToBottom = 0x20;
