@@ -6,6 +6,7 @@
 #include "core/dev_builders.h"
 #include "core/log_channels.h"
 #include "engine/color_profile.h"
+#include "engine/font_list.h"
 #include "engine/layer.h"
 #include "engine/pic_set.h"
 #include "engine/sound_system.h"
@@ -33,6 +34,9 @@ void StartEngine(const std::vector<std::string>& parameters) {
     SetUnregisterPaletteHook(&UnregisterPalette);
     StartEngineSound(parameters);
 
+    // Fonts: the font list and the five fixed fonts, before the first surface takes the default font.
+    StartFontUnit();
+
     // Surfaces: the global surface list and the activation mutex exist from program start; this makes "BlankSurf"
     // and sets the interface index.
     StartSurfaceUnit();
@@ -42,6 +46,7 @@ void StopEngine() {
     EndSoundUnit();
     // Surfaces the display's shut-down has not freed.
     FreeGlobalSurfaces();
+    EndFontUnit();
 
     EndPicSetUnit();
     EndLayerUnit();

@@ -10,12 +10,13 @@ namespace engine {
 // Installs the engine's hooks into the layers: a 256-colour layer's palette is unregistered from the colour profiles
 // when the layer is freed. Then the sound unit starts on the sound pack "Data2", unless the first parameter is
 // exactly "make_sound": the sound pack is then built from the development tree, and the program beeps (a BEL on
-// standard error) and ends with exit code 1. Last, makes the blank surface "BlankSurf" and sets the interface index
+// standard error) and ends with exit code 1. Then the fonts: the font list and the five fixed fonts (a missing one
+// raises "Cannot load " + its name). Last, makes the blank surface "BlankSurf" and sets the interface index
 // to 1. `parameters` are the command-line parameters after the program's name.
 void StartEngine(const std::vector<std::string>& parameters);
-// Ends the sound unit (no sound thread outlives it), frees the surfaces still on the global surface list, dumps the
-// "TPicSet" log and, last, ends the layer unit (dumping the layer logs), so that every dump is written before the
-// core's shutdown writes out the logs.
+// Ends the sound unit (no sound thread outlives it), frees the surfaces still on the global surface list and the
+// fonts, dumps the "TPicSet" log and, last, ends the layer unit (dumping the layer logs), so that every dump is
+// written before the core's shutdown writes out the logs.
 void StopEngine();
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "core/obj_log.h"
 #include "engine/display_calls.h"
 #include "engine/display_cells.h"
+#include "engine/font_list.h"
 #include "engine/gamma.h"
 #include "engine/pixel_format.h"
 #include "engine/row_convert.h"
@@ -127,7 +128,7 @@ std::thread::id ImagePakOwner() {
     return core::DataPaksOpen() ? core::GamePak().Owner() : gProgramThread;
 }
 
-TSurf::TSurf(std::string surfaceName, shell::TDXControl* owner) {
+TSurf::TSurf(std::string surfaceName, shell::TDXControl* owner) : font(DefaultFont()) {
     SetOwner(std::move(surfaceName), owner);
 }
 

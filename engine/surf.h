@@ -65,9 +65,25 @@ inline constexpr int32_t PasteHalf = 8;
 inline constexpr int32_t PasteQuarter = 4;
 inline constexpr int32_t PasteTransparent = 1;
 
+// The flags of DrawText and DrawTextLine. Opaque: empty glyph pixels take the outline colour, and the column after
+// each glyph row pixel 0. Outline: the glyphs drawn first in the outline colour at the eight neighbouring offsets
+// and the centre, the text one pixel right. Wrap when wider than right - x, or always (DrawText). Centre between x
+// and right, and with a bottom also between y and bottom; centre the block of lines between y and bottom
+// (DrawText). Strike-through: glyph row line height / 2 set. Underline: the last row of every glyph set, and the gap
+// pixel after every character but the last. Right-align: x := right - text width.
+inline constexpr int32_t TextOpaque = 0x001;
+inline constexpr int32_t TextOutline = 0x002;
+inline constexpr int32_t TextWrapWhenWide = 0x004;
+inline constexpr int32_t TextWrap = 0x008;
+inline constexpr int32_t TextCentre = 0x010;
+inline constexpr int32_t TextCentreLines = 0x020;
+inline constexpr int32_t TextStrikeThrough = 0x100;
+inline constexpr int32_t TextUnderline = 0x200;
+inline constexpr int32_t TextRightAlign = 0x400;
+
 class TSurf {
 public:
-    // Takes the default font and calls SetOwner.
+    // Takes the default font (DefaultFont) and calls SetOwner.
     TSurf(std::string name, shell::TDXControl* owner);
     // Leaves its owner control (the registration hook with "remove") or the global surface list.
     ~TSurf();
@@ -122,6 +138,18 @@ public:
     void PasteLayer(int32_t x, int32_t y, RgbColor colour, int32_t flags, int32_t width, int32_t height,
                     int32_t sourceX, int32_t sourceY, const TLayer* layer);
 
+    // Text in the surface's font (nothing without one). DrawText: nothing unless (x, y) lies on the surface; wraps
+    // (TextWrap, or TextWrapWhenWide and wider than right - x) and draws each line with DrawTextLine one line
+    // height below the last, else cuts the text to right - x; with TextCentreLines and a bottom, the lines are
+    // centred between y and bottom. DrawTextLine: one line into the locked surface (nothing otherwise); a "|" draws
+    // the next character in the hot-key colour and is itself neither drawn nor counted. Text and hot-key colours
+    // are converted to the screen's format; the outline colour is written as given. Pixels off the surface are left
+    // out.
+    void DrawText(int32_t x, int32_t y, int32_t right, int32_t bottom, int32_t flags, std::u16string_view text,
+                  RgbColor textColour, RgbColor hotkeyColour, Pixel16 outlineColour);
+    void DrawTextLine(int32_t x, int32_t y, int32_t right, int32_t bottom, int32_t flags, std::u16string_view text,
+                      RgbColor textColour, RgbColor hotkeyColour, Pixel16 outlineColour);
+
     // The fields, in the order of the definition.
     std::unique_ptr<platform::Surface> backupSurface;
     shell::TDXControl* ownerControl = nullptr;
@@ -136,7 +164,7 @@ public:
     int32_t pitch = 0;
     TLayer layer;
     bool systemMemory = false;
-    TDXFont* font = nullptr;  // none until the fonts are loaded
+    TDXFont* font = nullptr;  // DefaultFont() when made; none before the fonts are loaded
     bool defined = false;
 
 private:

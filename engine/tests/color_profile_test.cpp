@@ -14,6 +14,7 @@
 #include "engine/sound_system.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "tests/fixtures/font_builder.h"
 #include "tests/fixtures/memory_pack.h"
 #include "tests/fixtures/pack_builder.h"
 #include "tests/fixtures/temp_tree.h"
@@ -142,6 +143,8 @@ TEST_F(ColorProfileTest, FreeingA256ColourLayerUnregistersItsPalette) {
     fixtures::TempTree folder;
     platform::SetProgramFolder(folder.Folder());
     platform::WriteFileAtomic(folder.Root() / "Data2.TVP", fixtures::PackOf("x.txt", {'x'}));
+    // And it loads the fixed fonts.
+    fixtures::PutFixedFonts(pack_);
     ResetLayerUnit();
     StartEngine({});
     TLayer256* layer = create_layer256(4, 4, "test");

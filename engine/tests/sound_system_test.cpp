@@ -19,6 +19,8 @@
 #include "platform/headless_audio.h"
 #include "platform/registry.h"
 #include "platform/scoped_hook.h"
+#include "tests/fixtures/font_builder.h"
+#include "tests/fixtures/memory_pack.h"
 #include "tests/fixtures/pack_builder.h"
 #include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/temp_tree.h"
@@ -633,6 +635,8 @@ TEST_F(SoundPackBuildTest, MakeSoundBuildsTheSoundPackAndEndsTheProgramWithABeep
 
     // Only the exact first word builds; otherwise the engine starts on the pack.
     for (const std::vector<std::string>& parameters : {std::vector<std::string>{"MAKE_SOUND"}, {"log", "make_sound"}}) {
+        fixtures::MemoryPack fonts;
+        fixtures::PutFixedFonts(fonts);
         StartEngine(parameters);
         EXPECT_TRUE(SoundUnitStarted());
         StopEngine();

@@ -1,0 +1,240 @@
+// tvfont: renders the bitmap fonts of the default game pack from outline faces, with FreeType.
+//
+//   tvfont make LIST FACES FOLDER        writes every font of LIST to FOLDER + its name (no extension)
+//   tvfont show LIST FACES NAME TEXT     prints the rendering of each code unit of TEXT (UTF-8) in font NAME
+//
+// Each line of LIST names a font, the face file in the folder FACES it is rendered from and its pixel size; blank
+// lines and lines starting with "#" are skipped. A font holds the code units U+0020-U+007E, U+00A0-U+017F and the
+// punctuation of CodeUnits below. A code unit's cell is the glyph's advance wide and the line height (ascender plus
+// descender) high, with the glyph on the baseline, a pixel set where FreeType's monochrome rendering sets it; pixels
+// outside the cell are left out. Cells with the same width and bitmap share the bitmap of the first of them. The
+// font's name field is its face and size ("DejaVu Sans Bold 10"). "show" prints, per code unit, "U+XXXX WxH" and then
+// H rows of W characters, "#" set and "." empty.
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/byte_io.h"
+#include "platform/error.h"
+#include "platform/file_io.h"
+#include "platform/text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class FontToolError : public platform::Error {
+public:
+    using platform::Error::Error;
+};
+
+std::vector<char16_t> CodeUnits() {
+    std::vector<char16_t> codes;
+    for (char16_t c = 0x20; c <= 0x7E; ++c) codes.push_back(c);
+    for (char16_t c = 0xA0; c <= 0x17F; ++c) codes.push_back(c);
+    for (char16_t c : {0x2013, 0x2014}) codes.push_back(c);
+    for (char16_t c = 0x2018; c <= 0x201E; ++c) codes.push_back(c);
+    for (char16_t c : {0x2022, 0x2026, 0x20AC}) codes.push_back(c);
+    return codes;
+}
+
+struct FontLine {
+    std::string name;
+    std::string face;
+    uint32_t size = 0;
+};
+
+std::vector<FontLine> ReadFontList(const fs::path& path) {
+    std::ifstream in(path);
+    if (!in) throw FontToolError("cannot read " + path.string());
+    std::vector<FontLine> fonts;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        std::istringstream words(line);
+        FontLine font;
+        std::string size, extra;
+        if (!(words >> font.name >> font.face >> size) || (words >> extra) ||
+            size.find_first_not_of("0123456789") != std::string::npos || size.size() > 4 || std::stoul(size) == 0) {
+            throw FontToolError(path.string() + " line " + std::to_string(number) +
+                                ": want a name, a face file and a pixel size");
+        }
+        font.size = static_cast<uint32_t>(std::stoul(size));
+        fonts.push_back(font);
+    }
+    return fonts;
+}
+
+// One rendered code unit: its cell, row after row, 1 set and 0 empty.
+struct Cell {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+class FaceRenderer {
+public:
+    FaceRenderer(const fs::path& file, uint32_t pixelSize) {
+        if (FT_Init_FreeType(&library_) != 0) throw FontToolError("FreeType does not start");
+        if (FT_New_Face(library_, file.c_str(), 0, &face_) != 0) {
+            FT_Done_FreeType(library_);
+            throw FontToolError("cannot open the face " + file.string());
+        }
+        if (FT_Set_Pixel_Sizes(face_, 0, pixelSize) != 0) {
+            Close();
+            throw FontToolError(file.string() + " has no size " + std::to_string(pixelSize));
+        }
+        ascender_ = static_cast<int32_t>((face_->size->metrics.ascender + 63) >> 6);
+        descender_ = static_cast<int32_t>((-face_->size->metrics.descender + 63) >> 6);
+        std::string style = face_->style_name ? face_->style_name : "";
+        name_ = std::string(face_->family_name ? face_->family_name : "?");
+        if (!style.empty() && style != "Book" && style != "Regular") name_ += " " + style;
+        name_ += " " + std::to_string(pixelSize);
+        file_ = file.string();
+    }
+    ~FaceRenderer() { Close(); }
+    FaceRenderer(const FaceRenderer&) = delete;
+    FaceRenderer& operator=(const FaceRenderer&) = delete;
+
+    const std::string& Name() const { return name_; }
+    int32_t LineHeight() const { return ascender_ + descender_; }
+
+    Cell Render(char16_t code) {
+        const FT_UInt index = FT_Get_Char_Index(face_, code);
+        if (index == 0) throw FontToolError(file_ + " has no glyph for " + CodeName(code));
+        if (FT_Load_Glyph(face_, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
+            throw FontToolError(file_ + " cannot render " + CodeName(code));
+        const FT_GlyphSlot slot = face_->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO && bitmap.rows > 0)
+            throw FontToolError(file_ + " gave no monochrome bitmap for " + CodeName(code));
+        Cell cell;
+        cell.width = static_cast<int32_t>((slot->advance.x + 32) >> 6);
+        cell.height = LineHeight();
+        if (cell.width < 0 || cell.width > 0x7FFF) throw FontToolError("bad advance for " + CodeName(code));
+        cell.pixels.assign(static_cast<size_t>(cell.width) * static_cast<size_t>(cell.height), 0);
+        for (unsigned row = 0; row < bitmap.rows; ++row) {
+            const unsigned char* bits = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+            const int32_t y = ascender_ - slot->bitmap_top + static_cast<int32_t>(row);
+            for (unsigned column = 0; column < bitmap.width; ++column) {
+                if (!(bits[column / 8] & (0x80 >> (column % 8)))) continue;
+                const int32_t x = slot->bitmap_left + static_cast<int32_t>(column);
+                if (x < 0 || y < 0 || x >= cell.width || y >= cell.height) continue;
+                cell.pixels[static_cast<size_t>(y) * static_cast<size_t>(cell.width) + static_cast<size_t>(x)] = 1;
+            }
+        }
+        return cell;
+    }
+
+    static std::string CodeName(char16_t code) {
+        char text[8];
+        std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
+        return text;
+    }
+
+private:
+    void Close() {
+        if (face_) FT_Done_Face(face_);
+        if (library_) FT_Done_FreeType(library_);
+        face_ = nullptr;
+        library_ = nullptr;
+    }
+
+    FT_Library library_ = nullptr;
+    FT_Face face_ = nullptr;
+    int32_t ascender_ = 0;
+    int32_t descender_ = 0;
+    std::string name_;
+    std::string file_;
+};
+
+const FontLine& FindFont(const std::vector<FontLine>& fonts, const std::string& name) {
+    for (const FontLine& font : fonts)
+        if (font.name == name) return font;
+    throw FontToolError("the list has no font " + name);
+}
+
+// The font file of one font of the list.
+std::vector<uint8_t> MakeFontFile(const FontLine& font, const fs::path& faces) {
+    FaceRenderer renderer(faces / font.face, font.size);
+    const std::vector<char16_t> codes = CodeUnits();
+    if (renderer.LineHeight() <= 0 || renderer.LineHeight() > 0x7FFF)
+        throw FontToolError(font.name + ": bad line height " + std::to_string(renderer.LineHeight()));
+    platform::ByteWriter out;
+    std::string name = renderer.Name().substr(0, 63);
+    out.String(name);
+    out.Zeros(64 - name.size());
+    out.U16(static_cast<uint16_t>(codes.size()));
+    out.U16(0);
+    out.U16(static_cast<uint16_t>(renderer.LineHeight()));
+    // The first code unit of each width and bitmap.
+    std::map<std::pair<int32_t, std::vector<uint8_t>>, char16_t> owners;
+    for (char16_t code : codes) {
+        Cell cell = renderer.Render(code);
+        auto [owner, added] = owners.try_emplace({cell.width, cell.pixels}, code);
+        out.U16(code);
+        out.I16(static_cast<int16_t>(cell.width));
+        out.I16(static_cast<int16_t>(cell.height));
+        out.U16(owner->second);
+        if (added) out.Bytes(cell.pixels);
+    }
+    return out.Take();
+}
+
+int Make(const std::vector<std::string>& args) {
+    if (args.size() != 3) throw FontToolError("usage: tvfont make LIST FACES FOLDER");
+    const std::vector<FontLine> fonts = ReadFontList(args[0]);
+    fs::create_directories(args[2]);
+    for (const FontLine& font : fonts) {
+        const std::vector<uint8_t> file = MakeFontFile(font, args[1]);
+        platform::WriteFileAtomic(fs::path(args[2]) / font.name, file);
+    }
+    return 0;
+}
+
+int Show(const std::vector<std::string>& args) {
+    if (args.size() != 4) throw FontToolError("usage: tvfont show LIST FACES NAME TEXT");
+    const std::vector<FontLine> fonts = ReadFontList(args[0]);
+    const FontLine& font = FindFont(fonts, args[2]);
+    FaceRenderer renderer(fs::path(args[1]) / font.face, font.size);
+    for (char16_t code : platform::Utf8ToUtf16(args[3])) {
+        const Cell cell = renderer.Render(code);
+        std::cout << FaceRenderer::CodeName(code) << ' ' << cell.width << 'x' << cell.height << '\n';
+        for (int32_t y = 0; y < cell.height; ++y) {
+            for (int32_t x = 0; x < cell.width; ++x)
+                std::cout << (cell.pixels[static_cast<size_t>(y) * static_cast<size_t>(cell.width) + x] ? '#' : '.');
+            std::cout << '\n';
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    try {
+        if (args.empty()) throw FontToolError("usage: tvfont make|show ...");
+        const std::string command = args[0];
+        args.erase(args.begin());
+        if (command == "make") return Make(args);
+        if (command == "show") return Show(args);
+        throw FontToolError("unknown command \"" + command + "\"");
+    } catch (const std::exception& e) {
+        std::cerr << "tvfont: " << e.what() << '\n';
+        return 1;
+    }
+}
