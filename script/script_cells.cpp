@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "script/script_events.h"
+#include "script/script_game_state.h"
 #include "script/threads.h"
 #include "script/unit_names.h"
 
@@ -30,12 +31,37 @@ void HashUnitNames(StateHasher& h) {
     for (const UnitName& name : names) h.Add(name.ident, name.number);
 }
 
+// A script value goes in as its kind and its text form.
+void HashScriptValue(StateHasher& h, const tvar& v) {
+    h.Add(static_cast<uint8_t>(v.kind), var_to_string(v));
+}
+
+void HashScriptGameState(StateHasher& h) {
+    const ScriptGameStateRecord& s = ScriptGameState;
+    h.Add(s.mpSelectMsg, s.mpWithScore, s.bcTread, s.appendOrders, s.predictionEnabled, s.humanPrediction,
+          s.inGameVideo, s.hideInterfaceAutomatically, s.interfaceHidden, s.stopTalking, s.endTheMissionAllowed,
+          s.storedTick, s.dialogueSkipped, s.maxUndisplayedTicks, s.difficulty);
+    const world::tcreatehead& uc = s.uc;
+    h.Add(uc.id, uc.placed, uc.ident.str(), uc.x, uc.y, uc.dir, uc.side, uc.nation, uc.lives);
+    const world::thumancreate& hc = s.hc;
+    h.Add(hc.name, hc.gender, hc.humanClass, hc.importance, hc.faceSource, hc.galleryName, hc.faceIndex, hc.faceSeed,
+          hc.attributes, hc.baseSkills, hc.skills, hc.skillsAreExperience, hc.lastMission, hc.aggressivity,
+          hc.container ? hc.container->id : int16_t{0}, hc.crawl, hc.speaker);
+    const world::tvehiclecreate& vc = s.vc;
+    h.Add(vc.chassis, vc.engine, vc.control, vc.weapon, vc.energyStore, vc.driver ? vc.driver->id : int16_t{0});
+    const world::tbuildingcreate& bc = s.bc;
+    h.Add(bc.buildingType, bc.level, bc.baseNumber, bc.mason ? bc.mason->id : int16_t{0}, bc.labPartA, bc.labPartB);
+    for (const tvar* v : {&s.displayStrings, &s.debugStrings, &s.missionResult, &s.gainedMedals, &s.missingMedals})
+        HashScriptValue(h, *v);
+}
+
 const core::StateCell scriptCells[] = {
     {"ScriptsLoaded", Hashed, [] { ScriptsLoaded = false; }, HashOf<ScriptsLoaded>},
     {"FirstTickDone", Hashed, [] { FirstTickDone = false; }, HashOf<FirstTickDone>},
     {"ScriptClockOffset", Hashed, [] { ScriptClockOffset = 0; }, HashOf<ScriptClockOffset>},
     {"InterruptedThread", Hashed, [] { InterruptedThread = nullptr; }, HashInterruptedThread},
     {"UnitNames", Hashed, ZORL_free_unit_names, HashUnitNames},
+    {"ScriptGameState", Hashed, ClearScriptGameState, HashScriptGameState},
 };
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 namespace zorl {
 
-// Builds the built-in name index, installs the game's built-in table and sends the world's script events to the
-// raising of script events. `ResetScriptHooks` takes all of it back to the neutral defaults.
+// Builds the built-in name index, installs the game's built-in table and its game variables, and sends the world's
+// script events to the raising of script events. `ResetScriptHooks` takes all of it back to the neutral defaults.
 void InstallScriptTables();
 
 }  // namespace zorl

@@ -4,6 +4,7 @@
 #include "platform/error.h"
 #include "script/builtin_table.h"
 #include "script/game_var_table.h"
+#include "script/game_variables.h"
 #include "script/image_check.h"
 #include "script/runtime_error.h"
 #include "script/script_cells.h"
@@ -73,6 +74,8 @@ void ResetScriptRuntime() {
 void ResetScriptHooks() {
     SetBuiltinTable({});
     SetGameVariableTable(nullptr);
+    SetEndOfMissionHook(nullptr);
+    SetPlayerSideChangedHook(nullptr);
     SetWaitQueries(nullptr);
     SetRuntimeErrorSink(nullptr);
     world::SetScriptEventHook(nullptr);

@@ -1,6 +1,12 @@
 #include "script/wait_queries.h"
 
+#include "script/script_game_state.h"
+
 namespace zorl {
+
+bool WaitQueries::DialogueSkipped() {
+    return ScriptGameState.dialogueSkipped;
+}
 
 namespace {
 

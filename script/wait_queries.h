@@ -1,6 +1,7 @@
 // What the script threads' waits ask of the rest of the game: whether a sound is still playing, whether a group
-// task still exists, and whether the player skipped the dialogue. The neutral answers (not playing, task gone, not
-// skipped) end every such wait at the next tick; the sound system, the group tasks and the game install theirs.
+// task still exists, and whether the player skipped the dialogue. The neutral answers are: not playing and task
+// gone (so those waits end at the next tick), and the script variable `dialogue_skipped`; the sound system, the
+// group tasks and the game install theirs.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,8 @@ public:
     virtual ~WaitQueries() = default;
     virtual bool SoundPlaying(int32_t /*sound*/) { return false; }
     virtual bool McExists(int32_t /*handle*/) { return false; }
-    virtual bool DialogueSkipped() { return false; }
+    // Neutral: the script variable `dialogue_skipped`.
+    virtual bool DialogueSkipped();
 };
 
 WaitQueries& ScriptWaitQueries();

@@ -51,6 +51,12 @@ IndexedArray<int32_t, 1, 8> SidePlayerTable = [] {
     return table;
 }();
 
+MultiplayerSetupState MultiplayerSetup;
+bool WorldFrozen = false;
+int32_t GameSpeedIndex = NormalGameSpeedIndex;
+bool HostileOnAttack = false;
+bool GodMode = false;
+
 int32_t CurrentTick = 0;
 bool GameRunning = false;
 uint8_t ViewingSide = 1;

@@ -259,6 +259,37 @@ extern uint8_t ViewingSide;
 // machines of a game.
 extern uint8_t PickedArtifact;
 
+// The multiplayer set-up the scripts read, filled by the network layer when a multiplayer game starts: the game
+// type, this machine's side and that side's team, the people setting, the nation of each player (in the order of
+// PlayerTable), for each side 1..8 its team, nation, start position and number of players, and for each team
+// 1..8 its sides in ascending order (a team without sides is not in use).
+struct MultiplayerSideSetup {
+    int32_t team = 0;
+    int32_t nation = 0;
+    int32_t position = 0;
+    int32_t playerCount = 0;
+};
+struct MultiplayerSetupState {
+    int32_t gameType = 0;
+    int32_t localSide = 0;
+    int32_t localTeam = 0;
+    int32_t people = 0;
+    IndexedArray<int32_t, 0, MaxPlayers - 1> playerNations;
+    IndexedArray<MultiplayerSideSetup, 1, 8> sides;
+    IndexedArray<std::vector<int32_t>, 1, 8> teamSides;
+};
+extern MultiplayerSetupState MultiplayerSetup;
+
+// Set while a script dialogue holds the world still: the tick neither advances the world nor runs the group tasks.
+extern bool WorldFrozen;
+// Index into the game speed table (20, 13, 18, 25, 35, 49, 67, 96 ticks per second); 4, normal speed, at start.
+inline constexpr int32_t NormalGameSpeedIndex = 4;
+extern int32_t GameSpeedIndex;
+// A side whose unit is attacked by another side turns hostile to it (the script switch `autoenemy`).
+extern bool HostileOnAttack;
+// While set, damage takes no lives.
+extern bool GodMode;
+
 // The profile name back to empty (the world reset; the cells of this file are reset through the world's table of
 // game state, world/state_cells.h).
 void ResetProfileName();

@@ -263,6 +263,12 @@ const core::StateCell worldCells[] = {
     {"PlayerTable", Hashed, [] { PlayerTable = PlayerTableState{}; }, HashOf<PlayerTable>},
     {"SidePlayerTable", Hashed, [] { SidePlayerTable.Fill(NoPlayer); }, HashOf<SidePlayerTable>},
     {"OrderQueues", Hashed, nullptr, HashOrderQueues},  // Objects
+    {"MultiplayerSetup", Hashed, [] { MultiplayerSetup = MultiplayerSetupState{}; }, HashOf<MultiplayerSetup>},
+    {"WorldFrozen", Hashed, [] { WorldFrozen = false; }, HashOf<WorldFrozen>},
+    // The pace of this machine's ticks; in a multiplayer game the network decides when a tick runs.
+    {"GameSpeedIndex", NotHashed, [] { GameSpeedIndex = NormalGameSpeedIndex; }, HashOf<GameSpeedIndex>},
+    {"HostileOnAttack", Hashed, [] { HostileOnAttack = false; }, HashOf<HostileOnAttack>},
+    {"GodMode", Hashed, [] { GodMode = false; }, HashOf<GodMode>},
     {"SideHoldMode", Hashed, [] { SideHoldMode.Fill(0); }, HashOf<SideHoldMode>},
     {"SideWoundedRetreat", Hashed, [] { SideWoundedRetreat.Fill(0); }, HashOf<SideWoundedRetreat>},
     {"SideNonSoldierRetreat", Hashed, [] { SideNonSoldierRetreat.Fill(0); }, HashOf<SideNonSoldierRetreat>},

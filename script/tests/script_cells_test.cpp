@@ -10,6 +10,7 @@
 #include <string>
 
 #include "script/script_events.h"
+#include "script/script_game_state.h"
 #include "script/script_state.h"
 #include "script/threads.h"
 #include "script/unit_names.h"
@@ -47,6 +48,8 @@ TEST_F(ScriptCellsTest, EveryCellChangesTheHashAndItsResetBringsBackTheFreshHash
              world::NewNumberedRecord<world::tclovek>(7)->ident = "Hero";
              ZORL_build_unit_names();
          }},
+        // The record's values are owned: a list written into one is released by the reset.
+        {"ScriptGameState", [] { set_var_empty_list(ScriptGameState.missingMedals); }},
     };
     const uint64_t fresh = ScriptCellsHash();
     std::set<std::string> names;
