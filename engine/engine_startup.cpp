@@ -8,6 +8,7 @@
 #include "engine/color_profile.h"
 #include "engine/layer.h"
 #include "engine/pic_set.h"
+#include "engine/soft_cursor.h"
 #include "engine/sound_system.h"
 #include "engine/surf.h"
 
@@ -42,6 +43,7 @@ void StopEngine() {
     EndSoundUnit();
     // Surfaces the display's shut-down has not freed.
     FreeGlobalSurfaces();
+    FreeMouseLayer();
 
     EndPicSetUnit();
     EndLayerUnit();

@@ -13,7 +13,8 @@ namespace engine {
 // standard error) and ends with exit code 1. Last, makes the blank surface "BlankSurf" and sets the interface index
 // to 1. `parameters` are the command-line parameters after the program's name.
 void StartEngine(const std::vector<std::string>& parameters);
-// Ends the sound unit (no sound thread outlives it), frees the surfaces still on the global surface list, dumps the
+// Ends the sound unit (no sound thread outlives it), frees the surfaces still on the global surface list and the
+// cursor layer, dumps the
 // "TPicSet" log and, last, ends the layer unit (dumping the layer logs), so that every dump is written before the
 // core's shutdown writes out the logs.
 void StopEngine();
