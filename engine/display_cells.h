@@ -61,4 +61,15 @@ extern std::array<uint16_t, 65536> DepthColorTable;
 // 0..9: the interface side and size. 0 at start.
 extern int32_t InterfaceIndex;
 
+// The software cursor's surfaces, made by the display set-up: "MouseSurf" (the cursor as drawn, keyed on pixel 0),
+// "MouseCursor" 0..2 (the normal, busy and dead pictures), the save buffers "PodkladFalse" and "PodkladTrue" (one
+// per screen buffer, 64 x 64) and the work buffer "MysBuf" (128 x 128). None before the display is set up.
+struct TCursorSurfaces {
+    TSurf* mouseSurf = nullptr;
+    std::array<TSurf*, 3> pictures{};
+    std::array<TSurf*, 2> saveBuffers{};
+    TSurf* workBuffer = nullptr;
+};
+extern TCursorSurfaces CursorSurfaces;
+
 }  // namespace engine

@@ -9,6 +9,7 @@
 #include "engine/font_list.h"
 #include "engine/layer.h"
 #include "engine/pic_set.h"
+#include "engine/soft_cursor.h"
 #include "engine/sound_system.h"
 #include "engine/surf.h"
 
@@ -46,6 +47,7 @@ void StopEngine() {
     EndSoundUnit();
     // Surfaces the display's shut-down has not freed.
     FreeGlobalSurfaces();
+    FreeMouseLayer();
     EndFontUnit();
 
     EndPicSetUnit();

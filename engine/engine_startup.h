@@ -15,8 +15,8 @@ namespace engine {
 // to 1. `parameters` are the command-line parameters after the program's name.
 void StartEngine(const std::vector<std::string>& parameters);
 // Ends the sound unit (no sound thread outlives it), frees the surfaces still on the global surface list and the
-// fonts, dumps the "TPicSet" log and, last, ends the layer unit (dumping the layer logs), so that every dump is
-// written before the core's shutdown writes out the logs.
+// cursor layer and the fonts, dumps the "TPicSet" log and, last, ends the layer unit (dumping the layer logs), so
+// that every dump is written before the core's shutdown writes out the logs.
 void StopEngine();
 
 }  // namespace engine

@@ -8,9 +8,11 @@
 #include "core/edition.h"
 #include "core/log_channels.h"
 #include "engine/engine_startup.h"
+#include "engine/redraw_rects.h"
 #include "engine/sound_system.h"
 #include "script/wait_queries.h"
 #include "shell/startup_hooks.h"
+#include "world/game_state.h"
 
 #ifndef TREV_EDITION
 #error "TREV_EDITION must name the edition (Small or Full)"
@@ -38,6 +40,11 @@ int main(int argc, char** argv) {
         shell::InstallStartupHooks(parameters);
         core::StartCoreServices(parameters);
         engine::StartEngine(parameters);
+        // The redraw rectangles follow the game view.
+        engine::SetViewGeometryHook([] {
+            const world::ViewState& v = world::ViewOrigin;
+            return engine::ViewGeometry{v.x, v.y, v.width2, v.height2};
+        });
         GameWaitQueries waitQueries;
         zorl::SetWaitQueries(&waitQueries);
         // The game runs here.
