@@ -265,8 +265,8 @@ const core::StateCell worldCells[] = {
     {"OrderQueues", Hashed, nullptr, HashOrderQueues},  // Objects
     {"MultiplayerSetup", Hashed, [] { MultiplayerSetup = MultiplayerSetupState{}; }, HashOf<MultiplayerSetup>},
     {"WorldFrozen", Hashed, [] { WorldFrozen = false; }, HashOf<WorldFrozen>},
-    // The pace of this machine's ticks; in a multiplayer game the network decides when a tick runs.
-    {"GameSpeedIndex", NotHashed, [] { GameSpeedIndex = NormalGameSpeedIndex; }, HashOf<GameSpeedIndex>},
+    // Scripts read the speed, so every machine of a game keeps the same one.
+    {"GameSpeedIndex", Hashed, [] { GameSpeedIndex = NormalGameSpeedIndex; }, HashOf<GameSpeedIndex>},
     {"HostileOnAttack", Hashed, [] { HostileOnAttack = false; }, HashOf<HostileOnAttack>},
     {"GodMode", Hashed, [] { GodMode = false; }, HashOf<GodMode>},
     {"SideHoldMode", Hashed, [] { SideHoldMode.Fill(0); }, HashOf<SideHoldMode>},
