@@ -4,6 +4,7 @@
 #include <list>
 #include <mutex>
 #include <system_error>
+#include <utility>
 
 #include "core/log_channels.h"
 #include "core/pak_vfs.h"
@@ -115,6 +116,17 @@ PackDirectory ReadPakDirectory(uint64_t fileSize, const PackFileReader& read, co
         if (!EntryInDataArea(entry, directory.directoryOffset)) throw PackHeaderError(path);
     }
     return directory;
+}
+
+namespace {
+PakLookupHook& ThePakLookupHook() {
+    static PakLookupHook hook;
+    return hook;
+}
+}  // namespace
+
+PakLookupHook SetPakLookupHook(PakLookupHook hook) {
+    return std::exchange(ThePakLookupHook(), std::move(hook));
 }
 
 std::string GameFolder() {
@@ -253,6 +265,7 @@ PakEntryRecord* TPak::FindFile(std::string_view nameIn) {
         throw PakError("Invalid attempt to use " + debugName_ +
                        " from different thread. \r\n(File: " + std::string(nameIn) + ")");
     }
+    if (const PakLookupHook& hook = ThePakLookupHook()) hook(nameIn);
     std::string name(nameIn);
     if (!directory_.Find(name)) {
         if (!packMode_) {

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -55,6 +56,11 @@ void AddPakBytesRead(uint32_t bytes);
 // The language code that localised names insert as a folder ("#GER"), or "" for none. Set by the data set-up.
 void SetLanguageCode(std::string code);
 std::string LanguageCode();
+
+// Called with every name TPak::FindFile looks up, before it looks (a tool learns from it which entries the code asks
+// for). None installed by default. Returns the previous hook.
+using PakLookupHook = std::function<void(std::string_view name)>;
+PakLookupHook SetPakLookupHook(PakLookupHook hook);
 
 // Reads the directory of a pack file of `fileSize` bytes as every pack takes it: besides the checks of
 // ParsePackDirectory, an entry whose stored bytes pass the start of the directory makes the header damaged, so no

@@ -7,6 +7,8 @@
 #include "core/core_startup.h"
 #include "core/edition.h"
 #include "core/log_channels.h"
+#include "engine/assets/asset_loaders.h"
+#include "engine/assets/asset_world_hooks.h"
 #include "engine/engine_startup.h"
 #include "engine/redraw_rects.h"
 #include "engine/sound_system.h"
@@ -45,10 +47,15 @@ int main(int argc, char** argv) {
             const world::ViewState& v = world::ViewOrigin;
             return engine::ViewGeometry{v.x, v.y, v.width2, v.height2};
         });
+        engine::StartAssetTables();
+        engine::AssetWorldHooks worldHooks;
+        world::SetWorldHooks(&worldHooks);
         GameWaitQueries waitQueries;
         zorl::SetWaitQueries(&waitQueries);
         // The game runs here.
         zorl::SetWaitQueries(nullptr);
+        world::SetWorldHooks(nullptr);
+        engine::FreeAssetTables();
         engine::StopEngine();
         core::ShutdownCoreServices();
         return 0;

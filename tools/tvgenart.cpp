@@ -2,18 +2,39 @@
 //
 //   tvgenart make CATALOGUE TREE   writes every asset below TREE, the tree of the game pack
 //   tvgenart list CATALOGUE        prints the path below the tree of every asset, one a line
+//   tvgenart sets TREE             writes the picture sets the game loads below TREE, which holds the default rules
+//
+// `sets` learns the names from the game's own loaders: over the rules in TREE's data\gameinit, in both editions, it
+// runs the mission's general loading and the sprite loaders of every object of the rules, notes each name they look
+// up in the pack, and answers them from the sets it has made so far; it goes round until a round asks for no new
+// name. Each set noted is made (a human body with 6 x its class's animation count frames, any other with a small
+// default), each palette noted with it; frame tables are not made (the loaders pass over a missing one). A file that
+// would not change is left as it is.
 //
 // The build runs `make` whenever the catalogue or the generator changes. Nothing is written when the catalogue has
 // a fault; errors go to standard error with a non-zero exit.
+#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "core/edition.h"
+#include "core/pak.h"
+#include "core/text_sources.h"
+#include "engine/assets/asset_loaders.h"
+#include "engine/assets/every_object_sprite.h"
+#include "engine/assets/game_graphics.h"
+#include "engine/color_profile.h"
 #include "platform/file_io.h"
+#include "platform/scoped_hook.h"
 #include "tools/art/art_catalogue.h"
+#include "tools/art/art_placeholder_sets.h"
+#include "tools/art/art_set_writer.h"
 #include "tools/art/art_tga.h"
+#include "world/rules_loader.h"
 
 namespace {
 
@@ -22,17 +43,136 @@ std::vector<art::CatalogueAsset> ReadCatalogueFile(const std::string& file) {
     return art::ReadArtCatalogue(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), file);
 }
 
+bool IsPaletteName(std::string_view name) {
+    if (name.size() < 4) return false;
+    std::string extension(name.substr(name.size() - 4));
+    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".p16";
+}
+
+std::string StemOf(const std::string& name) {
+    return name.substr(0, name.size() - 4);
+}
+
+// The sets and palettes the loaders asked for, made in memory, by the name asked.
+class SetLearner {
+public:
+    explicit SetLearner(const std::filesystem::path& tree)
+        : tree_(std::filesystem::absolute(tree)), pak_("tvgenart", tree_.string() + "/", "") {}
+
+    void Learn() {
+        platform::ScopedHook lookups(core::SetPakLookupHook, [this](std::string_view name) { Note(name); });
+        platform::ScopedHook reader(core::SetGamePakEntryReader,
+                                    [this](std::string_view name) { return Answer(name); });
+        for (int round = 1;; ++round) {
+            fresh_ = 0;
+            for (core::EditionKind edition : {core::EditionKind::Small, core::EditionKind::Full}) {
+                core::ScopedEdition scoped(edition);
+                RunLoaders();
+            }
+            std::fprintf(stderr, "tvgenart: round %d asked for %d new names\n", round, fresh_);
+            if (fresh_ == 0) break;
+            MakeNoted();
+        }
+    }
+
+    // Writes every set and palette made; returns how many files changed.
+    int Write() const {
+        int changed = 0;
+        for (const auto& [name, bytes] : made_) {
+            std::string relative = name;
+            for (char& c : relative)
+                if (c == '\\') c = '/';
+            const std::filesystem::path path = tree_ / relative;
+            std::error_code ec;
+            if (std::filesystem::is_regular_file(path, ec) && platform::ReadFileBytes(path) == bytes) continue;
+            std::filesystem::create_directories(path.parent_path());
+            platform::WriteFileAtomic(path, bytes);
+            ++changed;
+        }
+        return changed;
+    }
+
+    size_t Count() const { return made_.size(); }
+
+private:
+    struct NotedName {
+        core::EditionKind edition;
+    };
+
+    void RunLoaders() {
+        world::LoadGameRules();
+        engine::ForEachHumanBodySet(
+            [this](const std::string& name, int32_t frames) { bodyFrames_.emplace(name, frames); });
+        engine::ResetColorProfiles();
+        engine::StartAssetTables();
+        engine::LoadGameGraphics();
+        engine::LoadEveryObjectSprite();
+        engine::FreeAssetTables();
+    }
+
+    void Note(std::string_view name) {
+        const bool set = art::PlaceholderSetLetter(name) != 0;
+        if (!set && !IsPaletteName(name)) return;
+        if (noted_.emplace(std::string(name), NotedName{core::CurrentEdition().kind}).second) ++fresh_;
+    }
+
+    core::EntryBytes Answer(std::string_view name) {
+        const std::string key(name);
+        if (art::PlaceholderSetLetter(name) == 0 && !IsPaletteName(name)) return pak_.ReadFileBuffer(name);
+        // The look-up itself is what teaches the name; a file of an earlier run on the disk is not taken.
+        if (core::PakEntryRecord* entry = pak_.FindFile(name)) pak_.UnFindFile(entry);
+        auto it = made_.find(key);
+        if (it == made_.end()) return std::nullopt;
+        return it->second;
+    }
+
+    void MakeNoted() {
+        for (const auto& [name, noted] : noted_) {
+            if (made_.count(name)) continue;
+            if (IsPaletteName(name)) {
+                made_[name] = art::PaletteBytes(art::PlaceholderPalette());
+                continue;
+            }
+            auto body = bodyFrames_.find(StemOf(name));
+            const int32_t frames =
+                body != bodyFrames_.end() && body->second > 0 ? body->second : art::DefaultPlaceholderFrames;
+            made_[name] = art::PlaceholderSetBytes(art::PlaceholderSetLetter(name), frames,
+                                                   art::DefaultPlaceholderHotSpots, noted.edition);
+        }
+    }
+
+    std::filesystem::path tree_;
+    core::TPak pak_;
+    std::map<std::string, NotedName> noted_;
+    std::map<std::string, std::vector<uint8_t>> made_;
+    std::map<std::string, int32_t> bodyFrames_;
+    int fresh_ = 0;
+};
+
+int MakeSets(const std::string& tree) {
+    core::InitPakSystem();
+    SetLearner learner(tree);
+    learner.Learn();
+    const int changed = learner.Write();
+    std::fprintf(stderr, "tvgenart: %zu sets and palettes, %d written\n", learner.Count(), changed);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const bool make = args.size() == 3 && args[0] == "make";
     const bool list = args.size() == 2 && args[0] == "list";
-    if (!make && !list) {
-        std::fprintf(stderr, "usage: tvgenart make CATALOGUE TREE\n       tvgenart list CATALOGUE\n");
+    const bool sets = args.size() == 2 && args[0] == "sets";
+    if (!make && !list && !sets) {
+        std::fprintf(
+            stderr, "usage: tvgenart make CATALOGUE TREE\n       tvgenart list CATALOGUE\n       tvgenart sets TREE\n");
         return 2;
     }
     try {
+        if (sets) return MakeSets(args[1]);
         const std::vector<art::CatalogueAsset> assets = ReadCatalogueFile(args[1]);
         if (list) {
             for (const art::CatalogueAsset& asset : assets)

@@ -8,6 +8,7 @@
 #include "core/pak.h"
 #include "core/pak_vfs.h"
 #include "platform/paths.h"
+#include "platform/scoped_hook.h"
 #include "tests/fixtures/pack_builder.h"
 
 namespace core {
@@ -61,6 +62,22 @@ TEST_F(FolderModeTest, NamesResolveCaseInsensitivelyBelowTheRoot) {
     EXPECT_TRUE(pak.OpenEntries().empty());
     // Program code may still name any file absolutely.
     EXPECT_EQ(Text(pak.LoadFile(tree.Folder() + "outside.TXT")), "outside the tree");
+}
+
+// The look-up hook sees every name asked for, in order, found or not and refused or not; none is installed by default.
+TEST_F(FolderModeTest, TheLookUpHookSeesEveryNameLookedUp) {
+    EXPECT_FALSE(SetPakLookupHook(nullptr));
+    std::vector<std::string> seen;
+    platform::ScopedHook hook(SetPakLookupHook, [&seen](std::string_view name) { seen.emplace_back(name); });
+    TPak pak("DevTree", "Tree", "");
+    EXPECT_TRUE(pak.ReadFileBuffer("TEXTS\\TEXTS.BIN"));
+    EXPECT_FALSE(pak.ReadFileBuffer("Texts\\missing.bin"));
+    EXPECT_FALSE(pak.ReadFileBuffer("..\\Outside.txt"));
+    PakEntryRecord* held = pak.FindFile("maps\\level1\\other.txt");
+    ASSERT_TRUE(held);
+    pak.UnFindFile(held);
+    EXPECT_EQ(seen, (std::vector<std::string>{"TEXTS\\TEXTS.BIN", "Texts\\missing.bin", "..\\Outside.txt",
+                                              "maps\\level1\\other.txt"}));
 }
 
 TEST_F(FolderModeTest, LooseRecordsBelongToTheirHold) {
