@@ -602,12 +602,11 @@ TEST_F(OccupancyTest, OrphanedRequestLivesUntilItsLastUserAndAFreedOneReadsAsNon
 
     // A record that goes takes its requests and its served one along.
     NewMakeWayRequest(*owner);
-    tmakeway* served = NewMakeWayRequest(*b);
+    tmakeway* served = NewMakeWayRequest(*b);  // b's own
     owner->serveFor = served;
     served->users = 1;
     ReleaseObjectRecord(owner);
-    EXPECT_EQ(served->users, 0);
-    ReleaseObjectRecord(b);
+    EXPECT_EQ(b->request, nullptr);  // its last user went: unlinked and freed
     EXPECT_EQ(LiveMakeWayRequests(), live);
 }
 
