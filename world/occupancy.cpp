@@ -298,7 +298,8 @@ namespace {
 
 const tshape* ElementFootprint(const tenvelement& element) {
     if (element.set < 1 || element.set > MaxEnvironment) return nullptr;
-    if (element.variant < 1 || element.variant > MaxEnvironmentPicture) return nullptr;
+    static_assert(MaxEnvironmentPicture > UINT8_MAX, "every variant byte above 0 names a picture");
+    if (element.variant < 1) return nullptr;
     return &DefEnvironments.element[element.set].pictureShape[static_cast<size_t>(element.variant - 1)];
 }
 
