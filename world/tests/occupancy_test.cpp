@@ -646,6 +646,18 @@ TEST_F(OccupancyTest, TurnAndMountActivities) {
     EXPECT_FALSE(TurnToFace(*h, *behind, 9));
     EXPECT_EQ(h->activity, 3u);
 
+    // Turning around: off the grid and back without sight, the step of the opposite direction started.
+    MakeFlatMap(8, 8);
+    tclovek* turner = Human(4, 4, 1, 2);
+    PlaceObjectOnMap(*turner, false);
+    hooks.ClearCalls();
+    TurnAround(*turner);
+    EXPECT_EQ(turner->activity, (2u + 3u) % 6u + 1u);
+    EXPECT_EQ(hooks.Calls(fixtures::HookGroup::Simulation).size(), 1u);
+    EXPECT_EQ(MapCell(4, 4).occupant, turner);
+    EXPECT_EQ(MapCell(4, 4).drawBits, 3);
+    EXPECT_EQ(turner->placeCount, 1);
+
     tclovek* m = Human(2, 2);
     m->activity = MountActivity;
     m->phase = MountLying;
