@@ -4,9 +4,10 @@
 // elements, battle flags).
 //
 // The field widths are those the game computes with: they decide where values wrap and whether they are signed.
-// Fields that other parts of the program own stay opaque here: the order queue and the make-way requests are
-// declared only, and what the renderer keeps in a record (registered pictures, the face portrait, the smoke emitter)
-// is an owned handle that the renderer releases through a hook, so the world needs no drawing code.
+// Fields that other parts of the program own stay opaque here: the order queue is
+// declared only, the make-way requests are theirs (world/make_way.h), and what the renderer keeps in a record
+// (registered pictures, the face portrait, the smoke emitter) is an owned handle that the renderer releases through a
+// hook, so the world needs no drawing code.
 //
 // Every record starts zero-filled; the creation functions then set their creation values. Records are made and
 // freed only by the record allocator at the end of this file.
@@ -21,6 +22,7 @@
 
 #include "platform/error.h"
 #include "world/hex_geometry.h"
+#include "world/make_way.h"
 #include "world/object_ref.h"
 #include "world/shape.h"
 
@@ -155,9 +157,8 @@ using RegisteredPic = RenderHandle<RenderResource::RegisteredPicture>;
 using PortraitHandle = RenderHandle<RenderResource::FacePortrait>;
 using SmokeHandle = RenderHandle<RenderResource::SmokeEmitter>;
 
-// Owned by the order queue and by the make-way requests; the record only holds the heads.
+// Owned by the order queue; the record only holds the head.
 struct OrderNode;
-struct tmakeway;
 
 // ---------------------------------------------------------------------------------------------------------------
 // Enumerations
@@ -282,10 +283,10 @@ struct tmapobject {
     int32_t activityParam2 = 0;
     int32_t activityParam3 = 0;
     bool activityFlag = false;
-    int32_t activityValue1 = 0;    // length of the activity in ticks
-    int32_t activityValue2 = 0;    // step counter of the activity
-    tmakeway* request = nullptr;   // make-way requests the object issued, newest first
-    tmakeway* serveFor = nullptr;  // the make-way request the object obeys
+    int32_t activityValue1 = 0;   // length of the activity in ticks
+    int32_t activityValue2 = 0;   // step counter of the activity
+    tmakeway* request = nullptr;  // make-way requests the object issued, newest first
+    MakeWayRef serveFor;          // the make-way request the object obeys; none once it is freed
     uint32_t phase = 0;
     int32_t dying = 0;
     int32_t animState2 = 0;  // crates: `amount`

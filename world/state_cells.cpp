@@ -2,6 +2,7 @@
 
 #include "world/game_state.h"
 #include "world/hex_debug_values.h"
+#include "world/make_way.h"
 #include "world/map_grid.h"
 #include "world/message_log.h"
 #include "world/movement_tables.h"
@@ -32,8 +33,8 @@
 namespace world {
 
 // How the records and the grid enter the hash. A reference goes in as the number of the object it names (0 for
-// none); the drawing's handles, the order queue (a cell of its own below) and the make-way requests (which their owner
-// hashes), the selection marks and the display's wall-clock times stay out.
+// none); the drawing's handles, the order queue and the make-way requests (cells of their own below), the selection
+// marks and the display's wall-clock times stay out.
 
 template <size_t N>
 void HashState(core::StateHasher& h, const ShortText<N>& text) {
@@ -171,6 +172,35 @@ void HashOrderQueues(StateHasher& h) {
     for (const tmapobject* object : OffTableObjects()) HashOrderQueue(h, *object);
 }
 
+void HashMakeWayRequest(StateHasher& h, const tmakeway& request) {
+    h.Add(request.users, request.path);
+}
+
+// Each object's requests (newest first, every list after its length), then the request it serves: by its owner and
+// its place in the owner's list, or, given up by its owner, by its own contents.
+void HashObjectMakeWay(StateHasher& h, const tmapobject& object) {
+    uint32_t count = 0;
+    for (const tmakeway* request = object.request; request != nullptr; request = request->next) ++count;
+    h.Add(count);
+    for (const tmakeway* request = object.request; request != nullptr; request = request->next)
+        HashMakeWayRequest(h, *request);
+    const tmakeway* served = object.serveFor.get();
+    h.Add(served != nullptr);
+    if (served == nullptr) return;
+    const tmapobject* owner = served->owner.get();
+    h.Add(owner != nullptr ? owner->id : int16_t{0});
+    if (owner == nullptr) return HashMakeWayRequest(h, *served);
+    int32_t place = 0;
+    for (const tmakeway* request = owner->request; request != nullptr && request != served; request = request->next)
+        ++place;
+    h.Add(place);
+}
+
+void HashMakeWayRequests(StateHasher& h) {
+    for (const tmapobject& object : TableObjects()) HashObjectMakeWay(h, object);
+    for (const tmapobject* object : OffTableObjects()) HashObjectMakeWay(h, *object);
+}
+
 void HashMapGrid(StateHasher& h) {
     h.Add(MapGrid != nullptr);
     if (MapGrid != nullptr) h.Add(*MapGrid);
@@ -263,6 +293,8 @@ const core::StateCell worldCells[] = {
     {"PlayerTable", Hashed, [] { PlayerTable = PlayerTableState{}; }, HashOf<PlayerTable>},
     {"SidePlayerTable", Hashed, [] { SidePlayerTable.Fill(NoPlayer); }, HashOf<SidePlayerTable>},
     {"OrderQueues", Hashed, nullptr, HashOrderQueues},  // Objects
+    // Freed with the records that own and follow them.
+    {"MakeWayRequests", Hashed, nullptr, HashMakeWayRequests},  // Objects
     {"MultiplayerSetup", Hashed, [] { MultiplayerSetup = MultiplayerSetupState{}; }, HashOf<MultiplayerSetup>},
     {"WorldFrozen", Hashed, [] { WorldFrozen = false; }, HashOf<WorldFrozen>},
     // Scripts read the speed, so every machine of a game keeps the same one.

@@ -13,6 +13,7 @@
 #include "tests/fixtures/world_state.h"
 #include "world/game_state.h"
 #include "world/hex_debug_values.h"
+#include "world/make_way_requests.h"
 #include "world/map_grid.h"
 #include "world/message_log.h"
 #include "world/movement_tables.h"
@@ -118,6 +119,7 @@ const std::map<std::string, std::function<void()>>& CellChanges() {
         {"GameSpeedIndex", [] { GameSpeedIndex = 7; }},
         {"HostileOnAttack", [] { HostileOnAttack = true; }},
         {"GodMode", [] { GodMode = true; }},
+        {"MakeWayRequests", [] { NewMakeWayRequest(*NewNumberedRecord<tcrate>(OffTableNumber))->users = 1; }},
         {"SideHoldMode", [] { SideHoldMode[8] = 1; }},
         {"SideWoundedRetreat", [] { SideWoundedRetreat[8] = 1; }},
         {"SideNonSoldierRetreat", [] { SideNonSoldierRetreat[8] = 1; }},
@@ -203,6 +205,9 @@ void BuildBattlefield() {
     BaseList.push_back(std::make_unique<BaseRecord>());
     BaseList.back()->pool = PoolList.back().get();
     BaseList.back()->depot = building;
+    NewMakeWayRequest(*vehicle);
+    driver->serveFor = NewMakeWayRequest(*vehicle);
+    driver->serveFor->users = 1;
 }
 
 // The hash follows the state, never where the records lie: the same battlefield built twice over records at other
@@ -227,6 +232,9 @@ TEST_F(StateCellsTest, TheHashFollowsTheStateNotTheAddresses) {
         {"a building's own field", [] { As<tbuilding>(ObjectAt(7))->research[4] = 1; }},
         {"a reference to another object", [] { As<tvehicle>(ObjectAt(1))->driver = nullptr; }},
         {"a hex's occupant", [] { MapCell(1, 1).occupant = ObjectAt(7); }},
+        {"a make-way request's path", [] { ObjectAt(1)->request->next->path[100] = 1; }},
+        {"the make-way request followed", [] { ObjectAt(2)->serveFor = ObjectAt(1)->request->next; }},
+        {"a make-way request given up", [] { FreeMakeWayRequest(ObjectAt(1)->request, false); }},
         {"a base's pool", [] { BaseList.back()->pool = nullptr; }},
         {"a node's height",
          [] {

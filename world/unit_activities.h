@@ -1,0 +1,29 @@
+// Small activities of the world model that the simulation starts: turning to face a target, turning around, and
+// the ridden animal lying down and getting up again.
+#pragma once
+
+#include <cstdint>
+
+namespace world {
+
+struct tmapobject;
+
+// The human class of the tiger.
+inline constexpr uint8_t TigerClass = 14;
+// The mount activity and its phases: lying down, lying, getting up.
+inline constexpr uint32_t MountActivity = 11;
+inline constexpr uint32_t MountLowering = 11;
+inline constexpr uint32_t MountLying = 12;
+inline constexpr uint32_t MountRaising = 13;
+
+// Whether the object faces the target already; when not and the object is idle (activity 0), a turn step of
+// `duration` ticks starts towards it.
+bool TurnToFace(tmapobject& object, const tmapobject& target, int32_t duration);
+// Starts the step that turns the object around, off the grid and back without sight.
+void TurnAround(tmapobject& object);
+// The ridden animal lies down; nothing while it lies down or lies already.
+void LowerMount(tmapobject& object);
+// The ridden animal gets up; only while it lies down or lies.
+void RaiseMount(tmapobject& object);
+
+}  // namespace world
