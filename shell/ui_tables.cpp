@@ -5,7 +5,6 @@
 #include <optional>
 #include <vector>
 
-#include "core/data_setup.h"
 #include "core/pak_text.h"
 #include "core/text_sources.h"
 #include "engine/display_cells.h"
@@ -33,10 +32,8 @@ std::string TrimUILine(const std::string& line) {
 class UITableReader {
 public:
     explicit UITableReader(std::string_view name) : name_(name) {
-        // Through the pack's text driver once the packs are open; before that (tests), from the game pack's reader.
-        if (core::DataPaksOpen()) {
-            core::AssignTextFile(core::GamePak(), file_, name);
-        } else if (core::EntryBytes bytes = core::ReadGamePakEntry(name)) {
+        // Through the game pack's entry reader, which reads the open game pack (and a test's files).
+        if (core::EntryBytes bytes = core::ReadGamePakEntry(name)) {
             file_.Assign(std::string(name), std::move(*bytes));
         } else {
             file_.AssignMissing(std::string(name));
