@@ -123,7 +123,8 @@ extern ZorlLexState Lexer;
 
 // Makes source `number` (0-based) the current one under `name` (its script-list entry without the first character):
 // error reports name it, module names take its prefix "$" + name + ":", and the line is 1 again. The name stays
-// known for link errors until `ZORL_forget_sources`.
+// known for link errors until `ZORL_forget_sources` (a negative number only sets the name, as a reader of other
+// files that reports in the same form does).
 void ZORL_set_source(int32_t number, std::string_view name);
 // Sets the line that compile errors report (for readers that use the same error form).
 void ZORL_set_line(int32_t line);
