@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/keyword_reader.h"
 #include "core/pak_text.h"
 #include "core/text_sources.h"
 #include "engine/display_cells.h"
@@ -59,9 +60,11 @@ public:
             if (at == line.size()) break;
             size_t end = at;
             while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-            const std::optional<int32_t> value = ParseNumber(std::string_view(line).substr(at, end - at));
-            if (!value) Fail(lineNumber_, what);
-            numbers.push_back(*value);
+            try {
+                numbers.push_back(core::IntFromText(std::string_view(line).substr(at, end - at)));
+            } catch (const core::ConversionError&) {
+                Fail(lineNumber_, what);
+            }
             at = end;
         }
         if (numbers.size() != count) Fail(lineNumber_, what);
@@ -75,22 +78,6 @@ public:
     int LineNumber() const { return lineNumber_; }
 
 private:
-    static std::optional<int32_t> ParseNumber(std::string_view text) {
-        bool negative = false;
-        size_t at = 0;
-        if (at < text.size() && (text[at] == '-' || text[at] == '+')) negative = text[at++] == '-';
-        if (at == text.size()) return std::nullopt;
-        int64_t value = 0;
-        for (; at < text.size(); ++at) {
-            if (text[at] < '0' || text[at] > '9') return std::nullopt;
-            value = value * 10 + (text[at] - '0');
-            if (value > int64_t{1} << 32) return std::nullopt;
-        }
-        if (negative) value = -value;
-        if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
-        return static_cast<int32_t>(value);
-    }
-
     std::string name_;
     core::PakTextFile file_;
     int lineNumber_ = 0;
