@@ -13,7 +13,6 @@
 //
 // The build runs `make` whenever the catalogue or the generator changes. Nothing is written when the catalogue has
 // a fault; errors go to standard error with a non-zero exit.
-#include <cctype>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -30,6 +29,7 @@
 #include "engine/color_profile.h"
 #include "platform/file_io.h"
 #include "platform/scoped_hook.h"
+#include "platform/text.h"
 #include "tools/art/art_catalogue.h"
 #include "tools/art/art_placeholder_sets.h"
 #include "tools/art/art_set_writer.h"
@@ -44,10 +44,7 @@ std::vector<art::CatalogueAsset> ReadCatalogueFile(const std::string& file) {
 }
 
 bool IsPaletteName(std::string_view name) {
-    if (name.size() < 4) return false;
-    std::string extension(name.substr(name.size() - 4));
-    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".p16";
+    return name.size() >= 4 && platform::EqualsFolded(name.substr(name.size() - 4), ".p16");
 }
 
 std::string StemOf(const std::string& name) {

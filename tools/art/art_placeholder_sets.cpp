@@ -1,7 +1,6 @@
 #include "tools/art/art_placeholder_sets.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -9,6 +8,7 @@
 #include <utility>
 
 #include "engine/pixel_format.h"
+#include "platform/text.h"
 #include "tools/art/art_error.h"
 #include "tools/art/art_frames.h"
 #include "tools/art/art_set_writer.h"
@@ -97,10 +97,9 @@ char PlaceholderSetLetter(std::string_view fileName) {
     static const std::pair<std::string_view, char> Extensions[] = {{".gmx", 'X'}, {".gmz", 'Z'}, {".gms", 'S'},
                                                                    {".gma", 'A'}, {".gmq", 'Q'}, {".gmt", 'T'}};
     if (fileName.size() < 4) return 0;
-    std::string extension(fileName.substr(fileName.size() - 4));
-    for (char& c : extension) c = char(std::tolower(static_cast<unsigned char>(c)));
+    const std::string_view extension = fileName.substr(fileName.size() - 4);
     for (const auto& [ext, letter] : Extensions)
-        if (extension == ext) return letter;
+        if (platform::EqualsFolded(extension, ext)) return letter;
     return 0;
 }
 
