@@ -41,7 +41,7 @@ TEST_F(ObjectFindersTest, OnlyASingleTeleportOrRussianScientistIsFound) {
     Building(BuildingKind::Teleport, 1)->placed = true;
     EXPECT_EQ(FindUniqueTeleport(1), 0) << "two teleports";
 
-    const auto scientist = [this](int32_t nation, bool placed) {
+    const auto scientist = [](int32_t nation, bool placed) {
         tclovek* human = Human(HumanClass::Scientist, 3);
         human->nation = static_cast<uint8_t>(nation);
         human->placed = placed;

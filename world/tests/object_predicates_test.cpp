@@ -82,7 +82,7 @@ TEST_F(ObjectPredicatesTest, ClassesKindsAndBodies) {
     tvehicle* tank = Vehicle(VehicleControl::Manual);
     tbuilding* laserTower = Building(BuildingKind::Turret);
     laserTower->turretWeapon = DoubleLaserWeapon;
-    const auto human = [this](int32_t humanClass, int32_t side, int32_t nation) {
+    const auto human = [](int32_t humanClass, int32_t side, int32_t nation) {
         tclovek* h = Human(humanClass, side);
         h->nation = static_cast<uint8_t>(nation);
         return h;
