@@ -30,8 +30,11 @@ ScriptSourceReaderHook& DriverReader() {
 }
 
 std::string DriverReadFromPack(const std::string& name) {
+    const std::string path = "Missions\\" + DriverMission() + "\\" + name + ".src";
+    // Without the packs there is no file to find, as with a missing one.
+    if (!core::DataPaksOpen()) throw core::InOutError(core::InOutAccessDenied, "Cannot open " + path);
     core::PakTextFile file;
-    core::AssignTextFile(core::GamePak(), file, "Missions\\" + DriverMission() + "\\" + name + ".src");
+    core::AssignTextFile(core::GamePak(), file, path);
     file.Open();
     std::string text;
     while (!file.Eof()) text += file.ReadChar();

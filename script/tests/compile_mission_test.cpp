@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/scoped_hook.h"
 #include "script/script_events.h"
 #include "script/tests/script_fixture.h"
 #include "world/game_state.h"
@@ -105,6 +106,19 @@ TEST_F(CompileMissionTest, AFailedCompilationLeavesNothingLoaded) {
         faults.clear();
         ZORL_free_all();
     }
+}
+
+TEST_F(CompileMissionTest, WithoutAReaderSourcesComeFromTheMissionFolderOfTheGamePack) {
+    sources.Entry("+main");
+    SetScriptMission("m1");
+    const platform::ScopedHook pack(SetScriptSourceReaderHook, ScriptSourceReaderHook{});
+    try {
+        ZORL_compile_mission();
+        ADD_FAILURE() << "compiled";
+    } catch (const platform::Error& e) {
+        EXPECT_EQ(e.what(), std::string("Cannot open Missions\\m1\\main.src"));
+    }
+    EXPECT_FALSE(ScriptsLoaded);
 }
 
 // A program of exactly 65,536 words: GO over the empty declarations (2), DebugLog(7) (7), n assignments of 8 words
