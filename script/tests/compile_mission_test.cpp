@@ -5,7 +5,9 @@
 #include <string>
 
 #include "platform/scoped_hook.h"
+#include "script/parser.h"
 #include "script/script_events.h"
+#include "script/script_game_state.h"
 #include "script/tests/script_fixture.h"
 #include "world/game_state.h"
 
@@ -106,6 +108,28 @@ TEST_F(CompileMissionTest, AFailedCompilationLeavesNothingLoaded) {
         faults.clear();
         ZORL_free_all();
     }
+}
+
+// Compiling readies the run: the built-ins' state is reset; the end of the game releases every value the run made.
+TEST_F(CompileMissionTest, TheRunIsReadiedByCompilingAndReleasedAtTheEnd) {
+    ScriptGameState.predictionEnabled = false;
+    const int64_t before = ValueStorageInUse();
+    sources.Add("main",
+                "var s; export e;\n"
+                "starting var t; begin s := 'module'; e := ['export']; t := 'local'; Wait(100); end;");
+    ASSERT_TRUE(ZORL_compile_mission());
+    EXPECT_TRUE(ScriptGameState.predictionEnabled);
+    ZORL_tick();
+    ASSERT_NE(ThreadList, nullptr);
+    EXPECT_GT(ValueStorageInUse(), before);
+
+    ZORL_free_all();
+    EXPECT_FALSE(ScriptsLoaded);
+    EXPECT_FALSE(FirstTickDone);
+    EXPECT_EQ(ThreadList, nullptr);
+    EXPECT_TRUE(ScriptImage().code.empty());
+    EXPECT_EQ(CompilerScopes().global, nullptr);
+    EXPECT_EQ(ValueStorageInUse(), before);
 }
 
 TEST_F(CompileMissionTest, WithoutAReaderSourcesComeFromTheMissionFolderOfTheGamePack) {
