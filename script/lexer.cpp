@@ -203,7 +203,13 @@ void LexScanNumber(char first) {
     const char* end = begin + digits.size();
     if (point) {
         double value = 0;
-        std::from_chars(begin, end, value);
+        const auto result = std::from_chars(begin, end, value);
+        if (result.ec == std::errc::result_out_of_range) {
+            // too small for a double reads as 0; too large has no value at all
+            if (digits.find_first_not_of("0.") < digits.find('.'))
+                ZORL_compile_error("'" + digits + "' is too large for a real value");
+            value = 0;
+        }
         Lexer.token = TokReal;
         Lexer.realValue = value;
         return;

@@ -142,6 +142,16 @@ TEST_F(LexerTest, LexicalErrorsGiveTheirReportsInFull) {
     for (const auto& c : cases) EXPECT_EQ(LexError(c.source), c.message) << c.source;
 }
 
+// A real constant is read in full: one past the range of a double is refused rather than read as 0, while one too
+// small for it is 0.
+TEST_F(LexerTest, ARealConstantBeyondTheRangeOfADoubleIsRefused) {
+    const std::string huge = "1" + std::string(309, '0') + ".5";
+    EXPECT_EQ(LexError(huge), "Compiling error at main line 1: '" + huge + "' is too large for a real value!");
+    EXPECT_EQ(LexError("00" + std::string(330, '0') + ".0"), "");
+    EXPECT_EQ(DumpTokens("0." + std::string(400, '0') + "1"), "r0.00 end_of_file");
+    EXPECT_EQ(LexError("1" + std::string(307, '0') + ".0"), "");
+}
+
 TEST_F(LexerTest, CompileAndLinkErrorsNameTheSourceAndLine) {
     ZORL_set_source(0, "main");
     ZORL_set_source(1, "second");

@@ -14,12 +14,17 @@
 #include <vector>
 
 #include "script/code_image.h"
+#include "script/compile_mission.h"
 #include "script/interpreter.h"
+#include "script/lexer.h"
 #include "script/runtime_error.h"
+#include "script/script_install.h"
 #include "script/script_state.h"
 #include "script/threads.h"
 #include "script/values.h"
 #include "tests/fixtures/code_builder.h"
+#include "tests/fixtures/script_sources.h"
+#include "world/world_reset.h"
 
 namespace zorl::testing {
 
@@ -72,6 +77,35 @@ protected:
 
 private:
     int64_t storage_ = 0;
+};
+
+// A script test that compiles the sources it adds to `sources` through the compile driver, with the game's built-in
+// and game-variable tables; the scripts are freed again at the end.
+class CompileTest : public ScriptTest {
+protected:
+    CompileTest() {
+        world::ResetWorldState();
+        InstallScriptTables();
+        SetScriptMission("test");
+    }
+    ~CompileTest() override {
+        ZORL_free_all();
+        ZORL_forget_sources();
+        SetScriptMission("");
+        world::ResetWorldState();
+    }
+
+    // Compiles the mission; the message of the compile or link error it raises, empty when none.
+    static std::string CompileMessage() {
+        try {
+            ZORL_compile_mission();
+        } catch (const CompileError& e) {
+            return e.what();
+        }
+        return {};
+    }
+
+    fixtures::ScriptSources sources;
 };
 
 // A value written in a short notation, released with the holder:
