@@ -29,9 +29,12 @@ struct TScreenModes {
 };
 extern TScreenModes ScreenModes;
 
-// The shell's display cells: the display's gamma control, none until the display sets one up.
+// The shell's display cells: the display's gamma control, none until the display sets one up, and whether the
+// screen surfaces are windowed (one persistent back buffer) rather than a flip chain of two; true until the display
+// says otherwise.
 struct TShellDisplayState {
     platform::Display* gammaControl = nullptr;
+    bool windowedSurfaces = true;
 };
 extern TShellDisplayState ShellDisplayState;
 

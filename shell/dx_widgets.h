@@ -1,0 +1,64 @@
+// The small controls of the base toolkit: a picture (one frame of a strip, or tiled), a line of text in a named
+// interface colour.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "shell/dx_control.h"
+
+namespace engine {
+class TSurf;
+}
+
+namespace shell {
+
+class TDXImageScrollBar;
+
+// A picture of the game pack. The picture is a strip of frames, each as wide as the control, of which one is shown;
+// or, tiled, it repeats over the control.
+class TDXImage : public TDXControl {
+public:
+    void Init() override;
+    void Done() override;
+    void Draw() override;
+    // The picture (loaded when first drawn) and its colour key, 0xRRGGBB or -1 for none.
+    virtual void LoadImage(const std::string& fileName, int32_t colourKey);
+
+    // The fields, in the order of the definition.
+    bool showHorizontalBar = false;
+    bool showVerticalBar = false;
+    std::unique_ptr<engine::TSurf> picture;  // named after the control, followed by "/ImSurf"
+    int32_t frameIndex = 0;
+    bool useColorKey = false;  // blit with the picture's colour key
+    bool tile = false;
+    int32_t horizontalPosition = 0;  // the scroll bars' positions
+    int32_t verticalPosition = 0;
+    TDXImageScrollBar* horizontalBar = nullptr;
+    TDXImageScrollBar* verticalBar = nullptr;
+    bool loaded = false;
+    bool clearBackground = false;  // fill with blue (255) before drawing when a scroll bar is there
+
+protected:
+    ~TDXImage() override;
+};
+
+// A text at (x, y) in the font and colour of a named interface colour, optionally centred on that point and framed.
+class TText : public TDXControl {
+public:
+    void Init() override;
+    void Draw() override;
+
+    int32_t x = 0;
+    int32_t y = 0;
+    std::u16string text;
+    std::string colorName;
+    bool frame = false;
+    bool centre = false;
+
+protected:
+    ~TText() override = default;
+};
+
+}  // namespace shell
