@@ -30,7 +30,9 @@ void TDXImage::LoadImage(const std::string& fileName, int32_t colourKey) {
 
 void TDXImage::Draw() {
     if (!loaded || !picture) return;
-    const uint8_t flags = useColorKey ? engine::BltSourceMix : 0;
+    // The surfaces key every blit whose source has a colour key; their flag 8 is the half-and-half mix, which a
+    // picture never asks for.
+    const uint8_t flags = 0;
     if (tile) {
         if (!picture->Activate()) return;
         const int32_t pictureWidth = picture->width, pictureHeight = picture->height;

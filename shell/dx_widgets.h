@@ -31,7 +31,7 @@ public:
     bool showVerticalBar = false;
     std::unique_ptr<engine::TSurf> picture;  // named after the control, followed by "/ImSurf"
     int32_t frameIndex = 0;
-    bool useColorKey = false;  // blit with the picture's colour key
+    bool useColorKey = false;  // blit with the picture's colour key (the surfaces key every keyed source anyway)
     bool tile = false;
     int32_t horizontalPosition = 0;  // the scroll bars' positions
     int32_t verticalPosition = 0;

@@ -178,6 +178,17 @@ TEST_P(CanvasTest, AnImageShowsOneFrameOfItsStripOrTilesTheControl) {
                   if (!Within(x, y, 3, 4, 8, 7)) return 0;
                   return tile[static_cast<size_t>((y - 4) % 2 * 2 + (x - 3) % 2)];
               }));
+
+    // With its colour key: the keyed pixels leave the back as it was, the others are copied as they stand.
+    ClearBack();
+    image->useColorKey = true;
+    image->LoadImage("tile.tga", static_cast<int32_t>(0x800000FFu));  // pure blue, the third pixel, without gamma
+    desktop->Paint();
+    EXPECT_EQ(BackPixels(), Screen([&](int32_t x, int32_t y) -> uint16_t {
+                  if (!Within(x, y, 3, 4, 8, 7)) return 0;
+                  const uint16_t pixel = tile[static_cast<size_t>((y - 4) % 2 * 2 + (x - 3) % 2)];
+                  return pixel == tile[2] ? 0 : pixel;
+              }));
 }
 
 TEST_P(CanvasTest, TextIsDrawnAtItsPointOrCentredOnIt) {
