@@ -2,6 +2,7 @@
 
 #include "world/anim_length.h"
 #include "world/hex_geometry.h"
+#include "world/object_predicates.h"
 #include "world/object_records.h"
 #include "world/occupancy.h"
 #include "world/world_hooks.h"
@@ -30,7 +31,7 @@ bool TurnToFace(tmapobject& object, const tmapobject& target, int32_t duration) 
     if (object.activity != 0) return false;
     const bool farSide = (d - object.dir + 6) % 6 > 2;
     const tclovek* human = As<tclovek>(&object);
-    if (human != nullptr && human->humanClass == TigerClass) {
+    if (human != nullptr && human->humanClass == HumanClass::Tiger) {
         object.activity = static_cast<uint32_t>(farSide ? (object.dir + 5) % 6 + 1 : (object.dir + 1) % 6 + 1);
     } else {
         object.activity = farSide ? 7 : 8;

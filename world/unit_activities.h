@@ -8,8 +8,6 @@ namespace world {
 
 struct tmapobject;
 
-// The human class of the tiger.
-inline constexpr uint8_t TigerClass = 14;
 // The mount activity and its phases: lying down, lying, getting up.
 inline constexpr uint32_t MountActivity = 11;
 inline constexpr uint32_t MountLowering = 11;

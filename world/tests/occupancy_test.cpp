@@ -21,6 +21,7 @@
 #include "world/map_grid.h"
 #include "world/movement_data.h"
 #include "world/movement_tables.h"
+#include "world/object_predicates.h"
 #include "world/object_table.h"
 #include "world/rules_environments.h"
 #include "world/rules_people.h"
@@ -623,8 +624,8 @@ TEST_F(OccupancyTest, TurnAndMountActivities) {
     const Case cases[] = {
         {0, behind, 7},  // three steps round: the first of the pair
         {0, right, 8},   // one step
-        {TigerClass, behind, (0 + 5) % 6 + 1},
-        {TigerClass, right, (0 + 1) % 6 + 1},
+        {HumanClass::Tiger, behind, (0 + 5) % 6 + 1},
+        {HumanClass::Tiger, right, (0 + 1) % 6 + 1},
     };
     for (const Case& c : cases) {
         h->activity = 0;
