@@ -9,6 +9,8 @@
 
 namespace shell {
 
+TDXImage::TDXImage() = default;
+
 TDXImage::~TDXImage() = default;
 
 void TDXImage::Init() {

@@ -20,6 +20,8 @@ class TDXImageScrollBar;
 // or, tiled, it repeats over the control.
 class TDXImage : public TDXControl {
 public:
+    // Out of line, where the surface type is complete.
+    TDXImage();
     void Init() override;
     void Done() override;
     void Draw() override;
