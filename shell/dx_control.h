@@ -191,6 +191,9 @@ public:
     std::vector<engine::TSurf*> surfaces;  // the surfaces made with this control as owner
     int32_t redrawCounter = 0;
 
+    // Expires when the control is freed; what ControlHandle watches.
+    std::weak_ptr<const void> LifeToken() const { return lifeToken_; }
+
 protected:
     TDXControl();
     virtual ~TDXControl();
@@ -202,6 +205,24 @@ private:
     bool DispatchKey(uint32_t message, uint8_t kind, platform::WParam wParam);
     bool DispatchMouse(TDXEvent event, platform::Point position);
     void FillInside(TDXEvent& event) const;
+
+    std::shared_ptr<const void> lifeToken_ = std::make_shared<const bool>(true);
+};
+
+// A reference to a control that reads as none once the control is destroyed, for holders that its parent's
+// destruction may outlive.
+template <class T>
+class ControlHandle {
+public:
+    ControlHandle() = default;
+    explicit ControlHandle(T* control) : control_(control) {
+        if (control) life_ = control->LifeToken();
+    }
+    T* Get() const { return life_.expired() ? nullptr : control_; }
+
+private:
+    T* control_ = nullptr;
+    std::weak_ptr<const void> life_;
 };
 
 // Destroys a control: the owner of a control that no parent holds (the desktop, or a test's).

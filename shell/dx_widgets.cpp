@@ -9,16 +9,20 @@
 
 namespace shell {
 
+TDXImage::TDXImage() = default;
+
 TDXImage::~TDXImage() = default;
 
 void TDXImage::Init() {
     TDXControl::Init();
-    picture = std::make_unique<engine::TSurf>(name + "/ImSurf", this);
+    ownPicture = std::make_unique<engine::TSurf>(name + "/ImSurf", this);
+    picture = ownPicture.get();
     clearBackground = true;
 }
 
 void TDXImage::Done() {
-    picture.reset();
+    if (picture == ownPicture.get()) picture = nullptr;
+    ownPicture.reset();
 }
 
 void TDXImage::LoadImage(const std::string& fileName, int32_t colourKey) {
@@ -40,7 +44,7 @@ void TDXImage::Draw() {
         for (int32_t atY = 0; atY < height; atY += pictureHeight) {
             for (int32_t atX = 0; atX < width; atX += pictureWidth) {
                 // The last column and row are cut to the control.
-                canvas->Draw(picture.get(), atX, atY, flags,
+                canvas->Draw(picture, atX, atY, flags,
                              {0, 0, std::min(pictureWidth, width - atX), std::min(pictureHeight, height - atY)});
             }
         }
@@ -48,7 +52,7 @@ void TDXImage::Draw() {
     }
     if ((horizontalBar || verticalBar) && clearBackground) canvas->FillRect(0, 0, 255, width, height);
     const int32_t sourceX = frameIndex * width + horizontalPosition;
-    canvas->Draw(picture.get(), 0, 0, flags, {sourceX, verticalPosition, sourceX + width, verticalPosition + height});
+    canvas->Draw(picture, 0, 0, flags, {sourceX, verticalPosition, sourceX + width, verticalPosition + height});
 }
 
 void TText::Init() {

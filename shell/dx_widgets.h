@@ -20,6 +20,8 @@ class TDXImageScrollBar;
 // or, tiled, it repeats over the control.
 class TDXImage : public TDXControl {
 public:
+    // Out of line, where the surface type is complete.
+    TDXImage();
     void Init() override;
     void Done() override;
     void Draw() override;
@@ -29,7 +31,8 @@ public:
     // The fields, in the order of the definition.
     bool showHorizontalBar = false;
     bool showVerticalBar = false;
-    std::unique_ptr<engine::TSurf> picture;  // named after the control, followed by "/ImSurf"
+    // The picture drawn: the control's own (named after the control, followed by "/ImSurf"), or one it shares.
+    engine::TSurf* picture = nullptr;
     int32_t frameIndex = 0;
     bool useColorKey = false;  // blit with the picture's colour key (the surfaces key every keyed source anyway)
     bool tile = false;
@@ -42,6 +45,8 @@ public:
 
 protected:
     ~TDXImage() override;
+
+    std::unique_ptr<engine::TSurf> ownPicture;
 };
 
 // A text at (x, y) in the font and colour of a named interface colour, optionally centred on that point and framed.

@@ -5,12 +5,10 @@
 #include <optional>
 #include <vector>
 
-#include "core/keyword_reader.h"
-#include "core/pak_text.h"
-#include "core/text_sources.h"
 #include "engine/display_cells.h"
 #include "platform/error.h"
 #include "platform/text.h"
+#include "shell/ui_text_reader.h"
 
 namespace shell {
 namespace {
@@ -28,60 +26,6 @@ std::string TrimUILine(const std::string& line) {
     while (last > first && static_cast<unsigned char>(line[last - 1]) <= ' ') --last;
     return line.substr(first, last - first);
 }
-
-// Reads an interface file line by line, counting lines for the messages.
-class UITableReader {
-public:
-    explicit UITableReader(std::string_view name) : name_(name) {
-        // Through the game pack's entry reader, which reads the open game pack (and a test's files).
-        if (core::EntryBytes bytes = core::ReadGamePakEntry(name)) {
-            file_.Assign(std::string(name), std::move(*bytes));
-        } else {
-            file_.AssignMissing(std::string(name));
-        }
-        file_.Open();
-    }
-
-    bool AtEnd() const { return file_.Eof(); }
-
-    std::string Line() {
-        ++lineNumber_;
-        return file_.ReadLine();
-    }
-
-    // The next line, which must hold exactly `count` integers separated by blanks.
-    std::vector<int32_t> Numbers(size_t count, std::string_view what) {
-        if (AtEnd()) Fail(lineNumber_ + 1, what);
-        const std::string line = Line();
-        std::vector<int32_t> numbers;
-        size_t at = 0;
-        while (true) {
-            while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
-            if (at == line.size()) break;
-            size_t end = at;
-            while (end < line.size() && line[end] != ' ' && line[end] != '\t') ++end;
-            try {
-                numbers.push_back(core::IntFromText(std::string_view(line).substr(at, end - at)));
-            } catch (const core::ConversionError&) {
-                Fail(lineNumber_, what);
-            }
-            at = end;
-        }
-        if (numbers.size() != count) Fail(lineNumber_, what);
-        return numbers;
-    }
-
-    [[noreturn]] void Fail(int line, std::string_view what) const {
-        throw platform::Error(name_ + ", line " + std::to_string(line) + ": expected " + std::string(what));
-    }
-
-    int LineNumber() const { return lineNumber_; }
-
-private:
-    std::string name_;
-    core::PakTextFile file_;
-    int lineNumber_ = 0;
-};
 
 // The entries a rectangle given for an index is copied to, besides its own.
 std::vector<int> UIParamCopyTargets(int index) {
@@ -103,7 +47,7 @@ std::optional<engine::TColorParam> LookUpUIColorForFonts(std::string_view name) 
 }  // namespace
 
 void LoadUIParams() {
-    UITableReader reader(UIParamsFileName);
+    UITextReader reader(UIParamsFileName);
     while (!reader.AtEnd()) {
         const std::string name = TrimUILine(reader.Line());
         if (name.empty()) continue;
@@ -133,7 +77,7 @@ UIParam& GetUIParam(std::string_view name) {
 }
 
 void LoadUIColors() {
-    UITableReader reader(UIColorsFileName);
+    UITextReader reader(UIColorsFileName);
     for (int n = 0; n < UIColorsLeadingLines; ++n) reader.Numbers(4, "four integers");
     while (!reader.AtEnd()) {
         const std::string name = TrimUILine(reader.Line());
