@@ -5,6 +5,7 @@
 #include "core/data_setup.h"
 #include "core/pak_text.h"
 #include "script/code_emitter.h"
+#include "script/code_file.h"
 #include "script/lexer.h"
 #include "script/parser.h"
 #include "script/scopes.h"
@@ -127,6 +128,14 @@ bool ZORL_compile_mission() {
     ScriptsLoaded = true;
     ZORL_alloc_runtime();
     return true;
+}
+
+bool PrepareMissionScripts(core::TPak& pak) {
+    return ZORL_load_code(pak) || ZORL_compile_mission();
+}
+
+bool PrepareMissionScripts() {
+    return ZORL_load_code() || ZORL_compile_mission();
 }
 
 void ZORL_alloc_runtime() {

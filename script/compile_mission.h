@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+class TPak;
+}
+
 namespace zorl {
 
 // The mission whose sources are compiled (its folder name).
@@ -31,6 +35,12 @@ void ZORL_prepare();
 // and returns false. A compile or link error raises CompileError with its message and leaves nothing loaded.
 // Otherwise the image is installed, its storage allocated, and the result is true.
 bool ZORL_compile_mission();
+// Makes the mission's scripts ready as a mission start and the loading of a saved game do: the compiled image of
+// the mission folder when it is up to date (`ZORL_load_code`), else the sources (`ZORL_compile_mission`). Returns
+// whether scripts are loaded; an image that cannot be loaded raises its error as a compile error does. Without an
+// argument the game pack is asked.
+bool PrepareMissionScripts(core::TPak& pak);
+bool PrepareMissionScripts();
 // Before the first script step of loaded scripts: no exclusive thread, the variables allocated empty, every trigger
 // and handler enabled, the built-ins' state reset.
 void ZORL_alloc_runtime();
