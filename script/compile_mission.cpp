@@ -34,13 +34,7 @@ std::string DriverReadFromPack(const std::string& name) {
     const std::string path = "Missions\\" + DriverMission() + "\\" + name + ".src";
     // Without the packs there is no file to find, as with a missing one.
     if (!core::DataPaksOpen()) throw core::InOutError(core::InOutAccessDenied, "Cannot open " + path);
-    core::PakTextFile file;
-    core::AssignTextFile(core::GamePak(), file, path);
-    file.Open();
-    std::string text;
-    while (!file.Eof()) text += file.ReadChar();
-    file.Close();
-    return text;
+    return ReadPakScriptSource(core::GamePak(), path);
 }
 
 // What a failed compilation leaves: nothing of its code, labels, uses or scopes.
@@ -70,6 +64,16 @@ ScriptSourceReaderHook SetScriptSourceReaderHook(ScriptSourceReaderHook hook) {
 std::string ReadScriptSource(const std::string& name) {
     const ScriptSourceReaderHook& hook = DriverReader();
     return hook ? hook(name) : DriverReadFromPack(name);
+}
+
+std::string ReadPakScriptSource(core::TPak& pak, const std::string& path) {
+    core::PakTextFile file;
+    core::AssignTextFile(pak, file, path);
+    file.Open();
+    std::string text;
+    while (!file.Eof()) text += file.ReadChar();
+    file.Close();
+    return text;
 }
 
 void ZORL_reset() {

@@ -25,6 +25,9 @@ using ScriptSourceReaderHook = std::function<std::string(const std::string& name
 ScriptSourceReaderHook SetScriptSourceReaderHook(ScriptSourceReaderHook hook);
 // The text of the source through the installed reader.
 std::string ReadScriptSource(const std::string& name);
+// The text of a source file of a pack, read as the default reader reads the game pack's (a missing one raises
+// "Cannot open " + path).
+std::string ReadPakScriptSource(core::TPak& pak, const std::string& path);
 
 // Clears every global of the script system: nothing loaded, no blocks, scopes or threads, counts 0.
 void ZORL_reset();
