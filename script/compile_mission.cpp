@@ -5,6 +5,7 @@
 #include "core/data_setup.h"
 #include "core/pak_text.h"
 #include "script/code_emitter.h"
+#include "script/code_file.h"
 #include "script/lexer.h"
 #include "script/parser.h"
 #include "script/scopes.h"
@@ -33,13 +34,7 @@ std::string DriverReadFromPack(const std::string& name) {
     const std::string path = "Missions\\" + DriverMission() + "\\" + name + ".src";
     // Without the packs there is no file to find, as with a missing one.
     if (!core::DataPaksOpen()) throw core::InOutError(core::InOutAccessDenied, "Cannot open " + path);
-    core::PakTextFile file;
-    core::AssignTextFile(core::GamePak(), file, path);
-    file.Open();
-    std::string text;
-    while (!file.Eof()) text += file.ReadChar();
-    file.Close();
-    return text;
+    return ReadPakScriptSource(core::GamePak(), path);
 }
 
 // What a failed compilation leaves: nothing of its code, labels, uses or scopes.
@@ -69,6 +64,16 @@ ScriptSourceReaderHook SetScriptSourceReaderHook(ScriptSourceReaderHook hook) {
 std::string ReadScriptSource(const std::string& name) {
     const ScriptSourceReaderHook& hook = DriverReader();
     return hook ? hook(name) : DriverReadFromPack(name);
+}
+
+std::string ReadPakScriptSource(core::TPak& pak, const std::string& path) {
+    core::PakTextFile file;
+    core::AssignTextFile(pak, file, path);
+    file.Open();
+    std::string text;
+    while (!file.Eof()) text += file.ReadChar();
+    file.Close();
+    return text;
 }
 
 void ZORL_reset() {
@@ -127,6 +132,14 @@ bool ZORL_compile_mission() {
     ScriptsLoaded = true;
     ZORL_alloc_runtime();
     return true;
+}
+
+bool PrepareMissionScripts(core::TPak& pak) {
+    return ZORL_load_code(pak) || ZORL_compile_mission();
+}
+
+bool PrepareMissionScripts() {
+    return ZORL_load_code() || ZORL_compile_mission();
 }
 
 void ZORL_alloc_runtime() {

@@ -8,6 +8,10 @@
 #include <string>
 #include <string_view>
 
+namespace core {
+class TPak;
+}
+
 namespace zorl {
 
 // The mission whose sources are compiled (its folder name).
@@ -21,6 +25,9 @@ using ScriptSourceReaderHook = std::function<std::string(const std::string& name
 ScriptSourceReaderHook SetScriptSourceReaderHook(ScriptSourceReaderHook hook);
 // The text of the source through the installed reader.
 std::string ReadScriptSource(const std::string& name);
+// The text of a source file of a pack, read as the default reader reads the game pack's (a missing one raises
+// "Cannot open " + path).
+std::string ReadPakScriptSource(core::TPak& pak, const std::string& path);
 
 // Clears every global of the script system: nothing loaded, no blocks, scopes or threads, counts 0.
 void ZORL_reset();
@@ -31,6 +38,12 @@ void ZORL_prepare();
 // and returns false. A compile or link error raises CompileError with its message and leaves nothing loaded.
 // Otherwise the image is installed, its storage allocated, and the result is true.
 bool ZORL_compile_mission();
+// Makes the mission's scripts ready as a mission start and the loading of a saved game do: the compiled image of
+// the mission folder when it is up to date (`ZORL_load_code`), else the sources (`ZORL_compile_mission`). Returns
+// whether scripts are loaded; an image that cannot be loaded raises its error as a compile error does. Without an
+// argument the game pack is asked.
+bool PrepareMissionScripts(core::TPak& pak);
+bool PrepareMissionScripts();
 // Before the first script step of loaded scripts: no exclusive thread, the variables allocated empty, every trigger
 // and handler enabled, the built-ins' state reset.
 void ZORL_alloc_runtime();

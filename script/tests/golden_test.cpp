@@ -8,8 +8,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "script/code_file.h"
+#include "script/code_image.h"
 #include "script/compile_mission.h"
 #include "script/lexer.h"
 #include "script/runtime_error.h"
@@ -17,7 +20,10 @@
 #include "script/script_install.h"
 #include "script/script_state.h"
 #include "script/values.h"
+#include "tests/fixtures/bytes.h"
+#include "tests/fixtures/program_run.h"
 #include "tests/fixtures/script_sources.h"
+#include "tests/fixtures/temp_tree.h"
 #include "world/game_state.h"
 #include "world/world_reset.h"
 
@@ -132,7 +138,43 @@ protected:
         EXPECT_EQ(ValueStorageInUse(), storage_) << "string records or list nodes were not released";
     }
 
+    // Runs the loaded scripts tick by tick with the case's events and compares what they wrote.
+    void RunCase(const std::string& name, const GoldenCase& c) {
+        try {
+            for (int32_t tick = 0; tick < c.ticks; ++tick) {
+                world::CurrentTick = tick;
+                for (const GoldenEvent& event : c.events) {
+                    if (event.tick != tick) continue;
+                    int32_t number = 0;
+                    ASSERT_TRUE(FindEventName(event.name, number)) << name << ": no event called " << event.name;
+                    RaiseScriptEventWith(number, event.values);
+                }
+                ZORL_tick();
+            }
+        } catch (const ScriptError& e) {
+            ADD_FAILURE() << name << ": the run raised " << e.what();
+        }
+        EXPECT_EQ(recorded, c.expect) << name << "\nexpected:\n"
+                                      << GoldenLines(c.expect) << "written:\n"
+                                      << GoldenLines(recorded);
+    }
+
+    // The case's sources as the files of a mission folder, and the entries that list them in order.
+    std::vector<std::string> WriteFolder(const GoldenCase& c) {
+        std::vector<std::string> entries;
+        for (const auto& [source, text] : c.sources) {
+            folder.Write("m/" + source + ".src", text);
+            entries.push_back("+" + source);
+        }
+        return entries;
+    }
+    fixtures::ProgramRun Zorlc(std::vector<std::string> args) {
+        return fixtures::RunProgram(TREV_ZORLC, args, scratch.Root());
+    }
+
     std::vector<std::string> recorded;
+    fixtures::TempTree folder;
+    fixtures::TempTree scratch;
 
 private:
     int64_t storage_ = 0;
@@ -158,23 +200,74 @@ TEST_P(GoldenTest, RunWritesTheExpectedLines) {
     }
     ASSERT_FALSE(c.expectsCompileError) << name << " compiled, but expects: " << c.compileError;
 
-    try {
-        for (int32_t tick = 0; tick < c.ticks; ++tick) {
-            world::CurrentTick = tick;
-            for (const GoldenEvent& event : c.events) {
-                if (event.tick != tick) continue;
-                int32_t number = 0;
-                ASSERT_TRUE(FindEventName(event.name, number)) << name << ": no event called " << event.name;
-                RaiseScriptEventWith(number, event.values);
-            }
-            ZORL_tick();
-        }
-    } catch (const ScriptError& e) {
-        ADD_FAILURE() << name << ": the run raised " << e.what();
+    RunCase(name, c);
+}
+
+// The tool compiles the case into code.bin; loaded from there it is the same program, with the same check sums,
+// and it writes the same lines.
+TEST_P(GoldenTest, TheToolsImageRunsAsTheSources) {
+    const std::string name = GetParam();
+    std::string error;
+    const GoldenCase c = ReadGoldenCase(std::string(TREV_GOLDEN_DIR) + "/" + name + ".zg", error);
+    ASSERT_TRUE(error.empty()) << name << ": " << error;
+
+    std::vector<std::string> args = {(folder.Root() / "m").string()};
+    for (const std::string& entry : WriteFolder(c)) args.push_back(entry);
+    const fixtures::ProgramRun run = Zorlc(args);
+    if (c.expectsCompileError) {
+        EXPECT_EQ(run.exitCode, 1) << name;
+        EXPECT_EQ(run.err, c.compileError + "\n") << name;
+        EXPECT_FALSE(std::filesystem::exists(folder.Root() / "m/code.bin")) << name;
+        return;
     }
-    EXPECT_EQ(recorded, c.expect) << name << "\nexpected:\n"
-                                  << GoldenLines(c.expect) << "written:\n"
-                                  << GoldenLines(recorded);
+    ASSERT_EQ(run.exitCode, 0) << name << ": " << run.err;
+
+    fixtures::ScriptSources sources;
+    for (const auto& [source, text] : c.sources) sources.Add(source, text);
+    ZORL_compile_mission();
+    const CodeSums inst = InstructionSums(ScriptImage().code);
+    const CodeSums words = CodeWordSums(ScriptImage().code);
+    ZORL_free_all();
+
+    LoadCodeBinBytes(fixtures::Bytes(fixtures::ReadText(folder.Root() / "m/code.bin")));
+    ScriptsLoaded = true;
+    ZORL_alloc_runtime();
+    const CodeSums loadedInst = InstructionSums(ScriptImage().code);
+    const CodeSums loadedWords = CodeWordSums(ScriptImage().code);
+    EXPECT_EQ(std::tie(loadedInst.count, loadedInst.sum, loadedInst.weighted),
+              std::tie(inst.count, inst.sum, inst.weighted))
+        << name;
+    EXPECT_EQ(std::tie(loadedWords.count, loadedWords.sum, loadedWords.weighted),
+              std::tie(words.count, words.sum, words.weighted))
+        << name;
+    RunCase(name, c);
+}
+
+// `zorlc run` prints the lines the harness records. It raises no events, so a case that raises some is run up to
+// the tick of its first event and compared with the lines written before it.
+TEST_P(GoldenTest, ZorlcRunPrintsTheExpectedLines) {
+    const std::string name = GetParam();
+    std::string error;
+    const GoldenCase c = ReadGoldenCase(std::string(TREV_GOLDEN_DIR) + "/" + name + ".zg", error);
+    ASSERT_TRUE(error.empty()) << name << ": " << error;
+    int32_t ticks = c.ticks;
+    for (const GoldenEvent& event : c.events) ticks = std::min(ticks, event.tick);
+    std::vector<std::string> args = {"run", (folder.Root() / "m").string(), "--ticks", std::to_string(ticks)};
+    for (const std::string& entry : WriteFolder(c)) args.push_back(entry);
+    const fixtures::ProgramRun run = Zorlc(args);
+    if (c.expectsCompileError) {
+        EXPECT_EQ(run.exitCode, 1) << name;
+        EXPECT_EQ(run.err, c.compileError + "\n") << name;
+        EXPECT_EQ(run.out, "") << name;
+        return;
+    }
+    std::string expected;
+    for (const std::string& line : c.expect) {
+        if (std::stol(line) < ticks) expected += line + "\n";
+    }
+    EXPECT_EQ(run.exitCode, 0) << name << ": " << run.err;
+    EXPECT_EQ(run.out, expected) << name;
+    EXPECT_EQ(run.err, "") << name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenTest, ::testing::ValuesIn(GoldenFiles()),

@@ -1,0 +1,206 @@
+// Speed of the mission-script compiler and of whole script programs.
+//
+// compile: a generated source of about 2,000 lines compiled from memory through the compile driver, in lines per
+// second. zorl/loop, zorl/fib, zorl/lists: the programs of bench/zorl/ compiled once and then run from their
+// `starting` block, the time of one run each: 10^6 integer steps of a loop, fib(27) by recursion, and 2,000 numbers
+// joined with ^, summed by for-in and read by index. lua/...: the Lua 5.4 twin of each program beside it (same
+// algorithm and sizes), run by the lua5.4 program when one is on the PATH, start-up of the program included;
+// without it the entry reports "lua5.4 not found".
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "script/compile_mission.h"
+#include "script/lexer.h"
+#include "script/runtime_error.h"
+#include "script/script_install.h"
+#include "script/script_state.h"
+#include "script/threads.h"
+#include "world/game_state.h"
+#include "world/world_reset.h"
+
+extern char** environ;
+
+namespace {
+
+// A source of `functions` functions of ten lines each, with a few module variables and a starting block.
+std::string GeneratedSource(int functions, int& lines) {
+    std::ostringstream s;
+    s << "var total, names, last;\n";
+    lines = 1;
+    for (int k = 0; k < functions; ++k) {
+        s << "function F" << k << "(a, b);\n"
+          << "var t, u;\n"
+          << "begin\n"
+          << "  t := a * " << (k % 7 + 2) << " + b - total;\n"
+          << "  if t > " << k << " then t := t - 10 else t := t + 1;\n"
+          << "  while t > 0 do begin t := t - 3; u := u ^ t; end;\n"
+          << "  case b of 1: names := 'function " << k << "'; 2..5: last := " << k << ".5; end;\n"
+          << "  for u in [a, b, t] do total := total + u;\n"
+          << "  result := [t, 'text " << k << "', 2.5] ^ a;\n"
+          << "end;\n";
+        lines += 10;
+    }
+    s << "starting begin total := 0; last := F0(1, 2); end;\n";
+    lines += 1;
+    return s.str();
+}
+
+// The scripts of one benchmark: the game's tables, an empty world, sources given by name and script lines dropped
+// (the last one kept, to check a run's result).
+class ScriptBench {
+public:
+    ScriptBench() {
+        zorl::ResetScriptRuntime();
+        zorl::ResetScriptHooks();
+        world::ResetWorldState();
+        zorl::InstallScriptTables();
+        zorl::SetScriptMission("bench");
+        zorl::SetRuntimeErrorSink([this](const std::string& line) { lastLine = line; });
+        zorl::SetScriptSourceReaderHook([this](const std::string&) { return text; });
+    }
+    ~ScriptBench() {
+        zorl::ZORL_free_all();
+        zorl::SetScriptSourceReaderHook({});
+        zorl::ResetScriptRuntime();
+        zorl::ResetScriptHooks();
+        world::ResetWorldState();
+    }
+    ScriptBench(const ScriptBench&) = delete;
+    ScriptBench& operator=(const ScriptBench&) = delete;
+
+    // Compiles `source` as the mission's one source; false after reporting the error to the state.
+    bool Compile(benchmark::State& state, const std::string& source) {
+        text = source;
+        world::MissionScriptSources = {"+bench"};
+        try {
+            zorl::ZORL_compile_mission();
+        } catch (const zorl::CompileError& e) {
+            state.SkipWithError(e.what());
+            return false;
+        }
+        return true;
+    }
+
+    std::string text;
+    std::string lastLine;
+};
+
+void BM_Compile(benchmark::State& state) {
+    ScriptBench scripts;
+    int lines = 0;
+    const std::string source = GeneratedSource(200, lines);
+    for (auto _ : state) {
+        if (!scripts.Compile(state, source)) return;
+    }
+    state.counters["lines"] = lines;
+    state.counters["words"] = static_cast<double>(zorl::ScriptImage().code.size());
+    state.counters["lines/s"] = benchmark::Counter(static_cast<double>(lines) * static_cast<double>(state.iterations()),
+                                                   benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Compile)->Name("compile")->Unit(benchmark::kMillisecond);
+
+std::string ProgramPath(const std::string& file) {
+    return std::string(TREV_BENCH_ZORL_DIR) + "/" + file;
+}
+
+std::string FileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Runs the program's starting block once per iteration; its DebugLog line must be `expect`.
+void RunZorlProgram(benchmark::State& state, const std::string& file, const std::string& expect) {
+    ScriptBench scripts;
+    const std::string source = FileText(ProgramPath(file));
+    if (source.empty()) {
+        state.SkipWithError(("cannot read " + ProgramPath(file)).c_str());
+        return;
+    }
+    if (!scripts.Compile(state, source)) return;
+    zorl::ScriptBlock& starting = *zorl::MutableScriptImage().startingBlock;
+    for (auto _ : state) {
+        zorl::tscriptthread* thread = zorl::alloc_thread();
+        zorl::thread_start(*thread, starting);
+        zorl::ZORL_run_threads(thread);
+        zorl::ZORL_sweep_threads();
+    }
+    if (scripts.lastLine != expect) {
+        state.SkipWithError(("the run wrote " + scripts.lastLine + ", not " + expect).c_str());
+    }
+}
+
+// The lua5.4 program of the PATH, or "" when there is none.
+std::string FindLua() {
+    const char* path = std::getenv("PATH");
+    std::istringstream dirs(path != nullptr ? path : "");
+    std::string dir;
+    while (std::getline(dirs, dir, ':')) {
+        if (dir.empty()) continue;
+        const std::string candidate = dir + "/lua5.4";
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    }
+    return {};
+}
+
+// Runs the Lua twin once per iteration, its output dropped.
+void RunLuaTwin(benchmark::State& state, const std::string& file) {
+    const std::string lua = FindLua();
+    if (lua.empty()) {
+        state.SkipWithError("lua5.4 not found");
+        return;
+    }
+    const std::string script = ProgramPath(file);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        std::vector<char*> argv = {const_cast<char*>(lua.c_str()), const_cast<char*>(script.c_str()), nullptr};
+        pid_t pid = -1;
+        if (posix_spawn(&pid, lua.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
+            state.SkipWithError("lua5.4 could not be started");
+            break;
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError(("lua5.4 failed on " + script).c_str());
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+}
+
+struct BenchProgram {
+    const char* name;
+    const char* expect;  // the DebugLog line of one run
+};
+const BenchProgram BenchPrograms[] = {{"loop", "21"}, {"fib", "196418"}, {"lists", "4002000"}};
+
+const bool BenchProgramsRegistered = [] {
+    for (const BenchProgram& p : BenchPrograms) {
+        const std::string name = p.name;
+        const std::string expect = p.expect;
+        benchmark::RegisterBenchmark(("zorl/" + name).c_str(), [name, expect](benchmark::State& state) {
+            RunZorlProgram(state, name + ".src", expect);
+        })->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("lua/" + name).c_str(),
+                                     [name](benchmark::State& state) { RunLuaTwin(state, name + ".lua"); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    return true;
+}();
+
+}  // namespace
