@@ -19,7 +19,8 @@ struct MarkerKind {
 // Sources farther than this from the hex asked about are not found.
 inline constexpr int32_t SourceSearchDistance = 4;
 
-// Whether the entry is a mine or charge: its kind, read as a signed byte, is not above 0.
+// Whether the entry is a mine or charge: its kind, read as a signed byte, is not above 0 (kinds 128 and above, and
+// 0 for a charge going off).
 bool IsMineMarker(const MapMarker& marker);
 
 // Keeps the leading entries whose kind, read as a signed byte, is at most 2 or is 10 (the mines and the permanent

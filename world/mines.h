@@ -1,7 +1,7 @@
 // Mines and charges: entries of the map marker list (world/map_markers.h) at its head, newest first. A mine laid
-// by an object has kind 156 (a timed charge counts up from its kind to 0, when it goes off), a human's own remote
-// charge kind 155. An entry is known to team 0 and to the team of the side that laid it; its `owner` holds that side,
-// replaced by the number of the object when an object laid it. Main thread only.
+// by an object has kind 156, a timed charge a kind from 156 up that counts up to 0, when it goes off, and a human's
+// own remote charge kind 155. An entry is known to team 0 and to the team of the side that laid it; its `owner` holds
+// that side, replaced by the number of the object when an object laid it. Main thread only.
 #pragma once
 
 #include <cstdint>

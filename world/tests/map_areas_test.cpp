@@ -6,6 +6,7 @@
 
 #include <limits>
 #include <string>
+#include <string_view>
 
 #include "tests/fixtures/world_state.h"
 #include "world/map_grid.h"
@@ -13,7 +14,18 @@
 namespace world {
 namespace {
 
-class MapAreasTest : public fixtures::WorldTest {};
+class MapAreasTest : public fixtures::WorldTest {
+protected:
+    // The message of the AreaError that making the area raises; empty when the area was made.
+    static std::string RefusalOf(std::string_view name, char shortcut, int32_t width, int32_t height) {
+        try {
+            NewArea(name, 7, true, shortcut, -3, 2, width, height);
+        } catch (const AreaError& e) {
+            return e.what();
+        }
+        return "";
+    }
+};
 
 TEST_F(MapAreasTest, NewAreaRefusesSizesNoMapHoldsAndAFiftyFirstArea) {
     struct Case {
@@ -32,41 +44,28 @@ TEST_F(MapAreasTest, NewAreaRefusesSizesNoMapHoldsAndAFiftyFirstArea) {
         {std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::min(), false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        const std::string size = std::to_string(c.width) + " x " + std::to_string(c.height);
+        SCOPED_TRACE(size);
         const int32_t before = AreaCount();
+        const char shortcut = c.made ? '4' : '5';
         if (c.made) {
-            const int32_t n = NewArea("field", 7, true, '4', -3, 2, c.width, c.height);
-            EXPECT_EQ(n, before + 1);
-            const tarea& area = *AreaAt(n);
+            ASSERT_EQ(RefusalOf("field", shortcut, c.width, c.height), "");
+            ASSERT_EQ(AreaCount(), before + 1);
+            const tarea& area = *AreaAt(AreaCount());
             EXPECT_EQ(area.hexes.bytes.size(), static_cast<size_t>(c.width) * static_cast<size_t>(c.height));
             EXPECT_EQ(area.shownColour, 0);
             EXPECT_TRUE(core::IsNoneRect(area.bounds));
-            EXPECT_EQ(AreaByShortcut['4'], n);
+            EXPECT_EQ(AreaByShortcut['4'], AreaCount());
         } else {
-            EXPECT_THROW(
-                {
-                    try {
-                        NewArea("field", 7, true, '5', 0, 0, c.width, c.height);
-                    } catch (const AreaError& e) {
-                        EXPECT_EQ(std::string(e.what()), "Area \"field\": bitmap size " + std::to_string(c.width) +
-                                                             " x " + std::to_string(c.height) +
-                                                             " is outside 0..261 x 0..200");
-                        throw;
-                    }
-                },
-                AreaError);
+            EXPECT_EQ(RefusalOf("field", shortcut, c.width, c.height),
+                      "Area \"field\": bitmap size " + size + " is outside 0..261 x 0..200");
             EXPECT_EQ(AreaCount(), before);
             EXPECT_EQ(AreaByShortcut['5'], 0);
         }
     }
 
     while (AreaCount() < MaxAreas) NewArea("more", 0, false, NoAreaShortcut, 0, 0, 1, 1);
-    try {
-        NewArea("last", 0, false, '8', 0, 0, 1, 1);
-        ADD_FAILURE() << "a 51st area was made";
-    } catch (const AreaError& e) {
-        EXPECT_EQ(std::string(e.what()), "Area \"last\": a map holds at most 50 areas");
-    }
+    EXPECT_EQ(RefusalOf("last", '8', 1, 1), "Area \"last\": a map holds at most 50 areas");
     EXPECT_EQ(AreaCount(), MaxAreas);
     EXPECT_EQ(AreaByShortcut['8'], 0);
 }
