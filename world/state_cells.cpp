@@ -3,6 +3,7 @@
 #include "world/game_state.h"
 #include "world/hex_debug_values.h"
 #include "world/make_way.h"
+#include "world/map_areas.h"
 #include "world/map_grid.h"
 #include "world/message_log.h"
 #include "world/movement_tables.h"
@@ -25,6 +26,7 @@
 #include "world/rules_technologies.h"
 #include "world/rules_upgrades.h"
 #include "world/rules_vehicles.h"
+#include "world/side_contacts.h"
 #include "world/side_options.h"
 #include "world/side_summary.h"
 #include "world/stats_history.h"
@@ -286,6 +288,9 @@ const core::StateCell worldCells[] = {
     {"IconPrototypes", NotHashed, ResetIconPrototypes, nullptr},
     {"RevealAll", Hashed, [] { RevealAll = 0; }, HashOf<RevealAll>},
     {"MapMarkerList", Hashed, ResetMapMarkerList, HashOf<MapMarkerList>},
+    {"AreaList", Hashed, FreeAllAreas, [](StateHasher& h) { h.Add(AreaList()); }},
+    {"AreaByShortcut", Hashed, nullptr, HashOf<AreaByShortcut>},  // AreaList
+    {"SideContactTable", Hashed, ResetSideContacts, HashOf<SideContactTable>},
     {"BaseList", Hashed, [] { BaseList.clear(), PoolList.clear(); }, HashBases},  // with PoolList
     {"MultiBaseMode", Hashed, [] { MultiBaseMode = true; }, HashOf<MultiBaseMode>},
     {"PoolPerBase", Hashed, [] { PoolPerBase = true; }, HashOf<PoolPerBase>},

@@ -14,6 +14,7 @@
 #include "world/game_state.h"
 #include "world/hex_debug_values.h"
 #include "world/make_way_requests.h"
+#include "world/map_areas.h"
 #include "world/map_grid.h"
 #include "world/message_log.h"
 #include "world/movement_tables.h"
@@ -36,6 +37,7 @@
 #include "world/rules_technologies.h"
 #include "world/rules_upgrades.h"
 #include "world/rules_vehicles.h"
+#include "world/side_contacts.h"
 #include "world/side_options.h"
 #include "world/side_summary.h"
 #include "world/stats_history.h"
@@ -107,6 +109,9 @@ const std::map<std::string, std::function<void()>>& CellChanges() {
         {"IconPrototypes", [] { IconPrototypes.vehicle->fuel = 9; }},
         {"RevealAll", [] { RevealAll = 2; }},
         {"MapMarkerList", [] { MapMarkerList.entries[200].visible[8] = 1; }},
+        {"AreaList", [] { NewArea("north", 0, false, ' ', 0, 0, 1, 1); }},
+        {"AreaByShortcut", [] { AreaByShortcut['9'] = 1; }},
+        {"SideContactTable", [] { SideContactTable.InBattle[7][8] = true; }},
         {"BaseList", [] { PoolList.push_back(std::make_unique<ResourcePool>()); }},
         {"MultiBaseMode", [] { MultiBaseMode = false; }},
         {"PoolPerBase", [] { PoolPerBase = false; }},
