@@ -481,29 +481,29 @@ private:
     const int32_t* operand_;
 };
 
+// One step through the decoded code: the entry at ip gives the instruction's length and its operands.
+inline void StepDecoded(tscriptthread& t, const std::vector<DecodedInstruction>& instructions) {
+    CurrentThread = &t;
+    const int32_t address = t.ip;
+    if (static_cast<uint32_t>(address) >= instructions.size() || instructions[static_cast<size_t>(address)].next < 0) {
+        EndThreadOnFault(t, "instruction pointer outside the code, thread ended");
+        return;
+    }
+    const DecodedInstruction& d = instructions[static_cast<size_t>(address)];
+    t.ip = d.next;
+    Step(t, d.operand).Execute(d.opcode);
+}
+
 }  // namespace
 
 void ZORL_step(tscriptthread& t) {
-    CurrentThread = &t;
-    const std::vector<int32_t>& code = ScriptImage().code;
-    const int32_t size = static_cast<int32_t>(code.size());
-    const int32_t address = t.ip;
-    if (address < 0 || address >= size) {
-        EndThreadOnFault(t, "instruction pointer outside the code, thread ended");
-        return;
-    }
-    const int32_t opcode = code[static_cast<size_t>(address)];
-    const int32_t length = InstructionLength(opcode);
-    if (length > size - address) {
-        EndThreadOnFault(t, "instruction pointer outside the code, thread ended");
-        return;
-    }
-    t.ip = address + length;
-    Step(t, code.data() + address + 1).Execute(opcode);
+    StepDecoded(t, ScriptInstructions());
 }
 
 void RunThreadUntilBlocked(tscriptthread& t) {
-    while (t.live && t.waitKind == WaitKind::None) ZORL_step(t);
+    // The same vector object throughout; an image installed meanwhile changes only what it holds.
+    const std::vector<DecodedInstruction>& instructions = ScriptInstructions();
+    while (t.live && t.waitKind == WaitKind::None) StepDecoded(t, instructions);
 }
 
 }  // namespace zorl
