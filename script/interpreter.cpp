@@ -481,8 +481,208 @@ private:
     const int32_t* operand_;
 };
 
+// The general form of every instruction, out of the run loop.
+[[gnu::noinline]] void GeneralStep(tscriptthread& t, const DecodedInstruction& d) {
+    Step(t, d.operand).Execute(d.opcode);
+}
+
+// --- the run loop ---
+//
+// The instructions that most programs spend their time in are handled here directly when their values own nothing
+// (empty, integers, reals, references): no value is built or released through the general operations. Anything else
+// (strings, lists, a fault, a stack at its bound) takes the general step above, which does exactly the same for
+// plain values, only slower.
+
+// A value that owns no storage: copying it is copying its 16 bytes, and overwriting it releases nothing.
+inline bool Plain(const tvar& v) {
+    return static_cast<uint8_t>(v.kind) <= static_cast<uint8_t>(VarKind::Reference);
+}
+
+inline bool Numeric(const tvar& v) {
+    return v.kind == VarKind::Integer || v.kind == VarKind::Real;
+}
+
+inline tvar IntValue(int32_t n) {
+    tvar v{};
+    v.kind = VarKind::Integer;
+    v.word = n;
+    return v;
+}
+
+inline tvar RealValue(double x) {
+    tvar v{};
+    v.kind = VarKind::Real;
+    v.real = x;
+    return v;
+}
+
+inline double RealOf(const tvar& v) {
+    return v.kind == VarKind::Integer ? static_cast<double>(v.word) : v.real;
+}
+
+// The slot of local `index` in the frame with parameter base `base`; null outside the parameter stack.
+inline tvar* LocalSlot(tscriptthread& t, int32_t base, int32_t index) {
+    const int64_t slot = static_cast<int64_t>(base) + index - 1;
+    return slot >= 0 && slot < t.paramDepth ? &t.P[static_cast<size_t>(slot)] : nullptr;
+}
+
+// The slot a reference on the evaluation stack designates when it names a local of a known frame, else null.
+inline tvar* FramedLocalSlot(tscriptthread& t, const tvar& ref) {
+    if (ref.kind != VarKind::Reference || ref.scope < 0 || ref.frame.present == 0) return nullptr;
+    return LocalSlot(t, ref.frame.base, ref.word);
+}
+
+// Takes the top of the evaluation stack, which owns nothing, off it.
+inline void DropPlainTop(tscriptthread& t) {
+    t.E[static_cast<size_t>(--t.evalDepth)] = tvar{};
+}
+
+// A comparison of two numbers as `compare_vars` orders them: integers as integers, otherwise as reals.
+inline int CompareNumbers(const tvar& a, const tvar& b) {
+    if (a.kind == VarKind::Integer && b.kind == VarKind::Integer)
+        return a.word < b.word ? -1 : (a.word > b.word ? 1 : 0);
+    const double x = RealOf(a), y = RealOf(b);
+    return x < y ? -1 : (x > y ? 1 : 0);
+}
+
+// Executes the instruction when its fast form applies; false leaves everything as it was for the general step.
+[[gnu::always_inline]] inline bool FastStep(tscriptthread& t, const DecodedInstruction& d) {
+    tvar& r = t.R;
+    const int32_t* operand = d.operand;
+    switch (static_cast<Op>(d.opcode)) {
+        case Op::IFFALSE:
+            if (!Plain(r)) return false;
+            if (var_to_int(r) == 0) t.ip = operand[0];
+            return true;
+        case Op::IFTRUE:
+            if (!Plain(r)) return false;
+            if (var_to_int(r) != 0) t.ip = operand[0];
+            return true;
+        case Op::GO: t.ip = operand[0]; return true;
+        case Op::LD_INT:
+            if (!Plain(r)) return false;
+            r = IntValue(operand[0]);
+            return true;
+        case Op::PUSH:
+            if (t.evalDepth >= StackSlots) return false;
+            t.E[static_cast<size_t>(t.evalDepth++)] = r;
+            r = tvar{};
+            return true;
+        case Op::POP:
+            if (t.evalDepth < 1 || !Plain(r)) return false;
+            --t.evalDepth;
+            r = t.E[static_cast<size_t>(t.evalDepth)];
+            t.E[static_cast<size_t>(t.evalDepth)] = tvar{};
+            return true;
+        case Op::DOUBLE:
+            if (t.evalDepth < 1 || t.evalDepth >= StackSlots || !Plain(t.E[static_cast<size_t>(t.evalDepth - 1)])) {
+                return false;
+            }
+            t.E[static_cast<size_t>(t.evalDepth)] = t.E[static_cast<size_t>(t.evalDepth - 1)];
+            ++t.evalDepth;
+            return true;
+        case Op::PPUSH:
+            if (t.paramDepth >= StackSlots || !Plain(r)) return false;
+            t.P[static_cast<size_t>(t.paramDepth++)] = r;
+            return true;
+        case Op::LD_VAR: {
+            if (!Plain(r)) return false;
+            const tvar* slot = LocalSlot(t, FrameBase(t, operand[0]), operand[1]);
+            if (slot == nullptr || !Plain(*slot)) return false;
+            r = *slot;
+            return true;
+        }
+        case Op::LD_ADDR_VAR:
+            if (!Plain(r)) return false;
+            r = tvar{};
+            r.kind = VarKind::Reference;
+            r.scope = static_cast<int8_t>(operand[0]);
+            r.word = operand[1];
+            r.frame = RefFrame{FrameBase(t, operand[0]), 1};
+            return true;
+        case Op::ST_TO_ADDR: {
+            if (t.evalDepth < 1 || !Plain(r)) return false;
+            tvar* slot = FramedLocalSlot(t, t.E[static_cast<size_t>(t.evalDepth - 1)]);
+            if (slot == nullptr || !Plain(*slot)) return false;
+            *slot = r;
+            DropPlainTop(t);
+            return true;
+        }
+        case Op::PLUS:
+        case Op::MINUS:
+        case Op::MUL: {
+            if (t.evalDepth < 1) return false;
+            const tvar& a = t.E[static_cast<size_t>(t.evalDepth - 1)];
+            if (a.kind == VarKind::Integer && r.kind == VarKind::Integer) {
+                const uint32_t x = static_cast<uint32_t>(a.word), y = static_cast<uint32_t>(r.word);
+                const uint32_t z = d.opcode == Word(Op::PLUS) ? x + y : (d.opcode == Word(Op::MINUS) ? x - y : x * y);
+                r = IntValue(Wrap(z));
+            } else if (Numeric(a) && Numeric(r)) {
+                const double x = RealOf(a), y = RealOf(r);
+                r = RealValue(d.opcode == Word(Op::PLUS) ? x + y : (d.opcode == Word(Op::MINUS) ? x - y : x * y));
+            } else {
+                return false;
+            }
+            DropPlainTop(t);
+            return true;
+        }
+        case Op::DIV:
+        case Op::MOD: {
+            if (t.evalDepth < 1) return false;
+            const tvar& a = t.E[static_cast<size_t>(t.evalDepth - 1)];
+            if (a.kind != VarKind::Integer || r.kind != VarKind::Integer || r.word == 0 || r.word == -1) return false;
+            r = IntValue(d.opcode == Word(Op::DIV) ? a.word / r.word : a.word % r.word);
+            DropPlainTop(t);
+            return true;
+        }
+        case Op::EQUAL:
+        case Op::LESS:
+        case Op::LESSEQUAL:
+        case Op::GREATER:
+        case Op::GREATEREQUAL:
+        case Op::NONEQUAL: {
+            if (t.evalDepth < 1) return false;
+            const tvar& a = t.E[static_cast<size_t>(t.evalDepth - 1)];
+            if (!Numeric(a) || !Numeric(r)) return false;
+            const int c = CompareNumbers(a, r);
+            bool holds = false;
+            switch (static_cast<Op>(d.opcode)) {
+                case Op::EQUAL: holds = c == 0; break;
+                case Op::LESS: holds = c < 0; break;
+                case Op::LESSEQUAL: holds = c <= 0; break;
+                case Op::GREATER: holds = c > 0; break;
+                case Op::GREATEREQUAL: holds = c >= 0; break;
+                default: holds = c != 0; break;
+            }
+            r = IntValue(holds ? 1 : 0);
+            DropPlainTop(t);
+            return true;
+        }
+        case Op::INC:
+        case Op::DEC:
+            if (r.kind != VarKind::Integer) return false;
+            r = IntValue(Wrap(static_cast<uint32_t>(r.word) + (d.opcode == Word(Op::INC) ? 1u : ~0u)));
+            return true;
+        case Op::FOR_TO:
+        case Op::FOR_DOWNTO: {
+            if (t.evalDepth < 2 || !Plain(r)) return false;
+            const tvar& limit = t.E[static_cast<size_t>(t.evalDepth - 1)];
+            tvar* slot = FramedLocalSlot(t, t.E[static_cast<size_t>(t.evalDepth - 2)]);
+            if (slot == nullptr || slot->kind != VarKind::Integer || !Plain(limit)) return false;
+            const bool up = d.opcode == Word(Op::FOR_TO);
+            const int32_t v = Wrap(static_cast<uint32_t>(slot->word) + (up ? 1u : ~0u));
+            *slot = IntValue(v);
+            const int32_t bound = var_to_int(limit);
+            r = IntValue((up ? bound >= v : bound <= v) ? 1 : 0);
+            return true;
+        }
+        case Op::END: t.live = false; return true;
+        default: return false;
+    }
+}
+
 // One step through the decoded code: the entry at ip gives the instruction's length and its operands.
-inline void StepDecoded(tscriptthread& t, const std::vector<DecodedInstruction>& instructions) {
+[[gnu::always_inline]] inline void StepDecoded(tscriptthread& t, const std::vector<DecodedInstruction>& instructions) {
     CurrentThread = &t;
     const int32_t address = t.ip;
     if (static_cast<uint32_t>(address) >= instructions.size() || instructions[static_cast<size_t>(address)].next < 0) {
@@ -491,7 +691,7 @@ inline void StepDecoded(tscriptthread& t, const std::vector<DecodedInstruction>&
     }
     const DecodedInstruction& d = instructions[static_cast<size_t>(address)];
     t.ip = d.next;
-    Step(t, d.operand).Execute(d.opcode);
+    if (!FastStep(t, d)) GeneralStep(t, d);
 }
 
 }  // namespace
