@@ -137,21 +137,6 @@ const char* OpcodeName(int32_t opcode) {
     return IsOpcode(opcode) ? Ops[opcode].name : "?";
 }
 
-std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& code) {
-    const size_t size = code.size();
-    std::vector<DecodedInstruction> decoded(size);
-    for (size_t address = 0; address < size; ++address) {
-        DecodedInstruction& d = decoded[address];
-        d.opcode = code[address];
-        const size_t length = static_cast<size_t>(InstructionLength(d.opcode));
-        d.next = length <= size - address ? static_cast<int32_t>(address + length) : -1;
-        for (size_t k = 0; k < 3; ++k) {
-            d.operand[k] = address + 1 + k < size ? code[address + 1 + k] : 0;
-        }
-    }
-    return decoded;
-}
-
 CodeSums InstructionSums(const std::vector<int32_t>& code) {
     uint32_t count = 0, sum = 0, weighted = 0;
     for (size_t address = 0; address < code.size(); address += static_cast<size_t>(InstructionLength(code[address]))) {

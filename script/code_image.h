@@ -104,7 +104,7 @@ constexpr int32_t OpcodeCount = 81;
 constexpr int32_t MaxCodeWords = 65536;
 constexpr int32_t EventCount = 61;
 
-inline int32_t Word(Op op) {
+constexpr int32_t Word(Op op) {
     return static_cast<int32_t>(op);
 }
 
@@ -118,16 +118,6 @@ inline int32_t InstructionLength(int32_t opcode) {
 }
 // The opcode's name ("LD_INT"); "?" for a word that is no opcode.
 const char* OpcodeName(int32_t opcode);
-
-// The instruction that starts at one code word, decoded once when an image is installed so that a step reads its
-// length and operands without looking at the format again.
-struct DecodedInstruction {
-    int32_t opcode;      // the word itself (a word that is no opcode stays as it is)
-    int32_t next;        // the address after the instruction; -1 when it runs past the end of the code
-    int32_t operand[3];  // the words after the opcode (0 past the end of the code)
-};
-// One entry per code word, each decoded as if an instruction started there (execution may reach any word).
-std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& code);
 
 // Where execution starts: the starting and final blocks, a trigger or an event handler.
 struct ScriptBlock {

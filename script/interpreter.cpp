@@ -516,6 +516,16 @@ inline tvar RealValue(double x) {
     return v;
 }
 
+// A reference to a local of the frame based at `base`, as `set_var_local_ref` makes it.
+inline tvar LocalRefValue(int32_t level, int32_t index, int32_t base) {
+    tvar v{};
+    v.kind = VarKind::Reference;
+    v.scope = static_cast<int8_t>(level);
+    v.word = index;
+    v.frame = RefFrame{base, 1};
+    return v;
+}
+
 inline double RealOf(const tvar& v) {
     return v.kind == VarKind::Integer ? static_cast<double>(v.word) : v.real;
 }
@@ -526,10 +536,20 @@ inline tvar* LocalSlot(tscriptthread& t, int32_t base, int32_t index) {
     return slot >= 0 && slot < t.paramDepth ? &t.P[static_cast<size_t>(slot)] : nullptr;
 }
 
+// The slot of local `index` `level` function levels out, when it holds a value that owns nothing; else null.
+inline const tvar* PlainLocal(tscriptthread& t, int32_t level, int32_t index) {
+    const tvar* slot = LocalSlot(t, FrameBase(t, level), index);
+    return slot != nullptr && Plain(*slot) ? slot : nullptr;
+}
+
 // The slot a reference on the evaluation stack designates when it names a local of a known frame, else null.
 inline tvar* FramedLocalSlot(tscriptthread& t, const tvar& ref) {
     if (ref.kind != VarKind::Reference || ref.scope < 0 || ref.frame.present == 0) return nullptr;
     return LocalSlot(t, ref.frame.base, ref.word);
+}
+
+inline tvar& EvalTop(tscriptthread& t) {
+    return t.E[static_cast<size_t>(t.evalDepth - 1)];
 }
 
 // Takes the top of the evaluation stack, which owns nothing, off it.
@@ -537,116 +557,50 @@ inline void DropPlainTop(tscriptthread& t) {
     t.E[static_cast<size_t>(--t.evalDepth)] = tvar{};
 }
 
-// A comparison of two numbers as `compare_vars` orders them: integers as integers, otherwise as reals.
-inline int CompareNumbers(const tvar& a, const tvar& b) {
-    if (a.kind == VarKind::Integer && b.kind == VarKind::Integer)
-        return a.word < b.word ? -1 : (a.word > b.word ? 1 : 0);
-    const double x = RealOf(a), y = RealOf(b);
-    return x < y ? -1 : (x > y ? 1 : 0);
+// Pushes a value that owns nothing; the caller made sure there is room.
+inline void PushPlain(tscriptthread& t, const tvar& v) {
+    t.E[static_cast<size_t>(t.evalDepth++)] = v;
 }
 
-// Executes the instruction when its fast form applies; false leaves everything as it was for the general step.
-[[gnu::always_inline]] inline bool FastStep(tscriptthread& t, const DecodedInstruction& d) {
-    tvar& r = t.R;
-    const int32_t* operand = d.operand;
-    switch (static_cast<Op>(d.opcode)) {
-        case Op::IFFALSE:
-            if (!Plain(r)) return false;
-            if (var_to_int(r) == 0) t.ip = operand[0];
-            return true;
-        case Op::IFTRUE:
-            if (!Plain(r)) return false;
-            if (var_to_int(r) != 0) t.ip = operand[0];
-            return true;
-        case Op::GO: t.ip = operand[0]; return true;
-        case Op::LD_INT:
-            if (!Plain(r)) return false;
-            r = IntValue(operand[0]);
-            return true;
-        case Op::PUSH:
-            if (t.evalDepth >= StackSlots) return false;
-            t.E[static_cast<size_t>(t.evalDepth++)] = r;
-            r = tvar{};
-            return true;
-        case Op::POP:
-            if (t.evalDepth < 1 || !Plain(r)) return false;
-            --t.evalDepth;
-            r = t.E[static_cast<size_t>(t.evalDepth)];
-            t.E[static_cast<size_t>(t.evalDepth)] = tvar{};
-            return true;
-        case Op::DOUBLE:
-            if (t.evalDepth < 1 || t.evalDepth >= StackSlots || !Plain(t.E[static_cast<size_t>(t.evalDepth - 1)])) {
-                return false;
-            }
-            t.E[static_cast<size_t>(t.evalDepth)] = t.E[static_cast<size_t>(t.evalDepth - 1)];
-            ++t.evalDepth;
-            return true;
-        case Op::PPUSH:
-            if (t.paramDepth >= StackSlots || !Plain(r)) return false;
-            t.P[static_cast<size_t>(t.paramDepth++)] = r;
-            return true;
-        case Op::LD_VAR: {
-            if (!Plain(r)) return false;
-            const tvar* slot = LocalSlot(t, FrameBase(t, operand[0]), operand[1]);
-            if (slot == nullptr || !Plain(*slot)) return false;
-            r = *slot;
-            return true;
-        }
-        case Op::LD_ADDR_VAR:
-            if (!Plain(r)) return false;
-            r = tvar{};
-            r.kind = VarKind::Reference;
-            r.scope = static_cast<int8_t>(operand[0]);
-            r.word = operand[1];
-            r.frame = RefFrame{FrameBase(t, operand[0]), 1};
-            return true;
-        case Op::ST_TO_ADDR: {
-            if (t.evalDepth < 1 || !Plain(r)) return false;
-            tvar* slot = FramedLocalSlot(t, t.E[static_cast<size_t>(t.evalDepth - 1)]);
-            if (slot == nullptr || !Plain(*slot)) return false;
-            *slot = r;
-            DropPlainTop(t);
-            return true;
-        }
+// The binary operators on two numbers, as the general step computes them: integers wrap in 32 bits, a real on
+// either side makes the arithmetic real, comparisons order as `compare_vars` does. False (nothing computed) for any
+// other operands, and for a division the general step must report or treat apart (by 0 or by -1).
+inline bool NumericBinary(int32_t opcode, const tvar& a, const tvar& b, tvar& out) {
+    if (!Numeric(a) || !Numeric(b)) return false;
+    const bool integers = a.kind == VarKind::Integer && b.kind == VarKind::Integer;
+    switch (static_cast<Op>(opcode)) {
         case Op::PLUS:
         case Op::MINUS:
         case Op::MUL: {
-            if (t.evalDepth < 1) return false;
-            const tvar& a = t.E[static_cast<size_t>(t.evalDepth - 1)];
-            if (a.kind == VarKind::Integer && r.kind == VarKind::Integer) {
-                const uint32_t x = static_cast<uint32_t>(a.word), y = static_cast<uint32_t>(r.word);
-                const uint32_t z = d.opcode == Word(Op::PLUS) ? x + y : (d.opcode == Word(Op::MINUS) ? x - y : x * y);
-                r = IntValue(Wrap(z));
-            } else if (Numeric(a) && Numeric(r)) {
-                const double x = RealOf(a), y = RealOf(r);
-                r = RealValue(d.opcode == Word(Op::PLUS) ? x + y : (d.opcode == Word(Op::MINUS) ? x - y : x * y));
+            if (integers) {
+                const uint32_t x = static_cast<uint32_t>(a.word), y = static_cast<uint32_t>(b.word);
+                out = IntValue(Wrap(opcode == Word(Op::PLUS) ? x + y : (opcode == Word(Op::MINUS) ? x - y : x * y)));
             } else {
-                return false;
+                const double x = RealOf(a), y = RealOf(b);
+                out = RealValue(opcode == Word(Op::PLUS) ? x + y : (opcode == Word(Op::MINUS) ? x - y : x * y));
             }
-            DropPlainTop(t);
             return true;
         }
         case Op::DIV:
-        case Op::MOD: {
-            if (t.evalDepth < 1) return false;
-            const tvar& a = t.E[static_cast<size_t>(t.evalDepth - 1)];
-            if (a.kind != VarKind::Integer || r.kind != VarKind::Integer || r.word == 0 || r.word == -1) return false;
-            r = IntValue(d.opcode == Word(Op::DIV) ? a.word / r.word : a.word % r.word);
-            DropPlainTop(t);
+        case Op::MOD:
+            if (!integers || b.word == 0 || b.word == -1) return false;
+            out = IntValue(opcode == Word(Op::DIV) ? a.word / b.word : a.word % b.word);
             return true;
-        }
         case Op::EQUAL:
         case Op::LESS:
         case Op::LESSEQUAL:
         case Op::GREATER:
         case Op::GREATEREQUAL:
         case Op::NONEQUAL: {
-            if (t.evalDepth < 1) return false;
-            const tvar& a = t.E[static_cast<size_t>(t.evalDepth - 1)];
-            if (!Numeric(a) || !Numeric(r)) return false;
-            const int c = CompareNumbers(a, r);
-            bool holds = false;
-            switch (static_cast<Op>(d.opcode)) {
+            int c;
+            if (integers) {
+                c = a.word < b.word ? -1 : (a.word > b.word ? 1 : 0);
+            } else {
+                const double x = RealOf(a), y = RealOf(b);
+                c = x < y ? -1 : (x > y ? 1 : 0);
+            }
+            bool holds;
+            switch (static_cast<Op>(opcode)) {
                 case Op::EQUAL: holds = c == 0; break;
                 case Op::LESS: holds = c < 0; break;
                 case Op::LESSEQUAL: holds = c <= 0; break;
@@ -654,56 +608,277 @@ inline int CompareNumbers(const tvar& a, const tvar& b) {
                 case Op::GREATEREQUAL: holds = c >= 0; break;
                 default: holds = c != 0; break;
             }
-            r = IntValue(holds ? 1 : 0);
-            DropPlainTop(t);
+            out = IntValue(holds ? 1 : 0);
             return true;
         }
-        case Op::INC:
-        case Op::DEC:
-            if (r.kind != VarKind::Integer) return false;
-            r = IntValue(Wrap(static_cast<uint32_t>(r.word) + (d.opcode == Word(Op::INC) ? 1u : ~0u)));
-            return true;
-        case Op::FOR_TO:
-        case Op::FOR_DOWNTO: {
-            if (t.evalDepth < 2 || !Plain(r)) return false;
-            const tvar& limit = t.E[static_cast<size_t>(t.evalDepth - 1)];
-            tvar* slot = FramedLocalSlot(t, t.E[static_cast<size_t>(t.evalDepth - 2)]);
-            if (slot == nullptr || slot->kind != VarKind::Integer || !Plain(limit)) return false;
-            const bool up = d.opcode == Word(Op::FOR_TO);
-            const int32_t v = Wrap(static_cast<uint32_t>(slot->word) + (up ? 1u : ~0u));
-            *slot = IntValue(v);
-            const int32_t bound = var_to_int(limit);
-            r = IntValue((up ? bound >= v : bound <= v) ? 1 : 0);
-            return true;
-        }
-        case Op::END: t.live = false; return true;
         default: return false;
     }
 }
 
-// One step through the decoded code: the entry at ip gives the instruction's length and its operands.
-[[gnu::always_inline]] inline void StepDecoded(tscriptthread& t, const std::vector<DecodedInstruction>& instructions) {
+// `FOR_TO` and `FOR_DOWNTO` when the loop variable is an integer local of a known frame and the limit owns
+// nothing; false otherwise.
+inline bool LoopStep(tscriptthread& t, bool up) {
+    if (t.evalDepth < 2 || !Plain(t.R)) return false;
+    const tvar& limit = t.E[static_cast<size_t>(t.evalDepth - 1)];
+    tvar* slot = FramedLocalSlot(t, t.E[static_cast<size_t>(t.evalDepth - 2)]);
+    if (slot == nullptr || slot->kind != VarKind::Integer || !Plain(limit)) return false;
+    const int32_t v = Wrap(static_cast<uint32_t>(slot->word) + (up ? 1u : ~0u));
+    *slot = IntValue(v);
+    const int32_t bound = var_to_int(limit);
+    t.R = IntValue((up ? bound >= v : bound <= v) ? 1 : 0);
+    return true;
+}
+
+// The pairs the run loop executes in one go, numbered after the opcodes.
+enum Pair : int32_t {
+    NoPair = 0,
+    PushLocal = OpcodeCount + 1,  // LD_VAR, PUSH
+    PushConstant,                 // LD_INT, PUSH
+    PushLocalAddress,             // LD_ADDR_VAR, PUSH
+    LocalOperand,                 // LD_VAR, a binary operator
+    ConstantOperand,              // LD_INT, a binary operator
+    LoopTest,                     // FOR_TO or FOR_DOWNTO, IFFALSE
+};
+
+bool IsBinaryOperator(int32_t opcode) {
+    switch (static_cast<Op>(opcode)) {
+        case Op::PLUS:
+        case Op::MINUS:
+        case Op::MUL:
+        case Op::DIV:
+        case Op::MOD:
+        case Op::EQUAL:
+        case Op::LESS:
+        case Op::LESSEQUAL:
+        case Op::GREATER:
+        case Op::GREATEREQUAL:
+        case Op::NONEQUAL: return true;
+        default: return false;
+    }
+}
+
+Pair PairOf(int32_t first, int32_t second) {
+    switch (static_cast<Op>(first)) {
+        case Op::LD_VAR:
+            if (second == Word(Op::PUSH)) return PushLocal;
+            return IsBinaryOperator(second) ? LocalOperand : NoPair;
+        case Op::LD_INT:
+            if (second == Word(Op::PUSH)) return PushConstant;
+            return IsBinaryOperator(second) ? ConstantOperand : NoPair;
+        case Op::LD_ADDR_VAR: return second == Word(Op::PUSH) ? PushLocalAddress : NoPair;
+        case Op::FOR_TO:
+        case Op::FOR_DOWNTO: return second == Word(Op::IFFALSE) ? LoopTest : NoPair;
+        default: return NoPair;
+    }
+}
+
+// Executes the instruction when its fast form applies; false leaves everything as it was for the general step.
+// `ip` is the thread's instruction pointer, already past the instruction; jumps set it. `opcode` is the one to
+// execute: the entry's own, or its pair's kind.
+[[gnu::always_inline]] inline bool FastStep(tscriptthread& t, const DecodedInstruction& d, int32_t& ip, int32_t opcode);
+
+// The first instruction of a pair alone, when the pair as a whole does not apply.
+[[gnu::noinline]] bool FirstOfPair(tscriptthread& t, const DecodedInstruction& d, int32_t& ip) {
+    return FastStep(t, d, ip, d.opcode);
+}
+
+[[gnu::always_inline]] inline bool FastStep(tscriptthread& t, const DecodedInstruction& d, int32_t& ip,
+                                            int32_t opcode) {
+    tvar& r = t.R;
+    const int32_t* operand = d.operand;
+    switch (opcode) {
+        case Word(Op::IFFALSE):
+            if (!Plain(r)) return false;
+            if (var_to_int(r) == 0) ip = operand[0];
+            return true;
+        case Word(Op::IFTRUE):
+            if (!Plain(r)) return false;
+            if (var_to_int(r) != 0) ip = operand[0];
+            return true;
+        case Word(Op::GO): ip = operand[0]; return true;
+        case Word(Op::LD_INT):
+            if (!Plain(r)) return false;
+            r = IntValue(operand[0]);
+            return true;
+        case Word(Op::PUSH):
+            if (t.evalDepth >= StackSlots) return false;
+            PushPlain(t, r);  // moved: whatever R holds now belongs to the slot
+            r = tvar{};
+            return true;
+        case Word(Op::POP):
+            if (t.evalDepth < 1 || !Plain(r)) return false;
+            r = EvalTop(t);
+            EvalTop(t) = tvar{};
+            --t.evalDepth;
+            return true;
+        case Word(Op::DOUBLE):
+            if (t.evalDepth < 1 || t.evalDepth >= StackSlots || !Plain(EvalTop(t))) return false;
+            PushPlain(t, EvalTop(t));
+            return true;
+        case Word(Op::PPUSH):
+            if (t.paramDepth >= StackSlots || !Plain(r)) return false;
+            t.P[static_cast<size_t>(t.paramDepth++)] = r;
+            return true;
+        case Word(Op::LD_VAR): {
+            if (!Plain(r)) return false;
+            const tvar* slot = PlainLocal(t, operand[0], operand[1]);
+            if (slot == nullptr) return false;
+            r = *slot;
+            return true;
+        }
+        case Word(Op::LD_ADDR_VAR):
+            if (!Plain(r)) return false;
+            r = LocalRefValue(operand[0], operand[1], FrameBase(t, operand[0]));
+            return true;
+        case Word(Op::ST_TO_ADDR): {
+            if (t.evalDepth < 1 || !Plain(r)) return false;
+            tvar* slot = FramedLocalSlot(t, EvalTop(t));
+            if (slot == nullptr || !Plain(*slot)) return false;
+            *slot = r;
+            DropPlainTop(t);
+            return true;
+        }
+        case Word(Op::PLUS):
+        case Word(Op::MINUS):
+        case Word(Op::MUL):
+        case Word(Op::DIV):
+        case Word(Op::MOD):
+        case Word(Op::EQUAL):
+        case Word(Op::LESS):
+        case Word(Op::LESSEQUAL):
+        case Word(Op::GREATER):
+        case Word(Op::GREATEREQUAL):
+        case Word(Op::NONEQUAL):
+            if (t.evalDepth < 1 || !NumericBinary(opcode, EvalTop(t), r, r)) return false;
+            DropPlainTop(t);
+            return true;
+        case Word(Op::INC):
+        case Word(Op::DEC):
+            if (r.kind != VarKind::Integer) return false;
+            r = IntValue(Wrap(static_cast<uint32_t>(r.word) + (opcode == Word(Op::INC) ? 1u : ~0u)));
+            return true;
+        case Word(Op::FOR_TO): return LoopStep(t, true);
+        case Word(Op::FOR_DOWNTO): return LoopStep(t, false);
+
+        // Pairs: all of the pair or, when some part of it needs the general step, its first instruction alone.
+        case PushLocal: {
+            const tvar* slot = PlainLocal(t, operand[0], operand[1]);
+            if (slot == nullptr || !Plain(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
+            PushPlain(t, *slot);
+            r = tvar{};
+            ip = d.pairNext;
+            return true;
+        }
+        case PushConstant:
+            if (!Plain(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
+            PushPlain(t, IntValue(operand[0]));
+            r = tvar{};
+            ip = d.pairNext;
+            return true;
+        case PushLocalAddress:
+            if (!Plain(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
+            PushPlain(t, LocalRefValue(operand[0], operand[1], FrameBase(t, operand[0])));
+            r = tvar{};
+            ip = d.pairNext;
+            return true;
+        case LocalOperand: {
+            const tvar* slot = PlainLocal(t, operand[0], operand[1]);
+            if (slot == nullptr || !Plain(r) || t.evalDepth < 1 || !NumericBinary(d.pairOpcode, EvalTop(t), *slot, r)) {
+                return FirstOfPair(t, d, ip);
+            }
+            DropPlainTop(t);
+            ip = d.pairNext;
+            return true;
+        }
+        case ConstantOperand:
+            if (!Plain(r) || t.evalDepth < 1 || !NumericBinary(d.pairOpcode, EvalTop(t), IntValue(operand[0]), r)) {
+                return FirstOfPair(t, d, ip);
+            }
+            DropPlainTop(t);
+            ip = d.pairNext;
+            return true;
+        case LoopTest:
+            if (!LoopStep(t, d.opcode == Word(Op::FOR_TO))) return false;
+            ip = r.word == 0 ? d.pairOperand : d.pairNext;
+            return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& code) {
+    const size_t size = code.size();
+    std::vector<DecodedInstruction> decoded(size);
+    for (size_t address = 0; address < size; ++address) {
+        DecodedInstruction& d = decoded[address];
+        d.opcode = code[address];
+        const size_t length = static_cast<size_t>(InstructionLength(d.opcode));
+        d.next = length <= size - address ? static_cast<int32_t>(address + length) : -1;
+        for (size_t k = 0; k < 3; ++k) d.operand[k] = address + 1 + k < size ? code[address + 1 + k] : 0;
+    }
+    // A pair needs both instructions whole inside the code.
+    for (size_t address = 0; address < size; ++address) {
+        DecodedInstruction& d = decoded[address];
+        d.dispatch = d.opcode >= 1 && d.opcode <= OpcodeCount ? d.opcode : 0;
+        if (d.next < 0 || static_cast<size_t>(d.next) >= size) continue;
+        const DecodedInstruction& second = decoded[static_cast<size_t>(d.next)];
+        if (second.next < 0) continue;
+        const Pair pair = PairOf(d.opcode, second.opcode);
+        if (pair != NoPair) d.dispatch = pair;
+        d.pairOpcode = second.opcode;
+        d.pairOperand = second.operand[0];
+        d.pairNext = second.next;
+    }
+    return decoded;
+}
+
+void ZORL_step(tscriptthread& t) {
     CurrentThread = &t;
+    const std::vector<DecodedInstruction>& instructions = ScriptInstructions();
     const int32_t address = t.ip;
     if (static_cast<uint32_t>(address) >= instructions.size() || instructions[static_cast<size_t>(address)].next < 0) {
         EndThreadOnFault(t, "instruction pointer outside the code, thread ended");
         return;
     }
     const DecodedInstruction& d = instructions[static_cast<size_t>(address)];
-    t.ip = d.next;
-    if (!FastStep(t, d)) GeneralStep(t, d);
+    int32_t ip = d.next;
+    t.ip = ip;
+    // One instruction: pairs are for the run loop.
+    if (FastStep(t, d, ip, d.dispatch > OpcodeCount ? d.opcode : d.dispatch)) {
+        t.ip = ip;
+    } else {
+        GeneralStep(t, d);
+    }
 }
 
-}  // namespace
-
-void ZORL_step(tscriptthread& t) {
-    StepDecoded(t, ScriptInstructions());
-}
-
+// The steps of `ZORL_step`, with the instruction pointer held here between them, and pairs in one go. Only a
+// general step can end the thread, make it wait, or run other threads; after one, `CurrentThread` is this thread
+// again, as each step sets it.
 void RunThreadUntilBlocked(tscriptthread& t) {
-    // The same vector object throughout; an image installed meanwhile changes only what it holds.
+    if (!t.live || t.waitKind != WaitKind::None) return;
+    CurrentThread = &t;
     const std::vector<DecodedInstruction>& instructions = ScriptInstructions();
-    while (t.live && t.waitKind == WaitKind::None) StepDecoded(t, instructions);
+    const DecodedInstruction* code = instructions.data();
+    uint32_t size = static_cast<uint32_t>(instructions.size());
+    int32_t ip = t.ip;
+    for (;;) {
+        if (static_cast<uint32_t>(ip) >= size || code[ip].next < 0) {
+            t.ip = ip;
+            EndThreadOnFault(t, "instruction pointer outside the code, thread ended");
+            return;
+        }
+        const DecodedInstruction& d = code[ip];
+        ip = d.next;
+        if (FastStep(t, d, ip, d.dispatch)) continue;
+        t.ip = ip;
+        GeneralStep(t, d);
+        if (!t.live || t.waitKind != WaitKind::None) return;
+        CurrentThread = &t;
+        code = instructions.data();  // the same vector object; what it holds is only replaced with the image
+        size = static_cast<uint32_t>(instructions.size());
+        ip = t.ip;
+    }
 }
 
 }  // namespace zorl

@@ -6,6 +6,7 @@
 #include "script/game_var_table.h"
 #include "script/game_variables.h"
 #include "script/image_check.h"
+#include "script/interpreter.h"
 #include "script/runtime_error.h"
 #include "script/script_cells.h"
 #include "script/threads.h"

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "script/code_image.h"
+#include "script/interpreter.h"
 #include "script/values.h"
 
 namespace zorl {
