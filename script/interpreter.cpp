@@ -638,6 +638,7 @@ enum Pair : int32_t {
     LocalOperand,                 // LD_VAR, a binary operator
     ConstantOperand,              // LD_INT, a binary operator
     LoopTest,                     // FOR_TO or FOR_DOWNTO, IFFALSE
+    IndexLocal,                   // LD_VAR, PUSH, LD_VAR, ARRAY: an element of a local list at a local index
 };
 
 bool IsBinaryOperator(int32_t opcode) {
@@ -801,6 +802,28 @@ Pair PairOf(int32_t first, int32_t second) {
             if (!LoopStep(t, d.opcode == Word(Op::FOR_TO))) return false;
             ip = r.word == 0 ? d.pairOperand : d.pairNext;
             return true;
+        case IndexLocal: {
+            // R := a copy of the element; the copy of the whole list that the four instructions make one by one
+            // would be released right after.
+            const tvar* list = LocalSlot(t, FrameBase(t, operand[0]), operand[1]);
+            const tvar* index = PlainLocal(t, d.indexOperand[0], d.indexOperand[1]);
+            if (list == nullptr || list->kind != VarKind::List || index == nullptr || !Plain(r) ||
+                t.evalDepth >= StackSlots) {
+                return FirstOfPair(t, d, ip);
+            }
+            const int32_t i = var_to_int(*index);
+            const ListNode* node = list->first;
+            for (int32_t k = 1; node != nullptr && k < i; ++k) node = node->next;
+            if (node == nullptr) {
+                r = IntValue(0);
+            } else if (Plain(node->value)) {
+                r = node->value;
+            } else {
+                copy_var_raw(r, node->value);
+            }
+            ip = d.pairNext;
+            return true;
+        }
         default: return false;
     }
 }
@@ -824,7 +847,19 @@ std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& c
         if (d.next < 0 || static_cast<size_t>(d.next) >= size) continue;
         const DecodedInstruction& second = decoded[static_cast<size_t>(d.next)];
         if (second.next < 0) continue;
-        const Pair pair = PairOf(d.opcode, second.opcode);
+        Pair pair = PairOf(d.opcode, second.opcode);
+        if (pair == PushLocal && second.next < static_cast<int32_t>(size)) {
+            const DecodedInstruction& third = decoded[static_cast<size_t>(second.next)];
+            if (third.opcode == Word(Op::LD_VAR) && third.next >= 0 && third.next < static_cast<int32_t>(size) &&
+                decoded[static_cast<size_t>(third.next)].opcode == Word(Op::ARRAY)) {
+                pair = IndexLocal;
+                d.indexOperand[0] = third.operand[0];
+                d.indexOperand[1] = third.operand[1];
+                d.pairNext = decoded[static_cast<size_t>(third.next)].next;
+                d.dispatch = pair;
+                continue;
+            }
+        }
         if (pair != NoPair) d.dispatch = pair;
         d.pairOpcode = second.opcode;
         d.pairOperand = second.operand[0];
