@@ -494,11 +494,11 @@ private:
 // plain values, only slower.
 
 // A value that owns no storage: copying it is copying its 16 bytes, and overwriting it releases nothing.
-inline bool Plain(const tvar& v) {
+inline bool IsPlainValue(const tvar& v) {
     return static_cast<uint8_t>(v.kind) <= static_cast<uint8_t>(VarKind::Reference);
 }
 
-inline bool Numeric(const tvar& v) {
+inline bool IsNumericValue(const tvar& v) {
     return v.kind == VarKind::Integer || v.kind == VarKind::Real;
 }
 
@@ -539,7 +539,7 @@ inline tvar* LocalSlot(tscriptthread& t, int32_t base, int32_t index) {
 // The slot of local `index` `level` function levels out, when it holds a value that owns nothing; else null.
 inline const tvar* PlainLocal(tscriptthread& t, int32_t level, int32_t index) {
     const tvar* slot = LocalSlot(t, FrameBase(t, level), index);
-    return slot != nullptr && Plain(*slot) ? slot : nullptr;
+    return slot != nullptr && IsPlainValue(*slot) ? slot : nullptr;
 }
 
 // The slot a reference on the evaluation stack designates when it names a local of a known frame, else null.
@@ -566,7 +566,7 @@ inline void PushPlain(tscriptthread& t, const tvar& v) {
 // either side makes the arithmetic real, comparisons order as `compare_vars` does. False (nothing computed) for any
 // other operands, and for a division the general step must report or treat apart (by 0 or by -1).
 inline bool NumericBinary(int32_t opcode, const tvar& a, const tvar& b, tvar& out) {
-    if (!Numeric(a) || !Numeric(b)) return false;
+    if (!IsNumericValue(a) || !IsNumericValue(b)) return false;
     const bool integers = a.kind == VarKind::Integer && b.kind == VarKind::Integer;
     switch (static_cast<Op>(opcode)) {
         case Op::PLUS:
@@ -618,10 +618,10 @@ inline bool NumericBinary(int32_t opcode, const tvar& a, const tvar& b, tvar& ou
 // `FOR_TO` and `FOR_DOWNTO` when the loop variable is an integer local of a known frame and the limit owns
 // nothing; false otherwise.
 inline bool LoopStep(tscriptthread& t, bool up) {
-    if (t.evalDepth < 2 || !Plain(t.R)) return false;
+    if (t.evalDepth < 2 || !IsPlainValue(t.R)) return false;
     const tvar& limit = t.E[static_cast<size_t>(t.evalDepth - 1)];
     tvar* slot = FramedLocalSlot(t, t.E[static_cast<size_t>(t.evalDepth - 2)]);
-    if (slot == nullptr || slot->kind != VarKind::Integer || !Plain(limit)) return false;
+    if (slot == nullptr || slot->kind != VarKind::Integer || !IsPlainValue(limit)) return false;
     const int32_t v = Wrap(static_cast<uint32_t>(slot->word) + (up ? 1u : ~0u));
     *slot = IntValue(v);
     const int32_t bound = var_to_int(limit);
@@ -630,7 +630,7 @@ inline bool LoopStep(tscriptthread& t, bool up) {
 }
 
 // The pairs the run loop executes in one go, numbered after the opcodes.
-enum Pair : int32_t {
+enum RunPair : int32_t {
     NoPair = 0,
     PushLocal = OpcodeCount + 1,  // LD_VAR, PUSH
     PushConstant,                 // LD_INT, PUSH
@@ -658,7 +658,7 @@ bool IsBinaryOperator(int32_t opcode) {
     }
 }
 
-Pair PairOf(int32_t first, int32_t second) {
+RunPair PairOf(int32_t first, int32_t second) {
     switch (static_cast<Op>(first)) {
         case Op::LD_VAR:
             if (second == Word(Op::PUSH)) return PushLocal;
@@ -689,16 +689,16 @@ Pair PairOf(int32_t first, int32_t second) {
     const int32_t* operand = d.operand;
     switch (opcode) {
         case Word(Op::IFFALSE):
-            if (!Plain(r)) return false;
+            if (!IsPlainValue(r)) return false;
             if (var_to_int(r) == 0) ip = operand[0];
             return true;
         case Word(Op::IFTRUE):
-            if (!Plain(r)) return false;
+            if (!IsPlainValue(r)) return false;
             if (var_to_int(r) != 0) ip = operand[0];
             return true;
         case Word(Op::GO): ip = operand[0]; return true;
         case Word(Op::LD_INT):
-            if (!Plain(r)) return false;
+            if (!IsPlainValue(r)) return false;
             r = IntValue(operand[0]);
             return true;
         case Word(Op::PUSH):
@@ -707,34 +707,34 @@ Pair PairOf(int32_t first, int32_t second) {
             r = tvar{};
             return true;
         case Word(Op::POP):
-            if (t.evalDepth < 1 || !Plain(r)) return false;
+            if (t.evalDepth < 1 || !IsPlainValue(r)) return false;
             r = EvalTop(t);
             EvalTop(t) = tvar{};
             --t.evalDepth;
             return true;
         case Word(Op::DOUBLE):
-            if (t.evalDepth < 1 || t.evalDepth >= StackSlots || !Plain(EvalTop(t))) return false;
+            if (t.evalDepth < 1 || t.evalDepth >= StackSlots || !IsPlainValue(EvalTop(t))) return false;
             PushPlain(t, EvalTop(t));
             return true;
         case Word(Op::PPUSH):
-            if (t.paramDepth >= StackSlots || !Plain(r)) return false;
+            if (t.paramDepth >= StackSlots || !IsPlainValue(r)) return false;
             t.P[static_cast<size_t>(t.paramDepth++)] = r;
             return true;
         case Word(Op::LD_VAR): {
-            if (!Plain(r)) return false;
+            if (!IsPlainValue(r)) return false;
             const tvar* slot = PlainLocal(t, operand[0], operand[1]);
             if (slot == nullptr) return false;
             r = *slot;
             return true;
         }
         case Word(Op::LD_ADDR_VAR):
-            if (!Plain(r)) return false;
+            if (!IsPlainValue(r)) return false;
             r = LocalRefValue(operand[0], operand[1], FrameBase(t, operand[0]));
             return true;
         case Word(Op::ST_TO_ADDR): {
-            if (t.evalDepth < 1 || !Plain(r)) return false;
+            if (t.evalDepth < 1 || !IsPlainValue(r)) return false;
             tvar* slot = FramedLocalSlot(t, EvalTop(t));
-            if (slot == nullptr || !Plain(*slot)) return false;
+            if (slot == nullptr || !IsPlainValue(*slot)) return false;
             *slot = r;
             DropPlainTop(t);
             return true;
@@ -764,27 +764,28 @@ Pair PairOf(int32_t first, int32_t second) {
         // Pairs: all of the pair or, when some part of it needs the general step, its first instruction alone.
         case PushLocal: {
             const tvar* slot = PlainLocal(t, operand[0], operand[1]);
-            if (slot == nullptr || !Plain(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
+            if (slot == nullptr || !IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
             PushPlain(t, *slot);
             r = tvar{};
             ip = d.pairNext;
             return true;
         }
         case PushConstant:
-            if (!Plain(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
+            if (!IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
             PushPlain(t, IntValue(operand[0]));
             r = tvar{};
             ip = d.pairNext;
             return true;
         case PushLocalAddress:
-            if (!Plain(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
+            if (!IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
             PushPlain(t, LocalRefValue(operand[0], operand[1], FrameBase(t, operand[0])));
             r = tvar{};
             ip = d.pairNext;
             return true;
         case LocalOperand: {
             const tvar* slot = PlainLocal(t, operand[0], operand[1]);
-            if (slot == nullptr || !Plain(r) || t.evalDepth < 1 || !NumericBinary(d.pairOpcode, EvalTop(t), *slot, r)) {
+            if (slot == nullptr || !IsPlainValue(r) || t.evalDepth < 1 ||
+                !NumericBinary(d.pairOpcode, EvalTop(t), *slot, r)) {
                 return FirstOfPair(t, d, ip);
             }
             DropPlainTop(t);
@@ -792,7 +793,8 @@ Pair PairOf(int32_t first, int32_t second) {
             return true;
         }
         case ConstantOperand:
-            if (!Plain(r) || t.evalDepth < 1 || !NumericBinary(d.pairOpcode, EvalTop(t), IntValue(operand[0]), r)) {
+            if (!IsPlainValue(r) || t.evalDepth < 1 ||
+                !NumericBinary(d.pairOpcode, EvalTop(t), IntValue(operand[0]), r)) {
                 return FirstOfPair(t, d, ip);
             }
             DropPlainTop(t);
@@ -807,7 +809,7 @@ Pair PairOf(int32_t first, int32_t second) {
             // would be released right after.
             const tvar* list = LocalSlot(t, FrameBase(t, operand[0]), operand[1]);
             const tvar* index = PlainLocal(t, d.indexOperand[0], d.indexOperand[1]);
-            if (list == nullptr || list->kind != VarKind::List || index == nullptr || !Plain(r) ||
+            if (list == nullptr || list->kind != VarKind::List || index == nullptr || !IsPlainValue(r) ||
                 t.evalDepth >= StackSlots) {
                 return FirstOfPair(t, d, ip);
             }
@@ -816,7 +818,7 @@ Pair PairOf(int32_t first, int32_t second) {
             for (int32_t k = 1; node != nullptr && k < i; ++k) node = node->next;
             if (node == nullptr) {
                 r = IntValue(0);
-            } else if (Plain(node->value)) {
+            } else if (IsPlainValue(node->value)) {
                 r = node->value;
             } else {
                 copy_var_raw(r, node->value);
@@ -847,7 +849,7 @@ std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& c
         if (d.next < 0 || static_cast<size_t>(d.next) >= size) continue;
         const DecodedInstruction& second = decoded[static_cast<size_t>(d.next)];
         if (second.next < 0) continue;
-        Pair pair = PairOf(d.opcode, second.opcode);
+        RunPair pair = PairOf(d.opcode, second.opcode);
         if (pair == PushLocal && second.next < static_cast<int32_t>(size)) {
             const DecodedInstruction& third = decoded[static_cast<size_t>(second.next)];
             if (third.opcode == Word(Op::LD_VAR) && third.next >= 0 && third.next < static_cast<int32_t>(size) &&
