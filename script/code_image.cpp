@@ -99,7 +99,7 @@ bool IsOpcode(int32_t word) {
     return word >= 1 && word <= OpcodeCount;
 }
 
-int32_t FormatLength(char format) {
+constexpr int32_t FormatLength(char format) {
     switch (format) {
         case '-': return 1;
         case 'i':
@@ -117,14 +117,20 @@ int32_t FormatLength(char format) {
     }
 }
 
+constexpr std::array<int8_t, OpcodeCount + 1> MakeInstructionLengths() {
+    std::array<int8_t, OpcodeCount + 1> lengths{};
+    for (int32_t opcode = 0; opcode <= OpcodeCount; ++opcode) {
+        lengths[opcode] = static_cast<int8_t>(FormatLength(Ops[opcode].format));
+    }
+    return lengths;
+}
+
 }  // namespace
+
+const std::array<int8_t, OpcodeCount + 1> InstructionLengths = MakeInstructionLengths();
 
 char OperandFormat(int32_t opcode) {
     return IsOpcode(opcode) ? Ops[opcode].format : 0;
-}
-
-int32_t InstructionLength(int32_t opcode) {
-    return FormatLength(OperandFormat(opcode));
 }
 
 const char* OpcodeName(int32_t opcode) {

@@ -104,14 +104,18 @@ constexpr int32_t OpcodeCount = 81;
 constexpr int32_t MaxCodeWords = 65536;
 constexpr int32_t EventCount = 61;
 
-inline int32_t Word(Op op) {
+constexpr int32_t Word(Op op) {
     return static_cast<int32_t>(op);
 }
 
 // The operand format character of an opcode; 0 for a word that is no opcode.
 char OperandFormat(int32_t opcode);
+// Words of each opcode's instruction, indexed by opcode (entry 0 is no opcode and counts as one).
+extern const std::array<int8_t, OpcodeCount + 1> InstructionLengths;
 // Words of the instruction that starts with this opcode; a word that is no opcode counts as one.
-int32_t InstructionLength(int32_t opcode);
+inline int32_t InstructionLength(int32_t opcode) {
+    return static_cast<uint32_t>(opcode) <= static_cast<uint32_t>(OpcodeCount) ? InstructionLengths[opcode] : 1;
+}
 // The opcode's name ("LD_INT"); "?" for a word that is no opcode.
 const char* OpcodeName(int32_t opcode);
 

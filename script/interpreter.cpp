@@ -481,29 +481,441 @@ private:
     const int32_t* operand_;
 };
 
+// The general form of every instruction, out of the run loop.
+[[gnu::noinline]] void GeneralStep(tscriptthread& t, const DecodedInstruction& d) {
+    Step(t, d.operand).Execute(d.opcode);
+}
+
+// --- the run loop ---
+//
+// The instructions that most programs spend their time in are handled here directly when their values own nothing
+// (empty, integers, reals, references): no value is built or released through the general operations. Anything else
+// (strings, lists, a fault, a stack at its bound) takes the general step above, which does exactly the same for
+// plain values, only slower.
+
+// A value that owns no storage: copying it is copying its 16 bytes, and overwriting it releases nothing.
+inline bool IsPlainValue(const tvar& v) {
+    return static_cast<uint8_t>(v.kind) <= static_cast<uint8_t>(VarKind::Reference);
+}
+
+inline bool IsNumericValue(const tvar& v) {
+    return v.kind == VarKind::Integer || v.kind == VarKind::Real;
+}
+
+inline tvar IntValue(int32_t n) {
+    tvar v{};
+    v.kind = VarKind::Integer;
+    v.word = n;
+    return v;
+}
+
+inline tvar RealValue(double x) {
+    tvar v{};
+    v.kind = VarKind::Real;
+    v.real = x;
+    return v;
+}
+
+// A reference to a local of the frame based at `base`, as `set_var_local_ref` makes it.
+inline tvar LocalRefValue(int32_t level, int32_t index, int32_t base) {
+    tvar v{};
+    v.kind = VarKind::Reference;
+    v.scope = static_cast<int8_t>(level);
+    v.word = index;
+    v.frame = RefFrame{base, 1};
+    return v;
+}
+
+inline double RealOf(const tvar& v) {
+    return v.kind == VarKind::Integer ? static_cast<double>(v.word) : v.real;
+}
+
+// The slot of local `index` in the frame with parameter base `base`; null outside the parameter stack.
+inline tvar* LocalSlot(tscriptthread& t, int32_t base, int32_t index) {
+    const int64_t slot = static_cast<int64_t>(base) + index - 1;
+    return slot >= 0 && slot < t.paramDepth ? &t.P[static_cast<size_t>(slot)] : nullptr;
+}
+
+// The slot of local `index` `level` function levels out, when it holds a value that owns nothing; else null.
+inline const tvar* PlainLocal(tscriptthread& t, int32_t level, int32_t index) {
+    const tvar* slot = LocalSlot(t, FrameBase(t, level), index);
+    return slot != nullptr && IsPlainValue(*slot) ? slot : nullptr;
+}
+
+// The slot a reference on the evaluation stack designates when it names a local of a known frame, else null.
+inline tvar* FramedLocalSlot(tscriptthread& t, const tvar& ref) {
+    if (ref.kind != VarKind::Reference || ref.scope < 0 || ref.frame.present == 0) return nullptr;
+    return LocalSlot(t, ref.frame.base, ref.word);
+}
+
+inline tvar& EvalTop(tscriptthread& t) {
+    return t.E[static_cast<size_t>(t.evalDepth - 1)];
+}
+
+// Takes the top of the evaluation stack, which owns nothing, off it.
+inline void DropPlainTop(tscriptthread& t) {
+    t.E[static_cast<size_t>(--t.evalDepth)] = tvar{};
+}
+
+// Pushes a value that owns nothing; the caller made sure there is room.
+inline void PushPlain(tscriptthread& t, const tvar& v) {
+    t.E[static_cast<size_t>(t.evalDepth++)] = v;
+}
+
+// The binary operators on two numbers, as the general step computes them: integers wrap in 32 bits, a real on
+// either side makes the arithmetic real, comparisons order as `compare_vars` does. False (nothing computed) for any
+// other operands, and for a division the general step must report or treat apart (by 0 or by -1).
+inline bool NumericBinary(int32_t opcode, const tvar& a, const tvar& b, tvar& out) {
+    if (!IsNumericValue(a) || !IsNumericValue(b)) return false;
+    const bool integers = a.kind == VarKind::Integer && b.kind == VarKind::Integer;
+    switch (static_cast<Op>(opcode)) {
+        case Op::PLUS:
+        case Op::MINUS:
+        case Op::MUL: {
+            if (integers) {
+                const uint32_t x = static_cast<uint32_t>(a.word), y = static_cast<uint32_t>(b.word);
+                out = IntValue(Wrap(opcode == Word(Op::PLUS) ? x + y : (opcode == Word(Op::MINUS) ? x - y : x * y)));
+            } else {
+                const double x = RealOf(a), y = RealOf(b);
+                out = RealValue(opcode == Word(Op::PLUS) ? x + y : (opcode == Word(Op::MINUS) ? x - y : x * y));
+            }
+            return true;
+        }
+        case Op::DIV:
+        case Op::MOD:
+            if (!integers || b.word == 0 || b.word == -1) return false;
+            out = IntValue(opcode == Word(Op::DIV) ? a.word / b.word : a.word % b.word);
+            return true;
+        case Op::EQUAL:
+        case Op::LESS:
+        case Op::LESSEQUAL:
+        case Op::GREATER:
+        case Op::GREATEREQUAL:
+        case Op::NONEQUAL: {
+            int c;
+            if (integers) {
+                c = a.word < b.word ? -1 : (a.word > b.word ? 1 : 0);
+            } else {
+                const double x = RealOf(a), y = RealOf(b);
+                c = x < y ? -1 : (x > y ? 1 : 0);
+            }
+            bool holds;
+            switch (static_cast<Op>(opcode)) {
+                case Op::EQUAL: holds = c == 0; break;
+                case Op::LESS: holds = c < 0; break;
+                case Op::LESSEQUAL: holds = c <= 0; break;
+                case Op::GREATER: holds = c > 0; break;
+                case Op::GREATEREQUAL: holds = c >= 0; break;
+                default: holds = c != 0; break;
+            }
+            out = IntValue(holds ? 1 : 0);
+            return true;
+        }
+        default: return false;
+    }
+}
+
+// `FOR_TO` and `FOR_DOWNTO` when the loop variable is an integer local of a known frame and the limit owns
+// nothing; false otherwise.
+inline bool LoopStep(tscriptthread& t, bool up) {
+    if (t.evalDepth < 2 || !IsPlainValue(t.R)) return false;
+    const tvar& limit = t.E[static_cast<size_t>(t.evalDepth - 1)];
+    tvar* slot = FramedLocalSlot(t, t.E[static_cast<size_t>(t.evalDepth - 2)]);
+    if (slot == nullptr || slot->kind != VarKind::Integer || !IsPlainValue(limit)) return false;
+    const int32_t v = Wrap(static_cast<uint32_t>(slot->word) + (up ? 1u : ~0u));
+    *slot = IntValue(v);
+    const int32_t bound = var_to_int(limit);
+    t.R = IntValue((up ? bound >= v : bound <= v) ? 1 : 0);
+    return true;
+}
+
+// The pairs the run loop executes in one go, numbered after the opcodes.
+enum RunPair : int32_t {
+    NoPair = 0,
+    PushLocal = OpcodeCount + 1,  // LD_VAR, PUSH
+    PushConstant,                 // LD_INT, PUSH
+    PushLocalAddress,             // LD_ADDR_VAR, PUSH
+    LocalOperand,                 // LD_VAR, a binary operator
+    ConstantOperand,              // LD_INT, a binary operator
+    LoopTest,                     // FOR_TO or FOR_DOWNTO, IFFALSE
+    IndexLocal,                   // LD_VAR, PUSH, LD_VAR, ARRAY: an element of a local list at a local index
+};
+
+bool IsBinaryOperator(int32_t opcode) {
+    switch (static_cast<Op>(opcode)) {
+        case Op::PLUS:
+        case Op::MINUS:
+        case Op::MUL:
+        case Op::DIV:
+        case Op::MOD:
+        case Op::EQUAL:
+        case Op::LESS:
+        case Op::LESSEQUAL:
+        case Op::GREATER:
+        case Op::GREATEREQUAL:
+        case Op::NONEQUAL: return true;
+        default: return false;
+    }
+}
+
+RunPair PairOf(int32_t first, int32_t second) {
+    switch (static_cast<Op>(first)) {
+        case Op::LD_VAR:
+            if (second == Word(Op::PUSH)) return PushLocal;
+            return IsBinaryOperator(second) ? LocalOperand : NoPair;
+        case Op::LD_INT:
+            if (second == Word(Op::PUSH)) return PushConstant;
+            return IsBinaryOperator(second) ? ConstantOperand : NoPair;
+        case Op::LD_ADDR_VAR: return second == Word(Op::PUSH) ? PushLocalAddress : NoPair;
+        case Op::FOR_TO:
+        case Op::FOR_DOWNTO: return second == Word(Op::IFFALSE) ? LoopTest : NoPair;
+        default: return NoPair;
+    }
+}
+
+// Executes the instruction when its fast form applies; false leaves everything as it was for the general step.
+// `ip` is the thread's instruction pointer, already past the instruction; jumps set it. `opcode` is the one to
+// execute: the entry's own, or its pair's kind.
+[[gnu::always_inline]] inline bool FastStep(tscriptthread& t, const DecodedInstruction& d, int32_t& ip, int32_t opcode);
+
+// The first instruction of a pair alone, when the pair as a whole does not apply.
+[[gnu::noinline]] bool FirstOfPair(tscriptthread& t, const DecodedInstruction& d, int32_t& ip) {
+    return FastStep(t, d, ip, d.opcode);
+}
+
+[[gnu::always_inline]] inline bool FastStep(tscriptthread& t, const DecodedInstruction& d, int32_t& ip,
+                                            int32_t opcode) {
+    tvar& r = t.R;
+    const int32_t* operand = d.operand;
+    switch (opcode) {
+        case Word(Op::IFFALSE):
+            if (!IsPlainValue(r)) return false;
+            if (var_to_int(r) == 0) ip = operand[0];
+            return true;
+        case Word(Op::IFTRUE):
+            if (!IsPlainValue(r)) return false;
+            if (var_to_int(r) != 0) ip = operand[0];
+            return true;
+        case Word(Op::GO): ip = operand[0]; return true;
+        case Word(Op::LD_INT):
+            if (!IsPlainValue(r)) return false;
+            r = IntValue(operand[0]);
+            return true;
+        case Word(Op::PUSH):
+            if (t.evalDepth >= StackSlots) return false;
+            PushPlain(t, r);  // moved: whatever R holds now belongs to the slot
+            r = tvar{};
+            return true;
+        case Word(Op::POP):
+            if (t.evalDepth < 1 || !IsPlainValue(r)) return false;
+            r = EvalTop(t);
+            EvalTop(t) = tvar{};
+            --t.evalDepth;
+            return true;
+        case Word(Op::DOUBLE):
+            if (t.evalDepth < 1 || t.evalDepth >= StackSlots || !IsPlainValue(EvalTop(t))) return false;
+            PushPlain(t, EvalTop(t));
+            return true;
+        case Word(Op::PPUSH):
+            if (t.paramDepth >= StackSlots || !IsPlainValue(r)) return false;
+            t.P[static_cast<size_t>(t.paramDepth++)] = r;
+            return true;
+        case Word(Op::LD_VAR): {
+            if (!IsPlainValue(r)) return false;
+            const tvar* slot = PlainLocal(t, operand[0], operand[1]);
+            if (slot == nullptr) return false;
+            r = *slot;
+            return true;
+        }
+        case Word(Op::LD_ADDR_VAR):
+            if (!IsPlainValue(r)) return false;
+            r = LocalRefValue(operand[0], operand[1], FrameBase(t, operand[0]));
+            return true;
+        case Word(Op::ST_TO_ADDR): {
+            if (t.evalDepth < 1 || !IsPlainValue(r)) return false;
+            tvar* slot = FramedLocalSlot(t, EvalTop(t));
+            if (slot == nullptr || !IsPlainValue(*slot)) return false;
+            *slot = r;
+            DropPlainTop(t);
+            return true;
+        }
+        case Word(Op::PLUS):
+        case Word(Op::MINUS):
+        case Word(Op::MUL):
+        case Word(Op::DIV):
+        case Word(Op::MOD):
+        case Word(Op::EQUAL):
+        case Word(Op::LESS):
+        case Word(Op::LESSEQUAL):
+        case Word(Op::GREATER):
+        case Word(Op::GREATEREQUAL):
+        case Word(Op::NONEQUAL):
+            if (t.evalDepth < 1 || !NumericBinary(opcode, EvalTop(t), r, r)) return false;
+            DropPlainTop(t);
+            return true;
+        case Word(Op::INC):
+        case Word(Op::DEC):
+            if (r.kind != VarKind::Integer) return false;
+            r = IntValue(Wrap(static_cast<uint32_t>(r.word) + (opcode == Word(Op::INC) ? 1u : ~0u)));
+            return true;
+        case Word(Op::FOR_TO): return LoopStep(t, true);
+        case Word(Op::FOR_DOWNTO): return LoopStep(t, false);
+
+        // Pairs: all of the pair or, when some part of it needs the general step, its first instruction alone.
+        case PushLocal: {
+            const tvar* slot = PlainLocal(t, operand[0], operand[1]);
+            if (slot == nullptr || !IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
+            PushPlain(t, *slot);
+            r = tvar{};
+            ip = d.pairNext;
+            return true;
+        }
+        case PushConstant:
+            if (!IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
+            PushPlain(t, IntValue(operand[0]));
+            r = tvar{};
+            ip = d.pairNext;
+            return true;
+        case PushLocalAddress:
+            if (!IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
+            PushPlain(t, LocalRefValue(operand[0], operand[1], FrameBase(t, operand[0])));
+            r = tvar{};
+            ip = d.pairNext;
+            return true;
+        case LocalOperand: {
+            const tvar* slot = PlainLocal(t, operand[0], operand[1]);
+            if (slot == nullptr || !IsPlainValue(r) || t.evalDepth < 1 ||
+                !NumericBinary(d.pairOpcode, EvalTop(t), *slot, r)) {
+                return FirstOfPair(t, d, ip);
+            }
+            DropPlainTop(t);
+            ip = d.pairNext;
+            return true;
+        }
+        case ConstantOperand:
+            if (!IsPlainValue(r) || t.evalDepth < 1 ||
+                !NumericBinary(d.pairOpcode, EvalTop(t), IntValue(operand[0]), r)) {
+                return FirstOfPair(t, d, ip);
+            }
+            DropPlainTop(t);
+            ip = d.pairNext;
+            return true;
+        case LoopTest:
+            if (!LoopStep(t, d.opcode == Word(Op::FOR_TO))) return false;
+            ip = r.word == 0 ? d.pairOperand : d.pairNext;
+            return true;
+        case IndexLocal: {
+            // R := a copy of the element; the copy of the whole list that the four instructions make one by one
+            // would be released right after.
+            const tvar* list = LocalSlot(t, FrameBase(t, operand[0]), operand[1]);
+            const tvar* index = PlainLocal(t, d.indexOperand[0], d.indexOperand[1]);
+            if (list == nullptr || list->kind != VarKind::List || index == nullptr || !IsPlainValue(r) ||
+                t.evalDepth >= StackSlots) {
+                return FirstOfPair(t, d, ip);
+            }
+            const int32_t i = var_to_int(*index);
+            const ListNode* node = list->first;
+            for (int32_t k = 1; node != nullptr && k < i; ++k) node = node->next;
+            if (node == nullptr) {
+                r = IntValue(0);
+            } else if (IsPlainValue(node->value)) {
+                r = node->value;
+            } else {
+                copy_var_raw(r, node->value);
+            }
+            ip = d.pairNext;
+            return true;
+        }
+        default: return false;
+    }
+}
+
 }  // namespace
+
+std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& code) {
+    const size_t size = code.size();
+    std::vector<DecodedInstruction> decoded(size);
+    for (size_t address = 0; address < size; ++address) {
+        DecodedInstruction& d = decoded[address];
+        d.opcode = code[address];
+        const size_t length = static_cast<size_t>(InstructionLength(d.opcode));
+        d.next = length <= size - address ? static_cast<int32_t>(address + length) : -1;
+        for (size_t k = 0; k < 3; ++k) d.operand[k] = address + 1 + k < size ? code[address + 1 + k] : 0;
+    }
+    // A pair needs both instructions whole inside the code.
+    for (size_t address = 0; address < size; ++address) {
+        DecodedInstruction& d = decoded[address];
+        d.dispatch = d.opcode >= 1 && d.opcode <= OpcodeCount ? d.opcode : 0;
+        if (d.next < 0 || static_cast<size_t>(d.next) >= size) continue;
+        const DecodedInstruction& second = decoded[static_cast<size_t>(d.next)];
+        if (second.next < 0) continue;
+        RunPair pair = PairOf(d.opcode, second.opcode);
+        if (pair == PushLocal && second.next < static_cast<int32_t>(size)) {
+            const DecodedInstruction& third = decoded[static_cast<size_t>(second.next)];
+            if (third.opcode == Word(Op::LD_VAR) && third.next >= 0 && third.next < static_cast<int32_t>(size) &&
+                decoded[static_cast<size_t>(third.next)].opcode == Word(Op::ARRAY)) {
+                pair = IndexLocal;
+                d.indexOperand[0] = third.operand[0];
+                d.indexOperand[1] = third.operand[1];
+                d.pairNext = decoded[static_cast<size_t>(third.next)].next;
+                d.dispatch = pair;
+                continue;
+            }
+        }
+        if (pair != NoPair) d.dispatch = pair;
+        d.pairOpcode = second.opcode;
+        d.pairOperand = second.operand[0];
+        d.pairNext = second.next;
+    }
+    return decoded;
+}
 
 void ZORL_step(tscriptthread& t) {
     CurrentThread = &t;
-    const std::vector<int32_t>& code = ScriptImage().code;
-    const int32_t size = static_cast<int32_t>(code.size());
+    const std::vector<DecodedInstruction>& instructions = ScriptInstructions();
     const int32_t address = t.ip;
-    if (address < 0 || address >= size) {
+    if (static_cast<uint32_t>(address) >= instructions.size() || instructions[static_cast<size_t>(address)].next < 0) {
         EndThreadOnFault(t, "instruction pointer outside the code, thread ended");
         return;
     }
-    const int32_t opcode = code[static_cast<size_t>(address)];
-    const int32_t length = InstructionLength(opcode);
-    if (length > size - address) {
-        EndThreadOnFault(t, "instruction pointer outside the code, thread ended");
-        return;
+    const DecodedInstruction& d = instructions[static_cast<size_t>(address)];
+    int32_t ip = d.next;
+    t.ip = ip;
+    // One instruction: pairs are for the run loop.
+    if (FastStep(t, d, ip, d.dispatch > OpcodeCount ? d.opcode : d.dispatch)) {
+        t.ip = ip;
+    } else {
+        GeneralStep(t, d);
     }
-    t.ip = address + length;
-    Step(t, code.data() + address + 1).Execute(opcode);
 }
 
+// The steps of `ZORL_step`, with the instruction pointer held here between them, and pairs in one go. Only a
+// general step can end the thread, make it wait, or run other threads; after one, `CurrentThread` is this thread
+// again, as each step sets it.
 void RunThreadUntilBlocked(tscriptthread& t) {
-    while (t.live && t.waitKind == WaitKind::None) ZORL_step(t);
+    if (!t.live || t.waitKind != WaitKind::None) return;
+    CurrentThread = &t;
+    const std::vector<DecodedInstruction>& instructions = ScriptInstructions();
+    const DecodedInstruction* code = instructions.data();
+    uint32_t size = static_cast<uint32_t>(instructions.size());
+    int32_t ip = t.ip;
+    for (;;) {
+        if (static_cast<uint32_t>(ip) >= size || code[ip].next < 0) {
+            t.ip = ip;
+            EndThreadOnFault(t, "instruction pointer outside the code, thread ended");
+            return;
+        }
+        const DecodedInstruction& d = code[ip];
+        ip = d.next;
+        if (FastStep(t, d, ip, d.dispatch)) continue;
+        t.ip = ip;
+        GeneralStep(t, d);
+        if (!t.live || t.waitKind != WaitKind::None) return;
+        CurrentThread = &t;
+        code = instructions.data();  // the same vector object; what it holds is only replaced with the image
+        size = static_cast<uint32_t>(instructions.size());
+        ip = t.ip;
+    }
 }
 
 }  // namespace zorl

@@ -1,9 +1,31 @@
 // The one-instruction step of a script thread and the run of one thread until it ends or waits.
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
+#include "script/code_image.h"
 #include "script/threads.h"
 
 namespace zorl {
+
+// The running form of one code word: the instruction that starts there, decoded once when an image is installed,
+// so that a step reads its length and operands without looking at the format again. Where the instruction and the
+// one after it form a pair that scripts use all the time (a load and its push, a constant and its operator, a
+// loop step and its test), the entry also names the pair, which the run loop then executes in one go; so too the
+// four instructions that read one element of a local list at a local index, which then need no copy of the list.
+struct DecodedInstruction {
+    int32_t opcode;           // the word itself (a word that is no opcode stays as it is)
+    int32_t next;             // the address after the instruction; -1 when it runs past the end of the code
+    int32_t operand[3];       // the words after the opcode (0 past the end of the code)
+    int32_t dispatch;         // what the run loop executes: the opcode, the pair that starts here, or 0 (no opcode)
+    int32_t pairOpcode;       // the second instruction of the pair
+    int32_t pairOperand;      // its first operand
+    int32_t pairNext;         // the address after the pair (after the group, for an indexed read)
+    int32_t indexOperand[2];  // an indexed read of a local list by a local: the index variable's level and number
+};
+// One entry per code word, each decoded as if an instruction started there (execution may reach any word).
+std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& code);
 
 // Executes the instruction at the thread's instruction pointer. Faults are reported and the instruction completes
 // with its neutral result; a stack overflow or underflow, or an instruction pointer outside the code, ends the

@@ -6,6 +6,7 @@
 #include "script/game_var_table.h"
 #include "script/game_variables.h"
 #include "script/image_check.h"
+#include "script/interpreter.h"
 #include "script/runtime_error.h"
 #include "script/script_cells.h"
 #include "script/threads.h"
@@ -17,6 +18,7 @@ namespace zorl {
 namespace {
 
 CodeImage image;
+std::vector<DecodedInstruction> instructions;  // decoded from image.code
 ScriptVariableArrays variables;
 
 void Release(std::vector<tvar>& values) {
@@ -38,9 +40,15 @@ void InstallCodeImage(CodeImage newImage) {
     // Replacing the image frees every thread, so it must not happen while one of them is inside a built-in.
     TREV_ASSERT(!BuiltinCallActive(), "a code image installed while a script runs");
     ValidateCodeImage(newImage, CurrentImageLimits());
+    std::vector<DecodedInstruction> decoded = DecodeInstructions(newImage.code);
     ZORL_free_threads();
     FreeScriptVariables();
     image = std::move(newImage);
+    instructions = std::move(decoded);
+}
+
+const std::vector<DecodedInstruction>& ScriptInstructions() {
+    return instructions;
 }
 
 ScriptVariableArrays& ScriptVariables() {
@@ -64,6 +72,7 @@ void ResetScriptRuntime() {
     ZORL_free_threads();
     FreeScriptVariables();
     image = CodeImage{};
+    instructions.clear();
     CurrentThread = nullptr;
     ExclusiveThread = nullptr;
     BuiltinCallerThread = nullptr;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "script/code_image.h"
+#include "script/interpreter.h"
 #include "script/values.h"
 
 namespace zorl {
@@ -15,7 +16,10 @@ CodeImage& MutableScriptImage();
 
 // Checks the image (see `ValidateCodeImage`) and makes it the one that runs; a bad image raises
 // `CodeImageError` and changes nothing. The threads and variables of the image it replaces are freed first.
+// The code of the installed image is not changed in place: its decoded form is made here, once.
 void InstallCodeImage(CodeImage image);
+// The installed image's code decoded word by word (see `DecodeInstructions`); empty with the image.
+const std::vector<DecodedInstruction>& ScriptInstructions();
 
 // The global, exported and module variables, numbered from 1 (index n - 1).
 struct ScriptVariableArrays {

@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -530,6 +532,171 @@ TEST_F(InterpreterTest, StackOverflowAndUnderflowEndTheThread) {
         EXPECT_FALSE(t.live);
         EXPECT_EQ(faults, std::vector<std::string>{Fault(c.ip, c.fault)});
     }
+}
+
+// --- the run loop ---
+
+// What a run leaves: R's text, the stack depths and the fault reports.
+struct RunOutcome {
+    std::string r;
+    int32_t evalDepth;
+    int32_t paramDepth;
+    std::vector<std::string> faults;
+    bool operator==(const RunOutcome&) const = default;
+};
+
+TEST_F(InterpreterTest, InstructionsRunAsAGroupGiveWhatTheyGiveOneByOne) {
+    // Each program starts by pushing its locals; the run loop executes some of its instructions in groups (a load
+    // and its push, a constant and its operator, a loop step and its test, an indexed read of a local list), and
+    // falls back to single instructions wherever a value or a fault needs the general form.
+    const struct {
+        const char* name;
+        std::vector<const char*> locals;
+        std::function<void(CodeBuilder&)> code;
+        const char* r;
+        const char* fault;     // or null
+        int32_t faultIp = -1;  // where the fault is reported; -1: after the last instruction but END
+    } cases[] = {
+        {"constant divisor 0",
+         {},
+         [](CodeBuilder& b) { b.Int(7).Op(Op::PUSH).Int(0).Op(Op::DIV); },
+         "0",
+         "division by zero (div), result counts as 0"},
+        {"constant divisor -1",
+         {},
+         [](CodeBuilder& b) { b.Int(-2147483647 - 1).Op(Op::PUSH).Int(-1).Op(Op::DIV); },
+         "-2147483648",
+         nullptr},
+        {"real operand",
+         {"2.5"},
+         [](CodeBuilder& b) { b.Int(1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::MUL); },
+         "2.5",
+         nullptr},
+        {"string operand counts its length",
+         {"'abc'"},
+         [](CodeBuilder& b) { b.Int(1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::PLUS); },
+         "4",
+         nullptr},
+        {"list pushed",
+         {"[1,2]"},
+         [](CodeBuilder& b) { b.Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Int(3).Op(Op::ADD); },
+         "[1,2,3]",
+         nullptr},
+        {"local outside the frame",
+         {},
+         [](CodeBuilder& b) { b.Local(Op::LD_VAR, 0, 3).Op(Op::PUSH).Int(3).Op(Op::PLUS); },
+         "3",
+         "cannot use address, result set to 0",
+         4},
+        {"element of strings",
+         {"['a','b']", "2"},
+         [](CodeBuilder& b) { b.Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 2).Op(Op::ARRAY); },
+         "b",
+         nullptr},
+        {"element past the end",
+         {"[1,2]", "5"},
+         [](CodeBuilder& b) { b.Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 2).Op(Op::ARRAY); },
+         "0",
+         nullptr},
+        {"element at a real index",
+         {"[[1],[2,3]]", "1.6"},
+         [](CodeBuilder& b) { b.Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 2).Op(Op::ARRAY); },
+         "[2,3]",
+         nullptr},
+        {"element of a number",
+         {"7", "1"},
+         [](CodeBuilder& b) { b.Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 2).Op(Op::ARRAY); },
+         "7",
+         nullptr},
+        {"element at an index that is a list",
+         {"[4,5,6]", "[0,0]"},
+         [](CodeBuilder& b) { b.Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 2).Op(Op::ARRAY); },
+         "5",
+         nullptr},
+        {"loop over a real variable",
+         {"2.5"},
+         [](CodeBuilder& b) {
+             auto top = b.NewLabel(), done = b.NewLabel();
+             b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH).Int(4).Op(Op::PUSH);
+             b.Bind(top).Op(Op::FOR_TO).Jump(Op::IFFALSE, done).Jump(Op::GO, top);
+             b.Bind(done).Op(Op::POP).Op(Op::POP).Local(Op::LD_VAR, 0, 1);
+         },
+         "5",
+         nullptr},
+        {"jump into the middle of a pair",
+         {},
+         [](CodeBuilder& b) {
+             auto middle = b.NewLabel();
+             b.Int(5).Jump(Op::GO, middle).Int(9).Bind(middle).Op(Op::PUSH).Int(1).Op(Op::PLUS);
+         },
+         "6",
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CodeBuilder b;
+        std::vector<std::string> strings;
+        std::vector<std::unique_ptr<Val>> locals;
+        for (const char* local : c.locals) {
+            locals.push_back(std::make_unique<Val>(local));
+            Emit(b, strings, locals.back()->v);
+            b.Op(Op::PPUSH);
+        }
+        c.code(b);
+        const int32_t after = b.Here();
+        b.Op(Op::END);
+        auto outcome = [&](bool oneByOne) {
+            ResetScriptRuntime();
+            faults.clear();
+            CodeImage image = ImageOf(b);
+            image.strings = strings;
+            Install(std::move(image));
+            tscriptthread& t = Start();
+            if (oneByOne) {
+                while (t.live) ZORL_step(t);
+            } else {
+                ZORL_run_threads(&t);
+            }
+            EXPECT_FALSE(t.live);
+            return RunOutcome{var_to_string(t.R), t.evalDepth, t.paramDepth, faults};
+        };
+        const RunOutcome grouped = outcome(false);
+        EXPECT_EQ(grouped, outcome(true));
+        EXPECT_EQ(grouped.r, c.r);
+        EXPECT_EQ(grouped.evalDepth, 0);
+        if (c.fault != nullptr) {
+            EXPECT_EQ(grouped.faults, std::vector<std::string>{Fault(c.faultIp >= 0 ? c.faultIp : after, c.fault)});
+        } else {
+            EXPECT_TRUE(grouped.faults.empty()) << grouped.faults.front();
+        }
+    }
+}
+
+TEST_F(InterpreterTest, ThreadsRunTheImageInstalledLast) {
+    Install(ImageOf(CodeBuilder().Int(1).Op(Op::PUSH).Int(2).Op(Op::PLUS).Op(Op::END)));
+    tscriptthread& first = Start();
+    ZORL_run_threads(&first);
+    EXPECT_EQ(var_to_string(first.R), "3");
+
+    // A shorter image with other instructions at the same addresses.
+    Install(ImageOf(CodeBuilder().Int(7).Op(Op::PUSH).Op(Op::POP).Op(Op::END)));
+    tscriptthread& second = Start();
+    ZORL_run_threads(&second);
+    EXPECT_EQ(var_to_string(second.R), "7");
+    EXPECT_TRUE(faults.empty());
+
+    // An address the image no longer has, and a step with no image at all.
+    tscriptthread& beyond = Start();
+    beyond.ip = 5;
+    ZORL_run_threads(&beyond);
+    ResetScriptRuntime();
+    tscriptthread& none = *alloc_thread();
+    thread_reset(none);
+    none.live = true;
+    ZORL_step(none);
+    EXPECT_FALSE(none.live);
+    EXPECT_EQ(faults, (std::vector<std::string>{Fault(5, "instruction pointer outside the code, thread ended"),
+                                                Fault(0, "instruction pointer outside the code, thread ended")}));
 }
 
 // --- blocks ---
