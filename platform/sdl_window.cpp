@@ -154,8 +154,13 @@ void SdlWindowSystem::PumpInput() {
         event.common.timestamp = SDL_GetTicks();
         SDL_PushEvent(&event);
     }
-    // Translated only into an empty queue, as headless does.
-    while (!QueueHoldsMessages() && SDL_PollEvent(&event)) Handle(event);
+    // Translated only into an empty queue, as headless does. Taken with a peek after one pump, not with
+    // SDL_PollEvent: a poll that stopped early leaves its end marker in SDL's queue, and a later poll that reaches
+    // it answers "nothing" with events still queued behind it.
+    SDL_PumpEvents();
+    while (!QueueHoldsMessages() && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        Handle(event);
+    }
 }
 
 void SdlWindowSystem::WaitForInput(std::optional<uint32_t> timeoutMs) {
