@@ -1,13 +1,17 @@
 #include "shell/dx_control.h"
 
 #include <algorithm>
+#include <array>
 #include <exception>
 
 #include "engine/display_cells.h"
 #include "engine/surf.h"
 #include "platform/error.h"
 #include "shell/dx_canvas.h"
+#include "shell/message_loop.h"
 #include "shell/screen_modes.h"
+#include "shell/ui_templates.h"
+#include "world/game_state.h"
 
 namespace shell {
 
@@ -425,7 +429,123 @@ void RegisterControlSurface(TDXControl* control, engine::TSurf* surface, bool ad
 
 void TDXForm::Init() {
     TDXControl::Init();
+    backgroundColor = -1;
+    FormCreate();
+    onShow = [this](TDXControl*) { ShowStep(); };
+    onHide = [this](TDXControl*) { FormHide(); };
     initRan = true;
+}
+
+void TDXForm::Draw() {
+    if (backgroundColor != -1) canvas->FillRect(0, 0, backgroundColor, width, height);
+}
+
+bool TDXForm::HandleEvent(TDXEvent& event) {
+    if (event.kind == EventKeyDown) {
+        if (event.key == platform::VkTab) FocusNext();
+        KeyHandled = false;
+        KeyDown(event.key, event.shift);
+        return KeyHandled || (parent != nullptr && parent == WidgetState.desktop);
+    }
+    if (event.kind == EventKeyUp) KeyUp(event.key, event.shift);
+    return false;
+}
+
+void TDXForm::ShowStep() {
+    if (requiredScreenMode != ScreenModeNone && requiredScreenMode != ScreenModes.current) {
+        if (TDXControl* desktop = WidgetState.desktop) {
+            for (TDXControl* child : desktop->children) {
+                auto* other = dynamic_cast<TDXForm*>(child);
+                if (!other || !other->visible || other->requiredScreenMode == ScreenModeNone ||
+                    other->requiredScreenMode == requiredScreenMode)
+                    continue;
+                throw platform::Error("Unable to show form \"" + name + "\" because another visible form \"" +
+                                      other->name + "\" uses different screen mode");
+            }
+        }
+        SwitchScreenMode(requiredScreenMode);
+    }
+    FocusNext();
+    FormShow();
+    BringToFront();
+}
+
+namespace {
+
+constexpr size_t MaxFormTabStops = 1024;
+
+void CollectFormTabStops(const TDXControl* control, std::vector<TDXControl*>& stops) {
+    for (TDXControl* child : control->children) {
+        if (stops.size() >= MaxFormTabStops) return;
+        if (!child->visible || !child->enabled) continue;
+        if (child->tabStop) stops.push_back(child);
+        CollectFormTabStops(child, stops);
+    }
+}
+
+}  // namespace
+
+void TDXForm::FocusNext() {
+    std::vector<TDXControl*> stops;
+    CollectFormTabStops(this, stops);
+    if (stops.empty()) return;
+    auto current = std::find(stops.begin(), stops.end(), WidgetState.focus);
+    TDXControl* next = current == stops.end() || current + 1 == stops.end() ? stops.front() : *(current + 1);
+    SetFocus(next);
+}
+
+void TDXForm::CenterOnScreen() {
+    left = (engine::DisplayState.screenWidth - width) / 2;
+    top = (engine::DisplayState.screenHeight - height) / 2;
+}
+
+void TDXForm::CenterBySide() {
+    const int32_t screenHeight = engine::DisplayState.screenHeight;
+    const size_t heightClass = screenHeight == 480 ? 0 : screenHeight == 600 ? 1 : 2;
+    std::string side;
+    GetInterfaceSide(side);
+    int32_t bandTop = 0;
+    int32_t bandHeight = screenHeight;
+    if (side == "Alien") {
+        constexpr std::array<int32_t, 3> alienBottoms = {480, 600, 768};
+        bandTop = 100;
+        bandHeight = alienBottoms[heightClass] - bandTop;
+    } else if (side == "Amer" || side == "Rus") {
+        constexpr std::array<int32_t, 3> barTops = {15, 19, 24};
+        constexpr std::array<int32_t, 3> barBottoms = {360, 450, 575};
+        bandTop = barTops[heightClass];
+        bandHeight = barBottoms[heightClass] - bandTop;
+    }
+    left = (engine::DisplayState.screenWidth - width) / 2;
+    top = (bandHeight - height) / 2 + bandTop;
+    if (top < 0) CenterOnScreen();
+}
+
+int32_t TDXForm::ShowModal() {
+    frameCallback = std::move(PendingFrameCallback);
+    PendingFrameCallback = nullptr;
+    const bool wasPaused = GamePaused;
+    GamePaused = !world::MultiplayerGame;
+    ResetKeyScrollStates();
+    // An error on the way (one a thread stored, a screen mode conflict) leaves no modal flag and no pause behind.
+    struct ModalRunGuard {
+        TDXForm* form;
+        bool paused;
+        ~ModalRunGuard() {
+            form->modal = false;
+            GamePaused = paused;
+        }
+    } guard{this, wasPaused};
+    modalResult = 0;
+    Show();
+    if (modalResult == 0) {
+        modal = true;
+        RunMessageLoop(this);
+        modal = false;
+    }
+    GamePaused = wasPaused;
+    Hide();
+    return modalResult;
 }
 
 void TFakeControl::Draw() {

@@ -236,18 +236,39 @@ using ControlPtr = std::unique_ptr<T, ControlDestroyer>;
 // start-up installs it as the surfaces' registration hook.
 void RegisterControlSurface(TDXControl* control, engine::TSurf* surface, bool add);
 
-// The base of every screen and dialog. Declared here for what the control tree asks of it; its behaviour is built
-// with the forms.
+// The base of every screen and dialog: a control with a create step, show and hide steps, key and command handlers,
+// an optional background colour, a required screen mode and a modal result.
 class TDXForm : public TDXControl {
 public:
-    // Sets the init-ran flag; showing or hiding a form without it raises.
+    // Background colour none; FormCreate; the show and hide steps become OnShow and OnHide; then the init-ran flag,
+    // without which showing or hiding the form raises. Forms set themselves up in FormCreate, never in Init.
     void Init() override;
+    // Fills the whole form with the background colour unless it is -1.
+    void Draw() override;
+    // Key down: Tab moves the focus first; then KeyDown with KeyHandled cleared, and the key is taken when the
+    // handler set KeyHandled or the form is top-level. Key up: KeyUp, not taken. Nothing else is taken.
+    bool HandleEvent(TDXEvent& event) override;
     virtual void FormCreate() {}
+    // Each time the form is shown, after the screen mode switch and the focus move.
     virtual void FormShow() {}
     virtual void FormHide() {}
     virtual void KeyDown(int32_t /*key*/, int32_t /*shift*/) {}
     virtual void KeyUp(int32_t /*key*/, int32_t /*shift*/) {}
+    // A command number sent by buttons and menus.
     virtual void Command(int32_t /*id*/) {}
+
+    // The focus goes to the tab stop after the focus control among the visible, enabled controls below the form (in
+    // depth-first order, at most 1024), or to the first when the focus is on the last or on none of them. Without
+    // tab stops nothing changes.
+    void FocusNext();
+    void CenterOnScreen();
+    // Centres the form in the free band the interface side leaves on the screen; on the screen when that puts its
+    // top above 0.
+    void CenterBySide();
+    // Shows the form and runs the message loop until its modal result is other than 0 (none when FormShow already
+    // set one), or until the quit message (then 0). Meanwhile GamePaused is set in a single-player game and clear in a
+    // multiplayer one; it is restored afterwards, and the form is hidden. The form takes PendingFrameCallback.
+    int32_t ShowModal();
 
     bool initRan = false;
     bool modal = false;
@@ -258,6 +279,11 @@ public:
 
 protected:
     ~TDXForm() override = default;
+
+private:
+    // The screen mode switch (raising when another visible form wants another mode), FocusNext, FormShow, and the
+    // form to the front.
+    void ShowStep();
 };
 
 // Stands in the place of a hidden control for three of its own draws, then hides itself; draws nothing.

@@ -144,6 +144,17 @@ TEST_P(CanvasTest, TheBitmapViewIsTheOwnersPartOfTheBackSurface) {
     EXPECT_EQ(back->pixels, nullptr);
 }
 
+TEST_P(CanvasTest, AFormFillsItselfWithItsBackgroundColourUnlessItHasNone) {
+    EXPECT_EQ(form->backgroundColor, -1);
+    form->Draw();
+    EXPECT_EQ(BackPixels(), Screen([](int32_t, int32_t) -> uint16_t { return 0; }));
+    form->backgroundColor = 0x00FF00;
+    form->Draw();
+    const uint16_t green = Px(0x00FF00);
+    EXPECT_EQ(BackPixels(),
+              Screen([&](int32_t x, int32_t y) -> uint16_t { return Within(x, y, 2, 3, 14, 11) ? green : 0; }));
+}
+
 TEST_P(CanvasTest, AnImageShowsOneFrameOfItsStripOrTilesTheControl) {
     std::vector<uint16_t> words;
     for (uint16_t i = 0; i < 12; ++i) words.push_back(static_cast<uint16_t>(0x0421 * (i + 1)));

@@ -522,11 +522,11 @@ TEST_F(ControlTreeTest, KeyRouting) {
     EXPECT_EQ(receivers(), (std::vector<std::string>{"focused 7", "focused 8", "F KeyDown 81 1"}));
     Key(SDL_SCANCODE_LSHIFT, false);
 
-    // Without a focus control the tree has it; nobody that takes it leaves it to the desktop's own handling.
+    // Without a focus control the tree has it; when no control takes it, the top-level form under them does.
     TDXControl::SetFocus(nullptr);
     below->takes = false;
-    EXPECT_FALSE(desktop->DispatchMessage(MsgKeyDown, 'Q', 0));
-    EXPECT_EQ(receivers(), (std::vector<std::string>{"focused 7", "below 7"}));
+    EXPECT_TRUE(desktop->DispatchMessage(MsgKeyDown, 'Q', 0));
+    EXPECT_EQ(receivers(), (std::vector<std::string>{"focused 7", "below 7", "F KeyDown 81 0"}));
 }
 
 TEST_F(ControlTreeTest, PaintCounters) {
