@@ -13,6 +13,7 @@
 #include "core/pak_text.h"
 #include "platform/scoped_hook.h"
 #include "script/game_builtins.h"
+#include "script/script_cells.h"
 #include "script/script_events.h"
 #include "script/script_game_state.h"
 #include "script/script_tags.h"
@@ -74,7 +75,9 @@ TEST_F(ValueLinesTest, EachKindWritesItsLinesAndReadsBackTheSame) {
         EXPECT_EQ(var_to_string(back.v), v.Text());
         if (back.v.kind == VarKind::Reference) {
             EXPECT_EQ(back.v.frame.present, v.v.frame.present);
-            if (v.v.frame.present != 0) EXPECT_EQ(back.v.frame.base, v.v.frame.base);
+            if (v.v.frame.present != 0) {
+                EXPECT_EQ(back.v.frame.base, v.v.frame.base);
+            }
         }
     }
 }
@@ -97,7 +100,7 @@ TEST_F(ValueLinesTest, RealsComeBackBitForBit) {
 }
 
 TEST_F(ValueLinesTest, StringsWithLineBreaksOrZeroBytesComeBackWhole) {
-    for (const std::string text : {std::string("one\r\ntwo"), std::string("cr\r"), std::string("a\0b", 3)}) {
+    for (const std::string& text : {std::string("one\r\ntwo"), std::string("cr\r"), std::string("a\0b", 3)}) {
         ScopedVar v;
         set_var_string(v.v, new_str_rec(text));
         const std::string lines = LinesOf(v.v);
@@ -339,6 +342,31 @@ TEST_F(SavedStateTest, AProgramSavedAtAnyTickGoesOnAsTheUninterruptedRun) {
         EXPECT_EQ(faults, expected);
     }
     EXPECT_TRUE(sawAllWaits) << "no tick saw the three waits at once";
+}
+
+// The script's table of game state round-trips through the file: saved, compiled afresh and loaded, every cell
+// hashes as before.
+TEST_F(SavedStateTest, TheScriptCellsHashTheSameAfterSavingAndLoading) {
+    GroupTaskEndTick = 6;
+    eventAt = [](int32_t tick) {
+        if (tick == 1) ZORL_raise_event2(24, 42, tick);
+    };
+    Compile(ThreeWaitsProgram);
+    RunTicks(0, 3);
+    ZORL_set_tag(-8, 80);
+    auto hash = [] {
+        core::StateHasher hasher;
+        core::HashCells(hasher, ScriptStateCells());
+        return hasher.Value();
+    };
+    const uint64_t before = hash();
+    const std::string text = ScriptStateText();
+    Compile(ThreeWaitsProgram);
+    EXPECT_NE(hash(), before);
+    Load(text);
+    EXPECT_EQ(hash(), before);
+    EXPECT_FALSE(ScriptImage().startingBlock->enabled);
+    EXPECT_EQ(ScriptStateText(), text);
 }
 
 const char* const TwoTriggersProgram = R"(
