@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/pak.h"
 #include "core/pak_text.h"
+#include "platform/file_io.h"
 #include "platform/scoped_hook.h"
 #include "script/game_builtins.h"
 #include "script/script_cells.h"
@@ -21,6 +24,7 @@
 #include "script/wait_queries.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/recording_world_hooks.h"
+#include "tests/fixtures/temp_tree.h"
 #include "world/game_state.h"
 #include "world/world_hooks.h"
 
@@ -409,6 +413,22 @@ TEST_F(SavedStateTest, ARenamedModuleVariableLosesOnlyItsValue) {
     EXPECT_EQ(var_to_string(module[0]), "1");
     EXPECT_EQ(module[1].kind, VarKind::Empty);
     EXPECT_EQ(var_to_string(module[2]), "[3]");
+}
+
+TEST_F(SavedStateTest, TheFileIsWrittenToDiskAndReadThroughThePack) {
+    Compile(TwoTriggersProgram);
+    RunTicks(0, 2);
+    const std::string text = ScriptStateText();
+    fixtures::TempTree tree;
+    std::filesystem::create_directories(tree.Root() / "Save");
+    ZORL_save_state(tree.Root() / "Save" / "zorl.txt");
+    EXPECT_EQ(fixtures::Text(platform::ReadFileBytes(tree.Root() / "Save" / "zorl.txt")), text);
+
+    Compile(TwoTriggersProgram);
+    core::TPak pak("test", tree.Folder(), "");
+    ZORL_load_state(pak, "Save\\zorl.txt");
+    EXPECT_EQ(ScriptStateText(), text);
+    EXPECT_THROW(ZORL_load_state(pak, "Save\\missing.txt"), core::InOutError);
 }
 
 TEST_F(SavedStateTest, NotCompiledUnloadsTheScripts) {
