@@ -2,8 +2,11 @@
 
 #include <cstdint>
 
+#include "script/saved_script_state.h"
 #include "script/script_events.h"
 #include "script/script_game_state.h"
+#include "script/script_state.h"
+#include "script/script_tags.h"
 #include "script/threads.h"
 #include "script/unit_names.h"
 
@@ -15,14 +18,54 @@ using core::Hashed;
 using core::HashOf;
 using core::StateHasher;
 
-// The interrupted thread goes in as its place in the thread list (1 the first), 0 for none.
-void HashInterruptedThread(StateHasher& h) {
+// A marked thread goes in as its place in the thread list (1 the first), 0 for none.
+void HashThreadPlace(StateHasher& h, const tscriptthread* marked) {
     int32_t place = 0;
     int32_t k = 1;
     for (const tscriptthread* t = ThreadList; t != nullptr && place == 0; t = t->next, ++k) {
-        if (t == InterruptedThread) place = k;
+        if (t == marked) place = k;
     }
     h.Add(place);
+}
+
+void HashInterruptedThread(StateHasher& h) {
+    HashThreadPlace(h, InterruptedThread);
+}
+
+void HashExclusiveThread(StateHasher& h) {
+    HashThreadPlace(h, ExclusiveThread);
+}
+
+// Values go in as their saved lines, which tell every value apart.
+void HashSavedValue(StateHasher& h, const tvar& v) {
+    std::string lines;
+    AppendValueLines(lines, v);
+    h.Add(lines);
+}
+
+void HashScriptVariables(StateHasher& h) {
+    const ScriptVariableArrays& vars = ScriptVariables();
+    for (const std::vector<tvar>* values : {&vars.global, &vars.exported, &vars.module}) {
+        h.Add(static_cast<uint32_t>(values->size()));
+        for (const tvar& v : *values) HashSavedValue(h, v);
+    }
+}
+
+// A thread's owner goes in as the entry address of its block (-1 for none).
+void HashScriptThreads(StateHasher& h) {
+    for (const tscriptthread* t = ThreadList; t != nullptr; t = t->next) {
+        h.Add(t->live, t->ip, t->waitKind, t->waitTicks, t->waitHandle, t->sync,
+              t->owner != nullptr ? t->owner->entry : int32_t{-1}, t->paramDepth, t->evalDepth, t->callDepth);
+        HashSavedValue(h, t->R);
+        for (int32_t k = 0; k < t->paramDepth; ++k) HashSavedValue(h, t->P[static_cast<size_t>(k)]);
+        for (int32_t k = 0; k < t->evalDepth; ++k) HashSavedValue(h, t->E[static_cast<size_t>(k)]);
+        for (int32_t k = 0; k < t->callDepth; ++k) h.Add(t->C[static_cast<size_t>(k)]);
+    }
+}
+
+void HashScriptTags(StateHasher& h) {
+    h.Add(static_cast<uint32_t>(ScriptTags().size()));
+    for (const ScriptTag& tag : ScriptTags()) h.Add(tag.key, tag.value);
 }
 
 void HashUnitNames(StateHasher& h) {
@@ -60,6 +103,10 @@ const core::StateCell scriptCells[] = {
     {"FirstTickDone", Hashed, [] { FirstTickDone = false; }, HashOf<FirstTickDone>},
     {"ScriptClockOffset", Hashed, [] { ScriptClockOffset = 0; }, HashOf<ScriptClockOffset>},
     {"InterruptedThread", Hashed, [] { InterruptedThread = nullptr; }, HashInterruptedThread},
+    {"ExclusiveThread", Hashed, [] { ExclusiveThread = nullptr; }, HashExclusiveThread},
+    {"ScriptThreads", Hashed, ZORL_free_threads, HashScriptThreads},
+    {"ScriptVariables", Hashed, FreeScriptVariables, HashScriptVariables},
+    {"ScriptTags", Hashed, ZORL_clear_tags, HashScriptTags},
     {"UnitNames", Hashed, ZORL_free_unit_names, HashUnitNames},
     {"ScriptGameState", Hashed, ClearScriptGameState, HashScriptGameState},
 };

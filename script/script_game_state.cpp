@@ -1,6 +1,7 @@
 #include "script/script_game_state.h"
 
 #include "script/script_events.h"
+#include "script/script_tags.h"
 #include "world/game_state.h"
 
 namespace zorl {
@@ -112,6 +113,8 @@ void ResetScriptGameState() {
     ScriptClockOffset = 0;
     set_var_empty_list(s.debugStrings);
     set_var_empty_list(s.displayStrings);
+
+    ZORL_clear_tags();
 
     world::GameSpeedIndex = world::NormalGameSpeedIndex;
 }

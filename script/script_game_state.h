@@ -58,8 +58,8 @@ void SetDifficulty(int32_t value);
 // The mission start's reset of the scripts' side of the game: the switches back to their start (multiplayer score,
 // world frozen, in-game video and interface hidden off, prediction on, human prediction off, hide interface
 // automatically on), the creation parameters initialised with `bc_tread` on and the dialogue not skipped, the
-// mission result empty, the medals and the two string lists empty lists, the script clock offset 0, and the game
-// speed index normal.
+// mission result empty, the medals and the two string lists empty lists, the script clock offset 0, the tags
+// emptied, and the game speed index normal.
 void ResetScriptGameState();
 
 // The whole record back to a fresh start, its values released (the table of game state's reset).

@@ -11,11 +11,13 @@
 #include <tuple>
 #include <vector>
 
+#include "core/pak_text.h"
 #include "script/code_file.h"
 #include "script/code_image.h"
 #include "script/compile_mission.h"
 #include "script/lexer.h"
 #include "script/runtime_error.h"
+#include "script/saved_script_state.h"
 #include "script/script_events.h"
 #include "script/script_install.h"
 #include "script/script_state.h"
@@ -140,8 +142,16 @@ protected:
 
     // Runs the loaded scripts tick by tick with the case's events and compares what they wrote.
     void RunCase(const std::string& name, const GoldenCase& c) {
+        RunTicks(name, c, 0, c.ticks);
+        EXPECT_EQ(recorded, c.expect) << name << "\nexpected:\n"
+                                      << GoldenLines(c.expect) << "written:\n"
+                                      << GoldenLines(recorded);
+    }
+
+    // Runs the script steps of the ticks from `from` up to `to` (not included) with the case's events.
+    void RunTicks(const std::string& name, const GoldenCase& c, int32_t from, int32_t to) {
         try {
-            for (int32_t tick = 0; tick < c.ticks; ++tick) {
+            for (int32_t tick = from; tick < to; ++tick) {
                 world::CurrentTick = tick;
                 for (const GoldenEvent& event : c.events) {
                     if (event.tick != tick) continue;
@@ -154,9 +164,6 @@ protected:
         } catch (const ScriptError& e) {
             ADD_FAILURE() << name << ": the run raised " << e.what();
         }
-        EXPECT_EQ(recorded, c.expect) << name << "\nexpected:\n"
-                                      << GoldenLines(c.expect) << "written:\n"
-                                      << GoldenLines(recorded);
     }
 
     // The case's sources as the files of a mission folder, and the entries that list them in order.
@@ -201,6 +208,40 @@ TEST_P(GoldenTest, RunWritesTheExpectedLines) {
     ASSERT_FALSE(c.expectsCompileError) << name << " compiled, but expects: " << c.compileError;
 
     RunCase(name, c);
+}
+
+// Saved after the script step of any tick, compiled afresh and loaded, a program goes on writing exactly what the
+// uninterrupted run writes from there on.
+TEST_P(GoldenTest, SavedAtEveryTickAndResumedWritesTheSameLines) {
+    const std::string name = GetParam();
+    std::string error;
+    const GoldenCase c = ReadGoldenCase(std::string(TREV_GOLDEN_DIR) + "/" + name + ".zg", error);
+    ASSERT_TRUE(error.empty()) << name << ": " << error;
+    if (c.expectsCompileError) return;
+
+    fixtures::ScriptSources sources;
+    for (const auto& [source, text] : c.sources) sources.Add(source, text);
+    for (int32_t saved = 1; saved < c.ticks; ++saved) {
+        SCOPED_TRACE("saved after tick " + std::to_string(saved - 1));
+        recorded.clear();
+        ZORL_compile_mission();
+        RunTicks(name, c, 0, saved);
+        const std::string text = ScriptStateText();
+        const int32_t clockOffset = ScriptClockOffset;  // kept by the saved game beside the scripts
+
+        ZORL_free_all();
+        ZORL_compile_mission();
+        core::PakTextFile file;
+        file.Assign("zorl.txt", fixtures::Bytes(text));
+        ReadScriptState(file);
+        FirstTickDone = true;
+        ScriptClockOffset = clockOffset;
+        RunTicks(name, c, saved, c.ticks);
+        EXPECT_EQ(recorded, c.expect) << name << "\nexpected:\n"
+                                      << GoldenLines(c.expect) << "written:\n"
+                                      << GoldenLines(recorded);
+        ZORL_free_all();
+    }
 }
 
 // The tool compiles the case into code.bin; loaded from there it is the same program, with the same check sums,

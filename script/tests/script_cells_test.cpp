@@ -12,6 +12,7 @@
 #include "script/script_events.h"
 #include "script/script_game_state.h"
 #include "script/script_state.h"
+#include "script/script_tags.h"
 #include "script/threads.h"
 #include "script/unit_names.h"
 #include "world/object_table.h"
@@ -36,13 +37,17 @@ protected:
 };
 
 TEST_F(ScriptCellsTest, EveryCellChangesTheHashAndItsResetBringsBackTheFreshHash) {
-    alloc_thread();  // the interrupted thread is taken apart by its place in the list
-    tscriptthread* second = alloc_thread();
+    // The marked threads are told apart by their place in the list; the reset frees the threads, so each change
+    // makes its own.
     const std::map<std::string, std::function<void()>> changes{
         {"ScriptsLoaded", [] { ScriptsLoaded = true; }},
         {"FirstTickDone", [] { FirstTickDone = true; }},
         {"ScriptClockOffset", [] { ScriptClockOffset = -35; }},
-        {"InterruptedThread", [second] { InterruptedThread = second; }},
+        {"InterruptedThread", [] { alloc_thread(), InterruptedThread = alloc_thread(); }},
+        {"ExclusiveThread", [] { alloc_thread(), ExclusiveThread = alloc_thread(); }},
+        {"ScriptThreads", [] { alloc_thread(); }},
+        {"ScriptVariables", [] { set_var_int(ScriptVariables().module.emplace_back(), 3); }},
+        {"ScriptTags", [] { ZORL_set_tag(4, 1); }},
         {"UnitNames",
          [] {
              world::NewNumberedRecord<world::tclovek>(7)->ident = "Hero";
