@@ -225,6 +225,8 @@ extern std::vector<std::unique_ptr<ResourcePool>> PoolList;
 extern bool MultiBaseMode;
 // On: every new base gets a pool of its own. Off: a side's bases share its last pool.
 extern bool PoolPerBase;
+// Set only while a pool's recount asks a building what it draws: a factory then switches its extensions.
+extern bool BaseRecountActive;
 
 // Multiplayer: the flag of a running multiplayer game, the players (at most 8, from 0) and per side 1..8 the player
 // that plays it or -1. The network layer fills them.

@@ -27,8 +27,12 @@ bool IsMineMarker(const MapMarker& marker);
 // entries) and cuts the list after them; the entries cut are cleared. The count never grows.
 void ClearDynamicMarkers();
 
-// Rebuilds the dynamic entries from the buildings and their bases. The bases give it its body; until then it keeps
-// the list as it is.
+// Rebuilds the dynamic entries: cuts the list back to its permanent part, then walks the placed objects in number
+// order and appends, while the list holds fewer than 200, an entry for every building short of power, staff, an
+// extension, a teleport exit or an apeman, about to finish a construction step, and for every remote-controlled vehicle
+// with an operator and a positive `animState4` (kind 6). Each entry is seen by team 0 and by its object's team. A
+// building's `lowPowerMark` is set when its power entry shows no base or a power level below 60, and for a staffed
+// control tower of an unpowered base; cleared otherwise.
 void RefreshMapMarkers();
 
 // Adds a permanent marker at a hex of the map that holds neither a marker nor an occupant: the list is cut back to

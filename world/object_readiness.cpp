@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "world/bases.h"
 #include "world/game_state.h"
 #include "world/object_predicates.h"
 #include "world/object_records.h"
@@ -44,13 +45,6 @@ bool ReadinessControlWorks(const tvehicle& vehicle) {
         case VehicleControl::Remote: return HasRemoteLink(&vehicle);
         default: return true;
     }
-}
-
-// The pool of a base; nil for a number outside the list and for a base without one.
-const ResourcePool* ReadinessPoolOfBase(int32_t baseNumber) {
-    if (baseNumber < 1 || baseNumber > static_cast<int32_t>(BaseList.size())) return nullptr;
-    const BaseRecord* base = BaseList[static_cast<size_t>(baseNumber - 1)].get();
-    return base != nullptr ? base->pool : nullptr;
 }
 
 bool ReadinessKindIn(int32_t kind, std::initializer_list<int32_t> kinds) {
@@ -213,7 +207,7 @@ tmapobject* FindLinkingObject(const tmapobject* object) {
 // Base power
 
 bool BaseUnpowered(int32_t baseNumber) {
-    const ResourcePool* pool = ReadinessPoolOfBase(baseNumber);
+    const ResourcePool* pool = PoolOfBase(baseNumber);
     return pool == nullptr || pool->powerLevel == 0;
 }
 
@@ -221,7 +215,7 @@ bool HasPowerSource(const tmapobject* object) {
     if (object == nullptr) return false;
     const tbuilding* building = As<tbuilding>(object);
     if (building == nullptr) return true;
-    const ResourcePool* pool = ReadinessPoolOfBase(building->baseNumber);
+    const ResourcePool* pool = PoolOfBase(building->baseNumber);
     return pool != nullptr && pool->output > 0;
 }
 

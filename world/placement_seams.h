@@ -17,6 +17,8 @@ void ApplyMovingObjectSight(tmapobject& object, bool add);
 void RefreshViewersAround(tmapobject* except, int32_t x, int32_t y, bool add, int32_t radius);
 // Starts the object's slow-down field.
 void StartDrainingPower(tmapobject& object);
+// Ends the object's slow-down field.
+void StopDrainingPower(tmapobject& object);
 // Recomputes the object's values, with those its container gives.
 void RecomputeStatsWithContainer(tmapobject& object);
 

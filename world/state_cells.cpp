@@ -294,6 +294,7 @@ const core::StateCell worldCells[] = {
     {"BaseList", Hashed, [] { BaseList.clear(), PoolList.clear(); }, HashBases},  // with PoolList
     {"MultiBaseMode", Hashed, [] { MultiBaseMode = true; }, HashOf<MultiBaseMode>},
     {"PoolPerBase", Hashed, [] { PoolPerBase = true; }, HashOf<PoolPerBase>},
+    {"BaseRecountActive", Hashed, [] { BaseRecountActive = false; }, HashOf<BaseRecountActive>},
     {"MultiplayerGame", Hashed, [] { MultiplayerGame = false; }, HashOf<MultiplayerGame>},
     {"PlayerTable", Hashed, [] { PlayerTable = PlayerTableState{}; }, HashOf<PlayerTable>},
     {"SidePlayerTable", Hashed, [] { SidePlayerTable.Fill(NoPlayer); }, HashOf<SidePlayerTable>},

@@ -115,6 +115,7 @@ const std::map<std::string, std::function<void()>>& CellChanges() {
         {"BaseList", [] { PoolList.push_back(std::make_unique<ResourcePool>()); }},
         {"MultiBaseMode", [] { MultiBaseMode = false; }},
         {"PoolPerBase", [] { PoolPerBase = false; }},
+        {"BaseRecountActive", [] { BaseRecountActive = true; }},
         {"MultiplayerGame", [] { MultiplayerGame = true; }},
         {"PlayerTable", [] { PlayerTable.players[7].name = "Ann"; }},
         {"SidePlayerTable", [] { SidePlayerTable[8] = 0; }},
