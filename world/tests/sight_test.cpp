@@ -130,6 +130,23 @@ TEST_F(SightTest, AHighCliffHidesTheLevelHexBehindIt) {
     EXPECT_EQ(V(9, 2), 0);
 }
 
+TEST_F(SightTest, ABuildingPutOnTheMapShadowsTheViewersAroundAndTakingItOffGivesTheViewBack) {
+    MakeFlatMap(20, 5);
+    DefBuildings.building[1].obstacle = true;
+    tclovek* viewer = Viewer(12, 2, 6);
+    ASSERT_GT(V(8, 2), 0);
+    tbuilding* b = Put<tbuilding>(0, 3, 10, 2);
+    b->buildingType = 1;
+    b->unitSize = 1;
+    PutOnMap(*b, false);
+    EXPECT_EQ(V(8, 2), 0);
+    EXPECT_GT(V(10, 2), 0) << "the building itself is seen";
+    TakeOffMap(*b, false);
+    EXPECT_GT(V(8, 2), 0);
+    TakeOffMap(*viewer, true);
+    EXPECT_TRUE(AllCountersZero());
+}
+
 TEST_F(SightTest, ManyStrongObserversOnOneHexDoNotWrapTheCounter) {
     MakeFlatMap(5, 5);
     for (int32_t i = 0; i < 200; ++i) AddVisionAt(3, 2, 1, 256);
@@ -271,6 +288,24 @@ TEST_F(SightCallOutTest, AScientistFindsTheDepositsItsTechnologyLetsItSee) {
         ASSERT_EQ(shell.size(), 1u);
         EXPECT_NE(shell[0].find("30000, 2, 10, 4)"), std::string::npos) << shell[0];
     }
+}
+
+TEST_F(SightCallOutTest, ScientistsLookAgainWhenTheirSideLearnsToSeeAldurium) {
+    MapMarkerList.count = 1;
+    MapMarkerList.entries[1] = MapMarker{10, 4, 2, {}, 0};
+    MapCell(10, 4).markerIndex = 1;
+    tclovek* s = Put<tclovek>(7, 1, 8, 4);
+    s->unitSize = 1;
+    s->sight = 4;
+    s->humanClass = 4;
+    PutOnMap(*s, true);
+    EXPECT_EQ(MapMarkerList.entries[1].visible[1], 0);
+    SideTechState[20][1].researched = 1;
+    RefreshScientistSight(2);
+    EXPECT_EQ(MapMarkerList.entries[1].visible[1], 0) << "another side's scientists only";
+    RefreshScientistSight(0);
+    EXPECT_EQ(MapMarkerList.entries[1].visible[1], 1);
+    EXPECT_EQ(V(8, 4), 256) << "the sight was given back once";
 }
 
 TEST_F(SightCallOutTest, NoHintAtTheFirstTickAndNoDiscoveryForAnotherSidesScientist) {
