@@ -363,6 +363,35 @@ TEST_F(SightCallOutTest, ACrateOfCansComingIntoSightIsCalledOutAndAnArtefactCrat
     }
 }
 
+TEST_F(SightCallOutTest, AnEnemyComingIntoSightIsCalledOutByThePlayersNearestHuman) {
+    struct Case {
+        uint8_t attitude;
+        bool calledOut;
+    };
+    for (const Case& c : {Case{Attitude::Enemy, true}, Case{Attitude::Neutral, false}}) {
+        SCOPED_TRACE(int{c.attitude});
+        Fresh();
+        SideAttitudes[1][2] = c.attitude;
+        tclovek* watcher = Put<tclovek>(3, 1, 6, 4);
+        watcher->unitSize = 1;
+        PutOnMap(*watcher, false);
+        tclovek* foe = Put<tclovek>(4, 2, 9, 4);
+        foe->unitSize = 1;
+        PutOnMap(*foe, false);
+        watcher->sight = 4;
+        ApplyObjectSight(*watcher, true);
+        EXPECT_EQ(foe->seenBy[1], 1);
+        EXPECT_EQ(Sounds(), c.calledOut ? std::vector<std::string>{"SayExclamation(6, #3, 27, 0, 0)"}
+                                        : std::vector<std::string>{});
+        // Going out of sight and back in with another viewing side says nothing here.
+        RecordHooks().ClearCalls();
+        ViewingSide = 2;
+        ApplyObjectSight(*watcher, false);
+        ApplyObjectSight(*watcher, true);
+        EXPECT_TRUE(Sounds().empty());
+    }
+}
+
 class SeeingPlaceTest : public SightTest {};
 
 TEST_F(SeeingPlaceTest, ATemporaryPlaceVanishesAfterItsTimeWithItsDiscForEverySide) {
