@@ -10,6 +10,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace world {
@@ -29,7 +30,7 @@ inline constexpr uint8_t FogUnexploredRedraw = 132;
 // The bit of `tmapcell::explored` for each side 0..8; side 0 has none.
 inline constexpr std::array<uint8_t, 9> ExploredBitOfSide{0, 2, 4, 8, 16, 32, 64, 128, 1};
 constexpr uint8_t ExploredBit(int32_t side) {
-    return side >= 0 && side <= 8 ? ExploredBitOfSide[static_cast<size_t>(side)] : 0;
+    return side >= 0 && side <= 8 ? ExploredBitOfSide[static_cast<std::size_t>(side)] : 0;
 }
 
 // Adds delta to side's counter of the hex (nothing off the map or for a side outside 0..8). A counter at 0 or above

@@ -216,7 +216,9 @@ TEST_F(SightTest, RecountKeepsExplorationAndMarksAndTheResetForgetsExploration) 
     EXPECT_NE(MapCell(20, 2).explored & ExploredBit(1), 0);
     size_t i = 0;
     ForEachHex([&](int32_t x, int32_t y) {
-        if (x != 25 || y != 2) EXPECT_EQ(V(x, y), before[i]) << x << "," << y;
+        if (x != 25 || y != 2) {
+            EXPECT_EQ(V(x, y), before[i]) << x << "," << y;
+        }
         ++i;
     });
     EXPECT_EQ(MapCell(5, 2).fog, 1);
