@@ -60,7 +60,7 @@ struct tmapcell {
     // Bit 0: an object is drawn from this hex; bit 1: an object's own position; bit 2: an element is drawn from
     // this hex; bit 3: an element's own position.
     uint8_t drawBits = 0;
-    std::array<int16_t, SideSlots> vision{};  // vision counter of each side
+    std::array<int32_t, SideSlots> vision{};  // vision counter of each side
     // Kind of the object each side last saw here; 255 never seen.
     std::array<uint8_t, SideSlots> lastSeenKind{255, 255, 255, 255, 255, 255, 255, 255, 255};
     uint8_t walkFlags = 0;               // bits 0 and 1 block vehicles, bits 2 and 3 block walkers

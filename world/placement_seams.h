@@ -1,5 +1,5 @@
-// What placing and removing objects asks of the vision, the power drains and the unit statistics. Until those give
-// them their bodies these do nothing, so the grid alone changes.
+// What placing and removing objects asks of the vision, the power drains and the unit statistics. The sight calls
+// have their bodies in world/sight.cpp; until the others get theirs they do nothing, so the grid alone changes.
 #pragma once
 
 #include <cstdint>

@@ -26,11 +26,13 @@
 #include "world/rules_technologies.h"
 #include "world/rules_upgrades.h"
 #include "world/rules_vehicles.h"
+#include "world/seeing_places.h"
 #include "world/side_contacts.h"
 #include "world/side_options.h"
 #include "world/side_summary.h"
 #include "world/stats_history.h"
 #include "world/ticking_object.h"
+#include "world/vision_tables.h"
 
 namespace world {
 
@@ -287,6 +289,12 @@ const core::StateCell worldCells[] = {
     // Scratch records of the command icons: made again, zeroed, by the reset.
     {"IconPrototypes", NotHashed, ResetIconPrototypes, nullptr},
     {"RevealAll", Hashed, [] { RevealAll = 0; }, HashOf<RevealAll>},
+    {"SeeingPlaceList", Hashed, ClearSeeingPlaces, HashOf<SeeingPlaceList>},
+    // The geometry of sight and fire, built from constants; the reset builds it again like the movement tables.
+    {"SightDistanceTable", NotHashed, BuildVisionTables, HashOf<SightDistanceTable>},
+    {"RingAngleFirst", NotHashed, nullptr, HashOf<RingAngleFirst>},  // SightDistanceTable
+    {"RingAngleLast", NotHashed, nullptr, HashOf<RingAngleLast>},    // SightDistanceTable
+    {"RingOffset", NotHashed, nullptr, HashOf<RingOffset>},          // SightDistanceTable
     {"MapMarkerList", Hashed, ResetMapMarkerList, HashOf<MapMarkerList>},
     {"AreaList", Hashed, FreeAllAreas, [](StateHasher& h) { h.Add(AreaList()); }},
     {"AreaByShortcut", Hashed, nullptr, HashOf<AreaByShortcut>},  // AreaList

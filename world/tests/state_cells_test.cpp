@@ -37,11 +37,13 @@
 #include "world/rules_technologies.h"
 #include "world/rules_upgrades.h"
 #include "world/rules_vehicles.h"
+#include "world/seeing_places.h"
 #include "world/side_contacts.h"
 #include "world/side_options.h"
 #include "world/side_summary.h"
 #include "world/stats_history.h"
 #include "world/ticking_object.h"
+#include "world/vision_tables.h"
 
 namespace world {
 namespace {
@@ -108,6 +110,14 @@ const std::map<std::string, std::function<void()>>& CellChanges() {
         {"MissionScriptSources", [] { MissionScriptSources.push_back("#main"); }},
         {"IconPrototypes", [] { IconPrototypes.vehicle->fuel = 9; }},
         {"RevealAll", [] { RevealAll = 2; }},
+        {"SeeingPlaceList", [] { NewSeeingPlace(3, 4, 5, 6, 7); }},
+        {"SightDistanceTable", [] { SightDistanceTable[100][101] = 1; }},
+        {"RingAngleFirst", [] { RingAngleFirst[100][5][100] = 1; }},
+        {"RingAngleLast", [] { RingAngleLast[100][5][100] = 1; }},
+        {"RingOffset",
+         [] {
+             RingOffset[100][119] = {1, 1};
+         }},
         {"MapMarkerList", [] { MapMarkerList.entries[200].visible[8] = 1; }},
         {"AreaList", [] { NewArea("north", 0, false, ' ', 0, 0, 1, 1); }},
         {"AreaByShortcut", [] { AreaByShortcut['9'] = 1; }},

@@ -1,0 +1,342 @@
+#include "world/sight.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/text_table.h"
+#include "world/game_state.h"
+#include "world/ground_memory.h"
+#include "world/helpers.h"
+#include "world/hex_fog.h"
+#include "world/line_of_fire.h"
+#include "world/map_grid.h"
+#include "world/message_log.h"
+#include "world/object_predicates.h"
+#include "world/object_readiness.h"
+#include "world/object_table.h"
+#include "world/occupancy.h"
+#include "world/placement_seams.h"
+#include "world/seeing_places.h"
+#include "world/side_relations.h"
+#include "world/vision_tables.h"
+#include "world/world_hooks.h"
+
+namespace world {
+
+namespace {
+
+constexpr bool IsVisionTeam(int32_t side) {
+    return side >= 0 && side <= 8;
+}
+
+// Distance the sweep gives a hex beyond the distance table: out of every range.
+constexpr int32_t SweepFarDistance = 65535;
+
+constexpr int32_t CrateCallOut = 26;
+constexpr int32_t EnemyCallOut = 27;
+constexpr int32_t OilFoundCallOut = 24;
+constexpr int32_t AlduriumFoundCallOut = 25;
+constexpr int32_t CrateSpottedText = 381;
+constexpr int32_t DepositFoundText = 382;
+constexpr int32_t DepositHintMs = 30000;
+constexpr int32_t SightLogKind = 2;
+
+// Whether a moving object counts the hex for its seen count: while between hexes a one-hex object counts only its
+// own hex, and a large chassis not the three hexes on the side it is leaving.
+bool CountsHexForSeen(const tmapobject& o, int32_t x, int32_t y) {
+    if (!o.betweenHexes) return true;
+    if (o.unitSize == 1) return o.x == x && o.y == y;
+    if (o.unitSize == 3 || o.unitSize == 4) {
+        for (int32_t i = 2; i <= 4; ++i) {
+            const auto d = static_cast<size_t>(PositiveMod(o.moveDir + i, 6));
+            if (o.x + HexDx[d] == x && o.y + HexDy[d] == y) return false;
+        }
+    }
+    return true;
+}
+
+void CallOutNearest(int32_t x, int32_t y, int32_t code) {
+    if (tmapobject* h = NearestHumanOfSide(x, y, PlayerSide)) CurrentWorldHooks().SayExclamation(6, h, code, 0, 0);
+}
+
+bool IsInsideContainer(const tmapobject& o) {
+    const auto* h = As<tclovek>(&o);
+    return h != nullptr && h->container;
+}
+
+// The humans outside containers, the vehicles and the buildings on the map: the objects whose sight the recounts
+// give back.
+bool IsRecountedViewer(const tmapobject& o) {
+    if (!o.placed) return false;
+    if (o.kind == ObjectKind::Human) return !IsInsideContainer(o);
+    return o.kind == ObjectKind::Vehicle || o.kind == ObjectKind::Building;
+}
+
+// The value a hex at distance dist with the viewer dh levels above it gets.
+int32_t SweepValue(int32_t full, int32_t part, int32_t nearUnits, int32_t rangeUnits, int32_t dh, int32_t dist) {
+    if (nearUnits + 12 * dh + 15 >= dist) return full;
+    if (rangeUnits + 24 * dh + 30 < dist) return 0;
+    return part;
+}
+
+void DiscoverDeposit(tmapobject* viewer, int32_t x, int32_t y, int32_t k, int32_t side) {
+    const tmapcell& cell = MapCell(x, y);
+    if (cell.markerIndex == 0 || cell.markerIndex > MapMarkerList.count) return;
+    MapMarker& marker = MapMarkerList.entries[cell.markerIndex];
+    const int32_t m = marker.kind;
+    if (m <= 0 || m > k || marker.visible[side] != 0) return;
+    if (const auto* b = As<tbuilding>(cell.occupant)) {
+        if (SideTeam[b->side] != side) return;
+        const int32_t kind = BuildingKindOf(b->buildingType);
+        if (kind == BuildingKind::OilMine || kind == BuildingKind::AlduriteMine) return;
+    }
+    marker.visible[side] = 1;
+    if (viewer == nullptr || viewer->side != PlayerSide) return;
+    CurrentWorldHooks().SayExclamation(6, viewer, m == 1 ? OilFoundCallOut : AlduriumFoundCallOut, 0, 0);
+    const std::u16string text = core::GetText(DepositFoundText);
+    if (CurrentTick > 0) CurrentWorldHooks().AddHint(text, DepositHintMs, 2, x, y);
+    AddLogMessage(nullptr, text, SightLogKind, LogJump::ToHex, x, y);
+}
+
+void ApplySightAt(tmapobject& object, int32_t x, int32_t y, bool add) {
+    const int32_t a = object.sight;
+    if (a == -1 || object.side > 8) return;
+    int32_t k = 0;
+    if (add && object.kind == ObjectKind::Human) {
+        const auto* h = As<tclovek>(&object);
+        if (h != nullptr && h->humanClass == HumanClass::Scientist) k = SideHasTechnology(object.side, 20) ? 2 : 1;
+    }
+    const int32_t sign = add ? 1 : -1;
+    SightSweep(&object, x, y, k, sign * StrongSight, sign * WeakSight, SideTeam[object.side], a, (2 * a + 2) / 3);
+}
+
+}  // namespace
+
+void AddVisionAt(int32_t x, int32_t y, int32_t side, int32_t delta) {
+    if (!IsVisionTeam(side) || !IsHexOnMap(x, y)) return;
+    tmapcell& cell = MapCell(x, y);
+    tmapobject* o = cell.occupant;
+    const int32_t old = cell.vision[static_cast<size_t>(side)];
+    const bool wasSeen = o != nullptr && o->concealment < old;
+    const int32_t now = old + delta;
+    cell.vision[static_cast<size_t>(side)] = now;
+    if (now >= 0) cell.explored |= ExploredBit(side);
+    bool hadFogObjects = false;
+    if (side == ViewingSide && RevealAll == 0) {
+        if (now > 0 && old <= 0) {
+            SetHexFog(x, y, FogSeenRedraw);
+            hadFogObjects = cell.fogObject != 0;
+            CurrentWorldHooks().ForgetFogObjectsAt(x, y);
+            RefreshHexGroundMemory(x, y);
+        } else if (now == 0) {
+            SetHexFog(x, y, FogExploredRedraw);
+            CurrentWorldHooks().RefreshSpotsAt(x, y);
+            RefreshHexGroundMemory(x, y);
+        }
+    }
+    const int32_t change = static_cast<int32_t>(o != nullptr && o->concealment < now) - static_cast<int32_t>(wasSeen);
+    if (change != 0) UpdateSeenCount(side, x, y, hadFogObjects, change);
+    if (now >= 1) cell.lastSeenKind[static_cast<size_t>(side)] = o != nullptr ? o->kind : 0;
+}
+
+void UpdateSeenCount(int32_t side, int32_t x, int32_t y, bool hadFogObjects, int32_t change) {
+    if (!IsVisionTeam(side) || !IsHexOnMap(x, y)) return;
+    tmapobject* o = MapCell(x, y).occupant;
+    if (o == nullptr || !CountsHexForSeen(*o, x, y)) return;
+    uint8_t& count = o->seenBy[side];
+    const int32_t before = count;
+    count = static_cast<uint8_t>(before + change);
+    if (side != ViewingSide || RevealAll != 0) return;
+    if (count != 0 && before != 0) return;
+    const bool seen = count != 0;
+    switch (o->kind) {
+        case ObjectKind::Human:
+        case ObjectKind::Vehicle:
+            if (seen && o->side != PlayerSide && o->x == x && o->y == y && IsEnemyOfSide(PlayerSide, o) &&
+                IsPlayerTeamSide(side) && IsOperational(o)) {
+                CallOutNearest(x, y, EnemyCallOut);
+            }
+            break;
+        case ObjectKind::Building:
+            if (seen) {
+                CurrentWorldHooks().ForgetFogObjectsUnder(o);
+            } else {
+                CurrentWorldHooks().RememberFogBuilding(*As<tbuilding>(o));
+            }
+            break;
+        case ObjectKind::Crate:
+            if (!seen) {
+                CurrentWorldHooks().RememberFogCrate(*o);
+            } else if (!hadFogObjects && IsPlayerTeamSide(side) && o->material != Material::Artefact) {
+                CallOutNearest(x, y, CrateCallOut);
+                AddLogMessage(nullptr, core::GetText(CrateSpottedText), SightLogKind, LogJump::ToHex, x, y);
+            }
+            break;
+        default: break;
+    }
+}
+
+void SightSweep(tmapobject* object, int32_t x, int32_t y, int32_t k, int32_t full, int32_t part, int32_t side,
+                int32_t range, int32_t near) {
+    if (!IsVisionTeam(side) || !IsHexOnMap(x, y)) return;
+    const bool noShadow = range < -1;
+    range = std::abs(range);
+    near = std::abs(near);
+    const int32_t rangeUnits = 86 * range;
+    const int32_t nearUnits = 86 * near;
+    const int32_t h0 = MapCell(x, y).heightLevel;
+    const int32_t eye = h0 + 8;
+    AddVisionAt(x, y, side, full);
+    std::array<int8_t, RingAngles> line;
+    line.fill(-128);
+    for (int32_t ring = 1; ring <= MaxRing; ++ring) {
+        bool productive = false;
+        WalkRing(x, y, ring, [&](int32_t hx, int32_t hy, int32_t s, int32_t step) {
+            if (!IsHexOnMap(hx, hy)) return;
+            const tmapcell& cell = MapCell(hx, hy);
+            const int32_t dx = hx - x;
+            const int32_t dy = hy - y;
+            const int32_t dist = InSightTable(dx, dy) ? SightDistance(dx, dy) : SweepFarDistance;
+            bool visible = true;
+            if (!noShadow) {
+                const int32_t top = std::max(cell.heightLevel, cell.topLevel);
+                const int32_t slopeTop = (top - h0) * 1000 / dist;
+                int32_t own = 0;
+                if ((ring > 2 && IsObstacleElement(cell.element)) || IsObstacleBuilding(cell.occupant)) {
+                    own = 127;
+                } else {
+                    own = std::clamp((cell.heightLevel - eye) * 1000 / dist, -128, 127);
+                }
+                int32_t low = 127;
+                const int32_t first =
+                    RingAngleFirst[static_cast<size_t>(ring)][static_cast<size_t>(s)][static_cast<size_t>(step)];
+                const int32_t last =
+                    RingAngleLast[static_cast<size_t>(ring)][static_cast<size_t>(s)][static_cast<size_t>(step)];
+                for (int32_t a = first; a <= last; ++a) {
+                    int8_t& slot = line[static_cast<size_t>((a + RingAngles) % RingAngles)];
+                    low = std::min<int32_t>(low, slot);
+                    slot = static_cast<int8_t>(std::max<int32_t>(slot, own));
+                }
+                visible = low < slopeTop;
+            }
+            const int32_t dh = std::max(h0 - cell.heightLevel, 0);
+            const int32_t value = SweepValue(full, part, nearUnits, rangeUnits, dh, dist);
+            if (visible && value != 0) {
+                AddVisionAt(hx, hy, side, value);
+                productive = true;
+            }
+            if (k > 0 && value > 0 && (visible || As<tbuilding>(cell.occupant) != nullptr)) {
+                DiscoverDeposit(object, hx, hy, k, side);
+            }
+        });
+        if (!productive) break;
+    }
+}
+
+void SightDisc(int32_t x, int32_t y, int32_t r, int32_t value, int32_t side) {
+    if (!IsVisionTeam(side)) return;
+    AddVisionAt(x, y, side, value);
+    for (int32_t ring = 1; ring <= r; ++ring) {
+        WalkRing(x, y, ring, [&](int32_t hx, int32_t hy, int32_t, int32_t) { AddVisionAt(hx, hy, side, value); });
+    }
+}
+
+void ApplyObjectSight(tmapobject& object, bool add) {
+    ApplySightAt(object, object.x, object.y, add);
+}
+
+void ApplyMovingObjectSight(tmapobject& object, bool add) {
+    ApplySightAt(object, object.x, object.y, add);
+    if (object.betweenHexes) ApplySightAt(object, object.prevX, object.prevY, add);
+}
+
+void RefreshViewersAround(tmapobject* except, int32_t x, int32_t y, bool add, int32_t extra) {
+    for (tmapobject& o : TableObjects()) {
+        if (&o == except || !o.placed || o.sight <= 0 || IsInsideContainer(o)) continue;
+        if (HexDistance(o.x, o.y, x, y) >= extra + 30 || !CanSeeHex(o, x, y, extra)) continue;
+        if (o.kind == ObjectKind::Building) {
+            RemoveObjectFromMap(o, !add);
+            PlaceObjectOnMap(o, add);
+        } else {
+            ApplyMovingObjectSight(o, add);
+        }
+    }
+}
+
+void RefreshScientistSight(int32_t side) {
+    for (tmapobject& o : TableObjects()) {
+        const auto* h = As<tclovek>(&o);
+        if (h == nullptr || !o.placed || h->container || h->humanClass != HumanClass::Scientist) continue;
+        if (side > 0 && o.side != side) continue;
+        ApplyMovingObjectSight(o, false);
+        ApplyMovingObjectSight(o, true);
+    }
+}
+
+void ResetVision() {
+    if (MapGrid == nullptr) return;
+    ForEachHex(*MapGrid, [](int32_t x, int32_t y) {
+        tmapcell& c = MapCell(x, y);
+        c.explored = 0;
+        c.vision.fill(0);
+        c.lastSeenKind.fill(255);
+    });
+    for (tmapobject& o : TableObjects()) {
+        if (!IsRecountedViewer(o)) continue;
+        RemoveMovingObject(o, false);
+        PlaceMovingObject(o, true);
+    }
+    CurrentWorldHooks().ClearFogObjects();
+    MarkAllHexesForRedraw();
+}
+
+void RecomputeVision() {
+    if (MapGrid == nullptr) return;
+    ForEachHex(*MapGrid, [](int32_t x, int32_t y) {
+        for (int32_t& v : MapCell(x, y).vision) v = v < PermanentMarkBelow ? PermanentMark : 0;
+    });
+    for (tmapobject& o : TableObjects()) {
+        if (o.placed) o.seenBy.Fill(0);
+    }
+    for (tmapobject* o : OffTableObjects()) o->seenBy.Fill(0);
+    for (tmapobject& o : TableObjects()) {
+        if (!IsRecountedViewer(o)) continue;
+        RemoveMovingObject(o, false);
+        PlaceMovingObject(o, true);
+        if (o.betweenHexes && IsHexOnMap(o.prevX, o.prevY)) MapCell(o.prevX, o.prevY).drawBits &= ~uint8_t{3};
+    }
+    ApplyAllSeeingPlaces();
+    MarkAllHexesForRedraw();
+}
+
+void MarkAllHexesForRedraw() {
+    if (MapGrid == nullptr) return;
+    ForEachHex(*MapGrid, [](int32_t x, int32_t y) {
+        const tmapcell& c = MapCell(x, y);
+        uint8_t state = FogUnexploredRedraw;
+        if (IsVisionTeam(ViewingSide) && c.vision[ViewingSide] >= 1) {
+            state = FogSeenRedraw;
+        } else if ((c.explored & ExploredBit(ViewingSide)) != 0) {
+            state = FogExploredRedraw;
+        }
+        SetHexFog(x, y, state);
+    });
+}
+
+void MarkHexExplored(int32_t side, int32_t x, int32_t y) {
+    if (!IsVisionTeam(side) || !IsHexOnMap(x, y)) return;
+    const int32_t team = SideTeam[side];
+    if (!IsVisionTeam(team)) return;
+    tmapcell& cell = MapCell(x, y);
+    const uint8_t bit = ExploredBit(team);
+    if ((cell.explored & bit) != 0) return;
+    cell.explored |= bit;
+    if (team != ViewingSide) return;
+    SetHexFog(x, y, FogExploredRedraw);
+    RefreshHexGroundMemory(x, y);
+    if (auto* b = As<tbuilding>(cell.occupant); b != nullptr && b->seenBy[ViewingSide] == 0 && RevealAll == 0) {
+        CurrentWorldHooks().RememberFogBuildingAt(*b);
+    }
+}
+
+}  // namespace world

@@ -1,0 +1,35 @@
+#include "world/vision_tables.h"
+
+#include "platform/rounding.h"
+
+namespace world {
+
+std::array<std::array<uint16_t, 2 * MaxSightOffset + 1>, 2 * MaxSightOffset + 1> SightDistanceTable;
+RingAngleTable RingAngleFirst;
+RingAngleTable RingAngleLast;
+std::array<std::array<HexPos, RingAngles>, MaxRing + 1> RingOffset;
+
+void BuildVisionTables() {
+    for (int32_t dx = -MaxSightOffset; dx <= MaxSightOffset; ++dx) {
+        for (int32_t dy = -MaxSightOffset; dy <= MaxSightOffset; ++dy) {
+            SightDistanceTable[static_cast<size_t>(dx + MaxSightOffset)][static_cast<size_t>(dy + MaxSightOffset)] =
+                static_cast<uint16_t>(HexDeltaLength(dx, dy));
+        }
+    }
+    for (int32_t r = 1; r <= MaxRing; ++r) {
+        WalkRing(0, 0, r, [r](int32_t hx, int32_t hy, int32_t s, int32_t k) {
+            const double rr = r;
+            const auto first = static_cast<int32_t>(platform::RoundHalfEven((k - 1.5) * 20.0 / rr + 20.0 * s + 0.501));
+            const auto last = static_cast<int32_t>(platform::RoundHalfEven((k - 0.5) * 20.0 / rr + 20.0 * s - 0.499));
+            RingAngleFirst[static_cast<size_t>(r)][static_cast<size_t>(s)][static_cast<size_t>(k)] =
+                static_cast<int8_t>(first);
+            RingAngleLast[static_cast<size_t>(r)][static_cast<size_t>(s)][static_cast<size_t>(k)] =
+                static_cast<int8_t>(last);
+            for (int32_t a = first; a <= last; ++a) {
+                RingOffset[static_cast<size_t>(r)][static_cast<size_t>((a + RingAngles) % RingAngles)] = {hx, hy};
+            }
+        });
+    }
+}
+
+}  // namespace world

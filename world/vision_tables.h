@@ -1,0 +1,60 @@
+// The geometry tables of sight and fire, built once at start-up: the straight distance of every hex offset up to
+// 100 columns and rows, and for every ring around a hex the angles (in 1/120 of a turn) each of its hexes covers
+// seen from the centre, with the ring hex that covers each angle. No trigonometry runs in the game; the sweeps and
+// the line of fire read these.
+//
+// A ring of radius r around (x, y) is walked from (x, y) + r steps in direction 4: for each side s = 0..5 in turn
+// r hexes are visited, stepping once in direction s after each. Step k (1..r) of side s is the hex's place on the
+// ring.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "world/hex_geometry.h"
+
+namespace world {
+
+inline constexpr int32_t MaxSightOffset = 100;  // columns or rows the distance table covers either way
+inline constexpr int32_t MaxRing = 100;
+inline constexpr int32_t RingAngles = 120;
+
+// SightDistanceTable[dx + 100][dy + 100] = HexDeltaLength(dx, dy).
+extern std::array<std::array<uint16_t, 2 * MaxSightOffset + 1>, 2 * MaxSightOffset + 1> SightDistanceTable;
+// [ring 1..100][side 0..5][step 1..100]; index 0 of ring and step unused. The angles may run below 0 and up to 119;
+// they are read mod 120.
+using RingAngleTable = std::array<std::array<std::array<int8_t, MaxRing + 1>, 6>, MaxRing + 1>;
+extern RingAngleTable RingAngleFirst;
+extern RingAngleTable RingAngleLast;
+// RingOffset[ring 1..100][angle 0..119]: the offset of the ring hex that covers the angle (the later hex of the walk
+// where two overlap).
+extern std::array<std::array<HexPos, RingAngles>, MaxRing + 1> RingOffset;
+
+// Fills the three tables. Cheap enough to run again; the results never change.
+void BuildVisionTables();
+
+// Whether |dx| and |dy| are within the distance table.
+constexpr bool InSightTable(int32_t dx, int32_t dy) {
+    return dx >= -MaxSightOffset && dx <= MaxSightOffset && dy >= -MaxSightOffset && dy <= MaxSightOffset;
+}
+// The distance of an offset inside the table.
+inline int32_t SightDistance(int32_t dx, int32_t dy) {
+    return SightDistanceTable[static_cast<size_t>(dx + MaxSightOffset)][static_cast<size_t>(dy + MaxSightOffset)];
+}
+
+// Calls f(hx, hy, side, step) for every hex of the ring of radius r >= 1 around (x, y) in walk order, on the map
+// or not.
+template <typename F>
+void WalkRing(int32_t x, int32_t y, int32_t r, F&& f) {
+    int32_t hx = x + r * HexDx[4];
+    int32_t hy = y + r * HexDy[4];
+    for (int32_t s = 0; s < 6; ++s) {
+        for (int32_t k = 1; k <= r; ++k) {
+            f(hx, hy, s, k);
+            hx += HexDx[static_cast<size_t>(s)];
+            hy += HexDy[static_cast<size_t>(s)];
+        }
+    }
+}
+
+}  // namespace world
