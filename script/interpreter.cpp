@@ -542,10 +542,29 @@ inline const tvar* PlainLocal(tscriptthread& t, int32_t level, int32_t index) {
     return slot != nullptr && IsPlainValue(*slot) ? slot : nullptr;
 }
 
-// The slot a reference on the evaluation stack designates when it names a local of a known frame, else null.
-inline tvar* FramedLocalSlot(tscriptthread& t, const tvar& ref) {
-    if (ref.kind != VarKind::Reference || ref.scope < 0 || ref.frame.present == 0) return nullptr;
-    return LocalSlot(t, ref.frame.base, ref.word);
+// The slot a reference designates when it names a global, exported or module variable, or a local of a known frame;
+// null for a game variable, a local without its frame, or a variable that does not exist.
+inline tvar* VariableSlot(tscriptthread& t, const tvar& ref) {
+    if (ref.kind != VarKind::Reference) return nullptr;
+    switch (ref.scope) {
+        case ScopeModule: return Slot(ScriptVariables().module, ref.word);
+        case ScopeGlobal: return Slot(ScriptVariables().global, ref.word);
+        case ScopeExport: return Slot(ScriptVariables().exported, ref.word);
+        default: return ref.scope >= 0 && ref.frame.present != 0 ? LocalSlot(t, ref.frame.base, ref.word) : nullptr;
+    }
+}
+
+// Module variable `n` when it holds a value that owns nothing; else null.
+inline const tvar* PlainModuleVariable(int32_t n) {
+    const tvar* slot = Slot(ScriptVariables().module, n);
+    return slot != nullptr && IsPlainValue(*slot) ? slot : nullptr;
+}
+
+// R becomes a reference to a variable outside any frame, as `set_var_ref` makes it of a value that owns nothing.
+inline void SetPlainRef(tvar& r, int8_t scope, int32_t index) {
+    r.kind = VarKind::Reference;
+    r.scope = scope;
+    r.word = index;
 }
 
 inline tvar& EvalTop(tscriptthread& t) {
@@ -620,13 +639,24 @@ inline bool NumericBinary(int32_t opcode, const tvar& a, const tvar& b, tvar& ou
 inline bool LoopStep(tscriptthread& t, bool up) {
     if (t.evalDepth < 2 || !IsPlainValue(t.R)) return false;
     const tvar& limit = t.E[static_cast<size_t>(t.evalDepth - 1)];
-    tvar* slot = FramedLocalSlot(t, t.E[static_cast<size_t>(t.evalDepth - 2)]);
+    tvar* slot = VariableSlot(t, t.E[static_cast<size_t>(t.evalDepth - 2)]);
     if (slot == nullptr || slot->kind != VarKind::Integer || !IsPlainValue(limit)) return false;
     const int32_t v = Wrap(static_cast<uint32_t>(slot->word) + (up ? 1u : ~0u));
     *slot = IntValue(v);
     const int32_t bound = var_to_int(limit);
     t.R = IntValue((up ? bound >= v : bound <= v) ? 1 : 0);
     return true;
+}
+
+// A copy of element `i` (from 1) of `list`, or 0 past its end, as ARRAY gives it.
+inline tvar ListElementAt(const tvar& list, int32_t i) {
+    const ListNode* node = list.first;
+    for (int32_t k = 1; node != nullptr && k < i; ++k) node = node->next;
+    if (node == nullptr) return IntValue(0);
+    if (IsPlainValue(node->value)) return node->value;
+    tvar copy{};
+    copy_var_raw(copy, node->value);
+    return copy;
 }
 
 // The pairs the run loop executes in one go, numbered after the opcodes.
@@ -639,6 +669,10 @@ enum RunPair : int32_t {
     ConstantOperand,              // LD_INT, a binary operator
     LoopTest,                     // FOR_TO or FOR_DOWNTO, IFFALSE
     IndexLocal,                   // LD_VAR, PUSH, LD_VAR, ARRAY: an element of a local list at a local index
+    PushModule,                   // LD_LOC, PUSH
+    PushModuleAddress,            // LD_ADDR_LOC, PUSH
+    ModuleOperand,                // LD_LOC, a binary operator
+    IndexModule,                  // LD_LOC, PUSH, LD_LOC, ARRAY: an element of a module list at a module index
 };
 
 bool IsBinaryOperator(int32_t opcode) {
@@ -667,6 +701,10 @@ RunPair PairOf(int32_t first, int32_t second) {
             if (second == Word(Op::PUSH)) return PushConstant;
             return IsBinaryOperator(second) ? ConstantOperand : NoPair;
         case Op::LD_ADDR_VAR: return second == Word(Op::PUSH) ? PushLocalAddress : NoPair;
+        case Op::LD_LOC:
+            if (second == Word(Op::PUSH)) return PushModule;
+            return IsBinaryOperator(second) ? ModuleOperand : NoPair;
+        case Op::LD_ADDR_LOC: return second == Word(Op::PUSH) ? PushModuleAddress : NoPair;
         case Op::FOR_TO:
         case Op::FOR_DOWNTO: return second == Word(Op::IFFALSE) ? LoopTest : NoPair;
         default: return NoPair;
@@ -727,13 +765,36 @@ RunPair PairOf(int32_t first, int32_t second) {
             r = *slot;
             return true;
         }
+        case Word(Op::LD_LOC):
+        case Word(Op::LD_GLOB):
+        case Word(Op::LD_EXP): {
+            if (!IsPlainValue(r)) return false;
+            ScriptVariableArrays& vars = ScriptVariables();
+            const tvar* slot = Slot(opcode == Word(Op::LD_LOC)    ? vars.module
+                                    : opcode == Word(Op::LD_GLOB) ? vars.global
+                                                                  : vars.exported,
+                                    operand[0]);
+            if (slot == nullptr || !IsPlainValue(*slot)) return false;
+            r = *slot;
+            return true;
+        }
+        case Word(Op::LD_ADDR_LOC):
+        case Word(Op::LD_ADDR_GLOB):
+        case Word(Op::LD_ADDR_EXP):
+            if (!IsPlainValue(r)) return false;
+            SetPlainRef(r,
+                        opcode == Word(Op::LD_ADDR_LOC)    ? ScopeModule
+                        : opcode == Word(Op::LD_ADDR_GLOB) ? ScopeGlobal
+                                                           : ScopeExport,
+                        operand[0]);
+            return true;
         case Word(Op::LD_ADDR_VAR):
             if (!IsPlainValue(r)) return false;
             r = LocalRefValue(operand[0], operand[1], FrameBase(t, operand[0]));
             return true;
         case Word(Op::ST_TO_ADDR): {
             if (t.evalDepth < 1 || !IsPlainValue(r)) return false;
-            tvar* slot = FramedLocalSlot(t, EvalTop(t));
+            tvar* slot = VariableSlot(t, EvalTop(t));
             if (slot == nullptr || !IsPlainValue(*slot)) return false;
             *slot = r;
             DropPlainTop(t);
@@ -813,16 +874,44 @@ RunPair PairOf(int32_t first, int32_t second) {
                 t.evalDepth >= StackSlots) {
                 return FirstOfPair(t, d, ip);
             }
-            const int32_t i = var_to_int(*index);
-            const ListNode* node = list->first;
-            for (int32_t k = 1; node != nullptr && k < i; ++k) node = node->next;
-            if (node == nullptr) {
-                r = IntValue(0);
-            } else if (IsPlainValue(node->value)) {
-                r = node->value;
-            } else {
-                copy_var_raw(r, node->value);
+            r = ListElementAt(*list, var_to_int(*index));
+            ip = d.pairNext;
+            return true;
+        }
+        case PushModule: {
+            const tvar* slot = PlainModuleVariable(operand[0]);
+            if (slot == nullptr || !IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
+            PushPlain(t, *slot);
+            r = tvar{};
+            ip = d.pairNext;
+            return true;
+        }
+        case PushModuleAddress: {
+            if (!IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
+            SetPlainRef(r, ScopeModule, operand[0]);
+            PushPlain(t, r);
+            r = tvar{};
+            ip = d.pairNext;
+            return true;
+        }
+        case ModuleOperand: {
+            const tvar* slot = PlainModuleVariable(operand[0]);
+            if (slot == nullptr || !IsPlainValue(r) || t.evalDepth < 1 ||
+                !NumericBinary(d.pairOpcode, EvalTop(t), *slot, r)) {
+                return FirstOfPair(t, d, ip);
             }
+            DropPlainTop(t);
+            ip = d.pairNext;
+            return true;
+        }
+        case IndexModule: {
+            const tvar* list = Slot(ScriptVariables().module, operand[0]);
+            const tvar* index = PlainModuleVariable(d.indexOperand[0]);
+            if (list == nullptr || list->kind != VarKind::List || index == nullptr || !IsPlainValue(r) ||
+                t.evalDepth >= StackSlots) {
+                return FirstOfPair(t, d, ip);
+            }
+            r = ListElementAt(*list, var_to_int(*index));
             ip = d.pairNext;
             return true;
         }
@@ -859,6 +948,16 @@ std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& c
                 d.indexOperand[1] = third.operand[1];
                 d.pairNext = decoded[static_cast<size_t>(third.next)].next;
                 d.dispatch = pair;
+                continue;
+            }
+        }
+        if (pair == PushModule && second.next < static_cast<int32_t>(size)) {
+            const DecodedInstruction& third = decoded[static_cast<size_t>(second.next)];
+            if (third.opcode == Word(Op::LD_LOC) && third.next >= 0 && third.next < static_cast<int32_t>(size) &&
+                decoded[static_cast<size_t>(third.next)].opcode == Word(Op::ARRAY)) {
+                d.indexOperand[0] = third.operand[0];
+                d.pairNext = decoded[static_cast<size_t>(third.next)].next;
+                d.dispatch = IndexModule;
                 continue;
             }
         }
