@@ -673,6 +673,7 @@ enum RunPair : int32_t {
     PushModuleAddress,            // LD_ADDR_LOC, PUSH
     ModuleOperand,                // LD_LOC, a binary operator
     IndexModule,                  // LD_LOC, PUSH, LD_LOC, ARRAY: an element of a module list at a module index
+    AppendModule,                 // LD_ADDR_LOC l, PUSH, LD_LOC l, PUSH, LD_LOC or LD_INT, ADD, ST_TO_ADDR: l := l ^ x
 };
 
 bool IsBinaryOperator(int32_t opcode) {
@@ -915,8 +916,59 @@ RunPair PairOf(int32_t first, int32_t second) {
             ip = d.pairNext;
             return true;
         }
+        case AppendModule: {
+            // One element joined to the module list in place. The instructions one by one copy the list into R,
+            // join the copy, copy the result into the variable and release the old list; R is left holding the
+            // result. When a loop step follows that overwrites R without reading it, R's copy is not made either.
+            tvar* list = Slot(ScriptVariables().module, operand[0]);
+            if (list == nullptr || list->kind != VarKind::List || !IsPlainValue(r) || t.evalDepth + 2 > StackSlots) {
+                return FirstOfPair(t, d, ip);
+            }
+            tvar element = IntValue(d.indexOperand[0]);
+            if (d.indexOperand[1] == Word(Op::LD_LOC)) {
+                const tvar* slot = PlainModuleVariable(d.indexOperand[0]);
+                if (slot == nullptr) return FirstOfPair(t, d, ip);
+                element = *slot;
+            }
+            const bool stepFollows = d.pairOpcode != 0 && t.evalDepth >= 2 &&
+                                     VariableSlot(t, t.E[static_cast<size_t>(t.evalDepth - 2)]) != nullptr;
+            list_append_move(*list, element);
+            if (!stepFollows) copy_var_raw(r, *list);
+            ip = d.pairNext;
+            return true;
+        }
         default: return false;
     }
+}
+
+// The group `LD_ADDR_LOC l; PUSH; LD_LOC l; PUSH; LD_LOC x or LD_INT x; ADD; ST_TO_ADDR` starting at `address`, when
+// the code holds it whole: the address after it, else -1. `element` gets the loading instruction and its operand,
+// `loopStep` whether the group is followed by a jump to a for-to or for-downto step.
+int32_t AppendGroupAt(const std::vector<DecodedInstruction>& decoded, size_t address, int32_t element[2],
+                      bool& loopStep) {
+    const int32_t size = static_cast<int32_t>(decoded.size());
+    const Op shape[] = {Op::LD_ADDR_LOC, Op::PUSH, Op::LD_LOC, Op::PUSH, Op::LD_LOC, Op::ADD, Op::ST_TO_ADDR};
+    int32_t at = static_cast<int32_t>(address);
+    for (size_t k = 0; k < std::size(shape); ++k) {
+        if (at < 0 || at >= size) return -1;
+        const DecodedInstruction& i = decoded[static_cast<size_t>(at)];
+        const bool matches = i.opcode == Word(shape[k]) || (k == 4 && i.opcode == Word(Op::LD_INT));
+        if (!matches || i.next < 0) return -1;
+        if (k == 2 && i.operand[0] != decoded[address].operand[0]) return -1;
+        if (k == 4) {
+            element[0] = i.operand[0];
+            element[1] = i.opcode;
+        }
+        at = i.next;
+    }
+    loopStep = false;
+    if (at < size && decoded[static_cast<size_t>(at)].opcode == Word(Op::GO)) {
+        const int32_t target = decoded[static_cast<size_t>(at)].operand[0];
+        loopStep = target >= 0 && target < size &&
+                   (decoded[static_cast<size_t>(target)].opcode == Word(Op::FOR_TO) ||
+                    decoded[static_cast<size_t>(target)].opcode == Word(Op::FOR_DOWNTO));
+    }
+    return at;
 }
 
 }  // namespace
@@ -948,6 +1000,16 @@ std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& c
                 d.indexOperand[1] = third.operand[1];
                 d.pairNext = decoded[static_cast<size_t>(third.next)].next;
                 d.dispatch = pair;
+                continue;
+            }
+        }
+        if (pair == PushModuleAddress) {
+            bool loopStep = false;
+            const int32_t end = AppendGroupAt(decoded, address, d.indexOperand, loopStep);
+            if (end >= 0) {
+                d.dispatch = AppendModule;
+                d.pairOpcode = loopStep ? 1 : 0;
+                d.pairNext = end;
                 continue;
             }
         }

@@ -700,6 +700,52 @@ TEST_F(InterpreterTest, InstructionsRunAsAGroupGiveWhatTheyGiveOneByOne) {
          nullptr,
          -1,
          {"[1]"}},
+        {"joining to a module list, the result used after",
+         {},
+         [](CodeBuilder& b) {
+             b.Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 2).Op(Op::ADD);
+             b.Op(Op::ST_TO_ADDR).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::ADD);
+         },
+         "[1,2,3,1,2,3]",
+         nullptr,
+         -1,
+         {"[1,2]", "3"}},
+        {"joining in a loop as the compiler lays it out",
+         {},
+         [](CodeBuilder& b) {
+             auto top = b.NewLabel(), done = b.NewLabel();
+             b.Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Op(Op::EMPTY).Op(Op::ST_TO_ADDR);
+             b.Var(Op::LD_ADDR_LOC, 2).Op(Op::PUSH).Op(Op::DOUBLE).Int(1).Op(Op::DEC).Op(Op::ST_TO_ADDR);
+             b.Int(3).Op(Op::PUSH).Bind(top).Op(Op::FOR_TO).Jump(Op::IFFALSE, done);
+             b.Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 2).Op(Op::ADD);
+             b.Op(Op::ST_TO_ADDR).Jump(Op::GO, top);
+             b.Bind(done).Op(Op::POP).Op(Op::POP).Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 1);
+             b.Op(Op::PUSH).Int(9).Op(Op::ADD).Op(Op::ST_TO_ADDR);
+         },
+         "[1,2,3,9]",
+         nullptr,
+         -1,
+         {"0", "0"}},
+        {"joining a list to a module list",
+         {},
+         [](CodeBuilder& b) {
+             b.Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 2).Op(Op::ADD);
+             b.Op(Op::ST_TO_ADDR);
+         },
+         "[1,2,a]",
+         nullptr,
+         -1,
+         {"[1]", "[2,'a']"}},
+        {"joining to a module number",
+         {},
+         [](CodeBuilder& b) {
+             b.Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::PUSH).Int(8).Op(Op::ADD);
+             b.Op(Op::ST_TO_ADDR).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::ADD);
+         },
+         "[7,8,7,8]",
+         nullptr,
+         -1,
+         {"7"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
