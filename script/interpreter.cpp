@@ -99,6 +99,34 @@ void SetMarked(int32_t mark, bool enabled) {
     }
 }
 
+// CALL's frame on C, bottom to top: return address, the display (the parameter bases of the d enclosing frames,
+// outermost first), the frame's own parameter base, d. The caller checked that k parameters are there and that the
+// frame fits. `ip` is the return address and becomes the target.
+inline void PushCallFrame(tscriptthread& t, int32_t& ip, int32_t target, int32_t d, int32_t k) {
+    const int32_t depth = t.callDepth;
+    // The caller's own display followed by its base is the chain of frames the callee may see. A callee nested
+    // directly in the caller sees all of it; one declared further out (a recursive or sibling call) sees only
+    // its outermost d entries, never the caller's own frame in place of an enclosing one.
+    const int32_t callerD = depth >= 3 ? t.C[static_cast<size_t>(depth - 1)] : -1;
+    const bool outerChain = callerD >= 0 && callerD <= depth - 3 && d <= callerD;
+    const int32_t from = outerChain ? depth - 2 - callerD : depth - 1 - d;
+
+    // The display entries are copied from below the old top, so nothing is overwritten while copying.
+    int32_t* c = t.C.data();
+    c[t.callDepth++] = ip;
+    for (int32_t j = 0; j < d; ++j) {
+        int32_t at = from + j;
+        c[t.callDepth++] = at >= 0 && at < depth ? c[at] : 0;
+    }
+    c[t.callDepth++] = t.paramDepth - k;
+    c[t.callDepth++] = d;
+    ip = target;
+}
+
+inline bool CallFits(const tscriptthread& t, int32_t d) {
+    return d >= 0 && d <= StackSlots - 3 - t.callDepth;
+}
+
 // One instruction of one thread. Operands were fetched when the step began; ip already points past them.
 class Step {
 public:
@@ -438,29 +466,10 @@ private:
         }
     }
 
-    // Frame on C, bottom to top: return address, the display (the parameter bases of the d enclosing frames,
-    // outermost first), the frame's own parameter base, d.
     void Call(int32_t target, int32_t d, int32_t k) {
         if (k < 0 || k > t_.paramDepth) return Fault("parameter stack underflow, thread ended");
-        if (d < 0 || d > StackSlots - 3 - t_.callDepth) return Fault("call stack overflow, thread ended");
-        const int32_t depth = t_.callDepth;
-        // The caller's own display followed by its base is the chain of frames the callee may see. A callee nested
-        // directly in the caller sees all of it; one declared further out (a recursive or sibling call) sees only
-        // its outermost d entries, never the caller's own frame in place of an enclosing one.
-        const int32_t callerD = depth >= 3 ? t_.C[static_cast<size_t>(depth - 1)] : -1;
-        const bool outerChain = callerD >= 0 && callerD <= depth - 3 && d <= callerD;
-        const int32_t from = outerChain ? depth - 2 - callerD : depth - 1 - d;
-
-        // The display entries are copied from below the old top, so nothing is overwritten while copying.
-        int32_t* c = t_.C.data();
-        c[t_.callDepth++] = t_.ip;
-        for (int32_t j = 0; j < d; ++j) {
-            int32_t at = from + j;
-            c[t_.callDepth++] = at >= 0 && at < depth ? c[at] : 0;
-        }
-        c[t_.callDepth++] = t_.paramDepth - k;
-        c[t_.callDepth++] = d;
-        t_.ip = target;
+        if (!CallFits(t_, d)) return Fault("call stack overflow, thread ended");
+        PushCallFrame(t_, t_.ip, target, d, k);
     }
 
     void Return() {
@@ -820,6 +829,26 @@ RunPair PairOf(int32_t first, int32_t second) {
             if (r.kind != VarKind::Integer) return false;
             r = IntValue(Wrap(static_cast<uint32_t>(r.word) + (opcode == Word(Op::INC) ? 1u : ~0u)));
             return true;
+        case Word(Op::CALL):
+            if (operand[2] < 0 || operand[2] > t.paramDepth || !CallFits(t, operand[1])) return false;
+            PushCallFrame(t, ip, operand[0], operand[1], operand[2]);
+            return true;
+        case Word(Op::RET): {
+            // Only when the frame is sound and its parameters own nothing: releasing anything else may report a
+            // damaged value, which names the thread's instruction pointer.
+            if (t.callDepth < 2) return false;
+            const int32_t depth = t.callDepth;
+            const int32_t frameD = t.C[static_cast<size_t>(depth - 1)];
+            const int32_t base = t.C[static_cast<size_t>(depth - 2)];
+            if (frameD < 0 || frameD > depth - 3 || base < 0 || base > t.paramDepth) return false;
+            for (int32_t k = base; k < t.paramDepth; ++k) {
+                if (!IsPlainValue(t.P[static_cast<size_t>(k)])) return false;
+            }
+            t.paramDepth = base;
+            t.callDepth = depth - 3 - frameD;
+            ip = t.C[static_cast<size_t>(t.callDepth)];
+            return true;
+        }
         case Word(Op::FOR_TO): return LoopStep(t, true);
         case Word(Op::FOR_DOWNTO): return LoopStep(t, false);
 

@@ -746,6 +746,37 @@ TEST_F(InterpreterTest, InstructionsRunAsAGroupGiveWhatTheyGiveOneByOne) {
          nullptr,
          -1,
          {"7"}},
+        {"call and return with plain parameters",
+         {},
+         [](CodeBuilder& b) {
+             auto f = b.NewLabel(), done = b.NewLabel();
+             b.Int(5).Op(Op::PPUSH).Call(f, 0, 1).Jump(Op::GO, done);
+             b.Bind(f).Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Int(1).Op(Op::PLUS).Op(Op::RET);
+             b.Bind(done);
+         },
+         "6"},
+        {"return releasing a string parameter",
+         {"'ab'"},
+         [](CodeBuilder& b) {
+             auto f = b.NewLabel(), done = b.NewLabel();
+             b.Local(Op::LD_VAR, 0, 1).Op(Op::PPUSH).Int(3).Op(Op::PPUSH).Call(f, 0, 2).Jump(Op::GO, done);
+             b.Bind(f).Local(Op::LD_VAR, 0, 2).Op(Op::RET);
+             b.Bind(done);
+         },
+         "3"},
+        {"call with fewer parameters than it takes",
+         {},
+         [](CodeBuilder& b) {
+             auto f = b.NewLabel();
+             b.Int(4).Call(f, 0, 3).Bind(f);
+         },
+         "4",
+         "parameter stack underflow, thread ended"},
+        {"return without a frame",
+         {},
+         [](CodeBuilder& b) { b.Int(4).Op(Op::RET); },
+         "4",
+         "call stack underflow, thread ended"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
