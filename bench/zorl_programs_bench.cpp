@@ -7,17 +7,18 @@
 //
 // ratio/loop, ratio/fib, ratio/lists: each program beside its Lua 5.4 twin (same algorithm and sizes), run by the
 // lua5.4 program of the PATH. Each prints one line: the program's name, ZORL's time, Lua's time and "ratio" with
-// ZORL's time divided by Lua's. Both times are the shortest wall time of several runs; Lua's is the run of the twin
-// minus the shortest run of an empty Lua program, so the start-up of the lua5.4 process is not counted. Without
-// lua5.4 the line says "lua5.4 not found" and gives only ZORL's time.
+// ZORL's time divided by Lua's. Both times are the least CPU time (user and system) of several runs, which a busy
+// machine disturbs less than wall time; Lua's is the run of the twin minus the least run of an empty Lua program,
+// so the start-up of the lua5.4 process is not counted. Without lua5.4 the line says "lua5.4 not found" and gives
+// only ZORL's time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -163,13 +164,18 @@ std::string FindLua() {
     return {};
 }
 
-using BenchClock = std::chrono::steady_clock;
-
-double MillisecondsSince(BenchClock::time_point start) {
-    return std::chrono::duration<double, std::milli>(BenchClock::now() - start).count();
+double Milliseconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
 }
 
-// The wall time of one run of lua5.4 with `arguments`, its output dropped; negative when it cannot be started or
+// The CPU time this process has spent so far.
+double ProcessCpuMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
+}
+
+// The CPU time of one run of lua5.4 with `arguments`, its output dropped; negative when it cannot be started or
 // fails.
 double TimeLuaRun(const std::string& lua, const std::vector<std::string>& arguments) {
     std::vector<char*> argv = {const_cast<char*>(lua.c_str())};
@@ -178,12 +184,12 @@ double TimeLuaRun(const std::string& lua, const std::vector<std::string>& argume
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    const BenchClock::time_point start = BenchClock::now();
     pid_t pid = -1;
     int status = 0;
+    rusage usage{};
     const bool started = posix_spawn(&pid, lua.c_str(), &actions, nullptr, argv.data(), environ) == 0;
-    if (started) waitpid(pid, &status, 0);
-    const double ms = MillisecondsSince(start);
+    if (started) wait4(pid, &status, 0, &usage);
+    const double ms = Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
     posix_spawn_file_actions_destroy(&actions);
     return started && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1.0;
 }
@@ -213,9 +219,9 @@ void CompareWithLua(benchmark::State& state, const std::string& name, const std:
     double zorlMs = -1.0;
     for (auto _ : state) {
         for (int k = 0; k < ComparisonRuns; ++k) {
-            const BenchClock::time_point start = BenchClock::now();
+            const double start = ProcessCpuMilliseconds();
             RunStartingBlock();
-            const double ms = MillisecondsSince(start);
+            const double ms = ProcessCpuMilliseconds() - start;
             zorlMs = zorlMs < 0 ? ms : std::min(zorlMs, ms);
         }
     }
