@@ -3,15 +3,23 @@
 // compile: a generated source of about 2,000 lines compiled from memory through the compile driver, in lines per
 // second. zorl/loop, zorl/fib, zorl/lists: the programs of bench/zorl/ compiled once and then run from their
 // `starting` block, the time of one run each: 10^6 integer steps of a loop, fib(27) by recursion, and 2,000 numbers
-// joined with ^, summed by for-in and read by index. lua/...: the Lua 5.4 twin of each program beside it (same
-// algorithm and sizes), run by the lua5.4 program when one is on the PATH, start-up of the program included;
-// without it the entry reports "lua5.4 not found".
+// joined with ^, summed by for-in and read by index.
+//
+// ratio/loop, ratio/fib, ratio/lists: each program beside its Lua 5.4 twin (same algorithm and sizes), run by the
+// lua5.4 program of the PATH. Each prints one line: the program's name, ZORL's time, Lua's time and "ratio" with
+// ZORL's time divided by Lua's. Both times are the least CPU time (user and system) of several runs, which a busy
+// machine disturbs less than wall time; Lua's is the run of the twin minus the least run of an empty Lua program,
+// so the start-up of the lua5.4 process is not counted. Without lua5.4 the line says "lua5.4 not found" and gives
+// only ZORL's time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,6 +128,14 @@ std::string FileText(const std::string& path) {
     return s.str();
 }
 
+// One run of the compiled program's starting block, to its end.
+void RunStartingBlock() {
+    zorl::tscriptthread* thread = zorl::alloc_thread();
+    zorl::thread_start(*thread, *zorl::MutableScriptImage().startingBlock);
+    zorl::ZORL_run_threads(thread);
+    zorl::ZORL_sweep_threads();
+}
+
 // Runs the program's starting block once per iteration; its DebugLog line must be `expect`.
 void RunZorlProgram(benchmark::State& state, const std::string& file, const std::string& expect) {
     ScriptBench scripts;
@@ -129,13 +145,7 @@ void RunZorlProgram(benchmark::State& state, const std::string& file, const std:
         return;
     }
     if (!scripts.Compile(state, source)) return;
-    zorl::ScriptBlock& starting = *zorl::MutableScriptImage().startingBlock;
-    for (auto _ : state) {
-        zorl::tscriptthread* thread = zorl::alloc_thread();
-        zorl::thread_start(*thread, starting);
-        zorl::ZORL_run_threads(thread);
-        zorl::ZORL_sweep_threads();
-    }
+    for (auto _ : state) RunStartingBlock();
     if (scripts.lastLine != expect) {
         state.SkipWithError(("the run wrote " + scripts.lastLine + ", not " + expect).c_str());
     }
@@ -154,32 +164,91 @@ std::string FindLua() {
     return {};
 }
 
-// Runs the Lua twin once per iteration, its output dropped.
-void RunLuaTwin(benchmark::State& state, const std::string& file) {
-    const std::string lua = FindLua();
-    if (lua.empty()) {
-        state.SkipWithError("lua5.4 not found");
-        return;
-    }
-    const std::string script = ProgramPath(file);
+double Milliseconds(const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
+}
+
+// The CPU time this process has spent so far.
+double ProcessCpuMilliseconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
+}
+
+// The CPU time of one run of lua5.4 with `arguments`, its output dropped; negative when it cannot be started or
+// fails.
+double TimeLuaRun(const std::string& lua, const std::vector<std::string>& arguments) {
+    std::vector<char*> argv = {const_cast<char*>(lua.c_str())};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    int status = 0;
+    rusage usage{};
+    const bool started = posix_spawn(&pid, lua.c_str(), &actions, nullptr, argv.data(), environ) == 0;
+    if (started) wait4(pid, &status, 0, &usage);
+    const double ms = Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
+    posix_spawn_file_actions_destroy(&actions);
+    return started && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1.0;
+}
+
+constexpr int ComparisonRuns = 7;
+
+// The shortest of `ComparisonRuns` timed lua5.4 runs; negative when one fails.
+double ShortestLuaRun(const std::string& lua, const std::vector<std::string>& arguments) {
+    double best = -1.0;
+    for (int k = 0; k < ComparisonRuns; ++k) {
+        const double ms = TimeLuaRun(lua, arguments);
+        if (ms < 0) return ms;
+        best = best < 0 ? ms : std::min(best, ms);
+    }
+    return best;
+}
+
+// ZORL's time and Lua's time for one program, printed as one line (see the top of the file).
+void CompareWithLua(benchmark::State& state, const std::string& name, const std::string& expect) {
+    ScriptBench scripts;
+    const std::string source = FileText(ProgramPath(name + ".src"));
+    if (source.empty()) {
+        state.SkipWithError(("cannot read " + ProgramPath(name + ".src")).c_str());
+        return;
+    }
+    if (!scripts.Compile(state, source)) return;
+    double zorlMs = -1.0;
     for (auto _ : state) {
-        std::vector<char*> argv = {const_cast<char*>(lua.c_str()), const_cast<char*>(script.c_str()), nullptr};
-        pid_t pid = -1;
-        if (posix_spawn(&pid, lua.c_str(), &actions, nullptr, argv.data(), environ) != 0) {
-            state.SkipWithError("lua5.4 could not be started");
-            break;
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-            state.SkipWithError(("lua5.4 failed on " + script).c_str());
-            break;
+        for (int k = 0; k < ComparisonRuns; ++k) {
+            const double start = ProcessCpuMilliseconds();
+            RunStartingBlock();
+            const double ms = ProcessCpuMilliseconds() - start;
+            zorlMs = zorlMs < 0 ? ms : std::min(zorlMs, ms);
         }
     }
-    posix_spawn_file_actions_destroy(&actions);
+    if (scripts.lastLine != expect) {
+        state.SkipWithError(("the run wrote " + scripts.lastLine + ", not " + expect).c_str());
+        return;
+    }
+    state.counters["zorl_ms"] = zorlMs;
+    const std::string lua = FindLua();
+    if (lua.empty()) {
+        std::printf("%-6s zorl %8.2f ms   lua5.4 not found\n", name.c_str(), zorlMs);
+        std::fflush(stdout);
+        return;
+    }
+    const double startUp = ShortestLuaRun(lua, {"-e", ""});
+    const double twin = ShortestLuaRun(lua, {ProgramPath(name + ".lua")});
+    if (startUp < 0 || twin < 0) {
+        state.SkipWithError(("lua5.4 failed on " + ProgramPath(name + ".lua")).c_str());
+        return;
+    }
+    // A twin shorter than the clock's noise counts as 0.01 ms rather than dividing by nothing.
+    const double luaMs = std::max(twin - startUp, 0.01);
+    state.counters["lua_ms"] = luaMs;
+    state.counters["ratio"] = zorlMs / luaMs;
+    std::printf("%-6s zorl %8.2f ms   lua %8.2f ms (start-up %.2f ms not counted)   ratio %.2f\n", name.c_str(), zorlMs,
+                luaMs, startUp, zorlMs / luaMs);
+    std::fflush(stdout);
 }
 
 struct BenchProgram {
@@ -195,10 +264,10 @@ const bool BenchProgramsRegistered = [] {
         benchmark::RegisterBenchmark(("zorl/" + name).c_str(), [name, expect](benchmark::State& state) {
             RunZorlProgram(state, name + ".src", expect);
         })->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark(("lua/" + name).c_str(),
-                                     [name](benchmark::State& state) { RunLuaTwin(state, name + ".lua"); })
+        benchmark::RegisterBenchmark(("ratio/" + name).c_str(),
+                                     [name, expect](benchmark::State& state) { CompareWithLua(state, name, expect); })
             ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+            ->Iterations(1);
     }
     return true;
 }();

@@ -99,6 +99,34 @@ void SetMarked(int32_t mark, bool enabled) {
     }
 }
 
+// CALL's frame on C, bottom to top: return address, the display (the parameter bases of the d enclosing frames,
+// outermost first), the frame's own parameter base, d. The caller checked that k parameters are there and that the
+// frame fits. `ip` is the return address and becomes the target.
+inline void PushCallFrame(tscriptthread& t, int32_t& ip, int32_t target, int32_t d, int32_t k) {
+    const int32_t depth = t.callDepth;
+    // The caller's own display followed by its base is the chain of frames the callee may see. A callee nested
+    // directly in the caller sees all of it; one declared further out (a recursive or sibling call) sees only
+    // its outermost d entries, never the caller's own frame in place of an enclosing one.
+    const int32_t callerD = depth >= 3 ? t.C[static_cast<size_t>(depth - 1)] : -1;
+    const bool outerChain = callerD >= 0 && callerD <= depth - 3 && d <= callerD;
+    const int32_t from = outerChain ? depth - 2 - callerD : depth - 1 - d;
+
+    // The display entries are copied from below the old top, so nothing is overwritten while copying.
+    int32_t* c = t.C.data();
+    c[t.callDepth++] = ip;
+    for (int32_t j = 0; j < d; ++j) {
+        int32_t at = from + j;
+        c[t.callDepth++] = at >= 0 && at < depth ? c[at] : 0;
+    }
+    c[t.callDepth++] = t.paramDepth - k;
+    c[t.callDepth++] = d;
+    ip = target;
+}
+
+inline bool CallFits(const tscriptthread& t, int32_t d) {
+    return d >= 0 && d <= StackSlots - 3 - t.callDepth;
+}
+
 // One instruction of one thread. Operands were fetched when the step began; ip already points past them.
 class Step {
 public:
@@ -438,29 +466,10 @@ private:
         }
     }
 
-    // Frame on C, bottom to top: return address, the display (the parameter bases of the d enclosing frames,
-    // outermost first), the frame's own parameter base, d.
     void Call(int32_t target, int32_t d, int32_t k) {
         if (k < 0 || k > t_.paramDepth) return Fault("parameter stack underflow, thread ended");
-        if (d < 0 || d > StackSlots - 3 - t_.callDepth) return Fault("call stack overflow, thread ended");
-        const int32_t depth = t_.callDepth;
-        // The caller's own display followed by its base is the chain of frames the callee may see. A callee nested
-        // directly in the caller sees all of it; one declared further out (a recursive or sibling call) sees only
-        // its outermost d entries, never the caller's own frame in place of an enclosing one.
-        const int32_t callerD = depth >= 3 ? t_.C[static_cast<size_t>(depth - 1)] : -1;
-        const bool outerChain = callerD >= 0 && callerD <= depth - 3 && d <= callerD;
-        const int32_t from = outerChain ? depth - 2 - callerD : depth - 1 - d;
-
-        // The display entries are copied from below the old top, so nothing is overwritten while copying.
-        int32_t* c = t_.C.data();
-        c[t_.callDepth++] = t_.ip;
-        for (int32_t j = 0; j < d; ++j) {
-            int32_t at = from + j;
-            c[t_.callDepth++] = at >= 0 && at < depth ? c[at] : 0;
-        }
-        c[t_.callDepth++] = t_.paramDepth - k;
-        c[t_.callDepth++] = d;
-        t_.ip = target;
+        if (!CallFits(t_, d)) return Fault("call stack overflow, thread ended");
+        PushCallFrame(t_, t_.ip, target, d, k);
     }
 
     void Return() {
@@ -542,10 +551,29 @@ inline const tvar* PlainLocal(tscriptthread& t, int32_t level, int32_t index) {
     return slot != nullptr && IsPlainValue(*slot) ? slot : nullptr;
 }
 
-// The slot a reference on the evaluation stack designates when it names a local of a known frame, else null.
-inline tvar* FramedLocalSlot(tscriptthread& t, const tvar& ref) {
-    if (ref.kind != VarKind::Reference || ref.scope < 0 || ref.frame.present == 0) return nullptr;
-    return LocalSlot(t, ref.frame.base, ref.word);
+// The slot a reference designates when it names a global, exported or module variable, or a local of a known frame;
+// null for a game variable, a local without its frame, or a variable that does not exist.
+inline tvar* VariableSlot(tscriptthread& t, const tvar& ref) {
+    if (ref.kind != VarKind::Reference) return nullptr;
+    switch (ref.scope) {
+        case ScopeModule: return Slot(ScriptVariables().module, ref.word);
+        case ScopeGlobal: return Slot(ScriptVariables().global, ref.word);
+        case ScopeExport: return Slot(ScriptVariables().exported, ref.word);
+        default: return ref.scope >= 0 && ref.frame.present != 0 ? LocalSlot(t, ref.frame.base, ref.word) : nullptr;
+    }
+}
+
+// Module variable `n` when it holds a value that owns nothing; else null.
+inline const tvar* PlainModuleVariable(int32_t n) {
+    const tvar* slot = Slot(ScriptVariables().module, n);
+    return slot != nullptr && IsPlainValue(*slot) ? slot : nullptr;
+}
+
+// R becomes a reference to a variable outside any frame, as `set_var_ref` makes it of a value that owns nothing.
+inline void SetPlainRef(tvar& r, int8_t scope, int32_t index) {
+    r.kind = VarKind::Reference;
+    r.scope = scope;
+    r.word = index;
 }
 
 inline tvar& EvalTop(tscriptthread& t) {
@@ -620,13 +648,24 @@ inline bool NumericBinary(int32_t opcode, const tvar& a, const tvar& b, tvar& ou
 inline bool LoopStep(tscriptthread& t, bool up) {
     if (t.evalDepth < 2 || !IsPlainValue(t.R)) return false;
     const tvar& limit = t.E[static_cast<size_t>(t.evalDepth - 1)];
-    tvar* slot = FramedLocalSlot(t, t.E[static_cast<size_t>(t.evalDepth - 2)]);
+    tvar* slot = VariableSlot(t, t.E[static_cast<size_t>(t.evalDepth - 2)]);
     if (slot == nullptr || slot->kind != VarKind::Integer || !IsPlainValue(limit)) return false;
     const int32_t v = Wrap(static_cast<uint32_t>(slot->word) + (up ? 1u : ~0u));
     *slot = IntValue(v);
     const int32_t bound = var_to_int(limit);
     t.R = IntValue((up ? bound >= v : bound <= v) ? 1 : 0);
     return true;
+}
+
+// A copy of element `i` (from 1) of `list`, or 0 past its end, as ARRAY gives it.
+inline tvar ListElementAt(const tvar& list, int32_t i) {
+    const ListNode* node = list.first;
+    for (int32_t k = 1; node != nullptr && k < i; ++k) node = node->next;
+    if (node == nullptr) return IntValue(0);
+    if (IsPlainValue(node->value)) return node->value;
+    tvar copy{};
+    copy_var_raw(copy, node->value);
+    return copy;
 }
 
 // The pairs the run loop executes in one go, numbered after the opcodes.
@@ -639,6 +678,11 @@ enum RunPair : int32_t {
     ConstantOperand,              // LD_INT, a binary operator
     LoopTest,                     // FOR_TO or FOR_DOWNTO, IFFALSE
     IndexLocal,                   // LD_VAR, PUSH, LD_VAR, ARRAY: an element of a local list at a local index
+    PushModule,                   // LD_LOC, PUSH
+    PushModuleAddress,            // LD_ADDR_LOC, PUSH
+    ModuleOperand,                // LD_LOC, a binary operator
+    IndexModule,                  // LD_LOC, PUSH, LD_LOC, ARRAY: an element of a module list at a module index
+    AppendModule,                 // LD_ADDR_LOC l, PUSH, LD_LOC l, PUSH, LD_LOC or LD_INT, ADD, ST_TO_ADDR: l := l ^ x
 };
 
 bool IsBinaryOperator(int32_t opcode) {
@@ -667,6 +711,10 @@ RunPair PairOf(int32_t first, int32_t second) {
             if (second == Word(Op::PUSH)) return PushConstant;
             return IsBinaryOperator(second) ? ConstantOperand : NoPair;
         case Op::LD_ADDR_VAR: return second == Word(Op::PUSH) ? PushLocalAddress : NoPair;
+        case Op::LD_LOC:
+            if (second == Word(Op::PUSH)) return PushModule;
+            return IsBinaryOperator(second) ? ModuleOperand : NoPair;
+        case Op::LD_ADDR_LOC: return second == Word(Op::PUSH) ? PushModuleAddress : NoPair;
         case Op::FOR_TO:
         case Op::FOR_DOWNTO: return second == Word(Op::IFFALSE) ? LoopTest : NoPair;
         default: return NoPair;
@@ -727,13 +775,36 @@ RunPair PairOf(int32_t first, int32_t second) {
             r = *slot;
             return true;
         }
+        case Word(Op::LD_LOC):
+        case Word(Op::LD_GLOB):
+        case Word(Op::LD_EXP): {
+            if (!IsPlainValue(r)) return false;
+            ScriptVariableArrays& vars = ScriptVariables();
+            const tvar* slot = Slot(opcode == Word(Op::LD_LOC)    ? vars.module
+                                    : opcode == Word(Op::LD_GLOB) ? vars.global
+                                                                  : vars.exported,
+                                    operand[0]);
+            if (slot == nullptr || !IsPlainValue(*slot)) return false;
+            r = *slot;
+            return true;
+        }
+        case Word(Op::LD_ADDR_LOC):
+        case Word(Op::LD_ADDR_GLOB):
+        case Word(Op::LD_ADDR_EXP):
+            if (!IsPlainValue(r)) return false;
+            SetPlainRef(r,
+                        opcode == Word(Op::LD_ADDR_LOC)    ? ScopeModule
+                        : opcode == Word(Op::LD_ADDR_GLOB) ? ScopeGlobal
+                                                           : ScopeExport,
+                        operand[0]);
+            return true;
         case Word(Op::LD_ADDR_VAR):
             if (!IsPlainValue(r)) return false;
             r = LocalRefValue(operand[0], operand[1], FrameBase(t, operand[0]));
             return true;
         case Word(Op::ST_TO_ADDR): {
             if (t.evalDepth < 1 || !IsPlainValue(r)) return false;
-            tvar* slot = FramedLocalSlot(t, EvalTop(t));
+            tvar* slot = VariableSlot(t, EvalTop(t));
             if (slot == nullptr || !IsPlainValue(*slot)) return false;
             *slot = r;
             DropPlainTop(t);
@@ -758,6 +829,26 @@ RunPair PairOf(int32_t first, int32_t second) {
             if (r.kind != VarKind::Integer) return false;
             r = IntValue(Wrap(static_cast<uint32_t>(r.word) + (opcode == Word(Op::INC) ? 1u : ~0u)));
             return true;
+        case Word(Op::CALL):
+            if (operand[2] < 0 || operand[2] > t.paramDepth || !CallFits(t, operand[1])) return false;
+            PushCallFrame(t, ip, operand[0], operand[1], operand[2]);
+            return true;
+        case Word(Op::RET): {
+            // Only when the frame is sound and its parameters own nothing: releasing anything else may report a
+            // damaged value, which names the thread's instruction pointer.
+            if (t.callDepth < 2) return false;
+            const int32_t depth = t.callDepth;
+            const int32_t frameD = t.C[static_cast<size_t>(depth - 1)];
+            const int32_t base = t.C[static_cast<size_t>(depth - 2)];
+            if (frameD < 0 || frameD > depth - 3 || base < 0 || base > t.paramDepth) return false;
+            for (int32_t k = base; k < t.paramDepth; ++k) {
+                if (!IsPlainValue(t.P[static_cast<size_t>(k)])) return false;
+            }
+            t.paramDepth = base;
+            t.callDepth = depth - 3 - frameD;
+            ip = t.C[static_cast<size_t>(t.callDepth)];
+            return true;
+        }
         case Word(Op::FOR_TO): return LoopStep(t, true);
         case Word(Op::FOR_DOWNTO): return LoopStep(t, false);
 
@@ -813,21 +904,100 @@ RunPair PairOf(int32_t first, int32_t second) {
                 t.evalDepth >= StackSlots) {
                 return FirstOfPair(t, d, ip);
             }
-            const int32_t i = var_to_int(*index);
-            const ListNode* node = list->first;
-            for (int32_t k = 1; node != nullptr && k < i; ++k) node = node->next;
-            if (node == nullptr) {
-                r = IntValue(0);
-            } else if (IsPlainValue(node->value)) {
-                r = node->value;
-            } else {
-                copy_var_raw(r, node->value);
+            r = ListElementAt(*list, var_to_int(*index));
+            ip = d.pairNext;
+            return true;
+        }
+        case PushModule: {
+            const tvar* slot = PlainModuleVariable(operand[0]);
+            if (slot == nullptr || !IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
+            PushPlain(t, *slot);
+            r = tvar{};
+            ip = d.pairNext;
+            return true;
+        }
+        case PushModuleAddress: {
+            if (!IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
+            SetPlainRef(r, ScopeModule, operand[0]);
+            PushPlain(t, r);
+            r = tvar{};
+            ip = d.pairNext;
+            return true;
+        }
+        case ModuleOperand: {
+            const tvar* slot = PlainModuleVariable(operand[0]);
+            if (slot == nullptr || !IsPlainValue(r) || t.evalDepth < 1 ||
+                !NumericBinary(d.pairOpcode, EvalTop(t), *slot, r)) {
+                return FirstOfPair(t, d, ip);
             }
+            DropPlainTop(t);
+            ip = d.pairNext;
+            return true;
+        }
+        case IndexModule: {
+            const tvar* list = Slot(ScriptVariables().module, operand[0]);
+            const tvar* index = PlainModuleVariable(d.indexOperand[0]);
+            if (list == nullptr || list->kind != VarKind::List || index == nullptr || !IsPlainValue(r) ||
+                t.evalDepth >= StackSlots) {
+                return FirstOfPair(t, d, ip);
+            }
+            r = ListElementAt(*list, var_to_int(*index));
+            ip = d.pairNext;
+            return true;
+        }
+        case AppendModule: {
+            // One element joined to the module list in place. The instructions one by one copy the list into R,
+            // join the copy, copy the result into the variable and release the old list; R is left holding the
+            // result. When a loop step follows that overwrites R without reading it, R's copy is not made either.
+            tvar* list = Slot(ScriptVariables().module, operand[0]);
+            if (list == nullptr || list->kind != VarKind::List || !IsPlainValue(r) || t.evalDepth + 2 > StackSlots) {
+                return FirstOfPair(t, d, ip);
+            }
+            tvar element = IntValue(d.indexOperand[0]);
+            if (d.indexOperand[1] == Word(Op::LD_LOC)) {
+                const tvar* slot = PlainModuleVariable(d.indexOperand[0]);
+                if (slot == nullptr) return FirstOfPair(t, d, ip);
+                element = *slot;
+            }
+            const bool stepFollows = d.pairOpcode != 0 && t.evalDepth >= 2 &&
+                                     VariableSlot(t, t.E[static_cast<size_t>(t.evalDepth - 2)]) != nullptr;
+            list_append_move(*list, element);
+            if (!stepFollows) copy_var_raw(r, *list);
             ip = d.pairNext;
             return true;
         }
         default: return false;
     }
+}
+
+// The group `LD_ADDR_LOC l; PUSH; LD_LOC l; PUSH; LD_LOC x or LD_INT x; ADD; ST_TO_ADDR` starting at `address`, when
+// the code holds it whole: the address after it, else -1. `element` gets the loading instruction and its operand,
+// `loopStep` whether the group is followed by a jump to a for-to or for-downto step.
+int32_t AppendGroupAt(const std::vector<DecodedInstruction>& decoded, size_t address, int32_t element[2],
+                      bool& loopStep) {
+    const int32_t size = static_cast<int32_t>(decoded.size());
+    const Op shape[] = {Op::LD_ADDR_LOC, Op::PUSH, Op::LD_LOC, Op::PUSH, Op::LD_LOC, Op::ADD, Op::ST_TO_ADDR};
+    int32_t at = static_cast<int32_t>(address);
+    for (size_t k = 0; k < std::size(shape); ++k) {
+        if (at < 0 || at >= size) return -1;
+        const DecodedInstruction& i = decoded[static_cast<size_t>(at)];
+        const bool matches = i.opcode == Word(shape[k]) || (k == 4 && i.opcode == Word(Op::LD_INT));
+        if (!matches || i.next < 0) return -1;
+        if (k == 2 && i.operand[0] != decoded[address].operand[0]) return -1;
+        if (k == 4) {
+            element[0] = i.operand[0];
+            element[1] = i.opcode;
+        }
+        at = i.next;
+    }
+    loopStep = false;
+    if (at < size && decoded[static_cast<size_t>(at)].opcode == Word(Op::GO)) {
+        const int32_t target = decoded[static_cast<size_t>(at)].operand[0];
+        loopStep = target >= 0 && target < size &&
+                   (decoded[static_cast<size_t>(target)].opcode == Word(Op::FOR_TO) ||
+                    decoded[static_cast<size_t>(target)].opcode == Word(Op::FOR_DOWNTO));
+    }
+    return at;
 }
 
 }  // namespace
@@ -859,6 +1029,26 @@ std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& c
                 d.indexOperand[1] = third.operand[1];
                 d.pairNext = decoded[static_cast<size_t>(third.next)].next;
                 d.dispatch = pair;
+                continue;
+            }
+        }
+        if (pair == PushModuleAddress) {
+            bool loopStep = false;
+            const int32_t end = AppendGroupAt(decoded, address, d.indexOperand, loopStep);
+            if (end >= 0) {
+                d.dispatch = AppendModule;
+                d.pairOpcode = loopStep ? 1 : 0;
+                d.pairNext = end;
+                continue;
+            }
+        }
+        if (pair == PushModule && second.next < static_cast<int32_t>(size)) {
+            const DecodedInstruction& third = decoded[static_cast<size_t>(second.next)];
+            if (third.opcode == Word(Op::LD_LOC) && third.next >= 0 && third.next < static_cast<int32_t>(size) &&
+                decoded[static_cast<size_t>(third.next)].opcode == Word(Op::ARRAY)) {
+                d.indexOperand[0] = third.operand[0];
+                d.pairNext = decoded[static_cast<size_t>(third.next)].next;
+                d.dispatch = IndexModule;
                 continue;
             }
         }

@@ -19,10 +19,11 @@ struct DecodedInstruction {
     int32_t next;             // the address after the instruction; -1 when it runs past the end of the code
     int32_t operand[3];       // the words after the opcode (0 past the end of the code)
     int32_t dispatch;         // what the run loop executes: the opcode, the pair that starts here, or 0 (no opcode)
-    int32_t pairOpcode;       // the second instruction of the pair
+    int32_t pairOpcode;       // the second instruction of the pair (a joining group: 1 when a loop step follows it)
     int32_t pairOperand;      // its first operand
     int32_t pairNext;         // the address after the pair (after the group, for an indexed read)
-    int32_t indexOperand[2];  // an indexed read of a local list by a local: the index variable's level and number
+    int32_t indexOperand[2];  // an indexed read: the index variable's level and number (a module list: its number);
+                              // a joining group: the element's operand and its loading instruction
 };
 // One entry per code word, each decoded as if an instruction started there (execution may reach any word).
 std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& code);

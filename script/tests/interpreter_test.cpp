@@ -547,15 +547,16 @@ struct RunOutcome {
 
 TEST_F(InterpreterTest, InstructionsRunAsAGroupGiveWhatTheyGiveOneByOne) {
     // Each program starts by pushing its locals; the run loop executes some of its instructions in groups (a load
-    // and its push, a constant and its operator, a loop step and its test, an indexed read of a local list), and
+    // and its push, a constant and its operator, a loop step and its test, an indexed read of a list), and
     // falls back to single instructions wherever a value or a fault needs the general form.
     const struct {
         const char* name;
         std::vector<const char*> locals;
         std::function<void(CodeBuilder&)> code;
         const char* r;
-        const char* fault;     // or null
-        int32_t faultIp = -1;  // where the fault is reported; -1: after the last instruction but END
+        const char* fault;                      // or null
+        int32_t faultIp = -1;                   // where the fault is reported; -1: after the last instruction but END
+        std::vector<const char*> modules = {};  // module variables, stored by the program before its code
     } cases[] = {
         {"constant divisor 0",
          {},
@@ -631,6 +632,151 @@ TEST_F(InterpreterTest, InstructionsRunAsAGroupGiveWhatTheyGiveOneByOne) {
          },
          "6",
          nullptr},
+        {"loop over module variables as the compiler lays it out",
+         {},
+         [](CodeBuilder& b) {
+             auto top = b.NewLabel(), done = b.NewLabel();
+             b.Var(Op::LD_ADDR_LOC, 2).Op(Op::PUSH).Op(Op::DOUBLE).Int(1).Op(Op::DEC).Op(Op::ST_TO_ADDR);
+             b.Int(5).Op(Op::PUSH).Bind(top).Op(Op::FOR_TO).Jump(Op::IFFALSE, done);
+             b.Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 2).Op(Op::PUSH);
+             b.Int(7).Op(Op::MUL).Op(Op::PLUS).Op(Op::PUSH).Int(11).Op(Op::MOD).Op(Op::ST_TO_ADDR).Jump(Op::GO, top);
+             b.Bind(done).Op(Op::POP).Op(Op::POP).Var(Op::LD_LOC, 1);
+         },
+         "6",
+         nullptr,
+         -1,
+         {"0", "0"}},
+        {"loop over a real module variable",
+         {},
+         [](CodeBuilder& b) {
+             auto top = b.NewLabel(), done = b.NewLabel();
+             b.Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Int(4).Op(Op::PUSH);
+             b.Bind(top).Op(Op::FOR_TO).Jump(Op::IFFALSE, done).Jump(Op::GO, top);
+             b.Bind(done).Op(Op::POP).Op(Op::POP).Var(Op::LD_LOC, 1);
+         },
+         "5",
+         nullptr,
+         -1,
+         {"2.5"}},
+        {"string module operand",
+         {},
+         [](CodeBuilder& b) { b.Int(1).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::PLUS); },
+         "4",
+         nullptr,
+         -1,
+         {"'abc'"}},
+        {"module list read whole",
+         {},
+         [](CodeBuilder& b) { b.Var(Op::LD_LOC, 1).Op(Op::PUSH).Int(3).Op(Op::ADD); },
+         "[1,2,3]",
+         nullptr,
+         -1,
+         {"[1,2]"}},
+        {"element of a module list of strings",
+         {},
+         [](CodeBuilder& b) { b.Var(Op::LD_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 2).Op(Op::ARRAY); },
+         "b",
+         nullptr,
+         -1,
+         {"['a','b']", "2"}},
+        {"element past the end of a module list",
+         {},
+         [](CodeBuilder& b) { b.Var(Op::LD_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 2).Op(Op::ARRAY); },
+         "0",
+         nullptr,
+         -1,
+         {"[1,2]", "5"}},
+        {"element of a module number",
+         {},
+         [](CodeBuilder& b) { b.Var(Op::LD_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 2).Op(Op::ARRAY); },
+         "7",
+         nullptr,
+         -1,
+         {"7", "1"}},
+        {"number stored over a module list",
+         {},
+         [](CodeBuilder& b) { b.Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Int(3).Op(Op::ST_TO_ADDR).Var(Op::LD_LOC, 1); },
+         "3",
+         nullptr,
+         -1,
+         {"[1]"}},
+        {"joining to a module list, the result used after",
+         {},
+         [](CodeBuilder& b) {
+             b.Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 2).Op(Op::ADD);
+             b.Op(Op::ST_TO_ADDR).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::ADD);
+         },
+         "[1,2,3,1,2,3]",
+         nullptr,
+         -1,
+         {"[1,2]", "3"}},
+        {"joining in a loop as the compiler lays it out",
+         {},
+         [](CodeBuilder& b) {
+             auto top = b.NewLabel(), done = b.NewLabel();
+             b.Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Op(Op::EMPTY).Op(Op::ST_TO_ADDR);
+             b.Var(Op::LD_ADDR_LOC, 2).Op(Op::PUSH).Op(Op::DOUBLE).Int(1).Op(Op::DEC).Op(Op::ST_TO_ADDR);
+             b.Int(3).Op(Op::PUSH).Bind(top).Op(Op::FOR_TO).Jump(Op::IFFALSE, done);
+             b.Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 2).Op(Op::ADD);
+             b.Op(Op::ST_TO_ADDR).Jump(Op::GO, top);
+             b.Bind(done).Op(Op::POP).Op(Op::POP).Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 1);
+             b.Op(Op::PUSH).Int(9).Op(Op::ADD).Op(Op::ST_TO_ADDR);
+         },
+         "[1,2,3,9]",
+         nullptr,
+         -1,
+         {"0", "0"}},
+        {"joining a list to a module list",
+         {},
+         [](CodeBuilder& b) {
+             b.Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 2).Op(Op::ADD);
+             b.Op(Op::ST_TO_ADDR);
+         },
+         "[1,2,a]",
+         nullptr,
+         -1,
+         {"[1]", "[2,'a']"}},
+        {"joining to a module number",
+         {},
+         [](CodeBuilder& b) {
+             b.Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::PUSH).Int(8).Op(Op::ADD);
+             b.Op(Op::ST_TO_ADDR).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::ADD);
+         },
+         "[7,8,7,8]",
+         nullptr,
+         -1,
+         {"7"}},
+        {"call and return with plain parameters",
+         {},
+         [](CodeBuilder& b) {
+             auto f = b.NewLabel(), done = b.NewLabel();
+             b.Int(5).Op(Op::PPUSH).Call(f, 0, 1).Jump(Op::GO, done);
+             b.Bind(f).Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Int(1).Op(Op::PLUS).Op(Op::RET);
+             b.Bind(done);
+         },
+         "6"},
+        {"return releasing a string parameter",
+         {"'ab'"},
+         [](CodeBuilder& b) {
+             auto f = b.NewLabel(), done = b.NewLabel();
+             b.Local(Op::LD_VAR, 0, 1).Op(Op::PPUSH).Int(3).Op(Op::PPUSH).Call(f, 0, 2).Jump(Op::GO, done);
+             b.Bind(f).Local(Op::LD_VAR, 0, 2).Op(Op::RET);
+             b.Bind(done);
+         },
+         "3"},
+        {"call with fewer parameters than it takes",
+         {},
+         [](CodeBuilder& b) {
+             auto f = b.NewLabel();
+             b.Int(4).Call(f, 0, 3).Bind(f);
+         },
+         "4",
+         "parameter stack underflow, thread ended"},
+        {"return without a frame",
+         {},
+         [](CodeBuilder& b) { b.Int(4).Op(Op::RET); },
+         "4",
+         "call stack underflow, thread ended"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -642,6 +788,12 @@ TEST_F(InterpreterTest, InstructionsRunAsAGroupGiveWhatTheyGiveOneByOne) {
             Emit(b, strings, locals.back()->v);
             b.Op(Op::PPUSH);
         }
+        for (size_t k = 0; k < c.modules.size(); ++k) {
+            locals.push_back(std::make_unique<Val>(c.modules[k]));
+            b.Var(Op::LD_ADDR_LOC, static_cast<int32_t>(k) + 1).Op(Op::PUSH);
+            Emit(b, strings, locals.back()->v);
+            b.Op(Op::ST_TO_ADDR);
+        }
         c.code(b);
         const int32_t after = b.Here();
         b.Op(Op::END);
@@ -650,6 +802,7 @@ TEST_F(InterpreterTest, InstructionsRunAsAGroupGiveWhatTheyGiveOneByOne) {
             faults.clear();
             CodeImage image = ImageOf(b);
             image.strings = strings;
+            image.moduleCount = static_cast<int32_t>(c.modules.size());
             Install(std::move(image));
             tscriptthread& t = Start();
             if (oneByOne) {
