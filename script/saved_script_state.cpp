@@ -18,6 +18,7 @@
 #include "script/script_state.h"
 #include "script/script_tags.h"
 #include "script/threads.h"
+#include "script/values.h"
 #include "world/world_hooks.h"
 
 namespace zorl {
@@ -32,54 +33,6 @@ void AddSavedLine(std::string& out, std::string_view text) {
 }
 
 // --- reals ---
-
-// The text form of a real with `precision` significant digits: fixed notation from 0.00001 up to 15 digits before
-// the point, otherwise mantissa "E" exponent; trailing zeros of the digits dropped.
-std::string SavedRealLayout(double x, int precision) {
-    char buffer[48];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, precision - 1).ptr;
-    std::string_view text(buffer, static_cast<size_t>(end - buffer));
-    const bool negative = text.front() == '-';
-    if (negative) text.remove_prefix(1);
-    const size_t e = text.find('e');
-    std::string digits;
-    for (char c : text.substr(0, e)) {
-        if (c != '.') digits += c;
-    }
-    int exponent = 0;
-    std::string_view exponentText = text.substr(e + 1);
-    if (exponentText.front() == '+') exponentText.remove_prefix(1);
-    std::from_chars(exponentText.data(), exponentText.data() + exponentText.size(), exponent);
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-
-    std::string out = negative ? "-" : "";
-    if (exponent >= -5 && exponent <= 14) {
-        if (exponent < 0) {
-            out += "0.";
-            out.append(static_cast<size_t>(-exponent - 1), '0');
-            out += digits;
-        } else {
-            const size_t whole = static_cast<size_t>(exponent) + 1;
-            if (digits.size() <= whole) {
-                out += digits;
-                out.append(whole - digits.size(), '0');
-            } else {
-                out += digits.substr(0, whole);
-                out += '.';
-                out += digits.substr(whole);
-            }
-        }
-    } else {
-        out += digits[0];
-        if (digits.size() > 1) {
-            out += '.';
-            out += digits.substr(1);
-        }
-        out += 'E';
-        out += std::to_string(exponent);
-    }
-    return out;
-}
 
 std::optional<double> ParseSavedReal(std::string_view text) {
     if (text == "NAN") return std::nan("");
@@ -98,7 +51,7 @@ std::string SavedRealText(double x) {
     if (x == 0.0) return std::signbit(x) ? "-0" : "0";
     std::string text;
     for (int precision = 15; precision <= 17; ++precision) {
-        text = SavedRealLayout(x, precision);
+        text = RealToText(x, precision);
         const std::optional<double> back = ParseSavedReal(text);
         if (back && *back == x) break;
     }

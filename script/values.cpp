@@ -405,14 +405,15 @@ ListNode* var_to_list(tvar& v) {
     return list_wrap(v);
 }
 
-std::string RealToText(double x) {
+std::string RealToText(double x, int significantDigits) {
     if (std::isnan(x)) return "NAN";
     if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
     if (x == 0.0) return "0";
 
-    // Round to 15 significant digits first; the exponent of the rounded value decides the notation.
-    char buffer[40];
-    auto end = std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, 14).ptr;
+    // Round to the significant digits first; the exponent of the rounded value decides the notation.
+    char buffer[48];
+    auto end =
+        std::to_chars(buffer, buffer + sizeof buffer, x, std::chars_format::scientific, significantDigits - 1).ptr;
     std::string_view text(buffer, static_cast<size_t>(end - buffer));
     bool negative = text.front() == '-';
     if (negative) text.remove_prefix(1);

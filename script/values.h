@@ -99,9 +99,9 @@ StrRec* var_to_str_rec(const tvar& v);
 // becomes a one-element list holding it.
 ListNode* var_to_list(tvar& v);
 
-// The text form of a real: at most 15 significant digits, fixed notation from 0.00001 up to 15 digits before the
-// point, otherwise mantissa "E" exponent (1E20, 1.5E-7); "." always.
-std::string RealToText(double x);
+// The text form of a real: at most 15 significant digits (or `significantDigits`, 1..17), fixed notation from
+// 0.00001 up to 15 digits before the point, otherwise mantissa "E" exponent (1E20, 1.5E-7); "." always.
+std::string RealToText(double x, int significantDigits = 15);
 
 // The word that names a reference's scope in text forms: "TV", "GLOBAL", "EXPORT", "MODULE", or "VAR[" + level + "]".
 std::string ReferenceScopeWord(int8_t scope);

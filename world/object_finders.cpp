@@ -1,5 +1,6 @@
 #include "world/object_finders.h"
 
+#include "world/bases.h"
 #include "world/game_state.h"
 #include "world/helpers.h"
 #include "world/object_predicates.h"
@@ -83,10 +84,7 @@ tclovek* FindApemanInside(const tmapobject* object) {
 bool BaseHasMaterial(const tmapobject* object) {
     const tbuilding* building = As<tbuilding>(object);
     if (building == nullptr || building->transport.get() == nullptr) return false;
-    const int32_t baseNumber = building->baseNumber;
-    if (baseNumber < 1 || baseNumber > static_cast<int32_t>(BaseList.size())) return false;
-    const BaseRecord* base = BaseList[static_cast<size_t>(baseNumber - 1)].get();
-    const ResourcePool* pool = base != nullptr ? base->pool : nullptr;
+    const ResourcePool* pool = PoolOfBase(building->baseNumber);
     if (pool == nullptr) return false;
     switch (building->buildingMaterial) {
         case Material::Cans: return pool->cans > 0;
