@@ -554,7 +554,7 @@ TEST_F(InterpreterTest, InstructionsRunAsAGroupGiveWhatTheyGiveOneByOne) {
         std::vector<const char*> locals;
         std::function<void(CodeBuilder&)> code;
         const char* r;
-        const char* fault;                      // or null
+        const char* fault = nullptr;            // or null
         int32_t faultIp = -1;                   // where the fault is reported; -1: after the last instruction but END
         std::vector<const char*> modules = {};  // module variables, stored by the program before its code
     } cases[] = {
