@@ -7,6 +7,7 @@
 
 #include "world/hex_geometry.h"
 #include "world/map_grid.h"
+#include "world/vision_tables.h"
 
 namespace world {
 
@@ -16,15 +17,9 @@ struct tmapobject;
 // steps from (x, y) in direction 4, then r steps along each direction 0..5, each hex taken before the step.
 template <typename F>
 void ForEachRingHex(int32_t x, int32_t y, int32_t r, F&& f) {
-    int32_t hx = x + r * HexDx[4];
-    int32_t hy = y + r * HexDy[4];
-    for (size_t d = 0; d < 6; ++d) {
-        for (int32_t i = 0; i < r; ++i) {
-            if (IsHexOnMap(hx, hy)) f(hx, hy);
-            hx += HexDx[d];
-            hy += HexDy[d];
-        }
-    }
+    WalkRing(x, y, r, [&](int32_t hx, int32_t hy, int32_t, int32_t) {
+        if (IsHexOnMap(hx, hy)) f(hx, hy);
+    });
 }
 
 // Whether b is the occupant of a hex next to a. For a vehicle a only the hex behind it counts (direction `dir` + 3),
