@@ -87,7 +87,7 @@ int32_t TimesUpgrade(int32_t value, int32_t upgrade, int32_t side) {
     return static_cast<int32_t>(static_cast<int64_t>(value) * UpgradeValue(upgrade, side) / 100);
 }
 
-int32_t RoundTimes(int32_t value, double factor) {
+int32_t StatsRoundTimes(int32_t value, double factor) {
     return platform::RoundHalfEven32(static_cast<double>(value) * factor);
 }
 
@@ -134,12 +134,12 @@ const tdefbuilding* StatsBuildingRecord(int32_t buildingType) {
     return &DefBuildings.building[static_cast<size_t>(buildingType)];
 }
 
-int32_t EfficiencyOf(const AttackBlock* attack, int32_t k) {
+int32_t StatsEfficiency(const AttackBlock* attack, int32_t k) {
     if (attack == nullptr || k < 1 || k > 3) return 0;
     return attack->efficiency[static_cast<size_t>(k - 1)];
 }
 
-int32_t EfficiencySum(const AttackBlock* attack) {
+int32_t StatsEfficiencySum(const AttackBlock* attack) {
     if (attack == nullptr) return 0;
     return attack->efficiency[0] + attack->efficiency[1] + attack->efficiency[2];
 }
@@ -157,11 +157,11 @@ bool GivesRangeBonus(int32_t kind) {
     return kind == BuildingKind::Armoury || kind == BuildingKind::Barracks || kind == BuildingKind::Breastwork;
 }
 
-const tclovek* DriverOf(const tvehicle& vehicle) {
+const tclovek* StatsDriverOf(const tvehicle& vehicle) {
     return vehicle.driver.get();
 }
 
-const tclovek* FirstOccupant(const tbuilding& building) {
+const tclovek* StatsFirstOccupant(const tbuilding& building) {
     return building.occupantCount >= 1 ? building.occupants[1].get() : nullptr;
 }
 
@@ -203,12 +203,12 @@ private:
 };
 
 // Clears GameStateLoading while it lives and puts the earlier value back.
-class LoadingCleared {
+class StatsLoadingCleared {
 public:
-    LoadingCleared() : saved_(GameStateLoading) { GameStateLoading = false; }
-    ~LoadingCleared() { GameStateLoading = saved_; }
-    LoadingCleared(const LoadingCleared&) = delete;
-    LoadingCleared& operator=(const LoadingCleared&) = delete;
+    StatsLoadingCleared() : saved_(GameStateLoading) { GameStateLoading = false; }
+    ~StatsLoadingCleared() { GameStateLoading = saved_; }
+    StatsLoadingCleared(const StatsLoadingCleared&) = delete;
+    StatsLoadingCleared& operator=(const StatsLoadingCleared&) = delete;
 
 private:
     bool saved_;
@@ -296,7 +296,7 @@ void RecomputeHumanStats(tclovek& human) {
     }
     int32_t skillSum = 0;
     for (int32_t k = 1; k <= MaxSkill; ++k) skillSum += SkillLevel(&human, k);
-    human.defence = RoundTimes(d, DefenceFactor(skillSum)) + (c != nullptr ? c->defenceBonus : 0);
+    human.defence = StatsRoundTimes(d, DefenceFactor(skillSum)) + (c != nullptr ? c->defenceBonus : 0);
     // 4. Sight.
     if ((human.lives <= UnfitLives && !IsStimulated(&human)) || human.sleepTicks > 0) {
         human.sight = -1;
@@ -314,7 +314,8 @@ void RecomputeHumanStats(tclovek& human) {
     // 6. Damage.
     const double damageFactor = SkillFactor(SkillLevel(&human, human.shotKind == StatShotKind::Engineering ? 2 : 1));
     for (int32_t i = 1; i <= 3; ++i) {
-        human.damage[i] = attack != nullptr ? RoundTimes(attack->damage[static_cast<size_t>(i - 1)], damageFactor) : 0;
+        human.damage[i] =
+            attack != nullptr ? StatsRoundTimes(attack->damage[static_cast<size_t>(i - 1)], damageFactor) : 0;
     }
     if (human.shotKind == StatShotKind::Chemical) {
         for (int32_t i = 1; i <= 3; ++i)
@@ -362,13 +363,13 @@ void RecomputeHumanStats(tclovek& human) {
 
 int32_t OperatorLevel(const tvehicle& vehicle) {
     switch (vehicle.control) {
-        case VehicleControl::Manual: return SkillLevel(DriverOf(vehicle), 3);
+        case VehicleControl::Manual: return SkillLevel(StatsDriverOf(vehicle), 3);
         case VehicleControl::Remote: {
             const tclovek* op = vehicle.remoteOperator.get();
             return op != nullptr ? RemoteOperatorLevel(vehicle, *op) : 0;
         }
         case VehicleControl::Computer: return UpgradeValue(StatUpgrade::ComputerLevel, vehicle.side);
-        case VehicleControl::Rider: return SkillLevel(DriverOf(vehicle), 4);
+        case VehicleControl::Rider: return SkillLevel(StatsDriverOf(vehicle), 4);
         case VehicleControl::Apeman: return UpgradeValue(StatUpgrade::ApemanLevel, vehicle.side);
         default: return 0;
     }
@@ -378,13 +379,13 @@ int32_t EffectiveVehicleSpeed(const tvehicle& vehicle) {
     const tdefchassis* chassis = StatsChassisRecord(vehicle);
     int32_t s = chassis != nullptr ? chassis->speed : 0;
     const int32_t side = vehicle.side;
-    const tclovek* driver = DriverOf(vehicle);
+    const tclovek* driver = StatsDriverOf(vehicle);
     switch (vehicle.vehicleType) {
         case VehicleType::Behemoth: return TimesUpgrade(s, StatUpgrade::AlduriumSpeed, side);
         case VehicleType::Mastodont:
-            if (vehicle.control == VehicleControl::Computer) return RoundTimes(s, SpeedFactor(0));
+            if (vehicle.control == VehicleControl::Computer) return StatsRoundTimes(s, SpeedFactor(0));
             if (vehicle.control == VehicleControl::Rider && driver != nullptr) {
-                return RoundTimes(s, SpeedFactor(SkillLevel(driver, 4)));
+                return StatsRoundTimes(s, SpeedFactor(SkillLevel(driver, 4)));
             }
             return s;
         case VehicleType::Combined: break;
@@ -398,18 +399,18 @@ int32_t EffectiveVehicleSpeed(const tvehicle& vehicle) {
     }
     switch (vehicle.control) {
         case VehicleControl::Manual:
-            if (driver != nullptr) s = RoundTimes(s, SpeedFactor(SkillLevel(driver, 3)));
+            if (driver != nullptr) s = StatsRoundTimes(s, SpeedFactor(SkillLevel(driver, 3)));
             break;
         case VehicleControl::Remote:
             if (const tclovek* op = vehicle.remoteOperator.get()) {
-                s = RoundTimes(s, SpeedFactor(RemoteOperatorLevel(vehicle, *op)));
+                s = StatsRoundTimes(s, SpeedFactor(RemoteOperatorLevel(vehicle, *op)));
             }
             break;
         case VehicleControl::Computer:
-            s = RoundTimes(s, SpeedFactor(UpgradeValue(StatUpgrade::ComputerLevel, side)));
+            s = StatsRoundTimes(s, SpeedFactor(UpgradeValue(StatUpgrade::ComputerLevel, side)));
             break;
         case VehicleControl::Apeman:
-            s = RoundTimes(s, SpeedFactor(UpgradeValue(StatUpgrade::ApemanLevel, side)));
+            s = StatsRoundTimes(s, SpeedFactor(UpgradeValue(StatUpgrade::ApemanLevel, side)));
             break;
         default: break;
     }
@@ -421,7 +422,7 @@ int32_t EffectiveVehicleDefence(const tvehicle& vehicle) {
     const tdefchassis* chassis = StatsChassisRecord(vehicle);
     int32_t d = chassis != nullptr ? chassis->defence : 0;
     const int32_t side = vehicle.side;
-    const tclovek* driver = DriverOf(vehicle);
+    const tclovek* driver = StatsDriverOf(vehicle);
     switch (vehicle.vehicleType) {
         case VehicleType::Combined:
             if (IsSpecialChassisMovement(vehicle.movementType)) {
@@ -429,22 +430,22 @@ int32_t EffectiveVehicleDefence(const tvehicle& vehicle) {
             }
             switch (vehicle.control) {
                 case VehicleControl::Manual:
-                    return driver != nullptr ? RoundTimes(d, OperatorFactor(SkillLevel(driver, 3))) : d / 2;
+                    return driver != nullptr ? StatsRoundTimes(d, OperatorFactor(SkillLevel(driver, 3))) : d / 2;
                 case VehicleControl::Remote: {
                     const tclovek* op = vehicle.remoteOperator.get();
-                    return op != nullptr ? RoundTimes(d, OperatorFactor(RemoteOperatorLevel(vehicle, *op))) : d;
+                    return op != nullptr ? StatsRoundTimes(d, OperatorFactor(RemoteOperatorLevel(vehicle, *op))) : d;
                 }
                 case VehicleControl::Computer:
-                    return RoundTimes(d, OperatorFactor(UpgradeValue(StatUpgrade::ComputerLevel, side)));
+                    return StatsRoundTimes(d, OperatorFactor(UpgradeValue(StatUpgrade::ComputerLevel, side)));
                 case VehicleControl::Apeman:
-                    return RoundTimes(d, OperatorFactor(UpgradeValue(StatUpgrade::ApemanLevel, side)));
+                    return StatsRoundTimes(d, OperatorFactor(UpgradeValue(StatUpgrade::ApemanLevel, side)));
                 default: return d;
             }
         case VehicleType::Behemoth:
-            return RoundTimes(d, OperatorFactor(UpgradeValue(StatUpgrade::ComputerLevel, side)));
+            return StatsRoundTimes(d, OperatorFactor(UpgradeValue(StatUpgrade::ComputerLevel, side)));
         case VehicleType::Mastodont:
             if (vehicle.control == VehicleControl::Rider && driver != nullptr) {
-                return RoundTimes(d, OperatorFactor(SkillLevel(driver, 4)));
+                return StatsRoundTimes(d, OperatorFactor(SkillLevel(driver, 4)));
             }
             return d;
         default: return d;
@@ -455,7 +456,7 @@ int32_t VehicleSight(const tvehicle& vehicle) {
     const int32_t side = vehicle.side;
     const int32_t w = vehicle.weapon >= 2 ? WeaponSightValue(vehicle.weapon, side) : 9;
     if (vehicle.lives <= UnfitLives) return -1;
-    const bool hasDriver = DriverOf(vehicle) != nullptr;
+    const bool hasDriver = StatsDriverOf(vehicle) != nullptr;
     if (vehicle.vehicleType == VehicleType::Combined) {
         switch (vehicle.control) {
             case VehicleControl::Manual: return hasDriver ? w : -1;
@@ -477,7 +478,7 @@ int32_t VehicleDamage(const tvehicle& vehicle, int32_t i) {
     const int32_t side = vehicle.side;
     int32_t b = attack->damage[static_cast<size_t>(i - 1)];
     if (IsLaserWeapon(vehicle.weapon)) b = TimesUpgrade(b, StatUpgrade::LaserDamage, side);
-    const tclovek* driver = DriverOf(vehicle);
+    const tclovek* driver = StatsDriverOf(vehicle);
     double factor = 1.0;
     if (vehicle.vehicleType == VehicleType::Combined) {
         switch (vehicle.control) {
@@ -502,7 +503,7 @@ int32_t VehicleDamage(const tvehicle& vehicle, int32_t i) {
             factor = OperatorFactor(SkillLevel(driver, 4));
         }
     }
-    return RoundTimes(b, factor);
+    return StatsRoundTimes(b, factor);
 }
 
 void RecomputeVehicleStats(tvehicle& vehicle) {
@@ -557,7 +558,7 @@ void RecomputeVehicleStats(tvehicle& vehicle) {
 
 int32_t BuildingOperatorLevel(const tbuilding& building) {
     switch (BuildingKindOf(building.buildingType)) {
-        case BuildingKind::Bunker: return SkillLevel(FirstOccupant(building), 1);
+        case BuildingKind::Bunker: return SkillLevel(StatsFirstOccupant(building), 1);
         case BuildingKind::Turret: return UpgradeValue(StatUpgrade::ComputerLevel, building.side);
         default: return 0;
     }
@@ -602,7 +603,7 @@ void RecomputeBuildingStats(tbuilding& building) {
     building.shotKind = attack != nullptr ? attack->anim[1] : 0;
     building.speed = 0;
     // 2. Defence.
-    building.defence = RoundTimes(type != nullptr ? type->defence : 0, SkillFactor(raised.Level()));
+    building.defence = StatsRoundTimes(type != nullptr ? type->defence : 0, SkillFactor(raised.Level()));
     // 3. Sight.
     if (building.activity == actEonVanish) {
         building.sight = 3;
@@ -632,7 +633,8 @@ void RecomputeBuildingStats(tbuilding& building) {
             }
             if (any) building.sight = largest + bonuses.protectedSight;
         } else if (kind == BuildingKind::Breastwork) {
-            if (const tclovek* first = FirstOccupant(building)) building.sight = bonuses.protectedSight + first->sight;
+            if (const tclovek* first = StatsFirstOccupant(building))
+                building.sight = bonuses.protectedSight + first->sight;
         }
     }
     // 4. The humans inside.
@@ -643,10 +645,10 @@ void RecomputeBuildingStats(tbuilding& building) {
         if (attack != nullptr) {
             const int32_t b = attack->damage[static_cast<size_t>(i - 1)];
             if (kind == BuildingKind::Bunker) {
-                const tclovek* first = FirstOccupant(building);
-                damage = first != nullptr ? RoundTimes(b, OperatorFactor(SkillLevel(first, 1))) : 0;
+                const tclovek* first = StatsFirstOccupant(building);
+                damage = first != nullptr ? StatsRoundTimes(b, OperatorFactor(SkillLevel(first, 1))) : 0;
             } else {
-                damage = RoundTimes(b, OperatorFactor(UpgradeValue(StatUpgrade::ComputerLevel, side)));
+                damage = StatsRoundTimes(b, OperatorFactor(UpgradeValue(StatUpgrade::ComputerLevel, side)));
             }
             if (IsGunWeapon(building.turretWeapon)) damage = TimesUpgrade(damage, StatUpgrade::GunDamage, side);
         }
@@ -712,7 +714,7 @@ void RecomputeStatsOfSide(bool humans, bool vehicles, bool buildings, int32_t si
 }
 
 void RecomputeAfterLoad() {
-    const LoadingCleared cleared;
+    const StatsLoadingCleared cleared;
     AssignBuildingsToBases();
     LinkFactoryExtensions(0);
     RecountBases(0);
@@ -777,31 +779,31 @@ void MarkProtectedHumans() {
 // Work rates
 
 int32_t EngineeringRate(const tclovek& human) {
-    return RoundTimes(10, SkillFactor(SkillLevel(&human, 2)));
+    return StatsRoundTimes(10, SkillFactor(SkillLevel(&human, 2)));
 }
 
 int32_t MechanicalRate(const tclovek& human) {
-    return RoundTimes(10, SkillFactor(SkillLevel(&human, 3)));
+    return StatsRoundTimes(10, SkillFactor(SkillLevel(&human, 3)));
 }
 
 int32_t ScientificRate(const tclovek& human) {
-    return RoundTimes(5, SkillFactor(SkillLevel(&human, 4)));
+    return StatsRoundTimes(5, SkillFactor(SkillLevel(&human, 4)));
 }
 
 int32_t MechanicalProductionRate(const tclovek& human) {
-    return RoundTimes(5, SkillFactor(SkillLevel(&human, 3)));
+    return StatsRoundTimes(5, SkillFactor(SkillLevel(&human, 3)));
 }
 
 int32_t HealRate(const tclovek& human) {
-    return RoundTimes(12, SkillFactor(SkillLevel(&human, 4)));
+    return StatsRoundTimes(12, SkillFactor(SkillLevel(&human, 4)));
 }
 
 int32_t RepairRate(const tclovek& human) {
-    return RoundTimes(245, SkillFactor(SkillLevel(&human, 3)));
+    return StatsRoundTimes(245, SkillFactor(SkillLevel(&human, 3)));
 }
 
 int32_t VehicleWorkRate(const tvehicle& vehicle) {
-    return RoundTimes(30, SkillFactor(OperatorLevel(vehicle)));
+    return StatsRoundTimes(30, SkillFactor(OperatorLevel(vehicle)));
 }
 
 double ScientificSkillFactor(const tclovek& human) {
@@ -810,7 +812,7 @@ double ScientificSkillFactor(const tclovek& human) {
 
 std::array<int32_t, 3> ChargeValuesFor(const tclovek* human) {
     const double x = human != nullptr ? DefenceFactor(SkillLevel(human, 1)) : 1.0;
-    const int32_t value = RoundTimes(1000, x);
+    const int32_t value = StatsRoundTimes(1000, x);
     return {value, value, value};
 }
 
@@ -818,13 +820,13 @@ std::array<int32_t, 3> ChargeValuesFor(const tclovek* human) {
 // Displayed attack values
 
 int32_t EffectiveHumanAttack(const tclovek& human, int32_t k) {
-    int32_t e = EfficiencyOf(SelectedAttackOf(human), k);
+    int32_t e = StatsEfficiency(SelectedAttackOf(human), k);
     if (k > 1) e = TimesUpgrade(e, StatUpgrade::SoldierDamage, human.side);
-    return RoundTimes(e, SkillFactor(SkillLevel(&human, 1)));
+    return StatsRoundTimes(e, SkillFactor(SkillLevel(&human, 1)));
 }
 
 int32_t VehicleWeaponAttack(const tvehicle& vehicle, int32_t k) {
-    return EfficiencyOf(WeaponAttackOf(vehicle.weapon), k);
+    return StatsEfficiency(WeaponAttackOf(vehicle.weapon), k);
 }
 
 int32_t EffectiveVehicleAttack(const tvehicle& vehicle, int32_t k) {
@@ -851,8 +853,8 @@ int32_t EffectiveVehicleAttack(const tvehicle& vehicle, int32_t k) {
 }
 
 int32_t EffectiveBuildingAttack(const tbuilding& building, int32_t k) {
-    const int32_t b = EfficiencyOf(WeaponAttackOf(building.turretWeapon), k);
-    if (b > 0 && b < OperatorScaledBelow) return RoundTimes(b, OperatorFactor(BuildingOperatorLevel(building)));
+    const int32_t b = StatsEfficiency(WeaponAttackOf(building.turretWeapon), k);
+    if (b > 0 && b < OperatorScaledBelow) return StatsRoundTimes(b, OperatorFactor(BuildingOperatorLevel(building)));
     return b;
 }
 
@@ -862,15 +864,15 @@ int32_t EffectiveBuildingAttack(const tbuilding& building, int32_t k) {
 int32_t ClassAttackStrength(int32_t humanClass, int32_t level) {
     const tdefclass* c = StatsClassRecord(humanClass);
     if (c == nullptr || c->attackCount < 1) return 0;
-    const int32_t strength = RoundTimes(EfficiencySum(&c->attacks[0]), SkillFactor(2 * level));
+    const int32_t strength = StatsRoundTimes(StatsEfficiencySum(&c->attacks[0]), SkillFactor(2 * level));
     return humanClass == KamikazeClass ? strength / 2 : strength;
 }
 
 int32_t VehicleWeaponStrength(const tvehicle& vehicle) {
-    int32_t s = EfficiencySum(WeaponAttackOf(vehicle.weapon));
+    int32_t s = StatsEfficiencySum(WeaponAttackOf(vehicle.weapon));
     if (s > 0 && s < StrengthDivisorFrom) {
         if (vehicle.control == VehicleControl::Computer || vehicle.control == VehicleControl::Apeman) {
-            s = RoundTimes(s, OperatorFactor(OperatorLevel(vehicle)));
+            s = StatsRoundTimes(s, OperatorFactor(OperatorLevel(vehicle)));
         }
         if (vehicle.weapon == HalvedStrengthWeapon) s /= 2;
     } else if (s >= StrengthDivisorFrom) {
@@ -881,10 +883,10 @@ int32_t VehicleWeaponStrength(const tvehicle& vehicle) {
 }
 
 int32_t TurretWeaponStrength(const tbuilding& building) {
-    int32_t s = EfficiencySum(WeaponAttackOf(building.turretWeapon));
+    int32_t s = StatsEfficiencySum(WeaponAttackOf(building.turretWeapon));
     if (s > 0 && s < StrengthDivisorFrom) {
         if (BuildingKindOf(building.buildingType) == BuildingKind::Turret) {
-            s = RoundTimes(s, OperatorFactor(BuildingOperatorLevel(building)));
+            s = StatsRoundTimes(s, OperatorFactor(BuildingOperatorLevel(building)));
         }
     } else if (s >= StrengthDivisorFrom) {
         s /= 4;
