@@ -2,7 +2,6 @@
 
 namespace world {
 
-void RefreshRemoteVehicles(tclovek&) {}
 void ShowCommonHintOnce(int32_t) {}
 
 }  // namespace world

@@ -4,6 +4,5 @@ namespace world {
 
 void StartDrainingPower(tmapobject&) {}
 void StopDrainingPower(tmapobject&) {}
-void RecomputeStatsWithContainer(tmapobject&) {}
 
 }  // namespace world

@@ -1,5 +1,6 @@
 // What placing and removing objects asks of the vision, the power drains and the unit statistics. The sight calls
-// have their bodies in world/sight.cpp; until the others get theirs they do nothing, so the grid alone changes.
+// have their bodies in world/sight.cpp and the recomputation in world/unit_stats.cpp; until the power drains get
+// theirs they do nothing.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include "world/movement_tables.h"
 #include "world/object_table.h"
 #include "world/order_queue.h"
+#include "world/rate_table.h"
 #include "world/record_teardown.h"
 #include "world/rules_biographies.h"
 #include "world/rules_buildings.h"
@@ -295,6 +296,8 @@ const core::StateCell worldCells[] = {
     {"RingAngleFirst", NotHashed, nullptr, HashOf<RingAngleFirst>},  // SightDistanceTable
     {"RingAngleLast", NotHashed, nullptr, HashOf<RingAngleLast>},    // SightDistanceTable
     {"RingOffset", NotHashed, nullptr, HashOf<RingOffset>},          // SightDistanceTable
+    // The growth factors of the unit values, built from constants like the tables above.
+    {"RateTable", NotHashed, BuildRateTable, HashOf<RateTable>},
     {"MapMarkerList", Hashed, ResetMapMarkerList, HashOf<MapMarkerList>},
     {"AreaList", Hashed, FreeAllAreas, [](StateHasher& h) { h.Add(AreaList()); }},
     {"AreaByShortcut", Hashed, nullptr, HashOf<AreaByShortcut>},  // AreaList

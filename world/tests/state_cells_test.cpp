@@ -20,6 +20,7 @@
 #include "world/movement_tables.h"
 #include "world/object_table.h"
 #include "world/order_queue.h"
+#include "world/rate_table.h"
 #include "world/rules_biographies.h"
 #include "world/rules_buildings.h"
 #include "world/rules_display_names.h"
@@ -112,6 +113,7 @@ const std::map<std::string, std::function<void()>>& CellChanges() {
         {"RevealAll", [] { RevealAll = 2; }},
         {"SeeingPlaceList", [] { NewSeeingPlace(3, 4, 5, 6, 7); }},
         {"SightDistanceTable", [] { SightDistanceTable[100][101] = 1; }},
+        {"RateTable", [] { RateTable[2][-10] = 0.5; }},
         {"RingAngleFirst", [] { RingAngleFirst[100][5][100] = 1; }},
         {"RingAngleLast", [] { RingAngleLast[100][5][100] = 1; }},
         {"RingOffset",
