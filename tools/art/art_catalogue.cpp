@@ -15,7 +15,33 @@ namespace art {
 namespace {
 
 constexpr std::string_view SmallMark = "_small";
-const std::vector<std::string_view> CatalogueKinds = {"arrow", "hourglass", "cross", "blank"};
+const std::vector<std::string_view> CatalogueKinds = {"arrow", "hourglass", "cross",     "blank",
+                                                      "panel", "scrollbar", "faceicons", "backdrop"};
+
+// Six hexadecimal digits RRGGBB.
+bool ReadCatalogueColour(std::string_view text, RgbaPixel& colour) {
+    if (text.size() != 6) return false;
+    uint32_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (ec != std::errc() || end != text.data() + text.size()) return false;
+    colour = {uint8_t(value >> 16), uint8_t(value >> 8), uint8_t(value), 255};
+    return true;
+}
+
+// Some of the letters l, t, r, b, each once.
+bool ReadCatalogueSides(std::string_view text, PanelSides& sides) {
+    sides = {};
+    for (char c : text) {
+        bool* side = c == 'l'   ? &sides.left
+                     : c == 't' ? &sides.top
+                     : c == 'r' ? &sides.right
+                     : c == 'b' ? &sides.bottom
+                                : nullptr;
+        if (!side || *side) return false;
+        *side = true;
+    }
+    return !text.empty();
+}
 
 bool ReadSize(std::string_view text, int32_t& width, int32_t& height) {
     size_t x = text.find('x');
@@ -143,17 +169,37 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
                 refuse("a \"_small\" asset gives the full edition's size after its own");
             next = 4;
         }
+        const bool panel = asset.kind == "panel";
+        bool filled = false, edged = false;
         for (; next < words.size(); ++next) {
             const std::string& w = words[next];
-            if (w.starts_with("bits=") && (w == "bits=16" || w == "bits=24" || w == "bits=32")) {
-                asset.bits = full.bits = std::atoi(w.c_str() + 5);
-            } else if (w.starts_with("bits=")) {
-                refuse("bits are 16, 24 or 32: " + w);
+            const size_t equals = w.find('=');
+            const std::string key = equals == std::string::npos ? std::string() : w.substr(0, equals);
+            const std::string_view value =
+                equals == std::string::npos ? std::string_view() : std::string_view(w).substr(equals + 1);
+            if (key == "bits") {
+                if (w != "bits=16" && w != "bits=24" && w != "bits=32") refuse("bits are 16, 24 or 32: " + w);
+                asset.bits = std::atoi(w.c_str() + 5);
+            } else if (key == "fill" || key == "edge" || key == "sides") {
+                if (!panel) refuse("the kind " + asset.kind + " takes no " + key + "=");
+                if (key == "sides" && !ReadCatalogueSides(value, asset.sides))
+                    refuse("sides are some of l, t, r, b, each once: " + w);
+                if (key == "fill" && !ReadCatalogueColour(value, asset.fill)) refuse("not a colour RRGGBB: " + w);
+                if (key == "edge" && !ReadCatalogueColour(value, asset.edge)) refuse("not a colour RRGGBB: " + w);
+                filled = filled || key == "fill";
+                edged = edged || key == "edge";
             } else {
-                refuse(w.find('=') == std::string::npos ? "not a parameter KEY=VALUE: " + w : "unknown parameter " + w);
+                refuse(equals == std::string::npos ? "not a parameter KEY=VALUE: " + w : "unknown parameter " + w);
             }
         }
         if (asset.bits == 0) refuse("no bits=16|24|32 for " + asset.name);
+        const bool bordered = asset.sides.left || asset.sides.top || asset.sides.right || asset.sides.bottom;
+        if (panel && !filled) refuse("no fill=RRGGBB for the panel " + asset.name);
+        if (panel && bordered && !edged) refuse("no edge=RRGGBB for the sides of the panel " + asset.name);
+        full.bits = asset.bits;
+        full.fill = asset.fill;
+        full.edge = asset.edge;
+        full.sides = asset.sides;
         asset.edition = small ? core::EditionKind::Small : core::EditionKind::Full;
 
         std::vector<CatalogueAsset> made = {asset};
@@ -182,6 +228,10 @@ RgbaImage DrawPlaceholder(const CatalogueAsset& asset) {
     if (asset.kind == "hourglass") return DrawCursor(asset, HourglassPixel);
     if (asset.kind == "cross") return DrawCursor(asset, CrossPixel);
     if (asset.kind == "blank") return RgbaImage(asset.width, asset.height);
+    if (asset.kind == "panel") return DrawPanel(asset.width, asset.height, asset.fill, asset.edge, asset.sides);
+    if (asset.kind == "scrollbar") return DrawScrollbarPicture(asset.name, asset.width, asset.height);
+    if (asset.kind == "faceicons") return DrawFaceIcons(asset.name, asset.width, asset.height);
+    if (asset.kind == "backdrop") return DrawBackdrop(asset.width, asset.height);
     throw EArtError(asset.name + ": unknown kind " + asset.kind);
 }
 

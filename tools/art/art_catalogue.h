@@ -6,11 +6,19 @@
 // A name with "_small" in a folder or file name is the small edition's asset: the line then gives the full edition's
 // size too, and also makes the full edition's asset, named without "_small". Parameters are KEY=VALUE words:
 //   bits=16|24|32   the TGA depth (every kind)
+//   fill=RRGGBB     a panel's colour, six hexadecimal digits (panel, required)
+//   edge=RRGGBB     the colour of a panel's border (panel, required when it has sides)
+//   sides=LTRB      the sides of a panel with a border: some of the letters l, t, r, b, each once (panel; none
+//                   when not given)
 // Kinds:
 //   arrow       the mouse arrow, its tip at the edition's cursor hot spot (core::EditionConstants::cursorHotSpot)
 //   hourglass   the busy cursor, centred on the hot spot
 //   cross       the cursor of a stopped program, centred on the hot spot
 //   blank       a picture of colour 0 (the screenshot templates)
+//   panel       a piece of a skinned frame or button (art::DrawPanel)
+//   scrollbar   the shared scroll bar picture (art::DrawScrollbarPicture)
+//   faceicons   the face panel's status icons (art::DrawFaceIcons)
+//   backdrop    the menu background (art::DrawBackdrop)
 // The cursor pictures keep colour 0 as their transparent colour, all round their edge too, and draw their outlines in
 // dark grey, never black. A name without "_small" serves the full edition, whose hot spot its cursor takes.
 #pragma once
@@ -22,6 +30,7 @@
 #include <vector>
 
 #include "core/edition.h"
+#include "tools/art/art_interface_pictures.h"
 #include "tools/art/art_tga.h"
 
 namespace art {
@@ -34,12 +43,17 @@ struct CatalogueAsset {
     int bits = 0;
     core::EditionKind edition = core::EditionKind::Full;
     int line = 0;  // in the catalogue
+    // A panel's colours and bordered sides.
+    RgbaPixel fill{};
+    RgbaPixel edge{};
+    PanelSides sides{};
 };
 
 // Every asset of the catalogue, the full edition's asset right after the line's small one. Raises EArtError
 // "<file>:<line>: ..." for a line it cannot take: a name that is not a safe relative name, an unknown kind or
-// parameter, a bad size, a "_small" line without its full size (or a full size on another line), a name given twice,
-// or two folders whose names differ only in letter case (they would be one folder in the game pack).
+// parameter, a parameter its kind does not take, a bad value, a bad size, a "_small" line without its full size (or a
+// full size on another line), a name given twice, or two folders whose names differ only in letter case (they would
+// be one folder in the game pack).
 std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::string& fileName);
 
 // The asset's picture; raises EArtError "<name>: ..." when the shape does not fit its size.

@@ -146,6 +146,16 @@ TEST(PlaceholderArt, CatalogueFaultsNameTheirLine) {
         {"a\\x.tga blank 2x2 bits=16\nA\\y.tga blank 2x2 bits=16\n",
          "c.txt:2: the folder A differs from a only in letter case"},
         {"x.tga blank 2x2 bits=16\nx_small.tga blank 2x2 4x4 bits=16\n", "c.txt:2: x.tga is made on line 1 already"},
+        {"x.tga arrow 32x32 bits=24 fill=102030\n", "c.txt:1: the kind arrow takes no fill="},
+        {"x.tga panel 2x2 bits=16\n", "c.txt:1: no fill=RRGGBB for the panel x.tga"},
+        {"x.tga panel 2x2 bits=16 fill=10203\n", "c.txt:1: not a colour RRGGBB: fill=10203"},
+        {"x.tga panel 2x2 bits=16 fill=10203G\n", "c.txt:1: not a colour RRGGBB: fill=10203G"},
+        {"x.tga panel 2x2 bits=16 fill=102030 edge=-10203\n", "c.txt:1: not a colour RRGGBB: edge=-10203"},
+        {"x.tga panel 2x2 bits=16 fill=102030 edge=405060 sides=ltl\n",
+         "c.txt:1: sides are some of l, t, r, b, each once: sides=ltl"},
+        {"x.tga panel 2x2 bits=16 fill=102030 edge=405060 sides=\n",
+         "c.txt:1: sides are some of l, t, r, b, each once: sides="},
+        {"x.tga panel 2x2 bits=16 fill=102030 sides=lt\n", "c.txt:1: no edge=RRGGBB for the sides of the panel x.tga"},
     };
     for (const Case& c : cases) {
         try {
@@ -155,6 +165,56 @@ TEST(PlaceholderArt, CatalogueFaultsNameTheirLine) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
+}
+
+// A panel carries its border, two pixels deep, along the sides named and its fill everywhere else; the pictures cut
+// into cells refuse a size their cells do not fit.
+TEST(PlaceholderArt, PanelsBorderTheSidesNamedAndCellPicturesNeedTheirRoom) {
+    struct Case {
+        std::string sides;
+        std::vector<std::string> rows;  // E edge, . fill
+    };
+    const std::vector<Case> cases = {
+        {"", {".....", ".....", ".....", "....."}},         {"sides=l", {"EE...", "EE...", "EE...", "EE..."}},
+        {"sides=tb", {"EEEEE", "EEEEE", "EEEEE", "EEEEE"}}, {"sides=rb", {"...EE", "...EE", "EEEEE", "EEEEE"}},
+        {"sides=t", {"EEEEE", "EEEEE", ".....", "....."}},
+    };
+    const RgbaPixel fill{0x10, 0x20, 0x30, 255}, edge{0xA0, 0xB0, 0xC0, 255};
+    for (const Case& c : cases) {
+        const std::vector<CatalogueAsset> assets =
+            ReadArtCatalogue("p.tga panel 5x4 bits=24 fill=102030 edge=A0B0C0 " + c.sides + "\n", "c.txt");
+        ASSERT_EQ(assets.size(), 1u);
+        const RgbaImage image = DrawPlaceholder(assets[0]);
+        std::vector<std::string> rows;
+        for (int32_t y = 0; y < image.height; ++y) {
+            std::string row;
+            for (int32_t x = 0; x < image.width; ++x)
+                row += image.At(x, y) == edge ? 'E' : image.At(x, y) == fill ? '.' : '?';
+            rows.push_back(row);
+        }
+        EXPECT_EQ(rows, c.rows) << c.sides;
+    }
+
+    struct Misfit {
+        std::string line, message;
+    };
+    const std::vector<Misfit> misfits = {
+        {"s.tga scrollbar 53x96 bits=24", "s.tga: the scroll bar cells need 54 x 96 pixels"},
+        {"s.tga scrollbar 54x95 bits=24", "s.tga: the scroll bar cells need 54 x 96 pixels"},
+        {"f.tga faceicons 20x20 bits=24", "f.tga: status icons are 8 pixels wide and at least 20 high, side by side"},
+        {"f.tga faceicons 16x19 bits=24", "f.tga: status icons are 8 pixels wide and at least 20 high, side by side"},
+    };
+    for (const Misfit& m : misfits) {
+        const std::vector<CatalogueAsset> assets = ReadArtCatalogue(m.line + "\n", "c.txt");
+        ASSERT_EQ(assets.size(), 1u);
+        try {
+            DrawPlaceholder(assets[0]);
+            ADD_FAILURE() << m.line;
+        } catch (const EArtError& e) {
+            EXPECT_EQ(std::string(e.what()), m.message);
+        }
+    }
+    EXPECT_EQ(DrawPlaceholder(ReadArtCatalogue("s.tga scrollbar 54x96 bits=24\n", "c.txt")[0]).width, 54);
 }
 
 // A "_small" line makes both editions' assets at their sizes; a cursor that does not fit its picture is refused

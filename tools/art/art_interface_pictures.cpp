@@ -1,0 +1,154 @@
+#include "tools/art/art_interface_pictures.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "tools/art/art_error.h"
+
+namespace art {
+namespace {
+
+// The scroll bar cells: a raised square in the colours of the plain widgets' track, a light arrow or grip on it.
+constexpr RgbaPixel ScrollCellEdge{160, 176, 192, 255};
+constexpr RgbaPixel ScrollCellFill{64, 76, 88, 255};
+constexpr RgbaPixel ScrollSliderFill{106, 122, 140, 255};
+constexpr RgbaPixel ScrollMark{224, 232, 240, 255};
+constexpr RgbaPixel HintDisc{240, 192, 64, 255};
+constexpr RgbaPixel HintInk{96, 64, 16, 255};
+
+constexpr int32_t ScrollCell = 16;
+constexpr int32_t HintPieceX = 34, HintPieceY = 76, HintPieceSide = 20;
+
+constexpr int32_t FaceIconWidth = 8;
+constexpr int32_t FaceIconMinHeight = 20;
+constexpr RgbaPixel FaceIconOutline{40, 40, 40, 255};
+// One colour per status icon code; codes past the table take its colours again.
+constexpr std::array<RgbaPixel, 11> FaceIconColours = {{
+    {80, 200, 80, 255},    // 0 ready
+    {230, 200, 60, 255},   // 1 lying down
+    {150, 110, 70, 255},   // 2 inside a building
+    {90, 150, 230, 255},   // 3 inside a vehicle
+    {200, 200, 200, 255},  // 4 idle, or without a driver
+    {220, 60, 60, 255},    // 5 turret without a gun
+    {250, 150, 40, 255},   // 6 short of power
+    {120, 60, 160, 255},   // 7 out of fuel
+    {60, 200, 200, 255},   // 8 remote control without an operator
+    {30, 120, 120, 255},   // 9 remote control with an operator
+    {250, 250, 130, 255},  // 10 busy
+}};
+
+constexpr int32_t BackdropSquare = 50;
+constexpr int32_t BackdropFrame = 2;
+constexpr RgbaPixel BackdropDark{0x1C, 0x24, 0x30, 255};
+constexpr RgbaPixel BackdropLight{0x2A, 0x36, 0x44, 255};
+constexpr RgbaPixel BackdropBrass{0xC8, 0xA0, 0x50, 255};
+
+constexpr int32_t PanelBorder = 2;
+
+// A raised square cell at (x0, y0): a one-pixel edge round a fill.
+void DrawScrollCell(RgbaImage& image, int32_t x0, int32_t y0, RgbaPixel fill) {
+    for (int32_t y = 0; y < ScrollCell; ++y)
+        for (int32_t x = 0; x < ScrollCell; ++x) {
+            const bool rim = x == 0 || y == 0 || x == ScrollCell - 1 || y == ScrollCell - 1;
+            image.At(x0 + x, y0 + y) = rim ? ScrollCellEdge : fill;
+        }
+}
+
+enum class ArrowPointing { Up, Down, Left, Right };
+
+// A triangle six rows deep in the middle of the cell, its point towards `pointing`.
+void DrawScrollArrow(RgbaImage& image, int32_t x0, int32_t y0, ArrowPointing pointing) {
+    DrawScrollCell(image, x0, y0, ScrollCellFill);
+    for (int32_t row = 0; row < 6; ++row)
+        for (int32_t across = 7 - row; across <= 8 + row; ++across) {
+            const int32_t along = 5 + row;  // from the point
+            int32_t x = across, y = along;
+            switch (pointing) {
+                case ArrowPointing::Up: break;
+                case ArrowPointing::Down: y = ScrollCell - 1 - along; break;
+                case ArrowPointing::Left: x = along, y = across; break;
+                case ArrowPointing::Right: x = ScrollCell - 1 - along, y = across; break;
+            }
+            image.At(x0 + x, y0 + y) = ScrollMark;
+        }
+}
+
+void DrawScrollSlider(RgbaImage& image, int32_t x0, int32_t y0) {
+    DrawScrollCell(image, x0, y0, ScrollSliderFill);
+    for (int32_t y : {5, 8, 11})
+        for (int32_t x = 4; x <= 11; ++x) image.At(x0 + x, y0 + y) = ScrollMark;
+}
+
+// A disc with an exclamation mark.
+void DrawHintPiece(RgbaImage& image, int32_t x0, int32_t y0) {
+    for (int32_t y = 0; y < HintPieceSide; ++y)
+        for (int32_t x = 0; x < HintPieceSide; ++x) {
+            const int32_t dx = 2 * x + 1 - HintPieceSide, dy = 2 * y + 1 - HintPieceSide;
+            const int32_t distance = dx * dx + dy * dy;  // in half pixels, squared
+            if (distance > 19 * 19) continue;
+            const bool mark = (x == 9 || x == 10) && ((y >= 4 && y <= 11) || y == 14 || y == 15);
+            image.At(x0 + x, y0 + y) = distance > 17 * 17 || mark ? HintInk : HintDisc;
+        }
+}
+
+}  // namespace
+
+RgbaImage DrawPanel(int32_t width, int32_t height, RgbaPixel fill, RgbaPixel edge, PanelSides sides) {
+    RgbaImage image(width, height, fill);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const bool border = (sides.left && x < PanelBorder) || (sides.top && y < PanelBorder) ||
+                                (sides.right && x >= width - PanelBorder) ||
+                                (sides.bottom && y >= height - PanelBorder);
+            if (border) image.At(x, y) = edge;
+        }
+    return image;
+}
+
+RgbaImage DrawScrollbarPicture(const std::string& name, int32_t width, int32_t height) {
+    if (width < ScrollbarPictureMinWidth || height < ScrollbarPictureMinHeight)
+        throw EArtError(name + ": the scroll bar cells need " + std::to_string(ScrollbarPictureMinWidth) + " x " +
+                        std::to_string(ScrollbarPictureMinHeight) + " pixels");
+    RgbaImage image(width, height, InterfaceKeyColour);
+    DrawScrollArrow(image, 0, 0, ArrowPointing::Up);
+    DrawScrollArrow(image, 0, ScrollCell, ArrowPointing::Down);
+    DrawScrollArrow(image, ScrollCell, 0, ArrowPointing::Left);
+    DrawScrollArrow(image, ScrollCell, ScrollCell, ArrowPointing::Right);
+    DrawScrollSlider(image, 0, 2 * ScrollCell);
+    DrawHintPiece(image, HintPieceX, HintPieceY);
+    return image;
+}
+
+RgbaImage DrawFaceIcons(const std::string& name, int32_t width, int32_t height) {
+    if (width % FaceIconWidth != 0 || height < FaceIconMinHeight)
+        throw EArtError(name + ": status icons are " + std::to_string(FaceIconWidth) + " pixels wide and at least " +
+                        std::to_string(FaceIconMinHeight) + " high, side by side");
+    RgbaImage image(width, height, InterfaceKeyColour);
+    for (int32_t icon = 0; icon < width / FaceIconWidth; ++icon) {
+        const RgbaPixel colour = FaceIconColours[static_cast<size_t>(icon) % FaceIconColours.size()];
+        const int32_t x0 = icon * FaceIconWidth;
+        // A bar one pixel in from the cell's sides, its corners cut.
+        for (int32_t y = 1; y < height - 1; ++y)
+            for (int32_t x = 1; x < FaceIconWidth - 1; ++x) {
+                const bool corner = (x == 1 || x == FaceIconWidth - 2) && (y == 1 || y == height - 2);
+                if (corner) continue;
+                const bool rim = x == 1 || x == FaceIconWidth - 2 || y == 1 || y == height - 2;
+                image.At(x0 + x, y) = rim ? FaceIconOutline : colour;
+            }
+    }
+    return image;
+}
+
+RgbaImage DrawBackdrop(int32_t width, int32_t height) {
+    RgbaImage image(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const bool frame =
+                x < BackdropFrame || y < BackdropFrame || x >= width - BackdropFrame || y >= height - BackdropFrame;
+            const bool even = (x / BackdropSquare + y / BackdropSquare) % 2 == 0;
+            image.At(x, y) = frame ? BackdropBrass : even ? BackdropDark : BackdropLight;
+        }
+    return image;
+}
+
+}  // namespace art

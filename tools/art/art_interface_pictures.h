@@ -1,0 +1,45 @@
+// The placeholder pictures of the interface: the pieces of skinned frames and buttons, the shared scroll bar
+// picture, the face panel's status icons and the menu background.
+//
+// The scroll bar picture and the status icons lie on the interface's key colour (pure blue, 0x0000FF), which the
+// game draws as transparent; every cell is drawn inside its own square and leaves the key colour round it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "tools/art/art_tga.h"
+
+namespace art {
+
+// The key colour of the interface pictures.
+inline constexpr RgbaPixel InterfaceKeyColour{0, 0, 255, 255};
+
+// Which sides of a panel carry its border.
+struct PanelSides {
+    bool left = false, top = false, right = false, bottom = false;
+};
+
+// A piece of a frame or a button: `fill` all over, with a border of `edge` two pixels deep along the sides named.
+// Pieces that meet along a side without a border continue each other's fill, so a frame put together from corners,
+// edges and a middle shows one border round the whole.
+RgbaImage DrawPanel(int32_t width, int32_t height, RgbaPixel fill, RgbaPixel edge, PanelSides sides);
+
+// The smallest size the scroll bar picture may have: its cells reach to (54, 96).
+inline constexpr int32_t ScrollbarPictureMinWidth = 54;
+inline constexpr int32_t ScrollbarPictureMinHeight = 96;
+// The shared scroll bar picture on the key colour: 16 x 16 cells with the up arrow at (0, 0), the down arrow at
+// (0, 16), the left arrow at (16, 0), the right arrow at (16, 16) and the slider at (0, 32), and the hint panel's
+// default icon, a 20 x 20 warning disc, at (34, 76). `name` is for the message of a picture too small for the cells.
+RgbaImage DrawScrollbarPicture(const std::string& name, int32_t width, int32_t height);
+
+// The status icons of the face panel side by side on the key colour, each 8 wide and as high as the picture (at
+// least 20): icon n at column 8n, a rounded bar in a colour of its own. The width must be a whole number of icons.
+RgbaImage DrawFaceIcons(const std::string& name, int32_t width, int32_t height);
+
+// The menu background: squares of 50 x 50 pixels counted from the top-left corner, square (i, j) dark slate
+// (0x1C2430) when i + j is even and light slate (0x2A3644) when it is odd, under a frame two pixels deep of brass
+// (0xC8A050) along the four edges.
+RgbaImage DrawBackdrop(int32_t width, int32_t height);
+
+}  // namespace art
