@@ -11,6 +11,7 @@
 #include "world/hex_geometry.h"
 #include "world/map_grid.h"
 #include "world/movement_data.h"
+#include "world/object_predicates.h"
 #include "world/object_records.h"
 #include "world/rules_vehicles.h"
 
@@ -122,14 +123,8 @@ void WearNodeAndNeighbours(NodePos p, int32_t cover, int32_t growth) {
     }
 }
 
-const tdefchassis* TrampleChassisOf(const tvehicle& vehicle) {
-    const int32_t chassis = vehicle.chassis == MastodonChassis ? MastodonChassisInRules : vehicle.chassis;
-    if (chassis < 1 || chassis > MaxChassis) return nullptr;
-    return &DefVehicles.chassis[static_cast<size_t>(chassis)];
-}
-
 void TrampleUnderVehicle(const tvehicle& vehicle, int32_t x, int32_t y, int32_t d) {
-    const tdefchassis* chassis = TrampleChassisOf(vehicle);
+    const tdefchassis* chassis = ChassisRecordOf(vehicle);
     if (chassis != nullptr) {
         const NodePos centre = HexToNode(x, y);
         for (const TramplePoint& point : TramplePattern(chassis->trampleType)) {

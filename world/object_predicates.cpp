@@ -7,6 +7,7 @@
 #include "world/rules_buildings.h"
 #include "world/rules_people.h"
 #include "world/rules_upgrades.h"
+#include "world/rules_vehicles.h"
 
 namespace world {
 
@@ -303,6 +304,12 @@ bool IsClass21Creature(const tmapobject* object) {
 bool IsMastodon(const tmapobject* object) {
     const tvehicle* vehicle = As<tvehicle>(object);
     return vehicle != nullptr && vehicle->chassis == MastodonChassis;
+}
+
+const tdefchassis* ChassisRecordOf(const tvehicle& vehicle) {
+    const int32_t chassis = vehicle.chassis == MastodonChassis ? MastodonChassisInRules : vehicle.chassis;
+    if (chassis < 1 || chassis > MaxChassis) return nullptr;
+    return &DefVehicles.chassis[static_cast<size_t>(chassis)];
 }
 
 bool IsBehemoth(const tmapobject* object) {

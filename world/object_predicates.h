@@ -16,6 +16,8 @@
 namespace world {
 
 struct tmapobject;
+struct tvehicle;
+struct tdefchassis;
 
 // ---------------------------------------------------------------------------------------------------------------
 // Numbers the tests speak of
@@ -198,6 +200,8 @@ bool IsPhororhacos(const tmapobject* object);
 bool IsClass21Creature(const tmapobject* object);
 // A vehicle of chassis 31 (the ridden mastodon).
 bool IsMastodon(const tmapobject* object);
+// The rules' record of the vehicle's chassis (the mastodon's stored 31 reads chassis 15); none outside the table.
+const tdefchassis* ChassisRecordOf(const tvehicle& vehicle);
 // A vehicle of vehicle type 2 (Behemoth).
 bool IsBehemoth(const tmapobject* object);
 // A vehicle whose `shotKind` is 12: it clears destroyable environment elements out of its way.

@@ -123,12 +123,6 @@ int32_t WeaponSightValue(int32_t weapon, int32_t side) {
     return w->sight < -1 ? UpgradeValue(StatUpgrade::WeaponSight, side) : w->sight;
 }
 
-const tdefchassis* StatsChassisRecord(const tvehicle& vehicle) {
-    const int32_t chassis = vehicle.chassis == MastodonChassis ? MastodonChassisInRules : vehicle.chassis;
-    if (chassis < 1 || chassis > MaxChassis) return nullptr;
-    return &DefVehicles.chassis[static_cast<size_t>(chassis)];
-}
-
 const tdefbuilding* StatsBuildingRecord(int32_t buildingType) {
     if (buildingType < 1 || buildingType > MaxBuilding) return nullptr;
     return &DefBuildings.building[static_cast<size_t>(buildingType)];
@@ -376,7 +370,7 @@ int32_t OperatorLevel(const tvehicle& vehicle) {
 }
 
 int32_t EffectiveVehicleSpeed(const tvehicle& vehicle) {
-    const tdefchassis* chassis = StatsChassisRecord(vehicle);
+    const tdefchassis* chassis = ChassisRecordOf(vehicle);
     int32_t s = chassis != nullptr ? chassis->speed : 0;
     const int32_t side = vehicle.side;
     const tclovek* driver = StatsDriverOf(vehicle);
@@ -419,7 +413,7 @@ int32_t EffectiveVehicleSpeed(const tvehicle& vehicle) {
 }
 
 int32_t EffectiveVehicleDefence(const tvehicle& vehicle) {
-    const tdefchassis* chassis = StatsChassisRecord(vehicle);
+    const tdefchassis* chassis = ChassisRecordOf(vehicle);
     int32_t d = chassis != nullptr ? chassis->defence : 0;
     const int32_t side = vehicle.side;
     const tclovek* driver = StatsDriverOf(vehicle);
