@@ -341,6 +341,63 @@ TEST_P(MainWindowTest, TheFrameRateLineCountsPerSecondOfItsWindow) {
     EXPECT_EQ(second.substr(0, heap.size()), heap);
 }
 
+TEST_P(MainWindowTest, TheFrameRateLineIsLeftOutWhileTheConsoleShowsOrTheSwitchIsOff) {
+    struct Case {
+        const char* what;
+        int console;  // 0 none, 1 hidden, 2 shown
+        bool switchedOff;
+        bool backLocked;
+        bool counted;
+    };
+    const Case cases[] = {
+        {"no console", 0, false, false, true},
+        {"a hidden console", 1, false, false, true},
+        {"the console shown", 2, false, false, false},
+        {"the switch off", 0, true, false, false},
+        {"a back surface that cannot be locked", 0, false, true, false},
+    };
+    Start();
+    auto* console = TDXControl::Create<MwForm>(WidgetState.desktop, 0, 0, 10, 10, "Console");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConsoleCells.form = c.console ? ControlHandle<TDXControl>(console) : ControlHandle<TDXControl>();
+        console->visible = c.console == 2;
+        DisplaySwitches.disableFpsCounter = c.switchedOff;
+        // Held by someone else: the line cannot lock it.
+        uint16_t* held = nullptr;
+        int32_t heldPitch = 0;
+        if (c.backLocked) {
+            ASSERT_EQ(engine::DisplayState.back->surface->Lock(held, heldPitch), platform::DisplayOk);
+        }
+        const int32_t frames = MainDisplay.fpsFrames;
+        EXPECT_TRUE(PresentFrame());
+        EXPECT_EQ(MainDisplay.fpsFrames, frames + (c.counted ? 1 : 0));
+        engine::DisplayState.back->surface->Unlock();
+    }
+}
+
+TEST_P(MainWindowTest, ThePostedCallsReachTheWindowAndFlushShowsFourFrames) {
+    int statistics = 0;
+    const LogFrameStatisticsHook previous = SetLogFrameStatisticsHook([&] { ++statistics; });
+    Start();
+    Pump();
+    Message m;
+    PostKeyToMainWindow(0xBEEF);
+    ASSERT_TRUE(windows_.PeekMessage(m, true));
+    EXPECT_EQ(m, (Message{platform::MsgKeyDown, 0xBEEF, 0}));
+    for (const bool timeDemo : {false, true}) {
+        DisplaySwitches.timeDemo = timeDemo;
+        CloseMainWindow();
+        ASSERT_TRUE(windows_.PeekMessage(m, true));
+        EXPECT_EQ(m.kind, platform::MsgClose);
+        EXPECT_EQ(statistics, timeDemo ? 1 : 0);
+    }
+    const uint64_t frames = display_.FrameCount();
+    FlushFrames();
+    EXPECT_EQ(display_.FrameCount(), frames + 4);
+    SetLogFrameStatisticsHook(previous);
+}
+
 TEST_P(MainWindowTest, CloseIsIgnoredWhileAFormIsModalAndOtherwiseDestroysThenQuits) {
     Start();
     auto* form = TDXControl::Create<MwForm>(WidgetState.desktop, 0, 0, 100, 100, "Modal");
