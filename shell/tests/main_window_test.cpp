@@ -22,6 +22,7 @@
 #include "platform/event_script.h"
 #include "platform/file_io.h"
 #include "platform/headless_window.h"
+#include "shell/dx_canvas.h"
 #include "shell/frame_present.h"
 #include "shell/message_loop.h"
 #include "shell/screen_modes.h"
