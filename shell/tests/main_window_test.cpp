@@ -28,6 +28,7 @@
 #include "shell/screen_modes.h"
 #include "shell/window_procedure.h"
 #include "tests/fixtures/pack_builder.h"
+#include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/surf_fixture.h"
 #include "tests/fixtures/wav_builder.h"
 #include "world/game_state.h"
@@ -611,6 +612,32 @@ TEST_P(MainWindowTest, AfterACrashTheReleaseLeavesFullScreenAndKeepsTheSurfaces)
     EXPECT_FALSE(windows_.IsFullScreen());
     EXPECT_NE(engine::DisplayState.back, nullptr);
     EXPECT_NE(engine::DisplayState.display, nullptr);
+}
+
+TEST_P(MainWindowTest, TheUnitStepsInstallThePresentStepAndLetTheDisplayGo) {
+    // Without a display in place the set-up makes one, and the tables' end step lets it go.
+    fixtures::SavedEnvironment saved{"TREV_HEADLESS"};
+    fixtures::SavedEnvironment::Set("TREV_HEADLESS", "1");
+    platform::SetDisplay(nullptr);
+    Start();
+    ASSERT_TRUE(platform::DisplayInstalled());
+    platform::Display* made = engine::DisplayState.display;
+    EXPECT_NE(made, &display_);
+    EXPECT_EQ(&platform::CurrentDisplay(), made);
+    EXPECT_EQ(ShellDisplayState.gammaControl, made);
+
+    StartDisplayUnit();
+    const PerFrameHook hook = SetPerFrameHook({});
+    ASSERT_TRUE(hook);
+    const uint64_t frames = dynamic_cast<platform::HeadlessDisplay&>(*made).FrameCount();
+    EXPECT_TRUE(hook());
+    EXPECT_EQ(dynamic_cast<platform::HeadlessDisplay&>(*made).FrameCount(), frames + 1);
+
+    DoneDisplay(true);
+    EndInterfaceTables();
+    EXPECT_EQ(ShellDisplayState.gammaControl, nullptr);
+    EXPECT_EQ(engine::DisplayState.display, nullptr);
+    EXPECT_FALSE(platform::DisplayInstalled());
 }
 
 TEST(SystemInfoLine, TheKernelReleaseStandsForTheSystemVersion) {
