@@ -113,6 +113,20 @@ void Display::SetFormat(const PixelFormat& format) {
     tableValid_ = false;
 }
 
+void Display::SetDisplayMode16() {
+    if (!modeSet_) desktopFormat_ = format_;
+    modeSet_ = true;
+    format_ = PixelFormat565;
+    tableValid_ = false;
+}
+
+void Display::RestoreDisplayMode() {
+    if (!modeSet_) return;
+    modeSet_ = false;
+    format_ = desktopFormat_;
+    tableValid_ = false;
+}
+
 void Display::SetGammaRamp(const GammaRamp& ramp) {
     ramp_ = ramp;
     tableValid_ = false;
@@ -137,6 +151,10 @@ Display& CurrentDisplay() {
 
 void SetDisplay(Display* display) {
     currentDisplay.store(display);
+}
+
+bool DisplayInstalled() {
+    return currentDisplay.load() != nullptr;
 }
 
 std::unique_ptr<Display> MakeDisplay() {

@@ -65,6 +65,10 @@ public:
     virtual bool OtherThreadsMayDrawPrimary() const = 0;
 
     PixelFormat Format() const { return format_; }
+    // Full screen takes the screen into a 16-bit 5-6-5 mode of its own, whatever the desktop's format, until
+    // RestoreDisplayMode gives the desktop's format back (which does nothing while no mode is set).
+    void SetDisplayMode16();
+    void RestoreDisplayMode();
     void SetGammaRamp(const GammaRamp& ramp);
     const GammaRamp& GetGammaRamp() const { return ramp_; }
 
@@ -90,6 +94,8 @@ private:
     std::unique_ptr<Surface> primary_;
     Size screen_;
     PixelFormat format_;
+    PixelFormat desktopFormat_;
+    bool modeSet_ = false;
     GammaRamp ramp_;
     std::vector<uint32_t> table_;
     bool tableValid_ = false;
@@ -100,6 +106,8 @@ private:
 // the caller keeps the one set alive while it is set.
 Display& CurrentDisplay();
 void SetDisplay(Display* display);
+// Whether SetDisplay has put a display in place of the default.
+bool DisplayInstalled();
 
 // The display the environment asks for, beside the window system: headless with TREV_HEADLESS=1, else SDL in the
 // window of the current window system, which must be the SDL one with its window made, and outlive the display.

@@ -21,6 +21,7 @@ HeadlessWindowSystem::~HeadlessWindowSystem() {
 
 bool HeadlessWindowSystem::CreateMainWindow(const std::string&, int width, int height, bool fullScreen,
                                             WindowProc procedure) {
+    if (options_.refuseWindow) return false;
     const Size desktop = options_.desktop;
     windowRect_ = {(desktop.width - width) / 2, (desktop.height - height) / 2, 0, 0};
     windowRect_.right = windowRect_.left + width;

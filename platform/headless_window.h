@@ -15,6 +15,8 @@ struct HeadlessOptions {
     uint32_t frameStepMs = 0;
     // The clock becomes the current clock while the system lives.
     bool installClock = false;
+    // CreateMainWindow fails, as on a machine without a display.
+    bool refuseWindow = false;
 };
 
 // The clock a headless window makes for itself; a base, so that it exists before the queue that reads it.
@@ -34,7 +36,7 @@ public:
 
     bool CreateMainWindow(const std::string& title, int width, int height, bool fullScreen,
                           WindowProc procedure) override;
-    std::string LastError() const override { return {}; }
+    std::string LastError() const override { return options_.refuseWindow ? "No display to open a window on" : ""; }
     bool HasWindow() const override { return WindowExists(); }
     void ShowMainWindow() override;
     void DestroyMainWindow() override;

@@ -1,6 +1,7 @@
 #include "platform/system_info.h"
 
 #include <pwd.h>
+#include <sys/utsname.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -28,6 +29,12 @@ std::string UserName() {
     if (const passwd* pw = getpwuid(geteuid()); pw && pw->pw_name && pw->pw_name[0]) return pw->pw_name;
     if (const char* user = std::getenv("USER"); user && user[0]) return user;
     return "user";
+}
+
+std::string KernelRelease() {
+    utsname names{};
+    if (uname(&names) != 0) return {};
+    return names.release;
 }
 
 }  // namespace platform

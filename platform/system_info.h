@@ -11,5 +11,7 @@ std::string ExecutableFolder();
 std::string ComputerName();
 // The name of the user running the program.
 std::string UserName();
+// The release of the running kernel ("6.1.0-18-amd64"); empty when the system does not tell.
+std::string KernelRelease();
 
 }  // namespace platform
