@@ -115,6 +115,10 @@ TEST_F(CorpsesTest, TheBodyCameFromTheHexBehindItsLastStep) {
     corpse = NewHumanCorpse(*human);
     EXPECT_EQ(corpse->fromScreen, HexToScreenFlat(4, 10));
     EXPECT_EQ(corpse->ownScreen, HexToScreen(5, 10));
+    // A step direction beyond the six and the hex itself counts as no step.
+    human->moveDir = 9;
+    corpse = NewHumanCorpse(*human);
+    EXPECT_EQ(corpse->fromScreen, corpse->ownScreen);
 }
 
 TEST_F(CorpsesTest, AVehicleLeavesAWreckWithoutAFace) {

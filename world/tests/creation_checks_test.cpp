@@ -818,6 +818,18 @@ TEST_F(CreationChecksTest, AnExtensionMovesOntoTheNearestSlotOfItsFactory) {
     EXPECT_FALSE(r.footprintMade);
 }
 
+TEST_F(CreationChecksTest, ATypeTheRulesDoNotHoldHasNoHexesToTest) {
+    for (const int32_t type : {0, MaxBuilding + 1, 255}) {
+        SCOPED_TRACE(type);
+        tbuildingcreate r = BuildingAt(BuildingKind::Depot, 5, 0);
+        r.buildingType = type;
+        EXPECT_TRUE(CanCreateBuilding(r, true, messageId, true));
+        EXPECT_TRUE(r.footprint.Empty());
+        EXPECT_EQ(r.x, 5);
+    }
+    EXPECT_EQ(LastPlacementError, PreviousError);
+}
+
 TEST_F(CreationChecksTest, AnEntranceOnAnyOpenHexWillDo) {
     for (int32_t type = 1; type <= MaxBuilding; ++type)
         DefBuildings.building[type].entrances = Shape({{0, 2}, {-1, -1}, {1, 2}});
@@ -850,6 +862,9 @@ TEST_F(CreationChecksTest, AnElementTakesItsTypeAndWhetherItOccupiesTheHexFromIt
     EXPECT_TRUE(CanCreateEnvironment(tree));
     EXPECT_TRUE(tree.occupiesHex);
     EXPECT_EQ(tree.elementType, 2);
+    tenvcreate noPicture = EnvironmentAt(X + 2, Y, 2, 0);
+    EXPECT_TRUE(CanCreateEnvironment(noPicture));
+    EXPECT_TRUE(noPicture.occupiesHex) << "picture 0 has no shape";
     tenvcreate edge = EnvironmentAt(5, Y);
     EXPECT_TRUE(CanCreateEnvironment(edge)) << "an edge hex is inside the map";
     EXPECT_EQ(LastPlacementError, PreviousError);
