@@ -27,11 +27,6 @@ bool RefuseCreation(std::string message) {
     return false;
 }
 
-HexPos CreationStep(HexPos h, int32_t d) {
-    const auto i = static_cast<size_t>(((d % 6) + 6) % 6);
-    return {h.x + HexDx[i], h.y + HexDy[i]};
-}
-
 // ---------------------------------------------------------------------------------------------------------------
 // Vehicles
 
@@ -40,14 +35,14 @@ HexPos CreationStep(HexPos h, int32_t d) {
 // from its facing, for UNIT_SIZE 4 only the first three of those.
 std::vector<HexPos> VehicleProbeHexes(HexPos at, int32_t dir, int32_t unitSizeCode) {
     std::vector<HexPos> probes;
-    for (int32_t d = 0; d < 6; ++d) probes.push_back(CreationStep(at, d));
+    for (int32_t d = 0; d < 6; ++d) probes.push_back(StepHex(at, d));
     probes.push_back(at);
     if (unitSizeCode != 4 && unitSizeCode != 5) return probes;
     std::vector<HexPos> ring;
     for (int32_t k = 0; k <= 6; ++k) {
         const int32_t d = dir + k;
-        ring.push_back(CreationStep(CreationStep(at, d + 3), d + 2));
-        ring.push_back(CreationStep(CreationStep(at, d + 3), d + 3));
+        ring.push_back(StepHex(StepHex(at, d + 3), d + 2));
+        ring.push_back(StepHex(StepHex(at, d + 3), d + 3));
     }
     if (unitSizeCode == 4) ring.resize(3);
     probes.insert(probes.end(), ring.begin(), ring.end());

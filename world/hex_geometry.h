@@ -37,6 +37,11 @@ struct ScreenPos {
 // Offset of the neighbour in each direction: upper right, right, lower right, lower left, left, upper left, self.
 inline constexpr std::array<int32_t, 7> HexDx{0, 1, 1, 0, -1, -1, 0};
 inline constexpr std::array<int32_t, 7> HexDy{-1, 0, 1, 1, 0, -1, 0};
+// The hex `times` steps from h in direction d, any integer d taken modulo 6.
+inline HexPos StepHex(HexPos h, int32_t d, int32_t times = 1) {
+    const auto k = static_cast<size_t>(((d % 6) + 6) % 6);
+    return {h.x + HexDx[k] * times, h.y + HexDy[k] * times};
+}
 // One bit per direction, and for each direction the bit of its opposite (d + 3 mod 6; the hex itself is its own).
 inline constexpr std::array<uint8_t, 7> HexDirBit{1, 2, 4, 8, 16, 32, 64};
 inline constexpr std::array<uint8_t, 7> HexOppositeBit{8, 16, 32, 1, 2, 4, 64};

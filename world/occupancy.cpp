@@ -19,11 +19,6 @@ struct OccupancyMark {
     int32_t d;
 };
 
-HexPos StepHex(HexPos h, int32_t d, int32_t times = 1) {
-    const auto k = static_cast<size_t>(((d % 6) + 6) % 6);
-    return {h.x + HexDx[k] * times, h.y + HexDy[k] * times};
-}
-
 bool OccupancyOnMap(HexPos h) {
     return MapGrid != nullptr && MapGrid->HasHex(h.x, h.y);
 }
