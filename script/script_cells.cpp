@@ -98,6 +98,22 @@ void HashScriptGameState(StateHasher& h) {
         HashScriptValue(h, *v);
 }
 
+// What the script changes in the installed image: each block's enabled flag and mark, in the image's order (the
+// starting and final blocks, the triggers, the handlers by event); a missing block goes in as its absence.
+void HashScriptBlock(StateHasher& h, const ScriptBlock* block) {
+    h.Add(block != nullptr);
+    if (block != nullptr) h.Add(block->enabled, block->mark);
+}
+
+void HashScriptBlocks(StateHasher& h) {
+    const CodeImage& image = ScriptImage();
+    HashScriptBlock(h, image.startingBlock.get());
+    HashScriptBlock(h, image.finalBlock.get());
+    h.Add(static_cast<uint32_t>(image.triggers.size()));
+    for (const std::unique_ptr<ScriptBlock>& trigger : image.triggers) HashScriptBlock(h, trigger.get());
+    for (const std::unique_ptr<ScriptBlock>& handler : image.handlers) HashScriptBlock(h, handler.get());
+}
+
 const core::StateCell scriptCells[] = {
     {"ScriptsLoaded", Hashed, [] { ScriptsLoaded = false; }, HashOf<ScriptsLoaded>},
     {"FirstTickDone", Hashed, [] { FirstTickDone = false; }, HashOf<FirstTickDone>},
@@ -109,6 +125,8 @@ const core::StateCell scriptCells[] = {
     {"ScriptTags", Hashed, ZORL_clear_tags, HashScriptTags},
     {"UnitNames", Hashed, ZORL_free_unit_names, HashUnitNames},
     {"ScriptGameState", Hashed, ClearScriptGameState, HashScriptGameState},
+    // Last: letting the image go frees what the cells above hold, which they have already let go.
+    {"ScriptBlocks", Hashed, [] { InstallCodeImage(CodeImage{}); }, HashScriptBlocks},
 };
 
 }  // namespace

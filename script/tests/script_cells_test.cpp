@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -25,6 +26,15 @@ uint64_t ScriptCellsHash() {
     core::StateHasher hasher;
     core::HashCells(hasher, ScriptStateCells());
     return hasher.Value();
+}
+
+// One enabled trigger whose code is END.
+CodeImage ImageWithOneTrigger() {
+    CodeImage image;
+    image.code = {Word(Op::END)};
+    image.triggers.push_back(std::make_unique<ScriptBlock>());
+    image.triggers[0]->enabled = true;
+    return image;
 }
 
 class ScriptCellsTest : public ::testing::Test {
@@ -55,6 +65,15 @@ TEST_F(ScriptCellsTest, EveryCellChangesTheHashAndItsResetBringsBackTheFreshHash
          }},
         // The record's values are owned: a list written into one is released by the reset.
         {"ScriptGameState", [] { set_var_empty_list(ScriptGameState.missingMedals); }},
+        // A trigger disabled by the script: the same image with one flag changed hashes apart.
+        {"ScriptBlocks",
+         [] {
+             InstallCodeImage(ImageWithOneTrigger());
+             const uint64_t enabled = ScriptCellsHash();
+             MutableScriptImage().triggers[0]->enabled = false;
+             EXPECT_NE(ScriptCellsHash(), enabled);
+             MutableScriptImage().triggers[0]->mark = 2;
+         }},
     };
     const uint64_t fresh = ScriptCellsHash();
     std::set<std::string> names;
