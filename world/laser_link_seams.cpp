@@ -1,8 +1,0 @@
-#include "world/laser_link_seams.h"
-
-namespace world {
-
-void LinkDoubleLasers(tmapobject&) {}
-void RestartPowerLink(tmapobject&) {}
-
-}  // namespace world
