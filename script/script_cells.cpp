@@ -126,7 +126,7 @@ const core::StateCell scriptCells[] = {
     {"UnitNames", Hashed, ZORL_free_unit_names, HashUnitNames},
     {"ScriptGameState", Hashed, ClearScriptGameState, HashScriptGameState},
     // Last: letting the image go frees what the cells above hold, which they have already let go.
-    {"ScriptBlocks", Hashed, [] { InstallCodeImage(CodeImage{}); }, HashScriptBlocks},
+    {"ScriptBlocks", Hashed, FreeCodeImage, HashScriptBlocks},
 };
 
 }  // namespace

@@ -47,6 +47,13 @@ void InstallCodeImage(CodeImage newImage) {
     instructions = std::move(decoded);
 }
 
+void FreeCodeImage() {
+    ZORL_free_threads();
+    FreeScriptVariables();
+    image = CodeImage{};
+    instructions.clear();
+}
+
 const std::vector<DecodedInstruction>& ScriptInstructions() {
     return instructions;
 }
@@ -69,10 +76,7 @@ void FreeScriptVariables() {
 }
 
 void ResetScriptRuntime() {
-    ZORL_free_threads();
-    FreeScriptVariables();
-    image = CodeImage{};
-    instructions.clear();
+    FreeCodeImage();
     CurrentThread = nullptr;
     ExclusiveThread = nullptr;
     BuiltinCallerThread = nullptr;

@@ -18,6 +18,8 @@ CodeImage& MutableScriptImage();
 // `CodeImageError` and changes nothing. The threads and variables of the image it replaces are freed first.
 // The code of the installed image is not changed in place: its decoded form is made here, once.
 void InstallCodeImage(CodeImage image);
+// Frees the threads and variables and empties the image (no check, no table is read).
+void FreeCodeImage();
 // The installed image's code decoded word by word (see `DecodeInstructions`); empty with the image.
 const std::vector<DecodedInstruction>& ScriptInstructions();
 
