@@ -1,5 +1,7 @@
 #include "world/state_cells.h"
 
+#include "world/character_names.h"
+#include "world/face_galleries.h"
 #include "world/game_state.h"
 #include "world/hex_debug_values.h"
 #include "world/make_way.h"
@@ -31,6 +33,7 @@
 #include "world/side_contacts.h"
 #include "world/side_options.h"
 #include "world/side_summary.h"
+#include "world/skills.h"
 #include "world/stats_history.h"
 #include "world/ticking_object.h"
 #include "world/vision_tables.h"
@@ -206,6 +209,12 @@ void HashMakeWayRequests(StateHasher& h) {
     for (const tmapobject* object : OffTableObjects()) HashObjectMakeWay(h, *object);
 }
 
+// A text list's lines in order (their object pointers stay out).
+void HashTextList(StateHasher& h, const core::TUnicodeStringList& list) {
+    h.Add(list.Count());
+    for (int32_t i = 0; i < list.Count(); ++i) h.Add(list.Get(i));
+}
+
 void HashMapGrid(StateHasher& h) {
     h.Add(MapGrid != nullptr);
     if (MapGrid != nullptr) h.Add(*MapGrid);
@@ -334,6 +343,10 @@ const core::StateCell worldCells[] = {
     {"PickedArtifact", NotHashed, [] { PickedArtifact = 0; }, HashOf<PickedArtifact>},
     {"StatsHistory", Hashed, [] { StatsHistory = {}; }, HashOf<StatsHistory>},
     {"MessageLog", NotHashed, [] { MessageLog = nullptr; }, HashOf<MessageLog>},
+    {"SkillLevelUpFlags", Hashed, [] { SkillLevelUpFlags.Fill(false); }, HashOf<SkillLevelUpFlags>},
+    // Face galleries read from the game pack, held through the portraits that made them: the reset lets go of them
+    // so that none outlives its portraits.
+    {"GalleryCache", NotHashed, [] { GalleryCache.clear(); }, nullptr},
 };
 
 // Each rules table with its count; a section read again starts from these.
@@ -380,6 +393,12 @@ const core::StateCell rulesCells[] = {
      [](StateHasher& h) { h.Add(DefMusic, MusicCount, MusicCategoryCount); }},
     {"DisplayNames", Hashed, ResetDisplayNameLists,
      [](StateHasher& h) { h.Add(ExclamationTexts, TechNames, BuildNames, PeopleNames, BonusNames, VehicleNames); }},
+    // The names the player reads for characters, buildings and multiplayer maps; they never reach the simulation,
+    // and a machine may hold another language's copy.
+    {"BNamesTexts", NotHashed, [] { BNamesTexts.Clear(); }, [](StateHasher& h) { HashTextList(h, BNamesTexts); }},
+    {"CharNameTexts", NotHashed, [] { CharNameTexts.Clear(); }, [](StateHasher& h) { HashTextList(h, CharNameTexts); }},
+    {"MultiDescTexts", NotHashed, [] { MultiDescTexts.Clear(); },
+     [](StateHasher& h) { HashTextList(h, MultiDescTexts); }},
 };
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include "core/random_streams.h"
 #include "tests/fixtures/world_state.h"
+#include "world/character_names.h"
+#include "world/face_galleries.h"
 #include "world/game_state.h"
 #include "world/hex_debug_values.h"
 #include "world/make_way_requests.h"
@@ -42,6 +44,7 @@
 #include "world/side_contacts.h"
 #include "world/side_options.h"
 #include "world/side_summary.h"
+#include "world/skills.h"
 #include "world/stats_history.h"
 #include "world/ticking_object.h"
 #include "world/vision_tables.h"
@@ -157,6 +160,11 @@ const std::map<std::string, std::function<void()>>& CellChanges() {
              AddStatsEvent(9, 8, 3);
          }},
         {"MessageLog", [] { AddLogMessage(nullptr, u"hello", 0, 0, 1, 2); }},
+        {"SkillLevelUpFlags", [] { SkillLevelUpFlags[4] = true; }},
+        {"GalleryCache",
+         [] {
+             GalleryCache.push_back({"heroes", {}});
+         }},
 
         {"DefObjects", [] { DefObjects.randomLabel = "RANDOM"; }},
         {"DefSides", [] { DefSides.side[8].defaultNation = 2; }},
@@ -180,6 +188,9 @@ const std::map<std::string, std::function<void()>>& CellChanges() {
         {"VoiceItems", [] { VoiceItems[1].name = "v"; }},
         {"DefMusic", [] { MusicCategoryCount[1][1] = 1; }},
         {"DisplayNames", [] { VehicleNames[4][100] = u"Hog"; }},
+        {"BNamesTexts", [] { BNamesTexts.Add(u"depot"); }},
+        {"CharNameTexts", [] { CharNameTexts.Add(u"jsmith"); }},
+        {"MultiDescTexts", [] { MultiDescTexts.Add(u"map"); }},
     };
     return changes;
 }
