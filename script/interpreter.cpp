@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <string>
 
 #include "script/builtin_table.h"
@@ -553,20 +554,25 @@ inline const tvar* PlainLocal(tscriptthread& t, int32_t level, int32_t index) {
 
 // The slot a reference designates when it names a global, exported or module variable, or a local of a known frame;
 // null for a game variable, a local without its frame, or a variable that does not exist.
-inline tvar* VariableSlot(tscriptthread& t, const tvar& ref) {
+[[gnu::always_inline]] inline tvar* VariableSlot(tscriptthread& t, ScriptVariableArrays& vars, const tvar& ref) {
     if (ref.kind != VarKind::Reference) return nullptr;
     switch (ref.scope) {
-        case ScopeModule: return Slot(ScriptVariables().module, ref.word);
-        case ScopeGlobal: return Slot(ScriptVariables().global, ref.word);
-        case ScopeExport: return Slot(ScriptVariables().exported, ref.word);
+        case ScopeModule: return Slot(vars.module, ref.word);
+        case ScopeGlobal: return Slot(vars.global, ref.word);
+        case ScopeExport: return Slot(vars.exported, ref.word);
         default: return ref.scope >= 0 && ref.frame.present != 0 ? LocalSlot(t, ref.frame.base, ref.word) : nullptr;
     }
 }
 
 // Module variable `n` when it holds a value that owns nothing; else null.
-inline const tvar* PlainModuleVariable(int32_t n) {
-    const tvar* slot = Slot(ScriptVariables().module, n);
+[[gnu::always_inline]] inline const tvar* PlainModuleVariable(ScriptVariableArrays& vars, int32_t n) {
+    const tvar* slot = Slot(vars.module, n);
     return slot != nullptr && IsPlainValue(*slot) ? slot : nullptr;
+}
+
+// `var_to_int` without the call for an integer.
+[[gnu::always_inline]] inline int32_t IntOf(const tvar& v) {
+    return v.kind == VarKind::Integer ? v.word : var_to_int(v);
 }
 
 // R becomes a reference to a variable outside any frame, as `set_var_ref` makes it of a value that owns nothing.
@@ -643,16 +649,16 @@ inline bool NumericBinary(int32_t opcode, const tvar& a, const tvar& b, tvar& ou
     }
 }
 
-// `FOR_TO` and `FOR_DOWNTO` when the loop variable is an integer local of a known frame and the limit owns
-// nothing; false otherwise.
-inline bool LoopStep(tscriptthread& t, bool up) {
+// `FOR_TO` and `FOR_DOWNTO` when the loop variable is an integer variable (global, exported, module, or a local of
+// a known frame) and the limit owns nothing; false otherwise.
+[[gnu::always_inline]] inline bool LoopStep(tscriptthread& t, ScriptVariableArrays& vars, bool up) {
     if (t.evalDepth < 2 || !IsPlainValue(t.R)) return false;
     const tvar& limit = t.E[static_cast<size_t>(t.evalDepth - 1)];
-    tvar* slot = VariableSlot(t, t.E[static_cast<size_t>(t.evalDepth - 2)]);
+    tvar* slot = VariableSlot(t, vars, t.E[static_cast<size_t>(t.evalDepth - 2)]);
     if (slot == nullptr || slot->kind != VarKind::Integer || !IsPlainValue(limit)) return false;
     const int32_t v = Wrap(static_cast<uint32_t>(slot->word) + (up ? 1u : ~0u));
     *slot = IntValue(v);
-    const int32_t bound = var_to_int(limit);
+    const int32_t bound = IntOf(limit);
     t.R = IntValue((up ? bound >= v : bound <= v) ? 1 : 0);
     return true;
 }
@@ -683,23 +689,40 @@ enum RunPair : int32_t {
     ModuleOperand,                // LD_LOC, a binary operator
     IndexModule,                  // LD_LOC, PUSH, LD_LOC, ARRAY: an element of a module list at a module index
     AppendModule,                 // LD_ADDR_LOC l, PUSH, LD_LOC l, PUSH, LD_LOC or LD_INT, ADD, ST_TO_ADDR: l := l ^ x
+    LoopBack,                     // GO to a loop step and its test: the jump and the LoopTest at its target
+    BinaryFamilies,               // the binary operators by where their right operand comes from (see below)
 };
 
-bool IsBinaryOperator(int32_t opcode) {
-    switch (static_cast<Op>(opcode)) {
-        case Op::PLUS:
-        case Op::MINUS:
-        case Op::MUL:
-        case Op::DIV:
-        case Op::MOD:
-        case Op::EQUAL:
-        case Op::LESS:
-        case Op::LESSEQUAL:
-        case Op::GREATER:
-        case Op::GREATEREQUAL:
-        case Op::NONEQUAL: return true;
-        default: return false;
+// The binary operators the run loop computes itself, each in a form of its own for every place its right operand
+// comes from, so that a step does not look at the operator again.
+constexpr Op BinaryOperators[] = {Op::PLUS, Op::MINUS,     Op::MUL,     Op::DIV,          Op::MOD,     Op::EQUAL,
+                                  Op::LESS, Op::LESSEQUAL, Op::GREATER, Op::GREATEREQUAL, Op::NONEQUAL};
+constexpr int32_t BinaryOperatorCount = static_cast<int32_t>(std::size(BinaryOperators));
+
+// Where the right operand of a binary operator comes from.
+enum BinaryFamily : int32_t {
+    OperatorAlone,     // R (the operator on its own)
+    OperatorThenPush,  // R, and the result is pushed: the operator, PUSH
+    LocalRight,        // LD_VAR, the operator
+    ConstantRight,     // LD_INT, the operator
+    ModuleRight,       // LD_LOC, the operator
+    BinaryFamilyCount,
+};
+
+// The operator's position in `BinaryOperators`; -1 for any other word.
+constexpr int32_t BinaryIndex(int32_t opcode) {
+    for (int32_t k = 0; k < BinaryOperatorCount; ++k) {
+        if (Word(BinaryOperators[k]) == opcode) return k;
     }
+    return -1;
+}
+
+constexpr int32_t BinaryDispatch(BinaryFamily family, int32_t opcode) {
+    return BinaryFamilies + family * BinaryOperatorCount + BinaryIndex(opcode);
+}
+
+bool IsBinaryOperator(int32_t opcode) {
+    return BinaryIndex(opcode) >= 0;
 }
 
 RunPair PairOf(int32_t first, int32_t second) {
@@ -723,16 +746,110 @@ RunPair PairOf(int32_t first, int32_t second) {
 
 // Executes the instruction when its fast form applies; false leaves everything as it was for the general step.
 // `ip` is the thread's instruction pointer, already past the instruction; jumps set it. `opcode` is the one to
-// execute: the entry's own, or its pair's kind.
-[[gnu::always_inline]] inline bool FastStep(tscriptthread& t, const DecodedInstruction& d, int32_t& ip, int32_t opcode);
+// execute: the entry's own, or its pair's kind. `vars` are the script's variables.
+[[gnu::always_inline]] inline bool FastStep(tscriptthread& t, ScriptVariableArrays& vars, const DecodedInstruction& d,
+                                            int32_t& ip, int32_t opcode);
+
+struct FirstStepResult {
+    bool done;
+    int32_t ip;
+};
 
 // The first instruction of a pair alone, when the pair as a whole does not apply.
-[[gnu::noinline]] bool FirstOfPair(tscriptthread& t, const DecodedInstruction& d, int32_t& ip) {
-    return FastStep(t, d, ip, d.opcode);
+[[gnu::noinline]] FirstStepResult FirstOfPairStep(tscriptthread& t, ScriptVariableArrays& vars,
+                                                  const DecodedInstruction& d, int32_t ip) {
+    const bool done = FastStep(t, vars, d, ip, d.opcode);
+    return {done, ip};
 }
 
-[[gnu::always_inline]] inline bool FastStep(tscriptthread& t, const DecodedInstruction& d, int32_t& ip,
-                                            int32_t opcode) {
+// The same, with the instruction pointer kept by the caller (where it can stay in a register).
+[[gnu::always_inline]] inline bool FirstOfPair(tscriptthread& t, ScriptVariableArrays& vars,
+                                               const DecodedInstruction& d, int32_t& ip) {
+    const FirstStepResult step = FirstOfPairStep(t, vars, d, ip);
+    ip = step.ip;
+    return step.done;
+}
+
+// A binary operator on two integers; false (nothing computed) for a division the general step reports or treats
+// apart (by 0 or by -1).
+template <Op O>
+[[gnu::always_inline]] inline bool IntegerBinary(int32_t x, int32_t y, int32_t& out) {
+    const uint32_t ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
+    if constexpr (O == Op::PLUS) {
+        out = Wrap(ux + uy);
+    } else if constexpr (O == Op::MINUS) {
+        out = Wrap(ux - uy);
+    } else if constexpr (O == Op::MUL) {
+        out = Wrap(ux * uy);
+    } else if constexpr (O == Op::DIV || O == Op::MOD) {
+        if (y == 0 || y == -1) return false;
+        out = O == Op::DIV ? x / y : x % y;
+    } else if constexpr (O == Op::EQUAL) {
+        out = x == y;
+    } else if constexpr (O == Op::LESS) {
+        out = x < y;
+    } else if constexpr (O == Op::LESSEQUAL) {
+        out = x <= y;
+    } else if constexpr (O == Op::GREATER) {
+        out = x > y;
+    } else if constexpr (O == Op::GREATEREQUAL) {
+        out = x >= y;
+    } else {
+        static_assert(O == Op::NONEQUAL);
+        out = x != y;
+    }
+    return true;
+}
+
+// `NumericBinary` for one operator, integers without looking at the operator again. `out` may be either operand.
+template <Op O>
+[[gnu::always_inline]] inline bool OperatorOn(const tvar& a, const tvar& b, tvar& out) {
+    if (a.kind != VarKind::Integer || b.kind != VarKind::Integer) return NumericBinary(Word(O), a, b, out);
+    int32_t v;
+    if (!IntegerBinary<O>(a.word, b.word, v)) return false;
+    out = IntValue(v);
+    return true;
+}
+
+// A binary operator with its right operand from `Family`, as the instructions give it one by one. When the operand
+// or the operator needs more than the fast form, the first instruction alone (or nothing) is executed.
+template <BinaryFamily Family, Op O>
+[[gnu::always_inline]] inline bool BinaryStep(tscriptthread& t, ScriptVariableArrays& vars, const DecodedInstruction& d,
+                                              int32_t& ip) {
+    tvar& r = t.R;
+    if constexpr (Family == OperatorAlone) {
+        if (t.evalDepth < 1 || !OperatorOn<O>(EvalTop(t), r, r)) return false;
+        DropPlainTop(t);
+        return true;
+    } else if constexpr (Family == OperatorThenPush) {
+        // The operator pops the left operand and PUSH puts the result where it was.
+        if (t.evalDepth < 1 || !OperatorOn<O>(EvalTop(t), r, EvalTop(t))) return FirstOfPair(t, vars, d, ip);
+        r = tvar{};
+        ip = d.pairNext;
+        return true;
+    } else {
+        // The load overwrites R, so R must own nothing.
+        if (t.evalDepth < 1 || !IsPlainValue(r)) return FirstOfPair(t, vars, d, ip);
+        const tvar* right;
+        tvar constant;
+        if constexpr (Family == LocalRight) {
+            right = PlainLocal(t, d.operand[0], d.operand[1]);
+        } else if constexpr (Family == ConstantRight) {
+            constant = IntValue(d.operand[0]);
+            right = &constant;
+        } else {
+            static_assert(Family == ModuleRight);
+            right = PlainModuleVariable(vars, d.operand[0]);
+        }
+        if (right == nullptr || !OperatorOn<O>(EvalTop(t), *right, r)) return FirstOfPair(t, vars, d, ip);
+        DropPlainTop(t);
+        ip = d.pairNext;
+        return true;
+    }
+}
+
+[[gnu::always_inline]] inline bool FastStep(tscriptthread& t, ScriptVariableArrays& vars, const DecodedInstruction& d,
+                                            int32_t& ip, int32_t opcode) {
     tvar& r = t.R;
     const int32_t* operand = d.operand;
     switch (opcode) {
@@ -779,7 +896,6 @@ RunPair PairOf(int32_t first, int32_t second) {
         case Word(Op::LD_GLOB):
         case Word(Op::LD_EXP): {
             if (!IsPlainValue(r)) return false;
-            ScriptVariableArrays& vars = ScriptVariables();
             const tvar* slot = Slot(opcode == Word(Op::LD_LOC)    ? vars.module
                                     : opcode == Word(Op::LD_GLOB) ? vars.global
                                                                   : vars.exported,
@@ -804,7 +920,7 @@ RunPair PairOf(int32_t first, int32_t second) {
             return true;
         case Word(Op::ST_TO_ADDR): {
             if (t.evalDepth < 1 || !IsPlainValue(r)) return false;
-            tvar* slot = VariableSlot(t, EvalTop(t));
+            tvar* slot = VariableSlot(t, vars, EvalTop(t));
             if (slot == nullptr || !IsPlainValue(*slot)) return false;
             *slot = r;
             DropPlainTop(t);
@@ -849,51 +965,38 @@ RunPair PairOf(int32_t first, int32_t second) {
             ip = t.C[static_cast<size_t>(t.callDepth)];
             return true;
         }
-        case Word(Op::FOR_TO): return LoopStep(t, true);
-        case Word(Op::FOR_DOWNTO): return LoopStep(t, false);
+        case Word(Op::FOR_TO): return LoopStep(t, vars, true);
+        case Word(Op::FOR_DOWNTO): return LoopStep(t, vars, false);
 
         // Pairs: all of the pair or, when some part of it needs the general step, its first instruction alone.
         case PushLocal: {
             const tvar* slot = PlainLocal(t, operand[0], operand[1]);
-            if (slot == nullptr || !IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
+            if (slot == nullptr || !IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
             PushPlain(t, *slot);
             r = tvar{};
             ip = d.pairNext;
             return true;
         }
         case PushConstant:
-            if (!IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
+            if (!IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
             PushPlain(t, IntValue(operand[0]));
             r = tvar{};
             ip = d.pairNext;
             return true;
         case PushLocalAddress:
-            if (!IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
+            if (!IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
             PushPlain(t, LocalRefValue(operand[0], operand[1], FrameBase(t, operand[0])));
             r = tvar{};
             ip = d.pairNext;
             return true;
-        case LocalOperand: {
-            const tvar* slot = PlainLocal(t, operand[0], operand[1]);
-            if (slot == nullptr || !IsPlainValue(r) || t.evalDepth < 1 ||
-                !NumericBinary(d.pairOpcode, EvalTop(t), *slot, r)) {
-                return FirstOfPair(t, d, ip);
-            }
-            DropPlainTop(t);
-            ip = d.pairNext;
-            return true;
-        }
-        case ConstantOperand:
-            if (!IsPlainValue(r) || t.evalDepth < 1 ||
-                !NumericBinary(d.pairOpcode, EvalTop(t), IntValue(operand[0]), r)) {
-                return FirstOfPair(t, d, ip);
-            }
-            DropPlainTop(t);
-            ip = d.pairNext;
-            return true;
         case LoopTest:
-            if (!LoopStep(t, d.opcode == Word(Op::FOR_TO))) return false;
+            if (!LoopStep(t, vars, d.opcode == Word(Op::FOR_TO))) return false;
             ip = r.word == 0 ? d.pairOperand : d.pairNext;
+            return true;
+        case LoopBack:
+            // The jump always happens; the step and its test only when their fast form applies.
+            ip = operand[0];
+            if (LoopStep(t, vars, d.pairOpcode == Word(Op::FOR_TO))) ip = r.word == 0 ? d.pairOperand : d.pairNext;
             return true;
         case IndexLocal: {
             // R := a copy of the element; the copy of the whole list that the four instructions make one by one
@@ -902,44 +1005,34 @@ RunPair PairOf(int32_t first, int32_t second) {
             const tvar* index = PlainLocal(t, d.indexOperand[0], d.indexOperand[1]);
             if (list == nullptr || list->kind != VarKind::List || index == nullptr || !IsPlainValue(r) ||
                 t.evalDepth >= StackSlots) {
-                return FirstOfPair(t, d, ip);
+                return FirstOfPair(t, vars, d, ip);
             }
             r = ListElementAt(*list, var_to_int(*index));
             ip = d.pairNext;
             return true;
         }
         case PushModule: {
-            const tvar* slot = PlainModuleVariable(operand[0]);
-            if (slot == nullptr || !IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
+            const tvar* slot = PlainModuleVariable(vars, operand[0]);
+            if (slot == nullptr || !IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
             PushPlain(t, *slot);
             r = tvar{};
             ip = d.pairNext;
             return true;
         }
         case PushModuleAddress: {
-            if (!IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
+            if (!IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
             SetPlainRef(r, ScopeModule, operand[0]);
             PushPlain(t, r);
             r = tvar{};
             ip = d.pairNext;
             return true;
         }
-        case ModuleOperand: {
-            const tvar* slot = PlainModuleVariable(operand[0]);
-            if (slot == nullptr || !IsPlainValue(r) || t.evalDepth < 1 ||
-                !NumericBinary(d.pairOpcode, EvalTop(t), *slot, r)) {
-                return FirstOfPair(t, d, ip);
-            }
-            DropPlainTop(t);
-            ip = d.pairNext;
-            return true;
-        }
         case IndexModule: {
-            const tvar* list = Slot(ScriptVariables().module, operand[0]);
-            const tvar* index = PlainModuleVariable(d.indexOperand[0]);
+            const tvar* list = Slot(vars.module, operand[0]);
+            const tvar* index = PlainModuleVariable(vars, d.indexOperand[0]);
             if (list == nullptr || list->kind != VarKind::List || index == nullptr || !IsPlainValue(r) ||
                 t.evalDepth >= StackSlots) {
-                return FirstOfPair(t, d, ip);
+                return FirstOfPair(t, vars, d, ip);
             }
             r = ListElementAt(*list, var_to_int(*index));
             ip = d.pairNext;
@@ -949,23 +1042,41 @@ RunPair PairOf(int32_t first, int32_t second) {
             // One element joined to the module list in place. The instructions one by one copy the list into R,
             // join the copy, copy the result into the variable and release the old list; R is left holding the
             // result. When a loop step follows that overwrites R without reading it, R's copy is not made either.
-            tvar* list = Slot(ScriptVariables().module, operand[0]);
+            tvar* list = Slot(vars.module, operand[0]);
             if (list == nullptr || list->kind != VarKind::List || !IsPlainValue(r) || t.evalDepth + 2 > StackSlots) {
-                return FirstOfPair(t, d, ip);
+                return FirstOfPair(t, vars, d, ip);
             }
             tvar element = IntValue(d.indexOperand[0]);
             if (d.indexOperand[1] == Word(Op::LD_LOC)) {
-                const tvar* slot = PlainModuleVariable(d.indexOperand[0]);
-                if (slot == nullptr) return FirstOfPair(t, d, ip);
+                const tvar* slot = PlainModuleVariable(vars, d.indexOperand[0]);
+                if (slot == nullptr) return FirstOfPair(t, vars, d, ip);
                 element = *slot;
             }
             const bool stepFollows = d.pairOpcode != 0 && t.evalDepth >= 2 &&
-                                     VariableSlot(t, t.E[static_cast<size_t>(t.evalDepth - 2)]) != nullptr;
+                                     VariableSlot(t, vars, t.E[static_cast<size_t>(t.evalDepth - 2)]) != nullptr;
             list_append_move(*list, element);
             if (!stepFollows) copy_var_raw(r, *list);
             ip = d.pairNext;
             return true;
         }
+#define ZORL_BINARY_CASES(family)                                                                                     \
+    case BinaryDispatch(family, Word(Op::PLUS)): return BinaryStep<family, Op::PLUS>(t, vars, d, ip);                 \
+    case BinaryDispatch(family, Word(Op::MINUS)): return BinaryStep<family, Op::MINUS>(t, vars, d, ip);               \
+    case BinaryDispatch(family, Word(Op::MUL)): return BinaryStep<family, Op::MUL>(t, vars, d, ip);                   \
+    case BinaryDispatch(family, Word(Op::DIV)): return BinaryStep<family, Op::DIV>(t, vars, d, ip);                   \
+    case BinaryDispatch(family, Word(Op::MOD)): return BinaryStep<family, Op::MOD>(t, vars, d, ip);                   \
+    case BinaryDispatch(family, Word(Op::EQUAL)): return BinaryStep<family, Op::EQUAL>(t, vars, d, ip);               \
+    case BinaryDispatch(family, Word(Op::LESS)): return BinaryStep<family, Op::LESS>(t, vars, d, ip);                 \
+    case BinaryDispatch(family, Word(Op::LESSEQUAL)): return BinaryStep<family, Op::LESSEQUAL>(t, vars, d, ip);       \
+    case BinaryDispatch(family, Word(Op::GREATER)): return BinaryStep<family, Op::GREATER>(t, vars, d, ip);           \
+    case BinaryDispatch(family, Word(Op::GREATEREQUAL)): return BinaryStep<family, Op::GREATEREQUAL>(t, vars, d, ip); \
+    case BinaryDispatch(family, Word(Op::NONEQUAL)): return BinaryStep<family, Op::NONEQUAL>(t, vars, d, ip);
+            ZORL_BINARY_CASES(OperatorAlone)
+            ZORL_BINARY_CASES(OperatorThenPush)
+            ZORL_BINARY_CASES(LocalRight)
+            ZORL_BINARY_CASES(ConstantRight)
+            ZORL_BINARY_CASES(ModuleRight)
+#undef ZORL_BINARY_CASES
         default: return false;
     }
 }
@@ -1016,6 +1127,7 @@ std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& c
     for (size_t address = 0; address < size; ++address) {
         DecodedInstruction& d = decoded[address];
         d.dispatch = d.opcode >= 1 && d.opcode <= OpcodeCount ? d.opcode : 0;
+        if (IsBinaryOperator(d.opcode)) d.dispatch = BinaryDispatch(OperatorAlone, d.opcode);
         if (d.next < 0 || static_cast<size_t>(d.next) >= size) continue;
         const DecodedInstruction& second = decoded[static_cast<size_t>(d.next)];
         if (second.next < 0) continue;
@@ -1052,10 +1164,33 @@ std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& c
                 continue;
             }
         }
-        if (pair != NoPair) d.dispatch = pair;
+        switch (pair) {
+            case LocalOperand: d.dispatch = BinaryDispatch(LocalRight, second.opcode); break;
+            case ConstantOperand: d.dispatch = BinaryDispatch(ConstantRight, second.opcode); break;
+            case ModuleOperand: d.dispatch = BinaryDispatch(ModuleRight, second.opcode); break;
+            case NoPair:
+                if (IsBinaryOperator(d.opcode) && second.opcode == Word(Op::PUSH)) {
+                    d.dispatch = BinaryDispatch(OperatorThenPush, d.opcode);
+                }
+                break;
+            default: d.dispatch = pair; break;
+        }
         d.pairOpcode = second.opcode;
         d.pairOperand = second.operand[0];
         d.pairNext = second.next;
+    }
+    // A jump back to a loop step and its test (the end of every for-to and for-downto body) runs with them. The
+    // step's entry carries everything the jump needs after it.
+    for (DecodedInstruction& d : decoded) {
+        if (d.opcode != Word(Op::GO) || d.next < 0) continue;
+        const int32_t target = d.operand[0];
+        if (target < 0 || target >= static_cast<int32_t>(size)) continue;
+        const DecodedInstruction& step = decoded[static_cast<size_t>(target)];
+        if (step.dispatch != LoopTest) continue;
+        d.dispatch = LoopBack;
+        d.pairOpcode = step.opcode;
+        d.pairOperand = step.pairOperand;
+        d.pairNext = step.pairNext;
     }
     return decoded;
 }
@@ -1072,7 +1207,7 @@ void ZORL_step(tscriptthread& t) {
     int32_t ip = d.next;
     t.ip = ip;
     // One instruction: pairs are for the run loop.
-    if (FastStep(t, d, ip, d.dispatch > OpcodeCount ? d.opcode : d.dispatch)) {
+    if (FastStep(t, ScriptVariables(), d, ip, d.dispatch > OpcodeCount ? d.opcode : d.dispatch)) {
         t.ip = ip;
     } else {
         GeneralStep(t, d);
@@ -1085,6 +1220,7 @@ void ZORL_step(tscriptthread& t) {
 void RunThreadUntilBlocked(tscriptthread& t) {
     if (!t.live || t.waitKind != WaitKind::None) return;
     CurrentThread = &t;
+    ScriptVariableArrays& vars = ScriptVariables();
     const std::vector<DecodedInstruction>& instructions = ScriptInstructions();
     const DecodedInstruction* code = instructions.data();
     uint32_t size = static_cast<uint32_t>(instructions.size());
@@ -1097,7 +1233,7 @@ void RunThreadUntilBlocked(tscriptthread& t) {
         }
         const DecodedInstruction& d = code[ip];
         ip = d.next;
-        if (FastStep(t, d, ip, d.dispatch)) continue;
+        if (FastStep(t, vars, d, ip, d.dispatch)) continue;
         t.ip = ip;
         GeneralStep(t, d);
         if (!t.live || t.waitKind != WaitKind::None) return;
