@@ -575,11 +575,14 @@ inline const tvar* PlainLocal(tscriptthread& t, int32_t level, int32_t index) {
     return v.kind == VarKind::Integer ? v.word : var_to_int(v);
 }
 
-// R becomes a reference to a variable outside any frame, as `set_var_ref` makes it of a value that owns nothing.
-inline void SetPlainRef(tvar& r, int8_t scope, int32_t index) {
-    r.kind = VarKind::Reference;
-    r.scope = scope;
-    r.word = index;
+// A reference to a variable outside any frame, as `set_var_ref` makes it. Built whole, so that it is written and
+// read again as one 16-byte value.
+inline tvar RefValue(int8_t scope, int32_t index) {
+    tvar v{};
+    v.kind = VarKind::Reference;
+    v.scope = scope;
+    v.word = index;
+    return v;
 }
 
 inline tvar& EvalTop(tscriptthread& t) {
@@ -908,11 +911,10 @@ template <BinaryFamily Family, Op O>
         case Word(Op::LD_ADDR_GLOB):
         case Word(Op::LD_ADDR_EXP):
             if (!IsPlainValue(r)) return false;
-            SetPlainRef(r,
-                        opcode == Word(Op::LD_ADDR_LOC)    ? ScopeModule
-                        : opcode == Word(Op::LD_ADDR_GLOB) ? ScopeGlobal
-                                                           : ScopeExport,
-                        operand[0]);
+            r = RefValue(opcode == Word(Op::LD_ADDR_LOC)    ? ScopeModule
+                         : opcode == Word(Op::LD_ADDR_GLOB) ? ScopeGlobal
+                                                            : ScopeExport,
+                         operand[0]);
             return true;
         case Word(Op::LD_ADDR_VAR):
             if (!IsPlainValue(r)) return false;
@@ -1021,8 +1023,7 @@ template <BinaryFamily Family, Op O>
         }
         case PushModuleAddress: {
             if (!IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
-            SetPlainRef(r, ScopeModule, operand[0]);
-            PushPlain(t, r);
+            PushPlain(t, RefValue(ScopeModule, operand[0]));
             r = tvar{};
             ip = d.pairNext;
             return true;
