@@ -693,6 +693,9 @@ enum RunPair : int32_t {
     IndexModule,                  // LD_LOC, PUSH, LD_LOC, ARRAY: an element of a module list at a module index
     AppendModule,                 // LD_ADDR_LOC l, PUSH, LD_LOC l, PUSH, LD_LOC or LD_INT, ADD, ST_TO_ADDR: l := l ^ x
     LoopBack,                     // GO to a loop step and its test: the jump and the LoopTest at its target
+    ParameterLocal,               // LD_VAR, PPUSH
+    ParameterConstant,            // LD_INT, PPUSH
+    ReturnLocal,                  // LD_VAR, RET
     BinaryFamilies,               // the binary operators by where their right operand comes from (see below)
 };
 
@@ -702,15 +705,34 @@ constexpr Op BinaryOperators[] = {Op::PLUS, Op::MINUS,     Op::MUL,     Op::DIV,
                                   Op::LESS, Op::LESSEQUAL, Op::GREATER, Op::GREATEREQUAL, Op::NONEQUAL};
 constexpr int32_t BinaryOperatorCount = static_cast<int32_t>(std::size(BinaryOperators));
 
-// Where the right operand of a binary operator comes from.
-enum BinaryFamily : int32_t {
-    OperatorAlone,     // R (the operator on its own)
-    OperatorThenPush,  // R, and the result is pushed: the operator, PUSH
-    LocalRight,        // LD_VAR, the operator
-    ConstantRight,     // LD_INT, the operator
-    ModuleRight,       // LD_LOC, the operator
-    BinaryFamilyCount,
+// Where the right operand of a binary operator comes from: the instruction before the operator.
+enum RightOperand : int32_t {
+    RightInR,       // R: the operator comes first
+    RightLocal,     // LD_VAR
+    RightConstant,  // LD_INT
+    RightModule,    // LD_LOC
+    RightOperandCount,
 };
+
+// What the instruction after the operator does with the result.
+enum ResultUse : int32_t {
+    ResultInR,        // nothing the run loop joins to the operator
+    ResultPushed,     // PUSH
+    ResultParameter,  // PPUSH
+    ResultTested,     // IFFALSE
+    ResultStored,     // ST_TO_ADDR
+    ResultUseCount,
+};
+
+ResultUse ResultUseOf(int32_t opcode) {
+    switch (static_cast<Op>(opcode)) {
+        case Op::PUSH: return ResultPushed;
+        case Op::PPUSH: return ResultParameter;
+        case Op::IFFALSE: return ResultTested;
+        case Op::ST_TO_ADDR: return ResultStored;
+        default: return ResultInR;
+    }
+}
 
 // The operator's position in `BinaryOperators`; -1 for any other word.
 constexpr int32_t BinaryIndex(int32_t opcode) {
@@ -720,8 +742,9 @@ constexpr int32_t BinaryIndex(int32_t opcode) {
     return -1;
 }
 
-constexpr int32_t BinaryDispatch(BinaryFamily family, int32_t opcode) {
-    return BinaryFamilies + family * BinaryOperatorCount + BinaryIndex(opcode);
+constexpr int32_t BinaryDispatch(RightOperand right, ResultUse use, int32_t opcode) {
+    return BinaryFamilies + (static_cast<int32_t>(right) * ResultUseCount + use) * BinaryOperatorCount +
+           BinaryIndex(opcode);
 }
 
 bool IsBinaryOperator(int32_t opcode) {
@@ -732,9 +755,12 @@ RunPair PairOf(int32_t first, int32_t second) {
     switch (static_cast<Op>(first)) {
         case Op::LD_VAR:
             if (second == Word(Op::PUSH)) return PushLocal;
+            if (second == Word(Op::PPUSH)) return ParameterLocal;
+            if (second == Word(Op::RET)) return ReturnLocal;
             return IsBinaryOperator(second) ? LocalOperand : NoPair;
         case Op::LD_INT:
             if (second == Word(Op::PUSH)) return PushConstant;
+            if (second == Word(Op::PPUSH)) return ParameterConstant;
             return IsBinaryOperator(second) ? ConstantOperand : NoPair;
         case Op::LD_ADDR_VAR: return second == Word(Op::PUSH) ? PushLocalAddress : NoPair;
         case Op::LD_LOC:
@@ -814,41 +840,81 @@ template <Op O>
     return true;
 }
 
-// A binary operator with its right operand from `Family`, as the instructions give it one by one. When the operand
-// or the operator needs more than the fast form, the first instruction alone (or nothing) is executed.
-template <BinaryFamily Family, Op O>
+// A binary operator with its right operand from `Right` and its result used as `Use` says, as the instructions give
+// it one by one. When an operand, the operator or the use of the result needs more than the fast form, the first
+// instruction alone (or nothing) is executed.
+template <RightOperand Right, ResultUse Use, Op O>
 [[gnu::always_inline]] inline bool BinaryStep(tscriptthread& t, ScriptVariableArrays& vars, const DecodedInstruction& d,
                                               int32_t& ip) {
+    constexpr bool alone = Right == RightInR && Use == ResultInR;
     tvar& r = t.R;
-    if constexpr (Family == OperatorAlone) {
-        if (t.evalDepth < 1 || !OperatorOn<O>(EvalTop(t), r, r)) return false;
-        DropPlainTop(t);
-        return true;
-    } else if constexpr (Family == OperatorThenPush) {
-        // The operator pops the left operand and PUSH puts the result where it was.
-        if (t.evalDepth < 1 || !OperatorOn<O>(EvalTop(t), r, EvalTop(t))) return FirstOfPair(t, vars, d, ip);
-        r = tvar{};
-        ip = d.pairNext;
-        return true;
+    if (t.evalDepth < 1) return alone ? false : FirstOfPair(t, vars, d, ip);
+    const tvar* right;
+    tvar constant;
+    if constexpr (Right == RightInR) {
+        right = &r;
     } else {
         // The load overwrites R, so R must own nothing.
-        if (t.evalDepth < 1 || !IsPlainValue(r)) return FirstOfPair(t, vars, d, ip);
-        const tvar* right;
-        tvar constant;
-        if constexpr (Family == LocalRight) {
+        if (!IsPlainValue(r)) return FirstOfPair(t, vars, d, ip);
+        if constexpr (Right == RightLocal) {
             right = PlainLocal(t, d.operand[0], d.operand[1]);
-        } else if constexpr (Family == ConstantRight) {
+        } else if constexpr (Right == RightConstant) {
             constant = IntValue(d.operand[0]);
             right = &constant;
         } else {
-            static_assert(Family == ModuleRight);
+            static_assert(Right == RightModule);
             right = PlainModuleVariable(vars, d.operand[0]);
         }
-        if (right == nullptr || !OperatorOn<O>(EvalTop(t), *right, r)) return FirstOfPair(t, vars, d, ip);
-        DropPlainTop(t);
-        ip = d.pairNext;
-        return true;
+        if (right == nullptr) return FirstOfPair(t, vars, d, ip);
     }
+    // Where the result goes must take it without the general step: a variable that owns nothing, a free slot.
+    tvar* variable = nullptr;
+    if constexpr (Use == ResultStored) {
+        if (t.evalDepth < 2) return FirstOfPair(t, vars, d, ip);
+        variable = VariableSlot(t, vars, t.E[static_cast<size_t>(t.evalDepth - 2)]);
+        if (variable == nullptr || !IsPlainValue(*variable)) return FirstOfPair(t, vars, d, ip);
+    } else if constexpr (Use == ResultParameter) {
+        if (t.paramDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
+    }
+    tvar result;
+    if (!OperatorOn<O>(EvalTop(t), *right, result)) return alone ? false : FirstOfPair(t, vars, d, ip);
+    if constexpr (Use == ResultPushed) {
+        // The operator pops the left operand and PUSH puts the result where it was, leaving R empty.
+        EvalTop(t) = result;
+        r = tvar{};
+    } else {
+        DropPlainTop(t);
+        r = result;
+        if constexpr (Use == ResultParameter) {
+            t.P[static_cast<size_t>(t.paramDepth++)] = result;
+        } else if constexpr (Use == ResultStored) {
+            *variable = result;
+            DropPlainTop(t);
+        }
+    }
+    if constexpr (Use == ResultTested) {
+        ip = IntOf(result) == 0 ? d.indexOperand[0] : d.pairNext;
+    } else if constexpr (!alone) {
+        ip = d.pairNext;
+    }
+    return true;
+}
+
+// RET when its frame is sound and its parameters own nothing: releasing anything else may report a damaged value,
+// which names the thread's instruction pointer. False changes nothing.
+[[gnu::always_inline]] inline bool FastReturn(tscriptthread& t, int32_t& ip) {
+    if (t.callDepth < 2) return false;
+    const int32_t depth = t.callDepth;
+    const int32_t frameD = t.C[static_cast<size_t>(depth - 1)];
+    const int32_t base = t.C[static_cast<size_t>(depth - 2)];
+    if (frameD < 0 || frameD > depth - 3 || base < 0 || base > t.paramDepth) return false;
+    for (int32_t k = base; k < t.paramDepth; ++k) {
+        if (!IsPlainValue(t.P[static_cast<size_t>(k)])) return false;
+    }
+    t.paramDepth = base;
+    t.callDepth = depth - 3 - frameD;
+    ip = t.C[static_cast<size_t>(t.callDepth)];
+    return true;
 }
 
 [[gnu::always_inline]] inline bool FastStep(tscriptthread& t, ScriptVariableArrays& vars, const DecodedInstruction& d,
@@ -951,22 +1017,7 @@ template <BinaryFamily Family, Op O>
             if (operand[2] < 0 || operand[2] > t.paramDepth || !CallFits(t, operand[1])) return false;
             PushCallFrame(t, ip, operand[0], operand[1], operand[2]);
             return true;
-        case Word(Op::RET): {
-            // Only when the frame is sound and its parameters own nothing: releasing anything else may report a
-            // damaged value, which names the thread's instruction pointer.
-            if (t.callDepth < 2) return false;
-            const int32_t depth = t.callDepth;
-            const int32_t frameD = t.C[static_cast<size_t>(depth - 1)];
-            const int32_t base = t.C[static_cast<size_t>(depth - 2)];
-            if (frameD < 0 || frameD > depth - 3 || base < 0 || base > t.paramDepth) return false;
-            for (int32_t k = base; k < t.paramDepth; ++k) {
-                if (!IsPlainValue(t.P[static_cast<size_t>(k)])) return false;
-            }
-            t.paramDepth = base;
-            t.callDepth = depth - 3 - frameD;
-            ip = t.C[static_cast<size_t>(t.callDepth)];
-            return true;
-        }
+        case Word(Op::RET): return FastReturn(t, ip);
         case Word(Op::FOR_TO): return LoopStep(t, vars, true);
         case Word(Op::FOR_DOWNTO): return LoopStep(t, vars, false);
 
@@ -995,6 +1046,29 @@ template <BinaryFamily Family, Op O>
             if (!LoopStep(t, vars, d.opcode == Word(Op::FOR_TO))) return false;
             ip = r.word == 0 ? d.pairOperand : d.pairNext;
             return true;
+        case ParameterLocal: {
+            const tvar* slot = PlainLocal(t, operand[0], operand[1]);
+            if (slot == nullptr || !IsPlainValue(r) || t.paramDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
+            r = *slot;
+            t.P[static_cast<size_t>(t.paramDepth++)] = r;
+            ip = d.pairNext;
+            return true;
+        }
+        case ParameterConstant:
+            if (!IsPlainValue(r) || t.paramDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
+            r = IntValue(operand[0]);
+            t.P[static_cast<size_t>(t.paramDepth++)] = r;
+            ip = d.pairNext;
+            return true;
+        case ReturnLocal: {
+            // The value is taken before the return pops the frame it lies in.
+            const tvar* slot = PlainLocal(t, operand[0], operand[1]);
+            if (slot == nullptr || !IsPlainValue(r)) return FirstOfPair(t, vars, d, ip);
+            const tvar value = *slot;
+            if (!FastReturn(t, ip)) return FirstOfPair(t, vars, d, ip);
+            r = value;
+            return true;
+        }
         case LoopBack:
             // The jump always happens; the step and its test only when their fast form applies.
             ip = operand[0];
@@ -1060,23 +1134,33 @@ template <BinaryFamily Family, Op O>
             ip = d.pairNext;
             return true;
         }
-#define ZORL_BINARY_CASES(family)                                                                                     \
-    case BinaryDispatch(family, Word(Op::PLUS)): return BinaryStep<family, Op::PLUS>(t, vars, d, ip);                 \
-    case BinaryDispatch(family, Word(Op::MINUS)): return BinaryStep<family, Op::MINUS>(t, vars, d, ip);               \
-    case BinaryDispatch(family, Word(Op::MUL)): return BinaryStep<family, Op::MUL>(t, vars, d, ip);                   \
-    case BinaryDispatch(family, Word(Op::DIV)): return BinaryStep<family, Op::DIV>(t, vars, d, ip);                   \
-    case BinaryDispatch(family, Word(Op::MOD)): return BinaryStep<family, Op::MOD>(t, vars, d, ip);                   \
-    case BinaryDispatch(family, Word(Op::EQUAL)): return BinaryStep<family, Op::EQUAL>(t, vars, d, ip);               \
-    case BinaryDispatch(family, Word(Op::LESS)): return BinaryStep<family, Op::LESS>(t, vars, d, ip);                 \
-    case BinaryDispatch(family, Word(Op::LESSEQUAL)): return BinaryStep<family, Op::LESSEQUAL>(t, vars, d, ip);       \
-    case BinaryDispatch(family, Word(Op::GREATER)): return BinaryStep<family, Op::GREATER>(t, vars, d, ip);           \
-    case BinaryDispatch(family, Word(Op::GREATEREQUAL)): return BinaryStep<family, Op::GREATEREQUAL>(t, vars, d, ip); \
-    case BinaryDispatch(family, Word(Op::NONEQUAL)): return BinaryStep<family, Op::NONEQUAL>(t, vars, d, ip);
-            ZORL_BINARY_CASES(OperatorAlone)
-            ZORL_BINARY_CASES(OperatorThenPush)
-            ZORL_BINARY_CASES(LocalRight)
-            ZORL_BINARY_CASES(ConstantRight)
-            ZORL_BINARY_CASES(ModuleRight)
+#define ZORL_BINARY_CASE(right, use, op)           \
+    case BinaryDispatch(right, use, Word(Op::op)): \
+        return BinaryStep<right, use, Op::op>(t, vars, d, ip);
+#define ZORL_BINARY_CASES(right, use)          \
+    ZORL_BINARY_CASE(right, use, PLUS)         \
+    ZORL_BINARY_CASE(right, use, MINUS)        \
+    ZORL_BINARY_CASE(right, use, MUL)          \
+    ZORL_BINARY_CASE(right, use, DIV)          \
+    ZORL_BINARY_CASE(right, use, MOD)          \
+    ZORL_BINARY_CASE(right, use, EQUAL)        \
+    ZORL_BINARY_CASE(right, use, LESS)         \
+    ZORL_BINARY_CASE(right, use, LESSEQUAL)    \
+    ZORL_BINARY_CASE(right, use, GREATER)      \
+    ZORL_BINARY_CASE(right, use, GREATEREQUAL) \
+    ZORL_BINARY_CASE(right, use, NONEQUAL)
+#define ZORL_BINARY_USES(right)               \
+    ZORL_BINARY_CASES(right, ResultInR)       \
+    ZORL_BINARY_CASES(right, ResultPushed)    \
+    ZORL_BINARY_CASES(right, ResultParameter) \
+    ZORL_BINARY_CASES(right, ResultTested)    \
+    ZORL_BINARY_CASES(right, ResultStored)
+            ZORL_BINARY_USES(RightInR)
+            ZORL_BINARY_USES(RightLocal)
+            ZORL_BINARY_USES(RightConstant)
+            ZORL_BINARY_USES(RightModule)
+#undef ZORL_BINARY_USES
+#undef ZORL_BINARY_CASE
 #undef ZORL_BINARY_CASES
         default: return false;
     }
@@ -1128,7 +1212,6 @@ std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& c
     for (size_t address = 0; address < size; ++address) {
         DecodedInstruction& d = decoded[address];
         d.dispatch = d.opcode >= 1 && d.opcode <= OpcodeCount ? d.opcode : 0;
-        if (IsBinaryOperator(d.opcode)) d.dispatch = BinaryDispatch(OperatorAlone, d.opcode);
         if (d.next < 0 || static_cast<size_t>(d.next) >= size) continue;
         const DecodedInstruction& second = decoded[static_cast<size_t>(d.next)];
         if (second.next < 0) continue;
@@ -1165,20 +1248,34 @@ std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& c
                 continue;
             }
         }
-        switch (pair) {
-            case LocalOperand: d.dispatch = BinaryDispatch(LocalRight, second.opcode); break;
-            case ConstantOperand: d.dispatch = BinaryDispatch(ConstantRight, second.opcode); break;
-            case ModuleOperand: d.dispatch = BinaryDispatch(ModuleRight, second.opcode); break;
-            case NoPair:
-                if (IsBinaryOperator(d.opcode) && second.opcode == Word(Op::PUSH)) {
-                    d.dispatch = BinaryDispatch(OperatorThenPush, d.opcode);
-                }
-                break;
-            default: d.dispatch = pair; break;
-        }
+        if (pair != NoPair) d.dispatch = pair;
         d.pairOpcode = second.opcode;
         d.pairOperand = second.operand[0];
         d.pairNext = second.next;
+    }
+    // A binary operator: where its right operand comes from, and the instruction after it that takes the result.
+    for (size_t address = 0; address < size; ++address) {
+        DecodedInstruction& d = decoded[address];
+        RightOperand right = RightInR;
+        switch (d.dispatch) {
+            case LocalOperand: right = RightLocal; break;
+            case ConstantOperand: right = RightConstant; break;
+            case ModuleOperand: right = RightModule; break;
+            default:
+                if (!IsBinaryOperator(d.opcode) || d.next < 0) continue;
+                break;
+        }
+        const DecodedInstruction& op = right == RightInR ? d : decoded[static_cast<size_t>(d.next)];
+        ResultUse use = ResultInR;
+        int32_t end = op.next;
+        if (op.next < static_cast<int32_t>(size)) {
+            const DecodedInstruction& after = decoded[static_cast<size_t>(op.next)];
+            if (after.next >= 0) use = ResultUseOf(after.opcode);
+            if (use != ResultInR) end = after.next;
+            if (use == ResultTested) d.indexOperand[0] = after.operand[0];
+        }
+        d.dispatch = BinaryDispatch(right, use, op.opcode);
+        d.pairNext = end;
     }
     // A jump back to a loop step and its test (the end of every for-to and for-downto body) runs with them. The
     // step's entry carries everything the jump needs after it.
