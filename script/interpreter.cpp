@@ -28,8 +28,10 @@ int32_t Wrap(uint32_t value) {
     return static_cast<int32_t>(value);
 }
 
-tvar* Slot(std::vector<tvar>& variables, int32_t n) {
-    return n >= 1 && static_cast<size_t>(n) <= variables.size() ? &variables[static_cast<size_t>(n) - 1] : nullptr;
+[[gnu::always_inline]] inline tvar* Slot(std::vector<tvar>& variables, int32_t n) {
+    // n - 1 as an unsigned number is below the size exactly when 1 <= n <= size.
+    const size_t index = static_cast<size_t>(static_cast<uint32_t>(n) - 1u);
+    return index < variables.size() ? variables.data() + index : nullptr;
 }
 
 Target GameVarTarget(int32_t n) {
@@ -40,7 +42,7 @@ Target GameVarTarget(int32_t n) {
 
 // The parameter base of the frame `level` function levels out from the running one; code at depth 0 has base 0,
 // and entries below the bottom of the call stack count as 0.
-int32_t FrameBase(const tscriptthread& t, int32_t level) {
+[[gnu::always_inline]] inline int32_t FrameBase(const tscriptthread& t, int32_t level) {
     int32_t k = t.callDepth - 2 - level;
     return k >= 0 && k < t.callDepth ? t.C[static_cast<size_t>(k)] : 0;
 }
@@ -504,22 +506,22 @@ private:
 // plain values, only slower.
 
 // A value that owns no storage: copying it is copying its 16 bytes, and overwriting it releases nothing.
-inline bool IsPlainValue(const tvar& v) {
+[[gnu::always_inline]] inline bool IsPlainValue(const tvar& v) {
     return static_cast<uint8_t>(v.kind) <= static_cast<uint8_t>(VarKind::Reference);
 }
 
-inline bool IsNumericValue(const tvar& v) {
+[[gnu::always_inline]] inline bool IsNumericValue(const tvar& v) {
     return v.kind == VarKind::Integer || v.kind == VarKind::Real;
 }
 
-inline tvar IntValue(int32_t n) {
+[[gnu::always_inline]] inline tvar IntValue(int32_t n) {
     tvar v{};
     v.kind = VarKind::Integer;
     v.word = n;
     return v;
 }
 
-inline tvar RealValue(double x) {
+[[gnu::always_inline]] inline tvar RealValue(double x) {
     tvar v{};
     v.kind = VarKind::Real;
     v.real = x;
@@ -527,7 +529,7 @@ inline tvar RealValue(double x) {
 }
 
 // A reference to a local of the frame based at `base`, as `set_var_local_ref` makes it.
-inline tvar LocalRefValue(int32_t level, int32_t index, int32_t base) {
+[[gnu::always_inline]] inline tvar LocalRefValue(int32_t level, int32_t index, int32_t base) {
     tvar v{};
     v.kind = VarKind::Reference;
     v.scope = static_cast<int8_t>(level);
@@ -536,18 +538,18 @@ inline tvar LocalRefValue(int32_t level, int32_t index, int32_t base) {
     return v;
 }
 
-inline double RealOf(const tvar& v) {
+[[gnu::always_inline]] inline double RealOf(const tvar& v) {
     return v.kind == VarKind::Integer ? static_cast<double>(v.word) : v.real;
 }
 
 // The slot of local `index` in the frame with parameter base `base`; null outside the parameter stack.
-inline tvar* LocalSlot(tscriptthread& t, int32_t base, int32_t index) {
+[[gnu::always_inline]] inline tvar* LocalSlot(tscriptthread& t, int32_t base, int32_t index) {
     const int64_t slot = static_cast<int64_t>(base) + index - 1;
     return slot >= 0 && slot < t.paramDepth ? &t.P[static_cast<size_t>(slot)] : nullptr;
 }
 
 // The slot of local `index` `level` function levels out, when it holds a value that owns nothing; else null.
-inline const tvar* PlainLocal(tscriptthread& t, int32_t level, int32_t index) {
+[[gnu::always_inline]] inline const tvar* PlainLocal(tscriptthread& t, int32_t level, int32_t index) {
     const tvar* slot = LocalSlot(t, FrameBase(t, level), index);
     return slot != nullptr && IsPlainValue(*slot) ? slot : nullptr;
 }
@@ -577,7 +579,7 @@ inline const tvar* PlainLocal(tscriptthread& t, int32_t level, int32_t index) {
 
 // A reference to a variable outside any frame, as `set_var_ref` makes it. Built whole, so that it is written and
 // read again as one 16-byte value.
-inline tvar RefValue(int8_t scope, int32_t index) {
+[[gnu::always_inline]] inline tvar RefValue(int8_t scope, int32_t index) {
     tvar v{};
     v.kind = VarKind::Reference;
     v.scope = scope;
@@ -585,17 +587,23 @@ inline tvar RefValue(int8_t scope, int32_t index) {
     return v;
 }
 
-inline tvar& EvalTop(tscriptthread& t) {
+[[gnu::always_inline]] inline tvar& EvalTop(tscriptthread& t) {
     return t.E[static_cast<size_t>(t.evalDepth - 1)];
 }
 
+// A copy of a value that owns nothing. An integer is rebuilt from its number: a value just stored by parts is then
+// read again by parts, which the processor forwards from its stores (a 16-byte read of it would wait for them).
+[[gnu::always_inline]] inline tvar PlainCopy(const tvar& v) {
+    return v.kind == VarKind::Integer ? IntValue(v.word) : v;
+}
+
 // Takes the top of the evaluation stack, which owns nothing, off it.
-inline void DropPlainTop(tscriptthread& t) {
+[[gnu::always_inline]] inline void DropPlainTop(tscriptthread& t) {
     t.E[static_cast<size_t>(--t.evalDepth)] = tvar{};
 }
 
 // Pushes a value that owns nothing; the caller made sure there is room.
-inline void PushPlain(tscriptthread& t, const tvar& v) {
+[[gnu::always_inline]] inline void PushPlain(tscriptthread& t, const tvar& v) {
     t.E[static_cast<size_t>(t.evalDepth++)] = v;
 }
 
@@ -958,7 +966,7 @@ template <RightOperand Right, ResultUse Use, Op O>
             if (!IsPlainValue(r)) return false;
             const tvar* slot = PlainLocal(t, operand[0], operand[1]);
             if (slot == nullptr) return false;
-            r = *slot;
+            r = PlainCopy(*slot);
             return true;
         }
         case Word(Op::LD_LOC):
@@ -970,7 +978,7 @@ template <RightOperand Right, ResultUse Use, Op O>
                                                                   : vars.exported,
                                     operand[0]);
             if (slot == nullptr || !IsPlainValue(*slot)) return false;
-            r = *slot;
+            r = PlainCopy(*slot);
             return true;
         }
         case Word(Op::LD_ADDR_LOC):
@@ -1025,7 +1033,7 @@ template <RightOperand Right, ResultUse Use, Op O>
         case PushLocal: {
             const tvar* slot = PlainLocal(t, operand[0], operand[1]);
             if (slot == nullptr || !IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
-            PushPlain(t, *slot);
+            PushPlain(t, PlainCopy(*slot));
             r = tvar{};
             ip = d.pairNext;
             return true;
@@ -1049,7 +1057,7 @@ template <RightOperand Right, ResultUse Use, Op O>
         case ParameterLocal: {
             const tvar* slot = PlainLocal(t, operand[0], operand[1]);
             if (slot == nullptr || !IsPlainValue(r) || t.paramDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
-            r = *slot;
+            r = PlainCopy(*slot);
             t.P[static_cast<size_t>(t.paramDepth++)] = r;
             ip = d.pairNext;
             return true;
@@ -1090,7 +1098,7 @@ template <RightOperand Right, ResultUse Use, Op O>
         case PushModule: {
             const tvar* slot = PlainModuleVariable(vars, operand[0]);
             if (slot == nullptr || !IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
-            PushPlain(t, *slot);
+            PushPlain(t, PlainCopy(*slot));
             r = tvar{};
             ip = d.pairNext;
             return true;
@@ -1211,7 +1219,8 @@ std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& c
     // A pair needs both instructions whole inside the code.
     for (size_t address = 0; address < size; ++address) {
         DecodedInstruction& d = decoded[address];
-        d.dispatch = d.opcode >= 1 && d.opcode <= OpcodeCount ? d.opcode : 0;
+        // An instruction that runs past the end of the code takes the general step, which ends the thread.
+        d.dispatch = d.opcode >= 1 && d.opcode <= OpcodeCount && d.next >= 0 ? d.opcode : 0;
         if (d.next < 0 || static_cast<size_t>(d.next) >= size) continue;
         const DecodedInstruction& second = decoded[static_cast<size_t>(d.next)];
         if (second.next < 0) continue;
@@ -1324,14 +1333,21 @@ void RunThreadUntilBlocked(tscriptthread& t) {
     uint32_t size = static_cast<uint32_t>(instructions.size());
     int32_t ip = t.ip;
     for (;;) {
-        if (static_cast<uint32_t>(ip) >= size || code[ip].next < 0) {
+        if (static_cast<uint32_t>(ip) >= size) {
             t.ip = ip;
             EndThreadOnFault(t, "instruction pointer outside the code, thread ended");
             return;
         }
         const DecodedInstruction& d = code[ip];
+        const int32_t address = ip;
         ip = d.next;
         if (FastStep(t, vars, d, ip, d.dispatch)) continue;
+        // An instruction that runs past the end of the code has no fast form (its dispatch is 0).
+        if (d.next < 0) {
+            t.ip = address;
+            EndThreadOnFault(t, "instruction pointer outside the code, thread ended");
+            return;
+        }
         t.ip = ip;
         GeneralStep(t, d);
         if (!t.live || t.waitKind != WaitKind::None) return;

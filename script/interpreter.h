@@ -16,11 +16,12 @@ namespace zorl {
 // loop then executes in one go; so too the four instructions that read one element of a local list at a local
 // index, which then need no copy of the list, and the jump back to a loop step with the step and its test. A binary
 // operator's entry names the operator and where its right operand comes from, so a step does not look at it again.
-struct DecodedInstruction {
-    int32_t opcode;           // the word itself (a word that is no opcode stays as it is)
-    int32_t next;             // the address after the instruction; -1 when it runs past the end of the code
-    int32_t operand[3];       // the words after the opcode (0 past the end of the code)
-    int32_t dispatch;         // what the run loop executes: the opcode, the pair that starts here, or 0 (no opcode)
+struct alignas(16) DecodedInstruction {  // 48 bytes: an entry's address is a multiple of 16, quick to compute
+    int32_t opcode;                      // the word itself (a word that is no opcode stays as it is)
+    int32_t next;                        // the address after the instruction; -1 when it runs past the end of the code
+    int32_t operand[3];                  // the words after the opcode (0 past the end of the code)
+    int32_t dispatch;         // what the run loop executes: the opcode, the pair that starts here, or 0 (no opcode,
+                              // or an instruction that runs past the end of the code)
     int32_t pairOpcode;       // the second instruction of the pair (a joining group: 1 when a loop step follows it;
                               // a jump back to a loop step: the step's opcode)
     int32_t pairOperand;      // its first operand (a jump back to a loop step: where the loop's test leaves it)
