@@ -8,10 +8,11 @@
 // ratio/loop, ratio/fib, ratio/lists: each program beside its Lua 5.4 twin (same algorithm and sizes), run by the
 // lua5.4 program of the PATH. Each prints one line: the program's name, ZORL's time, Lua's time and "ratio" with
 // ZORL's time divided by Lua's. Both times are the least CPU time of several runs, which a busy machine disturbs
-// less than wall time, and both cover the program's run alone: ZORL's is taken around the run of the compiled
-// program, Lua's by zorl/timed_run.lua inside the lua5.4 process around the run of the loaded twin, so neither the
-// compile nor the start-up of lua5.4 (several milliseconds, and as unsteady) is counted. The twin must print the
-// same result as the ZORL program. Without lua5.4 the line says "lua5.4 not found" and gives only ZORL's time.
+// less than wall time (the runs of the two alternate, so both meet the same load), and both cover the program's run
+// alone: ZORL's is taken around the run of the compiled program, Lua's by zorl/timed_run.lua inside the lua5.4 process
+// around the run of the loaded twin, so neither the compile nor the start-up of lua5.4 (several milliseconds, and as
+// unsteady) is counted. The twin must print the same result as the ZORL program. Without lua5.4 the line says "lua5.4
+// not found" and gives only ZORL's time.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -216,15 +217,11 @@ double TimeLuaTwin(const std::string& lua, const std::string& path, const std::s
 
 constexpr int ComparisonRuns = 7;
 
-// The shortest of `ComparisonRuns` timed runs of the twin; negative when one fails.
-double ShortestLuaRun(const std::string& lua, const std::string& path, const std::string& expect) {
-    double best = -1.0;
-    for (int k = 0; k < ComparisonRuns; ++k) {
-        const double ms = TimeLuaTwin(lua, path, expect);
-        if (ms < 0) return ms;
-        best = best < 0 ? ms : std::min(best, ms);
-    }
-    return best;
+// The CPU time in milliseconds of one run of the compiled program's starting block.
+double TimeZorlRun() {
+    const double start = ProcessCpuMilliseconds();
+    RunStartingBlock();
+    return ProcessCpuMilliseconds() - start;
 }
 
 // ZORL's time and Lua's time for one program, printed as one line (see the top of the file).
@@ -236,13 +233,22 @@ void CompareWithLua(benchmark::State& state, const std::string& name, const std:
         return;
     }
     if (!scripts.Compile(state, source)) return;
+    // The runs of the two alternate, so that both meet the same load of a busy machine.
+    const std::string lua = FindLua();
     double zorlMs = -1.0;
+    double twin = -1.0;
     for (auto _ : state) {
         for (int k = 0; k < ComparisonRuns; ++k) {
-            const double start = ProcessCpuMilliseconds();
-            RunStartingBlock();
-            const double ms = ProcessCpuMilliseconds() - start;
+            const double ms = TimeZorlRun();
             zorlMs = zorlMs < 0 ? ms : std::min(zorlMs, ms);
+            if (lua.empty()) continue;
+            const double luaRun = TimeLuaTwin(lua, ProgramPath(name + ".lua"), expect);
+            if (luaRun < 0) {
+                state.SkipWithError(
+                    ("lua5.4 failed on " + ProgramPath(name + ".lua") + " or printed no " + expect).c_str());
+                return;
+            }
+            twin = twin < 0 ? luaRun : std::min(twin, luaRun);
         }
     }
     if (scripts.lastLine != expect) {
@@ -250,15 +256,9 @@ void CompareWithLua(benchmark::State& state, const std::string& name, const std:
         return;
     }
     state.counters["zorl_ms"] = zorlMs;
-    const std::string lua = FindLua();
     if (lua.empty()) {
         std::printf("%-6s zorl %8.2f ms   lua5.4 not found\n", name.c_str(), zorlMs);
         std::fflush(stdout);
-        return;
-    }
-    const double twin = ShortestLuaRun(lua, ProgramPath(name + ".lua"), expect);
-    if (twin < 0) {
-        state.SkipWithError(("lua5.4 failed on " + ProgramPath(name + ".lua") + " or printed no " + expect).c_str());
         return;
     }
     // A twin shorter than the clock's resolution counts as 0.01 ms rather than dividing by nothing.

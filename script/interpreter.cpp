@@ -704,7 +704,9 @@ enum RunPair : int32_t {
     ParameterLocal,               // LD_VAR, PPUSH
     ParameterConstant,            // LD_INT, PPUSH
     ReturnLocal,                  // LD_VAR, RET
-    BinaryFamilies,               // the binary operators by where their right operand comes from (see below)
+    PushTwo,                      // two of the pushing pairs above (PushLocal, PushConstant, PushLocalAddress,
+                                  // PushModule, PushModuleAddress) one after the other: 25 entries, by both kinds
+    BinaryFamilies = PushTwo + 25,  // the binary operators by where their right operand comes from (see below)
 };
 
 // The binary operators the run loop computes itself, each in a form of its own for every place its right operand
@@ -838,13 +840,73 @@ template <Op O>
     return true;
 }
 
-// `NumericBinary` for one operator, integers without looking at the operator again. `out` may be either operand.
+// What `NumericBinary` computes, returned (in registers) rather than stored; empty when it computes nothing.
+[[gnu::noinline]] tvar NumericResult(int32_t opcode, const tvar& a, const tvar& b) {
+    tvar out{};
+    if (!NumericBinary(opcode, a, b, out)) return tvar{};
+    return out;
+}
+
+// `NumericResult` for one operator, integers without looking at the operator again. The result is a value, never a
+// place in memory: stored by parts and read back whole, it would make the processor wait for the stores.
 template <Op O>
-[[gnu::always_inline]] inline bool OperatorOn(const tvar& a, const tvar& b, tvar& out) {
-    if (a.kind != VarKind::Integer || b.kind != VarKind::Integer) return NumericBinary(Word(O), a, b, out);
+[[gnu::always_inline]] inline tvar OperatorResult(const tvar& a, const tvar& b) {
+    if (a.kind != VarKind::Integer || b.kind != VarKind::Integer) return NumericResult(Word(O), a, b);
     int32_t v;
-    if (!IntegerBinary<O>(a.word, b.word, v)) return false;
-    out = IntValue(v);
+    return IntegerBinary<O>(a.word, b.word, v) ? IntValue(v) : tvar{};
+}
+
+// What a value is called that no variable holds: the value a pushing pair would push when it has no fast form.
+constexpr VarKind NoValue = static_cast<VarKind>(0xFF);
+
+// The pushing pairs by their place in a PushTwo entry.
+constexpr RunPair PushingPairs[] = {PushLocal, PushConstant, PushLocalAddress, PushModule, PushModuleAddress};
+constexpr int32_t PushingPairCount = static_cast<int32_t>(std::size(PushingPairs));
+static_assert(PushingPairCount * PushingPairCount == BinaryFamilies - PushTwo);
+
+// The place of a pushing pair in `PushingPairs`; -1 for any other dispatch.
+constexpr int32_t PushingPairIndex(int32_t dispatch) {
+    for (int32_t k = 0; k < PushingPairCount; ++k) {
+        if (PushingPairs[k] == dispatch) return k;
+    }
+    return -1;
+}
+
+// The value the pushing pair `Kind` with operands `a`, `b` pushes, when it owns nothing; else a value of kind
+// `NoValue`. Nothing changes.
+template <RunPair Kind>
+[[gnu::always_inline]] inline tvar PushedValue(tscriptthread& t, ScriptVariableArrays& vars, int32_t a, int32_t b) {
+    tvar none{};
+    none.kind = NoValue;
+    if constexpr (Kind == PushLocal) {
+        const tvar* slot = PlainLocal(t, a, b);
+        return slot != nullptr ? PlainCopy(*slot) : none;
+    } else if constexpr (Kind == PushConstant) {
+        return IntValue(a);
+    } else if constexpr (Kind == PushLocalAddress) {
+        return LocalRefValue(a, b, FrameBase(t, a));
+    } else if constexpr (Kind == PushModule) {
+        const tvar* slot = PlainModuleVariable(vars, a);
+        return slot != nullptr ? PlainCopy(*slot) : none;
+    } else {
+        static_assert(Kind == PushModuleAddress);
+        return RefValue(ScopeModule, a);
+    }
+}
+
+// Two pushing pairs in one go: both values are taken before anything changes; when either has no fast form, the
+// first instruction runs alone.
+template <int32_t First, int32_t Second>
+[[gnu::always_inline]] inline bool PushTwoStep(tscriptthread& t, ScriptVariableArrays& vars,
+                                               const DecodedInstruction& d, int32_t& ip) {
+    if (!IsPlainValue(t.R) || t.evalDepth > StackSlots - 2) return FirstOfPair(t, vars, d, ip);
+    const tvar first = PushedValue<PushingPairs[First]>(t, vars, d.operand[0], d.operand[1]);
+    const tvar second = PushedValue<PushingPairs[Second]>(t, vars, d.indexOperand[0], d.indexOperand[1]);
+    if (first.kind == NoValue || second.kind == NoValue) return FirstOfPair(t, vars, d, ip);
+    PushPlain(t, first);
+    PushPlain(t, second);
+    t.R = tvar{};
+    ip = d.pairNext;
     return true;
 }
 
@@ -884,8 +946,8 @@ template <RightOperand Right, ResultUse Use, Op O>
     } else if constexpr (Use == ResultParameter) {
         if (t.paramDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
     }
-    tvar result;
-    if (!OperatorOn<O>(EvalTop(t), *right, result)) return alone ? false : FirstOfPair(t, vars, d, ip);
+    const tvar result = OperatorResult<O>(EvalTop(t), *right);
+    if (result.kind == VarKind::Empty) return alone ? false : FirstOfPair(t, vars, d, ip);
     if constexpr (Use == ResultPushed) {
         // The operator pops the left operand and PUSH puts the result where it was, leaving R empty.
         EvalTop(t) = result;
@@ -1050,6 +1112,22 @@ template <RightOperand Right, ResultUse Use, Op O>
             r = tvar{};
             ip = d.pairNext;
             return true;
+#define ZORL_PUSH_TWO_CASE(first, second)               \
+    case PushTwo + (first)*PushingPairCount + (second): \
+        return PushTwoStep<first, second>(t, vars, d, ip);
+#define ZORL_PUSH_TWO_CASES(first) \
+    ZORL_PUSH_TWO_CASE(first, 0)   \
+    ZORL_PUSH_TWO_CASE(first, 1)   \
+    ZORL_PUSH_TWO_CASE(first, 2)   \
+    ZORL_PUSH_TWO_CASE(first, 3)   \
+    ZORL_PUSH_TWO_CASE(first, 4)
+            ZORL_PUSH_TWO_CASES(0)
+            ZORL_PUSH_TWO_CASES(1)
+            ZORL_PUSH_TWO_CASES(2)
+            ZORL_PUSH_TWO_CASES(3)
+            ZORL_PUSH_TWO_CASES(4)
+#undef ZORL_PUSH_TWO_CASES
+#undef ZORL_PUSH_TWO_CASE
         case LoopTest:
             if (!LoopStep(t, vars, d.opcode == Word(Op::FOR_TO))) return false;
             ip = r.word == 0 ? d.pairOperand : d.pairNext;
@@ -1057,15 +1135,16 @@ template <RightOperand Right, ResultUse Use, Op O>
         case ParameterLocal: {
             const tvar* slot = PlainLocal(t, operand[0], operand[1]);
             if (slot == nullptr || !IsPlainValue(r) || t.paramDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
-            r = PlainCopy(*slot);
-            t.P[static_cast<size_t>(t.paramDepth++)] = r;
+            const tvar value = PlainCopy(*slot);
+            r = value;
+            t.P[static_cast<size_t>(t.paramDepth++)] = value;
             ip = d.pairNext;
             return true;
         }
         case ParameterConstant:
             if (!IsPlainValue(r) || t.paramDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
             r = IntValue(operand[0]);
-            t.P[static_cast<size_t>(t.paramDepth++)] = r;
+            t.P[static_cast<size_t>(t.paramDepth++)] = IntValue(operand[0]);
             ip = d.pairNext;
             return true;
         case ReturnLocal: {
@@ -1261,6 +1340,20 @@ std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& c
         d.pairOpcode = second.opcode;
         d.pairOperand = second.operand[0];
         d.pairNext = second.next;
+    }
+    // Two pushing pairs in a row (the address and the value of `x := x ...`, both operands of an operator).
+    for (size_t address = 0; address < size; ++address) {
+        DecodedInstruction& d = decoded[address];
+        const int32_t first = PushingPairIndex(d.dispatch);
+        if (first < 0 || d.pairNext >= static_cast<int32_t>(size)) continue;
+        const DecodedInstruction& second = decoded[static_cast<size_t>(d.pairNext)];
+        const int32_t secondIndex = PushingPairIndex(second.dispatch);
+        if (secondIndex < 0) continue;
+        d.dispatch = PushTwo + first * PushingPairCount + secondIndex;
+        d.pairOpcode = second.dispatch;
+        d.indexOperand[0] = second.operand[0];
+        d.indexOperand[1] = second.operand[1];
+        d.pairNext = second.pairNext;
     }
     // A binary operator: where its right operand comes from, and the instruction after it that takes the result.
     for (size_t address = 0; address < size; ++address) {
