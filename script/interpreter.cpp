@@ -856,7 +856,7 @@ template <Op O>
     return IntegerBinary<O>(a.word, b.word, v) ? IntValue(v) : tvar{};
 }
 
-// What a value is called that no variable holds: the value a pushing pair would push when it has no fast form.
+// A kind that no value has: what `PushedValue` gives when a pushing pair has no fast form.
 constexpr VarKind NoValue = static_cast<VarKind>(0xFF);
 
 // The pushing pairs by their place in a PushTwo entry.
