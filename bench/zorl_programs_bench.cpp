@@ -7,20 +7,22 @@
 //
 // ratio/loop, ratio/fib, ratio/lists: each program beside its Lua 5.4 twin (same algorithm and sizes), run by the
 // lua5.4 program of the PATH. Each prints one line: the program's name, ZORL's time, Lua's time and "ratio" with
-// ZORL's time divided by Lua's. Both times are the least CPU time (user and system) of several runs, which a busy
-// machine disturbs less than wall time; Lua's is the run of the twin minus the least run of an empty Lua program,
-// so the start-up of the lua5.4 process is not counted. Without lua5.4 the line says "lua5.4 not found" and gives
-// only ZORL's time.
+// ZORL's time divided by Lua's. Both times are the least CPU time of several runs, which a busy machine disturbs
+// less than wall time (the runs of the two alternate, so both meet the same load), and both cover the program's run
+// alone: ZORL's is taken around the run of the compiled program, Lua's by zorl/timed_run.lua inside the lua5.4 process
+// around the run of the loaded twin, so neither the compile nor the start-up of lua5.4 (several milliseconds, and as
+// unsteady) is counted. The twin must print the same result as the ZORL program. Without lua5.4 the line says "lua5.4
+// not found" and gives only ZORL's time.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -164,47 +166,62 @@ std::string FindLua() {
     return {};
 }
 
-double Milliseconds(const timeval& t) {
-    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_usec) / 1000.0;
-}
-
-// The CPU time this process has spent so far.
+// The CPU time this process has spent so far, by the clock that Lua's os.clock reads.
 double ProcessCpuMilliseconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// The CPU time of one run of lua5.4 with `arguments`, its output dropped; negative when it cannot be started or
-// fails.
-double TimeLuaRun(const std::string& lua, const std::vector<std::string>& arguments) {
+// What one run of lua5.4 with `arguments` wrote to its standard output; false when it cannot be started or fails.
+bool LuaOutput(const std::string& lua, const std::vector<std::string>& arguments, std::string& output) {
     std::vector<char*> argv = {const_cast<char*>(lua.c_str())};
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0) return false;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[1]);
     pid_t pid = -1;
-    int status = 0;
-    rusage usage{};
     const bool started = posix_spawn(&pid, lua.c_str(), &actions, nullptr, argv.data(), environ) == 0;
-    if (started) wait4(pid, &status, 0, &usage);
-    const double ms = Milliseconds(usage.ru_utime) + Milliseconds(usage.ru_stime);
     posix_spawn_file_actions_destroy(&actions);
-    return started && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? ms : -1.0;
+    close(pipeEnds[1]);
+    output.clear();
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            break;
+        }
+        output.append(buffer, static_cast<size_t>(n));
+    }
+    close(pipeEnds[0]);
+    int status = 0;
+    if (started) waitpid(pid, &status, 0);
+    return started && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// The CPU time in milliseconds of one run of the twin at `path`, as zorl/timed_run.lua measures it; negative when
+// the run fails or its result line is not `expect`.
+double TimeLuaTwin(const std::string& lua, const std::string& path, const std::string& expect) {
+    std::string output;
+    if (!LuaOutput(lua, {ProgramPath("timed_run.lua"), path}, output)) return -1.0;
+    const std::string resultLine = expect + "\n";
+    const size_t cpu = output.rfind("cpu ");
+    if (cpu == std::string::npos || output.compare(0, cpu, resultLine) != 0) return -1.0;
+    return std::strtod(output.c_str() + cpu + 4, nullptr) * 1000.0;
 }
 
 constexpr int ComparisonRuns = 7;
 
-// The shortest of `ComparisonRuns` timed lua5.4 runs; negative when one fails.
-double ShortestLuaRun(const std::string& lua, const std::vector<std::string>& arguments) {
-    double best = -1.0;
-    for (int k = 0; k < ComparisonRuns; ++k) {
-        const double ms = TimeLuaRun(lua, arguments);
-        if (ms < 0) return ms;
-        best = best < 0 ? ms : std::min(best, ms);
-    }
-    return best;
+// The CPU time in milliseconds of one run of the compiled program's starting block.
+double TimeZorlRun() {
+    const double start = ProcessCpuMilliseconds();
+    RunStartingBlock();
+    return ProcessCpuMilliseconds() - start;
 }
 
 // ZORL's time and Lua's time for one program, printed as one line (see the top of the file).
@@ -216,13 +233,22 @@ void CompareWithLua(benchmark::State& state, const std::string& name, const std:
         return;
     }
     if (!scripts.Compile(state, source)) return;
+    // The runs of the two alternate, so that both meet the same load of a busy machine.
+    const std::string lua = FindLua();
     double zorlMs = -1.0;
+    double twin = -1.0;
     for (auto _ : state) {
         for (int k = 0; k < ComparisonRuns; ++k) {
-            const double start = ProcessCpuMilliseconds();
-            RunStartingBlock();
-            const double ms = ProcessCpuMilliseconds() - start;
+            const double ms = TimeZorlRun();
             zorlMs = zorlMs < 0 ? ms : std::min(zorlMs, ms);
+            if (lua.empty()) continue;
+            const double luaRun = TimeLuaTwin(lua, ProgramPath(name + ".lua"), expect);
+            if (luaRun < 0) {
+                state.SkipWithError(
+                    ("lua5.4 failed on " + ProgramPath(name + ".lua") + " or printed no " + expect).c_str());
+                return;
+            }
+            twin = twin < 0 ? luaRun : std::min(twin, luaRun);
         }
     }
     if (scripts.lastLine != expect) {
@@ -230,24 +256,16 @@ void CompareWithLua(benchmark::State& state, const std::string& name, const std:
         return;
     }
     state.counters["zorl_ms"] = zorlMs;
-    const std::string lua = FindLua();
     if (lua.empty()) {
         std::printf("%-6s zorl %8.2f ms   lua5.4 not found\n", name.c_str(), zorlMs);
         std::fflush(stdout);
         return;
     }
-    const double startUp = ShortestLuaRun(lua, {"-e", ""});
-    const double twin = ShortestLuaRun(lua, {ProgramPath(name + ".lua")});
-    if (startUp < 0 || twin < 0) {
-        state.SkipWithError(("lua5.4 failed on " + ProgramPath(name + ".lua")).c_str());
-        return;
-    }
-    // A twin shorter than the clock's noise counts as 0.01 ms rather than dividing by nothing.
-    const double luaMs = std::max(twin - startUp, 0.01);
+    // A twin shorter than the clock's resolution counts as 0.01 ms rather than dividing by nothing.
+    const double luaMs = std::max(twin, 0.01);
     state.counters["lua_ms"] = luaMs;
     state.counters["ratio"] = zorlMs / luaMs;
-    std::printf("%-6s zorl %8.2f ms   lua %8.2f ms (start-up %.2f ms not counted)   ratio %.2f\n", name.c_str(), zorlMs,
-                luaMs, startUp, zorlMs / luaMs);
+    std::printf("%-6s zorl %8.2f ms   lua %8.2f ms   ratio %.2f\n", name.c_str(), zorlMs, luaMs, zorlMs / luaMs);
     std::fflush(stdout);
 }
 

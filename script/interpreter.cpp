@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <string>
 
 #include "script/builtin_table.h"
@@ -27,8 +28,10 @@ int32_t Wrap(uint32_t value) {
     return static_cast<int32_t>(value);
 }
 
-tvar* Slot(std::vector<tvar>& variables, int32_t n) {
-    return n >= 1 && static_cast<size_t>(n) <= variables.size() ? &variables[static_cast<size_t>(n) - 1] : nullptr;
+[[gnu::always_inline]] inline tvar* Slot(std::vector<tvar>& variables, int32_t n) {
+    // n - 1 as an unsigned number is below the size exactly when 1 <= n <= size.
+    const size_t index = static_cast<size_t>(static_cast<uint32_t>(n) - 1u);
+    return index < variables.size() ? variables.data() + index : nullptr;
 }
 
 Target GameVarTarget(int32_t n) {
@@ -39,7 +42,7 @@ Target GameVarTarget(int32_t n) {
 
 // The parameter base of the frame `level` function levels out from the running one; code at depth 0 has base 0,
 // and entries below the bottom of the call stack count as 0.
-int32_t FrameBase(const tscriptthread& t, int32_t level) {
+[[gnu::always_inline]] inline int32_t FrameBase(const tscriptthread& t, int32_t level) {
     int32_t k = t.callDepth - 2 - level;
     return k >= 0 && k < t.callDepth ? t.C[static_cast<size_t>(k)] : 0;
 }
@@ -503,22 +506,22 @@ private:
 // plain values, only slower.
 
 // A value that owns no storage: copying it is copying its 16 bytes, and overwriting it releases nothing.
-inline bool IsPlainValue(const tvar& v) {
+[[gnu::always_inline]] inline bool IsPlainValue(const tvar& v) {
     return static_cast<uint8_t>(v.kind) <= static_cast<uint8_t>(VarKind::Reference);
 }
 
-inline bool IsNumericValue(const tvar& v) {
+[[gnu::always_inline]] inline bool IsNumericValue(const tvar& v) {
     return v.kind == VarKind::Integer || v.kind == VarKind::Real;
 }
 
-inline tvar IntValue(int32_t n) {
+[[gnu::always_inline]] inline tvar IntValue(int32_t n) {
     tvar v{};
     v.kind = VarKind::Integer;
     v.word = n;
     return v;
 }
 
-inline tvar RealValue(double x) {
+[[gnu::always_inline]] inline tvar RealValue(double x) {
     tvar v{};
     v.kind = VarKind::Real;
     v.real = x;
@@ -526,7 +529,7 @@ inline tvar RealValue(double x) {
 }
 
 // A reference to a local of the frame based at `base`, as `set_var_local_ref` makes it.
-inline tvar LocalRefValue(int32_t level, int32_t index, int32_t base) {
+[[gnu::always_inline]] inline tvar LocalRefValue(int32_t level, int32_t index, int32_t base) {
     tvar v{};
     v.kind = VarKind::Reference;
     v.scope = static_cast<int8_t>(level);
@@ -535,58 +538,72 @@ inline tvar LocalRefValue(int32_t level, int32_t index, int32_t base) {
     return v;
 }
 
-inline double RealOf(const tvar& v) {
+[[gnu::always_inline]] inline double RealOf(const tvar& v) {
     return v.kind == VarKind::Integer ? static_cast<double>(v.word) : v.real;
 }
 
 // The slot of local `index` in the frame with parameter base `base`; null outside the parameter stack.
-inline tvar* LocalSlot(tscriptthread& t, int32_t base, int32_t index) {
+[[gnu::always_inline]] inline tvar* LocalSlot(tscriptthread& t, int32_t base, int32_t index) {
     const int64_t slot = static_cast<int64_t>(base) + index - 1;
     return slot >= 0 && slot < t.paramDepth ? &t.P[static_cast<size_t>(slot)] : nullptr;
 }
 
 // The slot of local `index` `level` function levels out, when it holds a value that owns nothing; else null.
-inline const tvar* PlainLocal(tscriptthread& t, int32_t level, int32_t index) {
+[[gnu::always_inline]] inline const tvar* PlainLocal(tscriptthread& t, int32_t level, int32_t index) {
     const tvar* slot = LocalSlot(t, FrameBase(t, level), index);
     return slot != nullptr && IsPlainValue(*slot) ? slot : nullptr;
 }
 
 // The slot a reference designates when it names a global, exported or module variable, or a local of a known frame;
 // null for a game variable, a local without its frame, or a variable that does not exist.
-inline tvar* VariableSlot(tscriptthread& t, const tvar& ref) {
+[[gnu::always_inline]] inline tvar* VariableSlot(tscriptthread& t, ScriptVariableArrays& vars, const tvar& ref) {
     if (ref.kind != VarKind::Reference) return nullptr;
     switch (ref.scope) {
-        case ScopeModule: return Slot(ScriptVariables().module, ref.word);
-        case ScopeGlobal: return Slot(ScriptVariables().global, ref.word);
-        case ScopeExport: return Slot(ScriptVariables().exported, ref.word);
+        case ScopeModule: return Slot(vars.module, ref.word);
+        case ScopeGlobal: return Slot(vars.global, ref.word);
+        case ScopeExport: return Slot(vars.exported, ref.word);
         default: return ref.scope >= 0 && ref.frame.present != 0 ? LocalSlot(t, ref.frame.base, ref.word) : nullptr;
     }
 }
 
 // Module variable `n` when it holds a value that owns nothing; else null.
-inline const tvar* PlainModuleVariable(int32_t n) {
-    const tvar* slot = Slot(ScriptVariables().module, n);
+[[gnu::always_inline]] inline const tvar* PlainModuleVariable(ScriptVariableArrays& vars, int32_t n) {
+    const tvar* slot = Slot(vars.module, n);
     return slot != nullptr && IsPlainValue(*slot) ? slot : nullptr;
 }
 
-// R becomes a reference to a variable outside any frame, as `set_var_ref` makes it of a value that owns nothing.
-inline void SetPlainRef(tvar& r, int8_t scope, int32_t index) {
-    r.kind = VarKind::Reference;
-    r.scope = scope;
-    r.word = index;
+// `var_to_int` without the call for an integer.
+[[gnu::always_inline]] inline int32_t IntOf(const tvar& v) {
+    return v.kind == VarKind::Integer ? v.word : var_to_int(v);
 }
 
-inline tvar& EvalTop(tscriptthread& t) {
+// A reference to a variable outside any frame, as `set_var_ref` makes it. Built whole, so that it is written and
+// read again as one 16-byte value.
+[[gnu::always_inline]] inline tvar RefValue(int8_t scope, int32_t index) {
+    tvar v{};
+    v.kind = VarKind::Reference;
+    v.scope = scope;
+    v.word = index;
+    return v;
+}
+
+[[gnu::always_inline]] inline tvar& EvalTop(tscriptthread& t) {
     return t.E[static_cast<size_t>(t.evalDepth - 1)];
 }
 
+// A copy of a value that owns nothing. An integer is rebuilt from its number: a value just stored by parts is then
+// read again by parts, which the processor forwards from its stores (a 16-byte read of it would wait for them).
+[[gnu::always_inline]] inline tvar PlainCopy(const tvar& v) {
+    return v.kind == VarKind::Integer ? IntValue(v.word) : v;
+}
+
 // Takes the top of the evaluation stack, which owns nothing, off it.
-inline void DropPlainTop(tscriptthread& t) {
+[[gnu::always_inline]] inline void DropPlainTop(tscriptthread& t) {
     t.E[static_cast<size_t>(--t.evalDepth)] = tvar{};
 }
 
 // Pushes a value that owns nothing; the caller made sure there is room.
-inline void PushPlain(tscriptthread& t, const tvar& v) {
+[[gnu::always_inline]] inline void PushPlain(tscriptthread& t, const tvar& v) {
     t.E[static_cast<size_t>(t.evalDepth++)] = v;
 }
 
@@ -643,16 +660,16 @@ inline bool NumericBinary(int32_t opcode, const tvar& a, const tvar& b, tvar& ou
     }
 }
 
-// `FOR_TO` and `FOR_DOWNTO` when the loop variable is an integer local of a known frame and the limit owns
-// nothing; false otherwise.
-inline bool LoopStep(tscriptthread& t, bool up) {
+// `FOR_TO` and `FOR_DOWNTO` when the loop variable is an integer variable (global, exported, module, or a local of
+// a known frame) and the limit owns nothing; false otherwise.
+[[gnu::always_inline]] inline bool LoopStep(tscriptthread& t, ScriptVariableArrays& vars, bool up) {
     if (t.evalDepth < 2 || !IsPlainValue(t.R)) return false;
     const tvar& limit = t.E[static_cast<size_t>(t.evalDepth - 1)];
-    tvar* slot = VariableSlot(t, t.E[static_cast<size_t>(t.evalDepth - 2)]);
+    tvar* slot = VariableSlot(t, vars, t.E[static_cast<size_t>(t.evalDepth - 2)]);
     if (slot == nullptr || slot->kind != VarKind::Integer || !IsPlainValue(limit)) return false;
     const int32_t v = Wrap(static_cast<uint32_t>(slot->word) + (up ? 1u : ~0u));
     *slot = IntValue(v);
-    const int32_t bound = var_to_int(limit);
+    const int32_t bound = IntOf(limit);
     t.R = IntValue((up ? bound >= v : bound <= v) ? 1 : 0);
     return true;
 }
@@ -683,32 +700,77 @@ enum RunPair : int32_t {
     ModuleOperand,                // LD_LOC, a binary operator
     IndexModule,                  // LD_LOC, PUSH, LD_LOC, ARRAY: an element of a module list at a module index
     AppendModule,                 // LD_ADDR_LOC l, PUSH, LD_LOC l, PUSH, LD_LOC or LD_INT, ADD, ST_TO_ADDR: l := l ^ x
+    LoopBack,                     // GO to a loop step and its test: the jump and the LoopTest at its target
+    ParameterLocal,               // LD_VAR, PPUSH
+    ParameterConstant,            // LD_INT, PPUSH
+    ReturnLocal,                  // LD_VAR, RET
+    PushTwo,                      // two of the pushing pairs above (PushLocal, PushConstant, PushLocalAddress,
+                                  // PushModule, PushModuleAddress) one after the other: 25 entries, by both kinds
+    BinaryFamilies = PushTwo + 25,  // the binary operators by where their right operand comes from (see below)
 };
 
-bool IsBinaryOperator(int32_t opcode) {
+// The binary operators the run loop computes itself, each in a form of its own for every place its right operand
+// comes from, so that a step does not look at the operator again.
+constexpr Op BinaryOperators[] = {Op::PLUS, Op::MINUS,     Op::MUL,     Op::DIV,          Op::MOD,     Op::EQUAL,
+                                  Op::LESS, Op::LESSEQUAL, Op::GREATER, Op::GREATEREQUAL, Op::NONEQUAL};
+constexpr int32_t BinaryOperatorCount = static_cast<int32_t>(std::size(BinaryOperators));
+
+// Where the right operand of a binary operator comes from: the instruction before the operator.
+enum RightOperand : int32_t {
+    RightInR,       // R: the operator comes first
+    RightLocal,     // LD_VAR
+    RightConstant,  // LD_INT
+    RightModule,    // LD_LOC
+    RightOperandCount,
+};
+
+// What the instruction after the operator does with the result.
+enum ResultUse : int32_t {
+    ResultInR,        // nothing the run loop joins to the operator
+    ResultPushed,     // PUSH
+    ResultParameter,  // PPUSH
+    ResultTested,     // IFFALSE
+    ResultStored,     // ST_TO_ADDR
+    ResultUseCount,
+};
+
+ResultUse ResultUseOf(int32_t opcode) {
     switch (static_cast<Op>(opcode)) {
-        case Op::PLUS:
-        case Op::MINUS:
-        case Op::MUL:
-        case Op::DIV:
-        case Op::MOD:
-        case Op::EQUAL:
-        case Op::LESS:
-        case Op::LESSEQUAL:
-        case Op::GREATER:
-        case Op::GREATEREQUAL:
-        case Op::NONEQUAL: return true;
-        default: return false;
+        case Op::PUSH: return ResultPushed;
+        case Op::PPUSH: return ResultParameter;
+        case Op::IFFALSE: return ResultTested;
+        case Op::ST_TO_ADDR: return ResultStored;
+        default: return ResultInR;
     }
+}
+
+// The operator's position in `BinaryOperators`; -1 for any other word.
+constexpr int32_t BinaryIndex(int32_t opcode) {
+    for (int32_t k = 0; k < BinaryOperatorCount; ++k) {
+        if (Word(BinaryOperators[k]) == opcode) return k;
+    }
+    return -1;
+}
+
+constexpr int32_t BinaryDispatch(RightOperand right, ResultUse use, int32_t opcode) {
+    return BinaryFamilies + (static_cast<int32_t>(right) * ResultUseCount + use) * BinaryOperatorCount +
+           BinaryIndex(opcode);
+}
+
+bool IsBinaryOperator(int32_t opcode) {
+    return BinaryIndex(opcode) >= 0;
 }
 
 RunPair PairOf(int32_t first, int32_t second) {
     switch (static_cast<Op>(first)) {
         case Op::LD_VAR:
             if (second == Word(Op::PUSH)) return PushLocal;
+            if (second == Word(Op::PPUSH)) return ParameterLocal;
+            if (second == Word(Op::RET)) return ReturnLocal;
             return IsBinaryOperator(second) ? LocalOperand : NoPair;
         case Op::LD_INT:
             if (second == Word(Op::PUSH)) return PushConstant;
+            if (second == Word(Op::PPUSH)) return ParameterConstant;
             return IsBinaryOperator(second) ? ConstantOperand : NoPair;
         case Op::LD_ADDR_VAR: return second == Word(Op::PUSH) ? PushLocalAddress : NoPair;
         case Op::LD_LOC:
@@ -723,16 +785,210 @@ RunPair PairOf(int32_t first, int32_t second) {
 
 // Executes the instruction when its fast form applies; false leaves everything as it was for the general step.
 // `ip` is the thread's instruction pointer, already past the instruction; jumps set it. `opcode` is the one to
-// execute: the entry's own, or its pair's kind.
-[[gnu::always_inline]] inline bool FastStep(tscriptthread& t, const DecodedInstruction& d, int32_t& ip, int32_t opcode);
+// execute: the entry's own, or its pair's kind. `vars` are the script's variables.
+[[gnu::always_inline]] inline bool FastStep(tscriptthread& t, ScriptVariableArrays& vars, const DecodedInstruction& d,
+                                            int32_t& ip, int32_t opcode);
+
+struct FirstStepResult {
+    bool done;
+    int32_t ip;
+};
 
 // The first instruction of a pair alone, when the pair as a whole does not apply.
-[[gnu::noinline]] bool FirstOfPair(tscriptthread& t, const DecodedInstruction& d, int32_t& ip) {
-    return FastStep(t, d, ip, d.opcode);
+[[gnu::noinline]] FirstStepResult FirstOfPairStep(tscriptthread& t, ScriptVariableArrays& vars,
+                                                  const DecodedInstruction& d, int32_t ip) {
+    const bool done = FastStep(t, vars, d, ip, d.opcode);
+    return {done, ip};
 }
 
-[[gnu::always_inline]] inline bool FastStep(tscriptthread& t, const DecodedInstruction& d, int32_t& ip,
-                                            int32_t opcode) {
+// The same, with the instruction pointer kept by the caller (where it can stay in a register).
+[[gnu::always_inline]] inline bool FirstOfPair(tscriptthread& t, ScriptVariableArrays& vars,
+                                               const DecodedInstruction& d, int32_t& ip) {
+    const FirstStepResult step = FirstOfPairStep(t, vars, d, ip);
+    ip = step.ip;
+    return step.done;
+}
+
+// A binary operator on two integers; false (nothing computed) for a division the general step reports or treats
+// apart (by 0 or by -1).
+template <Op O>
+[[gnu::always_inline]] inline bool IntegerBinary(int32_t x, int32_t y, int32_t& out) {
+    const uint32_t ux = static_cast<uint32_t>(x), uy = static_cast<uint32_t>(y);
+    if constexpr (O == Op::PLUS) {
+        out = Wrap(ux + uy);
+    } else if constexpr (O == Op::MINUS) {
+        out = Wrap(ux - uy);
+    } else if constexpr (O == Op::MUL) {
+        out = Wrap(ux * uy);
+    } else if constexpr (O == Op::DIV || O == Op::MOD) {
+        if (y == 0 || y == -1) return false;
+        out = O == Op::DIV ? x / y : x % y;
+    } else if constexpr (O == Op::EQUAL) {
+        out = x == y;
+    } else if constexpr (O == Op::LESS) {
+        out = x < y;
+    } else if constexpr (O == Op::LESSEQUAL) {
+        out = x <= y;
+    } else if constexpr (O == Op::GREATER) {
+        out = x > y;
+    } else if constexpr (O == Op::GREATEREQUAL) {
+        out = x >= y;
+    } else {
+        static_assert(O == Op::NONEQUAL);
+        out = x != y;
+    }
+    return true;
+}
+
+// What `NumericBinary` computes, returned (in registers) rather than stored; empty when it computes nothing.
+[[gnu::noinline]] tvar NumericResult(int32_t opcode, const tvar& a, const tvar& b) {
+    tvar out{};
+    if (!NumericBinary(opcode, a, b, out)) return tvar{};
+    return out;
+}
+
+// `NumericResult` for one operator, integers without looking at the operator again. The result is a value, never a
+// place in memory: stored by parts and read back whole, it would make the processor wait for the stores.
+template <Op O>
+[[gnu::always_inline]] inline tvar OperatorResult(const tvar& a, const tvar& b) {
+    if (a.kind != VarKind::Integer || b.kind != VarKind::Integer) return NumericResult(Word(O), a, b);
+    int32_t v;
+    return IntegerBinary<O>(a.word, b.word, v) ? IntValue(v) : tvar{};
+}
+
+// A kind that no value has: what `PushedValue` gives when a pushing pair has no fast form.
+constexpr VarKind NoValue = static_cast<VarKind>(0xFF);
+
+// The pushing pairs by their place in a PushTwo entry.
+constexpr RunPair PushingPairs[] = {PushLocal, PushConstant, PushLocalAddress, PushModule, PushModuleAddress};
+constexpr int32_t PushingPairCount = static_cast<int32_t>(std::size(PushingPairs));
+static_assert(PushingPairCount * PushingPairCount == BinaryFamilies - PushTwo);
+
+// The place of a pushing pair in `PushingPairs`; -1 for any other dispatch.
+constexpr int32_t PushingPairIndex(int32_t dispatch) {
+    for (int32_t k = 0; k < PushingPairCount; ++k) {
+        if (PushingPairs[k] == dispatch) return k;
+    }
+    return -1;
+}
+
+// The value the pushing pair `Kind` with operands `a`, `b` pushes, when it owns nothing; else a value of kind
+// `NoValue`. Nothing changes.
+template <RunPair Kind>
+[[gnu::always_inline]] inline tvar PushedValue(tscriptthread& t, ScriptVariableArrays& vars, int32_t a, int32_t b) {
+    tvar none{};
+    none.kind = NoValue;
+    if constexpr (Kind == PushLocal) {
+        const tvar* slot = PlainLocal(t, a, b);
+        return slot != nullptr ? PlainCopy(*slot) : none;
+    } else if constexpr (Kind == PushConstant) {
+        return IntValue(a);
+    } else if constexpr (Kind == PushLocalAddress) {
+        return LocalRefValue(a, b, FrameBase(t, a));
+    } else if constexpr (Kind == PushModule) {
+        const tvar* slot = PlainModuleVariable(vars, a);
+        return slot != nullptr ? PlainCopy(*slot) : none;
+    } else {
+        static_assert(Kind == PushModuleAddress);
+        return RefValue(ScopeModule, a);
+    }
+}
+
+// Two pushing pairs in one go: both values are taken before anything changes; when either has no fast form, the
+// first instruction runs alone.
+template <int32_t First, int32_t Second>
+[[gnu::always_inline]] inline bool PushTwoStep(tscriptthread& t, ScriptVariableArrays& vars,
+                                               const DecodedInstruction& d, int32_t& ip) {
+    if (!IsPlainValue(t.R) || t.evalDepth > StackSlots - 2) return FirstOfPair(t, vars, d, ip);
+    const tvar first = PushedValue<PushingPairs[First]>(t, vars, d.operand[0], d.operand[1]);
+    const tvar second = PushedValue<PushingPairs[Second]>(t, vars, d.indexOperand[0], d.indexOperand[1]);
+    if (first.kind == NoValue || second.kind == NoValue) return FirstOfPair(t, vars, d, ip);
+    PushPlain(t, first);
+    PushPlain(t, second);
+    t.R = tvar{};
+    ip = d.pairNext;
+    return true;
+}
+
+// A binary operator with its right operand from `Right` and its result used as `Use` says, as the instructions give
+// it one by one. When an operand, the operator or the use of the result needs more than the fast form, the first
+// instruction alone (or nothing) is executed.
+template <RightOperand Right, ResultUse Use, Op O>
+[[gnu::always_inline]] inline bool BinaryStep(tscriptthread& t, ScriptVariableArrays& vars, const DecodedInstruction& d,
+                                              int32_t& ip) {
+    constexpr bool alone = Right == RightInR && Use == ResultInR;
+    tvar& r = t.R;
+    if (t.evalDepth < 1) return alone ? false : FirstOfPair(t, vars, d, ip);
+    const tvar* right;
+    tvar constant;
+    if constexpr (Right == RightInR) {
+        right = &r;
+    } else {
+        // The load overwrites R, so R must own nothing.
+        if (!IsPlainValue(r)) return FirstOfPair(t, vars, d, ip);
+        if constexpr (Right == RightLocal) {
+            right = PlainLocal(t, d.operand[0], d.operand[1]);
+        } else if constexpr (Right == RightConstant) {
+            constant = IntValue(d.operand[0]);
+            right = &constant;
+        } else {
+            static_assert(Right == RightModule);
+            right = PlainModuleVariable(vars, d.operand[0]);
+        }
+        if (right == nullptr) return FirstOfPair(t, vars, d, ip);
+    }
+    // Where the result goes must take it without the general step: a variable that owns nothing, a free slot.
+    tvar* variable = nullptr;
+    if constexpr (Use == ResultStored) {
+        if (t.evalDepth < 2) return FirstOfPair(t, vars, d, ip);
+        variable = VariableSlot(t, vars, t.E[static_cast<size_t>(t.evalDepth - 2)]);
+        if (variable == nullptr || !IsPlainValue(*variable)) return FirstOfPair(t, vars, d, ip);
+    } else if constexpr (Use == ResultParameter) {
+        if (t.paramDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
+    }
+    const tvar result = OperatorResult<O>(EvalTop(t), *right);
+    if (result.kind == VarKind::Empty) return alone ? false : FirstOfPair(t, vars, d, ip);
+    if constexpr (Use == ResultPushed) {
+        // The operator pops the left operand and PUSH puts the result where it was, leaving R empty.
+        EvalTop(t) = result;
+        r = tvar{};
+    } else {
+        DropPlainTop(t);
+        r = result;
+        if constexpr (Use == ResultParameter) {
+            t.P[static_cast<size_t>(t.paramDepth++)] = result;
+        } else if constexpr (Use == ResultStored) {
+            *variable = result;
+            DropPlainTop(t);
+        }
+    }
+    if constexpr (Use == ResultTested) {
+        ip = IntOf(result) == 0 ? d.indexOperand[0] : d.pairNext;
+    } else if constexpr (!alone) {
+        ip = d.pairNext;
+    }
+    return true;
+}
+
+// RET when its frame is sound and its parameters own nothing: releasing anything else may report a damaged value,
+// which names the thread's instruction pointer. False changes nothing.
+[[gnu::always_inline]] inline bool FastReturn(tscriptthread& t, int32_t& ip) {
+    if (t.callDepth < 2) return false;
+    const int32_t depth = t.callDepth;
+    const int32_t frameD = t.C[static_cast<size_t>(depth - 1)];
+    const int32_t base = t.C[static_cast<size_t>(depth - 2)];
+    if (frameD < 0 || frameD > depth - 3 || base < 0 || base > t.paramDepth) return false;
+    for (int32_t k = base; k < t.paramDepth; ++k) {
+        if (!IsPlainValue(t.P[static_cast<size_t>(k)])) return false;
+    }
+    t.paramDepth = base;
+    t.callDepth = depth - 3 - frameD;
+    ip = t.C[static_cast<size_t>(t.callDepth)];
+    return true;
+}
+
+[[gnu::always_inline]] inline bool FastStep(tscriptthread& t, ScriptVariableArrays& vars, const DecodedInstruction& d,
+                                            int32_t& ip, int32_t opcode) {
     tvar& r = t.R;
     const int32_t* operand = d.operand;
     switch (opcode) {
@@ -772,31 +1028,29 @@ RunPair PairOf(int32_t first, int32_t second) {
             if (!IsPlainValue(r)) return false;
             const tvar* slot = PlainLocal(t, operand[0], operand[1]);
             if (slot == nullptr) return false;
-            r = *slot;
+            r = PlainCopy(*slot);
             return true;
         }
         case Word(Op::LD_LOC):
         case Word(Op::LD_GLOB):
         case Word(Op::LD_EXP): {
             if (!IsPlainValue(r)) return false;
-            ScriptVariableArrays& vars = ScriptVariables();
             const tvar* slot = Slot(opcode == Word(Op::LD_LOC)    ? vars.module
                                     : opcode == Word(Op::LD_GLOB) ? vars.global
                                                                   : vars.exported,
                                     operand[0]);
             if (slot == nullptr || !IsPlainValue(*slot)) return false;
-            r = *slot;
+            r = PlainCopy(*slot);
             return true;
         }
         case Word(Op::LD_ADDR_LOC):
         case Word(Op::LD_ADDR_GLOB):
         case Word(Op::LD_ADDR_EXP):
             if (!IsPlainValue(r)) return false;
-            SetPlainRef(r,
-                        opcode == Word(Op::LD_ADDR_LOC)    ? ScopeModule
-                        : opcode == Word(Op::LD_ADDR_GLOB) ? ScopeGlobal
-                                                           : ScopeExport,
-                        operand[0]);
+            r = RefValue(opcode == Word(Op::LD_ADDR_LOC)    ? ScopeModule
+                         : opcode == Word(Op::LD_ADDR_GLOB) ? ScopeGlobal
+                                                            : ScopeExport,
+                         operand[0]);
             return true;
         case Word(Op::LD_ADDR_VAR):
             if (!IsPlainValue(r)) return false;
@@ -804,7 +1058,7 @@ RunPair PairOf(int32_t first, int32_t second) {
             return true;
         case Word(Op::ST_TO_ADDR): {
             if (t.evalDepth < 1 || !IsPlainValue(r)) return false;
-            tvar* slot = VariableSlot(t, EvalTop(t));
+            tvar* slot = VariableSlot(t, vars, EvalTop(t));
             if (slot == nullptr || !IsPlainValue(*slot)) return false;
             *slot = r;
             DropPlainTop(t);
@@ -833,67 +1087,79 @@ RunPair PairOf(int32_t first, int32_t second) {
             if (operand[2] < 0 || operand[2] > t.paramDepth || !CallFits(t, operand[1])) return false;
             PushCallFrame(t, ip, operand[0], operand[1], operand[2]);
             return true;
-        case Word(Op::RET): {
-            // Only when the frame is sound and its parameters own nothing: releasing anything else may report a
-            // damaged value, which names the thread's instruction pointer.
-            if (t.callDepth < 2) return false;
-            const int32_t depth = t.callDepth;
-            const int32_t frameD = t.C[static_cast<size_t>(depth - 1)];
-            const int32_t base = t.C[static_cast<size_t>(depth - 2)];
-            if (frameD < 0 || frameD > depth - 3 || base < 0 || base > t.paramDepth) return false;
-            for (int32_t k = base; k < t.paramDepth; ++k) {
-                if (!IsPlainValue(t.P[static_cast<size_t>(k)])) return false;
-            }
-            t.paramDepth = base;
-            t.callDepth = depth - 3 - frameD;
-            ip = t.C[static_cast<size_t>(t.callDepth)];
-            return true;
-        }
-        case Word(Op::FOR_TO): return LoopStep(t, true);
-        case Word(Op::FOR_DOWNTO): return LoopStep(t, false);
+        case Word(Op::RET): return FastReturn(t, ip);
+        case Word(Op::FOR_TO): return LoopStep(t, vars, true);
+        case Word(Op::FOR_DOWNTO): return LoopStep(t, vars, false);
 
         // Pairs: all of the pair or, when some part of it needs the general step, its first instruction alone.
         case PushLocal: {
             const tvar* slot = PlainLocal(t, operand[0], operand[1]);
-            if (slot == nullptr || !IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
-            PushPlain(t, *slot);
+            if (slot == nullptr || !IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
+            PushPlain(t, PlainCopy(*slot));
             r = tvar{};
             ip = d.pairNext;
             return true;
         }
         case PushConstant:
-            if (!IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
+            if (!IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
             PushPlain(t, IntValue(operand[0]));
             r = tvar{};
             ip = d.pairNext;
             return true;
         case PushLocalAddress:
-            if (!IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
+            if (!IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
             PushPlain(t, LocalRefValue(operand[0], operand[1], FrameBase(t, operand[0])));
             r = tvar{};
             ip = d.pairNext;
             return true;
-        case LocalOperand: {
+#define ZORL_PUSH_TWO_CASE(first, second)               \
+    case PushTwo + (first)*PushingPairCount + (second): \
+        return PushTwoStep<first, second>(t, vars, d, ip);
+#define ZORL_PUSH_TWO_CASES(first) \
+    ZORL_PUSH_TWO_CASE(first, 0)   \
+    ZORL_PUSH_TWO_CASE(first, 1)   \
+    ZORL_PUSH_TWO_CASE(first, 2)   \
+    ZORL_PUSH_TWO_CASE(first, 3)   \
+    ZORL_PUSH_TWO_CASE(first, 4)
+            ZORL_PUSH_TWO_CASES(0)
+            ZORL_PUSH_TWO_CASES(1)
+            ZORL_PUSH_TWO_CASES(2)
+            ZORL_PUSH_TWO_CASES(3)
+            ZORL_PUSH_TWO_CASES(4)
+#undef ZORL_PUSH_TWO_CASES
+#undef ZORL_PUSH_TWO_CASE
+        case LoopTest:
+            if (!LoopStep(t, vars, d.opcode == Word(Op::FOR_TO))) return false;
+            ip = r.word == 0 ? d.pairOperand : d.pairNext;
+            return true;
+        case ParameterLocal: {
             const tvar* slot = PlainLocal(t, operand[0], operand[1]);
-            if (slot == nullptr || !IsPlainValue(r) || t.evalDepth < 1 ||
-                !NumericBinary(d.pairOpcode, EvalTop(t), *slot, r)) {
-                return FirstOfPair(t, d, ip);
-            }
-            DropPlainTop(t);
+            if (slot == nullptr || !IsPlainValue(r) || t.paramDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
+            const tvar value = PlainCopy(*slot);
+            r = value;
+            t.P[static_cast<size_t>(t.paramDepth++)] = value;
             ip = d.pairNext;
             return true;
         }
-        case ConstantOperand:
-            if (!IsPlainValue(r) || t.evalDepth < 1 ||
-                !NumericBinary(d.pairOpcode, EvalTop(t), IntValue(operand[0]), r)) {
-                return FirstOfPair(t, d, ip);
-            }
-            DropPlainTop(t);
+        case ParameterConstant:
+            if (!IsPlainValue(r) || t.paramDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
+            r = IntValue(operand[0]);
+            t.P[static_cast<size_t>(t.paramDepth++)] = IntValue(operand[0]);
             ip = d.pairNext;
             return true;
-        case LoopTest:
-            if (!LoopStep(t, d.opcode == Word(Op::FOR_TO))) return false;
-            ip = r.word == 0 ? d.pairOperand : d.pairNext;
+        case ReturnLocal: {
+            // The value is taken before the return pops the frame it lies in.
+            const tvar* slot = PlainLocal(t, operand[0], operand[1]);
+            if (slot == nullptr || !IsPlainValue(r)) return FirstOfPair(t, vars, d, ip);
+            const tvar value = *slot;
+            if (!FastReturn(t, ip)) return FirstOfPair(t, vars, d, ip);
+            r = value;
+            return true;
+        }
+        case LoopBack:
+            // The jump always happens; the step and its test only when their fast form applies.
+            ip = operand[0];
+            if (LoopStep(t, vars, d.pairOpcode == Word(Op::FOR_TO))) ip = r.word == 0 ? d.pairOperand : d.pairNext;
             return true;
         case IndexLocal: {
             // R := a copy of the element; the copy of the whole list that the four instructions make one by one
@@ -902,44 +1168,33 @@ RunPair PairOf(int32_t first, int32_t second) {
             const tvar* index = PlainLocal(t, d.indexOperand[0], d.indexOperand[1]);
             if (list == nullptr || list->kind != VarKind::List || index == nullptr || !IsPlainValue(r) ||
                 t.evalDepth >= StackSlots) {
-                return FirstOfPair(t, d, ip);
+                return FirstOfPair(t, vars, d, ip);
             }
             r = ListElementAt(*list, var_to_int(*index));
             ip = d.pairNext;
             return true;
         }
         case PushModule: {
-            const tvar* slot = PlainModuleVariable(operand[0]);
-            if (slot == nullptr || !IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
-            PushPlain(t, *slot);
+            const tvar* slot = PlainModuleVariable(vars, operand[0]);
+            if (slot == nullptr || !IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
+            PushPlain(t, PlainCopy(*slot));
             r = tvar{};
             ip = d.pairNext;
             return true;
         }
         case PushModuleAddress: {
-            if (!IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, d, ip);
-            SetPlainRef(r, ScopeModule, operand[0]);
-            PushPlain(t, r);
+            if (!IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
+            PushPlain(t, RefValue(ScopeModule, operand[0]));
             r = tvar{};
             ip = d.pairNext;
             return true;
         }
-        case ModuleOperand: {
-            const tvar* slot = PlainModuleVariable(operand[0]);
-            if (slot == nullptr || !IsPlainValue(r) || t.evalDepth < 1 ||
-                !NumericBinary(d.pairOpcode, EvalTop(t), *slot, r)) {
-                return FirstOfPair(t, d, ip);
-            }
-            DropPlainTop(t);
-            ip = d.pairNext;
-            return true;
-        }
         case IndexModule: {
-            const tvar* list = Slot(ScriptVariables().module, operand[0]);
-            const tvar* index = PlainModuleVariable(d.indexOperand[0]);
+            const tvar* list = Slot(vars.module, operand[0]);
+            const tvar* index = PlainModuleVariable(vars, d.indexOperand[0]);
             if (list == nullptr || list->kind != VarKind::List || index == nullptr || !IsPlainValue(r) ||
                 t.evalDepth >= StackSlots) {
-                return FirstOfPair(t, d, ip);
+                return FirstOfPair(t, vars, d, ip);
             }
             r = ListElementAt(*list, var_to_int(*index));
             ip = d.pairNext;
@@ -949,23 +1204,51 @@ RunPair PairOf(int32_t first, int32_t second) {
             // One element joined to the module list in place. The instructions one by one copy the list into R,
             // join the copy, copy the result into the variable and release the old list; R is left holding the
             // result. When a loop step follows that overwrites R without reading it, R's copy is not made either.
-            tvar* list = Slot(ScriptVariables().module, operand[0]);
+            tvar* list = Slot(vars.module, operand[0]);
             if (list == nullptr || list->kind != VarKind::List || !IsPlainValue(r) || t.evalDepth + 2 > StackSlots) {
-                return FirstOfPair(t, d, ip);
+                return FirstOfPair(t, vars, d, ip);
             }
             tvar element = IntValue(d.indexOperand[0]);
             if (d.indexOperand[1] == Word(Op::LD_LOC)) {
-                const tvar* slot = PlainModuleVariable(d.indexOperand[0]);
-                if (slot == nullptr) return FirstOfPair(t, d, ip);
+                const tvar* slot = PlainModuleVariable(vars, d.indexOperand[0]);
+                if (slot == nullptr) return FirstOfPair(t, vars, d, ip);
                 element = *slot;
             }
             const bool stepFollows = d.pairOpcode != 0 && t.evalDepth >= 2 &&
-                                     VariableSlot(t, t.E[static_cast<size_t>(t.evalDepth - 2)]) != nullptr;
+                                     VariableSlot(t, vars, t.E[static_cast<size_t>(t.evalDepth - 2)]) != nullptr;
             list_append_move(*list, element);
             if (!stepFollows) copy_var_raw(r, *list);
             ip = d.pairNext;
             return true;
         }
+#define ZORL_BINARY_CASE(right, use, op)           \
+    case BinaryDispatch(right, use, Word(Op::op)): \
+        return BinaryStep<right, use, Op::op>(t, vars, d, ip);
+#define ZORL_BINARY_CASES(right, use)          \
+    ZORL_BINARY_CASE(right, use, PLUS)         \
+    ZORL_BINARY_CASE(right, use, MINUS)        \
+    ZORL_BINARY_CASE(right, use, MUL)          \
+    ZORL_BINARY_CASE(right, use, DIV)          \
+    ZORL_BINARY_CASE(right, use, MOD)          \
+    ZORL_BINARY_CASE(right, use, EQUAL)        \
+    ZORL_BINARY_CASE(right, use, LESS)         \
+    ZORL_BINARY_CASE(right, use, LESSEQUAL)    \
+    ZORL_BINARY_CASE(right, use, GREATER)      \
+    ZORL_BINARY_CASE(right, use, GREATEREQUAL) \
+    ZORL_BINARY_CASE(right, use, NONEQUAL)
+#define ZORL_BINARY_USES(right)               \
+    ZORL_BINARY_CASES(right, ResultInR)       \
+    ZORL_BINARY_CASES(right, ResultPushed)    \
+    ZORL_BINARY_CASES(right, ResultParameter) \
+    ZORL_BINARY_CASES(right, ResultTested)    \
+    ZORL_BINARY_CASES(right, ResultStored)
+            ZORL_BINARY_USES(RightInR)
+            ZORL_BINARY_USES(RightLocal)
+            ZORL_BINARY_USES(RightConstant)
+            ZORL_BINARY_USES(RightModule)
+#undef ZORL_BINARY_USES
+#undef ZORL_BINARY_CASE
+#undef ZORL_BINARY_CASES
         default: return false;
     }
 }
@@ -1015,7 +1298,8 @@ std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& c
     // A pair needs both instructions whole inside the code.
     for (size_t address = 0; address < size; ++address) {
         DecodedInstruction& d = decoded[address];
-        d.dispatch = d.opcode >= 1 && d.opcode <= OpcodeCount ? d.opcode : 0;
+        // An instruction that runs past the end of the code takes the general step, which ends the thread.
+        d.dispatch = d.opcode >= 1 && d.opcode <= OpcodeCount && d.next >= 0 ? d.opcode : 0;
         if (d.next < 0 || static_cast<size_t>(d.next) >= size) continue;
         const DecodedInstruction& second = decoded[static_cast<size_t>(d.next)];
         if (second.next < 0) continue;
@@ -1057,6 +1341,57 @@ std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& c
         d.pairOperand = second.operand[0];
         d.pairNext = second.next;
     }
+    // Two pushing pairs in a row (the address and the value of `x := x ...`, both operands of an operator).
+    for (size_t address = 0; address < size; ++address) {
+        DecodedInstruction& d = decoded[address];
+        const int32_t first = PushingPairIndex(d.dispatch);
+        if (first < 0 || d.pairNext >= static_cast<int32_t>(size)) continue;
+        const DecodedInstruction& second = decoded[static_cast<size_t>(d.pairNext)];
+        const int32_t secondIndex = PushingPairIndex(second.dispatch);
+        if (secondIndex < 0) continue;
+        d.dispatch = PushTwo + first * PushingPairCount + secondIndex;
+        d.pairOpcode = second.dispatch;
+        d.indexOperand[0] = second.operand[0];
+        d.indexOperand[1] = second.operand[1];
+        d.pairNext = second.pairNext;
+    }
+    // A binary operator: where its right operand comes from, and the instruction after it that takes the result.
+    for (size_t address = 0; address < size; ++address) {
+        DecodedInstruction& d = decoded[address];
+        RightOperand right = RightInR;
+        switch (d.dispatch) {
+            case LocalOperand: right = RightLocal; break;
+            case ConstantOperand: right = RightConstant; break;
+            case ModuleOperand: right = RightModule; break;
+            default:
+                if (!IsBinaryOperator(d.opcode) || d.next < 0) continue;
+                break;
+        }
+        const DecodedInstruction& op = right == RightInR ? d : decoded[static_cast<size_t>(d.next)];
+        ResultUse use = ResultInR;
+        int32_t end = op.next;
+        if (op.next < static_cast<int32_t>(size)) {
+            const DecodedInstruction& after = decoded[static_cast<size_t>(op.next)];
+            if (after.next >= 0) use = ResultUseOf(after.opcode);
+            if (use != ResultInR) end = after.next;
+            if (use == ResultTested) d.indexOperand[0] = after.operand[0];
+        }
+        d.dispatch = BinaryDispatch(right, use, op.opcode);
+        d.pairNext = end;
+    }
+    // A jump back to a loop step and its test (the end of every for-to and for-downto body) runs with them. The
+    // step's entry carries everything the jump needs after it.
+    for (DecodedInstruction& d : decoded) {
+        if (d.opcode != Word(Op::GO) || d.next < 0) continue;
+        const int32_t target = d.operand[0];
+        if (target < 0 || target >= static_cast<int32_t>(size)) continue;
+        const DecodedInstruction& step = decoded[static_cast<size_t>(target)];
+        if (step.dispatch != LoopTest) continue;
+        d.dispatch = LoopBack;
+        d.pairOpcode = step.opcode;
+        d.pairOperand = step.pairOperand;
+        d.pairNext = step.pairNext;
+    }
     return decoded;
 }
 
@@ -1072,7 +1407,7 @@ void ZORL_step(tscriptthread& t) {
     int32_t ip = d.next;
     t.ip = ip;
     // One instruction: pairs are for the run loop.
-    if (FastStep(t, d, ip, d.dispatch > OpcodeCount ? d.opcode : d.dispatch)) {
+    if (FastStep(t, ScriptVariables(), d, ip, d.dispatch > OpcodeCount ? d.opcode : d.dispatch)) {
         t.ip = ip;
     } else {
         GeneralStep(t, d);
@@ -1085,19 +1420,27 @@ void ZORL_step(tscriptthread& t) {
 void RunThreadUntilBlocked(tscriptthread& t) {
     if (!t.live || t.waitKind != WaitKind::None) return;
     CurrentThread = &t;
+    ScriptVariableArrays& vars = ScriptVariables();
     const std::vector<DecodedInstruction>& instructions = ScriptInstructions();
     const DecodedInstruction* code = instructions.data();
     uint32_t size = static_cast<uint32_t>(instructions.size());
     int32_t ip = t.ip;
     for (;;) {
-        if (static_cast<uint32_t>(ip) >= size || code[ip].next < 0) {
+        if (static_cast<uint32_t>(ip) >= size) {
             t.ip = ip;
             EndThreadOnFault(t, "instruction pointer outside the code, thread ended");
             return;
         }
         const DecodedInstruction& d = code[ip];
+        const int32_t address = ip;
         ip = d.next;
-        if (FastStep(t, d, ip, d.dispatch)) continue;
+        if (FastStep(t, vars, d, ip, d.dispatch)) continue;
+        // An instruction that runs past the end of the code has no fast form (its dispatch is 0).
+        if (d.next < 0) {
+            t.ip = address;
+            EndThreadOnFault(t, "instruction pointer outside the code, thread ended");
+            return;
+        }
         t.ip = ip;
         GeneralStep(t, d);
         if (!t.live || t.waitKind != WaitKind::None) return;

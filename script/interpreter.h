@@ -11,19 +11,27 @@ namespace zorl {
 
 // The running form of one code word: the instruction that starts there, decoded once when an image is installed,
 // so that a step reads its length and operands without looking at the format again. Where the instruction and the
-// one after it form a pair that scripts use all the time (a load and its push, a constant and its operator, a
-// loop step and its test), the entry also names the pair, which the run loop then executes in one go; so too the
-// four instructions that read one element of a local list at a local index, which then need no copy of the list.
-struct DecodedInstruction {
+// one after it form a pair that scripts use all the time (a load and its push, a constant and its operator, an
+// operator and the push of its result, a loop step and its test), the entry also names the pair, which the run
+// loop then executes in one go; so too the four instructions that read one element of a local list at a local
+// index, which then need no copy of the list, the jump back to a loop step with the step and its test, and two
+// pushing pairs in a row. A binary operator's entry names the operator, where its right operand comes from and the
+// instruction after it that takes the result (a push, a parameter push, a test and jump, a store), so a step does not
+// look at any of them again. With its alignment an entry takes 48 bytes, so its address is quick to compute.
+struct alignas(16) DecodedInstruction {
     int32_t opcode;           // the word itself (a word that is no opcode stays as it is)
     int32_t next;             // the address after the instruction; -1 when it runs past the end of the code
     int32_t operand[3];       // the words after the opcode (0 past the end of the code)
-    int32_t dispatch;         // what the run loop executes: the opcode, the pair that starts here, or 0 (no opcode)
-    int32_t pairOpcode;       // the second instruction of the pair (a joining group: 1 when a loop step follows it)
-    int32_t pairOperand;      // its first operand
-    int32_t pairNext;         // the address after the pair (after the group, for an indexed read)
+    int32_t dispatch;         // what the run loop executes: the opcode, the pair that starts here, or 0 (no opcode,
+                              // or an instruction that runs past the end of the code)
+    int32_t pairOpcode;       // the second instruction of the pair (a joining group: 1 when a loop step follows it;
+                              // a jump back to a loop step: the step's opcode; two pushes: the second one's kind)
+    int32_t pairOperand;      // its first operand (a jump back to a loop step: where the loop's test leaves it)
+    int32_t pairNext;         // the address after the pair (after the group, for an indexed read, two pushes or an
+                              // operator with the use of its result; after the loop's test, for a jump back to it)
     int32_t indexOperand[2];  // an indexed read: the index variable's level and number (a module list: its number);
-                              // a joining group: the element's operand and its loading instruction
+                              // a joining group: the element's operand and its loading instruction; two pushes: the
+                              // second one's operands; an operator whose result is tested: where the test jumps
 };
 // One entry per code word, each decoded as if an instruction started there (execution may reach any word).
 std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& code);

@@ -746,6 +746,76 @@ TEST_F(InterpreterTest, InstructionsRunAsAGroupGiveWhatTheyGiveOneByOne) {
          nullptr,
          -1,
          {"7"}},
+        {"result stored over a module string",
+         {},
+         [](CodeBuilder& b) {
+             b.Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Int(1).Op(Op::PUSH).Int(2).Op(Op::PLUS).Op(Op::ST_TO_ADDR);
+             b.Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::MUL);
+         },
+         "9",
+         nullptr,
+         -1,
+         {"'abc'"}},
+        {"result stored through a value that is no address",
+         {},
+         [](CodeBuilder& b) { b.Int(9).Op(Op::PUSH).Int(1).Op(Op::PUSH).Int(2).Op(Op::PLUS).Op(Op::ST_TO_ADDR); },
+         "3",
+         "cannot read address, instruction ignored"},
+        {"real result tested by its rounded number",
+         {"1.5"},
+         [](CodeBuilder& b) {
+             auto skip = b.NewLabel();
+             b.Int(0).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::PLUS).Jump(Op::IFFALSE, skip).Int(7).Bind(skip);
+         },
+         "7",
+         nullptr},
+        {"comparison tested and holding",
+         {"2"},
+         [](CodeBuilder& b) {
+             auto skip = b.NewLabel();
+             b.Int(1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::LESS).Jump(Op::IFFALSE, skip).Int(7).Bind(skip);
+         },
+         "7",
+         nullptr},
+        {"two pushes, the second a string",
+         {},
+         [](CodeBuilder& b) {
+             b.Var(Op::LD_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 2).Op(Op::PUSH).Op(Op::POP).Op(Op::PLUS);
+         },
+         "3",
+         nullptr,
+         -1,
+         {"1", "'ab'"}},
+        {"two pushes, an address and a local",
+         {"4"},
+         [](CodeBuilder& b) {
+             b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Int(3).Op(Op::MINUS);
+             b.Op(Op::ST_TO_ADDR).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::PLUS);
+         },
+         "2",
+         nullptr},
+        {"counting down a local loop",
+         {"5"},
+         [](CodeBuilder& b) {
+             auto top = b.NewLabel(), done = b.NewLabel();
+             b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH).Int(2).Op(Op::PUSH);
+             b.Bind(top).Op(Op::FOR_DOWNTO).Jump(Op::IFFALSE, done).Jump(Op::GO, top);
+             b.Bind(done).Op(Op::POP).Op(Op::POP).Local(Op::LD_VAR, 0, 1);
+         },
+         "1",
+         nullptr},
+        {"loop variable turned real in the body",
+         {"0"},
+         [](CodeBuilder& b) {
+             auto top = b.NewLabel(), done = b.NewLabel();
+             b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH).Int(4).Op(Op::PUSH);
+             b.Bind(top).Op(Op::FOR_TO).Jump(Op::IFFALSE, done);
+             b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Real(0.5).Op(Op::PLUS);
+             b.Op(Op::ST_TO_ADDR).Jump(Op::GO, top);
+             b.Bind(done).Op(Op::POP).Op(Op::POP).Local(Op::LD_VAR, 0, 1);
+         },
+         "5",
+         nullptr},
         {"call and return with plain parameters",
          {},
          [](CodeBuilder& b) {
@@ -822,6 +892,59 @@ TEST_F(InterpreterTest, InstructionsRunAsAGroupGiveWhatTheyGiveOneByOne) {
         } else {
             EXPECT_TRUE(grouped.faults.empty()) << grouped.faults.front();
         }
+    }
+}
+
+TEST_F(InterpreterTest, GroupsAtAFullStackLeaveTheFaultToTheInstructionThatOverflows) {
+    // Each program loops until a stack is full; the group that meets the bound runs its instructions one by one, and
+    // the one that overflows ends the thread where it would alone.
+    const struct {
+        const char* name;
+        std::function<void(CodeBuilder&)> code;
+        const char* r;
+        int32_t faultIp;
+        const char* fault;
+    } cases[] = {
+        {"two pushes with one free slot",
+         [](CodeBuilder& b) {
+             auto top = b.NewLabel();
+             b.Op(Op::PUSH).Bind(top).Int(1).Op(Op::PUSH).Int(2).Op(Op::PUSH).Jump(Op::GO, top);
+         },
+         "2", 7, "evaluation stack overflow, thread ended"},
+        {"operator result as a parameter",
+         [](CodeBuilder& b) {
+             auto top = b.NewLabel();
+             b.Bind(top).Int(1).Op(Op::PUSH).Int(2).Op(Op::PLUS).Op(Op::PPUSH).Jump(Op::GO, top);
+         },
+         "3", 7, "parameter stack overflow, thread ended"},
+        {"constant as a parameter",
+         [](CodeBuilder& b) {
+             auto top = b.NewLabel();
+             b.Bind(top).Int(5).Op(Op::PPUSH).Jump(Op::GO, top);
+         },
+         "5", 3, "parameter stack overflow, thread ended"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CodeBuilder b;
+        c.code(b);
+        auto outcome = [&](bool oneByOne) {
+            ResetScriptRuntime();
+            faults.clear();
+            Install(ImageOf(b));
+            tscriptthread& t = Start();
+            if (oneByOne) {
+                while (t.live) ZORL_step(t);
+            } else {
+                ZORL_run_threads(&t);
+            }
+            EXPECT_FALSE(t.live);
+            return RunOutcome{var_to_string(t.R), t.evalDepth, t.paramDepth, faults};
+        };
+        const RunOutcome grouped = outcome(false);
+        EXPECT_EQ(grouped, outcome(true));
+        EXPECT_EQ(grouped.r, c.r);
+        EXPECT_EQ(grouped.faults, std::vector<std::string>{Fault(c.faultIp, c.fault)});
     }
 }
 
