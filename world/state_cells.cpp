@@ -1,7 +1,9 @@
 #include "world/state_cells.h"
 
+#include "world/common_hints.h"
 #include "world/game_state.h"
 #include "world/hex_debug_values.h"
+#include "world/imagined_properties.h"
 #include "world/make_way.h"
 #include "world/map_areas.h"
 #include "world/map_grid.h"
@@ -289,6 +291,8 @@ const core::StateCell worldCells[] = {
     {"MissionScriptSources", Hashed, [] { MissionScriptSources.clear(); }, HashOf<MissionScriptSources>},
     // Scratch records of the command icons: made again, zeroed, by the reset.
     {"IconPrototypes", NotHashed, ResetIconPrototypes, nullptr},
+    // Scratch records of the property queries: freed by the reset, made again by the next query.
+    {"ImaginedObjects", NotHashed, ResetImaginedObjects, nullptr},
     {"RevealAll", Hashed, [] { RevealAll = 0; }, HashOf<RevealAll>},
     {"SeeingPlaceList", Hashed, ClearSeeingPlaces, HashOf<SeeingPlaceList>},
     // The geometry of sight and fire, built from constants; the reset builds it again like the movement tables.
@@ -334,6 +338,10 @@ const core::StateCell worldCells[] = {
     {"PickedArtifact", NotHashed, [] { PickedArtifact = 0; }, HashOf<PickedArtifact>},
     {"StatsHistory", Hashed, [] { StatsHistory = {}; }, HashOf<StatsHistory>},
     {"MessageLog", NotHashed, [] { MessageLog = nullptr; }, HashOf<MessageLog>},
+    // The hints this player has seen (the profile's copy) and the hint file of the mission's language.
+    {"CommonHintsShown", NotHashed, [] { CommonHintsShown = 0; }, HashOf<CommonHintsShown>},
+    {"WeaponHintsShown", NotHashed, [] { WeaponHintsShown.Fill(0); }, HashOf<WeaponHintsShown>},
+    {"HintTexts", NotHashed, [] { HintTexts = nullptr; }, nullptr},
 };
 
 // Each rules table with its count; a section read again starts from these.
