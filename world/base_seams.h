@@ -1,5 +1,5 @@
 // What the bases and the map markers ask of the unit statistics and the one-time hints. The refresh of remote
-// vehicles has its body in world/unit_stats.cpp; until the hints get theirs, ShowCommonHintOnce does nothing.
+// vehicles has its body in world/unit_stats.cpp, the common hint in world/common_hints.cpp.
 #pragma once
 
 #include <cstdint>

@@ -1,9 +1,11 @@
 #include "world/state_cells.h"
 
 #include "world/character_names.h"
+#include "world/common_hints.h"
 #include "world/face_galleries.h"
 #include "world/game_state.h"
 #include "world/hex_debug_values.h"
+#include "world/imagined_properties.h"
 #include "world/make_way.h"
 #include "world/map_areas.h"
 #include "world/map_grid.h"
@@ -298,6 +300,8 @@ const core::StateCell worldCells[] = {
     {"MissionScriptSources", Hashed, [] { MissionScriptSources.clear(); }, HashOf<MissionScriptSources>},
     // Scratch records of the command icons: made again, zeroed, by the reset.
     {"IconPrototypes", NotHashed, ResetIconPrototypes, nullptr},
+    // Scratch records of the property queries: freed by the reset, made again by the next query.
+    {"ImaginedObjects", NotHashed, ResetImaginedObjects, nullptr},
     {"RevealAll", Hashed, [] { RevealAll = 0; }, HashOf<RevealAll>},
     {"SeeingPlaceList", Hashed, ClearSeeingPlaces, HashOf<SeeingPlaceList>},
     // The geometry of sight and fire, built from constants; the reset builds it again like the movement tables.
@@ -347,6 +351,10 @@ const core::StateCell worldCells[] = {
     // Face galleries read from the game pack, held through the portraits that made them: the reset lets go of them
     // so that none outlives its portraits.
     {"GalleryCache", NotHashed, [] { GalleryCache.clear(); }, nullptr},
+    // The hints this player has seen (the profile's copy) and the hint file of the mission's language.
+    {"CommonHintsShown", NotHashed, [] { CommonHintsShown = 0; }, HashOf<CommonHintsShown>},
+    {"WeaponHintsShown", NotHashed, [] { WeaponHintsShown.Fill(0); }, HashOf<WeaponHintsShown>},
+    {"HintTexts", NotHashed, [] { HintTexts = nullptr; }, nullptr},
 };
 
 // Each rules table with its count; a section read again starts from these.

@@ -12,9 +12,11 @@
 #include "core/random_streams.h"
 #include "tests/fixtures/world_state.h"
 #include "world/character_names.h"
+#include "world/common_hints.h"
 #include "world/face_galleries.h"
 #include "world/game_state.h"
 #include "world/hex_debug_values.h"
+#include "world/imagined_properties.h"
 #include "world/make_way_requests.h"
 #include "world/map_areas.h"
 #include "world/map_grid.h"
@@ -113,6 +115,7 @@ const std::map<std::string, std::function<void()>>& CellChanges() {
         {"GameOptions", [] { GameOptions[4] = 1; }},
         {"MissionScriptSources", [] { MissionScriptSources.push_back("#main"); }},
         {"IconPrototypes", [] { IconPrototypes.vehicle->fuel = 9; }},
+        {"ImaginedObjects", [] { ImagineObjectProperties(nullptr, IconPrototypes.human.get(), 1); }},
         {"RevealAll", [] { RevealAll = 2; }},
         {"SeeingPlaceList", [] { NewSeeingPlace(3, 4, 5, 6, 7); }},
         {"SightDistanceTable", [] { SightDistanceTable[100][101] = 1; }},
@@ -165,6 +168,9 @@ const std::map<std::string, std::function<void()>>& CellChanges() {
          [] {
              GalleryCache.push_back({"heroes", {}});
          }},
+        {"CommonHintsShown", [] { CommonHintsShown = 16; }},
+        {"WeaponHintsShown", [] { WeaponHintsShown[15] = 1; }},
+        {"HintTexts", [] { HintTexts = std::make_unique<core::TUnicodeStringList>(); }},
 
         {"DefObjects", [] { DefObjects.randomLabel = "RANDOM"; }},
         {"DefSides", [] { DefSides.side[8].defaultNation = 2; }},

@@ -1,7 +1,0 @@
-#include "world/base_seams.h"
-
-namespace world {
-
-void ShowCommonHintOnce(int32_t) {}
-
-}  // namespace world
