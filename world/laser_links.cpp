@@ -101,7 +101,9 @@ void RemoveLinkLineBetween(tmapobject& a, tmapobject& b) {
 }
 
 void LinkDoubleLasers(tmapobject& o) {
-    if (!HasDoubleLaser(&o)) return;
+    // A record outside the table (the property queries' scratch units) never links: its number would name no one
+    // in a partner's slot while the hexes between counted the link.
+    if (!HasDoubleLaser(&o) || ObjectAt(o.id) != &o) return;
     for (tmapobject& p : TableObjects()) {
         if (&p == &o || !p.placed || !HasDoubleLaser(&p) || p.side != o.side) continue;
         const bool changed = LinkStatus(o, &p, false);

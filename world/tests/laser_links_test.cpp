@@ -92,6 +92,24 @@ TEST_F(LaserLinkTest, LasersLinkUpToThirtyFiveHexesApart) {
     }
 }
 
+TEST_F(LaserLinkTest, ARecordOutsideTheTableNeverLinks) {
+    tvehicle* placed = Laser(3, 6);
+    tvehicle* scratch = NewDetachedRecord<tvehicle>();
+    scratch->weapon = DoubleLaserWeapon;
+    scratch->control = VehicleControl::Computer;
+    scratch->vehicleType = VehicleType::Combined;
+    scratch->side = 1;
+    scratch->x = 5;
+    scratch->y = 6;
+    scratch->lives = 1000;
+    LinkDoubleLasers(*scratch);
+    EXPECT_EQ(Partners(*placed), (std::vector<int32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(Partners(*scratch), (std::vector<int32_t>{0, 0, 0, 0}));
+    EXPECT_EQ(TotalLinkCount(), 0);
+    EXPECT_TRUE(Beams().empty());
+    ReleaseObjectRecord(scratch);
+}
+
 TEST_F(LaserLinkTest, RelinkingKeepsOneSlotAndOneCountPerHex) {
     // Neighbours take a slot with no path: no count and no beam. Lasers farther apart count each hex between once.
     for (int32_t distance : {1, 12}) {
