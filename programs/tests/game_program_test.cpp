@@ -3,10 +3,13 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/pakformat/pack_entry.h"
+#include "core/pakformat/pack_format.h"
 #include "platform/file_io.h"
+#include "platform/text.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/pack_builder.h"
 #include "tests/fixtures/program_run.h"
@@ -23,16 +26,33 @@ class GameProgramTest : public ::testing::TestWithParam<const char*> {
 protected:
     // Copies the program into the game folder (its folder is the game folder) and runs it there; returns the exit
     // code, with standard error in `errors`.
-    int Run(const std::vector<std::string>& parameters) {
+    // Headless unless `environment` names another way to show the window.
+    int Run(const std::vector<std::string>& parameters, std::vector<std::string> environment = {"TREV_HEADLESS=1"}) {
         fs::path program = tree.Root() / fs::path(GetParam()).filename();
         fs::copy_file(GetParam(), program, fs::copy_options::overwrite_existing);
         fixtures::ProgramOptions options;
         options.keepEnvironment = false;
-        options.environment = {"TREV_CONFIG_DIR=" + config.Folder()};
+        options.environment = std::move(environment);
+        options.environment.push_back("TREV_CONFIG_DIR=" + config.Folder());
+        // Every run here ends by itself within seconds; one that does not is hung.
+        options.killAfterSeconds = 60;
         fixtures::ProgramRun run = fixtures::RunProgram(program.string(), parameters, tree.Root(), options);
         EXPECT_TRUE(run.started);
+        EXPECT_EQ(run.signal, 0) << "the run was killed";
         errors = run.err;
         return run.exitCode;
+    }
+
+    // The default packs of the build, as the game runs on them.
+    void CopyDefaultPacks() {
+        for (const char* pack : {"Data1.TVP", "Data2.TVP", "Data3.TVP"})
+            fs::copy_file(fs::path(TREV_BIN_DIR) / pack, tree.Root() / pack, fs::copy_options::overwrite_existing);
+    }
+    // An events file in the game folder; its path.
+    std::string Events(const std::string& text) {
+        const fs::path path = tree.Root() / "events.txt";
+        platform::WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()));
+        return path.string();
     }
 
     // The text of the log channel file whose name ends in `suffix`, "" when there is none.
@@ -50,9 +70,7 @@ protected:
 };
 
 TEST_P(GameProgramTest, StartsOnItsPacksAndEndsCleanly) {
-    // The default packs of the build, as the game runs on them.
-    for (const char* pack : {"Data1.TVP", "Data2.TVP", "Data3.TVP"})
-        fs::copy_file(fs::path(TREV_BIN_DIR) / pack, tree.Root() / pack, fs::copy_options::overwrite_existing);
+    CopyDefaultPacks();
     EXPECT_EQ(Run({"log"}), 0) << errors;
 
     std::string usedFiles = LogFile("_UsedFiles.txt");
@@ -76,6 +94,90 @@ TEST_P(GameProgramTest, WithoutTheGamePackItNamesTheMissingFile) {
     platform::WriteFileAtomic(tree.Root() / "Data3.TVP", PackOf("Faces\\faces.txt", {'f'}));
     EXPECT_NE(Run({}), 0);
     EXPECT_NE(errors.find("File not found: " + tree.Folder() + "Data1.TVP"), std::string::npos) << errors;
+}
+
+// A pixel of a 16-, 24- or 32-bit TGA file in 5-5-5, (0, 0) the top left.
+uint16_t Tga555At(const std::vector<uint8_t>& tga, int x, int y) {
+    const int width = tga[12] | tga[13] << 8, height = tga[14] | tga[15] << 8, bytes = tga[16] / 8;
+    const bool topDown = (tga[17] & 0x20) != 0;
+    const size_t at = 18 + tga[0] + (static_cast<size_t>(topDown ? y : height - 1 - y) * width + x) * bytes;
+    if (bytes == 2) return static_cast<uint16_t>((tga[at] | tga[at + 1] << 8) & 0x7FFF);
+    return static_cast<uint16_t>((tga[at + 2] >> 3) << 10 | (tga[at + 1] >> 3) << 5 | tga[at] >> 3);
+}
+
+// The menu picture, out of the game pack of the build.
+std::vector<uint8_t> MenuPicture() {
+    const std::vector<uint8_t> pack = platform::ReadFileBytes(fs::path(TREV_BIN_DIR) / "Data1.TVP");
+    const core::PackDirectory directory = core::ParsePackDirectory(pack, "Data1.TVP");
+    for (const core::PackEntry& entry : directory.entries) {
+        if (platform::EqualsFolded(entry.name, "interface\\Menu\\Kelm\\menu-main.tga"))
+            return core::ReadPackEntry(entry, directory.directoryOffset, pack);
+    }
+    ADD_FAILURE() << "no menu picture in the game pack";
+    return {};
+}
+
+TEST_P(GameProgramTest, TheMainMenuIsWhatAScreenshotOfAPlainRunShows) {
+    CopyDefaultPacks();
+    const std::vector<uint8_t> menu = MenuPicture();
+    ASSERT_FALSE(menu.empty());
+    const std::string events = Events("1500 key ctrl+F12\n1500 close\n");
+    const std::vector<std::vector<std::string>> backends = {
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "TREV_EVENTS=" + events},
+        {"TREV_HEADLESS=1", "TREV_EVENTS=" + events},
+    };
+    for (const std::vector<std::string>& environment : backends) {
+        SCOPED_TRACE(environment.front());
+        fs::remove(tree.Root() / "ScreenShot000.tga");
+        ASSERT_EQ(Run({"SKIP", "WINDOW"}, environment), 0) << errors;
+        const std::vector<uint8_t> shot = platform::ReadFileBytes(tree.Root() / "ScreenShot000.tga");
+        ASSERT_GE(shot.size(), 18u + 800u * 600u * 2u);
+        EXPECT_EQ(std::vector<uint8_t>(shot.begin() + 12, shot.begin() + 16), (std::vector<uint8_t>{0x20, 3, 0x58, 2}));
+        for (auto [x, y] :
+             {std::pair{0, 0}, {1, 300}, {2, 2}, {49, 49}, {50, 49}, {75, 125}, {400, 598}, {797, 597}, {799, 599}}) {
+            EXPECT_EQ(Tga555At(shot, x, y), Tga555At(menu, x, y)) << x << ", " << y;
+        }
+    }
+}
+
+TEST_P(GameProgramTest, AClosedWindowEndsTheRunWithEverySurfaceReleased) {
+    CopyDefaultPacks();
+    for (const char* script : {"1000 key alt+F4\n", "1000 key F6\n500 close\n"}) {
+        SCOPED_TRACE(script);
+        for (const auto& file : fs::directory_iterator(tree.Root()))
+            if (file.path().filename().string().ends_with("_DX.txt")) fs::remove(file.path());
+        EXPECT_EQ(Run({"SKIP", "LOG"}, {"TREV_HEADLESS=1", "TREV_EVENTS=" + Events(script)}), 0) << errors;
+        const std::string dx = LogFile("_DX.txt");
+        EXPECT_NE(dx.find("wm_close"), std::string::npos) << dx;
+        EXPECT_NE(dx.find("Desktop.Hide"), std::string::npos) << dx;
+        EXPECT_EQ(dx.find("not correctly released"), std::string::npos) << dx;
+        EXPECT_EQ(errors.find("not correctly released"), std::string::npos) << errors;
+    }
+}
+
+TEST_P(GameProgramTest, RunsThatCannotGoOnEndWithTheFatalExit) {
+    CopyDefaultPacks();
+    const std::string events = Events("1500 key ctrl+F12\n1500 close\n");
+    struct Case {
+        std::vector<std::string> parameters;
+        std::vector<std::string> environment;
+        const char* error;
+    };
+    const Case cases[] = {
+        // No display to be reached.
+        {{},
+         {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "TREV_EVENTS=" + events},
+         "CreateWindow Failed . (Error code 00000001)"},
+        {{"SKIP", "/J", "x", "010.1.2.3"},
+         {"TREV_HEADLESS=1", "TREV_EVENTS=" + events},
+         "010.1.2.3 is not valid IP address"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_EQ(Run(c.parameters, c.environment), 3) << errors;
+        EXPECT_NE(errors.find(c.error), std::string::npos) << errors;
+        EXPECT_FALSE(fs::exists(tree.Root() / "ScreenShot000.tga"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, GameProgramTest, ::testing::Values(TREV_GAME_PROGRAM, TREV_FULL_PROGRAM),
