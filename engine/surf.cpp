@@ -79,8 +79,10 @@ void BltOnto(platform::Surface& destination, bool screen, int32_t x, int32_t y, 
     }
     Rectangle rect{sourceX, sourceY, sourceX + width, sourceY + height};
     if (screen) {
+        // What lands on the screen is cut to it; the source keeps its own bounds, so a picture larger than the
+        // screen placed left of or above it still covers it.
         const Rectangle screenRect{0, 0, DisplayState.screenWidth, DisplayState.screenHeight};
-        if (!ClipBlit(rect, x, y, screenRect, screenRect)) return;
+        if (!ClipBlit(rect, x, y, {0, 0, source.Width(), source.Height()}, screenRect)) return;
     }
     if (flags & (BltMix | BltCheckerboard)) {
         // Never past either surface, whatever the caller gives.

@@ -206,6 +206,24 @@ TEST_P(SurfDraw, NegativeSourcePositionsAndClipping) {
     EXPECT_EQ(Pixels(*to->surface), (std::vector<uint16_t>{0, 0, 0, 0, 0, 0, 2, 0, 0}));
 }
 
+TEST_P(SurfDraw, APictureLargerThanTheScreenFillsItFromANegativePosition) {
+    // A 5 x 2 picture one column left of a 3 x 2 back surface: its columns 1 to 3 cover the whole screen.
+    TSurf* back = Blank(3, 2);
+    TSurf* from = Blank(5, 2);
+    ASSERT_TRUE(back->Activate());
+    ASSERT_TRUE(from->Activate());
+    DisplayState.back = back;
+    DisplayState.screenWidth = 3;
+    DisplayState.screenHeight = 2;
+    SetPixels(*from->surface, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10});
+    back->BltSurf(-1, 0, {0, 2, 5, 0, 0, from});
+    EXPECT_EQ(Pixels(*back->surface), (std::vector<uint16_t>{2, 3, 4, 7, 8, 9}));
+    // The screen still bounds what lands on it.
+    back->surface->Fill(0);
+    BltSurfaces(*back, 1, 1, 0, 5, 2, 0, 0, *from);
+    EXPECT_EQ(Pixels(*back->surface), (std::vector<uint16_t>{0, 0, 0, 0, 1, 2}));
+}
+
 TEST_P(SurfDraw, FramesAndStretches) {
     TSurf* s = Blank(5, 4);
     ASSERT_TRUE(s->Activate());
