@@ -26,6 +26,7 @@
 #include "shell/frame_present.h"
 #include "shell/message_loop.h"
 #include "shell/screen_modes.h"
+#include "shell/tests/shell_display_fixture.h"
 #include "shell/window_procedure.h"
 #include "tests/fixtures/pack_builder.h"
 #include "tests/fixtures/saved_environment.h"
@@ -54,66 +55,26 @@ public:
     bool HandleEvent(TDXEvent&) override { throw platform::Error("the panel broke"); }
 };
 
-class MainWindowTest : public fixtures::SurfTest {
+class MainWindowTest : public ShellDisplayTest {
 protected:
     void SetUp() override {
-        SurfTest::SetUp();
-        platform::SetClock(&clock_);
-        platform::SetWindowSystem(&windows_);
-        platform::SetDisplay(&display_);
-        MainDisplay = {};
-        DisplaySwitches = {};
+        ShellDisplayTest::SetUp();
         DisplaySwitches.windowMode = true;
-        ConsoleCells = {};
-        WidgetState = {};
-        ShellDisplayState = {};
         GammaSettings = {};
-        engine::ThreadErrors().Clear();
-        engine::DisableAsyncMouse = true;
-        engine::ResetSoftCursor();
         engine::DisplayState.screenWidth = MwScreenW;
         engine::DisplayState.screenHeight = MwScreenH;
         world::CurrentTick = 0;
         world::MultiplayerGame = false;
         MultiplayerStatusText.clear();
-        for (int32_t n = 0; n < 3; ++n) {
-            pack_.files[engine::ResolveImagePath(engine::CursorPictureName(n))] =
-                fixtures::Tga16(engine::CursorSize, engine::CursorSize,
-                                std::vector<uint16_t>(engine::CursorSize * engine::CursorSize, 0));
-        }
-        previousBox_ = platform::SetMessageBoxHook(
-            [this](const std::string& text, const std::string& caption, platform::BoxButtons) {
-                boxes_.push_back(caption + ": " + text);
-                return platform::BoxAnswer::Ok;
-            });
     }
     void TearDown() override {
-        if (WidgetState.desktop) WidgetState.desktop->Destroy();
         SetPerFrameHook({});
         SetDisplayRecreateHook({});
-        platform::SetMessageBoxHook(previousBox_);
-        engine::CursorSurfaces = {};
-        engine::FreeMouseLayer();
-        MainDisplay = {};
-        DisplaySwitches = {};
-        ConsoleCells = {};
-        engine::SetCursorInput(nullptr);
-        windows_.DestroyMainWindow();
-        platform::SetWindowSystem(nullptr);
-        platform::SetDisplay(nullptr);
-        platform::SetClock(nullptr);
-        WidgetState = {};
-        ShellDisplayState = {};
-        ScreenModes = {};
-        engine::ThreadErrors().Clear();
-        engine::WindowClosing = false;
-        engine::DisableAsyncMouse = false;
-        engine::ResetSoftCursor();
         engine::LetterSpacing = 0;
         world::CurrentTick = 0;
         world::MultiplayerGame = false;
         MultiplayerStatusText.clear();
-        SurfTest::TearDown();
+        ShellDisplayTest::TearDown();
     }
 
     // The display as the program starts it, the desktop painting itself in the background colour.
@@ -162,10 +123,6 @@ protected:
     }
 
     static inline int gPaints = 0;
-    platform::FakeClock clock_{1000};
-    platform::HeadlessWindowSystem windows_{&clock_};
-    std::vector<std::string> boxes_;
-    platform::MessageBoxHook previousBox_;
 };
 
 TEST_P(MainWindowTest, BothModesSetUpOnePersistentBackBufferOfTheScreenSize) {

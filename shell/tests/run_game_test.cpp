@@ -29,6 +29,7 @@
 #include "shell/main_window.h"
 #include "shell/message_loop.h"
 #include "shell/screen_modes.h"
+#include "shell/tests/shell_display_fixture.h"
 #include "shell/top_forms.h"
 #include "tests/fixtures/pack_builder.h"
 #include "tests/fixtures/saved_environment.h"
@@ -274,68 +275,29 @@ protected:
     ~RgRecordingForm() override = default;
 };
 
-class RunGameTest : public fixtures::SurfTest {
+class RunGameTest : public ShellDisplayTest {
 protected:
     void SetUp() override {
-        SurfTest::SetUp();
+        ShellDisplayTest::SetUp();
         ::setenv("TREV_CONFIG_DIR", config_.Folder().c_str(), 1);
         core::OpenProgramSettings();
         core::OpenProfileSettings("Tester");
-        platform::SetClock(&clock_);
-        platform::SetWindowSystem(&windows_);
-        platform::SetDisplay(&display_);
-        MainDisplay = {};
-        DisplaySwitches = {};
-        ConsoleCells = {};
-        WidgetState = {};
-        ShellDisplayState = {};
         ResetStartupSwitches();
         ResetTopForms();
-        engine::ThreadErrors().Clear();
-        engine::DisableAsyncMouse = true;
-        engine::ResetSoftCursor();
         gHides.clear();
         core::ProgramSettings().WriteBool("DisableFullScreen", true);
         core::ProgramSettings().WriteBool("DisableAsyncMouse", true);
-        for (int32_t n = 0; n < 3; ++n) {
-            pack_.files[engine::ResolveImagePath(engine::CursorPictureName(n))] =
-                fixtures::Tga16(engine::CursorSize, engine::CursorSize,
-                                std::vector<uint16_t>(engine::CursorSize * engine::CursorSize, 0));
-        }
         pack_.files[engine::ResolveImagePath(MainMenuPicture)] = fixtures::Tga16(2, 2, {0x7C00, 0x03E0, 0x001F, 0});
         ReadScreenModes({});
-        previousBox_ = platform::SetMessageBoxHook(
-            [this](const std::string& text, const std::string& caption, platform::BoxButtons) {
-                boxes_.push_back(caption + ": " + text);
-                return platform::BoxAnswer::Ok;
-            });
         previousMusic_ = SetMusicModeHook([this](bool game) { musicModes_.push_back(game); });
     }
     void TearDown() override {
         if (WidgetState.desktop) WidgetState.desktop->Destroy();
         SetMusicModeHook(previousMusic_);
-        platform::SetMessageBoxHook(previousBox_);
         ResetTopForms();
         ResetStartupSwitches();
-        engine::CursorSurfaces = {};
-        engine::FreeMouseLayer();
-        MainDisplay = {};
-        DisplaySwitches = {};
-        ConsoleCells = {};
-        engine::SetCursorInput(nullptr);
-        windows_.DestroyMainWindow();
-        platform::SetWindowSystem(nullptr);
-        platform::SetDisplay(nullptr);
-        platform::SetClock(nullptr);
-        WidgetState = {};
-        ShellDisplayState = {};
-        ScreenModes = {};
-        engine::ThreadErrors().Clear();
-        engine::WindowClosing = false;
-        engine::DisableAsyncMouse = false;
-        engine::ResetSoftCursor();
+        ShellDisplayTest::TearDown();
         core::ResetSettingsTrees();
-        SurfTest::TearDown();
     }
 
     // The main menu stand-in gives way to a hook that shows `forms` in turn and then closes the window.
@@ -374,11 +336,7 @@ protected:
 
     fixtures::SavedEnvironment environment_{"TREV_CONFIG_DIR"};
     fixtures::TempTree config_;
-    platform::FakeClock clock_{1000};
-    platform::HeadlessWindowSystem windows_{&clock_};
-    std::vector<std::string> boxes_;
     std::vector<bool> musicModes_;
-    platform::MessageBoxHook previousBox_;
     MusicModeHook previousMusic_;
 };
 
