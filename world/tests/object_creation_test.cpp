@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "world/rules_biographies.h"
 #include "world/rules_buildings.h"
 #include "world/rules_micrologic.h"
+#include "world/rules_sides.h"
 #include "world/rules_vehicles.h"
 #include "world/skills.h"
 #include "world/tests/predicate_fixture.h"
@@ -388,6 +390,45 @@ TEST_F(ObjectCreationTest, AGivenPortraitIsTakenOverFromTheRecord) {
     EXPECT_FALSE(r.givenPortrait);
     EXPECT_EQ(r.faceSource, 0);
     EXPECT_TRUE(human->deadRecord);
+}
+
+TEST_F(ObjectCreationTest, FaceChangesRedrawThePortrait) {
+    DefSides.side[2].color = 0x0000FF;
+    const InterfaceLookHook previous = SetInterfaceLookHook([] { return 4; });  // the American look
+    thumancreate r = HumanRecord(13);
+    r.side = 2;
+    r.faceSource = FaceSource::GivenPortrait;
+    r.givenPortrait = CurrentPortraits().CreatePortret(1);
+    tclovek* human = NewHumanObject(r, true);
+    ASSERT_NE(human, nullptr);
+    PlayerSide = 1;
+    MultiplayerGame = true;  // not the player's side: no animation frames
+    fake_->ClearCalls();
+    RecolorFace(*human);
+    EXPECT_EQ(fake_->Calls(fixtures::HookGroup::Portraits),
+              (std::vector<std::string>{"SetTeamColor(\"p1\", 255)", "GenerujPortret(\"p1\")"}));
+    MultiplayerGame = false;
+    fake_->ClearCalls();
+    RebuildFacePortrait(*human);
+    EXPECT_EQ(fake_->Calls(fixtures::HookGroup::Portraits),
+              (std::vector<std::string>{"SetNation(\"p1\", 1)", "PickClothing(\"p1\", \"\")", "GenerujPortret(\"p1\")",
+                                        "AcquireAnimPictures(\"p1\")", "GenerateVariants(\"p1\")"}));
+    fake_->ClearCalls();
+    RefreshFaceForClass(*human);
+    const std::vector<std::string> calls = fake_->Calls(fixtures::HookGroup::Portraits);
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "SetComponentByName(\"p1\", 1, \"us-pozadi\")"), calls.end());
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "SetComponentByName(\"p1\", 14, \"vakm-us\")"), calls.end());
+    EXPECT_EQ(calls.back(), "GenerateVariants(\"p1\")");
+
+    // Without a portrait there is nothing to redraw.
+    human->portrait.reset();
+    fake_->ClearCalls();
+    RecolorFace(*human);
+    RebuildFacePortrait(*human);
+    RefreshFaceForClass(*human);
+    EXPECT_EQ(fake_->Calls(fixtures::HookGroup::Portraits), std::vector<std::string>{});
+    SetInterfaceLookHook(previous);
+    PlayerSide = 0;
 }
 
 TEST(NeedsAnimatedFaceTest, OnlyThePlayersSideInAMultiplayerGame) {
