@@ -26,10 +26,10 @@ namespace world {
 namespace {
 
 // Row 10 of the 20 x 20 map runs from column 5 to 24; (12, 10) lies well inside.
-constexpr int32_t X = 12;
-constexpr int32_t Y = 10;
-constexpr int32_t BehemothChassis = 25;
-constexpr int32_t TurretChassis = 26;
+constexpr int32_t SiteX = 12;
+constexpr int32_t SiteY = 10;
+constexpr int32_t CreatedBehemothChassis = 25;
+constexpr int32_t CreatedTurretChassis = 26;
 
 class ObjectCreationTest : public PredicateTest {
 protected:
@@ -43,8 +43,8 @@ protected:
             DefBuildings.building[type].nation = 1;
             DefBuildings.building[type].shape.entries = {{0, 0}};
         }
-        DefVehicles.chassis[BehemothChassis].vehicleType = VehicleType::Behemoth;
-        DefVehicles.chassis[TurretChassis].vehicleType = VehicleType::Combined;
+        DefVehicles.chassis[CreatedBehemothChassis].vehicleType = VehicleType::Behemoth;
+        DefVehicles.chassis[CreatedTurretChassis].vehicleType = VehicleType::Combined;
         for (int32_t chassis = 1; chassis <= 30; ++chassis) {
             if (DefVehicles.chassis[chassis].vehicleType == 0) DefVehicles.chassis[chassis].vehicleType = 1;
             DefVehicles.chassis[chassis].unitSize = 1;
@@ -58,8 +58,8 @@ protected:
 
     static thumancreate HumanRecord(int32_t humanClass = 1, int32_t nation = 1, int32_t gender = 1) {
         thumancreate r;
-        r.x = X;
-        r.y = Y;
+        r.x = SiteX;
+        r.y = SiteY;
         r.side = 1;
         r.nation = static_cast<uint8_t>(nation);
         r.lives = 1000;
@@ -73,8 +73,8 @@ protected:
     }
     static tvehiclecreate VehicleRecord(int32_t chassis = 1, int32_t engine = EngineKind::Combustion) {
         tvehiclecreate r;
-        r.x = X;
-        r.y = Y;
+        r.x = SiteX;
+        r.y = SiteY;
         r.side = 2;
         r.nation = 1;
         r.lives = 1000;
@@ -87,8 +87,8 @@ protected:
     }
     static tbuildingcreate BuildingRecord(int32_t kind) {
         tbuildingcreate r;
-        r.x = X;
-        r.y = Y;
+        r.x = SiteX;
+        r.y = SiteY;
         r.side = 1;
         r.nation = 1;
         r.lives = 800;
@@ -105,8 +105,8 @@ protected:
 
 TEST_F(ObjectCreationTest, EveryKindStartsWithTheCreationValues) {
     tcratecreate r;
-    r.x = X;
-    r.y = Y;
+    r.x = SiteX;
+    r.y = SiteY;
     r.dir = 2;
     r.ident = "CRATE1";
     r.amount = 3;
@@ -121,7 +121,8 @@ TEST_F(ObjectCreationTest, EveryKindStartsWithTheCreationValues) {
     EXPECT_TRUE(o->planFlag);
     EXPECT_TRUE(o->unitMode);
     EXPECT_EQ(o->state, TrafficState::Standing);
-    EXPECT_EQ(std::vector<int32_t>({o->postX, o->postY, o->prevX, o->prevY}), std::vector<int32_t>({X, Y, X, Y}));
+    EXPECT_EQ(std::vector<int32_t>({o->postX, o->postY, o->prevX, o->prevY}),
+              std::vector<int32_t>({SiteX, SiteY, SiteX, SiteY}));
     EXPECT_EQ(o->lastOrderLetter, ' ');
     EXPECT_TRUE(o->activityFlag);
     EXPECT_EQ(o->activityValue1, 1);
@@ -153,7 +154,7 @@ TEST_F(ObjectCreationTest, ARefusedNumberMakesLoadsAndPlacesNothing) {
     human.id = 5;
     human.placed = true;
     EXPECT_EQ(NewHumanObject(human, false), nullptr);
-    tvehiclecreate vehicle = VehicleRecord(BehemothChassis);
+    tvehiclecreate vehicle = VehicleRecord(CreatedBehemothChassis);
     vehicle.id = 5;
     EXPECT_EQ(NewVehicleObject(vehicle), nullptr);
     tbuildingcreate building = BuildingRecord(BuildingKind::Depot);
@@ -166,7 +167,7 @@ TEST_F(ObjectCreationTest, ARefusedNumberMakesLoadsAndPlacesNothing) {
     EXPECT_FALSE(CreatingObject);
     EXPECT_EQ(RecordAllocator::LiveCount(), live);
     EXPECT_EQ(fake_->Calls(), std::vector<std::string>{});
-    EXPECT_EQ(MapCell(X, Y).occupant, nullptr);
+    EXPECT_EQ(MapCell(SiteX, SiteY).occupant, nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -298,16 +299,16 @@ TEST_F(ObjectCreationTest, AHumanCreatedIntoAVehicleBecomesItsDriver) {
     EXPECT_EQ(human->container.get(), vehicle);
     EXPECT_EQ(human->postX, -1);
     EXPECT_EQ(human->postY, vehicle->id);
-    EXPECT_EQ(MapCell(X, Y).occupant, vehicle);
+    EXPECT_EQ(MapCell(SiteX, SiteY).occupant, vehicle);
 
     // Without a container a placed human stands on its hex.
     thumancreate alone = HumanRecord();
     alone.placed = true;
-    alone.x = X + 2;
+    alone.x = SiteX + 2;
     tclovek* standing = NewHumanObject(alone, false);
     ASSERT_NE(standing, nullptr);
-    EXPECT_EQ(MapCell(X + 2, Y).occupant, standing);
-    EXPECT_EQ(standing->postX, X + 2);
+    EXPECT_EQ(MapCell(SiteX + 2, SiteY).occupant, standing);
+    EXPECT_EQ(standing->postX, SiteX + 2);
 }
 
 TEST_F(ObjectCreationTest, AnEmptyNameComesFromTheListOfNationAndClass) {
@@ -462,7 +463,7 @@ TEST_F(ObjectCreationTest, TimedCratesWaitForTheirTick) {
         tcratecreate r;
         r.id = -1;
         r.x = ++x;
-        r.y = Y;
+        r.y = SiteY;
         r.side = 3;
         r.amount = 4;
         r.material = Material::Cans;
@@ -472,7 +473,7 @@ TEST_F(ObjectCreationTest, TimedCratesWaitForTheirTick) {
         ASSERT_NE(crate, nullptr);
         EXPECT_EQ(crate->appearTick(), c.appearTick);
         EXPECT_EQ(crate->placed, c.placed);
-        EXPECT_EQ(MapCell(x, Y).occupant, c.placed ? crate : nullptr);
+        EXPECT_EQ(MapCell(x, SiteY).occupant, c.placed ? crate : nullptr);
         EXPECT_EQ(crate->side, 0);
         EXPECT_EQ(crate->amount(), 4);
         EXPECT_EQ(crate->lives, 200);
@@ -483,8 +484,8 @@ TEST_F(ObjectCreationTest, TimedCratesWaitForTheirTick) {
 
 TEST_F(ObjectCreationTest, AnOilCrateHurtsAndAScatterOffTheMapIsNegated) {
     tcratecreate oil;
-    oil.x = X;
-    oil.y = Y;
+    oil.x = SiteX;
+    oil.y = SiteY;
     oil.material = Material::Oil;
     tcrate* crate = NewCrateObject(oil);
     ASSERT_NE(crate, nullptr);
@@ -599,7 +600,7 @@ TEST_F(ObjectCreationTest, ADriverGivesTheVehicleItsSide) {
 }
 
 TEST_F(ObjectCreationTest, ABehemothGetsNineTurretsTurnedToItsFacing) {
-    tvehiclecreate r = VehicleRecord(BehemothChassis);
+    tvehiclecreate r = VehicleRecord(CreatedBehemothChassis);
     r.dir = 1;
     r.side = 3;
     tvehicle* behemoth = NewVehicleObject(r);
@@ -626,14 +627,14 @@ TEST_F(ObjectCreationTest, ABehemothGetsNineTurretsTurnedToItsFacing) {
         tvehicle* turret = behemoth->turretSlots[i].get();
         ASSERT_NE(turret, nullptr) << "slot " << i;
         EXPECT_EQ(turret->weapon, s.weapon) << "slot " << i;
-        EXPECT_EQ(turret->x, X + s.dx) << "slot " << i;
-        EXPECT_EQ(turret->y, Y + s.dy) << "slot " << i;
+        EXPECT_EQ(turret->x, SiteX + s.dx) << "slot " << i;
+        EXPECT_EQ(turret->y, SiteY + s.dy) << "slot " << i;
         EXPECT_EQ(turret->mountOffsetA, s.a) << "slot " << i;
         EXPECT_EQ(turret->mountOffsetB, s.b) << "slot " << i;
         EXPECT_EQ(turret->mountAngle, s.mountAngle) << "slot " << i;
         EXPECT_EQ(turret->parentVehicle().get(), behemoth) << "slot " << i;
         EXPECT_EQ(turret->hullAngle, 6);
-        EXPECT_EQ(turret->chassis, TurretChassis);
+        EXPECT_EQ(turret->chassis, CreatedTurretChassis);
         EXPECT_EQ(turret->side, 3);
         EXPECT_EQ(turret->nation, 3);
         EXPECT_FALSE(turret->placed);
@@ -643,7 +644,7 @@ TEST_F(ObjectCreationTest, ABehemothGetsNineTurretsTurnedToItsFacing) {
 
 TEST_F(ObjectCreationTest, ABehemothMadeWhileLoadingGetsNoTurrets) {
     GameStateLoading = true;
-    tvehicle* behemoth = NewVehicleObject(VehicleRecord(BehemothChassis));
+    tvehicle* behemoth = NewVehicleObject(VehicleRecord(CreatedBehemothChassis));
     GameStateLoading = false;
     ASSERT_NE(behemoth, nullptr);
     for (const Ref<tvehicle>& slot : behemoth->turretSlots) EXPECT_FALSE(slot);
@@ -653,13 +654,13 @@ TEST_F(ObjectCreationTest, ABehemothMadeWhileLoadingGetsNoTurrets) {
 TEST_F(ObjectCreationTest, ASpawnedBehemothNeedsARoomyHex) {
     EXPECT_EQ(SpawnVehicleAt(-5, -5, 0, 2), nullptr);
     EXPECT_EQ(ObjectCount(), 0);
-    tvehicle* spawned = SpawnVehicleAt(X, Y, 0, 2);
+    tvehicle* spawned = SpawnVehicleAt(SiteX, SiteY, 0, 2);
     ASSERT_NE(spawned, nullptr);
     EXPECT_TRUE(spawned->placed);
     EXPECT_EQ(spawned->side, 2);
     EXPECT_EQ(spawned->vehicleType, VehicleType::Behemoth);
     EXPECT_TRUE(spawned->turretSlots[9]);
-    EXPECT_EQ(MapCell(X, Y).occupant, spawned);
+    EXPECT_EQ(MapCell(SiteX, SiteY).occupant, spawned);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -677,8 +678,10 @@ TEST_F(ObjectCreationTest, ALabHasItsPartsBesideIt) {
     EXPECT_EQ(lab->labPartADir, 3);
     EXPECT_EQ(lab->labPartBDir, 0);
     // Directions 1 (right) and 2 (lower right); 4 (left) and 5 (upper left).
-    EXPECT_EQ(std::vector<int32_t>({lab->labPartAHex[1], lab->labPartAHex[2]}), std::vector<int32_t>({X + 2, Y + 1}));
-    EXPECT_EQ(std::vector<int32_t>({lab->labPartBHex[1], lab->labPartBHex[2]}), std::vector<int32_t>({X - 2, Y - 1}));
+    EXPECT_EQ(std::vector<int32_t>({lab->labPartAHex[1], lab->labPartAHex[2]}),
+              std::vector<int32_t>({SiteX + 2, SiteY + 1}));
+    EXPECT_EQ(std::vector<int32_t>({lab->labPartBHex[1], lab->labPartBHex[2]}),
+              std::vector<int32_t>({SiteX - 2, SiteY - 1}));
     EXPECT_EQ(lab->turretAngle, 18);
     EXPECT_EQ(lab->initialLives, 800);
     EXPECT_FALSE(CreatingObject);
@@ -701,10 +704,10 @@ TEST_F(ObjectCreationTest, AFootprintIsTheTypesTurnedUnlessOneIsGiven) {
     EXPECT_EQ(b->ring, ShapeRing(b->footprint));
     EXPECT_EQ(b->unitSize, 0);
     EXPECT_TRUE(b->placed);
-    EXPECT_EQ(MapCell(X, Y).occupant, b);
+    EXPECT_EQ(MapCell(SiteX, SiteY).occupant, b);
 
     tbuildingcreate given = BuildingRecord(BuildingKind::Warehouse);
-    given.x = X + 4;
+    given.x = SiteX + 4;
     given.footprint.entries = {{0, 0}, {0, 1}};
     tbuilding* g = NewBuildingObject(given);
     ASSERT_NE(g, nullptr);
@@ -722,7 +725,7 @@ TEST_F(ObjectCreationTest, ANegativeBaseNumberFoundsABase) {
 
     // An unplaced building belongs to no base.
     tbuildingcreate unplaced = BuildingRecord(BuildingKind::Depot);
-    unplaced.x = X + 4;
+    unplaced.x = SiteX + 4;
     unplaced.baseNumber = -1;
     tbuilding* later = NewBuildingObject(unplaced);
     ASSERT_NE(later, nullptr);
@@ -757,7 +760,7 @@ TEST_F(ObjectCreationTest, AnUnknownBuildingTypeLeavesTheTableAsItWas) {
         EXPECT_THROW(NewDetachedBuilding(detached), platform::Error);
     }
     EXPECT_EQ(RecordAllocator::LiveCount(), live);
-    EXPECT_EQ(MapCell(X, Y).occupant, nullptr);
+    EXPECT_EQ(MapCell(SiteX, SiteY).occupant, nullptr);
 }
 
 TEST_F(ObjectCreationTest, ADetachedBuildingStaysOutOfTableAndMap) {
@@ -769,7 +772,7 @@ TEST_F(ObjectCreationTest, ADetachedBuildingStaysOutOfTableAndMap) {
     EXPECT_EQ(b->id, 0);
     EXPECT_EQ(ObjectCount(), 0);
     EXPECT_TRUE(OffTableObjects().empty());
-    EXPECT_EQ(MapCell(X, Y).occupant, nullptr);
+    EXPECT_EQ(MapCell(SiteX, SiteY).occupant, nullptr);
     EXPECT_TRUE(b->footprint.Empty());
     EXPECT_TRUE(b->ring.Empty());
     EXPECT_EQ(b->baseNumber, 0);
@@ -782,11 +785,11 @@ TEST_F(ObjectCreationTest, ADetachedBuildingStaysOutOfTableAndMap) {
 
 TEST_F(ObjectCreationTest, CratesUnderAFootprintAreSummedByMaterial) {
     const std::pair<int32_t, int32_t> crates[] = {{Material::Cans, 2}, {Material::Cans, 3}, {Material::Oil, 1}};
-    int32_t x = X;
+    int32_t x = SiteX;
     for (const auto& [material, amount] : crates) {
         tcratecreate c;
         c.x = x++;
-        c.y = Y;
+        c.y = SiteY;
         c.material = static_cast<uint8_t>(material);
         c.amount = amount;
         ASSERT_NE(NewCrateObject(c), nullptr);
