@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/random_streams.h"
+#include "engine/display_cells.h"
 #include "platform/error.h"
 #include "world/bases.h"
 #include "world/character_names.h"
@@ -34,11 +35,6 @@ namespace {
 
 RemoveGameObjectHook& RemoveGameObjectSeam() {
     static RemoveGameObjectHook hook;
-    return hook;
-}
-
-InterfaceLookHook& InterfaceLookSeam() {
-    static InterfaceLookHook hook;
     return hook;
 }
 
@@ -284,15 +280,6 @@ RemoveGameObjectHook SetRemoveGameObjectHook(RemoveGameObjectHook hook) {
 
 void RemoveGameObject(tmapobject& object) {
     if (const RemoveGameObjectHook& hook = RemoveGameObjectSeam()) hook(object);
-}
-
-InterfaceLookHook SetInterfaceLookHook(InterfaceLookHook hook) {
-    return std::exchange(InterfaceLookSeam(), std::move(hook));
-}
-
-int32_t CurrentInterfaceLook() {
-    const InterfaceLookHook& hook = InterfaceLookSeam();
-    return hook ? hook() : 0;
 }
 
 tmapobject* NewGameObject(const tcreatehead& head, uint8_t kind, int32_t requested) {
@@ -610,7 +597,7 @@ void SumCratesUnderFootprint(const tbuildingcreate& record, int32_t (&sums)[5]) 
 // Faces and voices
 
 void MakeFacePortrait(tclovek& human, PortraitHandle given) {
-    const int32_t look = CurrentInterfaceLook();
+    const int32_t look = engine::InterfaceIndex;  // the portraits take the interface's look
     const bool special = HasSpecialLook(&human);
     const int32_t colour = static_cast<int32_t>(SideColourOf(human.side));
     switch (human.faceSource) {
@@ -647,7 +634,7 @@ void RebuildFacePortrait(tclovek& human) {
 
 void RefreshFaceForClass(tclovek& human) {
     if (!human.portrait) return;
-    const int32_t look = CurrentInterfaceLook();
+    const int32_t look = engine::InterfaceIndex;  // the portraits take the interface's look
     SetPortraitBackground(human.portrait, HasSpecialLook(&human), look, true);
     SetAnimalFace(human.portrait, human.humanClass, look, true);
     DrawFace(human);

@@ -22,12 +22,6 @@ using RemoveGameObjectHook = std::function<void(tmapobject& object)>;
 RemoveGameObjectHook SetRemoveGameObjectHook(RemoveGameObjectHook hook);
 void RemoveGameObject(tmapobject& object);
 
-// The interface look (0..9) the portraits of new humans are given, the display's interface index. The display
-// installs it; until then 0 (no look). Returns the previous hook.
-using InterfaceLookHook = std::function<int32_t()>;
-InterfaceLookHook SetInterfaceLookHook(InterfaceLookHook hook);
-int32_t CurrentInterfaceLook();
-
 // The record of the kind (1..4) with its common part filled from the head and the creation values set; nil when
 // ChooseObjectNumber refuses the requested number or the kind is not 1..4 (nothing is allocated then). Sets
 // ObjectsChanged either way.

@@ -7,9 +7,11 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/random_streams.h"
+#include "engine/display_cells.h"
 #include "world/bases.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
@@ -395,7 +397,7 @@ TEST_F(ObjectCreationTest, AGivenPortraitIsTakenOverFromTheRecord) {
 
 TEST_F(ObjectCreationTest, FaceChangesRedrawThePortrait) {
     DefSides.side[2].color = 0x0000FF;
-    const InterfaceLookHook previous = SetInterfaceLookHook([] { return 4; });  // the American look
+    const int32_t previousLook = std::exchange(engine::InterfaceIndex, 4);  // the American look
     thumancreate r = HumanRecord(13);
     r.side = 2;
     r.faceSource = FaceSource::GivenPortrait;
@@ -428,7 +430,7 @@ TEST_F(ObjectCreationTest, FaceChangesRedrawThePortrait) {
     RebuildFacePortrait(*human);
     RefreshFaceForClass(*human);
     EXPECT_EQ(fake_->Calls(fixtures::HookGroup::Portraits), std::vector<std::string>{});
-    SetInterfaceLookHook(previous);
+    engine::InterfaceIndex = previousLook;
     PlayerSide = 0;
 }
 
