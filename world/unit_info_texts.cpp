@@ -563,12 +563,8 @@ ProductQueue FactoryQueue(const tbuilding& factory) {
     for (const OrderNode* order = factory.orders; order != nullptr && queue.count < MaxShownQueue;
          order = order->next) {
         if (order->letter != 'j') continue;
-        // Parameters are unpacked as unsigned bytes so that a negative parameter cannot give a negative part.
-        const uint32_t p1 = static_cast<uint32_t>(order->param1);
-        const uint32_t p2 = static_cast<uint32_t>(order->param2);
-        queue.entries[static_cast<size_t>(queue.count++)] = {
-            static_cast<int32_t>(p1 % 256), static_cast<int32_t>(p1 / 256 % 256), static_cast<int32_t>(p2 % 256),
-            static_cast<int32_t>(p2 / 256 % 256)};
+        queue.entries[static_cast<size_t>(queue.count++)] = {order->param1 % 256, order->param1 / 256,
+                                                             order->param2 % 256, order->param2 / 256};
     }
     return queue;
 }
