@@ -26,20 +26,15 @@ struct InfoUpgrade {
         SolarSpeed = 4,
         CombustionSpeed = 5,
         SoldierAttack = 10,
-        GunAttack = 12,
-        MachineGunRate = 11,
-        HeavyGunRate = 14,
         BehemothAttack = 15,
         SpecialChassisDefence = 17,
         AlduriumSpeed = 21,
         ComputerLevel = 27,
         RemoteLevel = 32,
         ApemanLevel = 43,
-        StimulatedDefence = 44,
     };
 };
 
-constexpr int32_t InfoStimDrugsTech = 5;
 constexpr int32_t InfoBuildingUnderConstruction = 18;
 constexpr char16_t InfoBlank[] = u" ";
 
@@ -52,34 +47,9 @@ const tdefclass* InfoClassRecord(int32_t humanClass) {
     return &DefHuman.humanClass[static_cast<size_t>(humanClass)];
 }
 
-// Efficiency k of the human's selected attack; 0 without one.
-int32_t InfoHumanEfficiency(const tclovek& human, int32_t k) {
-    const tdefclass* c = InfoClassRecord(human.humanClass);
-    if (c == nullptr || k < 1 || k > 3) return 0;
-    const int32_t n = human.selectedAttack;
-    if (n < 1 || n > std::min(c->attackCount, MaxClassAttacks)) return 0;
-    return c->attacks[static_cast<size_t>(n - 1)].efficiency[static_cast<size_t>(k - 1)];
-}
-
-const AttackBlock* InfoWeaponAttack(int32_t weapon) {
-    if (weapon < 1 || weapon > MaxWeapon) return nullptr;
-    const tdefweapon& w = DefVehicles.weapon[static_cast<size_t>(weapon)];
-    return w.hasAttack ? &w.attack : nullptr;
-}
-
 int32_t InfoAttackEfficiency(const AttackBlock* attack, int32_t k) {
     if (attack == nullptr || k < 1 || k > 3) return 0;
     return attack->efficiency[static_cast<size_t>(k - 1)];
-}
-
-// D: ATTR 1, scaled by the stimulant upgrade for an Arabian human whose side has the drugs.
-int32_t InfoHumanDefenceBase(const tclovek& human) {
-    int32_t d = human.attributes[1];
-    if (human.nation == 2 && SideHasTechnology(human.side, InfoStimDrugsTech)) {
-        d = static_cast<int32_t>(static_cast<int64_t>(d) * UpgradeValue(InfoUpgrade::StimulatedDefence, human.side) /
-                                 100);
-    }
-    return d;
 }
 
 // S: the four skill levels summed.
@@ -108,24 +78,13 @@ bool IsCargoBayWeapon(int32_t weapon) {
     return weapon == 12 || weapon == 32 || weapon == 51;
 }
 
-// The weapon's percentage in its shown attack: the rate upgrades of heavy and machine guns, the gun upgrade and a
-// Behemoth's upgrade added on top.
+// The weapon's percentage in its shown attack: the rate and gun upgrades, and a Behemoth's upgrade added on top
+// (where the attack value itself replaces the percentage with it).
 int32_t InfoWeaponPercentage(const tvehicle& vehicle) {
-    const AttackBlock* attack = InfoWeaponAttack(vehicle.weapon);
-    const int32_t side = vehicle.side;
-    const int64_t f1 = attack != nullptr ? attack->frequency[0] : 0;
-    const int64_t f2 = attack != nullptr ? attack->frequency[1] : 0;
-    int64_t d = 0;
-    if (f1 + f2 != 0) {
-        if (IsHeavyGunWeapon(vehicle.weapon)) {
-            d = 100 - (f1 + f2 * UpgradeValue(InfoUpgrade::HeavyGunRate, side) / 100) * 100 / (f1 + f2);
-        } else if (IsMachineGunWeapon(vehicle.weapon)) {
-            d = (f2 + f1 * UpgradeValue(InfoUpgrade::MachineGunRate, side) / 100) * 100 / (f1 + f2) - 100;
-        }
-    }
-    if (IsGunWeapon(vehicle.weapon)) d += UpgradeValue(InfoUpgrade::GunAttack, side) - 100;
-    if (vehicle.vehicleType == VehicleType::Behemoth) d += UpgradeValue(InfoUpgrade::BehemothAttack, side) - 100;
-    return static_cast<int32_t>(d);
+    int32_t d = WeaponRatePercentage(vehicle);
+    if (vehicle.vehicleType == VehicleType::Behemoth)
+        d += UpgradeValue(InfoUpgrade::BehemothAttack, vehicle.side) - 100;
+    return d;
 }
 
 // "label: base + difference", the difference written plainly.
@@ -223,7 +182,7 @@ InfoCell HumanInfoCell(const tclovek& human, int32_t row, int32_t column) {
         }
     }
     if (row == 2) {
-        const int32_t d = InfoHumanDefenceBase(human);
+        const int32_t d = HumanDefenceBase(human);
         const int32_t s = InfoSkillSum(human);
         switch (column) {
             case 1: return NumberCell(Txt(313), d);
@@ -238,7 +197,7 @@ InfoCell HumanInfoCell(const tclovek& human, int32_t row, int32_t column) {
     if (row >= 3 && row <= 5) {
         const int32_t k = row - 2;
         switch (column) {
-            case 1: return NumberCell(Txt(316), InfoHumanEfficiency(human, k));
+            case 1: return NumberCell(Txt(316), InfoAttackEfficiency(SelectedAttackOf(human), k));
             case 2:
                 return PercentCell(Txt(317) + InfoBlank + InfoCombatLabel(human), SkillFactor(SkillLevel(&human, 1)));
             case 3: {
@@ -295,7 +254,7 @@ std::u16string HumanSpeedLine(const tclovek& human) {
 
 std::u16string HumanDefenceLine(const tclovek& human) {
     const tdefclass* c = InfoClassRecord(human.humanClass);
-    const int32_t d = InfoHumanDefenceBase(human);
+    const int32_t d = HumanDefenceBase(human);
     const int32_t grown = platform::RoundHalfEven32(d * DefenceFactor(InfoSkillSum(human)));
     std::u16string text = Txt(315) + u": " + NumberText(d) + SpacedSignedText(grown - d);
     if (c != nullptr && c->defenceBonus > 0) text += SpacedSignedText(c->defenceBonus);
@@ -304,7 +263,7 @@ std::u16string HumanDefenceLine(const tclovek& human) {
 
 std::u16string HumanAttackLine(const tclovek& human, int32_t k) {
     if (k < 1 || k > 3) return std::u16string();
-    const int32_t e = InfoHumanEfficiency(human, k);
+    const int32_t e = InfoAttackEfficiency(SelectedAttackOf(human), k);
     return Txt(350 + k - 1) + u": " + NumberText(e) + SpacedSignedText(EffectiveHumanAttack(human, k) - e);
 }
 
@@ -521,7 +480,7 @@ InfoCell BuildingInfoCell(const tbuilding& building, int32_t row, int32_t column
     if (row < 3 || row > 5) return {};
     const int32_t k = row - 2;
     switch (column) {
-        case 1: return NumberCell(Txt(336), InfoAttackEfficiency(InfoWeaponAttack(building.turretWeapon), k));
+        case 1: return NumberCell(Txt(336), InfoAttackEfficiency(WeaponAttackOf(building.turretWeapon), k));
         case 2: return BuildingOperatorCell(building, 3, {});
         case 4: return NumberCell(Txt(350 + k - 1), EffectiveBuildingAttack(building, k));
         default: return {};
@@ -529,7 +488,7 @@ InfoCell BuildingInfoCell(const tbuilding& building, int32_t row, int32_t column
 }
 
 std::u16string BuildingAttackLine(const tbuilding& building, int32_t k) {
-    return InfoPlainAttackLine(k, InfoAttackEfficiency(InfoWeaponAttack(building.turretWeapon), k),
+    return InfoPlainAttackLine(k, InfoAttackEfficiency(WeaponAttackOf(building.turretWeapon), k),
                                EffectiveBuildingAttack(building, k));
 }
 

@@ -96,7 +96,13 @@ const tdefclass* StatsClassRecord(int32_t humanClass) {
     return &DefHuman.humanClass[static_cast<size_t>(humanClass)];
 }
 
-// The selected attack of the human's class; nil when the class has none or the selection is outside its attacks.
+const tdefweapon* StatsWeaponRecord(int32_t weapon) {
+    if (weapon < 1 || weapon > MaxWeapon) return nullptr;
+    return &DefVehicles.weapon[static_cast<size_t>(weapon)];
+}
+
+}  // namespace
+
 const AttackBlock* SelectedAttackOf(const tclovek& human) {
     const tdefclass* c = StatsClassRecord(human.humanClass);
     if (c == nullptr) return nullptr;
@@ -105,16 +111,12 @@ const AttackBlock* SelectedAttackOf(const tclovek& human) {
     return &c->attacks[static_cast<size_t>(n - 1)];
 }
 
-const tdefweapon* StatsWeaponRecord(int32_t weapon) {
-    if (weapon < 1 || weapon > MaxWeapon) return nullptr;
-    return &DefVehicles.weapon[static_cast<size_t>(weapon)];
-}
-
-// The weapon's attack; nil without a weapon or when it has no attack.
 const AttackBlock* WeaponAttackOf(int32_t weapon) {
     const tdefweapon* w = StatsWeaponRecord(weapon);
     return w != nullptr && w->hasAttack ? &w->attack : nullptr;
 }
+
+namespace {
 
 // The weapon's SIGHT, U(31) for a value below -1; 0 for a weapon outside the table.
 int32_t WeaponSightValue(int32_t weapon, int32_t side) {
@@ -272,6 +274,14 @@ int32_t SkillLevel(const tclovek* human, int32_t k) {
 // ---------------------------------------------------------------------------------------------------------------
 // Humans
 
+int32_t HumanDefenceBase(const tclovek& human) {
+    int32_t d = human.attributes[1];
+    if (human.nation == 2 && SideHasTechnology(human.side, StimDrugsTech)) {
+        d = TimesUpgrade(d, StatUpgrade::StimulatedDefence, human.side);
+    }
+    return d;
+}
+
 void RecomputeHumanStats(tclovek& human) {
     if (!BeginRecompute(human)) return;
     const int32_t side = human.side;
@@ -284,10 +294,7 @@ void RecomputeHumanStats(tclovek& human) {
     // 2. Speed.
     human.speed = Max(1, human.attributes[2] + (c != nullptr ? c->speedBonus : 0));
     // 3. Defence.
-    int32_t d = human.attributes[1];
-    if (human.nation == 2 && SideHasTechnology(side, StimDrugsTech)) {
-        d = TimesUpgrade(d, StatUpgrade::StimulatedDefence, side);
-    }
+    const int32_t d = HumanDefenceBase(human);
     int32_t skillSum = 0;
     for (int32_t k = 1; k <= MaxSkill; ++k) skillSum += SkillLevel(&human, k);
     human.defence = StatsRoundTimes(d, DefenceFactor(skillSum)) + (c != nullptr ? c->defenceBonus : 0);
@@ -823,8 +830,7 @@ int32_t VehicleWeaponAttack(const tvehicle& vehicle, int32_t k) {
     return StatsEfficiency(WeaponAttackOf(vehicle.weapon), k);
 }
 
-int32_t EffectiveVehicleAttack(const tvehicle& vehicle, int32_t k) {
-    const int32_t b = VehicleWeaponAttack(vehicle, k);
+int32_t WeaponRatePercentage(const tvehicle& vehicle) {
     const AttackBlock* attack = WeaponAttackOf(vehicle.weapon);
     const int32_t side = vehicle.side;
     const int64_t f1 = attack != nullptr ? attack->frequency[0] : 0;
@@ -839,7 +845,13 @@ int32_t EffectiveVehicleAttack(const tvehicle& vehicle, int32_t k) {
         }
     }
     if (IsGunWeapon(vehicle.weapon)) d += UpgradeValue(StatUpgrade::GunDamage, side) - 100;
-    if (vehicle.vehicleType == VehicleType::Behemoth) d = UpgradeValue(StatUpgrade::BehemothDamage, side) - 100;
+    return static_cast<int32_t>(d);
+}
+
+int32_t EffectiveVehicleAttack(const tvehicle& vehicle, int32_t k) {
+    const int32_t b = VehicleWeaponAttack(vehicle, k);
+    int64_t d = WeaponRatePercentage(vehicle);
+    if (vehicle.vehicleType == VehicleType::Behemoth) d = UpgradeValue(StatUpgrade::BehemothDamage, vehicle.side) - 100;
     if (b > 0 && b <= OperatorScaledBelow) {
         d += platform::RoundHalfEven32((OperatorFactor(OperatorLevel(vehicle)) - 1.0) * 100.0);
     }

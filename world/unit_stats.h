@@ -19,6 +19,8 @@
 
 namespace world {
 
+struct AttackBlock;
+
 // ---------------------------------------------------------------------------------------------------------------
 // Weapon groups by weapon number
 
@@ -53,6 +55,16 @@ int32_t SkillLevel(const tclovek* human, int32_t k);
 
 // ---------------------------------------------------------------------------------------------------------------
 // Recomputation
+
+// The selected attack of the human's class; nil when the class has none or the selection is outside its attacks.
+const AttackBlock* SelectedAttackOf(const tclovek& human);
+// The weapon's attack; nil without a weapon or when it has no attack.
+const AttackBlock* WeaponAttackOf(int32_t weapon);
+// D of a human's defence: ATTR 1, x U(44)/100 for an Arabian human whose side has researched technology 5.
+int32_t HumanDefenceBase(const tclovek& human);
+// The weapon's percentage over its attack from the rate upgrades of heavy and machine guns and the gun upgrade
+// (U(12) - 100); 0 for a weapon whose two frequencies sum to 0.
+int32_t WeaponRatePercentage(const tvehicle& vehicle);
 
 // The human's values, in order: shot kind of the selected attack; speed max(1, ATTR 2 + class speed bonus);
 // defence round(D x 1.04^S) + class defence bonus (D = ATTR 1, x U(44)/100 for an Arabian human whose side has
