@@ -184,7 +184,9 @@ TEST_F(TvpakTest, AnEntryPastTheDataAreaMakesThePackDamaged) {
             EXPECT_EQ(cat.err, "tvpak: damaged pack: File " + pack + " has corrupted header.\n");
         }
         EXPECT_GT(cat.peakKilobytes, 0);
-        EXPECT_LT(cat.peakKilobytes, 50 * 1024) << "kilobytes";
+        // Far below the claim: a buffer sized from it would take two gigabytes, while the sanitizers' runtime and
+        // the shared libraries the tool loads take some tens of megabytes on their own.
+        EXPECT_LT(cat.peakKilobytes, 256 * 1024) << "kilobytes";
     }
 }
 
