@@ -97,9 +97,15 @@ target_precompile_headers(trev_test_pch PRIVATE
   <set> <string> <string_view> <utility> <vector>)
 trev_test_flags(trev_test_pch)
 
+# How test programs are registered with CTest. Test by test (the default), so that ctest -R picks tests by name; or
+# in shards, a few dozen tests per process: starting a test program costs a sixth of a second of processor time, over
+# half a second under the sanitizers, which for over a thousand tests is more than running them all. The whole run
+# (scripts/test) registers shards; a failing shard's output names its failing tests.
+option(TREV_TEST_SHARDS "Register each test program as a few shards instead of test by test" OFF)
+
 # trev_tests(NAME [DEPS ...])
 #   One GoogleTest program of every .cpp in the current folder's tests/, linked with the shared test fixtures and
-#   registered test by test with CTest.
+#   registered with CTest (test by test, or in shards: TREV_TEST_SHARDS).
 #   APART REGEX, ALONE SOURCE...: see trev_unity_batches.
 function(trev_tests name)
   cmake_parse_arguments(ARG "" "APART" "DEPS;ALONE" ${ARGN})
@@ -112,6 +118,19 @@ function(trev_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} trev_fixtures GTest::gtest GTest::gtest_main GTest::gmock)
   trev_test_flags(${name} APART "${ARG_APART}" ALONE ${ARG_ALONE})
   # SDL's dummy drivers: no test opens a real window or sound device.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-                       PROPERTIES TIMEOUT 300 ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  set(environment "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  if(TREV_TEST_SHARDS)
+    # A few tests per process: one ctest test per shard of the program (GoogleTest's own sharding deals the tests
+    # out in turn), about one shard for every three sources.
+    list(LENGTH sources count)
+    math(EXPR shards "(${count} + 2) / 3")
+    math(EXPR last "${shards} - 1")
+    foreach(index RANGE ${last})
+      add_test(NAME ${name}.shard${index} COMMAND ${name})
+      set_tests_properties(${name}.shard${index} PROPERTIES TIMEOUT 600 ENVIRONMENT
+                           "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    endforeach()
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
+  endif()
 endfunction()

@@ -4,6 +4,7 @@
 #include "world/game_state.h"
 #include "world/laser_links.h"
 #include "world/object_predicates.h"
+#include "world/object_table.h"
 #include "world/occupancy.h"
 #include "world/placement_seams.h"
 #include "world/rules_buildings.h"

@@ -17,6 +17,8 @@
 #include "core/text_sources.h"
 #include "core/text_table.h"
 #include "core/text_table_build.h"
+#include "platform/file_io.h"
+#include "platform/paths.h"
 #include "platform/registry.h"
 #include "tests/fixtures/pack_builder.h"
 #include "tests/fixtures/temp_tree.h"

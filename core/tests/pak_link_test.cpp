@@ -11,6 +11,7 @@
 #include "core/pak_vfs.h"
 #include "core/text_sources.h"
 #include "platform/error.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "tests/fixtures/pack_builder.h"
 
