@@ -607,7 +607,9 @@ TEST_F(WorldSectionsTest, CutAndChangedWorldSectionsFailCleanly) {
         return served;
     });
     auto loadServed = [&](const std::string& what) {
-        world::ResetWorldState();
+        // What a load does not start afresh itself.
+        world::FreeAllAreas();
+        world::ClearSeeingPlaces();
         try {
             Load("map.bin", GsMode::Binary);
         } catch (const platform::Error&) {
