@@ -60,7 +60,8 @@ void ReadBattleFlag(GsReader& r, int32_t n) {
     world::tbattleflag& flag = world::BattleFlagTable[n];
     flag.x = r.ReadInt();
     flag.y = r.ReadInt();
-    flag.side = static_cast<int16_t>(r.ReadInt());
+    // Planted flags belong to sides 0..8; the drawing takes the flag's colours from its side.
+    flag.side = static_cast<int16_t>(GsCheckNumber(r, r.ReadInt(), 0, MarkerTopTeam, kw::FLAG));
     flag.flagId = static_cast<int16_t>(r.ReadInt());
     for (int32_t i = 1; i <= 5; ++i) flag.params[i] = static_cast<int16_t>(r.ReadInt());
     world::BattleFlagCount = std::max(world::BattleFlagCount, n);

@@ -15,8 +15,8 @@ namespace flow {
 //
 // Reading: each marker's position goes into its hex; a marker takes as many visibility flags as PARAMS says (the
 // highest team + 1); "FLAG n" fills flag n, raises the flag count to n and makes its pictures. More than 200 markers,
-// a marker off the map, more owners than markers, a team above 8 and a flag outside 1..32 are refused before anything
-// is indexed.
+// a marker off the map, more owners than markers, a team above 8, a flag outside 1..32 and a flag side outside 0..8 are
+// refused before anything is indexed.
 void WriteSpecs(GsWriteContext& context);
 void ReadSpecs(GsLoadContext& context);
 

@@ -555,6 +555,11 @@ TEST_F(WorldSectionsTest, NumbersBeyondTheTablesAreRefused) {
          "Bad number 33 in FLAG"},
         {"battle flag -1", kw::SPECS, kw::END_OF_SPECS, [](GameStateBuilder& b) { b.Key(kw::FLAG).Int(-1); },
          "Bad number -1 in FLAG"},
+        {"a battle flag of side 9", kw::SPECS, kw::END_OF_SPECS,
+         [](GameStateBuilder& b) {
+             b.Key(kw::FLAG).Ints({1, 0, 0, 9, 1});
+         },
+         "Bad number 9 in FLAG"},
         {"area 2 first", kw::AREAS, kw::END_OF_AREAS, [](GameStateBuilder& b) { b.Key(kw::AREA).Int(2); },
          "Bad number 2 in AREA"},
         {"area 1 twice", kw::AREAS, kw::END_OF_AREAS,
