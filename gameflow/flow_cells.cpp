@@ -1,6 +1,7 @@
 #include "gameflow/flow_cells.h"
 
 #include "engine/blit_depth.h"
+#include "gameflow/area_sections.h"
 #include "gameflow/main_definitions.h"
 
 namespace flow {
@@ -16,6 +17,8 @@ const core::StateCell flowCells[] = {
     {"GroundPakName", NotHashed, [] { GroundPakName.clear(); }, HashOf<GroundPakName>},
     // The water colour of the drawing, kept by the engine.
     {"WaterTintColor", NotHashed, [] { engine::WaterTintColor = 0; }, HashOf<engine::WaterTintColor>},
+    {"AreaListActive", Hashed, [] { AreaListActive = 0; }, HashOf<AreaListActive>},
+    {"AreaListLast", Hashed, [] { AreaListLast = 0; }, HashOf<AreaListLast>},
 };
 
 }  // namespace

@@ -2,9 +2,13 @@
 
 #include <string>
 
+#include "gameflow/area_sections.h"
+#include "gameflow/base_sections.h"
 #include "gameflow/gsformat/gs_keywords.h"
 #include "gameflow/main_definitions.h"
 #include "gameflow/map_sections.h"
+#include "gameflow/marker_sections.h"
+#include "gameflow/side_sections.h"
 #include "platform/paths.h"
 #include "world/game_state.h"
 #include "world/object_table.h"
@@ -15,12 +19,26 @@ namespace {
 constexpr std::string_view MainDefinitionCells[] = {"MapGrid",  "CurrentTick",       "PlayerSide",    "RevealAll",
                                                     "SideTeam", "GroundPictureName", "WaterTintColor"};
 constexpr std::string_view GridCells[] = {"MapGrid"};
+constexpr std::string_view AttitudeCells[] = {"SideAttitudes", "AlliedVictory"};
+constexpr std::string_view TechCells[] = {"SideTechState", "ArtifactResearch"};
+constexpr std::string_view RestrictCells[] = {"RestrictTable", "ArtifactUse"};
+constexpr std::string_view SpecCells[] = {"MapMarkerList", "BattleFlagTable", "BattleFlagCount", "LastBattleFlagId"};
+constexpr std::string_view BaseCells[] = {"BaseList", "PoolPerBase", "MultiBaseMode"};
+constexpr std::string_view SeeingPlaceCells[] = {"SeeingPlaceList"};
+constexpr std::string_view AreaCells[] = {"AreaList", "AreaByShortcut", "AreaListActive", "AreaListLast"};
 
 const GsWriterSection writerSections[] = {
     {kw::MAIN_DEFINITIONS, WriteMainDefinitions, MainDefinitionCells},
     {kw::HEXES, WriteHexes, GridCells},
     {kw::EXTERNAL_NODES, WriteExternalNodes, GridCells},
     {kw::EXTERNAL_SECTORS, WriteExternalSectors, {}},
+    {kw::ATTITUDES, WriteAttitudes, AttitudeCells},
+    {kw::TECHS, WriteTechs, TechCells},
+    {kw::RESTRICTS, WriteRestricts, RestrictCells},
+    {kw::SPECS, WriteSpecs, SpecCells},
+    {kw::BASES, WriteBases, BaseCells},
+    {kw::SEE_AREA, WriteSeeingPlaces, SeeingPlaceCells},
+    {kw::AREAS, WriteAreas, AreaCells},
 };
 
 const GsReaderSection readerSections[] = {
@@ -29,6 +47,13 @@ const GsReaderSection readerSections[] = {
     {kw::NODES, ReadNodes, GridCells},
     {kw::EXTERNAL_NODES, ReadExternalNodes, GridCells},
     {kw::EXTERNAL_SECTORS, ReadExternalSectors, {}},
+    {kw::BASES, ReadBases, BaseCells},
+    {kw::TECHS, ReadTechs, TechCells},
+    {kw::RESTRICTS, ReadRestricts, RestrictCells},
+    {kw::ATTITUDES, ReadAttitudes, AttitudeCells},
+    {kw::SPECS, ReadSpecs, SpecCells},
+    {kw::AREAS, ReadAreas, AreaCells},
+    {kw::SEE_AREA, ReadSeeingPlaces, SeeingPlaceCells},
 };
 
 const GsReaderSection* FindReaderSection(uint8_t keyword) {
@@ -55,6 +80,23 @@ int32_t GsCheckRange(const GsReader& reader, int32_t value, int32_t lo, int32_t 
                      std::to_string(hi) + " for " + GsKeywordText(keyword));
     }
     return value;
+}
+
+int32_t GsCheckNumber(const GsReader& reader, int32_t value, int32_t lo, int32_t hi, uint8_t keyword) {
+    if (value < lo || value > hi) reader.Fatal("Bad number " + std::to_string(value) + " in " + GsKeywordText(keyword));
+    return value;
+}
+
+void GsTooMany(const GsReader& reader, std::string_view items, uint8_t section, int32_t most) {
+    reader.Fatal("Too many " + std::string(items) + " in " + GsKeywordText(section) + " (at most " +
+                 std::to_string(most) + ")");
+}
+
+uint8_t GsNextItem(GsReader& reader, uint8_t endKeyword) {
+    const uint8_t k = reader.ReadKeyword();
+    if (k == GsEndOfFile) reader.KeywordExpected(GsKeywordText(endKeyword));
+    if (k == GsNotKeyword) reader.UnknownKeyword();
+    return k;
 }
 
 std::string GsReadDataName(GsReader& reader, uint8_t keyword) {
@@ -90,7 +132,7 @@ void LoadGameStateFile(std::string_view folder, std::string_view fileName, GsMod
 
     GsReader reader(form);
     reader.OpenRead(std::string(folder) + std::string(fileName));
-    GsLoadContext context{reader, std::string(folder), kind, false, {}};
+    GsLoadContext context{reader, std::string(folder), kind, false, {}, {}, {}};
     for (uint8_t k = reader.ReadKeyword(); k != GsEndOfFile; k = reader.ReadKeyword()) {
         if (const GsReaderSection* section = FindReaderSection(k)) {
             section->read(context);
@@ -101,6 +143,7 @@ void LoadGameStateFile(std::string_view folder, std::string_view fileName, GsMod
         reader.UnexpectedKeyword(k);
     }
     context.refs.Resolve();
+    for (const std::function<void()>& step : context.afterRefs) step();
     if (world::PlayerSide != 0) world::ViewingSide = static_cast<uint8_t>(world::SideTeam[world::PlayerSide]);
     reader.CloseRead();
 }

@@ -7,9 +7,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gameflow/deferred_refs.h"
 #include "gameflow/gsformat/gs_mode.h"
@@ -36,6 +39,11 @@ struct GsLoadContext {
     // The main definitions held SMALL_VERSION: the file was written by the small edition.
     bool smallFile = false;
     DeferredRefs refs;
+    // Places of references that belong to no object record (a base's depot); they stay where they are until the
+    // steps below have run.
+    std::deque<world::ObjectRef> heldRefs;
+    // Run in the order added once the references are resolved: they hand the held references on.
+    std::vector<std::function<void()>> afterRefs;
 };
 
 struct GsWriterSection {
@@ -55,6 +63,15 @@ struct GsReaderSection {
 // Checks of values read from a file. The value unchanged when lo <= value <= hi, else the reader's error "Value v out
 // of range lo..hi for KEYWORD".
 int32_t GsCheckRange(const GsReader& reader, int32_t value, int32_t lo, int32_t hi, uint8_t keyword);
+// The value unchanged when lo <= value <= hi, else the reader's error "Bad number v in KEYWORD": a number that names
+// an entry of a table (a pool, a side, a battle flag) before anything is indexed with it.
+int32_t GsCheckNumber(const GsReader& reader, int32_t value, int32_t lo, int32_t hi, uint8_t keyword);
+// The reader's error "Too many ITEMS in SECTION (at most n)": a count beyond the size of the table it fills.
+[[noreturn]] void GsTooMany(const GsReader& reader, std::string_view items, uint8_t section, int32_t most);
+// The next item of a section: its keyword, or `endKeyword` at the section's end. The end of the file is
+// "END_OF_... expected", a word that is no keyword "Unknown keyword found"; the caller refuses the keywords it does
+// not know with UnexpectedKeyword.
+uint8_t GsNextItem(GsReader& reader, uint8_t endKeyword);
 // A file name: it must pass IsSafeDataName, else the reader's error "Unsafe file name "name" in KEYWORD".
 std::string GsReadDataName(GsReader& reader, uint8_t keyword);
 

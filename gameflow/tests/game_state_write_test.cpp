@@ -13,15 +13,21 @@
 #include "core/state_table.h"
 #include "engine/blit_depth.h"
 #include "engine/pixel_format.h"
+#include "gameflow/area_sections.h"
 #include "gameflow/flow_cells.h"
 #include "gameflow/game_state_file.h"
 #include "gameflow/main_definitions.h"
 #include "gameflow/node_file.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/game_state_files.h"
+#include "world/battle_flags.h"
 #include "world/game_state.h"
+#include "world/map_areas.h"
 #include "world/map_grid.h"
+#include "world/map_markers.h"
 #include "world/map_preparation.h"
+#include "world/object_table.h"
+#include "world/seeing_places.h"
 #include "world/state_cells.h"
 
 namespace flow {
@@ -140,7 +146,9 @@ TEST_F(WriteTest, TheTextOfASmallMap) {
     world::CurrentTick = 7;
     world::SideTeam[8] = 1;
     WriteGameState("", "small.txt", GsMode::Text);
-    EXPECT_EQ(fixtures::Text(FileBytes("small.txt")),
+    // The map's sections, up to the world sections that follow them (their own tests show those).
+    const std::string text = fixtures::Text(FileBytes("small.txt"));
+    EXPECT_EQ(text.substr(0, text.find("ATTITUDES\r\n")),
               "MAIN_DEFINITIONS\r\n"
               "  SIZE 3 2\r\n"
               "  TICK 7\r\n"
@@ -196,6 +204,39 @@ TEST_F(WriteTest, EveryCellOfTheSectionsGoesThroughAFile) {
         {"SideTeam", [] { world::SideTeam[5] = 2; }},
         {"GroundPictureName", [] { GroundPictureName = "marsh.gbi"; }},
         {"WaterTintColor", [] { engine::WaterTintColor = engine::ColorRefToPixel(0x00808000); }},
+        {"SideAttitudes", [] { world::SideAttitudes[2][3] = world::Attitude::Friend; }},
+        {"AlliedVictory", [] { world::AlliedVictory[4] = 0; }},
+        {"SideTechState", [] { world::SideTechState[5][2].researched = 1, world::SideTechState[5][2].progress = 40; }},
+        {"ArtifactResearch", [] { world::ArtifactResearch[3] = 1; }},
+        {"RestrictTable", [] { world::RestrictTable[40][8] = 0; }},
+        {"ArtifactUse",
+         [] {
+             world::ArtifactUse[2][15] = {3, -4};
+         }},
+        {"MapMarkerList", [] { world::AddMapMarker(1, 0, world::MarkerKind::OilSource, -1); }},
+        // A new flag changes the table, the count and the last identifier.
+        {"BattleFlagTable", [] { world::AddBattleFlag(2, 1, 0); }},
+        {"BattleFlagCount", [] { world::AddBattleFlag(3, 2, 1); }},
+        {"LastBattleFlagId", [] { world::LastBattleFlagId = 12; }},
+        {"BaseList",
+         [] {
+             world::PoolList.push_back(std::make_unique<world::ResourcePool>());
+             world::PoolList[0]->side = 2, world::PoolList[0]->cans = 100;
+             world::BaseList.push_back(std::make_unique<world::BaseRecord>());
+             world::BaseList[0]->side = 2, world::BaseList[0]->pool = world::PoolList[0].get();
+         }},
+        {"PoolPerBase", [] { world::PoolPerBase = false; }},
+        {"MultiBaseMode", [] { world::MultiBaseMode = false; }},
+        {"SeeingPlaceList", [] { world::NewSeeingPlace(3, 1, 1, 4, 20); }},
+        {"AreaList",
+         [] {
+             world::NewArea("west", 0x123456, true, ' ', 0, 0, 2, 1);
+             world::AreaAt(1)->hexes.At(1, 0) = 1;
+             world::ComputeAreaBounds(1);
+         }},
+        {"AreaByShortcut", [] { world::NewArea("east", 0, false, '5', 1, 1, 0, 0), world::ComputeAreaBounds(1); }},
+        {"AreaListActive", [] { AreaListActive = 3; }},
+        {"AreaListLast", [] { AreaListLast = 4; }},
     };
     std::set<std::string_view> known;
     for (std::span<const core::StateCell> table : {world::WorldStateCells(), FlowStateCells()}) {
