@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -505,6 +506,174 @@ TEST_F(ObjectRemovalTest, ClearWorldLeavesNothing) {
     EXPECT_EQ(RecordAllocator::LiveCount(), recordsBefore + 1);  // the detached record is not the world's
     EXPECT_TRUE(MessageLog->empty());
     RecordAllocator::Free(detached);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// A long seeded run
+
+// Creates and removes objects of every kind at random, with references between them that nobody clears, and checks
+// after every step that the grid holds only live records. Under the sanitizers a read of a freed record fails the run.
+class RandomRemovalRun {
+public:
+    explicit RandomRemovalRun(uint32_t seed) : rng_(seed) {}
+
+    uint32_t Draw(uint32_t n) { return static_cast<uint32_t>(rng_() % n); }
+
+    // A free hex inside the map, away from its edge; false when the draw found none.
+    bool FreeHex(HexPos& h) {
+        for (int32_t tries = 0; tries < 20; ++tries) {
+            const int32_t y = 2 + static_cast<int32_t>(Draw(20));
+            const int32_t x = MapGrid->rowFirstColumn[static_cast<size_t>(y)] + 2 + static_cast<int32_t>(Draw(18));
+            if (IsHexFree(x, y) && IsHexFree(x + 1, y)) {
+                h = {x, y};
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Every live object, in the table and off it.
+    static std::vector<tmapobject*> Live() {
+        std::vector<tmapobject*> all;
+        for (tmapobject& o : TableObjects()) all.push_back(&o);
+        for (tmapobject* o : OffTableObjects()) all.push_back(o);
+        return all;
+    }
+
+    tmapobject* Any() {
+        const std::vector<tmapobject*> all = Live();
+        return all.empty() ? nullptr : all[Draw(static_cast<uint32_t>(all.size()))];
+    }
+
+    // Points a few references of a random object at another, placed or not.
+    void Entangle() {
+        tmapobject* p = Any();
+        tmapobject* q = Any();
+        if (p == nullptr || q == nullptr || p->deadRecord) return;
+        switch (Draw(5)) {
+            case 0: p->actionTarget = q; break;
+            case 1: p->fireTarget = q; break;
+            case 2: p->transport = q; break;
+            case 3: {
+                OrderNode* node = AddOrder(*p, true);
+                node->letter = static_cast<uint8_t>("aEMlet"[Draw(6)]);
+                node->target = q;
+                break;
+            }
+            default:
+                if (tclovek* h = As<tclovek>(p)) {
+                    h->tendedBy = q;
+                    h->tamer = q;
+                    h->postX = -1;
+                    h->postY = q->id;
+                }
+                break;
+        }
+    }
+
+    std::mt19937 rng_;
+};
+
+TEST_F(ObjectRemovalTest, ASeededRunOfCreationsAndRemovalsLeavesNoTrace) {
+    for (const bool driversFirst : {false, true}) {
+        SCOPED_TRACE(driversFirst ? "drivers removed first" : "in number order");
+        RandomRemovalRun run(driversFirst ? 38u : 83u);
+        PlayerSide = 1;
+        for (int32_t step = 0; step < 500; ++step) {
+            SCOPED_TRACE(step);
+            GameRunning = run.Draw(2) == 0;
+            HexPos h{};
+            switch (run.Draw(9)) {
+                case 0:
+                    if (run.FreeHex(h)) Walker(h.x, h.y, 1 + static_cast<int32_t>(run.Draw(2)));
+                    break;
+                case 1:
+                    if (run.FreeHex(h)) {
+                        tclovek* driver = nullptr;
+                        DrivenVehicle(h.x, h.y, &driver);
+                        driver->placed = run.Draw(2) == 0;
+                        if (run.Draw(3) == 0) driver->cargoMaterial = Material::Artefact;
+                    }
+                    break;
+                case 2:
+                    if (run.FreeHex(h)) {
+                        tbuilding* b = PlacedBuilding(BuildingKind::Barracks, h.x, h.y);
+                        b->entrances.entries = {{1, 0}};
+                        b->ring.entries = {{-1, 0}, {0, -1}};
+                        const uint32_t n = run.Draw(4);
+                        for (uint32_t i = 0; i < n; ++i) {
+                            tclovek* inside = Walker(h.x, h.y, 1, false);
+                            inside->placed = true;
+                            PutInside(inside, b);
+                        }
+                        if (run.Draw(2) == 0) {
+                            tclovek* mason = Walker(h.x, h.y, 1, false);
+                            mason->placed = true;
+                            mason->container = b;
+                            b->mason = mason;
+                        }
+                    }
+                    break;
+                case 3:
+                    if (run.FreeHex(h)) {
+                        tcratecreate crate;
+                        crate.id = -1;
+                        crate.placed = true;
+                        crate.x = h.x;
+                        crate.y = h.y;
+                        crate.amount = 1 + static_cast<int32_t>(run.Draw(5));
+                        crate.material = static_cast<uint8_t>(1 + run.Draw(4));
+                        crate.timed = run.Draw(3) == 0;
+                        crate.placeLater = crate.timed && run.Draw(2) == 0;
+                        NewCrateObject(crate);
+                    }
+                    break;
+                case 4:
+                    if (run.FreeHex(h)) {
+                        tvehicle* behemoth = Vehicle(VehicleControl::Computer, 2, h.x, h.y);
+                        behemoth->vehicleType = VehicleType::Behemoth;
+                        behemoth->unitSize = 1;
+                        behemoth->weapon = PlainSightWeapon;
+                        RecomputeVehicleStats(*behemoth);
+                        Place(*behemoth);
+                        for (int32_t slot = 1; slot <= 9; ++slot) {
+                            tvehicle* turret = Vehicle(VehicleControl::Computer, 2, h.x, h.y);
+                            turret->parentVehicle() = behemoth;
+                            behemoth->turretSlots[slot] = turret;
+                        }
+                    }
+                    break;
+                case 5:
+                case 6: run.Entangle(); break;
+                default:
+                    if (tmapobject* o = run.Any()) RemoveGameObject(*o, run.Draw(2) == 0);
+                    break;
+            }
+            // The grid holds live records only.
+            const std::vector<tmapobject*> live = RandomRemovalRun::Live();
+            int32_t stale = 0;
+            ForEachHex([&](int32_t x, int32_t y) {
+                const tmapobject* o = MapCell(x, y).occupant;
+                if (o != nullptr && std::find(live.begin(), live.end(), o) == live.end()) ++stale;
+            });
+            ASSERT_EQ(stale, 0);
+        }
+        GameRunning = false;
+        ASSERT_GT(VisionTotal(), 0);  // the run left sight on the map to take away
+        if (driversFirst) {
+            for (tmapobject* o : RandomRemovalRun::Live()) {
+                const tvehicle* v = As<tvehicle>(o);
+                if (v == nullptr) continue;
+                if (tclovek* driver = v->driver.get()) RemoveGameObject(*driver, false);
+            }
+        }
+        for (tmapobject* o = run.Any(); o != nullptr; o = run.Any()) RemoveGameObject(*o, false);
+        EXPECT_EQ(OccupiedHexes(), 0);
+        EXPECT_EQ(VisionTotal(), 0);
+        ClearWorld();
+        MakeFlatMap(24, 24);
+        RebuildMovementData();
+    }
 }
 
 }  // namespace
