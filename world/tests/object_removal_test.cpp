@@ -156,7 +156,9 @@ TEST_F(ObjectRemovalTest, ADyingCharacterLeavesARecordOrUsesUpANumberAsEveryMach
         h->experience[2] = 1234;
         h->portrait = hooks_->CreatePortret(1);
         const int32_t oldNumber = h->id;
-        if (c.tableFull) ASSERT_NE(Put<tclovek>(ObjectTableSize, 3, 1, 1), nullptr);
+        if (c.tableFull) {
+            ASSERT_NE(Put<tclovek>(ObjectTableSize, 3, 1, 1), nullptr);
+        }
         const int32_t before = ObjectCount();
         hooks_->ClearCalls();
 
