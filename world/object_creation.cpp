@@ -16,6 +16,7 @@
 #include "world/ground_cover.h"
 #include "world/map_grid.h"
 #include "world/object_predicates.h"
+#include "world/object_removal.h"
 #include "world/object_table.h"
 #include "world/occupancy.h"
 #include "world/portraits.h"
@@ -279,7 +280,11 @@ RemoveGameObjectHook SetRemoveGameObjectHook(RemoveGameObjectHook hook) {
 }
 
 void RemoveGameObject(tmapobject& object) {
-    if (const RemoveGameObjectHook& hook = RemoveGameObjectSeam()) hook(object);
+    if (const RemoveGameObjectHook& hook = RemoveGameObjectSeam()) {
+        hook(object);
+        return;
+    }
+    RemoveGameObject(object, true);
 }
 
 tmapobject* NewGameObject(const tcreatehead& head, uint8_t kind, int32_t requested) {

@@ -17,7 +17,8 @@
 namespace world {
 
 // Removes a game object from the battlefield; dead-character records are kept. A new building removes what stands
-// on its footprint through it. Until the removal is installed it removes nothing. Returns the previous hook.
+// on its footprint through it. With no hook installed this is RemoveGameObject(object, true) of
+// world/object_removal.h; an installed hook replaces it (tests). Returns the previous hook.
 using RemoveGameObjectHook = std::function<void(tmapobject& object)>;
 RemoveGameObjectHook SetRemoveGameObjectHook(RemoveGameObjectHook hook);
 void RemoveGameObject(tmapobject& object);

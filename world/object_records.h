@@ -392,7 +392,7 @@ struct tclovek : tmapobject {
     uint8_t protectedIn = 0;
     int32_t taskDelay = 0;
     uint8_t remoteCount = 0;
-    Ref<tclovek> tamer;
+    ObjectRef tamer;  // the tamer: a human, or a mastodon whose rider tamed the creature
     int32_t leapState = 0;
     char speaker = 0;
     uint8_t voice = 0;

@@ -116,6 +116,15 @@ void ClearObjectChangedFlags() {
     for (tmapobject& object : TableObjects()) object.changed = false;
 }
 
+bool RestartObjectNumbering() {
+    if (!offTable.empty()) return false;
+    for (int32_t n = 1; n <= objectCount; ++n) {
+        if (slots[static_cast<size_t>(n)] != nullptr) return false;
+    }
+    objectCount = 0;
+    return true;
+}
+
 const std::forward_list<std::unique_ptr<tcorpse>>& CorpseList() {
     return corpses;
 }

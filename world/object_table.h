@@ -105,6 +105,10 @@ TableWalk TableObjects();
 // Clears the `changed` flag of every object in the table.
 void ClearObjectChangedFlags();
 
+// Starts the numbering again from 1 once the table and OffTableObjects are empty (clearing the world): ObjectCount
+// := 0. False, with nothing changed, while some object is left.
+bool RestartObjectNumbering();
+
 // Global state kept with the table.
 extern std::string LastPlacementError;  // the message of the last failed creation check
 extern bool GameStateLoading;           // a map or saved game is being read
