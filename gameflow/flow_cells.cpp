@@ -1,6 +1,7 @@
 #include "gameflow/flow_cells.h"
 
 #include "engine/blit_depth.h"
+#include "gameflow/game_state_file.h"
 #include "gameflow/main_definitions.h"
 
 namespace flow {
@@ -16,6 +17,8 @@ const core::StateCell flowCells[] = {
     {"GroundPakName", NotHashed, [] { GroundPakName.clear(); }, HashOf<GroundPakName>},
     // The water colour of the drawing, kept by the engine.
     {"WaterTintColor", NotHashed, [] { engine::WaterTintColor = 0; }, HashOf<engine::WaterTintColor>},
+    // Set only while a load finishes, as the world's loading flag is while it reads.
+    {"GameStateAfterLoad", Hashed, [] { GameStateAfterLoad = false; }, HashOf<GameStateAfterLoad>},
 };
 
 }  // namespace
