@@ -240,8 +240,7 @@ tmapobject* CreateCrate(DefinitionValues& d, GsFileKind fileKind) {
     if (d.crateTicks <= CrateCheckTicks && !world::CanCreateCrate(record)) return nullptr;
     tcrate* crate = world::NewCrateObject(record);
     if (crate != nullptr && d.crateTicks > 0) {
-        crate->appearTick() =
-            fileKind == GsFileKind::MissionMap ? d.crateTicks : world::CurrentTick + d.crateTicks;
+        crate->appearTick() = fileKind == GsFileKind::MissionMap ? d.crateTicks : world::CurrentTick + d.crateTicks;
     }
     return crate;
 }

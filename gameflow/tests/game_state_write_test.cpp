@@ -17,6 +17,7 @@
 #include "gameflow/game_state_file.h"
 #include "gameflow/main_definitions.h"
 #include "gameflow/node_file.h"
+#include "gameflow/object_sections.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/game_state_files.h"
 #include "world/game_state.h"
@@ -51,9 +52,11 @@ uint64_t EveryCellHash() {
 }
 
 // The hash of every cell once the terrain data that hangs on the landscape (walk classes, slopes, the remembered
-// ground) is rebuilt, as the game does after every load: what is derived from the landscape is prepared again.
+// ground) is rebuilt, as the game does after every load: what is derived from the landscape is prepared again. The
+// end of a load also finishes the objects (their values, the bases, the vision); so does this.
 uint64_t PreparedCellHash() {
     world::PrepareMapTerrain();
+    FinishObjectsAfterLoad();
     return EveryCellHash();
 }
 
@@ -163,9 +166,13 @@ TEST_F(WriteTest, TheTextOfASmallMap) {
               "EXTERNAL_NODES nodes.bin\r\n"
               "\r\n"
               "EXTERNAL_SECTORS sectors.bin\r\n"
+              "\r\n"
+              "NEW_UNITS\r\n"
+              "END_OF_NEW_UNITS\r\n"
               "\r\n");
     // The marker list sets the marker indexes again; the flag in the file is not read.
     MapCell(2, 0).markerIndex = 0;
+    FinishObjectsAfterLoad();  // as the load ends
     const uint64_t before = EveryCellHash();
     world::ResetWorldState();
     Load("small.txt", GsMode::Text);
