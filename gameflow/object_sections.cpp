@@ -37,6 +37,8 @@ constexpr int32_t CrateCheckTicks = 59;
 // Building kind 22 once had two more types of its own, now types 11 and 44.
 constexpr int32_t RenumberedBuildingKind = 22;
 constexpr int32_t MaxCrateMaterial = 4;
+constexpr int32_t MinPosition = -32768;
+constexpr int32_t MaxPosition = 32767;
 
 // The kind keyword of an entry and back.
 uint8_t KindKeyword(uint8_t kind) {
@@ -129,8 +131,10 @@ bool ReadDefinitionItem(GsReader& r, uint8_t k, DefinitionValues& d) {
         case kw::UNPLACED: d.head.placed = false; break;
         case kw::DEADUNIT: d.deadRecord = true; break;
         case kw::POS: {
-            d.head.x = r.ReadInt();
-            d.head.y = r.ReadInt();
+            // A position is a hex, or where a unit inside another is kept: the 16 bits of the positions the
+            // objects keep, so that no step from it runs past an integer.
+            d.head.x = ReadChecked(r, MinPosition, MaxPosition, kw::POS);
+            d.head.y = ReadChecked(r, MinPosition, MaxPosition, kw::POS);
             const int32_t dir = r.ReadInt();
             d.head.dir = static_cast<uint8_t>(dir >= 0 && dir <= 5 ? dir : 0);
             break;

@@ -517,6 +517,14 @@ TEST_F(ObjectSectionTest, ValuesOutsideTheirRangeAndMissingKeywords) {
     };
     const std::string noType = "Value 51 out of range 1.." + std::to_string(TestBuildingCount) + " for TYPE";
     const Case cases[] = {
+        {"a column no step may leave", human([](GameStateBuilder& b) {
+             b.Key(kw::POS).Ints({-2147483645, 3, 0});
+         }),
+         "Value -2147483645 out of range -32768..32767 for POS"},
+        {"a row no step may leave", human([](GameStateBuilder& b) {
+             b.Key(kw::POS).Ints({4, 40000, 0});
+         }),
+         "Value 40000 out of range -32768..32767 for POS"},
         {"side 9", human([](GameStateBuilder& b) { b.Key(kw::SIDE).Int(9); }), "Value 9 out of range 0..8 for SIDE"},
         {"side -1", human([](GameStateBuilder& b) { b.Key(kw::SIDE).Int(-1); }), "Value -1 out of range 0..8 for SIDE"},
         {"nation 4", human([](GameStateBuilder& b) { b.Key(kw::NATION).Int(4); }),
@@ -593,7 +601,9 @@ TEST_F(ObjectSectionTest, ValuesOutsideTheirRangeAndMissingKeywords) {
             } catch (const EGameStateError& e) {
                 EXPECT_EQ(e.Text(), c.error);
             }
-            if (!c.madeFirst) EXPECT_EQ(world::ObjectAt(1), nullptr);  // nothing was made of the entry
+            if (!c.madeFirst) {
+                EXPECT_EQ(world::ObjectAt(1), nullptr);  // nothing was made of the entry
+            }
             EXPECT_FALSE(world::GameStateLoading);
             EXPECT_FALSE(GameStateAfterLoad);
         }
