@@ -2,6 +2,7 @@
 
 #include "engine/blit_depth.h"
 #include "gameflow/area_sections.h"
+#include "gameflow/game_state_file.h"
 #include "gameflow/main_definitions.h"
 
 namespace flow {
@@ -19,6 +20,8 @@ const core::StateCell flowCells[] = {
     {"WaterTintColor", NotHashed, [] { engine::WaterTintColor = 0; }, HashOf<engine::WaterTintColor>},
     {"AreaListActive", Hashed, [] { AreaListActive = 0; }, HashOf<AreaListActive>},
     {"AreaListLast", Hashed, [] { AreaListLast = 0; }, HashOf<AreaListLast>},
+    // Set only while a load finishes, as the world's loading flag is while it reads.
+    {"GameStateAfterLoad", Hashed, [] { GameStateAfterLoad = false; }, HashOf<GameStateAfterLoad>},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "gameflow/main_definitions.h"
 #include "gameflow/map_sections.h"
 #include "gameflow/marker_sections.h"
+#include "gameflow/object_sections.h"
 #include "gameflow/side_sections.h"
 #include "platform/paths.h"
 #include "world/game_state.h"
@@ -38,6 +39,8 @@ const GsWriterSection writerSections[] = {
     {kw::SPECS, WriteSpecs, SpecCells},
     {kw::BASES, WriteBases, BaseCells},
     {kw::SEE_AREA, WriteSeeingPlaces, SeeingPlaceCells},
+    // The objects' cells go through a file once their game state does too.
+    {kw::NEW_UNITS, WriteObjectsSection, {}},
     {kw::AREAS, WriteAreas, AreaCells},
 };
 
@@ -54,6 +57,7 @@ const GsReaderSection readerSections[] = {
     {kw::SPECS, ReadSpecs, SpecCells},
     {kw::AREAS, ReadAreas, AreaCells},
     {kw::SEE_AREA, ReadSeeingPlaces, SeeingPlaceCells},
+    {kw::NEW_UNITS, ReadObjectsSection, {}},
 };
 
 const GsReaderSection* FindReaderSection(uint8_t keyword) {
@@ -63,16 +67,38 @@ const GsReaderSection* FindReaderSection(uint8_t keyword) {
     return nullptr;
 }
 
-// The world's loading flag, set for the whole read and cleared however it ends.
-class GameStateLoadingScope {
+// A flag set for the life of the scope and cleared however it ends.
+class FlagScope {
 public:
-    GameStateLoadingScope() { world::GameStateLoading = true; }
-    ~GameStateLoadingScope() { world::GameStateLoading = false; }
-    GameStateLoadingScope(const GameStateLoadingScope&) = delete;
-    GameStateLoadingScope& operator=(const GameStateLoadingScope&) = delete;
+    explicit FlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagScope() { flag_ = false; }
+    FlagScope(const FlagScope&) = delete;
+    FlagScope& operator=(const FlagScope&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// Frees the scratch records of a load's dropped game states when it goes, after the references are resolved or
+// when the load fails.
+class DroppedStatesRelease {
+public:
+    explicit DroppedStatesRelease(GsLoadContext& context) : context_(context) {}
+    ~DroppedStatesRelease() { Release(); }
+    DroppedStatesRelease(const DroppedStatesRelease&) = delete;
+    DroppedStatesRelease& operator=(const DroppedStatesRelease&) = delete;
+    void Release() {
+        for (world::tmapobject* record : context_.droppedStates) world::ReleaseObjectRecord(record);
+        context_.droppedStates.clear();
+    }
+
+private:
+    GsLoadContext& context_;
 };
 
 }  // namespace
+
+bool GameStateAfterLoad = false;
 
 int32_t GsCheckRange(const GsReader& reader, int32_t value, int32_t lo, int32_t hi, uint8_t keyword) {
     if (value < lo || value > hi) {
@@ -125,26 +151,32 @@ void WriteGameState(std::string_view folder, std::string_view fileName, GsMode f
 }
 
 void LoadGameStateFile(std::string_view folder, std::string_view fileName, GsMode form, GsFileKind kind) {
-    GameStateLoadingScope loading;
-    world::BaseList.clear();
-    world::PoolList.clear();
-    world::MapMarkerList.count = 0;
-
     GsReader reader(form);
-    reader.OpenRead(std::string(folder) + std::string(fileName));
-    GsLoadContext context{reader, std::string(folder), kind, false, {}, {}, {}};
-    for (uint8_t k = reader.ReadKeyword(); k != GsEndOfFile; k = reader.ReadKeyword()) {
-        if (const GsReaderSection* section = FindReaderSection(k)) {
-            section->read(context);
-            continue;
+    GsLoadContext context{reader, std::string(folder), kind, false, {}, {}, {}, {}};
+    DroppedStatesRelease dropped(context);
+    {
+        FlagScope loading(world::GameStateLoading);
+        world::BaseList.clear();
+        world::PoolList.clear();
+        world::MapMarkerList.count = 0;
+
+        reader.OpenRead(std::string(folder) + std::string(fileName));
+        for (uint8_t k = reader.ReadKeyword(); k != GsEndOfFile; k = reader.ReadKeyword()) {
+            if (const GsReaderSection* section = FindReaderSection(k)) {
+                section->read(context);
+                continue;
+            }
+            // The object section of the oldest maps is no longer read.
+            if (k == GsNotKeyword || k == kw::UNITS) reader.UnknownKeyword();
+            reader.UnexpectedKeyword(k);
         }
-        // The object section of the oldest maps is no longer read.
-        if (k == GsNotKeyword || k == kw::UNITS) reader.UnknownKeyword();
-        reader.UnexpectedKeyword(k);
+        context.refs.Resolve();
+        for (const std::function<void()>& step : context.afterRefs) step();
+        dropped.Release();
+        if (world::PlayerSide != 0) world::ViewingSide = static_cast<uint8_t>(world::SideTeam[world::PlayerSide]);
     }
-    context.refs.Resolve();
-    for (const std::function<void()>& step : context.afterRefs) step();
-    if (world::PlayerSide != 0) world::ViewingSide = static_cast<uint8_t>(world::SideTeam[world::PlayerSide]);
+    FlagScope afterLoad(GameStateAfterLoad);
+    FinishObjectsAfterLoad();
     reader.CloseRead();
 }
 

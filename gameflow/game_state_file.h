@@ -18,6 +18,7 @@
 #include "gameflow/gsformat/gs_mode.h"
 #include "gameflow/gsformat/gs_reader.h"
 #include "gameflow/gsformat/gs_writer.h"
+#include "world/object_records.h"
 
 namespace flow {
 
@@ -44,6 +45,9 @@ struct GsLoadContext {
     std::deque<world::ObjectRef> heldRefs;
     // Run in the order added once the references are resolved: they hand the held references on.
     std::vector<std::function<void()>> afterRefs;
+    // Scratch records that took the game state of objects whose creation failed; freed once the references of the
+    // file are resolved (some of those may point into them).
+    std::vector<world::tmapobject*> droppedStates;
 };
 
 struct GsWriterSection {
@@ -84,10 +88,14 @@ std::span<const GsReaderSection> GsReaderSections();
 // line, then the end of the file. The side files (the nodes, the screen sectors) go into the same folder.
 void WriteGameState(std::string_view folder, std::string_view fileName, GsMode form);
 
+// Set while a load finishes: the objects it made are put on the map and their derived values computed.
+extern bool GameStateAfterLoad;
+
 // Reads the game-state file folder + fileName of the game pack in the given form. While it reads, the world's
 // loading flag is set (also when the read fails); the base list and the map marker count start empty. After the last
 // section the references between objects are resolved and, when the player has a side, the viewing side becomes the
-// team that side's fog is shown as. A damaged file raises EGameStateError; "UNITS" and words that are no keyword
+// team that side's fog is shown as. Then, with the loading flag cleared and GameStateAfterLoad set, the objects are
+// finished (FinishObjectsAfterLoad). A damaged file raises EGameStateError; "UNITS" and words that are no keyword
 // at the top level are "Unknown keyword found", any other keyword that opens no section "Unexpected keyword '...'".
 void LoadGameStateFile(std::string_view folder, std::string_view fileName, GsMode form, GsFileKind kind);
 

@@ -39,6 +39,13 @@ void Unlink(tmapobject& record) {
     offTable.remove(&record);
 }
 
+// Puts the record at the end of the off-table list.
+void AppendOffTable(tmapobject* record) {
+    auto last = offTable.before_begin();
+    for (auto it = offTable.begin(); it != offTable.end(); ++it) last = it;
+    offTable.insert_after(last, record);
+}
+
 }  // namespace
 
 tmapobject* ObjectAt(int32_t n) {
@@ -77,6 +84,8 @@ tmapobject* NewNumberedRecord(uint8_t kind, int32_t requested) {
     if (*number > 0) {
         slots[static_cast<size_t>(*number)] = record;
         objectCount = std::max(objectCount, *number);
+    } else if (GameStateLoading) {
+        AppendOffTable(record);
     } else {
         offTable.push_front(record);
     }

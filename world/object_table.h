@@ -37,8 +37,9 @@ int32_t ObjectCount();
 std::optional<int32_t> ChooseObjectNumber(int32_t requested);
 
 // A new zero-filled record of the kind, numbered as ChooseObjectNumber says and entered: in its slot (ObjectCount
-// rises to its number when below), or at the head of OffTableObjects. Nil, with nothing allocated, when the number
-// is refused or the kind is not 1..4.
+// rises to its number when below), or at the head of OffTableObjects; while GameStateLoading is set at its end
+// instead, so that the list of a game-state file, written in list order, is read back in that order. Nil, with
+// nothing allocated, when the number is refused or the kind is not 1..4.
 tmapobject* NewNumberedRecord(uint8_t kind, int32_t requested);
 template <class T>
 T* NewNumberedRecord(int32_t requested) {
@@ -63,7 +64,7 @@ bool MoveToNewNumber(tmapobject& record);
 // False when it is 2000.
 bool UseUpObjectNumber();
 
-// The objects off the table, newest first.
+// The objects off the table, newest first (but those read from a game-state file, which keep the file's order).
 const std::forward_list<tmapobject*>& OffTableObjects();
 
 // A walk over the slots 1 .. ObjectCount (the count when the walk starts) that skips empty slots. Each slot is read

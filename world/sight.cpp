@@ -236,7 +236,10 @@ void SightSweep(tmapobject* object, int32_t x, int32_t y, int32_t k, int32_t ful
 void SightDisc(int32_t x, int32_t y, int32_t r, int32_t value, int32_t side) {
     if (!IsVisionTeam(side)) return;
     AddVisionAt(x, y, side, value);
-    for (int32_t ring = 1; ring <= r; ++ring) {
+    // No two hexes of a map lie farther apart than its widest row and its rows together, so a ring beyond that
+    // holds none of the map's hexes; a radius from a file or a script ends there instead of running on for ever.
+    const int32_t farthestRing = CellsPerRow + MaxMapRows;
+    for (int32_t ring = 1; ring <= std::min(r, farthestRing); ++ring) {
         WalkRing(x, y, ring, [&](int32_t hx, int32_t hy, int32_t, int32_t) { AddVisionAt(hx, hy, side, value); });
     }
 }

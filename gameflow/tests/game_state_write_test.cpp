@@ -18,6 +18,7 @@
 #include "gameflow/game_state_file.h"
 #include "gameflow/main_definitions.h"
 #include "gameflow/node_file.h"
+#include "gameflow/object_sections.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/game_state_files.h"
 #include "world/battle_flags.h"
@@ -57,9 +58,11 @@ uint64_t EveryCellHash() {
 }
 
 // The hash of every cell once the terrain data that hangs on the landscape (walk classes, slopes, the remembered
-// ground) is rebuilt, as the game does after every load: what is derived from the landscape is prepared again.
+// ground) is rebuilt, as the game does after every load: what is derived from the landscape is prepared again. The
+// end of a load also finishes the objects (their values, the bases, the vision); so does this.
 uint64_t PreparedCellHash() {
     world::PrepareMapTerrain();
+    FinishObjectsAfterLoad();
     return EveryCellHash();
 }
 
@@ -174,6 +177,7 @@ TEST_F(WriteTest, TheTextOfASmallMap) {
               "\r\n");
     // The marker list sets the marker indexes again; the flag in the file is not read.
     MapCell(2, 0).markerIndex = 0;
+    FinishObjectsAfterLoad();  // as the load ends
     const uint64_t before = EveryCellHash();
     world::ResetWorldState();
     Load("small.txt", GsMode::Text);

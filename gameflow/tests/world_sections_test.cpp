@@ -24,9 +24,12 @@
 #include "world/map_areas.h"
 #include "world/map_grid.h"
 #include "world/map_markers.h"
+#include "world/object_creation.h"
 #include "world/object_table.h"
+#include "world/rules_buildings.h"
 #include "world/seeing_places.h"
 #include "world/state_cells.h"
+#include "world/unit_stats.h"
 #include "world/world_hooks.h"
 
 namespace flow {
@@ -63,14 +66,28 @@ uint64_t WorldAndFlowHash() {
 
 class WorldSectionsTest : public fixtures::GameStateTest {
 protected:
-    // What a load starts from: a fresh world, but for the depot that the object section would bring.
+    // What a load starts from: a fresh world and the depot (which the object section of a whole file brings back).
     void ForgetAllButTheDepot() {
         world::ResetWorldState();
         core::ResetCells(FlowStateCells());
         world::CreateMapGrid(3, 2);
         MakeDepot();
     }
-    static world::tbuilding* MakeDepot() { return Put<world::tbuilding>(7, 2, 1, 1); }
+    // Made as the object section's reader makes it, unplaced, so that a load brings back the same record.
+    static world::tbuilding* MakeDepot() {
+        world::BuildingCount = 1;
+        world::DefBuildings.building[1].nation = 1;
+        world::DefBuildings.building[1].shape.entries = {{0, 0}};
+        world::tbuildingcreate b;
+        b.id = 7;
+        b.side = 2;
+        b.nation = 1;
+        b.lives = 1000;
+        b.buildingType = 1;
+        world::tbuilding* depot = world::NewBuildingObject(b);
+        EXPECT_NE(depot, nullptr);
+        return depot;
+    }
 
     // The tables changed from their resets in a few places, and an entry of every other section.
     static void FillWorldSections() {
@@ -112,8 +129,8 @@ protected:
         world::BaseList[0]->depot = world::As<world::tbuilding>(world::ObjectAt(7));
         world::BaseList[1]->side = 2, world::BaseList[1]->pool = world::PoolList[0].get();
 
-        world::NewSeeingPlace(3, 1, 0, 5, 40);
-        world::NewSeeingPlace(world::EverySideBit, 2, 1, 3, -1);
+        world::AddSeeingPlace(3, 1, 0, 5, 40);
+        world::AddSeeingPlace(world::EverySideBit, 2, 1, 3, -1);
 
         AreaListActive = 2;
         AreaListLast = 1;
@@ -124,6 +141,8 @@ protected:
         world::NewArea("", 0, false, world::NoAreaShortcut, 1, 1, 0, 2);
         for (int32_t n = 1; n <= 2; ++n) world::ComputeAreaBounds(n);
         world::PaintAllAreas();
+        // The bases and vision recounted, as the end of a load leaves them.
+        world::RecomputeAfterLoad();
     }
 };
 

@@ -441,5 +441,13 @@ TEST_F(SeeingPlaceTest, PlacesAreRemovedBySideAndCamerasTakeAwayTheRadiusTheyGav
     EXPECT_TRUE(AllCountersZero());
 }
 
+TEST_F(SeeingPlaceTest, AHugeTemporaryRadiusSeesTheWholeMapAndEnds) {
+    MakeFlatMap(12, 6);
+    AddSeeingPlace(2, 1, 0, INT32_MAX, 5);
+    for (const auto& [x, y] : {std::pair{1, 0}, std::pair{12, 5}, std::pair{8, 3}}) EXPECT_EQ(V(x, y, 2), 256);
+    RemoveSeeingPlace(2, 1, 0);
+    EXPECT_TRUE(AllCountersZero());
+}
+
 }  // namespace
 }  // namespace world

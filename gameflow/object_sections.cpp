@@ -1,0 +1,508 @@
+#include "gameflow/object_sections.h"
+
+#include <string>
+
+#include "gameflow/flow_hooks.h"
+#include "gameflow/gsformat/gs_keywords.h"
+#include "world/creation_checks.h"
+#include "world/game_state.h"
+#include "world/map_grid.h"
+#include "world/object_creation.h"
+#include "world/object_predicates.h"
+#include "world/object_table.h"
+#include "world/occupancy.h"
+#include "world/rules_buildings.h"
+#include "world/rules_people.h"
+#include "world/rules_shared_readers.h"
+#include "world/rules_sides.h"
+#include "world/rules_vehicles.h"
+#include "world/unit_stats.h"
+#include "world/world_hooks.h"
+
+namespace flow {
+namespace {
+
+using world::tbuilding;
+using world::tclovek;
+using world::tcrate;
+using world::tmapobject;
+using world::tvehicle;
+
+constexpr int32_t SectorsResetStatus = 428;
+constexpr int32_t ObjectsLoadingStatus = 426;
+// The speaker letter of a human whose definition names none.
+constexpr char DefaultSpeaker = 64;
+// A crate due more ticks ahead than this falls in later: its hex is not checked now.
+constexpr int32_t CrateCheckTicks = 59;
+// Building kind 22 once had two more types of its own, now types 11 and 44.
+constexpr int32_t RenumberedBuildingKind = 22;
+constexpr int32_t MaxCrateMaterial = 4;
+constexpr int32_t MinPosition = -32768;
+constexpr int32_t MaxPosition = 32767;
+
+// The kind keyword of an entry and back.
+uint8_t KindKeyword(uint8_t kind) {
+    switch (kind) {
+        case world::ObjectKind::Human: return kw::HUMAN;
+        case world::ObjectKind::Vehicle: return kw::VEHICLE;
+        case world::ObjectKind::Building: return kw::BUILDING;
+        default: return kw::CRATE;
+    }
+}
+
+uint8_t KindOfKeyword(uint8_t k) {
+    switch (k) {
+        case kw::HUMAN: return world::ObjectKind::Human;
+        case kw::VEHICLE: return world::ObjectKind::Vehicle;
+        case kw::BUILDING: return world::ObjectKind::Building;
+        case kw::CRATE: return world::ObjectKind::Crate;
+        default: return world::ObjectKind::None;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Writing
+
+void WriteIntItem(GsWriter& w, uint8_t k, int32_t value) {
+    w.WriteKeyword(k);
+    w.WriteInt(value);
+    w.NewLine();
+}
+
+void WriteIntsItem(GsWriter& w, uint8_t k, std::initializer_list<int32_t> values) {
+    w.WriteKeyword(k);
+    for (int32_t v : values) w.WriteInt(v);
+    w.NewLine();
+}
+
+// The ticks until the crate's tick value; -1 without one or once it has passed.
+int32_t CrateTicksAhead(const tcrate& crate) {
+    if (crate.appearTick() < 0 || crate.appearTick() < world::CurrentTick) return -1;
+    return crate.appearTick() - world::CurrentTick;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Reading
+
+// Every value a definition may hold, whatever the kind: the reader takes every item into its place and the kind
+// chooses the record it creates from.
+struct DefinitionValues {
+    world::tcreatehead head;
+    bool deadRecord = false;
+    world::thumancreate human;
+    int32_t voice = 0;
+    world::tvehiclecreate vehicle;
+    world::tbuildingcreate building;
+    world::tcratecreate crate;
+    int32_t crateTicks = 0;
+};
+
+void SetDefinitionStartValues(DefinitionValues& d, int32_t number) {
+    d.head.id = number;
+    d.head.placed = true;
+    d.human.speaker = DefaultSpeaker;
+    d.human.lastMission = world::CurrentMission;
+    d.crate.material = world::Material::Cans;
+}
+
+int32_t ReadChecked(GsReader& r, int32_t lo, int32_t hi, uint8_t keyword) {
+    return GsCheckRange(r, r.ReadInt(), lo, hi, keyword);
+}
+
+void ReadFour(GsReader& r, world::IndexedArray<int32_t, 1, 4>& values) {
+    for (int32_t& v : values) v = r.ReadInt();
+}
+
+int32_t ReadBuildingType(GsReader& r) {
+    int32_t type = ReadChecked(r, 1, world::BuildingCount, kw::TYPE);
+    if (world::BuildingKindOf(type) == RenumberedBuildingKind) {
+        if (type == 13) type = 11;
+        if (type == 46) type = 44;
+    }
+    return type;
+}
+
+// One item of DEFINITION; false at END_OF_DEFINITION.
+bool ReadDefinitionItem(GsReader& r, uint8_t k, DefinitionValues& d) {
+    world::thumancreate& h = d.human;
+    switch (k) {
+        case kw::END_OF_DEFINITION: return false;
+        case kw::IDENT: d.head.ident = r.ReadString(); break;
+        case kw::UNPLACED: d.head.placed = false; break;
+        case kw::DEADUNIT: d.deadRecord = true; break;
+        case kw::POS: {
+            // A position is a hex, or where a unit inside another is kept: the 16 bits of the positions the
+            // objects keep, so that no step from it runs past an integer.
+            d.head.x = ReadChecked(r, MinPosition, MaxPosition, kw::POS);
+            d.head.y = ReadChecked(r, MinPosition, MaxPosition, kw::POS);
+            const int32_t dir = r.ReadInt();
+            d.head.dir = static_cast<uint8_t>(dir >= 0 && dir <= 5 ? dir : 0);
+            break;
+        }
+        case kw::SIDE: d.head.side = static_cast<uint8_t>(ReadChecked(r, 0, world::MaxSide, kw::SIDE)); break;
+        case kw::NATION: d.head.nation = static_cast<uint8_t>(ReadChecked(r, 0, world::MaxNation, kw::NATION)); break;
+        case kw::HP: d.head.lives = r.ReadInt(); break;
+        case kw::NAME: h.name = r.ReadString(); break;
+        case kw::SEX: h.gender = static_cast<uint8_t>(r.ReadInt()); break;
+        case kw::ATTR:
+            h.attributes[1] = r.ReadInt();
+            h.attributes[2] = r.ReadInt();
+            break;
+        case kw::CLASS: h.humanClass = static_cast<uint8_t>(ReadChecked(r, 1, world::MaxClass, kw::CLASS)); break;
+        case kw::IMPORTANCE: h.importance = static_cast<uint8_t>(r.ReadInt()); break;
+        case kw::GALERY:
+            h.faceSource = world::FaceSource::Gallery;
+            h.galleryName = r.ReadString();
+            h.faceIndex = r.ReadInt();
+            break;
+        case kw::LAST_MISSION: h.lastMission = r.ReadInt(); break;
+        case kw::BSKILLS: ReadFour(r, h.baseSkills); break;
+        case kw::EXPERIENCES:
+            ReadFour(r, h.skills);
+            h.skillsAreExperience = true;
+            break;
+        case kw::SKILLS:  // older files: experience values alone
+            ReadFour(r, h.skills);
+            h.baseSkills.Fill(0);
+            h.skillsAreExperience = true;
+            break;
+        case kw::AGGRESSIVITY: h.aggressivity = r.ReadInt(); break;
+        case kw::SPEAKER: h.speaker = r.ReadChar(); break;
+        case kw::VOICE: d.voice = r.ReadInt(); break;
+        case kw::CRAWL: h.crawl = true; break;
+        case kw::RANDOM_SEED: h.faceSeed = r.ReadInt(); break;
+        // The colours and the face come from the creation.
+        case kw::COLORS:
+            r.ReadInt();
+            r.ReadInt();
+            break;
+        case kw::COLOR_CODE: r.ReadString(); break;
+        case kw::FACE: r.ReadInt(); break;
+        case kw::STATE: r.ReadInt(); break;  // older files
+        case kw::CHASSIS: d.vehicle.chassis = ReadChecked(r, 1, world::MaxChassis, kw::CHASSIS); break;
+        case kw::COMBINATION:
+            d.vehicle.engine = ReadChecked(r, 1, world::MaxEngine, kw::COMBINATION);
+            d.vehicle.control = ReadChecked(r, 1, world::MaxControl, kw::COMBINATION);
+            d.vehicle.weapon = ReadChecked(r, 0, world::MaxWeapon, kw::COMBINATION);
+            break;
+        case kw::TYPE: d.building.buildingType = ReadBuildingType(r); break;
+        case kw::LEVEL: d.building.level = static_cast<uint8_t>(r.ReadInt()); break;
+        case kw::BASE: d.building.baseNumber = static_cast<int16_t>(r.ReadInt()); break;
+        case kw::PARAMS:
+            d.building.labPartA = static_cast<uint8_t>(r.ReadInt());
+            d.building.labPartB = static_cast<uint8_t>(r.ReadInt());
+            break;
+        case kw::SIZE:
+            d.crate.amount = r.ReadInt();
+            d.crateTicks = r.ReadInt();
+            break;
+        case kw::CRATE_TYPE:
+            d.crate.material = static_cast<uint8_t>(ReadChecked(r, 1, MaxCrateMaterial, kw::CRATE_TYPE));
+            break;
+        case kw::HUMAN:
+        case kw::VEHICLE:
+        case kw::BUILDING:
+        case kw::CRATE: break;  // the kind part opens; its items are read as they come
+        case GsEndOfFile: r.KeywordExpected("END_OF_DEFINITION");
+        case GsNotKeyword: r.UnknownKeyword();
+        default: r.UnexpectedKeyword(k);
+    }
+    return true;
+}
+
+tmapobject* CreateHuman(DefinitionValues& d) {
+    world::thumancreate& record = d.human;
+    static_cast<world::tcreatehead&>(record) = d.head;
+    if (!world::CanCreateHuman(record)) return nullptr;
+    tclovek* human = world::NewHumanObject(record, d.deadRecord);
+    // The creation gives a human without a voice one of its own; the file's voice is the one it had.
+    if (human != nullptr && d.voice != 0) human->voice = static_cast<uint8_t>(d.voice);
+    return human;
+}
+
+tmapobject* CreateVehicle(DefinitionValues& d) {
+    world::tvehiclecreate& record = d.vehicle;
+    static_cast<world::tcreatehead&>(record) = d.head;
+    if (!world::CanCreateVehicle(record)) return nullptr;
+    return world::NewVehicleObject(record);
+}
+
+tmapobject* CreateBuilding(DefinitionValues& d) {
+    world::tbuildingcreate& record = d.building;
+    static_cast<world::tcreatehead&>(record) = d.head;
+    int32_t messageId = 0;
+    if (!world::CanCreateBuilding(record, true, messageId, true)) return nullptr;
+    return world::NewBuildingObject(record);
+}
+
+tmapobject* CreateCrate(DefinitionValues& d, GsFileKind fileKind) {
+    world::tcratecreate& record = d.crate;
+    static_cast<world::tcreatehead&>(record) = d.head;
+    // A crate off the map waits to fall in, and one that is due falls in when its tick comes.
+    record.placeLater = !record.placed;
+    record.timed = d.crateTicks > 0 || record.placeLater;
+    if (d.crateTicks <= CrateCheckTicks && !world::CanCreateCrate(record)) return nullptr;
+    tcrate* crate = world::NewCrateObject(record);
+    if (crate != nullptr && d.crateTicks > 0) {
+        crate->appearTick() = fileKind == GsFileKind::MissionMap ? d.crateTicks : world::CurrentTick + d.crateTicks;
+    }
+    return crate;
+}
+
+// The table's objects leave the map grid before they are freed: the grid keeps plain pointers to its occupants.
+void EmptyObjectTable() {
+    if (world::tmapgrid* grid = world::MapGrid) {
+        world::ForEachHex(*grid, [](int32_t x, int32_t y) {
+            world::tmapcell& cell = world::MapCell(x, y);
+            const tmapobject* o = cell.occupant;
+            if (o != nullptr && world::ObjectAt(o->id) == o) cell.occupant = nullptr;
+        });
+    }
+    for (int32_t n = 1; n <= world::ObjectTableSize; ++n) world::ReleaseObjectRecord(world::ObjectAt(n));
+}
+
+// Reads one UNIT entry after its keyword; gives the keyword that follows it.
+uint8_t ReadUnitEntry(GsLoadContext& c) {
+    GsReader& r = c.reader;
+    const int32_t number = r.ReadInt();
+    const uint8_t word = r.ReadKeyword();
+    const uint8_t kind = KindOfKeyword(word);
+    if (kind == world::ObjectKind::None) {
+        if (r.Mode() == GsMode::Binary) {
+            if (word == GsNotKeyword) r.UnknownKeyword();
+            r.UnexpectedKeyword(word);
+        }
+        // An entry of a kind this game does not know: every word up to the next entry.
+        uint8_t k = word;
+        while (k != kw::UNIT && k != kw::END_OF_NEW_UNITS && k != GsEndOfFile) k = r.ReadKeyword();
+        return k;
+    }
+    tmapobject* object = ReadObjectDefinition(c, number, kind);
+    ReadObjectState(c, object, kind);
+    return r.ReadKeyword();
+}
+
+// One item of GAME_STATE.
+void ReadObjectStateItem(GsLoadContext& c, tmapobject& /*object*/, uint8_t k) {
+    // The items of the common part, of the kind parts and of the order queue come here.
+    c.reader.UnexpectedKeyword(k);
+}
+
+tmapobject* NewScratchRecord(uint8_t kind) {
+    switch (kind) {
+        case world::ObjectKind::Human: return world::NewDetachedRecord<tclovek>();
+        case world::ObjectKind::Vehicle: return world::NewDetachedRecord<tvehicle>();
+        case world::ObjectKind::Building: return world::NewDetachedRecord<tbuilding>();
+        default: return world::NewDetachedRecord<tcrate>();
+    }
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------------------------
+// Writing
+
+void WriteHumanDefinition(GsWriteContext& c, const tclovek& h) {
+    GsWriter& w = c.writer;
+    w.WriteKeywordLine(kw::HUMAN);
+    w.Indent();
+    w.WriteKeyword(kw::NAME);
+    w.WriteString(h.name.str());
+    w.NewLine();
+    WriteIntItem(w, kw::SEX, h.gender);
+    WriteIntsItem(w, kw::ATTR, {h.attributes[1], h.attributes[2]});
+    WriteIntItem(w, kw::CLASS, h.humanClass);
+    if (h.importance > 0) WriteIntItem(w, kw::IMPORTANCE, h.importance);
+    if (h.faceSource == world::FaceSource::Gallery) {
+        w.WriteKeyword(kw::GALERY);
+        w.WriteString(h.galleryName);
+        w.WriteInt(h.faceIndex);
+        w.NewLine();
+    }
+    if (h.lastMission != 0) WriteIntItem(w, kw::LAST_MISSION, h.lastMission);
+    WriteIntsItem(w, kw::BSKILLS, {h.baseSkill[1], h.baseSkill[2], h.baseSkill[3], h.baseSkill[4]});
+    WriteIntsItem(w, kw::EXPERIENCES, {h.experience[1], h.experience[2], h.experience[3], h.experience[4]});
+    WriteIntsItem(w, kw::COLORS, {h.skinColor, h.hairColor});
+    w.WriteKeyword(kw::COLOR_CODE);
+    w.WriteString(h.headCode.str());
+    w.NewLine();
+    WriteIntItem(w, kw::FACE, h.faceIndex);
+    if (h.aggressivity != 0) WriteIntItem(w, kw::AGGRESSIVITY, h.aggressivity);
+    w.WriteKeyword(kw::SPEAKER);
+    w.WriteString(std::string(1, h.speaker));
+    w.NewLine();
+    if (h.voice != 0) WriteIntItem(w, kw::VOICE, h.voice);
+    if (h.crawl) w.WriteKeywordLine(kw::CRAWL);
+    WriteIntItem(w, kw::RANDOM_SEED, h.faceSeed);
+    w.Unindent();
+}
+
+void WriteVehicleDefinition(GsWriteContext& c, const tvehicle& v) {
+    GsWriter& w = c.writer;
+    w.WriteKeywordLine(kw::VEHICLE);
+    w.Indent();
+    // The mastodon is kept as a chassis of its own; the file names the chassis of the rules, as a creation does.
+    WriteIntItem(w, kw::CHASSIS, v.chassis == world::MastodonChassis ? world::MastodonChassisInRules : v.chassis);
+    WriteIntsItem(w, kw::COMBINATION, {v.engine, v.control, v.weapon});
+    w.Unindent();
+}
+
+void WriteBuildingDefinition(GsWriteContext& c, const tbuilding& b) {
+    GsWriter& w = c.writer;
+    w.WriteKeywordLine(kw::BUILDING);
+    w.Indent();
+    w.WriteKeyword(kw::TYPE);
+    w.WriteInt(b.buildingType);
+    w.WriteKeyword(kw::LEVEL);
+    w.WriteInt(b.level);
+    w.WriteKeyword(kw::BASE);
+    w.WriteInt(b.baseNumber);
+    if (b.isLab) {
+        w.WriteKeyword(kw::PARAMS);
+        w.WriteInt(b.labPartA);
+        w.WriteInt(b.labPartB);
+    }
+    w.NewLine();
+    w.Unindent();
+}
+
+void WriteCrateDefinition(GsWriteContext& c, const tcrate& crate) {
+    GsWriter& w = c.writer;
+    w.WriteKeywordLine(kw::CRATE);
+    w.Indent();
+    w.WriteKeyword(kw::SIZE);
+    w.WriteInt(crate.amount());
+    w.WriteInt(CrateTicksAhead(crate));
+    w.WriteKeyword(kw::CRATE_TYPE);
+    w.WriteInt(crate.material);
+    w.NewLine();
+    w.Unindent();
+}
+
+void WriteObjectState(GsWriteContext& c, const tmapobject& /*object*/) {
+    GsWriter& w = c.writer;
+    w.WriteKeywordLine(kw::GAME_STATE);
+    w.Indent();
+    // The items of the common part, then the kind's state part, come here.
+    w.Unindent();
+    w.WriteKeywordLine(kw::END_OF_GAME_STATE);
+}
+
+void WriteObject(GsWriteContext& c, const tmapobject& o) {
+    GsWriter& w = c.writer;
+    const uint8_t kind = world::AllocatedKind(o);
+    WriteIntItem(w, kw::UNIT, o.id);
+    w.Indent();
+    w.WriteKeywordLine(KindKeyword(kind));
+    w.WriteKeywordLine(kw::DEFINITION);
+    w.Indent();
+    if (!o.ident.empty()) {
+        w.WriteKeyword(kw::IDENT);
+        w.WriteString(o.ident.str());
+        w.NewLine();
+    }
+    if (!o.placed || o.activity == world::OffGridActivity) w.WriteKeywordLine(kw::UNPLACED);
+    if (o.deadRecord) w.WriteKeywordLine(kw::DEADUNIT);
+    WriteIntsItem(w, kw::POS, {o.x, o.y, o.dir});
+    WriteIntItem(w, kw::SIDE, o.side);
+    WriteIntItem(w, kw::NATION, o.nation);
+    WriteIntItem(w, kw::HP, o.lives);
+    switch (kind) {
+        case world::ObjectKind::Human: WriteHumanDefinition(c, static_cast<const tclovek&>(o)); break;
+        case world::ObjectKind::Vehicle: WriteVehicleDefinition(c, static_cast<const tvehicle&>(o)); break;
+        case world::ObjectKind::Building: WriteBuildingDefinition(c, static_cast<const tbuilding&>(o)); break;
+        default: WriteCrateDefinition(c, static_cast<const tcrate&>(o)); break;
+    }
+    w.Unindent();
+    w.WriteKeywordLine(kw::END_OF_DEFINITION);
+    WriteObjectState(c, o);
+    w.Unindent();
+}
+
+void WriteObjectsSection(GsWriteContext& c) {
+    GsWriter& w = c.writer;
+    w.WriteKeywordLine(kw::NEW_UNITS);
+    w.Indent();
+    for (const tmapobject& o : world::TableObjects()) WriteObject(c, o);
+    for (const tmapobject* o : world::OffTableObjects()) WriteObject(c, *o);
+    w.Unindent();
+    w.WriteKeywordLine(kw::END_OF_NEW_UNITS);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Reading
+
+void ReadObjectsSection(GsLoadContext& c) {
+    GsReader& r = c.reader;
+    ScreenSectorHooks& sectors = CurrentScreenSectorHooks();
+    if (!sectors.SectorsReady()) {
+        ShowLoadingStatus(SectorsResetStatus);
+        sectors.FreeSectorsAndReset();
+    }
+    ShowLoadingStatus(ObjectsLoadingStatus);
+    EmptyObjectTable();
+    uint8_t k = r.ReadKeyword();
+    while (k != kw::END_OF_NEW_UNITS) {
+        switch (k) {
+            case kw::UNIT: k = ReadUnitEntry(c); break;
+            case GsEndOfFile: r.KeywordExpected("END_OF_NEW_UNITS");
+            case GsNotKeyword: r.UnknownKeyword();
+            default: r.UnexpectedKeyword(k);
+        }
+    }
+}
+
+tmapobject* ReadObjectDefinition(GsLoadContext& c, int32_t number, uint8_t kind) {
+    GsReader& r = c.reader;
+    if (r.ReadKeyword() != kw::DEFINITION) r.KeywordExpected("DEFINITION");
+    DefinitionValues d;
+    SetDefinitionStartValues(d, number);
+    while (ReadDefinitionItem(r, r.ReadKeyword(), d)) {
+    }
+    switch (kind) {
+        case world::ObjectKind::Human: return CreateHuman(d);
+        case world::ObjectKind::Vehicle: return CreateVehicle(d);
+        case world::ObjectKind::Building: return CreateBuilding(d);
+        default: return CreateCrate(d, c.kind);
+    }
+}
+
+void ReadObjectState(GsLoadContext& c, tmapobject* object, uint8_t kind) {
+    GsReader& r = c.reader;
+    if (r.ReadKeyword() != kw::GAME_STATE) r.KeywordExpected("GAME_STATE");
+    if (object == nullptr) {
+        // Read into a record of no table, so that the file goes on; the references into it resolve before it goes.
+        object = NewScratchRecord(kind);
+        c.droppedStates.push_back(object);
+    }
+    if (tvehicle* vehicle = world::As<tvehicle>(object)) vehicle->driverLockTick = 0;
+    for (uint8_t k = r.ReadKeyword(); k != kw::END_OF_GAME_STATE; k = r.ReadKeyword()) {
+        switch (k) {
+            case GsEndOfFile: r.KeywordExpected("END_OF_GAME_STATE");
+            case GsNotKeyword: r.UnknownKeyword();
+            default: ReadObjectStateItem(c, *object, k);
+        }
+    }
+}
+
+void FinishObjectsAfterLoad() {
+    world::WorldHooks& hooks = world::CurrentWorldHooks();
+    for (tmapobject& o : world::TableObjects()) {
+        tclovek* human = world::As<tclovek>(&o);
+        if (human == nullptr) continue;
+        if (human->placed && !human->container) world::PutOnMap(*human, true);
+        world::RecomputeHumanStats(*human);
+    }
+    for (tmapobject& o : world::TableObjects()) {
+        tvehicle* vehicle = world::As<tvehicle>(&o);
+        if (vehicle == nullptr) continue;
+        world::RecomputeVehicleStats(*vehicle);
+        hooks.recolor_vehicle_palettes(*vehicle);
+    }
+    for (tmapobject& o : world::TableObjects()) {
+        if (tbuilding* building = world::As<tbuilding>(&o)) world::RecomputeBuildingStats(*building);
+    }
+    world::RecomputeAfterLoad();
+}
+
+}  // namespace flow

@@ -1,0 +1,686 @@
+// The objects of a game-state file: units written with their definitions, read back through the creation checks and
+// the creation of their kind into a cleared world, the values the reader turns (old items, renumbered building
+// types, crate ticks), the refused values of damaged files and what a load finishes at its end.
+#include "gameflow/object_sections.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/state_table.h"
+#include "gameflow/flow_cells.h"
+#include "gameflow/game_state_file.h"
+#include "gameflow/gsformat/gs_error.h"
+#include "gameflow/gsformat/gs_keywords.h"
+#include "tests/fixtures/bytes.h"
+#include "tests/fixtures/game_state_files.h"
+#include "world/creation_checks.h"
+#include "world/game_state.h"
+#include "world/map_grid.h"
+#include "world/object_creation.h"
+#include "world/object_predicates.h"
+#include "world/object_table.h"
+#include "world/rules_buildings.h"
+#include "world/rules_people.h"
+#include "world/rules_vehicles.h"
+#include "world/skills.h"
+
+namespace flow {
+namespace {
+
+using fixtures::GameStateBuilder;
+using world::ObjectAt;
+using world::tbuilding;
+using world::tclovek;
+using world::tcrate;
+using world::tvehicle;
+
+constexpr GsMode UnitFileForms[] = {GsMode::Text, GsMode::Binary};
+
+const char* UnitFormName(GsMode form) {
+    return form == GsMode::Text ? "text" : "binary";
+}
+
+std::string FileOf(GsMode form) {
+    return form == GsMode::Text ? "units.txt" : "units.bin";
+}
+
+// Building types of this world: type t is of kind t - 1, but type 13, of kind 22 (the kind whose old types 13 and
+// 46 are now 11 and 44). Type 7 is a lab, type 10 the lab part its nation builds by default.
+constexpr int32_t LabType = 7;
+constexpr int32_t DefaultLabPart = 10;
+constexpr int32_t TestBuildingCount = 50;
+
+class ObjectSectionTest : public fixtures::GameStateTest {
+protected:
+    void SetUp() override {
+        GameStateTest::SetUp();
+        hooks_ = &RecordHooks();
+        hooks_->gallerySizes["faces"] = 3;
+        Scenery();
+        Sectors();
+        SetRules();
+        MakeFlatMap(10, 8);
+    }
+
+    // The rules the objects are made from; the world reset empties them.
+    static void SetRules() {
+        using world::DefBuildings;
+        world::SkillCount = 4;
+        for (int32_t c = 1; c <= world::MaxClass; ++c) world::DefHuman.humanClass[c].classType = c <= 4 ? c : 1;
+        world::BuildingCount = TestBuildingCount;
+        for (int32_t type = 1; type <= TestBuildingCount; ++type) {
+            DefBuildings.building[type].nation = 1;
+            DefBuildings.building[type].kind = type - 1;
+            DefBuildings.building[type].shape.entries = {{0, 0}};
+            DefBuildings.building[type].defence = 100;
+        }
+        DefBuildings.building[13].kind = 22;
+        for (int32_t chassis = 1; chassis <= 30; ++chassis) {
+            world::DefVehicles.chassis[chassis].vehicleType = world::VehicleType::Combined;
+            world::DefVehicles.chassis[chassis].unitSize = 1;
+        }
+    }
+
+    // What a load starts from: a fresh world with the same rules and fakes.
+    void ForgetEverything() {
+        world::ResetWorldState();
+        core::ResetCells(FlowStateCells());
+        world::SetWorldHooks(hooks_);
+        world::SetPortraits(hooks_);
+        SetRules();
+    }
+
+    // A hex of the map: column i of row y, counted from the row's first column.
+    static std::pair<int32_t, int32_t> Hex(int32_t i, int32_t y) {
+        return {world::MapGrid->rowFirstColumn[static_cast<size_t>(y)] + i, y};
+    }
+
+    template <class Record>
+    static void At(Record& r, int32_t i, int32_t y) {
+        const auto [x, row] = Hex(i, y);
+        r.x = x;
+        r.y = row;
+    }
+
+    static tclovek* MakeHuman(world::thumancreate& r) {
+        EXPECT_TRUE(world::CanCreateHuman(r)) << world::LastPlacementError;
+        tclovek* human = world::NewHumanObject(r, false);
+        EXPECT_NE(human, nullptr);
+        return human;
+    }
+
+    // A soldier of side 1 standing at column 3 of row 3.
+    static world::thumancreate SoldierRecord() {
+        world::thumancreate r;
+        r.placed = true;
+        At(r, 3, 3);
+        r.side = 1;
+        r.nation = 1;
+        r.lives = 900;
+        r.name = "Ann Lee";
+        r.gender = world::Gender::Female;
+        r.humanClass = 1;
+        r.attributes[1] = 11;
+        r.attributes[2] = 12;
+        r.speaker = 'A';
+        return r;
+    }
+
+    static tcrate* MakeCrate(int32_t number, int32_t i, int32_t y, int32_t amount, uint8_t material) {
+        world::tcratecreate r;
+        r.id = number;
+        r.placed = true;
+        At(r, i, y);
+        r.amount = amount;
+        r.material = material;
+        EXPECT_TRUE(world::CanCreateCrate(r)) << world::LastPlacementError;
+        return world::NewCrateObject(r);
+    }
+
+    // One object of each kind in the table, and three crates off it.
+    void MakeObjectsOfEveryKind() {
+        world::CurrentTick = 700;
+        world::thumancreate h = SoldierRecord();
+        h.ident = "Hero";
+        h.faceSource = world::FaceSource::Gallery;
+        h.galleryName = "faces";
+        h.faceIndex = 2;
+        h.crawl = true;
+        h.importance = 5;
+        h.aggressivity = -7;
+        h.baseSkills[2] = 3;
+        h.skills = {};
+        h.skills[1] = 4;
+        h.skills[3] = 2;
+        hooks_->voice = 0;
+        MakeHuman(h);
+
+        world::tvehiclecreate v;
+        v.placed = true;
+        At(v, 6, 3);
+        v.dir = 4;
+        v.side = 2;
+        v.nation = 3;
+        v.lives = 750;
+        v.chassis = 3;
+        v.engine = world::EngineKind::Combustion;
+        v.control = world::VehicleControl::Computer;
+        v.weapon = 20;
+        v.energyStore = 50;
+        ASSERT_TRUE(world::CanCreateVehicle(v)) << world::LastPlacementError;
+        ASSERT_NE(world::NewVehicleObject(v), nullptr);
+
+        world::tbuildingcreate b;
+        b.placed = true;
+        At(b, 4, 5);
+        b.dir = 1;
+        b.side = 1;
+        b.nation = 1;
+        b.lives = 800;
+        b.buildingType = LabType;
+        b.level = 2;
+        b.labPartA = 21;
+        int32_t message = 0;
+        ASSERT_TRUE(world::CanCreateBuilding(b, true, message, true)) << world::LastPlacementError;
+        ASSERT_NE(world::NewBuildingObject(b), nullptr);
+
+        world::tcratecreate timed;
+        timed.id = 9;
+        At(timed, 7, 5);
+        timed.amount = 4;
+        timed.material = world::Material::Oil;
+        timed.timed = true;
+        timed.placeLater = true;
+        ASSERT_NE(world::NewCrateObject(timed), nullptr);
+
+        for (int32_t n = 1; n <= 3; ++n) MakeCrate(world::OffTableNumber, n, 6, n, static_cast<uint8_t>(n));
+    }
+
+    // The amounts of the off-table crates in list order.
+    static std::vector<int32_t> OffTableAmounts() {
+        std::vector<int32_t> amounts;
+        for (const world::tmapobject* o : world::OffTableObjects()) amounts.push_back(world::As<tcrate>(o)->amount());
+        return amounts;
+    }
+
+    // The text of the NEW_UNITS section of a text file.
+    static std::string UnitsSection(const std::string& text) {
+        const size_t begin = text.find("NEW_UNITS\r\n");
+        const size_t end = text.find("END_OF_NEW_UNITS\r\n");
+        if (begin == std::string::npos || end == std::string::npos) return "";
+        return text.substr(begin, end - begin + 18);
+    }
+
+    // A map of 10 x 8 hexes and the NEW_UNITS section holding the entries given.
+    static GameStateBuilder MapWithUnits(const std::function<void(GameStateBuilder&)>& entries) {
+        GameStateBuilder b;
+        b.Key(kw::MAIN_DEFINITIONS).Key(kw::SIZE).Ints({10, 8}).Key(kw::END_OF_MAIN_DEFINITIONS).Line();
+        b.Key(kw::NEW_UNITS).Line();
+        entries(b);
+        b.Key(kw::END_OF_NEW_UNITS).Line();
+        return b;
+    }
+
+    // A UNIT entry of the kind whose definition holds the items given, and an empty game state.
+    static std::function<void(GameStateBuilder&)> Entry(int32_t number, uint8_t kindWord,
+                                                        const std::function<void(GameStateBuilder&)>& items) {
+        return [=](GameStateBuilder& b) {
+            b.Key(kw::UNIT).Int(number).Line().Key(kindWord).Key(kw::DEFINITION).Line();
+            items(b);
+            b.Key(kw::END_OF_DEFINITION).Key(kw::GAME_STATE).Key(kw::END_OF_GAME_STATE).Line();
+        };
+    }
+
+    // The items of a placed soldier of side 1 at column i of row 3 (a 10 x 8 map: row 3 starts at column 1).
+    static void SoldierItems(GameStateBuilder& b, int32_t column = 4) {
+        b.Key(kw::POS).Ints({column, 3, 2}).Key(kw::SIDE).Int(1).Key(kw::NATION).Int(1).Key(kw::HP).Int(1000).Line();
+        b.Key(kw::HUMAN)
+            .Key(kw::NAME)
+            .Str("Bo")
+            .Key(kw::SEX)
+            .Int(1)
+            .Key(kw::CLASS)
+            .Int(1)
+            .Key(kw::ATTR)
+            .Ints({10, 9})
+            .Line();
+    }
+
+    fixtures::RecordingWorldHooks* hooks_ = nullptr;
+};
+
+TEST_F(ObjectSectionTest, WrittenReadIntoAClearedWorldAndWrittenAgainIsTheSameFile) {
+    for (GsMode form : UnitFileForms) {
+        SCOPED_TRACE(UnitFormName(form));
+        ForgetEverything();
+        MakeFlatMap(10, 8);
+        MakeObjectsOfEveryKind();
+        ASSERT_EQ(OffTableAmounts(), (std::vector<int32_t>{3, 2, 1}));
+        MakeFolder("first");
+        MakeFolder("second");
+        WriteGameState("first/", FileOf(form), form);
+        ForgetEverything();
+        Load("first/" + FileOf(form), form, GsFileKind::SavedGame);
+        EXPECT_EQ(OffTableAmounts(), (std::vector<int32_t>{3, 2, 1}));  // the order written
+        ASSERT_NE(world::As<tclovek>(ObjectAt(1)), nullptr);
+        EXPECT_EQ(world::As<tclovek>(ObjectAt(1))->galleryName, "faces");
+        EXPECT_TRUE(world::As<tclovek>(ObjectAt(1))->crawl);
+        EXPECT_EQ(world::As<tbuilding>(ObjectAt(3))->labPartA, 21);
+        EXPECT_EQ(world::As<tcrate>(ObjectAt(9))->appearTick(), 700 + 525);
+        WriteGameState("second/", FileOf(form), form);
+        EXPECT_EQ(FileBytes("second/" + FileOf(form)), FileBytes("first/" + FileOf(form)));
+    }
+}
+
+TEST_F(ObjectSectionTest, TheTextOfAnUnplacedHumanWithoutIdentifierAndACrate) {
+    world::thumancreate h = SoldierRecord();
+    h.placed = false;
+    h.faceSeed = 77;
+    h.skillsAreExperience = true;
+    hooks_->voice = 3;
+    MakeHuman(h);
+    MakeCrate(5, 5, 4, 2, world::Material::Cans);
+    WriteGameState("", "units.txt", GsMode::Text);
+    EXPECT_EQ(UnitsSection(fixtures::Text(FileBytes("units.txt"))),
+              "NEW_UNITS\r\n"
+              "  UNIT 1\r\n"
+              "    HUMAN\r\n"
+              "    DEFINITION\r\n"
+              "      UNPLACED\r\n"
+              "      POS 5 3 0\r\n"
+              "      SIDE 1\r\n"
+              "      NATION 1\r\n"
+              "      HP 900\r\n"
+              "      HUMAN\r\n"
+              "        NAME \"Ann Lee\"\r\n"
+              "        SEX 2\r\n"
+              "        ATTR 11 12\r\n"
+              "        CLASS 1\r\n"
+              "        BSKILLS 0 0 0 0\r\n"
+              "        EXPERIENCES 0 0 0 0\r\n"
+              "        COLORS 1122867 4478310\r\n"
+              "        COLOR_CODE 3234567\r\n"
+              "        FACE 0\r\n"
+              "        SPEAKER A\r\n"
+              "        VOICE 3\r\n"
+              "        RANDOM_SEED 77\r\n"
+              "    END_OF_DEFINITION\r\n"
+              "    GAME_STATE\r\n"
+              "    END_OF_GAME_STATE\r\n"
+              "  UNIT 5\r\n"
+              "    CRATE\r\n"
+              "    DEFINITION\r\n"
+              "      POS 7 4 0\r\n"
+              "      SIDE 0\r\n"
+              "      NATION 0\r\n"
+              "      HP 200\r\n"
+              "      CRATE\r\n"
+              "        SIZE 2 -1 CRATE_TYPE 1\r\n"
+              "    END_OF_DEFINITION\r\n"
+              "    GAME_STATE\r\n"
+              "    END_OF_GAME_STATE\r\n"
+              "END_OF_NEW_UNITS\r\n");
+}
+
+TEST_F(ObjectSectionTest, ACrateKeepsItsTicksAheadOfTheTickItWasWrittenAt) {
+    world::CurrentTick = 1000;
+    tcrate* crate = MakeCrate(4, 5, 4, 1, world::Material::Cans);
+    ASSERT_NE(crate, nullptr);
+    crate->appearTick() = 1030;
+    WriteGameState("", "units.txt", GsMode::Text);
+    EXPECT_NE(UnitsSection(fixtures::Text(FileBytes("units.txt"))).find("SIZE 1 30 CRATE_TYPE 1"), std::string::npos);
+    struct Case {
+        GsFileKind kind;
+        int32_t tick;
+        int32_t expected;
+    };
+    // The saved game's tick comes from the file: the crate falls in 30 ticks after it.
+    for (const Case& c : {Case{GsFileKind::SavedGame, 1000, 1030}, Case{GsFileKind::MissionMap, 1000, 30}}) {
+        SCOPED_TRACE(c.kind == GsFileKind::SavedGame ? "saved game" : "mission map");
+        ForgetEverything();
+        Load("units.txt", GsMode::Text, c.kind);
+        EXPECT_EQ(world::CurrentTick, c.tick);
+        ASSERT_NE(world::As<tcrate>(ObjectAt(4)), nullptr);
+        EXPECT_EQ(world::As<tcrate>(ObjectAt(4))->appearTick(), c.expected);
+    }
+}
+
+TEST_F(ObjectSectionTest, ValuesTheReaderTurns) {
+    struct Case {
+        const char* name;
+        std::function<void(GameStateBuilder&)> entry;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"type 13 of kind 22 is type 11",
+         Entry(3, kw::BUILDING,
+               [](GameStateBuilder& b) {
+                   b.Key(kw::POS).Ints({4, 3, 0}).Key(kw::SIDE).Int(1).Key(kw::NATION).Int(1).Key(kw::HP).Int(500);
+                   b.Key(kw::BUILDING).Key(kw::TYPE).Int(13).Key(kw::LEVEL).Int(1).Key(kw::BASE).Int(0);
+               }),
+         [] {
+             ASSERT_NE(world::As<tbuilding>(ObjectAt(3)), nullptr);
+             EXPECT_EQ(world::As<tbuilding>(ObjectAt(3))->buildingType, 11);
+         }},
+        {"type 14 of kind 13 stays",
+         Entry(3, kw::BUILDING,
+               [](GameStateBuilder& b) {
+                   b.Key(kw::POS).Ints({4, 3, 0}).Key(kw::SIDE).Int(1).Key(kw::NATION).Int(1).Key(kw::HP).Int(500);
+                   b.Key(kw::BUILDING).Key(kw::TYPE).Int(14).Key(kw::LEVEL).Int(1).Key(kw::BASE).Int(0);
+               }),
+         [] {
+             ASSERT_NE(world::As<tbuilding>(ObjectAt(3)), nullptr);
+             EXPECT_EQ(world::As<tbuilding>(ObjectAt(3))->buildingType, 14);
+         }},
+        {"direction 7 is 0",
+         Entry(2, kw::HUMAN,
+               [](GameStateBuilder& b) {
+                   SoldierItems(b);
+                   b.Key(kw::POS).Ints({4, 3, 7});
+               }),
+         [] {
+             ASSERT_NE(ObjectAt(2), nullptr);
+             EXPECT_EQ(ObjectAt(2)->dir, 0);
+         }},
+        {"direction 5 stays",
+         Entry(2, kw::HUMAN,
+               [](GameStateBuilder& b) {
+                   SoldierItems(b);
+                   b.Key(kw::POS).Ints({4, 3, 5});
+               }),
+         [] {
+             ASSERT_NE(ObjectAt(2), nullptr);
+             EXPECT_EQ(ObjectAt(2)->dir, 5);
+         }},
+        {"SKILLS of older files are experience, with basic skills 0",
+         Entry(2, kw::HUMAN,
+               [](GameStateBuilder& b) {
+                   SoldierItems(b);
+                   b.Key(kw::BSKILLS).Ints({2, 2, 2, 2}).Key(kw::SKILLS).Ints({0, 3000, 0, 40});
+                   b.Key(kw::STATE).Int(4);  // older files, dropped
+               }),
+         [] {
+             const tclovek* h = world::As<tclovek>(ObjectAt(2));
+             ASSERT_NE(h, nullptr);
+             EXPECT_EQ(h->experience[1], 0);
+             EXPECT_EQ(h->experience[2], 3000);
+             EXPECT_EQ(h->experience[4], 40);
+             EXPECT_EQ(h->baseSkill[2], 0);
+         }},
+        {"the colours, the head code and the face come from the creation",
+         Entry(2, kw::HUMAN,
+               [](GameStateBuilder& b) {
+                   SoldierItems(b);
+                   b.Key(kw::COLORS).Ints({1, 2}).Key(kw::COLOR_CODE).Str("9").Key(kw::FACE).Int(5);
+                   b.Key(kw::VOICE).Int(4).Key(kw::SPEAKER).Str("Zed");
+               }),
+         [this] {
+             const tclovek* h = world::As<tclovek>(ObjectAt(2));
+             ASSERT_NE(h, nullptr);
+             EXPECT_EQ(h->skinColor, hooks_->skinColor);
+             EXPECT_EQ(h->hairColor, hooks_->hairColor);
+             EXPECT_EQ(h->headCode.str(), "3234567");
+             EXPECT_EQ(h->voice, 4);
+             EXPECT_EQ(h->speaker, 'Z');
+         }},
+        {"start values: placed, speaker 64, the running mission",
+         Entry(2, kw::HUMAN, [](GameStateBuilder& b) { SoldierItems(b); }),
+         [] {
+             const tclovek* h = world::As<tclovek>(ObjectAt(2));
+             ASSERT_NE(h, nullptr);
+             EXPECT_TRUE(h->placed);
+             EXPECT_EQ(h->speaker, '@');
+             EXPECT_EQ(world::MapCell(h->x, h->y).occupant, h);
+         }},
+        {"an entry of a kind no one knows is passed over in the text",
+         [](GameStateBuilder& b) {
+             b.Key(kw::UNIT).Int(7).Key(kw::TREE).Key(kw::DEFINITION).Key(kw::POS).Ints({1, 1, 1});
+             b.Word("odd").Str("two words").Key(kw::END_OF_DEFINITION).Line();
+             Entry(2, kw::HUMAN, [](GameStateBuilder& e) { SoldierItems(e); })(b);
+         },
+         [] {
+             EXPECT_EQ(ObjectAt(7), nullptr);
+             EXPECT_NE(world::As<tclovek>(ObjectAt(2)), nullptr);
+         }},
+        {"a negative number is an object off the table",
+         Entry(-5, kw::HUMAN, [](GameStateBuilder& b) { SoldierItems(b); }),
+         [] {
+             ASSERT_FALSE(world::OffTableObjects().empty());
+             EXPECT_EQ(world::OffTableObjects().front()->id, -5);
+             EXPECT_EQ(world::ObjectCount(), 0);
+         }},
+        {"a number above the table makes nothing, and the rest of the file loads",
+         [](GameStateBuilder& b) {
+             Entry(2001, kw::HUMAN, [](GameStateBuilder& e) { SoldierItems(e); })(b);
+             Entry(4, kw::HUMAN, [](GameStateBuilder& e) { SoldierItems(e, 6); })(b);
+         },
+         [] {
+             EXPECT_EQ(world::ObjectCount(), 4);
+             EXPECT_NE(world::As<tclovek>(ObjectAt(4)), nullptr);
+         }},
+    };
+    for (const Case& c : cases) {
+        for (GsMode form : UnitFileForms) {
+            // The binary form has no words to pass an unknown entry over by.
+            if (form == GsMode::Binary && std::string(c.name).find("passed over") != std::string::npos) continue;
+            SCOPED_TRACE(std::string(c.name) + ", " + UnitFormName(form));
+            ForgetEverything();
+            LoadBuilt(MapWithUnits(c.entry), form);
+            c.check();
+        }
+    }
+}
+
+TEST_F(ObjectSectionTest, TheSecondOfTwoHumansOnOneHexIsNotMadeAndTheFileGoesOn) {
+    for (GsMode form : UnitFileForms) {
+        SCOPED_TRACE(UnitFormName(form));
+        ForgetEverything();
+        LoadBuilt(MapWithUnits([](GameStateBuilder& b) {
+                      Entry(1, kw::HUMAN, [](GameStateBuilder& e) { SoldierItems(e); })(b);
+                      Entry(2, kw::HUMAN, [](GameStateBuilder& e) { SoldierItems(e); })(b);
+                      Entry(3, kw::CRATE, [](GameStateBuilder& e) {
+                          e.Key(kw::POS).Ints({6, 3, 0}).Key(kw::CRATE).Key(kw::SIZE).Ints({2, -1});
+                      })(b);
+                  }),
+                  form);
+        const tclovek* first = world::As<tclovek>(ObjectAt(1));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(ObjectAt(2), nullptr);
+        EXPECT_EQ(world::LastPlacementError, "Cannot create on another object!");
+        EXPECT_NE(world::As<tcrate>(ObjectAt(3)), nullptr);
+        EXPECT_EQ(world::MapCell(4, 3).occupant, first);
+    }
+}
+
+TEST_F(ObjectSectionTest, ValuesOutsideTheirRangeAndMissingKeywords) {
+    const auto human = [](const std::function<void(GameStateBuilder&)>& more) {
+        return Entry(1, kw::HUMAN, [more](GameStateBuilder& b) {
+            SoldierItems(b);
+            more(b);
+        });
+    };
+    const auto vehicle = [](const std::function<void(GameStateBuilder&)>& more) {
+        return Entry(1, kw::VEHICLE, [more](GameStateBuilder& b) {
+            b.Key(kw::POS).Ints({4, 3, 0}).Key(kw::VEHICLE).Key(kw::CHASSIS).Int(3);
+            more(b);
+        });
+    };
+    struct Case {
+        const char* name;
+        std::function<void(GameStateBuilder&)> entry;
+        std::string error;
+        bool madeFirst = false;  // the error comes after the object was made
+    };
+    const std::string noType = "Value 51 out of range 1.." + std::to_string(TestBuildingCount) + " for TYPE";
+    const Case cases[] = {
+        {"a column no step may leave", human([](GameStateBuilder& b) {
+             b.Key(kw::POS).Ints({-2147483645, 3, 0});
+         }),
+         "Value -2147483645 out of range -32768..32767 for POS"},
+        {"a row no step may leave", human([](GameStateBuilder& b) {
+             b.Key(kw::POS).Ints({4, 40000, 0});
+         }),
+         "Value 40000 out of range -32768..32767 for POS"},
+        {"side 9", human([](GameStateBuilder& b) { b.Key(kw::SIDE).Int(9); }), "Value 9 out of range 0..8 for SIDE"},
+        {"side -1", human([](GameStateBuilder& b) { b.Key(kw::SIDE).Int(-1); }), "Value -1 out of range 0..8 for SIDE"},
+        {"nation 4", human([](GameStateBuilder& b) { b.Key(kw::NATION).Int(4); }),
+         "Value 4 out of range 0..3 for NATION"},
+        {"class 0", human([](GameStateBuilder& b) { b.Key(kw::CLASS).Int(0); }),
+         "Value 0 out of range 1..21 for CLASS"},
+        {"class 22", human([](GameStateBuilder& b) { b.Key(kw::CLASS).Int(22); }),
+         "Value 22 out of range 1..21 for CLASS"},
+        {"chassis 101", vehicle([](GameStateBuilder& b) { b.Key(kw::CHASSIS).Int(101); }),
+         "Value 101 out of range 1..100 for CHASSIS"},
+        {"chassis 0", vehicle([](GameStateBuilder& b) { b.Key(kw::CHASSIS).Int(0); }),
+         "Value 0 out of range 1..100 for CHASSIS"},
+        {"engine 6", vehicle([](GameStateBuilder& b) {
+             b.Key(kw::COMBINATION).Ints({6, 1, 0});
+         }),
+         "Value 6 out of range 1..5 for COMBINATION"},
+        {"control 0", vehicle([](GameStateBuilder& b) {
+             b.Key(kw::COMBINATION).Ints({1, 0, 0});
+         }),
+         "Value 0 out of range 1..5 for COMBINATION"},
+        {"weapon 201", vehicle([](GameStateBuilder& b) {
+             b.Key(kw::COMBINATION).Ints({1, 1, 201});
+         }),
+         "Value 201 out of range 0..200 for COMBINATION"},
+        {"building type past the rules",
+         Entry(1, kw::BUILDING,
+               [](GameStateBuilder& b) {
+                   b.Key(kw::POS).Ints({4, 3, 0}).Key(kw::BUILDING).Key(kw::TYPE).Int(TestBuildingCount + 1);
+               }),
+         noType},
+        {"crate material 5",
+         Entry(1, kw::CRATE,
+               [](GameStateBuilder& b) {
+                   b.Key(kw::POS).Ints({4, 3, 0}).Key(kw::CRATE).Key(kw::SIZE).Ints({1, -1});
+                   b.Key(kw::CRATE_TYPE).Int(5);
+               }),
+         "Value 5 out of range 1..4 for CRATE_TYPE"},
+        {"crate material 0",
+         Entry(1, kw::CRATE,
+               [](GameStateBuilder& b) {
+                   b.Key(kw::POS).Ints({4, 3, 0}).Key(kw::CRATE_TYPE).Int(0);
+               }),
+         "Value 0 out of range 1..4 for CRATE_TYPE"},
+        {"no DEFINITION after the kind",
+         [](GameStateBuilder& b) {
+             b.Key(kw::UNIT).Int(1).Key(kw::HUMAN).Key(kw::POS).Ints({4, 3, 0});
+         },
+         "Keyword 'DEFINITION' expected"},
+        {"no GAME_STATE after the definition",
+         [](GameStateBuilder& b) {
+             b.Key(kw::UNIT).Int(1).Key(kw::HUMAN).Key(kw::DEFINITION);
+             SoldierItems(b);
+             b.Key(kw::END_OF_DEFINITION).Key(kw::UNIT);
+         },
+         "Keyword 'GAME_STATE' expected", true},
+        {"an item in the game state",
+         [](GameStateBuilder& b) {
+             b.Key(kw::UNIT).Int(1).Key(kw::CRATE).Key(kw::DEFINITION).Key(kw::POS).Ints({4, 3, 0});
+             b.Key(kw::END_OF_DEFINITION).Key(kw::GAME_STATE).Key(kw::PLAN).Ints({0, 0});
+         },
+         "Unexpected keyword 'PLAN'", true},
+        {"a game-state item in the definition", human([](GameStateBuilder& b) { b.Key(kw::PLAN); }),
+         "Unexpected keyword 'PLAN'"},
+        {"a word in the definition", human([](GameStateBuilder& b) { b.Word("BOGUS"); }), "Unknown keyword found"},
+        {"something else than UNIT", [](GameStateBuilder& b) { b.Key(kw::HEXES); }, "Unexpected keyword 'HEXES'"},
+    };
+    for (const Case& c : cases) {
+        for (GsMode form : UnitFileForms) {
+            SCOPED_TRACE(std::string(c.name) + ", " + UnitFormName(form));
+            ForgetEverything();
+            try {
+                LoadBuilt(MapWithUnits(c.entry), form);
+                ADD_FAILURE() << "no error";
+            } catch (const EGameStateError& e) {
+                EXPECT_EQ(e.Text(), c.error);
+            }
+            if (!c.madeFirst) {
+                EXPECT_EQ(world::ObjectAt(1), nullptr);  // nothing was made of the entry
+            }
+            EXPECT_FALSE(world::GameStateLoading);
+            EXPECT_FALSE(GameStateAfterLoad);
+        }
+    }
+}
+
+TEST_F(ObjectSectionTest, AnUnknownKindInABinaryFileIsAnUnexpectedKeyword) {
+    try {
+        LoadBuilt(MapWithUnits([](GameStateBuilder& b) {
+                      b.Key(kw::UNIT).Int(7).Key(kw::TREE).Key(kw::DEFINITION).Key(kw::END_OF_DEFINITION);
+                  }),
+                  GsMode::Binary);
+        ADD_FAILURE() << "no error";
+    } catch (const EGameStateError& e) {
+        EXPECT_EQ(e.Text(), "Unexpected keyword 'TREE'");
+    }
+}
+
+TEST_F(ObjectSectionTest, ALoadEndsWithTheHumansOnTheirHexesAndEveryUnitsValues) {
+    world::thumancreate h = SoldierRecord();
+    MakeHuman(h);
+    world::tvehiclecreate v;
+    v.placed = true;
+    At(v, 6, 3);
+    v.side = 2;
+    v.lives = 1000;
+    v.chassis = 3;
+    v.engine = world::EngineKind::Solar;
+    v.control = world::VehicleControl::Computer;
+    ASSERT_TRUE(world::CanCreateVehicle(v));
+    ASSERT_NE(world::NewVehicleObject(v), nullptr);
+    world::tbuildingcreate b;
+    b.placed = true;
+    At(b, 4, 5);
+    b.side = 1;
+    b.lives = 1000;
+    b.buildingType = 2;
+    int32_t message = 0;
+    ASSERT_TRUE(world::CanCreateBuilding(b, true, message, true));
+    ASSERT_NE(world::NewBuildingObject(b), nullptr);
+    WriteGameState("", "units.bin", GsMode::Binary);
+
+    ForgetEverything();
+    hooks_->ClearCalls();
+    Load("units.bin", GsMode::Binary);
+    const tclovek* human = world::As<tclovek>(ObjectAt(1));
+    const tvehicle* vehicle = world::As<tvehicle>(ObjectAt(2));
+    const tbuilding* building = world::As<tbuilding>(ObjectAt(3));
+    ASSERT_TRUE(human != nullptr && vehicle != nullptr && building != nullptr);
+    EXPECT_EQ(world::MapCell(human->x, human->y).occupant, human);
+    EXPECT_EQ(world::MapCell(vehicle->x, vehicle->y).occupant, vehicle);
+    EXPECT_EQ(world::MapCell(building->x, building->y).occupant, building);
+    // The values are computed only once the loading flag is down.
+    EXPECT_EQ(human->speed, 12);
+    EXPECT_EQ(building->defence, 100);
+    const std::vector<std::string> calls = hooks_->Calls();
+    EXPECT_NE(std::find(calls.begin(), calls.end(), "recolor_vehicle_palettes(#2)"), calls.end());
+    EXPECT_FALSE(world::GameStateLoading);
+    EXPECT_FALSE(GameStateAfterLoad);
+}
+
+TEST_F(ObjectSectionTest, ASecondObjectSectionFreesTheFirstsObjectsFromTheGrid) {
+    // The grid of the first section stays (no SIZE before the second), so its hexes must not keep the freed units.
+    for (GsMode form : UnitFileForms) {
+        SCOPED_TRACE(UnitFormName(form));
+        ForgetEverything();
+        GameStateBuilder file = MapWithUnits(
+            [](GameStateBuilder& b) { Entry(1, kw::HUMAN, [](GameStateBuilder& e) { SoldierItems(e); })(b); });
+        file.Key(kw::NEW_UNITS).Line();
+        Entry(2, kw::HUMAN, [](GameStateBuilder& e) { SoldierItems(e); })(file);
+        file.Key(kw::END_OF_NEW_UNITS).Line();
+        LoadBuilt(file, form);
+        EXPECT_EQ(ObjectAt(1), nullptr);
+        ASSERT_NE(ObjectAt(2), nullptr);
+        EXPECT_EQ(world::MapCell(4, 3).occupant, ObjectAt(2));
+    }
+}
+
+}  // namespace
+}  // namespace flow
