@@ -5,6 +5,7 @@
 #include "platform/rounding.h"
 #include "world/map_grid.h"
 #include "world/object_predicates.h"
+#include "world/rules_upgrades.h"
 #include "world/world_hooks.h"
 
 namespace world {
@@ -14,8 +15,6 @@ namespace {
 // Technologies that make a side's units immune to the time lapsers' fields and to time-lapse effects.
 constexpr int32_t FieldImmunityTech = 31;
 constexpr int32_t EffectImmunityTech = 28;
-// The upgrade entry that gives a side's time-lapse strength.
-constexpr int32_t TimeLapseUpgrade = 37;
 // A `timeField` from this value on slows by FieldSlowdown thousandths.
 constexpr int32_t FieldSlowdownThreshold = 150;
 constexpr int32_t FieldSlowdown = 700;
@@ -33,7 +32,7 @@ struct TimeLapseScan {
 void ScanTimeLapseEffect(TimeLapseScan& scan, const DelayedEffectView& effect) {
     const int32_t steps = HexDistance(effect.x, effect.y, scan.x, scan.y);
     if (steps > TimeLapseEffectReach) return;
-    const int64_t divisor = int64_t{UpgradeValue(TimeLapseUpgrade, effect.sourceSide)} * 200 / 100;
+    const int64_t divisor = int64_t{UpgradeValue(UpgradeEntry::TimeLapseStrength, effect.sourceSide)} * 200 / 100;
     if (divisor == 0) return;  // a rules set without the upgrade: the effect has no strength
     const int64_t v = platform::RoundHalfEven(double(effect.countdown) * 900.0 / double(divisor));
     const int64_t w =

@@ -17,6 +17,7 @@
 #include "world/placement_seams.h"
 #include "world/rules_buildings.h"
 #include "world/rules_technologies.h"
+#include "world/rules_upgrades.h"
 #include "world/rules_vehicles.h"
 
 namespace world {
@@ -25,9 +26,6 @@ bool BaseRecountActive = false;
 
 namespace {
 
-// Upgrade entries that give the output of the aldurite and the solar plants.
-constexpr int32_t AldurPlantUpgrade = 23;
-constexpr int32_t SolarPlantUpgrade = 50;
 // Lab research that needs an apeman at work.
 constexpr std::array<int32_t, 4> ApemanResearchTechs{2, 3, 4, 11};
 // The draw of a lab researching without a technology.
@@ -203,8 +201,8 @@ int32_t PowerPlantOutput(const tmapobject* object) {
     const int32_t power = TypePower(building->buildingType);
     if (power >= 0) return 0;
     switch (ObjectBuildingKind(building)) {
-        case AldurPlantKind: return UpgradeValue(AldurPlantUpgrade, building->side);
-        case SolarPlantKind: return UpgradeValue(SolarPlantUpgrade, building->side);
+        case AldurPlantKind: return UpgradeValue(UpgradeEntry::AldurPlantOutput, building->side);
+        case SolarPlantKind: return UpgradeValue(UpgradeEntry::SolarPlantOutput, building->side);
         default: return -power;
     }
 }
@@ -265,11 +263,11 @@ void RecountBasePool(ResourcePool& pool) {
         switch (ObjectBuildingKind(building)) {
             case SolarPlantKind:
                 building->activity = actPlantRunning;
-                pool.supply += UpgradeValue(SolarPlantUpgrade, building->side);
+                pool.supply += UpgradeValue(UpgradeEntry::SolarPlantOutput, building->side);
                 break;
             case AldurPlantKind:
                 building->activity = actPlantRunning;
-                pool.supply += UpgradeValue(AldurPlantUpgrade, building->side);
+                pool.supply += UpgradeValue(UpgradeEntry::AldurPlantOutput, building->side);
                 break;
             default:
                 if (oilNeed > 0) {

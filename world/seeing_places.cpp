@@ -3,6 +3,7 @@
 #include "world/game_state.h"
 #include "world/hex_geometry.h"
 #include "world/object_predicates.h"
+#include "world/rules_upgrades.h"
 #include "world/sight.h"
 
 namespace world {
@@ -10,8 +11,6 @@ namespace world {
 std::forward_list<SeeingPlace> SeeingPlaceList;
 
 namespace {
-
-constexpr int32_t CameraRadiusUpgrade = 35;
 
 void SweepPlaceForSide(const SeeingPlace& p, int32_t s, int32_t sign) {
     const int32_t r = p.sideRadius[static_cast<size_t>(s)];
@@ -94,7 +93,7 @@ void RefreshCameraRadii() {
         for (int32_t s = 1; s <= 8; ++s) {
             if (!ServesSide(p, s)) continue;
             SweepPlaceForSide(p, s, -1);
-            p.radius = UpgradeValue(CameraRadiusUpgrade, s);
+            p.radius = UpgradeValue(UpgradeEntry::CameraRadius, s);
             p.sideRadius[static_cast<size_t>(s)] = p.radius;
             SweepPlaceForSide(p, s, 1);
         }

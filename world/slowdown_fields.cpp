@@ -5,6 +5,7 @@
 #include "world/object_readiness.h"
 #include "world/object_records.h"
 #include "world/object_table.h"
+#include "world/rules_upgrades.h"
 #include "world/rules_vehicles.h"
 #include "world/vision_tables.h"
 
@@ -12,15 +13,13 @@ namespace world {
 
 namespace {
 
-// The upgrade entry that gives a side's lapser strength.
-constexpr int32_t LapserStrengthUpgrade = 38;
 // 10 x 86^2: a hex one step away (86 map units) gets ten times the strength.
 constexpr int64_t LapserFieldScale = 73960;
 
 // Worked out in 64 bits and narrowed as a 32-bit value wraps, so that an outsized upgrade of a self-made rules set
 // cannot overflow.
 int32_t LapserStrengthOf(const tmapobject& object) {
-    const int64_t strength = int64_t{UpgradeValue(LapserStrengthUpgrade, object.side)} * 1000 / 100;
+    const int64_t strength = int64_t{UpgradeValue(UpgradeEntry::LapserStrength, object.side)} * 1000 / 100;
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(strength)));
 }
 

@@ -12,6 +12,7 @@
 #include "world/rules_buildings.h"
 #include "world/rules_display_names.h"
 #include "world/rules_people.h"
+#include "world/rules_upgrades.h"
 #include "world/rules_vehicles.h"
 #include "world/skills.h"
 #include "world/unit_stats.h"
@@ -19,21 +20,6 @@
 namespace world {
 
 namespace {
-
-// Upgrade entries the texts read.
-struct InfoUpgrade {
-    enum : int32_t {
-        SolarSpeed = 4,
-        CombustionSpeed = 5,
-        SoldierAttack = 10,
-        BehemothAttack = 15,
-        SpecialChassisDefence = 17,
-        AlduriumSpeed = 21,
-        ComputerLevel = 27,
-        RemoteLevel = 32,
-        ApemanLevel = 43,
-    };
-};
 
 constexpr int32_t InfoBuildingUnderConstruction = 18;
 constexpr char16_t InfoBlank[] = u" ";
@@ -83,7 +69,7 @@ bool IsCargoBayWeapon(int32_t weapon) {
 int32_t InfoWeaponPercentage(const tvehicle& vehicle) {
     int32_t d = WeaponRatePercentage(vehicle);
     if (vehicle.vehicleType == VehicleType::Behemoth)
-        d += UpgradeValue(InfoUpgrade::BehemothAttack, vehicle.side) - 100;
+        d += UpgradeValue(UpgradeEntry::BehemothDamage, vehicle.side) - 100;
     return d;
 }
 
@@ -201,7 +187,7 @@ InfoCell HumanInfoCell(const tclovek& human, int32_t row, int32_t column) {
             case 2:
                 return PercentCell(Txt(317) + InfoBlank + InfoCombatLabel(human), SkillFactor(SkillLevel(&human, 1)));
             case 3: {
-                const int32_t u = UpgradeValue(InfoUpgrade::SoldierAttack, human.side);
+                const int32_t u = UpgradeValue(UpgradeEntry::SoldierDamage, human.side);
                 if (k >= 2 && u > 100) return PercentCell(Txt(325), u / 100.0);
                 return {};
             }
@@ -299,17 +285,17 @@ InfoCell VehicleOperatorCell(const tvehicle& vehicle, int32_t rateRow) {
             const tclovek* op = vehicle.remoteOperator.get();
             if (op == nullptr) return {};
             std::u16string label =
-                InfoMechanicLabel(*op) + SpacedSignedText(UpgradeValue(InfoUpgrade::RemoteLevel, side));
+                InfoMechanicLabel(*op) + SpacedSignedText(UpgradeValue(UpgradeEntry::RemoteLevel, side));
             if (op->remoteCount > 1) label += SpacedSignedText(2 - 2 * static_cast<int32_t>(op->remoteCount));
             return PercentCell(Txt(329) + InfoBlank + label, x);
         }
         case VehicleControl::Computer:
-            return PercentCell(Txt(331) + InfoBlank + NumberText(UpgradeValue(InfoUpgrade::ComputerLevel, side)), x);
+            return PercentCell(Txt(331) + InfoBlank + NumberText(UpgradeValue(UpgradeEntry::ComputerLevel, side)), x);
         case VehicleControl::Rider:
             if (!vehicle.driver) return {};
             return PercentCell(Txt(328) + InfoBlank, x);
         case VehicleControl::Apeman:
-            return PercentCell(Txt(332) + InfoBlank + NumberText(UpgradeValue(InfoUpgrade::ApemanLevel, side)), x);
+            return PercentCell(Txt(332) + InfoBlank + NumberText(UpgradeValue(UpgradeEntry::ApemanLevel, side)), x);
         default: return {};
     }
 }
@@ -324,13 +310,13 @@ InfoCell VehicleInfoCell(const tvehicle& vehicle, int32_t row, int32_t column) {
         int32_t q = 100;
         if (row == 1) {
             switch (vehicle.engine) {
-                case EngineKind::Combustion: q = UpgradeValue(InfoUpgrade::CombustionSpeed, side); break;
-                case EngineKind::Solar: q = UpgradeValue(InfoUpgrade::SolarSpeed, side); break;
-                case EngineKind::Aldurium: q = UpgradeValue(InfoUpgrade::AlduriumSpeed, side); break;
+                case EngineKind::Combustion: q = UpgradeValue(UpgradeEntry::CombustionEngineSpeed, side); break;
+                case EngineKind::Solar: q = UpgradeValue(UpgradeEntry::SolarEngineSpeed, side); break;
+                case EngineKind::Aldurium: q = UpgradeValue(UpgradeEntry::AlduriumSpeed, side); break;
                 default: break;
             }
         } else if (vehicle.movementType == 5 || vehicle.movementType == 6) {
-            q = UpgradeValue(InfoUpgrade::SpecialChassisDefence, side);
+            q = UpgradeValue(UpgradeEntry::SpecialChassisDefence, side);
         }
         const int32_t rateRow = row == 1 ? 1 : 3;
         switch (column) {
@@ -378,7 +364,7 @@ std::u16string OperatorSkillText(const tvehicle& vehicle, const std::u16string& 
         case VehicleControl::Remote:
             if (const tclovek* op = vehicle.remoteOperator.get()) {
                 return Txt(347) + InfoBlank +
-                       SignedText(UpgradeValue(InfoUpgrade::RemoteLevel, vehicle.side) + SkillLevel(op, 3));
+                       SignedText(UpgradeValue(UpgradeEntry::RemoteLevel, vehicle.side) + SkillLevel(op, 3));
             }
             return Txt(345);
         case VehicleControl::Computer: return Txt(339);
@@ -448,12 +434,12 @@ std::u16string OperatorText(const tvehicle& vehicle, const std::u16string& previ
             }
             return previous;
         case VehicleControl::Computer:
-            return Txt(330) + InfoBlank + NumberText(UpgradeValue(InfoUpgrade::ComputerLevel, side));
+            return Txt(330) + InfoBlank + NumberText(UpgradeValue(UpgradeEntry::ComputerLevel, side));
         case VehicleControl::Rider:
             if (const tclovek* rider = vehicle.driver.get()) return HumanNameText(*rider);
             return previous;
         case VehicleControl::Apeman:
-            return Txt(332) + InfoBlank + NumberText(UpgradeValue(InfoUpgrade::ApemanLevel, side));
+            return Txt(332) + InfoBlank + NumberText(UpgradeValue(UpgradeEntry::ApemanLevel, side));
         default: return previous;
     }
 }
@@ -470,7 +456,7 @@ InfoCell BuildingOperatorCell(const tbuilding& building, int32_t rateRow, const 
         return PercentCell(Txt(326) + InfoBlank + level, RateAt(rateRow, SkillLevel(first, 1)));
     }
     if (kind == BuildingKind::Turret) {
-        const int32_t u = UpgradeValue(InfoUpgrade::ComputerLevel, building.side);
+        const int32_t u = UpgradeValue(UpgradeEntry::ComputerLevel, building.side);
         return PercentCell(Txt(331) + InfoBlank + NumberText(u), RateAt(rateRow, u));
     }
     return previous;

@@ -23,42 +23,6 @@ namespace world {
 
 namespace {
 
-// Upgrade entries the values read.
-struct StatUpgrade {
-    enum : int32_t {
-        OilMineOutput = 1,
-        PlantOutput = 3,
-        SolarEngineSpeed = 4,
-        CombustionEngineSpeed = 5,
-        BuildingLevel = 7,
-        SoldierRange = 9,
-        SoldierDamage = 10,
-        MachineGunRate = 11,
-        GunDamage = 12,
-        RocketRange = 13,
-        HeavyGunRate = 14,
-        BehemothDamage = 15,
-        ChemicalDamage = 16,
-        SpecialChassisDefence = 17,
-        MortarRange = 18,
-        SniperRange = 20,
-        AlduriumSpeed = 21,
-        AlduriteMineOutput = 22,
-        ComputerSight = 26,
-        ComputerLevel = 27,
-        SpecialChassisSpeed = 28,
-        HumanSight = 30,
-        WeaponSight = 31,
-        RemoteLevel = 32,
-        RemoteSight = 33,
-        LaserDamage = 34,
-        ApemanLevel = 43,
-        StimulatedDefence = 44,
-        AlduriumRocketRange = 48,
-        LaserRange = 49,
-    };
-};
-
 // Shot kinds the values read.
 struct StatShotKind {
     enum : uint8_t {
@@ -122,7 +86,7 @@ namespace {
 int32_t WeaponSightValue(int32_t weapon, int32_t side) {
     const tdefweapon* w = StatsWeaponRecord(weapon);
     if (w == nullptr) return 0;
-    return w->sight < -1 ? UpgradeValue(StatUpgrade::WeaponSight, side) : w->sight;
+    return w->sight < -1 ? UpgradeValue(UpgradeEntry::WeaponSight, side) : w->sight;
 }
 
 const tdefbuilding* StatsBuildingRecord(int32_t buildingType) {
@@ -164,7 +128,7 @@ const tclovek* StatsFirstOccupant(const tbuilding& building) {
 // U(32) + the operator's mechanical level - 2 x its remoteCount + 2. It can leave the rate table either way; the
 // look-ups clamp it.
 int32_t RemoteOperatorLevel(const tvehicle& vehicle, const tclovek& operatorHuman) {
-    return UpgradeValue(StatUpgrade::RemoteLevel, vehicle.side) + SkillLevel(&operatorHuman, 3) -
+    return UpgradeValue(UpgradeEntry::RemoteLevel, vehicle.side) + SkillLevel(&operatorHuman, 3) -
            2 * static_cast<int32_t>(operatorHuman.remoteCount) + 2;
 }
 
@@ -182,7 +146,7 @@ public:
     explicit RaisedBuildingLevel(tbuilding& building)
         : building_(building),
           saved_(building.level),
-          level_(static_cast<int32_t>(building.level) + UpgradeValue(StatUpgrade::BuildingLevel, building.side)) {
+          level_(static_cast<int32_t>(building.level) + UpgradeValue(UpgradeEntry::BuildingLevel, building.side)) {
         building_.level = static_cast<uint8_t>(level_);
     }
     ~RaisedBuildingLevel() { building_.level = saved_; }
@@ -277,7 +241,7 @@ int32_t SkillLevel(const tclovek* human, int32_t k) {
 int32_t HumanDefenceBase(const tclovek& human) {
     int32_t d = human.attributes[1];
     if (human.nation == 2 && SideHasTechnology(human.side, StimDrugsTech)) {
-        d = TimesUpgrade(d, StatUpgrade::StimulatedDefence, human.side);
+        d = TimesUpgrade(d, UpgradeEntry::StimulatedDefence, human.side);
     }
     return d;
 }
@@ -302,9 +266,9 @@ void RecomputeHumanStats(tclovek& human) {
     if ((human.lives <= UnfitLives && !IsStimulated(&human)) || human.sleepTicks > 0) {
         human.sight = -1;
     } else {
-        human.sight = UpgradeValue(StatUpgrade::HumanSight, side) + (c != nullptr ? c->sightBonus : 0);
-        if (human.shotKind == StatShotKind::Sniper) human.sight += UpgradeValue(StatUpgrade::SniperRange, side);
-        if (human.shotKind == StatShotKind::Mortar) human.sight += UpgradeValue(StatUpgrade::MortarRange, side);
+        human.sight = UpgradeValue(UpgradeEntry::HumanSight, side) + (c != nullptr ? c->sightBonus : 0);
+        if (human.shotKind == StatShotKind::Sniper) human.sight += UpgradeValue(UpgradeEntry::SniperRange, side);
+        if (human.shotKind == StatShotKind::Mortar) human.sight += UpgradeValue(UpgradeEntry::MortarRange, side);
     }
     // 5. Concealment.
     human.concealment = 0;
@@ -320,10 +284,10 @@ void RecomputeHumanStats(tclovek& human) {
     }
     if (human.shotKind == StatShotKind::Chemical) {
         for (int32_t i = 1; i <= 3; ++i)
-            human.damage[i] = TimesUpgrade(human.damage[i], StatUpgrade::ChemicalDamage, side);
+            human.damage[i] = TimesUpgrade(human.damage[i], UpgradeEntry::ChemicalDamage, side);
     } else if (human.shotKind == StatShotKind::Rifle || human.shotKind == StatShotKind::Bazooka) {
         for (int32_t i = 2; i <= 3; ++i)
-            human.damage[i] = TimesUpgrade(human.damage[i], StatUpgrade::SoldierDamage, side);
+            human.damage[i] = TimesUpgrade(human.damage[i], UpgradeEntry::SoldierDamage, side);
     }
     // 7. Work rate.
     switch (classType) {
@@ -337,10 +301,10 @@ void RecomputeHumanStats(tclovek& human) {
         int32_t maxRange = attack->range;
         human.shotKind = attack->anim[1];
         switch (human.shotKind) {
-            case StatShotKind::Sniper: maxRange += UpgradeValue(StatUpgrade::SniperRange, side); break;
-            case StatShotKind::Mortar: maxRange += UpgradeValue(StatUpgrade::MortarRange, side); break;
+            case StatShotKind::Sniper: maxRange += UpgradeValue(UpgradeEntry::SniperRange, side); break;
+            case StatShotKind::Mortar: maxRange += UpgradeValue(UpgradeEntry::MortarRange, side); break;
             case StatShotKind::Rifle:
-            case StatShotKind::Bazooka: maxRange += UpgradeValue(StatUpgrade::SoldierRange, side); break;
+            case StatShotKind::Bazooka: maxRange += UpgradeValue(UpgradeEntry::SoldierRange, side); break;
             default: break;
         }
         if (GivesRangeBonus(ObjectBuildingKind(human.container.get()))) {
@@ -369,9 +333,9 @@ int32_t OperatorLevel(const tvehicle& vehicle) {
             const tclovek* op = vehicle.remoteOperator.get();
             return op != nullptr ? RemoteOperatorLevel(vehicle, *op) : 0;
         }
-        case VehicleControl::Computer: return UpgradeValue(StatUpgrade::ComputerLevel, vehicle.side);
+        case VehicleControl::Computer: return UpgradeValue(UpgradeEntry::ComputerLevel, vehicle.side);
         case VehicleControl::Rider: return SkillLevel(StatsDriverOf(vehicle), 4);
-        case VehicleControl::Apeman: return UpgradeValue(StatUpgrade::ApemanLevel, vehicle.side);
+        case VehicleControl::Apeman: return UpgradeValue(UpgradeEntry::ApemanLevel, vehicle.side);
         default: return 0;
     }
 }
@@ -382,7 +346,7 @@ int32_t EffectiveVehicleSpeed(const tvehicle& vehicle) {
     const int32_t side = vehicle.side;
     const tclovek* driver = StatsDriverOf(vehicle);
     switch (vehicle.vehicleType) {
-        case VehicleType::Behemoth: return TimesUpgrade(s, StatUpgrade::AlduriumSpeed, side);
+        case VehicleType::Behemoth: return TimesUpgrade(s, UpgradeEntry::AlduriumSpeed, side);
         case VehicleType::Mastodont:
             if (vehicle.control == VehicleControl::Computer) return StatsRoundTimes(s, SpeedFactor(0));
             if (vehicle.control == VehicleControl::Rider && driver != nullptr) {
@@ -393,9 +357,9 @@ int32_t EffectiveVehicleSpeed(const tvehicle& vehicle) {
         default: return s;
     }
     switch (vehicle.engine) {
-        case EngineKind::Combustion: s = TimesUpgrade(s, StatUpgrade::CombustionEngineSpeed, side); break;
-        case EngineKind::Solar: s = TimesUpgrade(s, StatUpgrade::SolarEngineSpeed, side); break;
-        case EngineKind::Aldurium: s = TimesUpgrade(s, StatUpgrade::AlduriumSpeed, side); break;
+        case EngineKind::Combustion: s = TimesUpgrade(s, UpgradeEntry::CombustionEngineSpeed, side); break;
+        case EngineKind::Solar: s = TimesUpgrade(s, UpgradeEntry::SolarEngineSpeed, side); break;
+        case EngineKind::Aldurium: s = TimesUpgrade(s, UpgradeEntry::AlduriumSpeed, side); break;
         default: break;
     }
     switch (vehicle.control) {
@@ -408,14 +372,14 @@ int32_t EffectiveVehicleSpeed(const tvehicle& vehicle) {
             }
             break;
         case VehicleControl::Computer:
-            s = StatsRoundTimes(s, SpeedFactor(UpgradeValue(StatUpgrade::ComputerLevel, side)));
+            s = StatsRoundTimes(s, SpeedFactor(UpgradeValue(UpgradeEntry::ComputerLevel, side)));
             break;
         case VehicleControl::Apeman:
-            s = StatsRoundTimes(s, SpeedFactor(UpgradeValue(StatUpgrade::ApemanLevel, side)));
+            s = StatsRoundTimes(s, SpeedFactor(UpgradeValue(UpgradeEntry::ApemanLevel, side)));
             break;
         default: break;
     }
-    if (IsSpecialChassisMovement(vehicle.movementType)) s = TimesUpgrade(s, StatUpgrade::SpecialChassisSpeed, side);
+    if (IsSpecialChassisMovement(vehicle.movementType)) s = TimesUpgrade(s, UpgradeEntry::SpecialChassisSpeed, side);
     return s;
 }
 
@@ -427,7 +391,7 @@ int32_t EffectiveVehicleDefence(const tvehicle& vehicle) {
     switch (vehicle.vehicleType) {
         case VehicleType::Combined:
             if (IsSpecialChassisMovement(vehicle.movementType)) {
-                d = TimesUpgrade(d, StatUpgrade::SpecialChassisDefence, side);
+                d = TimesUpgrade(d, UpgradeEntry::SpecialChassisDefence, side);
             }
             switch (vehicle.control) {
                 case VehicleControl::Manual:
@@ -437,13 +401,13 @@ int32_t EffectiveVehicleDefence(const tvehicle& vehicle) {
                     return op != nullptr ? StatsRoundTimes(d, OperatorFactor(RemoteOperatorLevel(vehicle, *op))) : d;
                 }
                 case VehicleControl::Computer:
-                    return StatsRoundTimes(d, OperatorFactor(UpgradeValue(StatUpgrade::ComputerLevel, side)));
+                    return StatsRoundTimes(d, OperatorFactor(UpgradeValue(UpgradeEntry::ComputerLevel, side)));
                 case VehicleControl::Apeman:
-                    return StatsRoundTimes(d, OperatorFactor(UpgradeValue(StatUpgrade::ApemanLevel, side)));
+                    return StatsRoundTimes(d, OperatorFactor(UpgradeValue(UpgradeEntry::ApemanLevel, side)));
                 default: return d;
             }
         case VehicleType::Behemoth:
-            return StatsRoundTimes(d, OperatorFactor(UpgradeValue(StatUpgrade::ComputerLevel, side)));
+            return StatsRoundTimes(d, OperatorFactor(UpgradeValue(UpgradeEntry::ComputerLevel, side)));
         case VehicleType::Mastodont:
             if (vehicle.control == VehicleControl::Rider && driver != nullptr) {
                 return StatsRoundTimes(d, OperatorFactor(SkillLevel(driver, 4)));
@@ -462,8 +426,8 @@ int32_t VehicleSight(const tvehicle& vehicle) {
         switch (vehicle.control) {
             case VehicleControl::Manual: return hasDriver ? w : -1;
             case VehicleControl::Remote:
-                return HasRemoteLink(&vehicle) ? w + UpgradeValue(StatUpgrade::RemoteSight, side) : -1;
-            case VehicleControl::Computer: return w + UpgradeValue(StatUpgrade::ComputerSight, side);
+                return HasRemoteLink(&vehicle) ? w + UpgradeValue(UpgradeEntry::RemoteSight, side) : -1;
+            case VehicleControl::Computer: return w + UpgradeValue(UpgradeEntry::ComputerSight, side);
             default: return w;
         }
     }
@@ -478,7 +442,7 @@ int32_t VehicleDamage(const tvehicle& vehicle, int32_t i) {
     if (attack == nullptr || i < 1 || i > 3) return 0;
     const int32_t side = vehicle.side;
     int32_t b = attack->damage[static_cast<size_t>(i - 1)];
-    if (IsLaserWeapon(vehicle.weapon)) b = TimesUpgrade(b, StatUpgrade::LaserDamage, side);
+    if (IsLaserWeapon(vehicle.weapon)) b = TimesUpgrade(b, UpgradeEntry::LaserDamage, side);
     const tclovek* driver = StatsDriverOf(vehicle);
     double factor = 1.0;
     if (vehicle.vehicleType == VehicleType::Combined) {
@@ -492,9 +456,9 @@ int32_t VehicleDamage(const tvehicle& vehicle, int32_t i) {
                 }
                 break;
             case VehicleControl::Computer:
-                factor = OperatorFactor(UpgradeValue(StatUpgrade::ComputerLevel, side));
+                factor = OperatorFactor(UpgradeValue(UpgradeEntry::ComputerLevel, side));
                 break;
-            case VehicleControl::Apeman: factor = OperatorFactor(UpgradeValue(StatUpgrade::ApemanLevel, side)); break;
+            case VehicleControl::Apeman: factor = OperatorFactor(UpgradeValue(UpgradeEntry::ApemanLevel, side)); break;
             default: break;
         }
     } else if (vehicle.vehicleType == VehicleType::Mastodont) {
@@ -527,20 +491,20 @@ void RecomputeVehicleStats(tvehicle& vehicle) {
     for (int32_t i = 1; i <= 3; ++i) {
         int32_t damage = VehicleDamage(vehicle, i);
         if (vehicle.shotKind == StatShotKind::Chemical || vehicle.shotKind == StatShotKind::ChemicalVehicle) {
-            damage = TimesUpgrade(damage, StatUpgrade::ChemicalDamage, side);
+            damage = TimesUpgrade(damage, UpgradeEntry::ChemicalDamage, side);
         }
         if (vehicle.vehicleType == VehicleType::Behemoth)
-            damage = TimesUpgrade(damage, StatUpgrade::BehemothDamage, side);
-        if (IsGunWeapon(vehicle.weapon)) damage = TimesUpgrade(damage, StatUpgrade::GunDamage, side);
+            damage = TimesUpgrade(damage, UpgradeEntry::BehemothDamage, side);
+        if (IsGunWeapon(vehicle.weapon)) damage = TimesUpgrade(damage, UpgradeEntry::GunDamage, side);
         vehicle.damage[i] = damage;
     }
     // 5. Ranges.
     if (attack != nullptr) {
         int32_t maxRange = attack->range;
-        if (IsRocketLauncherWeapon(vehicle.weapon)) maxRange += UpgradeValue(StatUpgrade::RocketRange, side);
+        if (IsRocketLauncherWeapon(vehicle.weapon)) maxRange += UpgradeValue(UpgradeEntry::RocketRange, side);
         if (IsAlduriumRocketWeapon(vehicle.weapon))
-            maxRange = TimesUpgrade(maxRange, StatUpgrade::AlduriumRocketRange, side);
-        if (IsLaserWeapon(vehicle.weapon)) maxRange += UpgradeValue(StatUpgrade::LaserRange, side);
+            maxRange = TimesUpgrade(maxRange, UpgradeEntry::AlduriumRocketRange, side);
+        if (IsLaserWeapon(vehicle.weapon)) maxRange += UpgradeValue(UpgradeEntry::LaserRange, side);
         vehicle.minRange = static_cast<uint8_t>(attack->minRange);
         vehicle.maxRange = static_cast<uint8_t>(maxRange);
         vehicle.shotKind = attack->anim[1];
@@ -560,7 +524,7 @@ void RecomputeVehicleStats(tvehicle& vehicle) {
 int32_t BuildingOperatorLevel(const tbuilding& building) {
     switch (BuildingKindOf(building.buildingType)) {
         case BuildingKind::Bunker: return SkillLevel(StatsFirstOccupant(building), 1);
-        case BuildingKind::Turret: return UpgradeValue(StatUpgrade::ComputerLevel, building.side);
+        case BuildingKind::Turret: return UpgradeValue(UpgradeEntry::ComputerLevel, building.side);
         default: return 0;
     }
 }
@@ -571,14 +535,14 @@ int32_t ProductionInterval(const tbuilding& building) {
     int32_t upgrade = 0;
     const int32_t kind = BuildingKindOf(building.buildingType);
     if (kind >= FirstPlantKind && kind <= LastPlantKind) {
-        numerator = Upgrades[StatUpgrade::PlantOutput].level[0] * 100;
-        upgrade = StatUpgrade::PlantOutput;
+        numerator = Upgrades[UpgradeEntry::PlantOutput].level[0] * 100;
+        upgrade = UpgradeEntry::PlantOutput;
     } else if (kind == BuildingKind::OilMine) {
         numerator = 10000;
-        upgrade = StatUpgrade::OilMineOutput;
+        upgrade = UpgradeEntry::OilMineOutput;
     } else if (kind == BuildingKind::AlduriteMine) {
         numerator = 40000;
-        upgrade = StatUpgrade::AlduriteMineOutput;
+        upgrade = UpgradeEntry::AlduriteMineOutput;
     } else {
         return 0;
     }
@@ -649,9 +613,9 @@ void RecomputeBuildingStats(tbuilding& building) {
                 const tclovek* first = StatsFirstOccupant(building);
                 damage = first != nullptr ? StatsRoundTimes(b, OperatorFactor(SkillLevel(first, 1))) : 0;
             } else {
-                damage = StatsRoundTimes(b, OperatorFactor(UpgradeValue(StatUpgrade::ComputerLevel, side)));
+                damage = StatsRoundTimes(b, OperatorFactor(UpgradeValue(UpgradeEntry::ComputerLevel, side)));
             }
-            if (IsGunWeapon(building.turretWeapon)) damage = TimesUpgrade(damage, StatUpgrade::GunDamage, side);
+            if (IsGunWeapon(building.turretWeapon)) damage = TimesUpgrade(damage, UpgradeEntry::GunDamage, side);
         }
         building.damage[i] = damage;
     }
@@ -660,10 +624,10 @@ void RecomputeBuildingStats(tbuilding& building) {
     if (type != nullptr && !type->hasSpecialAttack && attack != nullptr) {
         const int32_t weapon = building.turretWeapon;
         int32_t maxRange = attack->range;
-        if (IsRocketLauncherWeapon(weapon)) maxRange += UpgradeValue(StatUpgrade::RocketRange, side);
-        if (IsAlduriumRocketWeapon(weapon)) maxRange = TimesUpgrade(maxRange, StatUpgrade::AlduriumRocketRange, side);
+        if (IsRocketLauncherWeapon(weapon)) maxRange += UpgradeValue(UpgradeEntry::RocketRange, side);
+        if (IsAlduriumRocketWeapon(weapon)) maxRange = TimesUpgrade(maxRange, UpgradeEntry::AlduriumRocketRange, side);
         if (maxRange != 0) maxRange += bonuses.buildingRange;
-        if (IsLaserWeapon(weapon)) maxRange += UpgradeValue(StatUpgrade::LaserRange, side);
+        if (IsLaserWeapon(weapon)) maxRange += UpgradeValue(UpgradeEntry::LaserRange, side);
         building.minRange = static_cast<uint8_t>(attack->minRange);
         building.maxRange = static_cast<uint8_t>(maxRange);
         building.shotKind = attack->anim[1];
@@ -822,7 +786,7 @@ std::array<int32_t, 3> ChargeValuesFor(const tclovek* human) {
 
 int32_t EffectiveHumanAttack(const tclovek& human, int32_t k) {
     int32_t e = StatsEfficiency(SelectedAttackOf(human), k);
-    if (k > 1) e = TimesUpgrade(e, StatUpgrade::SoldierDamage, human.side);
+    if (k > 1) e = TimesUpgrade(e, UpgradeEntry::SoldierDamage, human.side);
     return StatsRoundTimes(e, SkillFactor(SkillLevel(&human, 1)));
 }
 
@@ -839,19 +803,20 @@ int32_t WeaponRatePercentage(const tvehicle& vehicle) {
     // A weapon whose two frequencies sum to 0 gets no frequency percentage instead of a division by zero.
     if (f1 + f2 != 0) {
         if (IsHeavyGunWeapon(vehicle.weapon)) {
-            d = 100 - (f1 + f2 * UpgradeValue(StatUpgrade::HeavyGunRate, side) / 100) * 100 / (f1 + f2);
+            d = 100 - (f1 + f2 * UpgradeValue(UpgradeEntry::HeavyGunRate, side) / 100) * 100 / (f1 + f2);
         } else if (IsMachineGunWeapon(vehicle.weapon)) {
-            d = (f2 + f1 * UpgradeValue(StatUpgrade::MachineGunRate, side) / 100) * 100 / (f1 + f2) - 100;
+            d = (f2 + f1 * UpgradeValue(UpgradeEntry::MachineGunRate, side) / 100) * 100 / (f1 + f2) - 100;
         }
     }
-    if (IsGunWeapon(vehicle.weapon)) d += UpgradeValue(StatUpgrade::GunDamage, side) - 100;
+    if (IsGunWeapon(vehicle.weapon)) d += UpgradeValue(UpgradeEntry::GunDamage, side) - 100;
     return static_cast<int32_t>(d);
 }
 
 int32_t EffectiveVehicleAttack(const tvehicle& vehicle, int32_t k) {
     const int32_t b = VehicleWeaponAttack(vehicle, k);
     int64_t d = WeaponRatePercentage(vehicle);
-    if (vehicle.vehicleType == VehicleType::Behemoth) d = UpgradeValue(StatUpgrade::BehemothDamage, vehicle.side) - 100;
+    if (vehicle.vehicleType == VehicleType::Behemoth)
+        d = UpgradeValue(UpgradeEntry::BehemothDamage, vehicle.side) - 100;
     if (b > 0 && b <= OperatorScaledBelow) {
         d += platform::RoundHalfEven32((OperatorFactor(OperatorLevel(vehicle)) - 1.0) * 100.0);
     }
