@@ -210,6 +210,7 @@ void ReadSeeingPlaces(GsLoadContext& c) {
         const int32_t side = r.ReadInt();
         const int32_t x = r.ReadInt();
         const int32_t y = r.ReadInt();
+        GsCheckHexOnMap(r, x, y, kw::AREA);
         const int32_t radius = r.ReadInt();
         const int32_t time = r.ReadInt();
         world::NewSeeingPlace(side, x, y, radius, time);

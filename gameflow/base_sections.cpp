@@ -48,13 +48,13 @@ BaseRecord* MakeBase(int32_t n) {
 
 // The pool the amounts go to; refused before any POOL or BASE.
 ResourcePool& AmountPool(const GsReader& r, const BasesReadState& state, uint8_t keyword, int32_t amount) {
-    if (state.lastPool == nullptr) GsCheckNumber(r, amount, 1, 0, keyword);
+    if (state.lastPool == nullptr) GsBadNumber(r, amount, keyword);
     return *state.lastPool;
 }
 
 // The last base; refused before any BASE.
 BaseRecord& LastBase(const GsReader& r, const BasesReadState& state, uint8_t keyword, int32_t value) {
-    if (state.lastBase == 0) GsCheckNumber(r, value, 1, 0, keyword);
+    if (state.lastBase == 0) GsBadNumber(r, value, keyword);
     return *BaseList[static_cast<size_t>(state.lastBase - 1)];
 }
 

@@ -12,6 +12,7 @@
 #include "gameflow/side_sections.h"
 #include "platform/paths.h"
 #include "world/game_state.h"
+#include "world/map_grid.h"
 #include "world/object_table.h"
 
 namespace flow {
@@ -109,8 +110,19 @@ int32_t GsCheckRange(const GsReader& reader, int32_t value, int32_t lo, int32_t 
 }
 
 int32_t GsCheckNumber(const GsReader& reader, int32_t value, int32_t lo, int32_t hi, uint8_t keyword) {
-    if (value < lo || value > hi) reader.Fatal("Bad number " + std::to_string(value) + " in " + GsKeywordText(keyword));
+    if (value < lo || value > hi) GsBadNumber(reader, value, keyword);
     return value;
+}
+
+void GsBadNumber(const GsReader& reader, int32_t value, uint8_t keyword) {
+    reader.Fatal("Bad number " + std::to_string(value) + " in " + GsKeywordText(keyword));
+}
+
+void GsCheckHexOnMap(const GsReader& reader, int32_t x, int32_t y, uint8_t keyword) {
+    const world::tmapgrid* grid = world::MapGrid;
+    if (grid != nullptr && grid->HasHex(x, y)) return;
+    const bool rowOff = grid == nullptr || y < grid->firstRow || y > grid->lastRow;
+    GsBadNumber(reader, rowOff ? y : x, keyword);
 }
 
 void GsTooMany(const GsReader& reader, std::string_view items, uint8_t section, int32_t most) {

@@ -44,11 +44,7 @@ void ReadMarkers(GsReader& r) {
         world::MapMarker& marker = MapMarkerList.entries[i];
         marker.x = r.ReadInt();
         marker.y = r.ReadInt();
-        if (grid == nullptr || !grid->HasHex(marker.x, marker.y)) {
-            // Name the coordinate that leaves the map: the row first.
-            const bool rowOff = grid == nullptr || marker.y < grid->firstRow || marker.y > grid->lastRow;
-            GsCheckNumber(r, rowOff ? marker.y : marker.x, 1, 0, kw::PARAMS);
-        }
+        GsCheckHexOnMap(r, marker.x, marker.y, kw::PARAMS);
         marker.kind = static_cast<uint8_t>(r.ReadInt());
         for (int32_t t = 0; t <= teams; ++t) marker.visible[t] = r.ReadBool() ? 1 : 0;
         grid->Cell(marker.x, marker.y).markerIndex = static_cast<uint8_t>(i);

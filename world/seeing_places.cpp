@@ -14,7 +14,9 @@ namespace {
 
 void SweepPlaceForSide(const SeeingPlace& p, int32_t s, int32_t sign) {
     const int32_t r = p.sideRadius[static_cast<size_t>(s)];
-    SightSweep(nullptr, p.x, p.y, 0, sign * StrongSight, sign * WeakSight, SideTeam[s], r, (r + 1) * 2 / 3);
+    // Two thirds of the radius as the strong part, in 64 bits: a radius from a script or a file may be any number.
+    const auto strongRadius = static_cast<int32_t>((int64_t{r} + 1) * 2 / 3);
+    SightSweep(nullptr, p.x, p.y, 0, sign * StrongSight, sign * WeakSight, SideTeam[s], r, strongRadius);
 }
 
 void DiscPlaceForSide(const SeeingPlace& p, int32_t s, int32_t sign) {

@@ -180,8 +180,11 @@ void SightSweep(tmapobject* object, int32_t x, int32_t y, int32_t k, int32_t ful
                 int32_t range, int32_t near) {
     if (!IsVisionTeam(side) || !IsHexOnMap(x, y)) return;
     const bool noShadow = range < -1;
-    range = std::abs(range);
-    near = std::abs(near);
+    // A range past every distance a sweep measures sees as far as any larger one, so a range from a script or a file
+    // is cut there before it is scaled to distance units.
+    constexpr int64_t farthestRange = SweepFarDistance / 86 + 1;
+    range = static_cast<int32_t>(std::min(std::abs(int64_t{range}), farthestRange));
+    near = static_cast<int32_t>(std::min(std::abs(int64_t{near}), farthestRange));
     const int32_t rangeUnits = 86 * range;
     const int32_t nearUnits = 86 * near;
     const int32_t h0 = MapCell(x, y).heightLevel;

@@ -489,6 +489,11 @@ TEST_F(WorldSectionsTest, NumbersBeyondTheTablesAreRefused) {
         {"a pool not read", kw::BASES, kw::END_OF_BASES,
          [](GameStateBuilder& b) { b.Key(kw::POOL).Int(1).Key(kw::BASE).Int(1).Key(kw::POOL_NUM).Int(2); },
          "Bad number 2 in POOL_NUM"},
+        {"a seeing place off the map", kw::SEE_AREA, kw::END_OF_SEE_AREA,
+         [](GameStateBuilder& b) {
+             b.Key(kw::AREA).Ints({1, 2147483646, 1, 3, 5});
+         },
+         "Bad number 2147483646 in AREA"},
         {"a base side above 8", kw::BASES, kw::END_OF_BASES,
          [](GameStateBuilder& b) { b.Key(kw::BASE).Int(1).Key(kw::SIDE).Int(9); }, "Bad number 9 in SIDE"},
         {"73 technologies", kw::TECHS, kw::END_OF_TECHS,

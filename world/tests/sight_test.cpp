@@ -447,6 +447,13 @@ TEST_F(SeeingPlaceTest, AHugeTemporaryRadiusSeesTheWholeMapAndEnds) {
     for (const auto& [x, y] : {std::pair{1, 0}, std::pair{12, 5}, std::pair{8, 3}}) EXPECT_EQ(V(x, y, 2), 256);
     RemoveSeeingPlace(2, 1, 0);
     EXPECT_TRUE(AllCountersZero());
+    // A permanent place sweeps with line of sight: the largest radii see as far as a radius past the map does.
+    for (int32_t radius : {INT32_MAX, INT32_MIN, 1000}) {
+        AddSeeingPlace(2, 1, 0, radius, 0);
+        EXPECT_GT(V(12, 5, 2), 0) << radius;
+        RemoveSeeingPlace(2, 1, 0);
+        EXPECT_TRUE(AllCountersZero()) << radius;
+    }
 }
 
 }  // namespace
