@@ -46,8 +46,8 @@ void ApplyTechnologyUpgrades(int32_t t, int32_t side) {
             humans.replace |= entry.los && entry.uhp;
             vehicles.replace |= entry.los && entry.uvp;
             buildings.replace |= entry.los && entry.ubp;
-            cameras |= n == CameraRadiusEntry;
-            fields |= n == DrainFieldEntry;
+            cameras |= n == UpgradeEntry::CameraRadius;
+            fields |= n == UpgradeEntry::LapserStrength;
         }
     }
     if (humans.recompute) {

@@ -7,10 +7,6 @@
 
 namespace world {
 
-// The upgrade entries whose change reaches beyond the units: the cameras' radius and the slow-down fields.
-inline constexpr int32_t CameraRadiusEntry = 35;
-inline constexpr int32_t DrainFieldEntry = 38;
-
 // After the side gains technology t: every level 1..3 of an upgrade entry given by t counts, except a level whose
 // value equals the level below when the side has t researched already. Each counting level marks the kinds its
 // entry applies to (humans, vehicles, buildings) for recomputation, and with its sight flag for re-placing. The

@@ -129,8 +129,8 @@ TEST_F(TechnologyUpgradesTest, ALevelEqualToTheOneBelowCountsOnlyWhileTheTechnol
 }
 
 TEST_F(TechnologyUpgradesTest, TheCameraAndFieldEntriesRefreshTheirsWhenTheyCount) {
-    SetEntry(CameraRadiusEntry, 2, 5, false, false);
-    SetEntry(DrainFieldEntry, 0, 1, false, false);
+    SetEntry(UpgradeEntry::CameraRadius, 2, 5, false, false);
+    SetEntry(UpgradeEntry::LapserStrength, 0, 1, false, false);
     Research(1, SightTech);
     SeeingPlace& camera = AddSeeingPlace(1, 10, 10, 2, -1);
     MapCell(5, 5).timeField = 17;  // no lapser lays it: a rebuild clears it
