@@ -85,34 +85,53 @@ void WriteSideStats(GsWriter& w, const world::StatsList& list) {
     if (run > 0) WriteStatsRun(w, run);
 }
 
+// Where one side's samples go: the side's list, made on the first sample when it is missing (a side without samples
+// keeps no list it did not have), or nowhere for the older layouts.
+class StatsTarget {
+public:
+    explicit StatsTarget(std::unique_ptr<world::StatsList>* slot) : slot_(slot) {
+        if (slot_ != nullptr && *slot_) (*slot_)->clear();
+    }
+    bool Kept() const { return slot_ != nullptr; }
+    bool Empty() const { return !*slot_ || (*slot_)->empty(); }
+    world::StatsList& List() {
+        if (!*slot_) *slot_ = std::make_unique<world::StatsList>();
+        return **slot_;
+    }
+
+private:
+    std::unique_ptr<world::StatsList>* slot_;
+};
+
 // One side's samples, until the next "SIDE" or the section's end (returned). `layout` values per "LINE"; only
 // StatsLayout keeps what it reads.
-uint8_t ReadSideStats(GsReader& r, world::StatsList* list, int32_t layout) {
+uint8_t ReadSideStats(GsReader& r, StatsTarget& target, int32_t layout) {
     for (;;) {
         const uint8_t k = GsNextItem(r, kw::END_OF_DEBRIEFING);
         switch (k) {
             case kw::SIDE:
             case kw::END_OF_DEBRIEFING: return k;
             case kw::LINES:
-                if (list != nullptr) list->emplace_back();
+                if (target.Kept()) target.List().emplace_back();
                 break;
             case kw::COPY: {
                 const int32_t count = GsCheckRange(r, r.ReadInt(), 0, LongestStatsRun, kw::COPY);
-                if (list == nullptr) break;
-                if (list->empty()) r.UnexpectedKeyword(k);
-                const StatsValues values = ValuesOf(list->back());
-                for (int32_t i = 0; i < count; ++i) list->push_back(SampleOf(values));
+                if (!target.Kept()) break;
+                if (target.Empty()) r.UnexpectedKeyword(k);
+                world::StatsList& list = target.List();
+                const StatsValues values = ValuesOf(list.back());
+                for (int32_t i = 0; i < count; ++i) list.push_back(SampleOf(values));
                 break;
             }
             case kw::LINE: {
-                if (list == nullptr) {
+                if (!target.Kept()) {
                     for (int32_t i = 0; i < layout; ++i) r.ReadInt();
                     break;
                 }
                 StatsValues values{};
                 for (int16_t& v : values) v = static_cast<int16_t>(r.ReadInt());
-                world::StatsSample& s = list->emplace_back(SampleOf(values));
                 const int32_t events = r.ReadCount(kw::LINE, 2);
+                world::StatsSample& s = target.List().emplace_back(SampleOf(values));
                 if (events > 0) {
                     s.events = std::make_unique<std::vector<world::StatsEvent>>();
                     s.events->reserve(static_cast<size_t>(events));
@@ -282,19 +301,11 @@ void ReadDebriefing(GsLoadContext& c) {
         if (k != kw::SIDE) r.UnexpectedKeyword(k);
         const int32_t side = GsCheckNumber(r, r.ReadInt(), 0, StatsSides - 1, kw::SIDE);
         const int32_t layout = r.ReadInt();
-        world::StatsList* list = nullptr;
-        if (layout == StatsLayout) {
-            std::unique_ptr<world::StatsList>& slot = world::StatsHistory[static_cast<size_t>(side)];
-            if (slot) {
-                slot->clear();
-            } else {
-                slot = std::make_unique<world::StatsList>();
-            }
-            list = slot.get();
-        } else if (layout != OldStatsLayoutA && layout != OldStatsLayoutB) {
+        if (layout != StatsLayout && layout != OldStatsLayoutA && layout != OldStatsLayoutB) {
             r.Fatal("Load debriefing error.");
         }
-        k = ReadSideStats(r, list, layout);
+        StatsTarget target(layout == StatsLayout ? &world::StatsHistory[static_cast<size_t>(side)] : nullptr);
+        k = ReadSideStats(r, target, layout);
     }
 }
 
