@@ -154,7 +154,8 @@ void ReadLapserEffects(GsLoadContext& c) {
     EffectStateHooks& effects = CurrentEffectStateHooks();
     effects.ClearLapserEffects();
     ReadEffectParams<LapserRecord>(c, kw::LAPSER_EFECTS, kw::END_OF_LAPSER_EFECTS, "time-lapser effects",
-                                   MaxLapserEffects, [&](const LapserRecord& e) { effects.LoadLapserEffect(e, c.refs); });
+                                   MaxLapserEffects,
+                                   [&](const LapserRecord& e) { effects.LoadLapserEffect(e, c.refs); });
 }
 
 }  // namespace flow

@@ -159,10 +159,10 @@ struct MissileRecord {
     std::array<std::array<int32_t, 3>, SmokeTripleCount> smoke{};
     friend bool operator==(const MissileRecord&, const MissileRecord&) = default;
 };
-using ExplosionRecord = std::array<int32_t, 6>;   // four values and two bytes
+using ExplosionRecord = std::array<int32_t, 6>;  // four values and two bytes
 using GroundSpotRecord = std::array<int32_t, 7>;
 using LaserBeamRecord = std::array<int32_t, 10>;
-using LapserRecord = std::array<int32_t, 4>;      // the two object references, then two values
+using LapserRecord = std::array<int32_t, 4>;  // the two object references, then two values
 
 inline constexpr int32_t MaxMissiles = 300;
 inline constexpr int32_t MaxExplosions = 100;

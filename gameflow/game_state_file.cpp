@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "gameflow/area_sections.h"
 #include "core/random_streams.h"
+#include "gameflow/area_sections.h"
 #include "gameflow/base_sections.h"
 #include "gameflow/effect_sections.h"
-#include "gameflow/interface_sections.h"
 #include "gameflow/gsformat/gs_keywords.h"
+#include "gameflow/interface_sections.h"
 #include "gameflow/main_definitions.h"
 #include "gameflow/map_sections.h"
 #include "gameflow/marker_sections.h"

@@ -102,8 +102,9 @@ extern bool GameStateAfterLoad;
 // section the references between objects are resolved and, when the player has a side, the viewing side becomes the
 // team that side's fog is shown as. Then, with the loading flag cleared and GameStateAfterLoad set, the objects are
 // finished (FinishObjectsAfterLoad). Last, when the file held the random streams, their seeds are put back as that
-// section gave them and the selected one goes into the generator. A damaged file raises EGameStateError; "UNITS" and words that are no keyword
-// at the top level are "Unknown keyword found", any other keyword that opens no section "Unexpected keyword '...'".
+// section gave them and the selected one goes into the generator. A damaged file raises EGameStateError; "UNITS" and
+// words that are no keyword at the top level are "Unknown keyword found", any other keyword that opens no section
+// "Unexpected keyword '...'".
 void LoadGameStateFile(std::string_view folder, std::string_view fileName, GsMode form, GsFileKind kind);
 
 }  // namespace flow

@@ -23,8 +23,8 @@ constexpr int32_t StatsSides = 9;
 using StatsValues = std::array<int16_t, 9>;
 
 StatsValues ValuesOf(const world::StatsSample& s) {
-    return {s.humans, s.vehicles, s.buildings, s.humanStrength, s.vehicleStrength, s.buildingStrength,
-            s.cans,   s.oil,      s.aldurium};
+    return {s.humans,           s.vehicles, s.buildings, s.humanStrength, s.vehicleStrength,
+            s.buildingStrength, s.cans,     s.oil,       s.aldurium};
 }
 
 world::StatsSample SampleOf(const StatsValues& v) {
@@ -273,7 +273,8 @@ void ReadRandoms(GsLoadContext& c) {
     }
     core::LoadRandomStream();
     std::array<uint32_t, core::RandomStreamCount> seeds{};
-    for (int stream = 1; stream <= core::RandomStreamCount; ++stream) seeds[stream - 1] = core::RandomStreamSeed(stream);
+    for (int stream = 1; stream <= core::RandomStreamCount; ++stream)
+        seeds[stream - 1] = core::RandomStreamSeed(stream);
     c.randomSeeds = seeds;
 }
 
@@ -287,7 +288,8 @@ void WriteDebriefing(GsWriteContext& c) {
         w.WriteInt(StatsLayout);
         w.NewLine();
         w.Indent();
-        if (const world::StatsList* list = world::StatsHistory[static_cast<size_t>(side)].get()) WriteSideStats(w, *list);
+        if (const world::StatsList* list = world::StatsHistory[static_cast<size_t>(side)].get())
+            WriteSideStats(w, *list);
         w.Unindent();
     }
     w.Unindent();

@@ -8,8 +8,9 @@ std::unique_ptr<DelayedEvent> DelayedEventList;
 int32_t PathSearchBudget = 0;
 int32_t WorldPassStart = 1;
 
-DelayedEvent* AddDelayedEvent(int32_t due, uint8_t kind, world::tmapobject* source, const std::array<int32_t, 3>& damage,
-                              int32_t x, int32_t y, uint8_t spread, int32_t sourceId, int32_t sourceSide) {
+DelayedEvent* AddDelayedEvent(int32_t due, uint8_t kind, world::tmapobject* source,
+                              const std::array<int32_t, 3>& damage, int32_t x, int32_t y, uint8_t spread,
+                              int32_t sourceId, int32_t sourceSide) {
     auto event = std::make_unique<DelayedEvent>();
     event->due = due;
     event->kind = kind;

@@ -36,8 +36,9 @@ struct DelayedEvent {
 extern std::unique_ptr<DelayedEvent> DelayedEventList;
 
 // Makes an entry with every field from the arguments (not done), puts it at the head of the list and returns it.
-DelayedEvent* AddDelayedEvent(int32_t due, uint8_t kind, world::tmapobject* source, const std::array<int32_t, 3>& damage,
-                              int32_t x, int32_t y, uint8_t spread, int32_t sourceId, int32_t sourceSide);
+DelayedEvent* AddDelayedEvent(int32_t due, uint8_t kind, world::tmapobject* source,
+                              const std::array<int32_t, 3>& damage, int32_t x, int32_t y, uint8_t spread,
+                              int32_t sourceId, int32_t sourceSide);
 
 // Frees every entry. The list is freed entry by entry, so a long one does not recurse deeply.
 void ClearDelayedEvents();

@@ -268,7 +268,10 @@ TEST_F(WriteTest, EveryCellOfTheSectionsGoesThroughAFile) {
              zorl::AddObjective("Hold out", {zorl::ObjectiveType::Main, zorl::ObjectiveOld, "hold"});
              zorl::RebuildObjectivesDisplay();
          }},
-        {"DelayedEventList", [] { sim::AddDelayedEvent(120, 13, nullptr, {50, 40, 30}, 2, 1, 6, -1, -1); }},
+        {"DelayedEventList",
+         [] {
+             sim::AddDelayedEvent(120, 13, nullptr, {50, 40, 30}, 2, 1, 6, -1, -1);
+         }},
         {"PathSearchBudget", [] { sim::PathSearchBudget = 7; }},
         {"WorldPassStart", [] { sim::WorldPassStart = 33; }},
         {"ViewOrigin", [] { world::ViewOrigin.x = 36, world::ViewOrigin.y = 16; }},

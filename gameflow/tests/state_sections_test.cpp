@@ -20,6 +20,7 @@
 #include "gameflow/game_state_file.h"
 #include "gameflow/gsformat/gs_error.h"
 #include "gameflow/gsformat/gs_keywords.h"
+#include "gameflow/object_sections.h"
 #include "gameflow/stream_sections.h"
 #include "gameflow/tests/effect_fakes.h"
 #include "platform/error.h"
@@ -30,12 +31,17 @@
 #include "simulation/simulation_cells.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/game_state_files.h"
+#include "world/bases.h"
+#include "world/battle_flags.h"
 #include "world/creation_checks.h"
 #include "world/game_state.h"
+#include "world/map_areas.h"
 #include "world/map_grid.h"
+#include "world/map_markers.h"
 #include "world/object_creation.h"
 #include "world/object_table.h"
 #include "world/rules_buildings.h"
+#include "world/seeing_places.h"
 #include "world/stats_history.h"
 
 namespace flow {
@@ -151,6 +157,66 @@ protected:
         return world::NewCrateObject(r);
     }
 
+    // A state with every section filled: the map and its definitions, the world sections, objects, and an entry of
+    // every later section; the wind already at the values a load gives.
+    void FillEverySection() {
+        fixtures::KeptScenery& scenery = Scenery();
+        scenery.ground[2] = {2, "lava", 3, -4};
+        scenery.birds = {5, 40};
+        scenery.waves = 3;
+        world::CurrentTick = 900;
+        world::PlayerSide = 2;
+        world::MapCell(3, 1).heightLevel = 4;
+        world::SideAttitudes[1][2] = world::Attitude::Friend;
+        world::SideTechState[30][4].progress = 1234;
+        world::RestrictTable[40][5] = 0;
+        world::AddMapMarker(4, 2, world::MarkerKind::OilSource, -1);
+        world::AddBattleFlag(4, 2, 1);
+        world::CreateBattleFlagPics(1);
+        world::PoolList.push_back(std::make_unique<world::ResourcePool>());
+        world::PoolList[0]->cans = 30, world::PoolList[0]->side = 2;
+        world::BaseList.push_back(std::make_unique<world::BaseRecord>());
+        world::BaseList[0]->side = 2, world::BaseList[0]->pool = world::PoolList[0].get();
+        world::NewSeeingPlace(3, 1, 1, 4, 20);
+        world::NewArea("north gate", 0x00ABCDEF, true, '3', 0, 0, 3, 2);
+        world::AreaAt(1)->hexes.At(2, 1) = 1;
+        world::ComputeAreaBounds(1);
+        world::PaintAllAreas();
+        for (int32_t i = 1; i <= 3; ++i) MakeCrate(i, i, 2);
+
+        core::SeedRandomStreams(321);
+        sim::PathSearchBudget = 3;
+        sim::WorldPassStart = 2;
+        sim::AddDelayedEvent(905, 13, world::ObjectAt(2), {10, 20, 30}, 2, 2, 6, 2, 0);
+        sim::AddDelayedEvent(3, 20, nullptr, {1500, 1200, 900}, 1, 1, 6, -1, -1);
+        wind.wind = {{7, 8, 9}, LoadedWindStrength, LoadedWindScatter};
+        zorl::AddObjective("Hold the bridge", {1, 'O', "bridge"});
+        zorl::AddObjective("Find the scouts", {2, 'X', "scouts"});
+        zorl::RebuildObjectivesDisplay();
+        world::StatsHistory[2] = std::make_unique<world::StatsList>();
+        for (int32_t i = 0; i < 4; ++i) world::StatsHistory[2]->emplace_back().oil = 7;
+        world::StatsHistory[2]->emplace_back();
+        world::AddStatsEvent(world::StatsEventKind::LostVehicle, 2, 1);
+        MissileRecord missile;
+        missile.params[13] = 1;
+        missile.smoke[4] = {1, 2, 3};
+        effects.missiles = {missile};
+        effects.explosions = {{1, 2, 3, 4, 5, 6}};
+        effects.spots = {{1, 2, 3, 4, 5, 6, 7}};
+        effects.beams = {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}};
+        effects.lapsers = {{1, 3, 5, 6}};
+        world::MainSelectedObject = world::ObjectAt(1);
+        ui.groups[3].members = {world::ObjectAt(1), world::ObjectAt(3)};
+        world::ViewOrigin.x = 36;
+        world::ViewOrigin.y = 16;
+        engine::VideoExclamations = true;
+        tasks.SetTask(1, 257, 3), tasks.data[1] = 11;
+        tasks.SetTask(4, 4, 2), tasks.data[4] = 44;
+        tasks.mark = 5;
+        // The vision recounted, as the end of a load leaves it.
+        FinishObjectsAfterLoad();
+    }
+
     KeptEffects effects;
     KeptWind wind;
     KeptGroupTasks tasks;
@@ -163,7 +229,6 @@ private:
     std::optional<platform::ScopedDevice<WindHooks>> windGuard_;
     std::optional<platform::ScopedDevice<GroupTaskStateHooks>> tasksGuard_;
 };
-
 
 TEST_F(StateSectionsTest, DebriefingRunsAndZeroSamples) {
     using world::StatsSample;
@@ -186,8 +251,8 @@ TEST_F(StateSectionsTest, DebriefingRunsAndZeroSamples) {
         {"a sample with events is no copy, and its events follow",
          [&](world::StatsList& l) {
              equal(l, 2);
-             l.back().events = std::make_unique<std::vector<world::StatsEvent>>(
-                 std::vector<world::StatsEvent>{{6, 3}, {9, 255}});
+             l.back().events =
+                 std::make_unique<std::vector<world::StatsEvent>>(std::vector<world::StatsEvent>{{6, 3}, {9, 255}});
              equal(l, 1);
          },
          "    LINE 0 0 0 0 0 0 5 0 0 0\r\n    LINE 0 0 0 0 0 0 5 0 0 2\r\n      6 3 9 255\r\n    COPY 1\r\n"},
@@ -237,13 +302,30 @@ TEST_F(StateSectionsTest, DebriefingOlderLayoutsAndRefusedItems) {
         std::string error;
     };
     const Case refused[] = {
-        {"layout 11", [](GameStateBuilder& b) { b.Key(kw::SIDE).Ints({2, 11}); }, "Load debriefing error."},
-        {"side 9", [](GameStateBuilder& b) { b.Key(kw::SIDE).Ints({9, 10}); }, "Bad number 9 in SIDE"},
-        {"side -1", [](GameStateBuilder& b) { b.Key(kw::SIDE).Ints({-1, 10}); }, "Bad number -1 in SIDE"},
-        {"COPY before any sample", [](GameStateBuilder& b) { b.Key(kw::SIDE).Ints({0, 10}).Key(kw::COPY).Int(1); },
+        {"layout 11",
+         [](GameStateBuilder& b) {
+             b.Key(kw::SIDE).Ints({2, 11});
+         },
+         "Load debriefing error."},
+        {"side 9",
+         [](GameStateBuilder& b) {
+             b.Key(kw::SIDE).Ints({9, 10});
+         },
+         "Bad number 9 in SIDE"},
+        {"side -1",
+         [](GameStateBuilder& b) {
+             b.Key(kw::SIDE).Ints({-1, 10});
+         },
+         "Bad number -1 in SIDE"},
+        {"COPY before any sample",
+         [](GameStateBuilder& b) {
+             b.Key(kw::SIDE).Ints({0, 10}).Key(kw::COPY).Int(1);
+         },
          "Unexpected keyword 'COPY'"},
         {"a run longer than any the writer makes",
-         [](GameStateBuilder& b) { b.Key(kw::SIDE).Ints({0, 10}).Key(kw::LINES).Key(kw::COPY).Int(32768); },
+         [](GameStateBuilder& b) {
+             b.Key(kw::SIDE).Ints({0, 10}).Key(kw::LINES).Key(kw::COPY).Int(32768);
+         },
          "Value 32768 out of range 0..32767 for COPY"},
         {"a sample before any SIDE", [](GameStateBuilder& b) { b.Key(kw::LINES); }, "Unexpected keyword 'LINES'"},
     };
@@ -314,8 +396,8 @@ TEST_F(StateSectionsTest, ALoadWithCratesGoesOnWithTheSavedStreams) {
     Load("crates.txt", GsMode::Text, GsFileKind::SavedGame);
     ASSERT_NE(world::ObjectAt(4), nullptr);
     for (int s = 1; s <= core::RandomStreamCount; ++s) EXPECT_EQ(core::RandomStreamSeed(s), saved[s - 1]) << s;
-    for (int s = 1; s <= core::RandomStreamCount; ++s) EXPECT_EQ(core::DrawRandomStream(s, 1000000), expected[s - 1]) << s;
-
+    for (int s = 1; s <= core::RandomStreamCount; ++s)
+        EXPECT_EQ(core::DrawRandomStream(s, 1000000), expected[s - 1]) << s;
 }
 
 TEST_F(StateSectionsTest, DelayedEffectsKeepTheirOrderAndSources) {
@@ -429,9 +511,15 @@ TEST_F(StateSectionsTest, InterfaceSelectionGroupsViewAndExclamations) {
     };
     const Case refused[] = {
         {"exclamations of layout 3", [](GameStateBuilder& b) { b.Key(kw::KAVRA_FLAG).Int(3); }, "Load error. (Excl.)"},
-        {"group 10", [](GameStateBuilder& b) { b.Key(kw::NUMBERED_GROUP).Ints({10, 0}); },
+        {"group 10",
+         [](GameStateBuilder& b) {
+             b.Key(kw::NUMBERED_GROUP).Ints({10, 0});
+         },
          "Bad number 10 in NUMBERED_GROUP"},
-        {"group -1", [](GameStateBuilder& b) { b.Key(kw::NUMBERED_GROUP).Ints({-1, 0}); },
+        {"group -1",
+         [](GameStateBuilder& b) {
+             b.Key(kw::NUMBERED_GROUP).Ints({-1, 0});
+         },
          "Bad number -1 in NUMBERED_GROUP"},
     };
     for (const Case& c : refused) {
@@ -568,6 +656,79 @@ TEST_F(StateSectionsTest, EffectsGoThroughTheirHooks) {
     for (const Case& c : refused) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(LoadError(c.items), c.error);
+    }
+}
+
+TEST_F(StateSectionsTest, EverySectionWrittenReadAndWrittenAgainIsTheSameFile) {
+    for (GsMode form : StateForms) {
+        SCOPED_TRACE(StateFormName(form));
+        ForgetEverything();
+        FillEverySection();
+        MakeFolder("first");
+        MakeFolder("second");
+        WriteGameState("first/", StateFileName(form), form);
+        ForgetEverything();
+        Load("first/" + StateFileName(form), form, GsFileKind::SavedGame);
+        WriteGameState("second/", StateFileName(form), form);
+        EXPECT_EQ(FileBytes("second/" + StateFileName(form)), FileBytes("first/" + StateFileName(form)));
+    }
+    // Every section is in the file.
+    const std::string text = fixtures::Text(FileBytes("first/state.txt"));
+    for (const GsWriterSection& section : GsWriterSections()) {
+        EXPECT_NE(text.find(GsKeywordText(section.keyword)), std::string::npos) << GsKeywordText(section.keyword);
+    }
+}
+
+TEST_F(StateSectionsTest, EverySectionReadAsTextThenWrittenAsBinaryIsTheBinaryWrittenDirectly) {
+    FillEverySection();
+    MakeFolder("direct");
+    MakeFolder("text");
+    MakeFolder("through");
+    WriteGameState("direct/", "state.bin", GsMode::Binary);
+    WriteGameState("text/", "state.txt", GsMode::Text);
+    ForgetEverything();
+    Load("text/state.txt", GsMode::Text, GsFileKind::SavedGame);
+    WriteGameState("through/", "state.bin", GsMode::Binary);
+    EXPECT_EQ(FileBytes("through/state.bin"), FileBytes("direct/state.bin"));
+}
+
+TEST_F(StateSectionsTest, CutAndChangedFilesOfEverySectionFailCleanly) {
+    FillEverySection();
+    WriteGameState("", "state.bin", GsMode::Binary);
+    const std::vector<uint8_t> good = FileBytes("state.bin");
+    std::vector<uint8_t> served;
+    platform::ScopedHook reader(core::SetGamePakEntryReader, [&served](std::string_view name) -> core::EntryBytes {
+        if (name != "state.bin") return std::nullopt;
+        return served;
+    });
+    auto loadServed = [&](const std::string& what) {
+        // What a load does not start afresh itself.
+        world::FreeAllAreas();
+        world::ClearSeeingPlaces();
+        sim::ClearDelayedEvents();
+        effects = KeptEffects{};
+        try {
+            Load("state.bin", GsMode::Binary, GsFileKind::SavedGame);
+        } catch (const platform::Error&) {
+            // a clear error is one of the two good outcomes
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << what << ": " << e.what();
+        }
+        EXPECT_FALSE(world::GameStateLoading) << what;
+    };
+    served = good;
+    loadServed("whole");
+    ASSERT_EQ(effects.lapsers.size(), 1u);
+    for (size_t length = 0; length < good.size(); ++length) {
+        served.assign(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
+        loadServed("cut at " + std::to_string(length));
+    }
+    for (size_t i = 0; i < good.size(); ++i) {
+        for (uint8_t mask : {uint8_t{0x01}, uint8_t{0x80}, uint8_t{0xFF}}) {
+            served = good;
+            served[i] ^= mask;
+            loadServed("byte " + std::to_string(i) + " ^ " + std::to_string(mask));
+        }
     }
 }
 

@@ -66,7 +66,10 @@ TEST_F(ScriptCellsTest, EveryCellChangesTheHashAndItsResetBringsBackTheFreshHash
          }},
         // The record's values are owned: a list written into one is released by the reset.
         {"ScriptGameState", [] { set_var_empty_list(ScriptGameState.missingMedals); }},
-        {"ObjectiveList", [] { AddObjective("Hold the bridge", {ObjectiveType::Main, ObjectiveNew, "bridge"}); }},
+        {"ObjectiveList",
+         [] {
+             AddObjective("Hold the bridge", {ObjectiveType::Main, ObjectiveNew, "bridge"});
+         }},
         {"ObjectivesDisplay", [] { ObjectivesDisplay.emplace_back("TMain Objectives:"); }},
         // A trigger disabled by the script: the same image with one flag changed hashes apart.
         {"ScriptBlocks",

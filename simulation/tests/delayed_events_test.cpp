@@ -1,7 +1,8 @@
 // The list of delayed effects: the newest first, every field kept, and a long list freed without trouble.
+#include "simulation/delayed_events.h"
+
 #include <gtest/gtest.h>
 
-#include "simulation/delayed_events.h"
 #include "simulation/simulation_cells.h"
 
 namespace sim {
