@@ -17,6 +17,8 @@ int32_t AreaListLast = 0;
 namespace {
 
 constexpr char AreaHexIn = '+';
+constexpr int32_t SeeingPlaceMinPosition = -32768;
+constexpr int32_t SeeingPlaceMaxPosition = 32767;
 constexpr char AreaHexOut = '-';
 
 // An area while its items are read.
@@ -208,8 +210,9 @@ void ReadSeeingPlaces(GsLoadContext& c) {
          k = GsNextItem(r, kw::END_OF_SEE_AREA)) {
         if (k != kw::AREA) r.UnexpectedKeyword(k);
         const int32_t side = r.ReadInt();
-        const int32_t x = r.ReadInt();
-        const int32_t y = r.ReadInt();
+        // A hex, in the 16 bits of the positions the game keeps: the sight given around it steps from it.
+        const int32_t x = GsCheckRange(r, r.ReadInt(), SeeingPlaceMinPosition, SeeingPlaceMaxPosition, kw::AREA);
+        const int32_t y = GsCheckRange(r, r.ReadInt(), SeeingPlaceMinPosition, SeeingPlaceMaxPosition, kw::AREA);
         const int32_t radius = r.ReadInt();
         const int32_t time = r.ReadInt();
         world::NewSeeingPlace(side, x, y, radius, time);

@@ -692,6 +692,17 @@ TEST_F(StateSectionsTest, EverySectionReadAsTextThenWrittenAsBinaryIsTheBinaryWr
     EXPECT_EQ(FileBytes("through/state.bin"), FileBytes("direct/state.bin"));
 }
 
+// A flipped byte of a seeing place's position would make the sight given after the load step out of the integers.
+TEST_F(StateSectionsTest, ASeeingPlaceFarOutsideAnyMapIsRefused) {
+    for (int32_t x : {-2147483647, 32768}) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(LoadError([&](GameStateBuilder& b) {
+                      b.Key(kw::SEE_AREA).Key(kw::AREA).Ints({3, x, 1, 4, 20}).Key(kw::END_OF_SEE_AREA).Line();
+                  }),
+                  "Value " + std::to_string(x) + " out of range -32768..32767 for AREA");
+    }
+}
+
 TEST_F(StateSectionsTest, CutAndChangedFilesOfEverySectionFailCleanly) {
     FillEverySection();
     WriteGameState("", "state.bin", GsMode::Binary);
