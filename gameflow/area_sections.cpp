@@ -210,10 +210,11 @@ void ReadSeeingPlaces(GsLoadContext& c) {
          k = GsNextItem(r, kw::END_OF_SEE_AREA)) {
         if (k != kw::AREA) r.UnexpectedKeyword(k);
         const int32_t side = r.ReadInt();
-        // A hex, in the 16 bits of the positions the game keeps: the sight given around it steps from it.
+        // A hex, in the 16 bits of the positions the game keeps, and a radius in as many: the sight given around it
+        // steps from them.
         const int32_t x = GsCheckRange(r, r.ReadInt(), SeeingPlaceMinPosition, SeeingPlaceMaxPosition, kw::AREA);
         const int32_t y = GsCheckRange(r, r.ReadInt(), SeeingPlaceMinPosition, SeeingPlaceMaxPosition, kw::AREA);
-        const int32_t radius = r.ReadInt();
+        const int32_t radius = GsCheckRange(r, r.ReadInt(), SeeingPlaceMinPosition, SeeingPlaceMaxPosition, kw::AREA);
         const int32_t time = r.ReadInt();
         world::NewSeeingPlace(side, x, y, radius, time);
     }
