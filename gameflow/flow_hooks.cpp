@@ -1,6 +1,9 @@
 #include "gameflow/flow_hooks.h"
 
+#include <string>
 #include <utility>
+
+#include "gameflow/game_state_file.h"
 
 namespace flow {
 namespace {
@@ -16,6 +19,12 @@ ScreenSectorHooks defaultSectors;
 ScreenSectorHooks* currentSectors = &defaultSectors;
 InterfaceStateHooks defaultInterface;
 InterfaceStateHooks* currentInterface = &defaultInterface;
+EffectStateHooks defaultEffects;
+EffectStateHooks* currentEffects = &defaultEffects;
+WindHooks defaultWind;
+WindHooks* currentWind = &defaultWind;
+GroupTaskStateHooks defaultGroupTasks;
+GroupTaskStateHooks* currentGroupTasks = &defaultGroupTasks;
 
 }  // namespace
 
@@ -77,6 +86,10 @@ bool InterfaceStateHooks::MouseTextsEnabled() {
     return false;
 }
 void InterfaceStateHooks::SetMouseTextsEnabled(bool) {}
+UnitGroupState InterfaceStateHooks::UnitGroup(int32_t) {
+    return {};
+}
+void InterfaceStateHooks::SetUnitGroup(int32_t, const UnitGroupState&) {}
 
 InterfaceStateHooks& CurrentInterfaceStateHooks() {
     return *currentInterface;
@@ -84,6 +97,77 @@ InterfaceStateHooks& CurrentInterfaceStateHooks() {
 
 void SetInterfaceStateHooks(InterfaceStateHooks* hooks) {
     currentInterface = hooks != nullptr ? hooks : &defaultInterface;
+}
+
+void EffectStateHooks::ClearMissiles() {}
+std::vector<MissileRecord> EffectStateHooks::SavedMissiles() {
+    return {};
+}
+void EffectStateHooks::LoadMissile(const MissileRecord&, DeferredRefs&) {}
+void EffectStateHooks::ClearExplosions() {}
+std::vector<ExplosionRecord> EffectStateHooks::SavedExplosions() {
+    return {};
+}
+void EffectStateHooks::LoadExplosion(const ExplosionRecord&, DeferredRefs&) {}
+void EffectStateHooks::ClearGroundSpots() {}
+std::vector<GroundSpotRecord> EffectStateHooks::SavedGroundSpots() {
+    return {};
+}
+void EffectStateHooks::LoadGroundSpot(const GroundSpotRecord&, DeferredRefs&) {}
+void EffectStateHooks::ClearLaserBeams() {}
+std::vector<LaserBeamRecord> EffectStateHooks::SavedLaserBeams() {
+    return {};
+}
+void EffectStateHooks::LoadLaserBeam(const LaserBeamRecord&, DeferredRefs&) {}
+void EffectStateHooks::ClearLapserEffects() {}
+std::vector<LapserRecord> EffectStateHooks::SavedLapserEffects() {
+    return {};
+}
+void EffectStateHooks::LoadLapserEffect(const LapserRecord&, DeferredRefs&) {}
+
+EffectStateHooks& CurrentEffectStateHooks() {
+    return *currentEffects;
+}
+
+void SetEffectStateHooks(EffectStateHooks* hooks) {
+    currentEffects = hooks != nullptr ? hooks : &defaultEffects;
+}
+
+WindRecord WindHooks::GetWind() {
+    return {};
+}
+void WindHooks::SetWind(const WindRecord&) {}
+
+WindHooks& CurrentWindHooks() {
+    return *currentWind;
+}
+
+void SetWindHooks(WindHooks* hooks) {
+    currentWind = hooks != nullptr ? hooks : &defaultWind;
+}
+
+int32_t GroupTaskStateHooks::TaskHandle(int32_t) {
+    return 0;
+}
+int32_t GroupTaskStateHooks::TaskKind(int32_t) {
+    return 0;
+}
+void GroupTaskStateHooks::SetTask(int32_t, int32_t, int32_t) {}
+int32_t GroupTaskStateHooks::HighWaterMark() {
+    return 0;
+}
+void GroupTaskStateHooks::SetHighWaterMark(int32_t) {}
+void GroupTaskStateHooks::McSaveTask(int32_t, GsWriter&) {}
+void GroupTaskStateHooks::McLoadTask(int32_t, int32_t handle, GsLoadContext& context) {
+    context.reader.Fatal("Group task data cannot be read (handle " + std::to_string(handle) + ")");
+}
+
+GroupTaskStateHooks& CurrentGroupTaskStateHooks() {
+    return *currentGroupTasks;
+}
+
+void SetGroupTaskStateHooks(GroupTaskStateHooks* hooks) {
+    currentGroupTasks = hooks != nullptr ? hooks : &defaultGroupTasks;
 }
 
 }  // namespace flow

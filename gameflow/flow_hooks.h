@@ -7,6 +7,7 @@
 // Tests install fakes with platform::ScopedHook and platform::ScopedDevice. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,8 +15,13 @@
 #include <vector>
 
 #include "core/rect.h"
+#include "world/object_ref.h"
 
 namespace flow {
+
+class DeferredRefs;
+class GsWriter;
+struct GsLoadContext;
 
 // ---------------------------------------------------------------------------------------------------------------
 // The loading screen
@@ -118,6 +124,13 @@ void SetScreenSectorHooks(ScreenSectorHooks* hooks);
 // ---------------------------------------------------------------------------------------------------------------
 // The in-game interface
 
+inline constexpr int32_t UnitGroupCount = 10;
+
+struct UnitGroupState {
+    std::vector<world::ObjectRef> members;
+    bool flag = false;
+};
+
 class InterfaceStateHooks {
 public:
     virtual ~InterfaceStateHooks() = default;
@@ -125,9 +138,112 @@ public:
     // Whether the mouse texts are shown; off by default.
     virtual bool MouseTextsEnabled();
     virtual void SetMouseTextsEnabled(bool enabled);
+
+    // The ten unit groups (0..9) of the keyboard: their members in order and a flag. Empty by default.
+    virtual UnitGroupState UnitGroup(int32_t group);
+    virtual void SetUnitGroup(int32_t group, const UnitGroupState& state);
 };
 
 InterfaceStateHooks& CurrentInterfaceStateHooks();
 void SetInterfaceStateHooks(InterfaceStateHooks* hooks);
+
+// ---------------------------------------------------------------------------------------------------------------
+// The battlefield drawing's effects
+
+// The records of the effects as the file carries them: their values in the file's order, object references as
+// object numbers (0 none).
+inline constexpr int32_t SmokeTripleCount = 10;
+struct MissileRecord {
+    std::array<int32_t, 14> params{};  // the last is 1 or 0
+    std::array<int32_t, 9> draw{};
+    std::array<std::array<int32_t, 3>, SmokeTripleCount> smoke{};
+    friend bool operator==(const MissileRecord&, const MissileRecord&) = default;
+};
+using ExplosionRecord = std::array<int32_t, 6>;  // four values and two bytes
+using GroundSpotRecord = std::array<int32_t, 7>;
+using LaserBeamRecord = std::array<int32_t, 10>;
+using LapserRecord = std::array<int32_t, 4>;  // the two object references, then two values
+
+inline constexpr int32_t MaxMissiles = 300;
+inline constexpr int32_t MaxExplosions = 100;
+inline constexpr int32_t MaxLaserBeams = 100;
+inline constexpr int32_t MaxLapserEffects = 300;
+
+// For each kind of effect a clear, the records to save (in the order the file takes them) and a load of one
+// record; a load registers the places of the record's object references in `refs`, which receive their objects once
+// the file is read. The defaults keep nothing.
+class EffectStateHooks {
+public:
+    virtual ~EffectStateHooks() = default;
+
+    virtual void ClearMissiles();
+    virtual std::vector<MissileRecord> SavedMissiles();
+    virtual void LoadMissile(const MissileRecord& record, DeferredRefs& refs);
+
+    virtual void ClearExplosions();
+    virtual std::vector<ExplosionRecord> SavedExplosions();
+    virtual void LoadExplosion(const ExplosionRecord& record, DeferredRefs& refs);
+
+    virtual void ClearGroundSpots();
+    virtual std::vector<GroundSpotRecord> SavedGroundSpots();
+    virtual void LoadGroundSpot(const GroundSpotRecord& record, DeferredRefs& refs);
+
+    virtual void ClearLaserBeams();
+    virtual std::vector<LaserBeamRecord> SavedLaserBeams();
+    virtual void LoadLaserBeam(const LaserBeamRecord& record, DeferredRefs& refs);
+
+    virtual void ClearLapserEffects();
+    virtual std::vector<LapserRecord> SavedLapserEffects();
+    virtual void LoadLapserEffect(const LapserRecord& record, DeferredRefs& refs);
+};
+
+EffectStateHooks& CurrentEffectStateHooks();
+void SetEffectStateHooks(EffectStateHooks* hooks);
+
+// The wind of the drawing: three timing values, three strengths and the scatter.
+struct WindRecord {
+    std::array<int32_t, 3> time{};
+    std::array<double, 3> strength{};
+    double scatter = 0.0;
+    friend bool operator==(const WindRecord&, const WindRecord&) = default;
+};
+
+class WindHooks {
+public:
+    virtual ~WindHooks() = default;
+    // All 0 by default.
+    virtual WindRecord GetWind();
+    virtual void SetWind(const WindRecord& wind);
+};
+
+WindHooks& CurrentWindHooks();
+void SetWindHooks(WindHooks* hooks);
+
+// ---------------------------------------------------------------------------------------------------------------
+// The computer players' group tasks
+
+inline constexpr int32_t GroupTaskSlots = 128;
+
+// The table of group tasks: per slot a handle and a task kind (0 none), the high-water mark of the slots in use,
+// and each task's own data, which only its owner can write and read.
+class GroupTaskStateHooks {
+public:
+    virtual ~GroupTaskStateHooks() = default;
+
+    // 0 for every slot by default.
+    virtual int32_t TaskHandle(int32_t slot);
+    virtual int32_t TaskKind(int32_t slot);
+    virtual void SetTask(int32_t slot, int32_t handle, int32_t kind);
+    virtual int32_t HighWaterMark();
+    virtual void SetHighWaterMark(int32_t mark);
+    // The data of the task in the slot, written after its "IDENT" line; nothing by default.
+    virtual void McSaveTask(int32_t slot, GsWriter& writer);
+    // Reads the data of the task in the slot. Task data carries nothing to skip it by, so the default refuses it:
+    // "Group task data cannot be read (handle h)".
+    virtual void McLoadTask(int32_t slot, int32_t handle, GsLoadContext& context);
+};
+
+GroupTaskStateHooks& CurrentGroupTaskStateHooks();
+void SetGroupTaskStateHooks(GroupTaskStateHooks* hooks);
 
 }  // namespace flow

@@ -2,14 +2,19 @@
 
 #include <string>
 
+#include "core/random_streams.h"
 #include "gameflow/area_sections.h"
 #include "gameflow/base_sections.h"
+#include "gameflow/effect_sections.h"
 #include "gameflow/gsformat/gs_keywords.h"
+#include "gameflow/interface_sections.h"
 #include "gameflow/main_definitions.h"
 #include "gameflow/map_sections.h"
 #include "gameflow/marker_sections.h"
 #include "gameflow/object_sections.h"
+#include "gameflow/objective_sections.h"
 #include "gameflow/side_sections.h"
+#include "gameflow/stream_sections.h"
 #include "platform/paths.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
@@ -28,6 +33,12 @@ constexpr std::string_view SpecCells[] = {"MapMarkerList", "BattleFlagTable", "B
 constexpr std::string_view BaseCells[] = {"BaseList", "PoolPerBase", "MultiBaseMode"};
 constexpr std::string_view SeeingPlaceCells[] = {"SeeingPlaceList"};
 constexpr std::string_view AreaCells[] = {"AreaList", "AreaByShortcut", "AreaListActive", "AreaListLast"};
+constexpr std::string_view ObjectiveCells[] = {"ObjectiveList", "ObjectivesDisplay"};
+constexpr std::string_view DelayedEventCells[] = {"DelayedEventList"};
+constexpr std::string_view RandomCells[] = {"PathSearchBudget", "WorldPassStart"};
+// The selected unit goes through a file with the objects.
+constexpr std::string_view InterfaceCells[] = {"ViewOrigin", "ExclamationsOff", "VideoExclamations"};
+constexpr std::string_view DebriefingCells[] = {"StatsHistory"};
 
 const GsWriterSection writerSections[] = {
     {kw::MAIN_DEFINITIONS, WriteMainDefinitions, MainDefinitionCells},
@@ -37,11 +48,24 @@ const GsWriterSection writerSections[] = {
     {kw::ATTITUDES, WriteAttitudes, AttitudeCells},
     {kw::TECHS, WriteTechs, TechCells},
     {kw::RESTRICTS, WriteRestricts, RestrictCells},
+    {kw::MISSION_OBJECTIVES_FULL, WriteObjectives, ObjectiveCells},
     {kw::SPECS, WriteSpecs, SpecCells},
     {kw::BASES, WriteBases, BaseCells},
     {kw::SEE_AREA, WriteSeeingPlaces, SeeingPlaceCells},
+    {kw::ATTACKS, WriteDelayedEvents, DelayedEventCells},
+    {kw::RANDOMS, WriteRandoms, RandomCells},
     // The objects' cells go through a file once their game state does too.
     {kw::NEW_UNITS, WriteObjectsSection, {}},
+    // The effects are kept by the drawing.
+    {kw::MISSILES, WriteMissiles, {}},
+    {kw::EXPLOSIONS, WriteExplosions, {}},
+    {kw::CRATERS_NEW, WriteGroundSpots, {}},
+    {kw::LASER_EFECTS, WriteLaserBeams, {}},
+    {kw::LAPSER_EFECTS, WriteLapserEffects, {}},
+    {kw::USER_INTERFACE, WriteUserInterface, InterfaceCells},
+    // The group tasks are kept by the computer players.
+    {kw::MC_COMMANDS, WriteGroupTasks, {}},
+    {kw::DEBRIEFING, WriteDebriefing, DebriefingCells},
     {kw::AREAS, WriteAreas, AreaCells},
 };
 
@@ -58,6 +82,19 @@ const GsReaderSection readerSections[] = {
     {kw::SPECS, ReadSpecs, SpecCells},
     {kw::AREAS, ReadAreas, AreaCells},
     {kw::SEE_AREA, ReadSeeingPlaces, SeeingPlaceCells},
+    {kw::ATTACKS, ReadDelayedEvents, DelayedEventCells},
+    {kw::MISSILES, ReadMissiles, {}},
+    {kw::EXPLOSIONS, ReadExplosions, {}},
+    {kw::CRATERS, ReadOldCraters, {}},
+    {kw::CRATERS_NEW, ReadGroundSpots, {}},
+    {kw::LAPSER_EFECTS, ReadLapserEffects, {}},
+    {kw::LASER_EFECTS, ReadLaserBeams, {}},
+    {kw::USER_INTERFACE, ReadUserInterface, InterfaceCells},
+    {kw::RANDOMS, ReadRandoms, RandomCells},
+    {kw::MISSION_OBJECTIVES, ReadOldObjectives, ObjectiveCells},
+    {kw::MISSION_OBJECTIVES_FULL, ReadObjectives, ObjectiveCells},
+    {kw::DEBRIEFING, ReadDebriefing, DebriefingCells},
+    {kw::MC_COMMANDS, ReadGroupTasks, {}},
     {kw::NEW_UNITS, ReadObjectsSection, {}},
 };
 
@@ -164,7 +201,7 @@ void WriteGameState(std::string_view folder, std::string_view fileName, GsMode f
 
 void LoadGameStateFile(std::string_view folder, std::string_view fileName, GsMode form, GsFileKind kind) {
     GsReader reader(form);
-    GsLoadContext context{reader, std::string(folder), kind, false, {}, {}, {}, {}};
+    GsLoadContext context{reader, std::string(folder), kind, false, {}, {}, {}, {}, {}};
     DroppedStatesRelease dropped(context);
     {
         FlagScope loading(world::GameStateLoading);
@@ -187,8 +224,16 @@ void LoadGameStateFile(std::string_view folder, std::string_view fileName, GsMod
         dropped.Release();
         if (world::PlayerSide != 0) world::ViewingSide = static_cast<uint8_t>(world::SideTeam[world::PlayerSide]);
     }
-    FlagScope afterLoad(GameStateAfterLoad);
-    FinishObjectsAfterLoad();
+    {
+        FlagScope afterLoad(GameStateAfterLoad);
+        FinishObjectsAfterLoad();
+    }
+    if (context.randomSeeds) {
+        for (int stream = 1; stream <= core::RandomStreamCount; ++stream) {
+            core::SetRandomStreamSeed(stream, (*context.randomSeeds)[static_cast<size_t>(stream - 1)]);
+        }
+        core::LoadRandomStream();
+    }
     reader.CloseRead();
 }
 

@@ -6,14 +6,17 @@
 // that its section holds, so a table test can carry every one of them through a file and back.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/random_streams.h"
 #include "gameflow/deferred_refs.h"
 #include "gameflow/gsformat/gs_mode.h"
 #include "gameflow/gsformat/gs_reader.h"
@@ -48,6 +51,9 @@ struct GsLoadContext {
     // Scratch records that took the game state of objects whose creation failed; freed once the references of the
     // file are resolved (some of those may point into them).
     std::vector<world::tmapobject*> droppedStates;
+    // The seeds of the 22 random streams as the random-stream section left them; the objects made after it draw from
+    // some streams, so the end of the load puts these back. None when the file holds no random streams.
+    std::optional<std::array<uint32_t, core::RandomStreamCount>> randomSeeds;
 };
 
 struct GsWriterSection {
@@ -100,8 +106,10 @@ extern bool GameStateAfterLoad;
 // loading flag is set (also when the read fails); the base list and the map marker count start empty. After the last
 // section the references between objects are resolved and, when the player has a side, the viewing side becomes the
 // team that side's fog is shown as. Then, with the loading flag cleared and GameStateAfterLoad set, the objects are
-// finished (FinishObjectsAfterLoad). A damaged file raises EGameStateError; "UNITS" and words that are no keyword
-// at the top level are "Unknown keyword found", any other keyword that opens no section "Unexpected keyword '...'".
+// finished (FinishObjectsAfterLoad). Last, when the file held the random streams, their seeds are put back as that
+// section gave them and the selected one goes into the generator. A damaged file raises EGameStateError; "UNITS" and
+// words that are no keyword at the top level are "Unknown keyword found", any other keyword that opens no section
+// "Unexpected keyword '...'".
 void LoadGameStateFile(std::string_view folder, std::string_view fileName, GsMode form, GsFileKind kind);
 
 }  // namespace flow

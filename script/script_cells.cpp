@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "script/objectives.h"
 #include "script/saved_script_state.h"
 #include "script/script_events.h"
 #include "script/script_game_state.h"
@@ -125,6 +126,8 @@ const core::StateCell scriptCells[] = {
     {"ScriptTags", Hashed, ZORL_clear_tags, HashScriptTags},
     {"UnitNames", Hashed, ZORL_free_unit_names, HashUnitNames},
     {"ScriptGameState", Hashed, ClearScriptGameState, HashScriptGameState},
+    {"ObjectiveList", Hashed, [] { ObjectiveList.clear(); }, HashOf<ObjectiveList>},
+    {"ObjectivesDisplay", Hashed, [] { ObjectivesDisplay.clear(); }, HashOf<ObjectivesDisplay>},
     // Last: letting the image go frees what the cells above hold, which they have already let go.
     {"ScriptBlocks", Hashed, FreeCodeImage, HashScriptBlocks},
 };

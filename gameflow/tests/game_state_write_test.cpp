@@ -12,6 +12,8 @@
 #include "core/edition.h"
 #include "core/state_table.h"
 #include "engine/blit_depth.h"
+#include "engine/engine_cells.h"
+#include "engine/exclamation_switches.h"
 #include "engine/pixel_format.h"
 #include "gameflow/area_sections.h"
 #include "gameflow/flow_cells.h"
@@ -19,6 +21,10 @@
 #include "gameflow/main_definitions.h"
 #include "gameflow/node_file.h"
 #include "gameflow/object_sections.h"
+#include "script/objectives.h"
+#include "script/script_cells.h"
+#include "simulation/delayed_events.h"
+#include "simulation/simulation_cells.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/game_state_files.h"
 #include "world/battle_flags.h"
@@ -30,6 +36,7 @@
 #include "world/object_table.h"
 #include "world/seeing_places.h"
 #include "world/state_cells.h"
+#include "world/stats_history.h"
 
 namespace flow {
 namespace {
@@ -45,10 +52,16 @@ std::string MapFileName(GsMode form) {
     return form == GsMode::Text ? "map.txt" : "map.bin";
 }
 
-// Every cell of the world's and the game flow's tables, hashed or not.
+// The tables whose cells the game-state files carry.
+std::vector<std::span<const core::StateCell>> FileCellTables() {
+    return {world::WorldStateCells(), FlowStateCells(), sim::SimulationStateCells(), zorl::ScriptStateCells(),
+            engine::EngineStateCells()};
+}
+
+// Every cell of those tables, hashed or not.
 uint64_t EveryCellHash() {
     core::StateHasher h;
-    for (std::span<const core::StateCell> table : {world::WorldStateCells(), FlowStateCells()}) {
+    for (std::span<const core::StateCell> table : FileCellTables()) {
         for (const core::StateCell& cell : table) {
             h.Add(cell.name);
             if (cell.hash != nullptr) cell.hash(h);
@@ -102,6 +115,9 @@ protected:
     void ForgetEverything() {
         world::ResetWorldState();
         core::ResetCells(FlowStateCells());
+        core::ResetCells(sim::SimulationStateCells());
+        core::ResetCells(zorl::ScriptStateCells());
+        core::ResetCells(engine::EngineStateCells());
         Scenery() = fixtures::KeptScenery{};
         Interface().mouseTexts = false;
     }
@@ -241,9 +257,37 @@ TEST_F(WriteTest, EveryCellOfTheSectionsGoesThroughAFile) {
         {"AreaByShortcut", [] { world::NewArea("east", 0, false, '5', 1, 1, 0, 0), world::ComputeAreaBounds(1); }},
         {"AreaListActive", [] { AreaListActive = 3; }},
         {"AreaListLast", [] { AreaListLast = 4; }},
+        // The display is rebuilt from the list as a load reads it.
+        {"ObjectiveList",
+         [] {
+             zorl::AddObjective("Find the scouts", {zorl::ObjectiveType::Optional, zorl::ObjectiveStruck, "scouts"});
+             zorl::RebuildObjectivesDisplay();
+         }},
+        {"ObjectivesDisplay",
+         [] {
+             zorl::AddObjective("Hold out", {zorl::ObjectiveType::Main, zorl::ObjectiveOld, "hold"});
+             zorl::RebuildObjectivesDisplay();
+         }},
+        {"DelayedEventList",
+         [] {
+             sim::AddDelayedEvent(120, 13, nullptr, {50, 40, 30}, 2, 1, 6, -1, -1);
+         }},
+        {"PathSearchBudget", [] { sim::PathSearchBudget = 7; }},
+        {"WorldPassStart", [] { sim::WorldPassStart = 33; }},
+        {"ViewOrigin", [] { world::ViewOrigin.x = 36, world::ViewOrigin.y = 16; }},
+        {"ExclamationsOff", [] { engine::ExclamationsOff = true; }},
+        {"VideoExclamations", [] { engine::VideoExclamations = true; }},
+        {"StatsHistory",
+         [] {
+             // A load makes only the lists that get samples.
+             world::StatsHistory[4] = std::make_unique<world::StatsList>();
+             world::StatsHistory[4]->emplace_back().cans = 300;
+             world::AddStatsEvent(world::StatsEventKind::LostHuman, 4, 2);
+             world::StatsHistory[4]->emplace_back().cans = 300;
+         }},
     };
     std::set<std::string_view> known;
-    for (std::span<const core::StateCell> table : {world::WorldStateCells(), FlowStateCells()}) {
+    for (std::span<const core::StateCell> table : FileCellTables()) {
         for (const core::StateCell& cell : table) known.insert(cell.name);
     }
     for (const GsWriterSection& section : GsWriterSections()) {

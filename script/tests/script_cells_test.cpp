@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "script/objectives.h"
 #include "script/script_events.h"
 #include "script/script_game_state.h"
 #include "script/script_state.h"
@@ -65,6 +66,11 @@ TEST_F(ScriptCellsTest, EveryCellChangesTheHashAndItsResetBringsBackTheFreshHash
          }},
         // The record's values are owned: a list written into one is released by the reset.
         {"ScriptGameState", [] { set_var_empty_list(ScriptGameState.missingMedals); }},
+        {"ObjectiveList",
+         [] {
+             AddObjective("Hold the bridge", {ObjectiveType::Main, ObjectiveNew, "bridge"});
+         }},
+        {"ObjectivesDisplay", [] { ObjectivesDisplay.emplace_back("TMain Objectives:"); }},
         // A trigger disabled by the script: the same image with one flag changed hashes apart.
         {"ScriptBlocks",
          [] {

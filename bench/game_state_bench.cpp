@@ -1,0 +1,135 @@
+// Writing and reading a whole game state: a 130 x 100 map with 2000 crates on it, and an entry in every table the
+// file carries (bases, markers, battle flags, areas, seeing places, 300 delayed effects, objectives, statistics of
+// every side). BM_WriteGameState and BM_LoadGameStateFile report the time of one write and of one load, in
+// milliseconds, for the text form (0) and the binary form (1). The load reads into a world emptied before each run.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/random_streams.h"
+#include "core/text_sources.h"
+#include "gameflow/game_state_file.h"
+#include "platform/file_io.h"
+#include "platform/paths.h"
+#include "script/objectives.h"
+#include "simulation/delayed_events.h"
+#include "world/bases.h"
+#include "world/battle_flags.h"
+#include "world/creation_checks.h"
+#include "world/game_state.h"
+#include "world/map_areas.h"
+#include "world/map_grid.h"
+#include "world/map_markers.h"
+#include "world/map_preparation.h"
+#include "world/object_creation.h"
+#include "world/seeing_places.h"
+#include "world/stats_history.h"
+#include "world/world_reset.h"
+
+namespace {
+
+constexpr int32_t BenchColumns = 130;
+constexpr int32_t BenchRows = 100;
+constexpr int32_t BenchCrates = 2000;
+
+void MakeBenchMap() {
+    world::CreateMapGrid(BenchColumns, BenchRows);
+    world::ForEachHex(*world::MapGrid, [](int32_t x, int32_t y) {
+        world::MapCell(x, y).heightLevel = static_cast<uint8_t>((x * 3 + y) % 7);
+    });
+    world::PrepareMapTerrain();
+}
+
+void FillBenchState() {
+    world::ResetWorldState();
+    core::SeedRandomStreams(77);
+    MakeBenchMap();
+    int32_t made = 0;
+    for (int32_t y = 1; y < BenchRows - 1 && made < BenchCrates; ++y) {
+        for (int32_t i = 1; i < BenchColumns - 1 && made < BenchCrates; i += 2) {
+            world::tcratecreate r;
+            r.id = made + 1;
+            r.placed = true;
+            r.x = world::MapGrid->rowFirstColumn[static_cast<size_t>(y)] + i;
+            r.y = y;
+            r.amount = 1 + made % 5;
+            r.material = static_cast<uint8_t>(1 + made % 3);
+            if (world::CanCreateCrate(r) && world::NewCrateObject(r) != nullptr) ++made;
+        }
+    }
+    for (int32_t n = 0; n < 20; ++n) {
+        world::PoolList.push_back(std::make_unique<world::ResourcePool>());
+        world::PoolList.back()->cans = 100 + n;
+        world::BaseList.push_back(std::make_unique<world::BaseRecord>());
+        world::BaseList.back()->side = 1 + n % 8;
+        world::BaseList.back()->pool = world::PoolList.back().get();
+    }
+    for (int32_t n = 0; n < 40; ++n) world::AddMapMarker(2 + n, 3, world::MarkerKind::OilSource, -1);
+    for (int32_t n = 1; n <= 10; ++n) world::AddBattleFlag(n % 8, 5 + n, 6), world::CreateBattleFlagPics(n);
+    for (int32_t n = 0; n < 50; ++n) {
+        world::NewArea("area " + std::to_string(n), n, n % 2 == 0, world::NoAreaShortcut, n, n, 30, 20);
+        world::ComputeAreaBounds(n + 1);
+    }
+    for (int32_t n = 0; n < 50; ++n) world::NewSeeingPlace(1 + n % 8, 10 + n, 20, 4, 100);
+    for (int32_t n = 0; n < 300; ++n) sim::AddDelayedEvent(n, 13, nullptr, {n, n, n}, n % 100, 10, 6, -1, -1);
+    for (int32_t n = 0; n < 12; ++n) zorl::AddObjective("objective " + std::to_string(n), {1 + n % 3, 'O', "key"});
+    zorl::RebuildObjectivesDisplay();
+    world::ClearStatsHistory();
+    for (auto& list : world::StatsHistory) {
+        for (int32_t n = 0; n < 600; ++n) list->emplace_back().cans = static_cast<int16_t>(n / 7);
+    }
+}
+
+// A folder of its own for the files, read through the game pack as disk files.
+struct BenchFolder {
+    std::filesystem::path root = std::filesystem::temp_directory_path() / "trev_game_state_bench";
+    BenchFolder() {
+        std::filesystem::create_directories(root);
+        platform::SetProgramFolder(root.string() + "/");
+        core::SetGamePakEntryReader([](std::string_view name) -> core::EntryBytes {
+            const auto path = platform::ResolveExisting(name);
+            if (!path) return std::nullopt;
+            return platform::ReadFileBytes(*path);
+        });
+        FillBenchState();
+        flow::WriteGameState("", "state.txt", flow::GsMode::Text);
+        flow::WriteGameState("", "state.bin", flow::GsMode::Binary);
+    }
+    ~BenchFolder() { std::filesystem::remove_all(root); }
+};
+
+BenchFolder& TheBenchFolder() {
+    static BenchFolder folder;
+    return folder;
+}
+
+flow::GsMode BenchForm(const benchmark::State& state) {
+    return state.range(0) == 0 ? flow::GsMode::Text : flow::GsMode::Binary;
+}
+
+void BM_WriteGameState(benchmark::State& state) {
+    TheBenchFolder();
+    const flow::GsMode form = BenchForm(state);
+    for (auto _ : state) flow::WriteGameState("", form == flow::GsMode::Text ? "out.txt" : "out.bin", form);
+}
+
+BENCHMARK(BM_WriteGameState)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_LoadGameStateFile(benchmark::State& state) {
+    TheBenchFolder();
+    const flow::GsMode form = BenchForm(state);
+    for (auto _ : state) {
+        state.PauseTiming();
+        world::ResetWorldState();
+        state.ResumeTiming();
+        flow::LoadGameStateFile("", form == flow::GsMode::Text ? "state.txt" : "state.bin", form,
+                                flow::GsFileKind::SavedGame);
+    }
+}
+
+BENCHMARK(BM_LoadGameStateFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,28 @@
+// The sections of a game-state file that hold the player's interface and the computer players' group tasks.
+#pragma once
+
+#include "gameflow/game_state_file.h"
+
+namespace flow {
+
+// USER_INTERFACE: "ACTIVE_UNIT" the number of the selected unit (when there is one); "NUMBERED_GROUP i c flag" and
+// the c member numbers for each unit group 0..9 that has members; "VIEW" the view origin, the second view size and
+// the alternative-view flag; "KAVRA_FLAG 2" and the two exclamation switches (off, video).
+//
+// Reading: the selected unit and the members are deferred references (members that name no object are left out of
+// their group); "VIEW" takes only the origin, converted to this edition's hex size when the other edition wrote the
+// file; "KAVRA_FLAG" must give 2 first, else the load stops with "Load error. (Excl.)".
+void WriteUserInterface(GsWriteContext& context);
+void ReadUserInterface(GsLoadContext& context);
+
+// MC_COMMANDS: two passes over the 128 slots of the group tasks, the first over the tasks of kind 3, the second over
+// the others: "IDENT handle kind" for each slot whose handle or kind is above 0, followed by the task's data when the
+// kind is above 0.
+//
+// Reading: the slot is the handle modulo 256; a handle not above 0, or whose slot is 128 or more, is refused with
+// "Bad group task handle h". The slot takes the handle and the kind, the high-water mark becomes at least slot + 1,
+// and a task of kind above 0 reads its data.
+void WriteGroupTasks(GsWriteContext& context);
+void ReadGroupTasks(GsLoadContext& context);
+
+}  // namespace flow

@@ -1,0 +1,43 @@
+#include "simulation/simulation_cells.h"
+
+#include "simulation/delayed_events.h"
+
+namespace sim {
+namespace {
+
+using core::Hashed;
+using core::HashOf;
+
+// The entries from the head, each with its fields; the source goes in as the entry's object number (the record
+// itself differs between machines).
+void HashDelayedEvents(core::StateHasher& h) {
+    int32_t count = 0;
+    for (const DelayedEvent* e = DelayedEventList.get(); e != nullptr; e = e->next.get()) {
+        h.Add(e->due);
+        h.Add(e->kind);
+        h.Add(e->x);
+        h.Add(e->y);
+        h.Add(e->spread);
+        for (int32_t d : e->damage) h.Add(d);
+        h.Add(e->source ? 1 : 0);
+        h.Add(e->sourceId);
+        h.Add(e->sourceSide);
+        h.Add(e->done);
+        ++count;
+    }
+    h.Add(count);
+}
+
+const core::StateCell simulationCells[] = {
+    {"DelayedEventList", Hashed, ClearDelayedEvents, HashDelayedEvents},
+    {"PathSearchBudget", Hashed, [] { PathSearchBudget = 0; }, HashOf<PathSearchBudget>},
+    {"WorldPassStart", Hashed, [] { WorldPassStart = 1; }, HashOf<WorldPassStart>},
+};
+
+}  // namespace
+
+std::span<const core::StateCell> SimulationStateCells() {
+    return simulationCells;
+}
+
+}  // namespace sim
