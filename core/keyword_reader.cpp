@@ -189,7 +189,12 @@ void CloseTextFile(tsoubor& file) {
     file.text.shrink_to_fit();
     file.position = 0;
     file.current = 0;
-    if (file.output.IsOpen()) file.output.Close();
+    if (file.output.IsOpen()) {
+        std::string pending = std::move(file.pendingOutput);
+        file.pendingOutput.clear();
+        if (!pending.empty()) file.output.Write(pending);
+        file.output.Close();
+    }
 }
 
 }  // namespace core

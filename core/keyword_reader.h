@@ -58,8 +58,9 @@ struct tsoubor {
     // Reading: the text and the position of the character after `current`.
     std::vector<uint8_t> text;
     size_t position = 0;
-    // Writing: the file on disk.
+    // Writing: the file on disk, and what is written but not on disk yet (it goes out in blocks and at the close).
     platform::OutputFile output;
+    std::string pendingOutput;
 };
 
 // The token ReadToken gives at the end of the text.

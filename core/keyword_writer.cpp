@@ -32,6 +32,17 @@ std::string TokenText(std::string_view text) {
     return out;
 }
 
+// Tokens are gathered and written out in blocks of this size, and the rest at the close.
+constexpr size_t TextWriteBlock = 64 * 1024;
+
+void EmitText(tsoubor& file, std::string_view text) {
+    file.pendingOutput.append(text);
+    if (file.pendingOutput.size() >= TextWriteBlock) {
+        file.output.Write(file.pendingOutput);
+        file.pendingOutput.clear();
+    }
+}
+
 }  // namespace
 
 void CreateTextFile(tsoubor& file, std::string_view name) {
@@ -40,6 +51,7 @@ void CreateTextFile(tsoubor& file, std::string_view name) {
     file.output = platform::OutputFile::Open(path, platform::OpenMode::Create);
     file.atLineStart = true;
     file.indentation.clear();
+    file.pendingOutput.clear();
 }
 
 void WriteToken(tsoubor& file, std::string_view text) {
@@ -50,7 +62,7 @@ void WriteToken(tsoubor& file, std::string_view text) {
     } else {
         line.insert(0, 1, ' ');
     }
-    file.output.Write(line);
+    EmitText(file, line);
 }
 
 void WriteIntToken(tsoubor& file, int32_t value) {
@@ -70,7 +82,7 @@ void WriteHexTokenPadded(tsoubor& file, uint32_t value, int32_t digits) {
 }
 
 void WriteNewLine(tsoubor& file) {
-    file.output.Write(std::string("\r\n"));
+    EmitText(file, "\r\n");
     file.atLineStart = true;
 }
 

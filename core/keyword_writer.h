@@ -20,8 +20,9 @@ namespace core {
 // with no indentation. A relative name lies below the program folder.
 void CreateTextFile(tsoubor& file, std::string_view name);
 
-// Writes one token: at line start the indentation and the token, else a blank and the token. Each token is written
-// out at once. A quoted token ending in "&" raises platform::Error before anything is written.
+// Writes one token: at line start the indentation and the token, else a blank and the token. The text reaches the
+// disk in blocks and in full at CloseTextFile. A quoted token ending in "&" raises platform::Error before anything is
+// written.
 void WriteToken(tsoubor& file, std::string_view text);
 void WriteIntToken(tsoubor& file, int32_t value);
 void WriteFloatToken(tsoubor& file, double value);

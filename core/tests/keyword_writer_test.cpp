@@ -227,11 +227,20 @@ TEST_F(KeywordWriterTest, BinaryWriters) {
     }
 }
 
+// Tokens reach the disk in blocks and at the close: a failed write raises there, never passes unseen.
 TEST_F(KeywordWriterTest, TokenWriteFailureRaises) {
+    {
+        tsoubor file;
+        CreateTextFile(file, "fail.txt");
+        platform::FailNthFileOp(platform::FileOp::Write, 1);
+        WriteToken(file, "x");
+        EXPECT_THROW(CloseTextFile(file), platform::FileError);
+    }
     tsoubor file;
-    CreateTextFile(file, "fail.txt");
+    CreateTextFile(file, "fail_block.txt");
     platform::FailNthFileOp(platform::FileOp::Write, 1);
-    EXPECT_THROW(WriteToken(file, "x"), platform::FileError);
+    const std::string token(1000, 'y');
+    EXPECT_THROW(for (int32_t i = 0; i < 100; ++i) WriteToken(file, token), platform::FileError);
 }
 
 }  // namespace
