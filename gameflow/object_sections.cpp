@@ -4,6 +4,7 @@
 
 #include "gameflow/flow_hooks.h"
 #include "gameflow/gsformat/gs_keywords.h"
+#include "gameflow/object_state_items.h"
 #include "world/creation_checks.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
@@ -282,12 +283,6 @@ uint8_t ReadUnitEntry(GsLoadContext& c) {
     return r.ReadKeyword();
 }
 
-// One item of GAME_STATE.
-void ReadObjectStateItem(GsLoadContext& c, tmapobject& /*object*/, uint8_t k) {
-    // The items of the common part, of the kind parts and of the order queue come here.
-    c.reader.UnexpectedKeyword(k);
-}
-
 tmapobject* NewScratchRecord(uint8_t kind) {
     switch (kind) {
         case world::ObjectKind::Human: return world::NewDetachedRecord<tclovek>();
@@ -379,11 +374,11 @@ void WriteCrateDefinition(GsWriteContext& c, const tcrate& crate) {
     w.Unindent();
 }
 
-void WriteObjectState(GsWriteContext& c, const tmapobject& /*object*/) {
+void WriteObjectState(GsWriteContext& c, const tmapobject& object) {
     GsWriter& w = c.writer;
     w.WriteKeywordLine(kw::GAME_STATE);
     w.Indent();
-    // The items of the common part, then the kind's state part, come here.
+    WriteObjectStateItems(c, object);
     w.Unindent();
     w.WriteKeywordLine(kw::END_OF_GAME_STATE);
 }
@@ -490,7 +485,12 @@ void FinishObjectsAfterLoad() {
     for (tmapobject& o : world::TableObjects()) {
         tclovek* human = world::As<tclovek>(&o);
         if (human == nullptr) continue;
-        if (human->placed && !human->container) world::PutOnMap(*human, true);
+        // Creation already put the human on its hex (and MOVE on the one it comes from): it is taken off first, so
+        // that it is put on the map once, with the state the file gave it.
+        if (human->placed && !human->container) {
+            if (human->placeCount > 0) world::RemoveMovingObject(*human, false);
+            world::PutOnMap(*human, true);
+        }
         world::RecomputeHumanStats(*human);
     }
     for (tmapobject& o : world::TableObjects()) {
