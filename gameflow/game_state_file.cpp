@@ -26,6 +26,7 @@ constexpr std::string_view RestrictCells[] = {"RestrictTable", "ArtifactUse"};
 constexpr std::string_view SpecCells[] = {"MapMarkerList", "BattleFlagTable", "BattleFlagCount", "LastBattleFlagId"};
 constexpr std::string_view BaseCells[] = {"BaseList", "PoolPerBase", "MultiBaseMode"};
 constexpr std::string_view SeeingPlaceCells[] = {"SeeingPlaceList"};
+constexpr std::string_view ObjectCells[] = {"Objects", "OrderQueues", "MakeWayRequests"};
 constexpr std::string_view AreaCells[] = {"AreaList", "AreaByShortcut", "AreaListActive", "AreaListLast"};
 
 const GsWriterSection writerSections[] = {
@@ -39,8 +40,7 @@ const GsWriterSection writerSections[] = {
     {kw::SPECS, WriteSpecs, SpecCells},
     {kw::BASES, WriteBases, BaseCells},
     {kw::SEE_AREA, WriteSeeingPlaces, SeeingPlaceCells},
-    // The objects' cells go through a file once their game state does too.
-    {kw::NEW_UNITS, WriteObjectsSection, {}},
+    {kw::NEW_UNITS, WriteObjectsSection, ObjectCells},
     {kw::AREAS, WriteAreas, AreaCells},
 };
 
@@ -57,7 +57,7 @@ const GsReaderSection readerSections[] = {
     {kw::SPECS, ReadSpecs, SpecCells},
     {kw::AREAS, ReadAreas, AreaCells},
     {kw::SEE_AREA, ReadSeeingPlaces, SeeingPlaceCells},
-    {kw::NEW_UNITS, ReadObjectsSection, {}},
+    {kw::NEW_UNITS, ReadObjectsSection, ObjectCells},
 };
 
 const GsReaderSection* FindReaderSection(uint8_t keyword) {
