@@ -1,5 +1,7 @@
 #include "gameflow/object_state_items.h"
 
+#include <algorithm>
+#include <climits>
 #include <initializer_list>
 #include <string>
 #include <type_traits>
@@ -228,8 +230,14 @@ void AfterFuel(GsLoadContext&, tmapobject& o) {
 
 void ReadOldFuel(GsLoadContext& c, tmapobject& o) {
     tvehicle& v = KindRecord<tvehicle>(o);
-    v.fuel = static_cast<int32_t>(static_cast<int64_t>(c.reader.ReadInt()) * OldFuelScale);
-    CapFuel(v);
+    // Capped before it is narrowed: ten times a large value does not fit the field.
+    const int64_t fuel = static_cast<int64_t>(c.reader.ReadInt()) * OldFuelScale;
+    if (fuel > v.fuelCapacity) {
+        v.fuel = v.fuelCapacity;
+        v.outOfFuel = false;
+    } else {
+        v.fuel = static_cast<int32_t>(std::max<int64_t>(fuel, INT32_MIN));
+    }
 }
 
 void AfterTree(GsLoadContext&, tmapobject& o) {

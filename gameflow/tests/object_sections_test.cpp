@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/edition.h"
 #include "core/state_table.h"
 #include "gameflow/flow_cells.h"
 #include "gameflow/game_state_file.h"
@@ -233,6 +236,37 @@ protected:
             items(b);
             b.Key(kw::END_OF_DEFINITION).Key(kw::GAME_STATE).Key(kw::END_OF_GAME_STATE).Line();
         };
+    }
+
+    // A UNIT entry with the definition items and the game-state items given.
+    static std::function<void(GameStateBuilder&)> StateEntry(int32_t number, uint8_t kindWord,
+                                                             const std::function<void(GameStateBuilder&)>& items,
+                                                             const std::function<void(GameStateBuilder&)>& state) {
+        return [=](GameStateBuilder& b) {
+            b.Key(kw::UNIT).Int(number).Line().Key(kindWord).Key(kw::DEFINITION).Line();
+            items(b);
+            b.Key(kw::END_OF_DEFINITION).Key(kw::GAME_STATE).Line();
+            state(b);
+            b.Key(kw::END_OF_GAME_STATE).Line();
+        };
+    }
+
+    // The items of a computer-driven vehicle of side 2 at column 5 of row 3 with the engine given.
+    static void VehicleItems(GameStateBuilder& b, int32_t engine = world::EngineKind::Combustion) {
+        b.Key(kw::POS).Ints({5, 3, 0}).Key(kw::SIDE).Int(2).Key(kw::HP).Int(1000).Line();
+        b.Key(kw::VEHICLE).Key(kw::CHASSIS).Int(3).Key(kw::COMBINATION).Ints({engine, 3, 0}).Line();
+    }
+
+    // The items of a building of type 2 at column 4 of row 5.
+    static void BuildingItems(GameStateBuilder& b) {
+        b.Key(kw::POS).Ints({6, 5, 0}).Key(kw::SIDE).Int(1).Key(kw::HP).Int(1000).Line();
+        b.Key(kw::BUILDING).Key(kw::TYPE).Int(2).Key(kw::LEVEL).Int(1).Key(kw::BASE).Int(0).Line();
+    }
+
+    // The text of the object's GAME_STATE as the writer puts it.
+    std::string StateText() const {
+        WriteGameState("", "state.txt", GsMode::Text);
+        return fixtures::Text(FileBytes("state.txt"));
     }
 
     // The items of a placed soldier of side 1 at column i of row 3 (a 10 x 8 map: row 3 starts at column 1).
@@ -697,6 +731,293 @@ TEST_F(ObjectSectionTest, ASecondObjectSectionFreesTheFirstsObjectsFromTheGrid) 
         EXPECT_EQ(ObjectAt(1), nullptr);
         ASSERT_NE(ObjectAt(2), nullptr);
         EXPECT_EQ(world::MapCell(4, 3).occupant, ObjectAt(2));
+    }
+}
+
+// What the writer leaves out and how it lays out the values it writes.
+TEST_F(ObjectSectionTest, TheWhenRulesAndLayoutsOfTheGameStateItems) {
+    const auto soldier = [this](const std::function<void(tclovek&)>& change) {
+        return [this, change] {
+            tclovek* human = MakeHuman(*std::make_unique<world::thumancreate>(SoldierRecord()));
+            ASSERT_NE(human, nullptr);
+            change(*human);
+        };
+    };
+    const auto vehicle = [](uint8_t engine) {
+        return [engine] {
+            world::tvehiclecreate v;
+            v.placed = true;
+            At(v, 6, 3);
+            v.side = 2;
+            v.lives = 1000;
+            v.chassis = 3;
+            v.engine = engine;
+            v.control = world::VehicleControl::Computer;
+            ASSERT_TRUE(world::CanCreateVehicle(v)) << world::LastPlacementError;
+            ASSERT_NE(world::NewVehicleObject(v), nullptr);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* text;
+        bool written;
+    };
+    const Case cases[] = {
+        {"a vehicle whose engine is of kind 3 has no fuel", vehicle(world::EngineKind::Aldurium), "NEW_FUEL", false},
+        {"a vehicle with another engine has", vehicle(world::EngineKind::Solar), "      NEW_FUEL ", true},
+        {"a human without orders has no queue", soldier([](tclovek&) {}), "TASKS", false},
+        {"hits: the first -1 and the second 5",
+         soldier([](tclovek& h) { h.lastAttackerId = -1, h.lastHitTick = 5, h.lastAttackerSide = 7; }),
+         "      HIT 3 -1 5 7\r\n", true},
+        {"hits: both -1", soldier([](tclovek& h) { h.lastAttackerId = -1, h.lastHitTick = -1; }), "HIT", false},
+        {"other: the layout up to the last value set", soldier([](tclovek& h) { h.other3 = 4; }),
+         "        OTHER 3 0 F 4\r\n", true},
+        {"other: a boolean alone", soldier([](tclovek& h) { h.other2 = true; }), "        OTHER 2 0 T\r\n", true},
+        {"other: nothing set", soldier([](tclovek&) {}), "OTHER", false},
+        {"one target mark of nine set", soldier([](tclovek& h) { h.sideMark[8] = 3; }),
+         "      UNSUITABLE -1 -1 -1 -1 -1 -1 -1 -1 3\r\n", true},
+        {"the flag and the dying counter on one line", soldier([](tclovek& h) { h.carriedFlag = 2, h.dying = 9; }),
+         "      KAVRA_FLAG 2 DYING 9\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetEverything();
+        MakeFlatMap(10, 8);
+        c.make();
+        const std::string state = StateText();
+        EXPECT_EQ(state.find(c.text) != std::string::npos, c.written) << state;
+    }
+}
+
+TEST_F(ObjectSectionTest, PixelPositionsAreScaledToTheEditionThatReads) {
+    struct Case {
+        const char* name;
+        core::EditionKind edition;
+        bool smallFile;
+        std::array<int32_t, 6> stored;  // DRAW x y, FROM_TO_XY x1 y1 x2 y2
+        std::array<int32_t, 6> read;
+    };
+    const Case cases[] = {
+        {"full file, small edition", core::EditionKind::Small, false, {28, 24, 28, 24, 14, 12}, {18, 16, 18, 16, 9, 8}},
+        {"small file, full edition", core::EditionKind::Full, true, {18, 16, 18, 16, 9, 8}, {28, 24, 28, 24, 14, 12}},
+        {"small file, small edition", core::EditionKind::Small, true, {18, 16, 5, 6, 7, 8}, {18, 16, 5, 6, 7, 8}},
+        {"full file, full edition", core::EditionKind::Full, false, {28, 24, 5, 6, 7, 8}, {28, 24, 5, 6, 7, 8}},
+    };
+    for (const Case& c : cases) {
+        for (GsMode form : UnitFileForms) {
+            SCOPED_TRACE(std::string(c.name) + ", " + UnitFormName(form));
+            ForgetEverything();
+            core::ScopedEdition edition(c.edition);
+            const std::array<int32_t, 6> v = c.stored;
+            GameStateBuilder b;
+            b.Key(kw::MAIN_DEFINITIONS).Key(kw::SIZE).Ints({10, 8});
+            if (c.smallFile) b.Key(kw::SMALL_VERSION);
+            b.Key(kw::END_OF_MAIN_DEFINITIONS).Line().Key(kw::NEW_UNITS).Line();
+            StateEntry(
+                1, kw::HUMAN, [](GameStateBuilder& e) { SoldierItems(e); },
+                [&v](GameStateBuilder& e) {
+                    e.Key(kw::DRAW).Ints({v[0], v[1], 3}).Line();
+                    e.Key(kw::FROM_TO_XY).Ints({v[2], v[3], v[4], v[5]}).Line();
+                })(b);
+            b.Key(kw::END_OF_NEW_UNITS).Line();
+            LoadBuilt(b, form);
+            const world::tmapobject* o = ObjectAt(1);
+            ASSERT_NE(o, nullptr);
+            EXPECT_EQ((std::array<int32_t, 6>{o->drawX, o->drawY, o->fromToXY[1], o->fromToXY[2], o->fromToXY[3],
+                                              o->fromToXY[4]}),
+                      c.read);
+            EXPECT_EQ(o->drawValue, 3);
+        }
+    }
+}
+
+// The items whose count chooses their layout, and the counts of outside input, each checked before use.
+TEST_F(ObjectSectionTest, LayoutErrorsAndBadCountsStopTheLoad) {
+    using Items = std::function<void(GameStateBuilder&)>;
+    const auto human = [](const Items& state) {
+        return StateEntry(
+            1, kw::HUMAN, [](GameStateBuilder& b) { SoldierItems(b); }, state);
+    };
+    const auto vehicle = [](const Items& state) {
+        return StateEntry(
+            1, kw::VEHICLE, [](GameStateBuilder& b) { VehicleItems(b); }, state);
+    };
+    const auto building = [](const Items& state) {
+        return StateEntry(
+            1, kw::BUILDING, [](GameStateBuilder& b) { BuildingItems(b); }, state);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(GameStateBuilder&)> entry;
+        std::string error;
+        bool textOnly = false;  // a boolean stands before the error
+    };
+    const Case cases[] = {
+        {"craters", human([](GameStateBuilder& b) {
+             b.Key(kw::CRATERS).Ints({3, 1, 2, 3});
+         }),
+         "Load crate(rs) error."},
+        {"hits", human([](GameStateBuilder& b) {
+             b.Key(kw::HIT).Ints({4, 1, 2, 3, 4});
+         }),
+         "Load hits error."},
+        {"turret specs", vehicle([](GameStateBuilder& b) {
+             b.Key(kw::VEHICLE).Key(kw::SPECS).Ints({2, 1, 2});
+         }),
+         "Load behemoth weapon error."},
+        {"other on a vehicle", vehicle([](GameStateBuilder& b) {
+             b.Key(kw::OTHER).Ints({1, 5});
+         }),
+         "Load \"other\" type error."},
+        {"other 5", human([](GameStateBuilder& b) {
+             b.Key(kw::OTHER).Ints({5, 1});
+         }),
+         "Load \"other\" error."},
+        {"other 0", human([](GameStateBuilder& b) {
+             b.Key(kw::OTHER).Ints({0, 1});
+         }),
+         "Load \"other\" error."},
+        {"dismantle F", building([](GameStateBuilder& b) {
+             b.Key(kw::DISMANTLE).Word("F").Ints({1, 900});
+         }),
+         "Load dismantle error.", true},
+        {"31 points after the own hex", human([](GameStateBuilder& b) {
+             b.Key(kw::REQUEST).Int(31);
+             for (int32_t i = 0; i < 32; ++i) b.Ints({4, 3});
+         }),
+         "Bad count 31 in REQUEST"},
+        {"17 inside", building([](GameStateBuilder& b) {
+             b.Key(kw::IS_INSIDE).Int(17);
+             for (int32_t i = 0; i < 17; ++i) b.Int(0);
+         }),
+         "Bad count 17 in IS_INSIDE"},
+        {"16 smoke elements", vehicle([](GameStateBuilder& b) {
+             b.Key(kw::SMOKE_ELEMENTS).Int(16);
+             for (int32_t i = 0; i < 16; ++i) b.Int(0);
+         }),
+         "Bad count 16 in SMOKE_ELEMENTS"},
+        {"10 copies", vehicle([](GameStateBuilder& b) {
+             b.Key(kw::COPY).Int(10);
+             for (int32_t i = 0; i < 10; ++i) b.Int(0);
+         }),
+         "Bad count 10 in COPY"},
+        {"a negative count", human([](GameStateBuilder& b) {
+             b.Key(kw::REQUEST).Ints({-1, 4, 3});
+         }),
+         "Bad count -1 in REQUEST"},
+        {"a cargo material of none", vehicle([](GameStateBuilder& b) {
+             b.Key(kw::CARGO).Ints({5, 10});
+         }),
+         "Bad number 5 in CARGO"},
+        {"a previous hex off the map", human([](GameStateBuilder& b) {
+             b.Key(kw::MOVE).Ints({40, 3, 0, 2}).Word("T");
+         }),
+         "Bad previous hex 40 3 in MOVE", true},
+        {"a letter of two characters", human([](GameStateBuilder& b) {
+             b.Key(kw::TASKS).Key(kw::TASK).Str("MM").Ints({1, 1, 0}).Key(kw::END_OF_TASKS);
+         }),
+         "Bad order letter \"MM\" in TASK"},
+        {"an order's values before any order", human([](GameStateBuilder& b) {
+             b.Key(kw::TASKS).Key(kw::PARAMS).Ints({1, 1}).Key(kw::END_OF_TASKS);
+         }),
+         "Unexpected keyword 'PARAMS'"},
+        {"an item of another kind", human([](GameStateBuilder& b) { b.Key(kw::IS_MASON).Int(0); }),
+         "Unexpected keyword 'IS_MASON'"},
+        {"a turret weapon of none", building([](GameStateBuilder& b) { b.Key(kw::TURRET_WEAPON).Int(201); }),
+         "Value 201 out of range 0..200 for TURRET_WEAPON"},
+    };
+    for (const Case& c : cases) {
+        for (GsMode form : UnitFileForms) {
+            if (c.textOnly && form == GsMode::Binary) continue;
+            SCOPED_TRACE(std::string(c.name) + ", " + UnitFormName(form));
+            ForgetEverything();
+            try {
+                LoadBuilt(MapWithUnits(c.entry), form);
+                ADD_FAILURE() << "no error";
+            } catch (const EGameStateError& e) {
+                EXPECT_EQ(e.Text(), c.error);
+            }
+            EXPECT_FALSE(world::GameStateLoading);
+        }
+    }
+}
+
+TEST_F(ObjectSectionTest, ALockFuelAndCargoAreTurnedAsTheyAreRead) {
+    using Items = std::function<void(GameStateBuilder&)>;
+    const auto vehicle = [](const Items& state) {
+        return StateEntry(
+            1, kw::VEHICLE, [](GameStateBuilder& b) { VehicleItems(b); },
+            [state](GameStateBuilder& b) {
+                b.Key(kw::VEHICLE);
+                state(b);
+            });
+    };
+    struct Case {
+        const char* name;
+        GsFileKind kind;
+        Items state;
+        std::function<void(const tvehicle&)> check;
+    };
+    const Case cases[] = {
+        {"a set lock in a mission map", GsFileKind::MissionMap,
+         [](GameStateBuilder& b) { b.Key(kw::IS_DRIVER).Int(0).Word("T"); },
+         [](const tvehicle& v) { EXPECT_EQ(v.driverLockTick, 100); }},
+        {"a set lock in a saved game", GsFileKind::SavedGame,
+         [](GameStateBuilder& b) { b.Key(kw::IS_DRIVER).Int(0).Word("T"); },
+         [](const tvehicle& v) { EXPECT_EQ(v.driverLockTick, 5000 + 100); }},
+        {"a lock not set", GsFileKind::SavedGame, [](GameStateBuilder& b) { b.Key(kw::IS_DRIVER).Int(0).Word("F"); },
+         [](const tvehicle& v) { EXPECT_EQ(v.driverLockTick, 0); }},
+        {"fuel above the tank", GsFileKind::SavedGame,
+         [](GameStateBuilder& b) { b.Key(kw::NEW_FUEL).Int(100001).Word("T"); },
+         [](const tvehicle& v) {
+             EXPECT_EQ(v.fuel, 100000);
+             EXPECT_FALSE(v.outOfFuel);
+         }},
+        {"fuel in the tank", GsFileKind::SavedGame, [](GameStateBuilder& b) { b.Key(kw::NEW_FUEL).Int(0).Word("T"); },
+         [](const tvehicle& v) {
+             EXPECT_EQ(v.fuel, 0);
+             EXPECT_TRUE(v.outOfFuel);
+         }},
+        {"the older fuel in tenths", GsFileKind::SavedGame, [](GameStateBuilder& b) { b.Key(kw::FUEL).Int(5); },
+         [](const tvehicle& v) { EXPECT_EQ(v.fuel, 50); }},
+        {"the older fuel above the tank", GsFileKind::SavedGame,
+         [](GameStateBuilder& b) { b.Key(kw::FUEL).Int(2000000000); },
+         [](const tvehicle& v) { EXPECT_EQ(v.fuel, 100000); }},
+        {"cargo adds to the total", GsFileKind::SavedGame,
+         [](GameStateBuilder& b) {
+             b.Key(kw::CARGO).Ints({2, 30}).Line().Key(kw::CARGO).Ints({4, 5});
+         },
+         [](const tvehicle& v) {
+             EXPECT_EQ(v.cargo[2], 30);
+             EXPECT_EQ(v.cargo[4], 5);
+             EXPECT_EQ(v.cargoTotal, 35);
+         }},
+        {"the smoke ring from its first slot", GsFileKind::SavedGame,
+         [](GameStateBuilder& b) {
+             b.Key(kw::SMOKE_ELEMENTS).Ints({2, 0, 3, 1, 2, 3, 4, 5});
+         },
+         [](const tvehicle& v) {
+             EXPECT_EQ(v.smokeStart, 0);
+             EXPECT_EQ(v.smokeCount, 2);
+             EXPECT_EQ(v.smokeRing[0].kind, 0);
+             EXPECT_EQ(v.smokeRing[1].kind, 3);
+             EXPECT_EQ(v.smokeRing[1].values[5], 5);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetEverything();
+        GameStateBuilder b;
+        b.Key(kw::MAIN_DEFINITIONS).Key(kw::SIZE).Ints({10, 8}).Key(kw::TICK).Int(5000);
+        b.Key(kw::END_OF_MAIN_DEFINITIONS).Line().Key(kw::NEW_UNITS).Line();
+        vehicle(c.state)(b);
+        b.Key(kw::END_OF_NEW_UNITS).Line();
+        PutFile("hand.txt", b.Bytes(GsMode::Text));
+        Load("hand.txt", GsMode::Text, c.kind);
+        const tvehicle* v = world::As<tvehicle>(ObjectAt(1));
+        ASSERT_NE(v, nullptr);
+        c.check(*v);
     }
 }
 
