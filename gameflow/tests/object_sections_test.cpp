@@ -1021,5 +1021,199 @@ TEST_F(ObjectSectionTest, ALockFuelAndCargoAreTurnedAsTheyAreRead) {
     }
 }
 
+// A world whose objects name each other, written, read into a cleared world and written again.
+class ObjectReferenceTest : public ObjectSectionTest {
+protected:
+    tclovek* Human(int32_t i, int32_t y, bool placed) {
+        world::thumancreate r = SoldierRecord();
+        At(r, i, y);
+        r.placed = placed;
+        return MakeHuman(r);
+    }
+
+    void MakeWorld() {
+        world::CurrentTick = 300;
+        tamer = Human(2, 2, true);
+        animal = Human(4, 2, true);
+        walker = Human(6, 5, true);
+        driver = Human(8, 6, false);
+        carried = Human(8, 6, false);
+        guest1 = Human(3, 5, false);
+        guest2 = Human(3, 5, false);
+        mason = Human(3, 5, false);
+        ASSERT_TRUE(tamer && animal && walker && driver && carried && guest1 && guest2 && mason);
+
+        world::tvehiclecreate v;
+        v.placed = true;
+        At(v, 7, 3);
+        v.side = 1;
+        v.lives = 1000;
+        v.chassis = 3;
+        v.engine = world::EngineKind::Combustion;
+        v.control = world::VehicleControl::Manual;
+        ASSERT_TRUE(world::CanCreateVehicle(v)) << world::LastPlacementError;
+        vehicle = world::As<tvehicle>(world::NewVehicleObject(v));
+        world::tbuildingcreate b;
+        b.placed = true;
+        At(b, 3, 5);
+        b.side = 1;
+        b.lives = 1000;
+        b.buildingType = 2;
+        int32_t message = 0;
+        ASSERT_TRUE(world::CanCreateBuilding(b, true, message, true)) << world::LastPlacementError;
+        building = world::As<tbuilding>(world::NewBuildingObject(b));
+        ASSERT_TRUE(vehicle && building);
+
+        vehicle->driver = driver;
+        vehicle->driverLockTick = world::CurrentTick + 40;
+        driver->container = vehicle;
+        carried->container = vehicle;
+        carried->transport = vehicle;
+        building->occupantCount = 2;
+        building->occupants[1] = guest1;
+        building->occupants[2] = guest2;
+        guest1->container = building;
+        guest2->container = building;
+        building->mason = mason;
+        animal->tamer = tamer;
+
+        // The walker steps from the hex on its left.
+        walker->betweenHexes = true;
+        walker->prevX = walker->x - 1;
+        walker->prevY = walker->y;
+        walker->moveFacing = 3;
+        walker->moveDir = 0;
+
+        world::OrderNode* order = world::AddOrder(*tamer, true);
+        order->letter = 'a', order->target = animal, order->param1 = 4;
+        for (int32_t i = 0; i < 2; ++i) {
+            world::OrderNode* leg = world::AddOrder(*tamer, true);
+            leg->letter = 'M', leg->x = 5 + i, leg->y = 1, leg->repeat = true;
+        }
+        world::OrderNode* fetch = world::AddOrder(*walker, true);
+        fetch->letter = 'g', fetch->target = building, fetch->param2 = -3;
+
+        world::tmakeway* request = world::NewMakeWayRequest(*walker);
+        world::SetMakeWayPointCount(*request, 3);
+        for (int32_t i = 0; i < 3; ++i) world::SetMakeWayPoint(*request, i, walker->x + i, walker->y);
+        request->users = 2;
+        tamer->serveFor = request;
+        animal->serveFor = request;
+        // A request its owner gave up: the vehicle follows it alone.
+        world::tmakeway* orphan = world::NewMakeWayRequest(*animal);
+        world::FreeMakeWayRequest(orphan, false);
+        world::SetMakeWayPointCount(*orphan, 1);
+        orphan->users = 1;
+        vehicle->serveFor = orphan;
+    }
+
+    tclovek* tamer = nullptr;
+    tclovek* animal = nullptr;
+    tclovek* walker = nullptr;
+    tclovek* driver = nullptr;
+    tclovek* carried = nullptr;
+    tclovek* guest1 = nullptr;
+    tclovek* guest2 = nullptr;
+    tclovek* mason = nullptr;
+    tvehicle* vehicle = nullptr;
+    tbuilding* building = nullptr;
+};
+
+TEST_F(ObjectReferenceTest, EveryReferenceNamesTheSameObjectsAfterARoundTrip) {
+    for (GsMode form : UnitFileForms) {
+        SCOPED_TRACE(UnitFormName(form));
+        ForgetEverything();
+        MakeFlatMap(10, 8);
+        MakeWorld();
+        const int32_t t = tamer->id, a = animal->id, w = walker->id, d = driver->id, c = carried->id;
+        const int32_t g1 = guest1->id, g2 = guest2->id, m = mason->id, v = vehicle->id, b = building->id;
+        // The sides' vision and the explored hexes as a game in play has them.
+        FinishObjectsAfterLoad();
+        MakeFolder("first");
+        MakeFolder("second");
+        WriteGameState("first/", FileOf(form), form);
+        ForgetEverything();
+        Load("first/" + FileOf(form), form, GsFileKind::SavedGame);
+        WriteGameState("second/", FileOf(form), form);
+        EXPECT_EQ(FileBytes("second/" + FileOf(form)), FileBytes("first/" + FileOf(form)));
+
+        const auto human = [](int32_t n) { return world::As<tclovek>(ObjectAt(n)); };
+        const tvehicle* car = world::As<tvehicle>(ObjectAt(v));
+        const tbuilding* house = world::As<tbuilding>(ObjectAt(b));
+        ASSERT_TRUE(car != nullptr && house != nullptr && human(t) && human(a) && human(w));
+        EXPECT_EQ(car->driver, ObjectAt(d));
+        EXPECT_EQ(car->driverLockTick, world::CurrentTick + 100);
+        EXPECT_EQ(human(d)->container, car);
+        EXPECT_EQ(human(c)->container, car);
+        EXPECT_EQ(human(c)->transport, car);
+        EXPECT_EQ(house->occupantCount, 2);
+        EXPECT_EQ(house->occupants[1], ObjectAt(g1));
+        EXPECT_EQ(house->occupants[2], ObjectAt(g2));
+        EXPECT_EQ(house->mason, ObjectAt(m));
+        EXPECT_EQ(human(a)->tamer, ObjectAt(t));
+
+        const world::OrderNode* first = human(t)->orders;
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->target, ObjectAt(a));
+        EXPECT_EQ(first->param1, 4);
+        ASSERT_TRUE(first->next != nullptr && first->next->next != nullptr);
+        EXPECT_FALSE(first->repeat);
+        EXPECT_TRUE(first->next->repeat && first->next->next->repeat);
+        EXPECT_EQ(first->next->next->next, nullptr);
+        ASSERT_NE(human(w)->orders, nullptr);
+        EXPECT_EQ(human(w)->orders->target, house);
+        EXPECT_EQ(human(w)->orders->param2, -3);
+
+        // The walker occupies both hexes, and each placement counts once.
+        const tclovek& walking = *human(w);
+        EXPECT_EQ(world::MapCell(walking.x, walking.y).occupant, &walking);
+        EXPECT_EQ(world::MapCell(walking.x - 1, walking.y).occupant, &walking);
+        EXPECT_EQ(walking.placeCount, 2);
+        EXPECT_EQ(human(t)->placeCount, 1);
+
+        const world::tmakeway* request = walking.request;
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(request->users, 2);
+        EXPECT_EQ(world::MakeWayPointCount(*request), 3);
+        EXPECT_EQ(world::MakeWayPoint(*request, 2), std::make_pair(walking.x + 2, walking.y));
+        EXPECT_EQ(human(t)->serveFor, request);
+        EXPECT_EQ(human(a)->serveFor, request);
+        // The given-up request comes back as a new one of nobody's on the vehicle's own hex.
+        const world::tmakeway* orphan = car->serveFor.get();
+        ASSERT_NE(orphan, nullptr);
+        EXPECT_EQ(orphan->owner, nullptr);
+        EXPECT_EQ(orphan->users, 1);
+        EXPECT_EQ(world::MakeWayPoint(*orphan, 0), std::make_pair(car->x, car->y));
+    }
+}
+
+// A reference to an object whose creation failed resolves to none; the references of its dropped state go with it.
+TEST_F(ObjectReferenceTest, AReferenceToAnObjectThatWasNotMadeIsNone) {
+    for (GsMode form : UnitFileForms) {
+        SCOPED_TRACE(UnitFormName(form));
+        ForgetEverything();
+        // Two humans on one hex: the second is not made; the first names it as its tamer, and it serves the first.
+        LoadBuilt(MapWithUnits([](GameStateBuilder& b) {
+                      StateEntry(
+                          1, kw::HUMAN, [](GameStateBuilder& e) { SoldierItems(e); },
+                          [](GameStateBuilder& e) {
+                              e.Key(kw::REQUEST).Ints({0, 4, 3}).Line();
+                              e.Key(kw::HUMAN).Key(kw::TAMER).Int(2).Line();
+                          })(b);
+                      StateEntry(
+                          2, kw::HUMAN, [](GameStateBuilder& e) { SoldierItems(e); },
+                          [](GameStateBuilder& e) {
+                              e.Key(kw::SERVE_FOR).Int(1).Line();
+                              e.Key(kw::HUMAN).Key(kw::TAMER).Int(1).Line();
+                          })(b);
+                  }),
+                  form);
+        const tclovek* first = world::As<tclovek>(ObjectAt(1));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(ObjectAt(2), nullptr);
+        EXPECT_EQ(first->tamer, nullptr);
+    }
+}
+
 }  // namespace
 }  // namespace flow
