@@ -182,6 +182,7 @@ constexpr int32_t OldFuelScale = 10;
 constexpr int32_t MaxInside = world::MaxOccupants;
 constexpr int32_t MaxTurretSlots = 9;
 constexpr int32_t MaxMaterial = 4;
+constexpr int32_t MaxDirection = 5;
 constexpr int32_t MinStoredHex = -32768;
 constexpr int32_t MaxStoredHex = 32767;
 
@@ -196,6 +197,8 @@ void AfterMove(GsLoadContext& c, tmapobject& o) {
     if (!world::IsHexOnMap(o.prevX, o.prevY)) {
         c.reader.Fatal("Bad previous hex " + std::to_string(o.prevX) + " " + std::to_string(o.prevY) + " in MOVE");
     }
+    // The body is laid out by the facing there.
+    GsCheckRange(c.reader, o.moveFacing, 0, MaxDirection, kw::MOVE);
     const int32_t x = o.x;
     const int32_t y = o.y;
     const uint8_t dir = o.dir;
@@ -244,9 +247,11 @@ void AfterTree(GsLoadContext&, tmapobject& o) {
     KindRecord<tvehicle>(o).treeFlag = true;
 }
 
-void AfterTurretWeapon(GsLoadContext& c, tmapobject& o) {
+// The weapon is checked before it is narrowed to its field; its sprites and palette are made as it is set.
+void ReadTurretWeapon(GsLoadContext& c, tmapobject& o) {
     tbuilding& b = KindRecord<tbuilding>(o);
-    GsCheckRange(c.reader, b.turretWeapon, 0, world::MaxWeapon, kw::TURRET_WEAPON);
+    b.turretWeapon =
+        static_cast<uint8_t>(GsCheckRange(c.reader, c.reader.ReadInt(), 0, world::MaxWeapon, kw::TURRET_WEAPON));
     world::WorldHooks& hooks = world::CurrentWorldHooks();
     hooks.LoadWeaponSprites(b.turretWeapon);
     hooks.priprav_paletu_pro_zbran_budovy(b);
@@ -433,7 +438,10 @@ void ReadDriver(GsLoadContext& c, tmapobject& o) {
     if (!lock) {
         v.driverLockTick = 0;
     } else {
-        v.driverLockTick = c.kind == GsFileKind::MissionMap ? DriverLockTicks : world::CurrentTick + DriverLockTicks;
+        // The tick a file gives may lie anywhere: the lock ends at the last tick there is.
+        const int64_t until =
+            c.kind == GsFileKind::MissionMap ? DriverLockTicks : int64_t{world::CurrentTick} + DriverLockTicks;
+        v.driverLockTick = static_cast<int32_t>(std::min<int64_t>(until, INT32_MAX));
     }
 }
 
@@ -817,7 +825,7 @@ const std::vector<StateItem>& VehicleItems() {
          VehicleBit,
          [](const tm& o) {
              const tv& v = KindRecord<tv>(o);
-             return bool(v.driver) || v.driverLockTick - world::CurrentTick > DriverLockTicks;
+             return bool(v.driver) || int64_t{v.driverLockTick} - world::CurrentTick > DriverLockTicks;
          },
          {},
          nullptr,
@@ -877,7 +885,9 @@ const std::vector<StateItem>& BuildingItems() {
          BuildingBit,
          [](const tm& o) { return KindRecord<tb>(o).turretWeapon != 0; },
          {OSI_INT(tb, turretWeapon)},
-         AfterTurretWeapon},
+         nullptr,
+         nullptr,
+         ReadTurretWeapon},
         {kw::ADVANTAGE,
          BuildingBit,
          [](const tm& o) { return !KindRecord<tb>(o).advantage.empty(); },

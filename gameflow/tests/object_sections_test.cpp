@@ -926,6 +926,12 @@ TEST_F(ObjectSectionTest, LayoutErrorsAndBadCountsStopTheLoad) {
          "Unexpected keyword 'IS_MASON'"},
         {"a turret weapon of none", building([](GameStateBuilder& b) { b.Key(kw::TURRET_WEAPON).Int(201); }),
          "Value 201 out of range 0..200 for TURRET_WEAPON"},
+        {"a turret weapon past its field", building([](GameStateBuilder& b) { b.Key(kw::TURRET_WEAPON).Int(300); }),
+         "Value 300 out of range 0..200 for TURRET_WEAPON"},
+        {"a facing of none on the previous hex", human([](GameStateBuilder& b) {
+             b.Key(kw::MOVE).Ints({3, 3, 9, 2}).Word("T");
+         }),
+         "Value 9 out of range 0..5 for MOVE", true},
     };
     for (const Case& c : cases) {
         for (GsMode form : UnitFileForms) {
@@ -1212,6 +1218,42 @@ TEST_F(ObjectReferenceTest, AReferenceToAnObjectThatWasNotMadeIsNone) {
         ASSERT_NE(first, nullptr);
         EXPECT_EQ(ObjectAt(2), nullptr);
         EXPECT_EQ(first->tamer, nullptr);
+    }
+}
+
+// The building weapon comes with its sprites and palette; the stored-material marks add up as they are read.
+TEST_F(ObjectSectionTest, ABuildingsWeaponAndMaterialMarksAsTheyAreRead) {
+    struct Case {
+        const char* name;
+        std::function<void(GameStateBuilder&)> items;
+        uint8_t mark;
+    };
+    const Case cases[] = {
+        {"cans", [](GameStateBuilder& b) { b.Key(kw::CANS); }, world::Material::Cans},
+        {"oil", [](GameStateBuilder& b) { b.Key(kw::OIL); }, world::Material::Oil},
+        {"aldurium", [](GameStateBuilder& b) { b.Key(kw::ALDURIUM); }, world::Material::Aldurite},
+        {"cans and oil", [](GameStateBuilder& b) { b.Key(kw::CANS).Key(kw::OIL); }, world::Material::AnyOfThree},
+    };
+    for (const Case& c : cases) {
+        for (GsMode form : UnitFileForms) {
+            SCOPED_TRACE(std::string(c.name) + ", " + UnitFormName(form));
+            ForgetEverything();
+            hooks_->ClearCalls();
+            LoadBuilt(MapWithUnits(StateEntry(
+                          1, kw::BUILDING, [](GameStateBuilder& b) { BuildingItems(b); },
+                          [&c](GameStateBuilder& b) {
+                              b.Key(kw::BUILDING).Key(kw::TURRET_WEAPON).Int(20).Line();
+                              c.items(b);
+                          })),
+                      form);
+            const tbuilding* building = world::As<tbuilding>(ObjectAt(1));
+            ASSERT_NE(building, nullptr);
+            EXPECT_EQ(building->buildingMaterial, c.mark);
+            EXPECT_EQ(building->turretWeapon, 20);
+            const std::vector<std::string> calls = hooks_->Calls();
+            EXPECT_NE(std::find(calls.begin(), calls.end(), "LoadWeaponSprites(20)"), calls.end());
+            EXPECT_NE(std::find(calls.begin(), calls.end(), "priprav_paletu_pro_zbran_budovy(#1)"), calls.end());
+        }
     }
 }
 
