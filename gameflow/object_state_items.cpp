@@ -41,6 +41,7 @@ enum class StateValueForm : uint8_t {
     Bool,
     Ref,    // the number of the object referred to, 0 for none; resolved once the file is read
     Pixel,  // with the value after it a pixel position (x, y), scaled to this edition's hex size on reading
+    Hex,    // a hex column or row: kept to the 16 bits of the positions the objects keep, as POS is
 };
 
 // One value of an item and the record field it comes from.
@@ -80,6 +81,7 @@ int32_t NumberOf(const ObjectRef& ref) {
     }
 #define OSI_INT(T, f) OSI_VALUE(T, f, ::flow::StateValueForm::Int)
 #define OSI_PIXEL(T, f) OSI_VALUE(T, f, ::flow::StateValueForm::Pixel)
+#define OSI_HEX(T, f) OSI_VALUE(T, f, ::flow::StateValueForm::Hex)
 #define OSI_BOOL(T, f)                                                                          \
     ::flow::StateValue {                                                                        \
 #f, ::flow::StateValueForm::Bool,                                                             \
@@ -127,6 +129,9 @@ bool NeverWritten(const tmapobject&) {
 // ---------------------------------------------------------------------------------------------------------------
 // What the reader adds
 
+constexpr int32_t MinStoredHex = -32768;
+constexpr int32_t MaxStoredHex = 32767;
+
 // A reference of the file: the place is held by the load until the numbers are resolved, and the object receives
 // its reference then, if it is still there (a second object section frees the first one's objects).
 void ReadRef(GsLoadContext& c, tmapobject& object, void (*setRef)(tmapobject&, const ObjectRef&)) {
@@ -144,12 +149,16 @@ void ReadRef(GsLoadContext& c, tmapobject& object, void (*setRef)(tmapobject&, c
     });
 }
 
-void ReadValues(GsLoadContext& c, tmapobject& object, const std::vector<StateValue>& values, size_t count) {
+void ReadValues(GsLoadContext& c, tmapobject& object, uint8_t keyword, const std::vector<StateValue>& values,
+                size_t count) {
     GsReader& r = c.reader;
     for (size_t i = 0; i < count; ++i) {
         const StateValue& v = values[i];
         switch (v.form) {
             case StateValueForm::Int: v.set(object, r.ReadInt()); break;
+            case StateValueForm::Hex:
+                v.set(object, GsCheckRange(r, r.ReadInt(), MinStoredHex, MaxStoredHex, keyword));
+                break;
             case StateValueForm::Bool: v.set(object, r.ReadBool() ? 1 : 0); break;
             case StateValueForm::Ref: ReadRef(c, object, v.setRef); break;
             case StateValueForm::Pixel: {
@@ -183,8 +192,6 @@ constexpr int32_t MaxInside = world::MaxOccupants;
 constexpr int32_t MaxTurretSlots = 9;
 constexpr int32_t MaxMaterial = 4;
 constexpr int32_t MaxDirection = 5;
-constexpr int32_t MinStoredHex = -32768;
-constexpr int32_t MaxStoredHex = 32767;
 
 void AfterAction(GsLoadContext&, tmapobject& o) {
     if (o.activity == world::OffGridActivity) o.placed = true;
@@ -674,13 +681,13 @@ const std::vector<StateItem>& CommonItems() {
         {kw::MOVE,
          UnitBits,
          nullptr,
-         {OSI_INT(tm, prevX), OSI_INT(tm, prevY), OSI_INT(tm, moveFacing), OSI_INT(tm, moveDir),
+         {OSI_HEX(tm, prevX), OSI_HEX(tm, prevY), OSI_INT(tm, moveFacing), OSI_INT(tm, moveDir),
           OSI_BOOL(tm, betweenHexes)},
          AfterMove},
         {kw::UNITMODE,
          UnitBits,
          nullptr,
-         {OSI_BOOL(tm, unitMode), OSI_INT(tm, postX), OSI_INT(tm, postY)},
+         {OSI_BOOL(tm, unitMode), OSI_HEX(tm, postX), OSI_HEX(tm, postY)},
          AfterUnitMode},
         {kw::STATE, UnitBits, nullptr, {OSI_INT(tm, state), OSI_INT(tm, stateValue)}},
         {kw::WEAPON_LOADING, UnitBits, nullptr, {OSI_INT(tm, burstLeft), OSI_INT(tm, reloadLeft)}},
@@ -694,7 +701,7 @@ const std::vector<StateItem>& CommonItems() {
         {kw::REMEMBER,
          UnitBits,
          [](const tm& o) { return o.rememberX != 0 || o.rememberY != 0; },
-         {OSI_INT(tm, rememberX), OSI_INT(tm, rememberY)}},
+         {OSI_HEX(tm, rememberX), OSI_HEX(tm, rememberY)}},
         {kw::REQUEST,
          UnitBits,
          [](const tm& o) { return OwnRequest(o) != nullptr; },
@@ -1105,7 +1112,7 @@ void ReadObjectStateItem(GsLoadContext& c, tmapobject& o, uint8_t k) {
     if (item->read != nullptr) {
         item->read(c, o);
     } else {
-        ReadValues(c, o, item->values, item->values.size());
+        ReadValues(c, o, item->keyword, item->values, item->values.size());
     }
     if (item->afterRead != nullptr) item->afterRead(c, o);
 }
@@ -1115,5 +1122,6 @@ void ReadObjectStateItem(GsLoadContext& c, tmapobject& o, uint8_t k) {
 #undef OSI_VALUE
 #undef OSI_INT
 #undef OSI_PIXEL
+#undef OSI_HEX
 #undef OSI_BOOL
 #undef OSI_REF

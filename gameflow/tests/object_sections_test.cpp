@@ -928,6 +928,10 @@ TEST_F(ObjectSectionTest, LayoutErrorsAndBadCountsStopTheLoad) {
          "Value 201 out of range 0..200 for TURRET_WEAPON"},
         {"a turret weapon past its field", building([](GameStateBuilder& b) { b.Key(kw::TURRET_WEAPON).Int(300); }),
          "Value 300 out of range 0..200 for TURRET_WEAPON"},
+        {"a previous hex no step may leave", human([](GameStateBuilder& b) {
+             b.Key(kw::MOVE).Ints({40000, 3});
+         }),
+         "Value 40000 out of range -32768..32767 for MOVE"},
         {"a facing of none on the previous hex", human([](GameStateBuilder& b) {
              b.Key(kw::MOVE).Ints({3, 3, 9, 2}).Word("T");
          }),
