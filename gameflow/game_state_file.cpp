@@ -32,6 +32,7 @@ constexpr std::string_view RestrictCells[] = {"RestrictTable", "ArtifactUse"};
 constexpr std::string_view SpecCells[] = {"MapMarkerList", "BattleFlagTable", "BattleFlagCount", "LastBattleFlagId"};
 constexpr std::string_view BaseCells[] = {"BaseList", "PoolPerBase", "MultiBaseMode"};
 constexpr std::string_view SeeingPlaceCells[] = {"SeeingPlaceList"};
+constexpr std::string_view ObjectCells[] = {"Objects", "OrderQueues", "MakeWayRequests"};
 constexpr std::string_view AreaCells[] = {"AreaList", "AreaByShortcut", "AreaListActive", "AreaListLast"};
 constexpr std::string_view ObjectiveCells[] = {"ObjectiveList", "ObjectivesDisplay"};
 constexpr std::string_view DelayedEventCells[] = {"DelayedEventList"};
@@ -54,8 +55,7 @@ const GsWriterSection writerSections[] = {
     {kw::SEE_AREA, WriteSeeingPlaces, SeeingPlaceCells},
     {kw::ATTACKS, WriteDelayedEvents, DelayedEventCells},
     {kw::RANDOMS, WriteRandoms, RandomCells},
-    // The objects' cells go through a file once their game state does too.
-    {kw::NEW_UNITS, WriteObjectsSection, {}},
+    {kw::NEW_UNITS, WriteObjectsSection, ObjectCells},
     // The effects are kept by the drawing.
     {kw::MISSILES, WriteMissiles, {}},
     {kw::EXPLOSIONS, WriteExplosions, {}},
@@ -95,7 +95,7 @@ const GsReaderSection readerSections[] = {
     {kw::MISSION_OBJECTIVES_FULL, ReadObjectives, ObjectiveCells},
     {kw::DEBRIEFING, ReadDebriefing, DebriefingCells},
     {kw::MC_COMMANDS, ReadGroupTasks, {}},
-    {kw::NEW_UNITS, ReadObjectsSection, {}},
+    {kw::NEW_UNITS, ReadObjectsSection, ObjectCells},
 };
 
 const GsReaderSection* FindReaderSection(uint8_t keyword) {

@@ -1,9 +1,12 @@
 #include "gameflow/object_sections.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "gameflow/flow_hooks.h"
 #include "gameflow/gsformat/gs_keywords.h"
+#include "gameflow/object_state_items.h"
 #include "world/creation_checks.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
@@ -244,7 +247,10 @@ tmapobject* CreateCrate(DefinitionValues& d, GsFileKind fileKind) {
     if (d.crateTicks <= CrateCheckTicks && !world::CanCreateCrate(record)) return nullptr;
     tcrate* crate = world::NewCrateObject(record);
     if (crate != nullptr && d.crateTicks > 0) {
-        crate->appearTick() = fileKind == GsFileKind::MissionMap ? d.crateTicks : world::CurrentTick + d.crateTicks;
+        // In 64 bits: a tick beyond the last one a game can reach means a crate that never falls in.
+        const int64_t due =
+            fileKind == GsFileKind::MissionMap ? d.crateTicks : int64_t{world::CurrentTick} + d.crateTicks;
+        crate->appearTick() = static_cast<int32_t>(std::min<int64_t>(due, INT32_MAX));
     }
     return crate;
 }
@@ -280,12 +286,6 @@ uint8_t ReadUnitEntry(GsLoadContext& c) {
     tmapobject* object = ReadObjectDefinition(c, number, kind);
     ReadObjectState(c, object, kind);
     return r.ReadKeyword();
-}
-
-// One item of GAME_STATE.
-void ReadObjectStateItem(GsLoadContext& c, tmapobject& /*object*/, uint8_t k) {
-    // The items of the common part, of the kind parts and of the order queue come here.
-    c.reader.UnexpectedKeyword(k);
 }
 
 tmapobject* NewScratchRecord(uint8_t kind) {
@@ -379,11 +379,11 @@ void WriteCrateDefinition(GsWriteContext& c, const tcrate& crate) {
     w.Unindent();
 }
 
-void WriteObjectState(GsWriteContext& c, const tmapobject& /*object*/) {
+void WriteObjectState(GsWriteContext& c, const tmapobject& object) {
     GsWriter& w = c.writer;
     w.WriteKeywordLine(kw::GAME_STATE);
     w.Indent();
-    // The items of the common part, then the kind's state part, come here.
+    WriteObjectStateItems(c, object);
     w.Unindent();
     w.WriteKeywordLine(kw::END_OF_GAME_STATE);
 }
@@ -490,7 +490,12 @@ void FinishObjectsAfterLoad() {
     for (tmapobject& o : world::TableObjects()) {
         tclovek* human = world::As<tclovek>(&o);
         if (human == nullptr) continue;
-        if (human->placed && !human->container) world::PutOnMap(*human, true);
+        // Creation already put the human on its hex (and MOVE on the one it comes from): it is taken off first, so
+        // that it is put on the map once, with the state the file gave it.
+        if (human->placed && !human->container) {
+            if (human->placeCount > 0) world::RemoveMovingObject(*human, false);
+            world::PutOnMap(*human, true);
+        }
         world::RecomputeHumanStats(*human);
     }
     for (tmapobject& o : world::TableObjects()) {

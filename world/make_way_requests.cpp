@@ -1,5 +1,6 @@
 #include "world/make_way_requests.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -107,6 +108,42 @@ void CancelMakeWayRequests(tmapobject& object) {
     }
     object.request = nullptr;
     DropMakeWayRequest(object);
+}
+
+namespace {
+constexpr size_t MakeWayPointsAt = 4;
+
+size_t MakeWayPointByte(int32_t i) {
+    TREV_ASSERT(i >= 0 && i < MakeWayMaxPoints, "make-way point out of range");
+    return MakeWayPointsAt + static_cast<size_t>(i) * 4;
+}
+}  // namespace
+
+int32_t MakeWayPointCount(const tmakeway& request) {
+    return std::min<int32_t>(request.path[0], MakeWayMaxPoints - 1) + 1;
+}
+
+void SetMakeWayPointCount(tmakeway& request, int32_t points) {
+    TREV_ASSERT(points >= 1 && points <= MakeWayMaxPoints, "make-way point count out of range");
+    request.path[0] = static_cast<uint8_t>(points - 1);
+}
+
+std::pair<int32_t, int32_t> MakeWayPoint(const tmakeway& request, int32_t i) {
+    const size_t at = MakeWayPointByte(i);
+    const auto half = [&](size_t b) {
+        return static_cast<int32_t>(static_cast<int16_t>(request.path[b] | (request.path[b + 1] << 8)));
+    };
+    return {half(at), half(at + 2)};
+}
+
+void SetMakeWayPoint(tmakeway& request, int32_t i, int32_t x, int32_t y) {
+    const size_t at = MakeWayPointByte(i);
+    const auto put = [&](size_t b, int32_t v) {
+        request.path[b] = static_cast<uint8_t>(v & 0xFF);
+        request.path[b + 1] = static_cast<uint8_t>((v >> 8) & 0xFF);
+    };
+    put(at, x);
+    put(at + 2, y);
 }
 
 int32_t LiveMakeWayRequests() {

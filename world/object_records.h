@@ -335,6 +335,13 @@ struct tmapobject {
     uint8_t useSideOptions = 0;
     bool deadRecord = false;
     int32_t sortNumber = 0;
+    IndexedArray<int32_t, 1, 2> craters;  // the two crater values the object leaves; 0 none
+    int32_t drawX = 0;                    // drawing offset in pixels from the hex's screen position
+    int32_t drawY = 0;
+    int32_t drawValue = 0;                 // the third drawing value kept with the offset
+    IndexedArray<int32_t, 1, 4> fromToXY;  // movement pixel positions: from (1, 2) and to (3, 4)
+    int32_t carriedFlag = 0;               // the flag value kept beside the dying counter
+    int32_t poolNumber = 0;                // the resource pool the object belongs to; 0 none
 
 private:
     friend const RecordStamp* StampOf(const tmapobject& record);
@@ -436,6 +443,19 @@ struct tvehicle : tmapobject {
     bool animFlag = false;
     uint8_t anim = 0;
     IndexedArray<uint8_t, 1, 3> lean;
+    int32_t weaponDestDir = 0;  // the direction the weapon turns to
+    // Smoke of a damaged vehicle: three intensity values (all 0 while it does not smoke) and a ring of 15 elements
+    // holding smokeCount elements from slot smokeStart on.
+    IndexedArray<int32_t, 1, 3> smokeIntensity;
+    struct SmokeElement {
+        int32_t kind = 0;  // 0: an empty element, without values
+        IndexedArray<int32_t, 1, 5> values;
+        friend bool operator==(const SmokeElement&, const SmokeElement&) = default;
+    };
+    static constexpr int32_t SmokeRingSize = 15;
+    std::array<SmokeElement, SmokeRingSize> smokeRing{};
+    uint8_t smokeStart = 0;
+    uint8_t smokeCount = 0;
 
     Ref<tvehicle>& parentVehicle() { return turretSlots[1]; }
     const Ref<tvehicle>& parentVehicle() const { return turretSlots[1]; }
@@ -474,6 +494,7 @@ struct tbuilding : tmapobject {
     uint8_t dismantle = 0;
     int32_t initialLives = 0;
     bool lowPowerMark = false;
+    std::string advantage;  // empty: none
 
     uint8_t& idleTurn() { return moveDir; }
     uint8_t idleTurn() const { return moveDir; }

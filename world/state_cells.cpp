@@ -67,7 +67,8 @@ void HashState(core::StateHasher& h, const tmapobject& r) {
           r.stateValue, r.burstLeft, r.reloadLeft, r.shotPhase, r.turretAngle, r.aiming, r.aimHold, r.lastAttackerId,
           r.lastHitTick, r.lastAttackerSide, r.sideMark, r.seenBy, r.tendedBy, r.transport, r.laserLinks, r.drainX,
           r.drainY, r.actionClock, r.skipsTick, r.material, r.scatterX, r.scatterY, r.idleTicks, r.placeCount,
-          r.fromToPos, r.unitOptions, r.useSideOptions, r.deadRecord, r.sortNumber);
+          r.fromToPos, r.unitOptions, r.useSideOptions, r.deadRecord, r.sortNumber, r.craters, r.drawX, r.drawY,
+          r.drawValue, r.fromToXY, r.carriedFlag, r.poolNumber);
     if (const tclovek* human = As<tclovek>(&r)) {
         const tclovek& c = *human;
         h.Add(c.name, c.gender, c.humanClass, c.attributes, c.skillLevel, c.baseSkill, c.experience, c.skillLimit,
@@ -81,13 +82,15 @@ void HashState(core::StateHasher& h, const tmapobject& r) {
         h.Add(v.chassis, v.engine, v.control, v.weapon, v.vehicleType, v.movementType, v.turnTicks, v.rotateType,
               v.driver, v.driverLockTick, v.remoteOperator, v.hullAngle, v.cargoTotal, v.cargo, v.fuel, v.fuelCapacity,
               v.outOfFuel, v.turretSlots, v.mountAngle, v.mountOffsetA, v.mountOffsetB, v.treeFlag, v.animFlag, v.anim,
-              v.lean);
+              v.lean, v.weaponDestDir, v.smokeIntensity, v.smokeStart, v.smokeCount);
+        for (const tvehicle::SmokeElement& e : v.smokeRing) h.Add(e.kind, e.values);
     } else if (const tbuilding* building = As<tbuilding>(&r)) {
         const tbuilding& b = *building;
         h.Add(b.buildingType, b.level, b.baseNumber, b.mason, b.occupantCount, b.occupants, b.entrances, b.ring,
               b.isLab, b.labPartA, b.labPartADir, b.labPartAHex, b.labPartB, b.labPartBDir, b.labPartBHex,
               b.extensionSlots, b.userInterface, b.research, b.researchTech, b.suspend, b.turretWeapon, b.firing,
-              b.buildingMaterial, b.teleportExitX, b.teleportExitY, b.dismantle, b.initialLives, b.lowPowerMark);
+              b.buildingMaterial, b.teleportExitX, b.teleportExitY, b.dismantle, b.initialLives, b.lowPowerMark,
+              b.advantage);
     }
 }
 

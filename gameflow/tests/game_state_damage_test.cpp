@@ -12,9 +12,13 @@
 #include "platform/error.h"
 #include "platform/scoped_hook.h"
 #include "tests/fixtures/game_state_files.h"
+#include "world/creation_checks.h"
+#include "world/make_way_requests.h"
 #include "world/map_grid.h"
 #include "world/object_creation.h"
+#include "world/object_records.h"
 #include "world/object_table.h"
+#include "world/order_queue.h"
 #include "world/rules_buildings.h"
 #include "world/rules_people.h"
 #include "world/rules_vehicles.h"
@@ -157,6 +161,97 @@ TEST_F(DamageTest, CutAndChangedObjectsFailCleanly) {
     ASSERT_NE(world::ObjectAt(7), nullptr);
     ASSERT_FALSE(world::OffTableObjects().empty());
     LoadEveryDamagedForm("units.bin", fresh);
+}
+
+// Every item of the objects' game state, the references between them and the counted lists among them.
+TEST_F(DamageTest, CutAndChangedGameStatesFailCleanly) {
+    fixtures::RecordingWorldHooks& hooks = RecordHooks();
+    const auto rules = [] {
+        SetObjectRules();
+        world::DefVehicles.chassis[world::TurretVehicleChassis].vehicleType = world::VehicleType::Combined;
+        world::DefVehicles.chassis[world::TurretVehicleChassis].unitSize = 1;
+    };
+    rules();
+    MakeFlatMap(10, 7);
+    const auto column = [](int32_t i, int32_t y) { return world::MapGrid->rowFirstColumn[static_cast<size_t>(y)] + i; };
+    const auto human = [&](int32_t i, int32_t y, bool placed) {
+        world::thumancreate h;
+        h.placed = placed;
+        h.x = column(i, y);
+        h.y = y;
+        h.side = 1;
+        h.nation = 1;
+        h.lives = 1000;
+        h.name = "Bo";
+        h.gender = 1;
+        h.humanClass = 1;
+        h.speaker = 'B';
+        return world::NewHumanObject(h, false);
+    };
+    const auto vehicle = [&](int32_t i, int32_t y, int32_t chassis) {
+        world::tvehiclecreate v;
+        v.placed = true;
+        v.x = column(i, y);
+        v.y = y;
+        v.side = 1;
+        v.lives = 900;
+        v.chassis = chassis;
+        v.engine = 1;
+        v.control = 1;
+        return world::NewVehicleObject(v);
+    };
+    world::tclovek* walker = human(2, 1, true);
+    world::tclovek* driver = human(3, 3, false);
+    world::tclovek* guest = human(7, 1, false);
+    world::tvehicle* car = vehicle(3, 3, 3);
+    world::tvehicle* turret = vehicle(7, 4, world::TurretVehicleChassis);
+    world::tbuildingcreate b;
+    b.placed = true;
+    b.x = column(7, 1);
+    b.y = 1;
+    b.side = 1;
+    b.lives = 800;
+    b.baseNumber = 1;
+    b.buildingType = 3;
+    world::tbuilding* house = world::NewBuildingObject(b);
+    ASSERT_TRUE(walker && driver && guest && car && turret && house);
+
+    walker->craters[1] = 2, walker->lastAttackerId = 5, walker->poolNumber = 1, walker->sideMark[2] = 4;
+    walker->betweenHexes = true, walker->prevX = walker->x + 1, walker->prevY = walker->y;
+    walker->tamer = car, walker->cargoMaterial = 2, walker->cargoAmount = 10, walker->other3 = 1;
+    walker->transport = car, walker->actionTarget = house, walker->taskDelay = 3;
+    world::OrderNode* order = world::AddOrder(*walker, true);
+    order->letter = 'M', order->x = 3, order->target = house, order->param1 = 2, order->repeat = true;
+    world::tmakeway* request = world::NewMakeWayRequest(*walker);
+    world::SetMakeWayPointCount(*request, 2);
+    request->users = 1;
+    guest->serveFor = request;
+    car->driver = driver, driver->container = car, car->remoteOperator = walker;
+    car->vehicleType = world::VehicleType::Behemoth, car->turretSlots[2] = turret;
+    car->smokeIntensity[1] = 3, car->smokeCount = 2, car->smokeRing[1].kind = 1, car->cargo[3] = 20;
+    car->treeFlag = true;
+    turret->parentVehicle() = car, turret->mountAngle = 4;
+    house->occupantCount = 1, house->occupants[1] = guest, guest->container = house, house->mason = driver;
+    house->turretWeapon = 20, house->advantage = "up", house->buildingMaterial = world::Material::AnyOfThree;
+    house->dismantle = 1, house->initialLives = 1000;
+    const int32_t carNumber = car->id;
+    const int32_t turretNumber = turret->id;
+    const int32_t houseNumber = house->id;
+    WriteGameState("", "state.bin", GsMode::Binary);
+    const auto fresh = [&hooks, &rules] {
+        world::ResetWorldState();
+        world::SetWorldHooks(&hooks);
+        world::SetPortraits(&hooks);
+        rules();
+    };
+    fresh();
+    Load("state.bin", GsMode::Binary);  // the whole file loads
+    const world::tvehicle* loaded = world::As<world::tvehicle>(world::ObjectAt(carNumber));
+    ASSERT_NE(loaded, nullptr) << world::LastPlacementError;
+    ASSERT_NE(loaded->driver, nullptr);
+    ASSERT_NE(world::ObjectAt(turretNumber), nullptr);
+    ASSERT_NE(world::ObjectAt(houseNumber), nullptr);
+    LoadEveryDamagedForm("state.bin", fresh);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "core/edition.h"
@@ -28,12 +30,17 @@
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/game_state_files.h"
 #include "world/battle_flags.h"
+#include "world/creation_checks.h"
 #include "world/game_state.h"
+#include "world/make_way_requests.h"
 #include "world/map_areas.h"
 #include "world/map_grid.h"
 #include "world/map_markers.h"
 #include "world/map_preparation.h"
+#include "world/object_creation.h"
 #include "world/object_table.h"
+#include "world/order_queue.h"
+#include "world/rules_people.h"
 #include "world/seeing_places.h"
 #include "world/state_cells.h"
 #include "world/stats_history.h"
@@ -79,6 +86,15 @@ uint64_t PreparedCellHash() {
     return EveryCellHash();
 }
 
+// A soldier of side 1 on the hex, made as a map's units are.
+world::tmapobject* NewSoldierAt(std::pair<int32_t, int32_t> hex) {
+    world::thumancreate r;
+    r.placed = true, r.x = hex.first, r.y = hex.second, r.side = 1, r.nation = 1, r.lives = 1000;
+    r.name = "Kim", r.gender = world::Gender::Male, r.humanClass = 1, r.speaker = 'K', r.faceSeed = 5;
+    if (!world::CanCreateHuman(r)) return nullptr;
+    return world::NewHumanObject(r, false);
+}
+
 class WriteTest : public fixtures::GameStateTest {
 protected:
     // A 4 x 3 map with heights and grounds, and a hex of each kind of field.
@@ -90,6 +106,12 @@ protected:
         MapCell(2, 2).topLevel = 9;
         MapCell(3, 2).ground = 20;
         MapCell(4, 2).explored = 255;
+    }
+
+    // A flat map of 6 x 5 hexes, and a hex of it: column i of row y, counted from the row's first column.
+    void MakeUnitsMap() { MakeFlatMap(6, 5); }
+    static std::pair<int32_t, int32_t> InnerHex(int32_t i, int32_t y) {
+        return {MapGrid->rowFirstColumn[static_cast<size_t>(y)] + i, y};
     }
 
     // The scenery, the interface and the main definitions of a map in play.
@@ -118,6 +140,9 @@ protected:
         core::ResetCells(sim::SimulationStateCells());
         core::ResetCells(zorl::ScriptStateCells());
         core::ResetCells(engine::EngineStateCells());
+        // The rules a soldier is made from (the world reset empties them).
+        world::SkillCount = 4;
+        world::DefHuman.humanClass[1].classType = 1;
         Scenery() = fixtures::KeptScenery{};
         Interface().mouseTexts = false;
     }
@@ -284,6 +309,36 @@ TEST_F(WriteTest, EveryCellOfTheSectionsGoesThroughAFile) {
              world::StatsHistory[4]->emplace_back().cans = 300;
              world::AddStatsEvent(world::StatsEventKind::LostHuman, 4, 2);
              world::StatsHistory[4]->emplace_back().cans = 300;
+         }},
+        // The objects want a map with hexes inside its border.
+        // A crate draws its drawing offset again when it is made, so a soldier carries the change.
+        {"Objects",
+         [this] {
+             MakeUnitsMap();
+             world::tmapobject* soldier = NewSoldierAt(InnerHex(1, 2));
+             ASSERT_NE(soldier, nullptr) << world::LastPlacementError;
+             soldier->poolNumber = 2, soldier->drawX = 5, soldier->sideMark[3] = 7, soldier->activityParam1 = 9;
+         }},
+        {"OrderQueues",
+         [this] {
+             MakeUnitsMap();
+             world::tmapobject* soldier = NewSoldierAt(InnerHex(1, 2));
+             ASSERT_NE(soldier, nullptr) << world::LastPlacementError;
+             world::OrderNode* order = world::AddOrder(*soldier, true);
+             order->letter = 'M', order->x = 2, order->y = 1, order->target = soldier;
+         }},
+        {"MakeWayRequests",
+         [this] {
+             MakeUnitsMap();
+             world::tmapobject* owner = NewSoldierAt(InnerHex(1, 2));
+             world::tmapobject* follower = NewSoldierAt(InnerHex(3, 3));
+             ASSERT_TRUE(owner != nullptr && follower != nullptr) << world::LastPlacementError;
+             world::tmakeway* request = world::NewMakeWayRequest(*owner);
+             world::SetMakeWayPointCount(*request, 2);
+             world::SetMakeWayPoint(*request, 0, owner->x, owner->y);
+             world::SetMakeWayPoint(*request, 1, owner->x + 1, owner->y);
+             request->users = 1;
+             follower->serveFor = request;
          }},
     };
     std::set<std::string_view> known;

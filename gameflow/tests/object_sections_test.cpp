@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "core/edition.h"
 #include "core/state_table.h"
 #include "gameflow/flow_cells.h"
 #include "gameflow/game_state_file.h"
@@ -235,6 +238,37 @@ protected:
         };
     }
 
+    // A UNIT entry with the definition items and the game-state items given.
+    static std::function<void(GameStateBuilder&)> StateEntry(int32_t number, uint8_t kindWord,
+                                                             const std::function<void(GameStateBuilder&)>& items,
+                                                             const std::function<void(GameStateBuilder&)>& state) {
+        return [=](GameStateBuilder& b) {
+            b.Key(kw::UNIT).Int(number).Line().Key(kindWord).Key(kw::DEFINITION).Line();
+            items(b);
+            b.Key(kw::END_OF_DEFINITION).Key(kw::GAME_STATE).Line();
+            state(b);
+            b.Key(kw::END_OF_GAME_STATE).Line();
+        };
+    }
+
+    // The items of a computer-driven vehicle of side 2 at column 5 of row 3 with the engine given.
+    static void VehicleItems(GameStateBuilder& b, int32_t engine = world::EngineKind::Combustion) {
+        b.Key(kw::POS).Ints({5, 3, 0}).Key(kw::SIDE).Int(2).Key(kw::HP).Int(1000).Line();
+        b.Key(kw::VEHICLE).Key(kw::CHASSIS).Int(3).Key(kw::COMBINATION).Ints({engine, 3, 0}).Line();
+    }
+
+    // The items of a building of type 2 at column 4 of row 5.
+    static void BuildingItems(GameStateBuilder& b) {
+        b.Key(kw::POS).Ints({6, 5, 0}).Key(kw::SIDE).Int(1).Key(kw::HP).Int(1000).Line();
+        b.Key(kw::BUILDING).Key(kw::TYPE).Int(2).Key(kw::LEVEL).Int(1).Key(kw::BASE).Int(0).Line();
+    }
+
+    // The text of the object's GAME_STATE as the writer puts it.
+    std::string StateText() const {
+        WriteGameState("", "state.txt", GsMode::Text);
+        return fixtures::Text(FileBytes("state.txt"));
+    }
+
     // The items of a placed soldier of side 1 at column i of row 3 (a 10 x 8 map: row 3 starts at column 1).
     static void SoldierItems(GameStateBuilder& b, int32_t column = 4) {
         b.Key(kw::POS).Ints({column, 3, 2}).Key(kw::SIDE).Int(1).Key(kw::NATION).Int(1).Key(kw::HP).Int(1000).Line();
@@ -310,6 +344,24 @@ TEST_F(ObjectSectionTest, TheTextOfAnUnplacedHumanWithoutIdentifierAndACrate) {
               "        RANDOM_SEED 77\r\n"
               "    END_OF_DEFINITION\r\n"
               "    GAME_STATE\r\n"
+              "      ACTION 0 T 0 0\r\n"
+              "      MOVE 5 3 0 6 F\r\n"
+              "      UNITMODE T 5 3\r\n"
+              "      STATE 4 0\r\n"
+              "      WEAPON_LOADING 0 0\r\n"
+              "      ATTACK 0 0 F 0\r\n"
+              "      PLAN 0 T\r\n"
+              "      ANIM_STATES 0 0 0 0\r\n"
+              "      KAVRA_FLAG 0 DYING 0\r\n"
+              "      SELECTION F 0 0 F\r\n"
+              "      DRAW 0 0 0\r\n"
+              "      FROM_TO_POS 0 0 0 0 0 0\r\n"
+              "      FROM_TO_XY 0 0 0 0\r\n"
+              "      LAST_ACTION 32\r\n"
+              "      HIT 3 -1 0 255\r\n"
+              "      HUMAN\r\n"
+              "        ANIM_LEGS T\r\n"
+              "        ACTIVE_ATTACK 1\r\n"
               "    END_OF_GAME_STATE\r\n"
               "  UNIT 5\r\n"
               "    CRATE\r\n"
@@ -679,6 +731,533 @@ TEST_F(ObjectSectionTest, ASecondObjectSectionFreesTheFirstsObjectsFromTheGrid) 
         EXPECT_EQ(ObjectAt(1), nullptr);
         ASSERT_NE(ObjectAt(2), nullptr);
         EXPECT_EQ(world::MapCell(4, 3).occupant, ObjectAt(2));
+    }
+}
+
+// What the writer leaves out and how it lays out the values it writes.
+TEST_F(ObjectSectionTest, TheWhenRulesAndLayoutsOfTheGameStateItems) {
+    const auto soldier = [this](const std::function<void(tclovek&)>& change) {
+        return [this, change] {
+            tclovek* human = MakeHuman(*std::make_unique<world::thumancreate>(SoldierRecord()));
+            ASSERT_NE(human, nullptr);
+            change(*human);
+        };
+    };
+    const auto vehicle = [](uint8_t engine) {
+        return [engine] {
+            world::tvehiclecreate v;
+            v.placed = true;
+            At(v, 6, 3);
+            v.side = 2;
+            v.lives = 1000;
+            v.chassis = 3;
+            v.engine = engine;
+            v.control = world::VehicleControl::Computer;
+            ASSERT_TRUE(world::CanCreateVehicle(v)) << world::LastPlacementError;
+            ASSERT_NE(world::NewVehicleObject(v), nullptr);
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        const char* text;
+        bool written;
+    };
+    const Case cases[] = {
+        {"a vehicle whose engine is of kind 3 has no fuel", vehicle(world::EngineKind::Aldurium), "NEW_FUEL", false},
+        {"a vehicle with another engine has", vehicle(world::EngineKind::Solar), "      NEW_FUEL ", true},
+        {"a human without orders has no queue", soldier([](tclovek&) {}), "TASKS", false},
+        {"hits: the first -1 and the second 5",
+         soldier([](tclovek& h) { h.lastAttackerId = -1, h.lastHitTick = 5, h.lastAttackerSide = 7; }),
+         "      HIT 3 -1 5 7\r\n", true},
+        {"hits: both -1", soldier([](tclovek& h) { h.lastAttackerId = -1, h.lastHitTick = -1; }), "HIT", false},
+        {"other: the layout up to the last value set", soldier([](tclovek& h) { h.other3 = 4; }),
+         "        OTHER 3 0 F 4\r\n", true},
+        {"other: a boolean alone", soldier([](tclovek& h) { h.other2 = true; }), "        OTHER 2 0 T\r\n", true},
+        {"other: nothing set", soldier([](tclovek&) {}), "OTHER", false},
+        {"one target mark of nine set", soldier([](tclovek& h) { h.sideMark[8] = 3; }),
+         "      UNSUITABLE -1 -1 -1 -1 -1 -1 -1 -1 3\r\n", true},
+        {"the flag and the dying counter on one line", soldier([](tclovek& h) { h.carriedFlag = 2, h.dying = 9; }),
+         "      KAVRA_FLAG 2 DYING 9\r\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetEverything();
+        MakeFlatMap(10, 8);
+        c.make();
+        const std::string state = StateText();
+        EXPECT_EQ(state.find(c.text) != std::string::npos, c.written) << state;
+    }
+}
+
+TEST_F(ObjectSectionTest, PixelPositionsAreScaledToTheEditionThatReads) {
+    struct Case {
+        const char* name;
+        core::EditionKind edition;
+        bool smallFile;
+        std::array<int32_t, 6> stored;  // DRAW x y, FROM_TO_XY x1 y1 x2 y2
+        std::array<int32_t, 6> read;
+    };
+    const Case cases[] = {
+        {"full file, small edition", core::EditionKind::Small, false, {28, 24, 28, 24, 14, 12}, {18, 16, 18, 16, 9, 8}},
+        {"small file, full edition", core::EditionKind::Full, true, {18, 16, 18, 16, 9, 8}, {28, 24, 28, 24, 14, 12}},
+        {"small file, small edition", core::EditionKind::Small, true, {18, 16, 5, 6, 7, 8}, {18, 16, 5, 6, 7, 8}},
+        {"full file, full edition", core::EditionKind::Full, false, {28, 24, 5, 6, 7, 8}, {28, 24, 5, 6, 7, 8}},
+    };
+    for (const Case& c : cases) {
+        for (GsMode form : UnitFileForms) {
+            SCOPED_TRACE(std::string(c.name) + ", " + UnitFormName(form));
+            ForgetEverything();
+            core::ScopedEdition edition(c.edition);
+            const std::array<int32_t, 6> v = c.stored;
+            GameStateBuilder b;
+            b.Key(kw::MAIN_DEFINITIONS).Key(kw::SIZE).Ints({10, 8});
+            if (c.smallFile) b.Key(kw::SMALL_VERSION);
+            b.Key(kw::END_OF_MAIN_DEFINITIONS).Line().Key(kw::NEW_UNITS).Line();
+            StateEntry(
+                1, kw::HUMAN, [](GameStateBuilder& e) { SoldierItems(e); },
+                [&v](GameStateBuilder& e) {
+                    e.Key(kw::DRAW).Ints({v[0], v[1], 3}).Line();
+                    e.Key(kw::FROM_TO_XY).Ints({v[2], v[3], v[4], v[5]}).Line();
+                })(b);
+            b.Key(kw::END_OF_NEW_UNITS).Line();
+            LoadBuilt(b, form);
+            const world::tmapobject* o = ObjectAt(1);
+            ASSERT_NE(o, nullptr);
+            EXPECT_EQ((std::array<int32_t, 6>{o->drawX, o->drawY, o->fromToXY[1], o->fromToXY[2], o->fromToXY[3],
+                                              o->fromToXY[4]}),
+                      c.read);
+            EXPECT_EQ(o->drawValue, 3);
+        }
+    }
+}
+
+// The items whose count chooses their layout, and the counts of outside input, each checked before use.
+TEST_F(ObjectSectionTest, LayoutErrorsAndBadCountsStopTheLoad) {
+    using Items = std::function<void(GameStateBuilder&)>;
+    const auto human = [](const Items& state) {
+        return StateEntry(
+            1, kw::HUMAN, [](GameStateBuilder& b) { SoldierItems(b); }, state);
+    };
+    const auto vehicle = [](const Items& state) {
+        return StateEntry(
+            1, kw::VEHICLE, [](GameStateBuilder& b) { VehicleItems(b); }, state);
+    };
+    const auto building = [](const Items& state) {
+        return StateEntry(
+            1, kw::BUILDING, [](GameStateBuilder& b) { BuildingItems(b); }, state);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(GameStateBuilder&)> entry;
+        std::string error;
+        bool textOnly = false;  // a boolean stands before the error
+    };
+    const Case cases[] = {
+        {"craters", human([](GameStateBuilder& b) {
+             b.Key(kw::CRATERS).Ints({3, 1, 2, 3});
+         }),
+         "Load crate(rs) error."},
+        {"hits", human([](GameStateBuilder& b) {
+             b.Key(kw::HIT).Ints({4, 1, 2, 3, 4});
+         }),
+         "Load hits error."},
+        {"turret specs", vehicle([](GameStateBuilder& b) {
+             b.Key(kw::VEHICLE).Key(kw::SPECS).Ints({2, 1, 2});
+         }),
+         "Load behemoth weapon error."},
+        {"other on a vehicle", vehicle([](GameStateBuilder& b) {
+             b.Key(kw::OTHER).Ints({1, 5});
+         }),
+         "Load \"other\" type error."},
+        {"other 5", human([](GameStateBuilder& b) {
+             b.Key(kw::OTHER).Ints({5, 1});
+         }),
+         "Load \"other\" error."},
+        {"other 0", human([](GameStateBuilder& b) {
+             b.Key(kw::OTHER).Ints({0, 1});
+         }),
+         "Load \"other\" error."},
+        {"dismantle F", building([](GameStateBuilder& b) {
+             b.Key(kw::DISMANTLE).Word("F").Ints({1, 900});
+         }),
+         "Load dismantle error.", true},
+        {"31 points after the own hex", human([](GameStateBuilder& b) {
+             b.Key(kw::REQUEST).Int(31);
+             for (int32_t i = 0; i < 32; ++i) b.Ints({4, 3});
+         }),
+         "Bad count 31 in REQUEST"},
+        {"17 inside", building([](GameStateBuilder& b) {
+             b.Key(kw::IS_INSIDE).Int(17);
+             for (int32_t i = 0; i < 17; ++i) b.Int(0);
+         }),
+         "Bad count 17 in IS_INSIDE"},
+        {"16 smoke elements", vehicle([](GameStateBuilder& b) {
+             b.Key(kw::SMOKE_ELEMENTS).Int(16);
+             for (int32_t i = 0; i < 16; ++i) b.Int(0);
+         }),
+         "Bad count 16 in SMOKE_ELEMENTS"},
+        {"10 copies", vehicle([](GameStateBuilder& b) {
+             b.Key(kw::COPY).Int(10);
+             for (int32_t i = 0; i < 10; ++i) b.Int(0);
+         }),
+         "Bad count 10 in COPY"},
+        {"a negative count", human([](GameStateBuilder& b) {
+             b.Key(kw::REQUEST).Ints({-1, 4, 3});
+         }),
+         "Bad count -1 in REQUEST"},
+        {"a cargo material of none", vehicle([](GameStateBuilder& b) {
+             b.Key(kw::CARGO).Ints({5, 10});
+         }),
+         "Bad number 5 in CARGO"},
+        {"a previous hex off the map", human([](GameStateBuilder& b) {
+             b.Key(kw::MOVE).Ints({40, 3, 0, 2}).Word("T");
+         }),
+         "Bad previous hex 40 3 in MOVE", true},
+        {"a letter of two characters", human([](GameStateBuilder& b) {
+             b.Key(kw::TASKS).Key(kw::TASK).Str("MM").Ints({1, 1, 0}).Key(kw::END_OF_TASKS);
+         }),
+         "Bad order letter \"MM\" in TASK"},
+        {"an order's values before any order", human([](GameStateBuilder& b) {
+             b.Key(kw::TASKS).Key(kw::PARAMS).Ints({1, 1}).Key(kw::END_OF_TASKS);
+         }),
+         "Unexpected keyword 'PARAMS'"},
+        {"an item of another kind", human([](GameStateBuilder& b) { b.Key(kw::IS_MASON).Int(0); }),
+         "Unexpected keyword 'IS_MASON'"},
+        {"a turret weapon of none", building([](GameStateBuilder& b) { b.Key(kw::TURRET_WEAPON).Int(201); }),
+         "Value 201 out of range 0..200 for TURRET_WEAPON"},
+        {"a turret weapon past its field", building([](GameStateBuilder& b) { b.Key(kw::TURRET_WEAPON).Int(300); }),
+         "Value 300 out of range 0..200 for TURRET_WEAPON"},
+        {"a previous hex no step may leave", human([](GameStateBuilder& b) {
+             b.Key(kw::MOVE).Ints({40000, 3});
+         }),
+         "Value 40000 out of range -32768..32767 for MOVE"},
+        {"a facing of none on the previous hex", human([](GameStateBuilder& b) {
+             b.Key(kw::MOVE).Ints({3, 3, 9, 2}).Word("T");
+         }),
+         "Value 9 out of range 0..5 for MOVE", true},
+    };
+    for (const Case& c : cases) {
+        for (GsMode form : UnitFileForms) {
+            if (c.textOnly && form == GsMode::Binary) continue;
+            SCOPED_TRACE(std::string(c.name) + ", " + UnitFormName(form));
+            ForgetEverything();
+            try {
+                LoadBuilt(MapWithUnits(c.entry), form);
+                ADD_FAILURE() << "no error";
+            } catch (const EGameStateError& e) {
+                EXPECT_EQ(e.Text(), c.error);
+            }
+            EXPECT_FALSE(world::GameStateLoading);
+        }
+    }
+}
+
+TEST_F(ObjectSectionTest, ALockFuelAndCargoAreTurnedAsTheyAreRead) {
+    using Items = std::function<void(GameStateBuilder&)>;
+    const auto vehicle = [](const Items& state) {
+        return StateEntry(
+            1, kw::VEHICLE, [](GameStateBuilder& b) { VehicleItems(b); },
+            [state](GameStateBuilder& b) {
+                b.Key(kw::VEHICLE);
+                state(b);
+            });
+    };
+    struct Case {
+        const char* name;
+        GsFileKind kind;
+        Items state;
+        std::function<void(const tvehicle&)> check;
+    };
+    const Case cases[] = {
+        {"a set lock in a mission map", GsFileKind::MissionMap,
+         [](GameStateBuilder& b) { b.Key(kw::IS_DRIVER).Int(0).Word("T"); },
+         [](const tvehicle& v) { EXPECT_EQ(v.driverLockTick, 100); }},
+        {"a set lock in a saved game", GsFileKind::SavedGame,
+         [](GameStateBuilder& b) { b.Key(kw::IS_DRIVER).Int(0).Word("T"); },
+         [](const tvehicle& v) { EXPECT_EQ(v.driverLockTick, 5000 + 100); }},
+        {"a lock not set", GsFileKind::SavedGame, [](GameStateBuilder& b) { b.Key(kw::IS_DRIVER).Int(0).Word("F"); },
+         [](const tvehicle& v) { EXPECT_EQ(v.driverLockTick, 0); }},
+        {"fuel above the tank", GsFileKind::SavedGame,
+         [](GameStateBuilder& b) { b.Key(kw::NEW_FUEL).Int(100001).Word("T"); },
+         [](const tvehicle& v) {
+             EXPECT_EQ(v.fuel, 100000);
+             EXPECT_FALSE(v.outOfFuel);
+         }},
+        {"fuel in the tank", GsFileKind::SavedGame, [](GameStateBuilder& b) { b.Key(kw::NEW_FUEL).Int(0).Word("T"); },
+         [](const tvehicle& v) {
+             EXPECT_EQ(v.fuel, 0);
+             EXPECT_TRUE(v.outOfFuel);
+         }},
+        {"the older fuel in tenths", GsFileKind::SavedGame, [](GameStateBuilder& b) { b.Key(kw::FUEL).Int(5); },
+         [](const tvehicle& v) { EXPECT_EQ(v.fuel, 50); }},
+        {"the older fuel above the tank", GsFileKind::SavedGame,
+         [](GameStateBuilder& b) { b.Key(kw::FUEL).Int(2000000000); },
+         [](const tvehicle& v) { EXPECT_EQ(v.fuel, 100000); }},
+        {"cargo adds to the total", GsFileKind::SavedGame,
+         [](GameStateBuilder& b) {
+             b.Key(kw::CARGO).Ints({2, 30}).Line().Key(kw::CARGO).Ints({4, 5});
+         },
+         [](const tvehicle& v) {
+             EXPECT_EQ(v.cargo[2], 30);
+             EXPECT_EQ(v.cargo[4], 5);
+             EXPECT_EQ(v.cargoTotal, 35);
+         }},
+        {"the smoke ring from its first slot", GsFileKind::SavedGame,
+         [](GameStateBuilder& b) {
+             b.Key(kw::SMOKE_ELEMENTS).Ints({2, 0, 3, 1, 2, 3, 4, 5});
+         },
+         [](const tvehicle& v) {
+             EXPECT_EQ(v.smokeStart, 0);
+             EXPECT_EQ(v.smokeCount, 2);
+             EXPECT_EQ(v.smokeRing[0].kind, 0);
+             EXPECT_EQ(v.smokeRing[1].kind, 3);
+             EXPECT_EQ(v.smokeRing[1].values[5], 5);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetEverything();
+        GameStateBuilder b;
+        b.Key(kw::MAIN_DEFINITIONS).Key(kw::SIZE).Ints({10, 8}).Key(kw::TICK).Int(5000);
+        b.Key(kw::END_OF_MAIN_DEFINITIONS).Line().Key(kw::NEW_UNITS).Line();
+        vehicle(c.state)(b);
+        b.Key(kw::END_OF_NEW_UNITS).Line();
+        PutFile("hand.txt", b.Bytes(GsMode::Text));
+        Load("hand.txt", GsMode::Text, c.kind);
+        const tvehicle* v = world::As<tvehicle>(ObjectAt(1));
+        ASSERT_NE(v, nullptr);
+        c.check(*v);
+    }
+}
+
+// A world whose objects name each other, written, read into a cleared world and written again.
+class ObjectReferenceTest : public ObjectSectionTest {
+protected:
+    tclovek* Human(int32_t i, int32_t y, bool placed) {
+        world::thumancreate r = SoldierRecord();
+        At(r, i, y);
+        r.placed = placed;
+        return MakeHuman(r);
+    }
+
+    void MakeWorld() {
+        world::CurrentTick = 300;
+        tamer = Human(2, 2, true);
+        animal = Human(4, 2, true);
+        walker = Human(6, 5, true);
+        driver = Human(8, 6, false);
+        carried = Human(8, 6, false);
+        guest1 = Human(3, 5, false);
+        guest2 = Human(3, 5, false);
+        mason = Human(3, 5, false);
+        ASSERT_TRUE(tamer && animal && walker && driver && carried && guest1 && guest2 && mason);
+
+        world::tvehiclecreate v;
+        v.placed = true;
+        At(v, 7, 3);
+        v.side = 1;
+        v.lives = 1000;
+        v.chassis = 3;
+        v.engine = world::EngineKind::Combustion;
+        v.control = world::VehicleControl::Manual;
+        ASSERT_TRUE(world::CanCreateVehicle(v)) << world::LastPlacementError;
+        vehicle = world::As<tvehicle>(world::NewVehicleObject(v));
+        world::tbuildingcreate b;
+        b.placed = true;
+        At(b, 3, 5);
+        b.side = 1;
+        b.lives = 1000;
+        b.buildingType = 2;
+        int32_t message = 0;
+        ASSERT_TRUE(world::CanCreateBuilding(b, true, message, true)) << world::LastPlacementError;
+        building = world::As<tbuilding>(world::NewBuildingObject(b));
+        ASSERT_TRUE(vehicle && building);
+
+        vehicle->driver = driver;
+        vehicle->driverLockTick = world::CurrentTick + 40;
+        driver->container = vehicle;
+        carried->container = vehicle;
+        carried->transport = vehicle;
+        building->occupantCount = 2;
+        building->occupants[1] = guest1;
+        building->occupants[2] = guest2;
+        guest1->container = building;
+        guest2->container = building;
+        building->mason = mason;
+        animal->tamer = tamer;
+
+        // The walker steps from the hex on its left.
+        walker->betweenHexes = true;
+        walker->prevX = walker->x - 1;
+        walker->prevY = walker->y;
+        walker->moveFacing = 3;
+        walker->moveDir = 0;
+
+        world::OrderNode* order = world::AddOrder(*tamer, true);
+        order->letter = 'a', order->target = animal, order->param1 = 4;
+        for (int32_t i = 0; i < 2; ++i) {
+            world::OrderNode* leg = world::AddOrder(*tamer, true);
+            leg->letter = 'M', leg->x = 5 + i, leg->y = 1, leg->repeat = true;
+        }
+        world::OrderNode* fetch = world::AddOrder(*walker, true);
+        fetch->letter = 'g', fetch->target = building, fetch->param2 = -3;
+
+        world::tmakeway* request = world::NewMakeWayRequest(*walker);
+        world::SetMakeWayPointCount(*request, 3);
+        for (int32_t i = 0; i < 3; ++i) world::SetMakeWayPoint(*request, i, walker->x + i, walker->y);
+        request->users = 2;
+        tamer->serveFor = request;
+        animal->serveFor = request;
+        // A request its owner gave up: the vehicle follows it alone.
+        world::tmakeway* orphan = world::NewMakeWayRequest(*animal);
+        world::FreeMakeWayRequest(orphan, false);
+        world::SetMakeWayPointCount(*orphan, 1);
+        orphan->users = 1;
+        vehicle->serveFor = orphan;
+    }
+
+    tclovek* tamer = nullptr;
+    tclovek* animal = nullptr;
+    tclovek* walker = nullptr;
+    tclovek* driver = nullptr;
+    tclovek* carried = nullptr;
+    tclovek* guest1 = nullptr;
+    tclovek* guest2 = nullptr;
+    tclovek* mason = nullptr;
+    tvehicle* vehicle = nullptr;
+    tbuilding* building = nullptr;
+};
+
+TEST_F(ObjectReferenceTest, EveryReferenceNamesTheSameObjectsAfterARoundTrip) {
+    for (GsMode form : UnitFileForms) {
+        SCOPED_TRACE(UnitFormName(form));
+        ForgetEverything();
+        MakeFlatMap(10, 8);
+        MakeWorld();
+        const int32_t t = tamer->id, a = animal->id, w = walker->id, d = driver->id, c = carried->id;
+        const int32_t g1 = guest1->id, g2 = guest2->id, m = mason->id, v = vehicle->id, b = building->id;
+        // The sides' vision and the explored hexes as a game in play has them.
+        FinishObjectsAfterLoad();
+        MakeFolder("first");
+        MakeFolder("second");
+        WriteGameState("first/", FileOf(form), form);
+        ForgetEverything();
+        Load("first/" + FileOf(form), form, GsFileKind::SavedGame);
+        WriteGameState("second/", FileOf(form), form);
+        EXPECT_EQ(FileBytes("second/" + FileOf(form)), FileBytes("first/" + FileOf(form)));
+
+        const auto human = [](int32_t n) { return world::As<tclovek>(ObjectAt(n)); };
+        const tvehicle* car = world::As<tvehicle>(ObjectAt(v));
+        const tbuilding* house = world::As<tbuilding>(ObjectAt(b));
+        ASSERT_TRUE(car != nullptr && house != nullptr && human(t) && human(a) && human(w));
+        EXPECT_EQ(car->driver, ObjectAt(d));
+        EXPECT_EQ(car->driverLockTick, world::CurrentTick + 100);
+        EXPECT_EQ(human(d)->container, car);
+        EXPECT_EQ(human(c)->container, car);
+        EXPECT_EQ(human(c)->transport, car);
+        EXPECT_EQ(house->occupantCount, 2);
+        EXPECT_EQ(house->occupants[1], ObjectAt(g1));
+        EXPECT_EQ(house->occupants[2], ObjectAt(g2));
+        EXPECT_EQ(house->mason, ObjectAt(m));
+        EXPECT_EQ(human(a)->tamer, ObjectAt(t));
+
+        const world::OrderNode* first = human(t)->orders;
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->target, ObjectAt(a));
+        EXPECT_EQ(first->param1, 4);
+        ASSERT_TRUE(first->next != nullptr && first->next->next != nullptr);
+        EXPECT_FALSE(first->repeat);
+        EXPECT_TRUE(first->next->repeat && first->next->next->repeat);
+        EXPECT_EQ(first->next->next->next, nullptr);
+        ASSERT_NE(human(w)->orders, nullptr);
+        EXPECT_EQ(human(w)->orders->target, house);
+        EXPECT_EQ(human(w)->orders->param2, -3);
+
+        // The walker occupies both hexes, and each placement counts once.
+        const tclovek& walking = *human(w);
+        EXPECT_EQ(world::MapCell(walking.x, walking.y).occupant, &walking);
+        EXPECT_EQ(world::MapCell(walking.x - 1, walking.y).occupant, &walking);
+        EXPECT_EQ(walking.placeCount, 2);
+        EXPECT_EQ(human(t)->placeCount, 1);
+
+        const world::tmakeway* request = walking.request;
+        ASSERT_NE(request, nullptr);
+        EXPECT_EQ(request->users, 2);
+        EXPECT_EQ(world::MakeWayPointCount(*request), 3);
+        EXPECT_EQ(world::MakeWayPoint(*request, 2), std::make_pair(walking.x + 2, walking.y));
+        EXPECT_EQ(human(t)->serveFor, request);
+        EXPECT_EQ(human(a)->serveFor, request);
+        // The given-up request comes back as a new one of nobody's on the vehicle's own hex.
+        const world::tmakeway* orphan = car->serveFor.get();
+        ASSERT_NE(orphan, nullptr);
+        EXPECT_EQ(orphan->owner, nullptr);
+        EXPECT_EQ(orphan->users, 1);
+        EXPECT_EQ(world::MakeWayPoint(*orphan, 0), std::make_pair(car->x, car->y));
+    }
+}
+
+// A reference to an object whose creation failed resolves to none; the references of its dropped state go with it.
+TEST_F(ObjectReferenceTest, AReferenceToAnObjectThatWasNotMadeIsNone) {
+    for (GsMode form : UnitFileForms) {
+        SCOPED_TRACE(UnitFormName(form));
+        ForgetEverything();
+        // Two humans on one hex: the second is not made; the first names it as its tamer, and it serves the first.
+        LoadBuilt(MapWithUnits([](GameStateBuilder& b) {
+                      StateEntry(
+                          1, kw::HUMAN, [](GameStateBuilder& e) { SoldierItems(e); },
+                          [](GameStateBuilder& e) {
+                              e.Key(kw::REQUEST).Ints({0, 4, 3}).Line();
+                              e.Key(kw::HUMAN).Key(kw::TAMER).Int(2).Line();
+                          })(b);
+                      StateEntry(
+                          2, kw::HUMAN, [](GameStateBuilder& e) { SoldierItems(e); },
+                          [](GameStateBuilder& e) {
+                              e.Key(kw::SERVE_FOR).Int(1).Line();
+                              e.Key(kw::HUMAN).Key(kw::TAMER).Int(1).Line();
+                          })(b);
+                  }),
+                  form);
+        const tclovek* first = world::As<tclovek>(ObjectAt(1));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(ObjectAt(2), nullptr);
+        EXPECT_EQ(first->tamer, nullptr);
+    }
+}
+
+// The building weapon comes with its sprites and palette; the stored-material marks add up as they are read.
+TEST_F(ObjectSectionTest, ABuildingsWeaponAndMaterialMarksAsTheyAreRead) {
+    struct Case {
+        const char* name;
+        std::function<void(GameStateBuilder&)> items;
+        uint8_t mark;
+    };
+    const Case cases[] = {
+        {"cans", [](GameStateBuilder& b) { b.Key(kw::CANS); }, world::Material::Cans},
+        {"oil", [](GameStateBuilder& b) { b.Key(kw::OIL); }, world::Material::Oil},
+        {"aldurium", [](GameStateBuilder& b) { b.Key(kw::ALDURIUM); }, world::Material::Aldurite},
+        {"cans and oil", [](GameStateBuilder& b) { b.Key(kw::CANS).Key(kw::OIL); }, world::Material::AnyOfThree},
+    };
+    for (const Case& c : cases) {
+        for (GsMode form : UnitFileForms) {
+            SCOPED_TRACE(std::string(c.name) + ", " + UnitFormName(form));
+            ForgetEverything();
+            hooks_->ClearCalls();
+            LoadBuilt(MapWithUnits(StateEntry(
+                          1, kw::BUILDING, [](GameStateBuilder& b) { BuildingItems(b); },
+                          [&c](GameStateBuilder& b) {
+                              b.Key(kw::BUILDING).Key(kw::TURRET_WEAPON).Int(20).Line();
+                              c.items(b);
+                          })),
+                      form);
+            const tbuilding* building = world::As<tbuilding>(ObjectAt(1));
+            ASSERT_NE(building, nullptr);
+            EXPECT_EQ(building->buildingMaterial, c.mark);
+            EXPECT_EQ(building->turretWeapon, 20);
+            const std::vector<std::string> calls = hooks_->Calls();
+            EXPECT_NE(std::find(calls.begin(), calls.end(), "LoadWeaponSprites(20)"), calls.end());
+            EXPECT_NE(std::find(calls.begin(), calls.end(), "priprav_paletu_pro_zbran_budovy(#1)"), calls.end());
+        }
     }
 }
 

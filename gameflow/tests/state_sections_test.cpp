@@ -713,9 +713,6 @@ TEST_F(StateSectionsTest, ASeeingPlaceOffTheMapIsRefusedAndAHugeRadiusLoads) {
 
 TEST_F(StateSectionsTest, CutAndChangedFilesOfEverySectionFailCleanly) {
     FillEverySection();
-    // At tick 0: the object reader adds a crate's ticks from the file to the tick without a check, so a changed
-    // byte of them would overflow at a later tick (left to the objects' reader).
-    world::CurrentTick = 0;
     WriteGameState("", "state.bin", GsMode::Binary);
     const std::vector<uint8_t> good = FileBytes("state.bin");
     std::vector<uint8_t> served;
