@@ -27,43 +27,7 @@
 namespace flow {
 namespace {
 
-class DamageTest : public fixtures::GameStateTest {
-protected:
-    // Loads every damaged form of the binary file: cut at every length, and each byte changed in turn. Each must
-    // give a read error or a load. The damaged file is served from memory; the node side file stays on disk beside
-    // it. `fresh` runs before each load.
-    void LoadEveryDamagedForm(const std::string& name, const std::function<void()>& fresh = nullptr) {
-        const std::vector<uint8_t> good = FileBytes(name);
-        std::vector<uint8_t> served;
-        platform::ScopedHook reader(core::SetGamePakEntryReader,
-                                    [&served, &name](std::string_view entry) -> core::EntryBytes {
-                                        if (entry != name) return std::nullopt;
-                                        return served;
-                                    });
-        auto loadServed = [&](const std::string& what) {
-            if (fresh) fresh();
-            try {
-                Load(name, GsMode::Binary);
-            } catch (const platform::Error&) {
-                // a clear error is one of the two good outcomes
-            } catch (const std::exception& e) {
-                ADD_FAILURE() << what << ": " << e.what();
-            }
-            EXPECT_FALSE(world::GameStateLoading) << what;
-        };
-        for (size_t length = 0; length < good.size(); ++length) {
-            served.assign(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
-            loadServed("cut at " + std::to_string(length));
-        }
-        for (size_t i = 0; i < good.size(); ++i) {
-            for (uint8_t mask : {uint8_t{0x01}, uint8_t{0x80}, uint8_t{0xFF}}) {
-                served = good;
-                served[i] ^= mask;
-                loadServed("byte " + std::to_string(i) + " ^ " + std::to_string(mask));
-            }
-        }
-    }
-};
+using DamageTest = fixtures::GameStateTest;
 
 TEST_F(DamageTest, CutAndChangedBinaryMapsFailCleanly) {
     fixtures::KeptScenery& scenery = Scenery();

@@ -629,39 +629,15 @@ TEST_F(WorldSectionsTest, CutAndChangedWorldSectionsFailCleanly) {
     ForgetAllButTheDepot();
     FillWorldSections();
     WriteGameState("", "map.bin", GsMode::Binary);
-    const std::vector<uint8_t> good = FileBytes("map.bin");
-    std::vector<uint8_t> served;
-    platform::ScopedHook reader(core::SetGamePakEntryReader, [&served](std::string_view name) -> core::EntryBytes {
-        if (name != "map.bin") return std::nullopt;
-        return served;
-    });
-    auto loadServed = [&](const std::string& what) {
-        // What a load does not start afresh itself.
+    // What a load does not start afresh itself.
+    auto fresh = [] {
         world::FreeAllAreas();
         world::ClearSeeingPlaces();
-        try {
-            Load("map.bin", GsMode::Binary);
-        } catch (const platform::Error&) {
-            // a clear error is one of the two good outcomes
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << what << ": " << e.what();
-        }
-        EXPECT_FALSE(world::GameStateLoading) << what;
     };
-    served = good;
-    loadServed("whole");
+    fresh();
+    Load("map.bin", GsMode::Binary);
     ASSERT_EQ(world::AreaCount(), 2);
-    for (size_t length = 0; length < good.size(); ++length) {
-        served.assign(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
-        loadServed("cut at " + std::to_string(length));
-    }
-    for (size_t i = 0; i < good.size(); ++i) {
-        for (uint8_t mask : {uint8_t{0x01}, uint8_t{0x80}, uint8_t{0xFF}}) {
-            served = good;
-            served[i] ^= mask;
-            loadServed("byte " + std::to_string(i) + " ^ " + std::to_string(mask));
-        }
-    }
+    LoadEveryDamagedForm("map.bin", fresh);
 }
 
 }  // namespace
