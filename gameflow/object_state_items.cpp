@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <type_traits>
@@ -134,7 +135,7 @@ constexpr int32_t MaxStoredHex = 32767;
 
 // A reference of the file: the place is held by the load until the numbers are resolved, and the object receives
 // its reference then, if it is still there (a second object section frees the first one's objects).
-void ReadRef(GsLoadContext& c, tmapobject& object, void (*setRef)(tmapobject&, const ObjectRef&)) {
+void ReadRef(GsLoadContext& c, tmapobject& object, std::function<void(tmapobject&, const ObjectRef&)> setRef) {
     const int32_t number = c.reader.ReadInt();
     if (number == 0) {
         setRef(object, ObjectRef());
@@ -144,8 +145,8 @@ void ReadRef(GsLoadContext& c, tmapobject& object, void (*setRef)(tmapobject&, c
     ObjectRef* held = &c.heldRefs.back();
     c.refs.Add(number, held);
     const ObjectRef self(&object);
-    c.afterRefs.push_back([held, self, setRef] {
-        if (tmapobject* o = self.get()) setRef(*o, *held);
+    c.afterRefs.push_back([held, self, set = std::move(setRef)] {
+        if (tmapobject* o = self.get()) set(*o, *held);
     });
 }
 
@@ -516,14 +517,8 @@ void WriteTurretCopies(GsWriter& w, const tmapobject& o) {
 void ReadTurretCopies(GsLoadContext& c, tmapobject& o) {
     const int32_t count = c.reader.ReadCount(kw::COPY, 1, MaxTurretSlots);
     for (int32_t i = 1; i <= count; ++i) {
-        // The slot's place is found again from its index once the reference is resolved.
-        const int32_t number = c.reader.ReadInt();
-        c.heldRefs.emplace_back();
-        ObjectRef* held = &c.heldRefs.back();
-        c.refs.Add(number, held);
-        const ObjectRef self(&o);
-        c.afterRefs.push_back([self, held, i] {
-            if (tmapobject* object = self.get()) KindRecord<tvehicle>(*object).turretSlots[i] = AsRef<tvehicle>(*held);
+        ReadRef(c, o, [i](tmapobject& object, const ObjectRef& ref) {
+            KindRecord<tvehicle>(object).turretSlots[i] = AsRef<tvehicle>(ref);
         });
     }
 }
@@ -567,13 +562,8 @@ void ReadInside(GsLoadContext& c, tmapobject& o) {
     const int32_t count = c.reader.ReadCount(kw::IS_INSIDE, 1, MaxInside);
     b.occupantCount = static_cast<uint8_t>(count);
     for (int32_t i = 1; i <= count; ++i) {
-        const int32_t number = c.reader.ReadInt();
-        c.heldRefs.emplace_back();
-        ObjectRef* held = &c.heldRefs.back();
-        c.refs.Add(number, held);
-        const ObjectRef self(&o);
-        c.afterRefs.push_back([self, held, i] {
-            if (tmapobject* object = self.get()) KindRecord<tbuilding>(*object).occupants[i] = AsRef<tclovek>(*held);
+        ReadRef(c, o, [i](tmapobject& object, const ObjectRef& ref) {
+            KindRecord<tbuilding>(object).occupants[i] = AsRef<tclovek>(ref);
         });
     }
 }
@@ -1006,18 +996,9 @@ void ReadTasks(GsLoadContext& c, tmapobject& o) {
                 last->letter = static_cast<uint8_t>(letter[0]);
                 last->x = x;
                 last->y = y;
-                // The node lives as long as its object's queue; the object is looked up again before it is used.
-                const int32_t number = r.ReadInt();
-                if (number != 0) {
-                    c.heldRefs.emplace_back();
-                    ObjectRef* held = &c.heldRefs.back();
-                    c.refs.Add(number, held);
-                    const ObjectRef self(&o);
-                    world::OrderNode* node = last;
-                    c.afterRefs.push_back([self, held, node] {
-                        if (self.get() != nullptr) node->target = *held;
-                    });
-                }
+                // The node lives as long as its object's queue, which ReadRef sees alive before it sets the target.
+                world::OrderNode* node = last;
+                ReadRef(c, o, [node](tmapobject&, const ObjectRef& ref) { node->target = ref; });
                 break;
             }
             case kw::PARAMS:
