@@ -28,12 +28,7 @@ protected:
     void SetUp() override {
         PredicateTest::SetUp();
         hooks_ = &RecordHooks();
-        MakeFlatMap(24, 24);
-        ForEachNode([](int32_t nx, int32_t ny) {
-            MapNode(nx, ny).cover = 0;
-            MapNode(nx, ny).growth = 0;
-        });
-        RebuildMovementData();
+        MakeBareMap(24, 24);
     }
 
     static tclovek* Engineer(int32_t x, int32_t y, int32_t dir, int32_t material, int32_t amount = 10) {

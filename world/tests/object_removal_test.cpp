@@ -41,12 +41,7 @@ protected:
     void SetUp() override {
         PredicateTest::SetUp();
         hooks_ = &RecordHooks();
-        MakeFlatMap(24, 24);
-        ForEachNode([](int32_t nx, int32_t ny) {
-            MapNode(nx, ny).cover = 0;
-            MapNode(nx, ny).growth = 0;
-        });
-        RebuildMovementData();
+        MakeBareMap(24, 24);
         ClearMessageLog();
     }
     void TearDown() override {

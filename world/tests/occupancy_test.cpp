@@ -44,17 +44,6 @@ using GridBytes = std::map<HexKey, PlacedBytes>;
 
 class OccupancyTest : public fixtures::WorldTest {
 protected:
-    // A flat map of bare ground (no cover, no growth) with its movement data, where a walker's or a wheeled
-    // vehicle's step costs 25 everywhere.
-    void MakeBareMap(int32_t columns, int32_t rows) {
-        MakeFlatMap(columns, rows);
-        ForEachNode([](int32_t nx, int32_t ny) {
-            MapNode(nx, ny).cover = 0;
-            MapNode(nx, ny).growth = 0;
-        });
-        RebuildMovementData();
-    }
-
     static tclovek* Human(int32_t x, int32_t y, uint8_t size = 1, uint8_t dir = 0) {
         tclovek* h = Put<tclovek>(0, 1, x, y);
         h->unitSize = size;

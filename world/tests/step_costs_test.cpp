@@ -24,14 +24,7 @@ protected:
 
     void SetUp() override {
         WorldTest::SetUp();
-        MakeFlatMap(9, 9);
-        for (int32_t ny = MapGrid->firstNodeRow; ny <= MapGrid->lastNodeRow; ++ny) {
-            for (int32_t nx = MapGrid->nodeRowFirst[ny]; nx <= MapGrid->nodeRowLast[ny]; ++nx) {
-                MapNode(nx, ny).cover = 0;
-                MapNode(nx, ny).growth = 0;
-            }
-        }
-        RebuildMovementData();
+        MakeBareMap(9, 9);
         DefEnvironments.element[1].destroyable = true;   // set 1: bushes that a clearer pushes through
         DefEnvironments.element[2].destroyable = false;  // set 2: boulders that stay
     }
