@@ -8,6 +8,7 @@
 #include "gameflow/corpse_section.h"
 #include "gameflow/effect_sections.h"
 #include "gameflow/environment_section.h"
+#include "gameflow/fog_object_section.h"
 #include "gameflow/gsformat/gs_keywords.h"
 #include "gameflow/interface_sections.h"
 #include "gameflow/main_definitions.h"
@@ -62,6 +63,8 @@ const GsWriterSection writerSections[] = {
     {kw::RANDOMS, WriteRandoms, RandomCells},
     {kw::NEW_UNITS, WriteObjectsSection, ObjectCells},
     {kw::COLDMEAT, WriteCorpses, CorpseCells},
+    // The remembered objects are kept by the drawing.
+    {kw::FOGOBJ, WriteFogObjects, {}},
     // The effects are kept by the drawing.
     {kw::MISSILES, WriteMissiles, {}},
     {kw::EXPLOSIONS, WriteExplosions, {}},
@@ -104,6 +107,7 @@ const GsReaderSection readerSections[] = {
     {kw::MC_COMMANDS, ReadGroupTasks, {}},
     {kw::NEW_UNITS, ReadObjectsSection, ObjectCells},
     {kw::COLDMEAT, ReadCorpses, CorpseCells},
+    {kw::FOGOBJ, ReadFogObjects, {}},
 };
 
 const GsReaderSection* FindReaderSection(uint8_t keyword) {
