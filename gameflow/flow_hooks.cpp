@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "gameflow/game_state_file.h"
+#include "world/object_table.h"
 
 namespace flow {
 namespace {
@@ -23,6 +24,8 @@ EffectStateHooks defaultEffects;
 EffectStateHooks* currentEffects = &defaultEffects;
 WindHooks defaultWind;
 WindHooks* currentWind = &defaultWind;
+FogMemoryHooks defaultFogMemory;
+FogMemoryHooks* currentFogMemory = &defaultFogMemory;
 GroupTaskStateHooks defaultGroupTasks;
 GroupTaskStateHooks* currentGroupTasks = &defaultGroupTasks;
 
@@ -97,6 +100,20 @@ InterfaceStateHooks& CurrentInterfaceStateHooks() {
 
 void SetInterfaceStateHooks(InterfaceStateHooks* hooks) {
     currentInterface = hooks != nullptr ? hooks : &defaultInterface;
+}
+
+std::vector<FogObjectRecord> FogMemoryHooks::RememberedObjects() {
+    return {};
+}
+void FogMemoryHooks::LoadFogObject(FogObjectRecord& record) {
+    world::ReleaseObjectRecord(record.building);
+    record.building = nullptr;
+}
+FogMemoryHooks& CurrentFogMemoryHooks() {
+    return *currentFogMemory;
+}
+void SetFogMemoryHooks(FogMemoryHooks* hooks) {
+    currentFogMemory = hooks != nullptr ? hooks : &defaultFogMemory;
 }
 
 void EffectStateHooks::ClearMissiles() {}

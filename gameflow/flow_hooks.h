@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "core/rect.h"
+#include "world/object_records.h"
 #include "world/object_ref.h"
+#include "world/shape.h"
 
 namespace flow {
 
@@ -218,6 +220,33 @@ public:
 
 WindHooks& CurrentWindHooks();
 void SetWindHooks(WindHooks* hooks);
+
+// ---------------------------------------------------------------------------------------------------------------
+// The objects the sides remember under the fog
+
+// A remembered building (a detached record with the hexes it covered), or else a remembered crate.
+struct FogObjectRecord {
+    world::tbuilding* building = nullptr;  // nil: a crate
+    world::tshape shape;                   // the building's hex offsets
+    int32_t x = 0;                         // the crate's place, amount and material
+    int32_t y = 0;
+    int32_t dir = 0;
+    int32_t amount = 0;
+    int32_t material = 0;
+};
+
+// The drawing keeps the remembered objects; the world clears them (world::WorldHooks::ClearFogObjects).
+class FogMemoryHooks {
+public:
+    virtual ~FogMemoryHooks() = default;
+    // What the writer saves, in file order; the records stay the drawing's. None by default.
+    virtual std::vector<FogObjectRecord> RememberedObjects();
+    // Hands over one read object; a building record passes to the hook. The default frees it.
+    virtual void LoadFogObject(FogObjectRecord& record);
+};
+
+FogMemoryHooks& CurrentFogMemoryHooks();
+void SetFogMemoryHooks(FogMemoryHooks* hooks);
 
 // ---------------------------------------------------------------------------------------------------------------
 // The computer players' group tasks

@@ -5,7 +5,10 @@
 #include "core/random_streams.h"
 #include "gameflow/area_sections.h"
 #include "gameflow/base_sections.h"
+#include "gameflow/corpse_section.h"
 #include "gameflow/effect_sections.h"
+#include "gameflow/environment_section.h"
+#include "gameflow/fog_object_section.h"
 #include "gameflow/gsformat/gs_keywords.h"
 #include "gameflow/interface_sections.h"
 #include "gameflow/main_definitions.h"
@@ -32,6 +35,8 @@ constexpr std::string_view RestrictCells[] = {"RestrictTable", "ArtifactUse"};
 constexpr std::string_view SpecCells[] = {"MapMarkerList", "BattleFlagTable", "BattleFlagCount", "LastBattleFlagId"};
 constexpr std::string_view BaseCells[] = {"BaseList", "PoolPerBase", "MultiBaseMode"};
 constexpr std::string_view SeeingPlaceCells[] = {"SeeingPlaceList"};
+constexpr std::string_view EnvironmentCells[] = {"EnvElements"};
+constexpr std::string_view CorpseCells[] = {"Corpses"};
 constexpr std::string_view ObjectCells[] = {"Objects", "OrderQueues", "MakeWayRequests"};
 constexpr std::string_view AreaCells[] = {"AreaList", "AreaByShortcut", "AreaListActive", "AreaListLast"};
 constexpr std::string_view ObjectiveCells[] = {"ObjectiveList", "ObjectivesDisplay"};
@@ -45,6 +50,7 @@ const GsWriterSection writerSections[] = {
     {kw::MAIN_DEFINITIONS, WriteMainDefinitions, MainDefinitionCells},
     {kw::HEXES, WriteHexes, GridCells},
     {kw::EXTERNAL_NODES, WriteExternalNodes, GridCells},
+    {kw::ENVIROMENT, WriteEnvironment, EnvironmentCells},
     {kw::EXTERNAL_SECTORS, WriteExternalSectors, {}},
     {kw::ATTITUDES, WriteAttitudes, AttitudeCells},
     {kw::TECHS, WriteTechs, TechCells},
@@ -56,6 +62,9 @@ const GsWriterSection writerSections[] = {
     {kw::ATTACKS, WriteDelayedEvents, DelayedEventCells},
     {kw::RANDOMS, WriteRandoms, RandomCells},
     {kw::NEW_UNITS, WriteObjectsSection, ObjectCells},
+    {kw::COLDMEAT, WriteCorpses, CorpseCells},
+    // The remembered objects are kept by the drawing.
+    {kw::FOGOBJ, WriteFogObjects, {}},
     // The effects are kept by the drawing.
     {kw::MISSILES, WriteMissiles, {}},
     {kw::EXPLOSIONS, WriteExplosions, {}},
@@ -74,6 +83,7 @@ const GsReaderSection readerSections[] = {
     {kw::HEXES, ReadHexes, GridCells},
     {kw::NODES, ReadNodes, GridCells},
     {kw::EXTERNAL_NODES, ReadExternalNodes, GridCells},
+    {kw::ENVIROMENT, ReadEnvironment, EnvironmentCells},
     {kw::EXTERNAL_SECTORS, ReadExternalSectors, {}},
     {kw::BASES, ReadBases, BaseCells},
     {kw::TECHS, ReadTechs, TechCells},
@@ -96,6 +106,8 @@ const GsReaderSection readerSections[] = {
     {kw::DEBRIEFING, ReadDebriefing, DebriefingCells},
     {kw::MC_COMMANDS, ReadGroupTasks, {}},
     {kw::NEW_UNITS, ReadObjectsSection, ObjectCells},
+    {kw::COLDMEAT, ReadCorpses, CorpseCells},
+    {kw::FOGOBJ, ReadFogObjects, {}},
 };
 
 const GsReaderSection* FindReaderSection(uint8_t keyword) {

@@ -467,6 +467,19 @@ tmapobject* ReadObjectDefinition(GsLoadContext& c, int32_t number, uint8_t kind)
     }
 }
 
+world::tbuilding* ReadDetachedBuildingDefinition(GsLoadContext& c) {
+    GsReader& r = c.reader;
+    if (r.ReadKeyword() != kw::DEFINITION) r.KeywordExpected("DEFINITION");
+    DefinitionValues d;
+    SetDefinitionStartValues(d, 0);
+    while (ReadDefinitionItem(r, r.ReadKeyword(), d)) {
+    }
+    d.head.placed = false;
+    world::tbuildingcreate& record = d.building;
+    static_cast<world::tcreatehead&>(record) = d.head;
+    return world::NewDetachedBuilding(record);
+}
+
 void ReadObjectState(GsLoadContext& c, tmapobject* object, uint8_t kind) {
     GsReader& r = c.reader;
     if (r.ReadKeyword() != kw::GAME_STATE) r.KeywordExpected("GAME_STATE");

@@ -39,6 +39,10 @@ void ReadObjectsSection(GsLoadContext& context);
 // lo..hi for KEYWORD" where it stands in the file, before anything is made.
 world::tmapobject* ReadObjectDefinition(GsLoadContext& context, int32_t number, uint8_t kind);
 
+// DEFINITION up to END_OF_DEFINITION of a building, made outside the table and off the map (no number, not
+// placed), with the type mapping and the direction rule of the other definitions; the caller owns it.
+world::tbuilding* ReadDetachedBuildingDefinition(GsLoadContext& context);
+
 // GAME_STATE up to END_OF_GAME_STATE into the object; a vehicle's driver lock is reset first. For an object whose
 // creation failed (nil) the game state is read into a scratch record of the kind and dropped once the references
 // of the file are resolved.

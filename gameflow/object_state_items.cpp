@@ -1059,6 +1059,30 @@ void WriteObjectStateItems(GsWriteContext& c, const tmapobject& o) {
     }
 }
 
+void WriteObjectStateItem(GsWriteContext& c, const tmapobject& o, uint8_t k) {
+    const uint8_t kind = world::AllocatedKind(o);
+    const uint8_t kindBit = static_cast<uint8_t>(1 << kind);
+    bool keywordKnown = false;
+    const StateItem* item = FindItem(CommonItems(), k, kindBit, keywordKnown);
+    if (item == nullptr && kind == world::ObjectKind::Human) item = FindItem(HumanItems(), k, kindBit, keywordKnown);
+    if (item == nullptr && kind == world::ObjectKind::Vehicle)
+        item = FindItem(VehicleItems(), k, kindBit, keywordKnown);
+    if (item == nullptr && kind == world::ObjectKind::Building)
+        item = FindItem(BuildingItems(), k, kindBit, keywordKnown);
+    if (item == nullptr) return;
+    GsWriter& w = c.writer;
+    if (item->when != NeverWritten) {
+        if (item->when != nullptr && !item->when(o)) return;
+        if (item->write != nullptr) {
+            item->write(w, o);
+            return;
+        }
+    }
+    w.WriteKeyword(item->keyword);
+    WriteValues(w, o, item->values, item->values.size());
+    w.NewLine();
+}
+
 void ReadObjectStateItem(GsLoadContext& c, tmapobject& o, uint8_t k) {
     GsReader& r = c.reader;
     const uint8_t kind = world::AllocatedKind(o);

@@ -21,6 +21,9 @@ void WriteObjectStateItems(GsWriteContext& context, const world::tmapobject& obj
 void WriteHumanState(GsWriteContext& context, const world::tclovek& human);
 void WriteVehicleState(GsWriteContext& context, const world::tvehicle& vehicle);
 void WriteBuildingState(GsWriteContext& context, const world::tbuilding& building);
+// The one item of the keyword, from the common items or the object's kind part, when the object's state asks for it
+// (an item kept on the line of another is written on its own line).
+void WriteObjectStateItem(GsWriteContext& context, const world::tmapobject& object, uint8_t keyword);
 // One TASK entry: the letter, the place and the target's number, PARAMS when either is set, PATROL, an empty line.
 void WriteOrder(GsWriteContext& context, const world::OrderNode& order);
 

@@ -8,9 +8,11 @@
 
 #include "core/text_sources.h"
 #include "gameflow/game_state_file.h"
+#include "gameflow/gsformat/gs_keywords.h"
 #include "gameflow/main_definitions.h"
 #include "platform/error.h"
 #include "platform/scoped_hook.h"
+#include "tests/fixtures/game_state_builder.h"
 #include "tests/fixtures/game_state_files.h"
 #include "world/creation_checks.h"
 #include "world/make_way_requests.h"
@@ -20,8 +22,10 @@
 #include "world/object_table.h"
 #include "world/order_queue.h"
 #include "world/rules_buildings.h"
+#include "world/rules_environments.h"
 #include "world/rules_people.h"
 #include "world/rules_vehicles.h"
+#include "world/shape.h"
 #include "world/skills.h"
 
 namespace flow {
@@ -40,6 +44,43 @@ TEST_F(DamageTest, CutAndChangedBinaryMapsFailCleanly) {
     Load("map.bin", GsMode::Binary);  // the whole file loads
     ASSERT_EQ(world::MapCell(1, 0).explored, 5);
     LoadEveryDamagedForm("map.bin");
+}
+
+TEST_F(DamageTest, CutAndChangedSceneryFailsCleanly) {
+    const auto rules = [] {
+        world::tdefenviroment& set = world::DefEnvironments.element[1];
+        set.name = "pines", set.defined = true, set.count = 2, set.type = 2;
+        set.pictureShape[0] = world::NewShape(1);
+        set.pictureShape[1] = world::NewShape(1);
+        world::EnvironmentCount = 1;
+        world::BuildingCount = 2;
+        world::DefBuildings.building[1].nation = 1;
+        world::DefBuildings.building[2].nation = 1;
+    };
+    // The three sections alone, so that every damaged form of the file stays quick to load.
+    fixtures::GameStateBuilder f;
+    f.Key(kw::MAIN_DEFINITIONS).Key(kw::SIZE).Ints({3, 2}).Key(kw::END_OF_MAIN_DEFINITIONS).Line();
+    f.Key(kw::ENVIROMENT).Key(kw::SET).Int(1).Str("pines").Key(kw::ON_HEX).Ints({2, 1}).Str("s1i2");
+    f.Key(kw::TREE).Str("P123A1").Key(kw::END_OF_ENVIROMENT).Line();
+    f.Key(kw::COLDMEAT).Key(kw::MEAT_DEF).Key(kw::SIDE).Int(1).Key(kw::NATION).Int(1).Key(kw::CLASS).Int(2);
+    f.Key(kw::CHASSIS).Int(0).Key(kw::COLOR_CODE).Str("a1").Key(kw::POS).Ints({1, 1, 0, 2});
+    f.Key(kw::STATE).Ints({12, 0}).Key(kw::END_OF_MEAT_DEF).Key(kw::END_OF_COLDMEAT).Line();
+    f.Key(kw::FOGOBJ).Key(kw::FOG_BUILDING).Key(kw::DEFINITION).Key(kw::POS).Ints({2, 0, 0}).Key(kw::SIDE).Int(1);
+    f.Key(kw::BUILDING).Key(kw::TYPE).Int(2).Key(kw::END_OF_DEFINITION).Key(kw::GAME_STATE);
+    f.Key(kw::DRAW).Ints({1, 2, 3}).Key(kw::TURRET_WEAPON).Int(3).Key(kw::FOG_SHAPE).Ints({2, 0, 0, 1, 0});
+    f.Key(kw::END_OF_GAME_STATE).Key(kw::END_OF_FOG_BUILDING);
+    f.Key(kw::FOG_CRATE).Key(kw::POS).Ints({1, 0, 0}).Key(kw::SIZE).Int(2).Key(kw::CRATE_TYPE).Int(1);
+    f.Key(kw::END_OF_FOG_CRATE).Key(kw::END_OF_FOGOBJ).Line();
+    PutFile("scenery.bin", f.Bytes(GsMode::Binary));
+    const auto fresh = [&rules] {
+        world::ResetWorldState();
+        rules();
+    };
+    fresh();
+    Load("scenery.bin", GsMode::Binary);  // the whole file loads, its remembered building freed
+    ASSERT_EQ(world::EnvElementCount(), 1);
+    ASSERT_FALSE(world::CorpseList().empty());
+    LoadEveryDamagedForm("scenery.bin", fresh);
 }
 
 // The rules the objects below are made from.

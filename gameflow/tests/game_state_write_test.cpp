@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/edition.h"
+#include "core/random_streams.h"
 #include "core/state_table.h"
 #include "engine/blit_depth.h"
 #include "engine/engine_cells.h"
@@ -30,7 +31,9 @@
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/game_state_files.h"
 #include "world/battle_flags.h"
+#include "world/corpses.h"
 #include "world/creation_checks.h"
+#include "world/environment_elements.h"
 #include "world/game_state.h"
 #include "world/make_way_requests.h"
 #include "world/map_areas.h"
@@ -40,8 +43,10 @@
 #include "world/object_creation.h"
 #include "world/object_table.h"
 #include "world/order_queue.h"
+#include "world/rules_environments.h"
 #include "world/rules_people.h"
 #include "world/seeing_places.h"
+#include "world/shape.h"
 #include "world/state_cells.h"
 #include "world/stats_history.h"
 
@@ -143,6 +148,11 @@ protected:
         // The rules a soldier is made from (the world reset empties them).
         world::SkillCount = 4;
         world::DefHuman.humanClass[1].classType = 1;
+        // The environment set the elements are made of: two pictures, the second one with a footprint.
+        world::tdefenviroment& pines = world::DefEnvironments.element[1];
+        pines.name = "pines", pines.defined = true, pines.count = 2, pines.type = 2;
+        pines.pictureShape[1] = world::NewShape(1);
+        world::EnvironmentCount = 1;
         Scenery() = fixtures::KeptScenery{};
         Interface().mouseTexts = false;
     }
@@ -169,6 +179,7 @@ TEST_F(WriteTest, WrittenReadAndWrittenAgainIsTheSameFile) {
 }
 
 TEST_F(WriteTest, TextReadThenWrittenAsBinaryIsTheBinaryWrittenDirectly) {
+    ForgetEverything();
     MakeBusyMap();
     FillMainDefinitions();
     MakeFolder("direct");
@@ -213,6 +224,9 @@ TEST_F(WriteTest, TheTextOfASmallMap) {
               "END_OF_HEXES\r\n"
               "\r\n"
               "EXTERNAL_NODES nodes.bin\r\n"
+              "\r\n"
+              "ENVIROMENT\r\n"
+              "END_OF_ENVIROMENT\r\n"
               "\r\n"
               "EXTERNAL_SECTORS sectors.bin\r\n"
               "\r\n");
@@ -326,6 +340,23 @@ TEST_F(WriteTest, EveryCellOfTheSectionsGoesThroughAFile) {
              ASSERT_NE(soldier, nullptr) << world::LastPlacementError;
              world::OrderNode* order = world::AddOrder(*soldier, true);
              order->letter = 'M', order->x = 2, order->y = 1, order->target = soldier;
+         }},
+        {"EnvElements",
+         [] {
+             world::tenvcreate r;
+             r.x = 2, r.y = 1, r.set = 1, r.variant = 2, r.variantCheck = 2;
+             ASSERT_TRUE(world::CanCreateEnvironment(r)) << world::LastPlacementError;
+             ASSERT_NE(world::NewEnvironmentElement(r), nullptr);
+         }},
+        {"Corpses",
+         [] {
+             world::CorpseDescription d;
+             d.side = 2, d.nation = 1, d.humanClass = 3, d.x = 1, d.y = 1, d.dir = 4, d.moveDir = 6;
+             d.headCode = "h3", d.corpseLook = 12, d.age = 40;
+             // A corpse draws its picture variant again as it is read: the file carries the seed it drew from.
+             const uint32_t seed = core::RandomStreamSeed(19);
+             world::NewCorpse(d);
+             core::SetRandomStreamSeed(19, seed);
          }},
         {"MakeWayRequests",
          [this] {

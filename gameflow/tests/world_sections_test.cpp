@@ -17,6 +17,7 @@
 #include "gameflow/gsformat/gs_keywords.h"
 #include "platform/error.h"
 #include "platform/scoped_hook.h"
+#include "tests/fixtures/bytes.h"
 #include "tests/fixtures/game_state_files.h"
 #include "world/bases.h"
 #include "world/battle_flags.h"
