@@ -89,17 +89,9 @@ void ReadRememberedCrate(GsReader& r) {
 void WriteRememberedCrate(GsWriter& w, const FogObjectRecord& record) {
     w.WriteKeywordLine(kw::FOG_CRATE);
     w.Indent();
-    w.WriteKeyword(kw::POS);
-    w.WriteInt(record.x);
-    w.WriteInt(record.y);
-    w.WriteInt(record.dir);
-    w.NewLine();
-    w.WriteKeyword(kw::SIZE);
-    w.WriteInt(record.amount);
-    w.NewLine();
-    w.WriteKeyword(kw::CRATE_TYPE);
-    w.WriteInt(record.material);
-    w.NewLine();
+    WriteIntsItem(w, kw::POS, {record.x, record.y, record.dir});
+    WriteIntItem(w, kw::SIZE, record.amount);
+    WriteIntItem(w, kw::CRATE_TYPE, record.material);
     w.Unindent();
     w.WriteKeywordLine(kw::END_OF_FOG_CRATE);
 }
@@ -113,20 +105,10 @@ void WriteRememberedBuilding(GsWriteContext& c, const FogObjectRecord& record) {
     w.Indent();
     w.WriteKeywordLine(kw::DEFINITION);
     w.Indent();
-    w.WriteKeyword(kw::POS);
-    w.WriteInt(b.x);
-    w.WriteInt(b.y);
-    w.WriteInt(b.dir);
-    w.NewLine();
-    w.WriteKeyword(kw::SIDE);
-    w.WriteInt(b.side);
-    w.NewLine();
-    w.WriteKeyword(kw::NATION);
-    w.WriteInt(b.nation);
-    w.NewLine();
-    w.WriteKeyword(kw::HP);
-    w.WriteInt(b.lives);
-    w.NewLine();
+    WriteIntsItem(w, kw::POS, {b.x, b.y, b.dir});
+    WriteIntItem(w, kw::SIDE, b.side);
+    WriteIntItem(w, kw::NATION, b.nation);
+    WriteIntItem(w, kw::HP, b.lives);
     WriteBuildingDefinition(c, b);
     w.Unindent();
     w.WriteKeywordLine(kw::END_OF_DEFINITION);

@@ -186,6 +186,18 @@ uint8_t GsNextItem(GsReader& reader, uint8_t endKeyword) {
     return k;
 }
 
+void WriteIntItem(GsWriter& writer, uint8_t keyword, int32_t value) {
+    writer.WriteKeyword(keyword);
+    writer.WriteInt(value);
+    writer.NewLine();
+}
+
+void WriteIntsItem(GsWriter& writer, uint8_t keyword, std::initializer_list<int32_t> values) {
+    writer.WriteKeyword(keyword);
+    for (int32_t v : values) writer.WriteInt(v);
+    writer.NewLine();
+}
+
 std::string GsReadDataName(GsReader& reader, uint8_t keyword) {
     std::string name = reader.ReadString();
     if (!platform::IsSafeDataName(name)) reader.Fatal("Unsafe file name \"" + name + "\" in " + GsKeywordText(keyword));

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -87,6 +88,9 @@ void GsCheckHexOnMap(const GsReader& reader, int32_t x, int32_t y, uint8_t keywo
 // "END_OF_... expected", a word that is no keyword "Unknown keyword found"; the caller refuses the keywords it does
 // not know with UnexpectedKeyword.
 uint8_t GsNextItem(GsReader& reader, uint8_t endKeyword);
+// An item of whole numbers on a line of its own: the keyword, then the values.
+void WriteIntItem(GsWriter& writer, uint8_t keyword, int32_t value);
+void WriteIntsItem(GsWriter& writer, uint8_t keyword, std::initializer_list<int32_t> values);
 // A file name: it must pass IsSafeDataName, else the reader's error "Unsafe file name "name" in KEYWORD".
 std::string GsReadDataName(GsReader& reader, uint8_t keyword);
 

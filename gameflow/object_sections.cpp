@@ -66,18 +66,6 @@ uint8_t KindOfKeyword(uint8_t k) {
 // ---------------------------------------------------------------------------------------------------------------
 // Writing
 
-void WriteIntItem(GsWriter& w, uint8_t k, int32_t value) {
-    w.WriteKeyword(k);
-    w.WriteInt(value);
-    w.NewLine();
-}
-
-void WriteIntsItem(GsWriter& w, uint8_t k, std::initializer_list<int32_t> values) {
-    w.WriteKeyword(k);
-    for (int32_t v : values) w.WriteInt(v);
-    w.NewLine();
-}
-
 // The ticks until the crate's tick value; -1 without one or once it has passed.
 int32_t CrateTicksAhead(const tcrate& crate) {
     if (crate.appearTick() < 0 || crate.appearTick() < world::CurrentTick) return -1;
