@@ -29,7 +29,8 @@ const core::StateCell flowCells[] = {
     {"StoreInputName", Hashed, [] { StoreInputName.clear(); }, HashOf<StoreInputName>},
     {"StoreOutputName", Hashed, [] { StoreOutputName.clear(); }, HashOf<StoreOutputName>},
     {"StoreFilesEnabled", Hashed, [] { StoreFilesEnabled = false; }, HashOf<StoreFilesEnabled>},
-    // A multiplayer game links no speech pack. As the ground pack, it is unlinked by the end of the game.
+    // Only single-player games link one; as the ground pack, it is unlinked by the end of the game and a reset only
+    // forgets it.
     {"MissionSpeechPack", NotHashed, [] { MissionSpeechPack.clear(); }, HashOf<MissionSpeechPack>},
     // Quick restarts and the loaded mark belong to this machine's game screen.
     {"QuickRestartAvailable", NotHashed, [] { QuickRestartAvailable = false; }, HashOf<QuickRestartAvailable>},

@@ -235,7 +235,9 @@ TEST_F(MissionStartTest, BadNamesStopTheStartBeforeTheirFileIsOpened) {
         EXPECT_EQ(ErrorOf([&] { StartMission(c.mission, true); }), c.error);
         for (const std::string& call : calls) {
             EXPECT_EQ(call.find("secret"), std::string::npos) << call;
-            if (std::string_view(c.mission) != "m") EXPECT_NE(call.rfind("link", 0), 0u) << call;
+            if (std::string_view(c.mission) != "m") {
+                EXPECT_NE(call.rfind("link", 0), 0u) << call;
+            }
         }
         EXPECT_FALSE(MissionLoaded);
     }
@@ -473,14 +475,28 @@ TEST_F(MissionStartTest, AScriptNamingAMapAreaTakesItsNumber) {
     world::CreateMapGrid(3, 2);
     world::NewArea("Ford", 1, true, ' ', 0, 0, 1, 1);
     world::NewArea("Bridge", 2, true, ' ', 0, 0, 1, 1);
-    for (const char* word : {"bridge", "FORD", "river"}) {
-        SCOPED_TRACE(word);
-        zorl::ZORL_open_source(0, "main", word);
-        const bool area = std::string_view(word) != "river";
-        EXPECT_EQ(zorl::Lexer.token, area ? zorl::TokInteger : zorl::TokIdentifier);
-        if (area) EXPECT_EQ(zorl::Lexer.intValue, std::string_view(word) == "bridge" ? 2 : 1);
+    struct Case {
+        const char* word;
+        int32_t area;  // 0: no area, an identifier
+    };
+    const Case cases[] = {{"bridge", 2}, {"FORD", 1}, {"river", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        zorl::ZORL_open_source(0, "main", c.word);
+        EXPECT_EQ(zorl::Lexer.token, c.area != 0 ? zorl::TokInteger : zorl::TokIdentifier);
+        if (c.area != 0) {
+            EXPECT_EQ(zorl::Lexer.intValue, c.area);
+        }
         zorl::ZORL_close_source();
     }
+    // In a mission's script: an area name compiles where a number does, any other name is undefined.
+    Description("m", "SOURCE_CODES ENABLED main END_OF_SOURCE_CODES END_OF_MISSION");
+    sources["main"] = "starting begin DebugLog(Bridge); end;";
+    StartMission("m", false);
+    EXPECT_TRUE(zorl::ScriptsLoaded);
+    sources["main"] = "starting begin DebugLog(River); end;";
+    EXPECT_NE(ErrorOf([] { StartMission("m", false); }).find("'River'"), std::string::npos);
+
     // Gone with the script hooks.
     zorl::ResetScriptHooks();
     EXPECT_EQ(zorl::ZORL_find_area_name("Bridge"), 0);
