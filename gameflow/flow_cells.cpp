@@ -4,6 +4,7 @@
 #include "gameflow/area_sections.h"
 #include "gameflow/game_state_file.h"
 #include "gameflow/main_definitions.h"
+#include "gameflow/mission_start.h"
 
 namespace flow {
 namespace {
@@ -22,6 +23,18 @@ const core::StateCell flowCells[] = {
     {"AreaListLast", Hashed, [] { AreaListLast = 0; }, HashOf<AreaListLast>},
     // Set only while a load finishes, as the world's loading flag is while it reads.
     {"GameStateAfterLoad", Hashed, [] { GameStateAfterLoad = false; }, HashOf<GameStateAfterLoad>},
+    // The mission's set-up from its description, the same on every machine.
+    {"MissionAuthor", Hashed, [] { MissionAuthor.clear(); }, HashOf<MissionAuthor>},
+    {"MissionTextName", Hashed, [] { MissionTextName.clear(); }, HashOf<MissionTextName>},
+    {"StoreInputName", Hashed, [] { StoreInputName.clear(); }, HashOf<StoreInputName>},
+    {"StoreOutputName", Hashed, [] { StoreOutputName.clear(); }, HashOf<StoreOutputName>},
+    {"StoreFilesEnabled", Hashed, [] { StoreFilesEnabled = false; }, HashOf<StoreFilesEnabled>},
+    // Only single-player games link one; as the ground pack, it is unlinked by the end of the game and a reset only
+    // forgets it.
+    {"MissionSpeechPack", NotHashed, [] { MissionSpeechPack.clear(); }, HashOf<MissionSpeechPack>},
+    // Quick restarts and the loaded mark belong to this machine's game screen.
+    {"QuickRestartAvailable", NotHashed, [] { QuickRestartAvailable = false; }, HashOf<QuickRestartAvailable>},
+    {"MissionLoaded", NotHashed, [] { MissionLoaded = false; }, HashOf<MissionLoaded>},
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The game flow's table of game state (core/state_table.h): the cells the game-state files carry that no lower
-// subsystem's table holds.
+// subsystem's table holds, and what the mission start keeps of the running mission.
 #pragma once
 
 #include <span>

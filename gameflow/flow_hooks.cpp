@@ -14,6 +14,13 @@ LoadingStatusHook& StatusHook() {
     return hook;
 }
 
+EnvironmentSoundHook& EnvSoundHook() {
+    static EnvironmentSoundHook hook;
+    return hook;
+}
+
+PaletteHooks defaultPalettes;
+PaletteHooks* currentPalettes = &defaultPalettes;
 MapSceneryHooks defaultScenery;
 MapSceneryHooks* currentScenery = &defaultScenery;
 ScreenSectorHooks defaultSectors;
@@ -37,6 +44,25 @@ LoadingStatusHook SetLoadingStatusHook(LoadingStatusHook hook) {
 
 void ShowLoadingStatus(int32_t textNumber) {
     if (StatusHook()) StatusHook()(textNumber);
+}
+
+void PaletteHooks::reprepare_all_palettes() {}
+void PaletteHooks::prepare_grass_palettes() {}
+
+PaletteHooks& CurrentPaletteHooks() {
+    return *currentPalettes;
+}
+
+void SetPaletteHooks(PaletteHooks* hooks) {
+    currentPalettes = hooks != nullptr ? hooks : &defaultPalettes;
+}
+
+EnvironmentSoundHook SetEnvironmentSoundHook(EnvironmentSoundHook hook) {
+    return std::exchange(EnvSoundHook(), std::move(hook));
+}
+
+void LoadEnvironmentSounds(std::string_view mapName) {
+    if (EnvSoundHook()) EnvSoundHook()(mapName);
 }
 
 void MapSceneryHooks::SetTerrain(std::string_view) {}

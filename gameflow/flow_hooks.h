@@ -1,5 +1,6 @@
-// The game-state files' ways up: what the map reader and writer hand to the battlefield drawing, the screen sectors,
-// the in-game interface and the loading screen, all of which sit above the game flow.
+// The game flow's ways up: what the map reader and writer hand to the battlefield drawing, the screen sectors, the
+// in-game interface and the loading screen, and what a mission start asks of the palettes and the environment
+// sounds, all of which sit above the game flow.
 //
 // Each is a seam with a neutral default that the running game replaces at start-up. The defaults keep nothing: what
 // the reader hands them is dropped, and what the writer asks of them is the state of a fresh map (the start values
@@ -34,6 +35,31 @@ struct GsLoadContext;
 using LoadingStatusHook = std::function<void(int32_t textNumber)>;
 LoadingStatusHook SetLoadingStatusHook(LoadingStatusHook hook);
 void ShowLoadingStatus(int32_t textNumber);
+
+// ---------------------------------------------------------------------------------------------------------------
+// The palettes of the drawing
+
+// What a mission start asks of the drawing once the colour profiles are loaded. The default does nothing.
+class PaletteHooks {
+public:
+    virtual ~PaletteHooks() = default;
+    // Prepares every registered palette again under the loaded profiles.
+    virtual void reprepare_all_palettes();
+    // Builds the grass palettes anew from their base copies.
+    virtual void prepare_grass_palettes();
+};
+
+PaletteHooks& CurrentPaletteHooks();
+void SetPaletteHooks(PaletteHooks* hooks);
+
+// ---------------------------------------------------------------------------------------------------------------
+// The environment sounds
+
+// Loads the table of environment sounds for the map of the name (the water, swamp, grass and tree sounds played
+// around the view). None installed: nothing happens. Returns the previous hook.
+using EnvironmentSoundHook = std::function<void(std::string_view mapName)>;
+EnvironmentSoundHook SetEnvironmentSoundHook(EnvironmentSoundHook hook);
+void LoadEnvironmentSounds(std::string_view mapName);
 
 // ---------------------------------------------------------------------------------------------------------------
 // The battlefield drawing's map scenery

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "script/mission_texts.h"
 #include "script/objectives.h"
 #include "script/saved_script_state.h"
 #include "script/script_events.h"
@@ -128,6 +129,8 @@ const core::StateCell scriptCells[] = {
     {"ScriptGameState", Hashed, ClearScriptGameState, HashScriptGameState},
     {"ObjectiveList", Hashed, [] { ObjectiveList.clear(); }, HashOf<ObjectiveList>},
     {"ObjectivesDisplay", Hashed, [] { ObjectivesDisplay.clear(); }, HashOf<ObjectivesDisplay>},
+    // The mission's texts in this machine's language.
+    {"MissionTexts", core::NotHashed, [] { MissionTexts = nullptr; }, nullptr},
     // Last: letting the image go frees what the cells above hold, which they have already let go.
     {"ScriptBlocks", Hashed, FreeCodeImage, HashScriptBlocks},
 };

@@ -3,8 +3,9 @@
 
 namespace zorl {
 
-// Builds the built-in name index, installs the game's built-in table and its game variables, and sends the world's
-// script events to the raising of script events. `ResetScriptHooks` takes all of it back to the neutral defaults.
+// Builds the built-in name index, installs the game's built-in table and its game variables, sends the world's
+// script events to the raising of script events, and lets the compiler take the world's map area names as the
+// areas' numbers. `ResetScriptHooks` takes all of it back to the neutral defaults.
 void InstallScriptTables();
 
 }  // namespace zorl

@@ -7,6 +7,7 @@
 #include "script/game_variables.h"
 #include "script/image_check.h"
 #include "script/interpreter.h"
+#include "script/lexer.h"
 #include "script/runtime_error.h"
 #include "script/script_cells.h"
 #include "script/threads.h"
@@ -92,6 +93,7 @@ void ResetScriptHooks() {
     SetWaitQueries(nullptr);
     SetRuntimeErrorSink(nullptr);
     world::SetScriptEventHook(nullptr);
+    SetAreaNameLookupHook(nullptr);
 }
 
 }  // namespace zorl

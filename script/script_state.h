@@ -37,8 +37,8 @@ void FreeScriptVariables();
 // Frees threads, variables and image, clears the interpreter's globals and resets the cells of the script step and
 // the unit-identifier list (tests, and the end of a game).
 void ResetScriptRuntime();
-// Restores the neutral built-in table, game-variable table (with its two hooks), wait queries and fault sink, and
-// leaves the world's script events unheard.
+// Restores the neutral built-in table, game-variable table (with its two hooks), wait queries and fault sink, leaves
+// the world's script events unheard and the map's area names unknown to the compiler.
 void ResetScriptHooks();
 
 }  // namespace zorl

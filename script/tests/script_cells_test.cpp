@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "script/mission_texts.h"
 #include "script/objectives.h"
 #include "script/script_events.h"
 #include "script/script_game_state.h"
@@ -71,6 +72,8 @@ TEST_F(ScriptCellsTest, EveryCellChangesTheHashAndItsResetBringsBackTheFreshHash
              AddObjective("Hold the bridge", {ObjectiveType::Main, ObjectiveNew, "bridge"});
          }},
         {"ObjectivesDisplay", [] { ObjectivesDisplay.emplace_back("TMain Objectives:"); }},
+        // The texts are in each machine's own language: left out of the hash, gone with the reset.
+        {"MissionTexts", [] { MissionTextList().Add(u"Hello"); }},
         // A trigger disabled by the script: the same image with one flag changed hashes apart.
         {"ScriptBlocks",
          [] {
@@ -90,6 +93,13 @@ TEST_F(ScriptCellsTest, EveryCellChangesTheHashAndItsResetBringsBackTheFreshHash
         const auto change = changes.find(name);
         ASSERT_NE(change, changes.end()) << "a registered cell without a change in this test";
         change->second();
+        if (name == "MissionTexts") {
+            EXPECT_FALSE(cell.hashed);
+            EXPECT_EQ(ScriptCellsHash(), fresh);
+            core::ResetCells(ScriptStateCells());
+            EXPECT_EQ(MissionTexts, nullptr);
+            continue;
+        }
         EXPECT_TRUE(cell.hashed);
         EXPECT_NE(ScriptCellsHash(), fresh);
         core::ResetCells(ScriptStateCells());
