@@ -4,7 +4,8 @@
 //       Makes the mission folder FOLDER (which must not exist yet) with a flat map of W x H hexes: every hex of
 //       ground type n (1 by default, 0..20), every node with the ground-cover level n (0 by default, 0..127), no
 //       relief, and side n (1 by default, 1..8) as the player. It writes "description.txt", the map as "map.txt"
-//       and as its twin "map.bin", a script "main.src" with an empty starting block and an empty "Texts.txt".
+//       and as its twin "map.bin", a script "main.src" with an empty starting block and "Texts.txt" holding the
+//       folder's name.
 //
 //   tvmission bin TREE MISSION [--out FOLDER]
 //       Loads the map that MISSION/description.txt names (its MAP) in the text form with the game's loader, the
@@ -85,7 +86,9 @@ std::optional<int32_t> ParseInt(std::string_view text) {
 
 // A system name of a folder: absolute, with a trailing "/".
 std::string FolderName(const fs::path& folder) {
-    return fs::absolute(folder).lexically_normal().string() + (folder.empty() ? "" : "/");
+    std::string name = fs::absolute(folder).lexically_normal().string();
+    if (name.empty() || name.back() != '/') name += '/';
+    return name;
 }
 
 void WriteText(const fs::path& path, std::string_view text) {
@@ -217,7 +220,8 @@ int New(const NewMap& map) {
               "starting\r\n"
               "begin\r\n"
               "end;\r\n");
-    WriteText(fs::path(folder) / "Texts.txt", "");
+    // The mission's texts start with its name: the line a defeat without a text of its own shows.
+    WriteText(fs::path(folder) / "Texts.txt", fs::path(folder).parent_path().filename().string() + "\r\n");
     world::ResetWorldState();
     std::printf("%s: a mission of %d x %d hexes\n", map.folder.string().c_str(), map.width, map.height);
     return 0;

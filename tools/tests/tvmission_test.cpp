@@ -1,11 +1,15 @@
 // tvmission as a designer runs it: new mission folders, the binary twins of text maps, and the refusals.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/pak.h"
 #include "platform/file_io.h"
+#include "platform/paths.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/program_run.h"
 #include "tests/fixtures/temp_tree.h"
@@ -36,7 +40,7 @@ TEST_F(TvmissionTest, HelpThenNewThenBinGiveAMissionWhoseTwoMapsAgree) {
     EXPECT_NE(help.out.find("tvmission bin TREE MISSION"), std::string::npos);
 
     const fixtures::ProgramRun made =
-        Run({"new", Path("Fresh"), "--size", "12x9", "--player", "3", "--ground", "2", "--grass", "77"});
+        Run({"new", Path("Fresh") + "/", "--size", "12x9", "--player", "3", "--ground", "2", "--grass", "77"});
     ASSERT_EQ(made.exitCode, 0) << made.err;
     for (const char* name : {"description.txt", "map.txt", "map.bin", "main.src", "Texts.txt"}) {
         EXPECT_TRUE(fs::is_regular_file(tree.Root() / "Fresh" / name)) << name;
@@ -47,6 +51,7 @@ TEST_F(TvmissionTest, HelpThenNewThenBinGiveAMissionWhoseTwoMapsAgree) {
         EXPECT_NE(description.find(word), std::string::npos) << word;
     }
     EXPECT_NE(Text(Bytes("Fresh/main.src")).find("starting"), std::string::npos);
+    EXPECT_EQ(Text(Bytes("Fresh/Texts.txt")), "Fresh\r\n");
     // The text map carries what was asked: the size, the player, the ground of each hex (r2) and the cover level
     // 77 split into its two node bytes (t9, and the growth 0xFD written as #FD).
     const std::string map = Text(Bytes("Fresh/map.txt"));
@@ -155,6 +160,65 @@ TEST_F(TvmissionTest, AMapThatFailsToLoadNamesItsFileAndLineAndLeavesNoTwin) {
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find(Path("Broken") + "/map.txt: Unknown keyword found at line 4"), std::string::npos) << run.err;
     EXPECT_FALSE(fs::exists(tree.Root() / "Broken" / "map.bin"));
+}
+
+// The build's missions: every folder of data/Missions is in the default game pack as it stands, with the binary twin
+// of its map as tvmission makes it, and has its (empty) speech pack on the second disc beside the packs.
+TEST_F(TvmissionTest, TheDefaultMissionsAreInTheGamePackWithTheirTwinsAndSpeechPacks) {
+    const fs::path missions = fs::path(TREV_SOURCE_DIR) / "data" / "Missions";
+    platform::SetProgramFolder(std::string(TREV_BIN_DIR) + "/");
+    size_t count = 0;
+    {
+        core::TPak game("GamePak", "", "Data1");
+        for (const auto& folder : fs::directory_iterator(missions)) {
+            if (!folder.is_directory()) continue;
+            const std::string mission = folder.path().filename().string();
+            SCOPED_TRACE(mission);
+            ++count;
+            const std::string entry = "Missions\\" + mission + "\\";
+            for (const auto& file : fs::directory_iterator(folder.path())) {
+                const std::string name = file.path().filename().string();
+                EXPECT_EQ(game.LoadFile(entry + name), platform::ReadFileBytes(file.path())) << name;
+            }
+            EXPECT_FALSE(fs::exists(folder.path() / "map.bin")) << "a binary map in the data set";
+            const fixtures::ProgramRun twin =
+                Run({"bin", TREV_GAME_TREE, folder.path().string(), "--out", Path(mission)});
+            ASSERT_EQ(twin.exitCode, 0) << twin.err;
+            EXPECT_EQ(game.LoadFile(entry + "map.bin"), Bytes(mission + "/map.bin"));
+
+            std::string speech = mission;
+            std::transform(speech.begin(), speech.end(), speech.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            const fs::path speechPack = fs::path(TREV_BIN_DIR) / "Disk2" / (speech + ".TVP");
+            ASSERT_TRUE(fs::is_regular_file(speechPack)) << speechPack;
+            core::TPak voices("speech", "", "|" + (fs::path(TREV_BIN_DIR) / "Disk2" / speech).string());
+            EXPECT_TRUE(voices.IsPackMode());
+            EXPECT_EQ(voices.Directory().Count(), 0u);
+        }
+        EXPECT_FALSE(game.LoadFile("Campaigns\\hints.wri").empty());
+    }
+    platform::SetProgramFolder("");
+    EXPECT_GE(count, 2u);
+}
+
+// A mission copied from the data set with an unknown keyword in its map: the build's command for it fails, naming the
+// map and the line.
+TEST_F(TvmissionTest, ADamagedCopyOfADefaultMissionFailsWithItsFileAndLine) {
+    const fs::path outpost = fs::path(TREV_SOURCE_DIR) / "data" / "Missions" / "Outpost";
+    fs::copy(outpost, tree.Root() / "Outpost");
+    std::string map = Text(Bytes("Outpost/map.txt"));
+    const size_t areas = map.find("AREAS\r\n");
+    ASSERT_NE(areas, std::string::npos);
+    const int line =
+        static_cast<int>(std::count(map.begin(), map.begin() + static_cast<std::ptrdiff_t>(areas), '\n')) + 1;
+    map.insert(areas, "SWAMPS\r\n");
+    tree.Write("Outpost/map.txt", map);
+    const fixtures::ProgramRun run = Run({"bin", TREV_GAME_TREE, Path("Outpost"), "--out", Path("built")});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find(Path("Outpost") + "/map.txt: Unknown keyword found at line " + std::to_string(line)),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(tree.Root() / "built" / "map.bin"));
 }
 
 }  // namespace
