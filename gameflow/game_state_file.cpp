@@ -223,8 +223,10 @@ void WriteGameState(std::string_view folder, std::string_view fileName, GsMode f
     writer.CloseWrite();
 }
 
-void LoadGameStateFile(std::string_view folder, std::string_view fileName, GsMode form, GsFileKind kind) {
+void LoadGameStateFile(std::string_view folder, std::string_view fileName, GsMode form, GsFileKind kind,
+                       GsWriter* echo) {
     GsReader reader(form);
+    reader.SetEcho(echo);
     GsLoadContext context{reader, std::string(folder), kind, false, {}, {}, {}, {}, {}};
     DroppedStatesRelease dropped(context);
     {

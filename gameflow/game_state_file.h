@@ -113,7 +113,8 @@ extern bool GameStateAfterLoad;
 // finished (FinishObjectsAfterLoad). Last, when the file held the random streams, their seeds are put back as that
 // section gave them and the selected one goes into the generator. A damaged file raises EGameStateError; "UNITS" and
 // words that are no keyword at the top level are "Unknown keyword found", any other keyword that opens no section
-// "Unexpected keyword '...'".
-void LoadGameStateFile(std::string_view folder, std::string_view fileName, GsMode form, GsFileKind kind);
+// "Unexpected keyword '...'". With an echo, every value read is also written through it (GsReader::SetEcho).
+void LoadGameStateFile(std::string_view folder, std::string_view fileName, GsMode form, GsFileKind kind,
+                       GsWriter* echo = nullptr);
 
 }  // namespace flow

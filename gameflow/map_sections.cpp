@@ -98,6 +98,20 @@ void ReadNodeRow(GsReader& r, world::tmapnode& node) {
     }
 }
 
+void WriteNodeRow(GsWriter& w, const world::tmapnode& node) {
+    const world::tmapnode fresh;
+    GsRow row;
+    if (node.height != fresh.height) row.PutField('v', node.height);
+    if (node.shade != fresh.shade) row.PutField('c', static_cast<uint8_t>(node.shade));
+    row.PutField('h', static_cast<uint8_t>(node.relief));
+    if (node.cover != fresh.cover) row.PutField('t', node.cover);
+    if (node.growth != fresh.growth) row.PutField('~', node.growth);
+    const uint8_t flags = static_cast<uint8_t>(node.flags & ~1u);
+    if (flags != 0) row.PutField('o', flags);
+    if (node.spare[1] != 0) row.PutField('x', node.spare[1]);
+    row.Write(w);
+}
+
 }  // namespace
 
 void WriteHexes(GsWriteContext& c) {
@@ -135,6 +149,28 @@ void ReadHexes(GsLoadContext& c) {
             LineOutsideMap(r, line);
         for (int32_t x = line.first; x <= line.last; ++x) ReadHexRow(r, g->Cell(x, line.row));
     }
+}
+
+void WriteNodes(GsWriteContext& c) {
+    const world::tmapgrid* g = world::MapGrid;
+    if (g == nullptr) return;
+    GsWriter& w = c.writer;
+    w.WriteKeywordLine(kw::NODES);
+    w.Indent();
+    for (int32_t ny = g->firstNodeRow; ny <= g->lastNodeRow; ++ny) {
+        if (g->nodeRowFirst[ny] > g->nodeRowLast[ny]) continue;
+        w.WriteKeyword(kw::LINE);
+        w.WriteInt(ny);
+        w.WriteInt(g->nodeRowFirst[ny]);
+        w.WriteInt(g->nodeRowLast[ny]);
+        w.NewLine();
+        w.Indent();
+        for (int32_t nx = g->nodeRowFirst[ny]; nx <= g->nodeRowLast[ny]; ++nx) WriteNodeRow(w, g->Node(nx, ny));
+        w.NewLine();
+        w.Unindent();
+    }
+    w.Unindent();
+    w.WriteKeywordLine(kw::END_OF_NODES);
 }
 
 void ReadNodes(GsLoadContext& c) {

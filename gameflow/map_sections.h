@@ -16,9 +16,12 @@ void ReadHexes(GsLoadContext& context);
 // The highest ground type a hex may have: the movement tables hold ground types 0..20.
 inline constexpr int32_t MaxHexGround = 20;
 
-// NODES (read only): per node row "LINE row first last", then one packed row per node: v height, c shade, h relief,
-// t cover, ~ growth (its top two bits set), o flags (the redraw bit cleared), x the second spare byte. Cover and
-// growth are also taken as the remembered copy.
+// NODES: per node row "LINE row first last", then one packed row per node: v height, c shade, h relief, t cover,
+// ~ growth (its top two bits set), o flags (the redraw bit cleared), x the second spare byte. Cover and growth are
+// also taken as the remembered copy. The game writes its nodes into the side file; this writer is for the maps of
+// the mission tools, whose node values go inline. It leaves out the fields at the state of a fresh node, but for
+// the relief, which a new grid draws at random and so is always written.
+void WriteNodes(GsWriteContext& context);
 void ReadNodes(GsLoadContext& context);
 
 // EXTERNAL_NODES "nodes.bin": the node side file, written into the folder of the game-state file.

@@ -1,19 +1,22 @@
 // zorlc: the mission-script compiler of the development tree.
 //
-//   zorlc FOLDER [ENTRY ...]
+//   zorlc [--rules TREE] FOLDER [ENTRY ...]
 //       Compiles the mission folder's script sources through the game's own compile path and writes FOLDER/code.bin
 //       and FOLDER/crc.bin. ENTRY is "+name" (compiled) or "-name" (listed, not compiled), in order, as a mission's
 //       script list holds them; without entries every .src file of the folder is compiled, in the pack's key order.
 //       On a compile or link error the message is printed as the game words it, nothing is written and the exit
 //       code is 1.
 //
-//   zorlc run FOLDER [--ticks N] [ENTRY ...]
+//   zorlc run [--rules TREE] FOLDER [--ticks N] [ENTRY ...]
 //       Compiles the same way without writing anything, then runs the per-tick script step once per tick from tick
 //       0, on an empty world, for at most N ticks (1000 by default; it stops early once nothing is left that could
 //       run). Every DebugLog line and fault report goes to standard output as "tick: line".
 //
-// A folder holding a map ("map.txt" or "map.bin") is refused: the map's unit identifiers and area names become
-// numbers in the scripts, and an image compiled without them would differ from the game's own.
+// A folder holding a map ("map.txt" or "map.bin") is refused without --rules: the map's unit identifiers and area
+// names become numbers in the scripts, and an image compiled without them would differ from the game's own. With
+// --rules TREE (a folder laid out as the game pack, holding data\gameinit\) the rules are read from TREE and the map
+// is loaded as a mission start loads it: the description's MAP ("map.txt" without a description), read from its
+// binary twin when the folder holds one; the scripts are then compiled (and run) against that map.
 #include <charconv>
 #include <cstdio>
 #include <exception>
@@ -23,9 +26,13 @@
 #include <vector>
 
 #include "core/file_list.h"
+#include "core/keyword_reader.h"
 #include "core/pak.h"
+#include "core/text_sources.h"
+#include "gameflow/game_state_file.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "script/code_file.h"
 #include "script/compile_mission.h"
 #include "script/lexer.h"
@@ -35,6 +42,8 @@
 #include "script/script_state.h"
 #include "script/threads.h"
 #include "world/game_state.h"
+#include "world/map_areas.h"
+#include "world/rules_loader.h"
 #include "world/world_reset.h"
 
 namespace {
@@ -45,10 +54,11 @@ constexpr int32_t DefaultTicks = 1000;
 
 int Usage() {
     std::fprintf(stderr,
-                 "usage: zorlc FOLDER [ENTRY ...]\n"
-                 "       zorlc run FOLDER [--ticks N] [ENTRY ...]\n"
+                 "usage: zorlc [--rules TREE] FOLDER [ENTRY ...]\n"
+                 "       zorlc run [--rules TREE] FOLDER [--ticks N] [ENTRY ...]\n"
                  "ENTRY is +name (compiled) or -name (skipped); without entries every .src file of FOLDER is "
-                 "compiled.\n");
+                 "compiled.\n"
+                 "--rules TREE compiles a folder holding a map against that map, loaded with the rules of TREE.\n");
     return 1;
 }
 
@@ -61,6 +71,7 @@ struct Job {
     bool run = false;
     int32_t ticks = DefaultTicks;
     fs::path folder;
+    fs::path rules;  // empty: no map may be loaded
     std::vector<std::string> entries;
 };
 
@@ -70,6 +81,14 @@ bool ParseArguments(const std::vector<std::string>& args, Job& job, int& exitCod
     if (k < args.size() && args[k] == "run") {
         job.run = true;
         ++k;
+    }
+    if (k < args.size() && args[k] == "--rules") {
+        if (k + 1 >= args.size()) {
+            exitCode = Fail("--rules needs the folder of the rules' tree");
+            return false;
+        }
+        job.rules = args[k + 1];
+        k += 2;
     }
     if (k >= args.size()) {
         exitCode = Usage();
@@ -117,13 +136,64 @@ bool ScriptsIdle() {
     return true;
 }
 
+// The map a mission start loads: the description's MAP, or "map.txt" when the folder has no description.
+std::string MissionMapName(const fs::path& folder) {
+    std::error_code ec;
+    if (!fs::is_regular_file(folder / "description.txt", ec)) return "map.txt";
+    core::tsoubor text;
+    std::vector<uint8_t> bytes = platform::ReadFileBytes(folder / "description.txt");
+    bytes.insert(bytes.begin(), ' ');  // so that a comment may open the description
+    core::OpenTextData(text, std::move(bytes));
+    for (std::string word = core::ReadToken(text); !core::IsEndMark(word) && word != "END_OF_MISSION";
+         word = core::ReadToken(text)) {
+        if (word == "MAP") {
+            const std::string name = core::ReadToken(text);
+            if (!core::IsEndMark(name)) return name;
+        }
+    }
+    return "map.txt";
+}
+
+// The first map area called `name`, letter case ignored; 0 when none is.
+int32_t FindMapArea(std::string_view name) {
+    for (int32_t n = 1; n <= world::AreaCount(); ++n) {
+        if (platform::EqualsFolded(world::AreaAt(n)->name, name)) return n;
+    }
+    return 0;
+}
+
+// Reads the rules of the tree and loads the folder's map as a mission start does; the files of the folder come from
+// the disk, all else from the tree.
+void LoadMissionMap(const std::string& folder, core::TPak& rulesPak) {
+    core::SetGamePakEntryReader([folder, &rulesPak](std::string_view name) -> core::EntryBytes {
+        if (name.starts_with(folder)) {
+            const fs::path path(name);
+            std::error_code ec;
+            if (!fs::is_regular_file(path, ec)) return std::nullopt;
+            return platform::ReadFileBytes(path);
+        }
+        return rulesPak.ReadFileBuffer(name);
+    });
+    world::LoadGameRules();
+    const std::string mapName = MissionMapName(folder);
+    if (!platform::IsSafeDataName(mapName)) throw platform::Error("'" + mapName + "' is not a map of the folder");
+    const std::string twin = mapName.substr(0, mapName.find('.')) + ".bin";
+    std::error_code ec;
+    if (fs::is_regular_file(fs::path(folder) / twin, ec)) {
+        flow::LoadGameStateFile(folder, twin, flow::GsMode::Binary, flow::GsFileKind::MissionMap);
+    } else {
+        flow::LoadGameStateFile(folder, mapName, flow::GsMode::Text, flow::GsFileKind::MissionMap);
+    }
+}
+
 int Compile(const Job& job) {
     std::error_code ec;
     if (!fs::is_directory(job.folder, ec)) return Fail("no such folder: " + job.folder.string());
     const std::string folder = fs::absolute(job.folder).lexically_normal().string() + "/";
+    if (!job.rules.empty() && !fs::is_directory(job.rules, ec)) return Fail("no such folder: " + job.rules.string());
 
     const core::TFileList maps = core::ListFolderFiles(folder, "map.txt;map.bin", "");
-    if (maps.Count() > 0) {
+    if (maps.Count() > 0 && job.rules.empty()) {
         return Fail(job.folder.string() + " holds a map (" + maps.Get(0).name +
                     "): the map's unit identifiers and area names are part of the compiled scripts, so the game "
                     "compiles this mission itself");
@@ -143,6 +213,12 @@ int Compile(const Job& job) {
     core::TPak pak("zorlc", folder, "");
     world::ResetWorldState();
     zorl::InstallScriptTables();
+    std::unique_ptr<core::TPak> rulesPak;
+    if (!job.rules.empty()) {
+        rulesPak = std::make_unique<core::TPak>("rules", fs::absolute(job.rules).lexically_normal().string() + "/", "");
+        LoadMissionMap(folder, *rulesPak);
+        zorl::SetAreaNameLookupHook(FindMapArea);
+    }
     zorl::SetScriptMission(fs::path(folder).parent_path().filename().string());
     world::MissionScriptSources = entries;
     zorl::SetScriptSourceReaderHook(

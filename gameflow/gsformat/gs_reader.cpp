@@ -6,6 +6,7 @@
 #include "core/text_sources.h"
 #include "gameflow/gsformat/gs_error.h"
 #include "gameflow/gsformat/gs_keywords.h"
+#include "gameflow/gsformat/gs_writer.h"
 #include "platform/file_io.h"
 
 namespace flow {
@@ -49,43 +50,79 @@ void GsReader::NeedTextValue() {
 }
 
 uint8_t GsReader::ReadKeyword() {
-    if (mode_ == GsMode::Binary) return bin_.ReadByte();
-    const std::string word = core::ReadToken(text_);
-    if (core::IsEndMark(word)) return GsEndOfFile;
-    // Only the real end of the text is the end of the file. An empty quoted word ("") where a keyword is due is no
-    // keyword: taking it as the end would stop the read in the middle of a file and keep half a game without a
-    // word, while as an unknown keyword it fails with the reader's message and line.
-    return GsFindKeyword(word);
+    uint8_t k = 0;
+    if (mode_ == GsMode::Binary) {
+        k = bin_.ReadByte();
+    } else {
+        const std::string word = core::ReadToken(text_);
+        // Only the real end of the text is the end of the file. An empty quoted word ("") where a keyword is due is
+        // no keyword: taking it as the end would stop the read in the middle of a file and keep half a game without
+        // a word, while as an unknown keyword it fails with the reader's message and line.
+        k = core::IsEndMark(word) ? GsEndOfFile : GsFindKeyword(word);
+    }
+    if (echo_ != nullptr && k >= 1 && k <= GsKeywordCount) echo_->WriteKeyword(k);
+    return k;
 }
 
 int32_t GsReader::ReadInt() {
-    if (mode_ == GsMode::Binary) return bin_.ReadInt();
-    NeedTextValue();
-    return core::ReadInt(text_);
+    int32_t value = 0;
+    if (mode_ == GsMode::Binary) {
+        value = bin_.ReadInt();
+    } else {
+        NeedTextValue();
+        value = core::ReadInt(text_);
+    }
+    if (echo_ != nullptr) echo_->WriteInt(value);
+    return value;
 }
 
 int32_t GsReader::ReadHex() {
-    if (mode_ == GsMode::Binary) return bin_.ReadInt();
-    NeedTextValue();
-    return core::ReadHex(text_);
+    int32_t value = 0;
+    if (mode_ == GsMode::Binary) {
+        value = bin_.ReadInt();
+    } else {
+        NeedTextValue();
+        value = core::ReadHex(text_);
+    }
+    if (echo_ != nullptr) echo_->WriteInt(value);
+    return value;
 }
 
 double GsReader::ReadReal() {
-    if (mode_ == GsMode::Binary) return bin_.ReadReal();
-    NeedTextValue();
-    return core::ReadFloat(text_);
+    double value = 0;
+    if (mode_ == GsMode::Binary) {
+        value = bin_.ReadReal();
+    } else {
+        NeedTextValue();
+        value = core::ReadFloat(text_);
+    }
+    if (echo_ != nullptr) echo_->WriteReal(value);
+    return value;
 }
 
 bool GsReader::ReadBool() {
-    if (mode_ == GsMode::Binary) return bin_.ReadByte() != 0;
-    const char c = ReadChar();
-    return c == 'T' || c == 't';
+    bool value = false;
+    if (mode_ == GsMode::Binary) {
+        value = bin_.ReadByte() != 0;
+    } else {
+        const std::string text = ReadStringUnechoed();
+        if (text.empty()) Fatal("Char expected ");
+        value = text[0] == 'T' || text[0] == 't';
+    }
+    if (echo_ != nullptr) echo_->WriteBool(value);
+    return value;
 }
 
-std::string GsReader::ReadString() {
+std::string GsReader::ReadStringUnechoed() {
     if (mode_ == GsMode::Binary) return bin_.ReadString();
     NeedTextValue();
     return core::ReadToken(text_);
+}
+
+std::string GsReader::ReadString() {
+    std::string text = ReadStringUnechoed();
+    if (echo_ != nullptr) echo_->WriteString(text);
+    return text;
 }
 
 char GsReader::ReadChar() {

@@ -19,6 +19,8 @@
 
 namespace flow {
 
+class GsWriter;
+
 class GsReader {
 public:
     explicit GsReader(GsMode mode) : mode_(mode) {}
@@ -59,16 +61,24 @@ public:
 
     const std::string& FileName() const { return name_; }
 
+    // While an echo is set, every value read is also written through it, in the order read and as the value it
+    // was read as (a keyword, integer, real, boolean or string; a hexadecimal value as an integer): a text file read
+    // this way through a binary writer leaves the file's binary twin. The end of the file and a word that is no
+    // keyword are not written. Nullptr stops the echo; the caller keeps the writer open meanwhile.
+    void SetEcho(GsWriter* echo) { echo_ = echo; }
+
 private:
     // Text form: passes the blanks before the next token; true when the text has ended there.
     bool TextEnded();
     // Text form: raises "Unexpected end of file" when the text has ended before a value.
     void NeedTextValue();
+    std::string ReadStringUnechoed();
 
     GsMode mode_;
     std::string name_;
     core::tsoubor text_;
     BinReader bin_;
+    GsWriter* echo_ = nullptr;
 };
 
 }  // namespace flow
