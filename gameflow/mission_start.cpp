@@ -106,20 +106,6 @@ void ReadSourceEntries(core::tsoubor& file, std::vector<std::string>& list) {
     }
 }
 
-// The map's binary twin: the name up to its first "." with ".bin".
-std::string BinaryTwinName(const std::string& mapName) {
-    return mapName.substr(0, mapName.find('.')) + ".bin";
-}
-
-void LoadMissionMap(const std::string& folder, const std::string& mapName) {
-    const std::string twin = BinaryTwinName(mapName);
-    if (core::GamePakHasEntry(folder + twin)) {
-        LoadGameStateFile(folder, twin, GsMode::Binary, GsFileKind::MissionMap);
-    } else {
-        LoadGameStateFile(folder, mapName, GsMode::Text, GsFileKind::MissionMap);
-    }
-}
-
 // The campaign folders by campaign number; other numbers have none.
 std::string_view CampaignFolder(int32_t campaign) {
     switch (campaign) {
@@ -158,6 +144,16 @@ void LinkMissionSpeechPack(std::string_view missionName) {
 }
 
 }  // namespace
+
+void LoadMissionMap(std::string_view folder, std::string_view mapName) {
+    // The binary twin: the name up to its first "." with ".bin".
+    const std::string twin = std::string(mapName.substr(0, mapName.find('.'))) + ".bin";
+    if (core::GamePakHasEntry(std::string(folder) + twin)) {
+        LoadGameStateFile(folder, twin, GsMode::Binary, GsFileKind::MissionMap);
+    } else {
+        LoadGameStateFile(folder, mapName, GsMode::Text, GsFileKind::MissionMap);
+    }
+}
 
 std::string MissionSpeechPackName(std::string_view missionName) {
     std::string name = platform::FoldLower(missionName);

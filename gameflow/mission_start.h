@@ -63,6 +63,10 @@ void UnlinkMissionSpeechPack();
 // does not begin with SOURCE_CODES. A missing file raises "File not found: " + path.
 std::vector<std::string> ReadSourceList(std::string_view path);
 
+// Loads the mission map `mapName` of the folder (a name of the game pack ending in "\"): its binary twin, the name
+// up to its first "." with ".bin", when the pack holds it, else the named file in the text form.
+void LoadMissionMap(std::string_view folder, std::string_view mapName);
+
 // Reads the description of the mission: remembers the mission name (zorl::SetScriptMission), links its speech pack
 // outside multiplayer games, fills the script source list, the campaign and mission numbers, the single-mission
 // flag, the author and the store names, reads the map when `loadMap` is set (a saved game brings its own), loads the

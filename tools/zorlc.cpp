@@ -30,6 +30,7 @@
 #include "core/pak.h"
 #include "core/text_sources.h"
 #include "gameflow/game_state_file.h"
+#include "gameflow/mission_start.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -42,7 +43,6 @@
 #include "script/script_state.h"
 #include "script/threads.h"
 #include "world/game_state.h"
-#include "world/map_areas.h"
 #include "world/rules_loader.h"
 #include "world/world_reset.h"
 
@@ -154,14 +154,6 @@ std::string MissionMapName(const fs::path& folder) {
     return "map.txt";
 }
 
-// The first map area called `name`, letter case ignored; 0 when none is.
-int32_t FindMapArea(std::string_view name) {
-    for (int32_t n = 1; n <= world::AreaCount(); ++n) {
-        if (platform::EqualsFolded(world::AreaAt(n)->name, name)) return n;
-    }
-    return 0;
-}
-
 // Reads the rules of the tree and loads the folder's map as a mission start does; the files of the folder come from
 // the disk, all else from the tree.
 void LoadMissionMap(const std::string& folder, core::TPak& rulesPak) {
@@ -177,13 +169,7 @@ void LoadMissionMap(const std::string& folder, core::TPak& rulesPak) {
     world::LoadGameRules();
     const std::string mapName = MissionMapName(folder);
     if (!platform::IsSafeDataName(mapName)) throw platform::Error("'" + mapName + "' is not a map of the folder");
-    const std::string twin = mapName.substr(0, mapName.find('.')) + ".bin";
-    std::error_code ec;
-    if (fs::is_regular_file(fs::path(folder) / twin, ec)) {
-        flow::LoadGameStateFile(folder, twin, flow::GsMode::Binary, flow::GsFileKind::MissionMap);
-    } else {
-        flow::LoadGameStateFile(folder, mapName, flow::GsMode::Text, flow::GsFileKind::MissionMap);
-    }
+    flow::LoadMissionMap(folder, mapName);
 }
 
 int Compile(const Job& job) {
@@ -217,7 +203,6 @@ int Compile(const Job& job) {
     if (!job.rules.empty()) {
         rulesPak = std::make_unique<core::TPak>("rules", fs::absolute(job.rules).lexically_normal().string() + "/", "");
         LoadMissionMap(folder, *rulesPak);
-        zorl::SetAreaNameLookupHook(FindMapArea);
     }
     zorl::SetScriptMission(fs::path(folder).parent_path().filename().string());
     world::MissionScriptSources = entries;

@@ -25,7 +25,6 @@
 #include "tests/fixtures/game_state_files.h"
 #include "tests/fixtures/program_run.h"
 #include "world/game_state.h"
-#include "world/map_areas.h"
 #include "world/rules_loader.h"
 
 namespace flow {
@@ -62,7 +61,6 @@ protected:
     void TearDown() override {
         zorl::ResetScriptRuntime();
         zorl::ResetScriptHooks();
-        zorl::SetAreaNameLookupHook(nullptr);
         zorl::SetScriptSourceReaderHook(nullptr);
         reader_.reset();
         GameStateTest::TearDown();
@@ -92,12 +90,6 @@ TEST_F(ZorlcRulesTest, ACopyOfOutpostCompilesAsAtMissionStartAndRunsAlike) {
     world::LoadGameRules();
     LoadGameStateFile("Missions\\Outpost\\", "map.txt", GsMode::Text, GsFileKind::MissionMap);
     zorl::InstallScriptTables();
-    zorl::SetAreaNameLookupHook([](std::string_view name) {
-        for (int32_t n = 1; n <= world::AreaCount(); ++n) {
-            if (platform::EqualsFolded(world::AreaAt(n)->name, name)) return n;
-        }
-        return 0;
-    });
     zorl::SetScriptSourceReaderHook([&copy](const std::string& name) {
         const std::vector<uint8_t> bytes = platform::ReadFileBytes(copy / (name + ".src"));
         return std::string(bytes.begin(), bytes.end());
