@@ -1,0 +1,246 @@
+// The missions of the default data, started from the packs of the build as the game starts them: the game and face
+// packs in a program folder of their own with the speech packs on the second disc, the data opened as at start-up,
+// the rules of the game pack, and no hook but the defaults.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/data_setup.h"
+#include "core/pak.h"
+#include "core/random_streams.h"
+#include "core/reg_tree.h"
+#include "core/state_table.h"
+#include "core/unicode_string_list.h"
+#include "engine/color_profile.h"
+#include "gameflow/flow_cells.h"
+#include "gameflow/game_state_file.h"
+#include "gameflow/mission_start.h"
+#include "platform/file_io.h"
+#include "platform/paths.h"
+#include "platform/registry.h"
+#include "platform/scoped_hook.h"
+#include "platform/text.h"
+#include "script/compile_mission.h"
+#include "script/lexer.h"
+#include "script/mission_texts.h"
+#include "script/script_events.h"
+#include "script/script_install.h"
+#include "script/script_state.h"
+#include "tests/fixtures/saved_environment.h"
+#include "tests/fixtures/temp_tree.h"
+#include "world/bases.h"
+#include "world/common_hints.h"
+#include "world/game_state.h"
+#include "world/map_areas.h"
+#include "world/object_records.h"
+#include "world/object_table.h"
+#include "world/rules_loader.h"
+#include "world/world_reset.h"
+
+namespace flow {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every start of a test draws from the same seeds, so that what the objects draw at their creation agrees.
+constexpr uint32_t StartSeed = 7;
+
+class DefaultMissionsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* pack : {"Data1.TVP", "Data3.TVP", "Disk2/outpost.TVP", "Disk2/meadow.TVP"}) {
+            fs::create_directories((programFolder_.Root() / pack).parent_path());
+            fs::copy_file(fs::path(TREV_BIN_DIR) / pack, programFolder_.Root() / pack);
+        }
+        platform::SetProgramFolder(programFolder_.Folder());
+        fixtures::SavedEnvironment::Set("TREV_CONFIG_DIR", config_.Folder().c_str());
+        platform::ResetRegistry();
+        core::SetUpData({});
+        zorl::ResetScriptRuntime();
+        zorl::ResetScriptHooks();
+        zorl::InstallScriptTables();
+    }
+    void TearDown() override {
+        UnlinkMissionSpeechPack();
+        zorl::ResetScriptRuntime();
+        zorl::ResetScriptHooks();
+        zorl::ZORL_forget_sources();
+        engine::FreeColorProfiles();
+        FreshWorld();
+        core::ResetDataSetup();
+        core::ResetSettingsTrees();
+        platform::ResetRegistry();
+        platform::SetProgramFolder("");
+    }
+
+    // The world before a start: fresh state, the rules of the game pack, the same seeds.
+    static void FreshWorld() {
+        world::ResetWorldState();
+        core::ResetCells(FlowStateCells());
+        world::LoadGameRules();
+        core::SeedRandomStreams(StartSeed);
+    }
+
+    static void Start(const std::string& mission) {
+        FreshWorld();
+        StartMission(mission, true);
+    }
+
+    // The game state the world writes, with its node side file.
+    std::vector<uint8_t> WrittenState() const {
+        const std::string folder = scratch_.Folder();
+        WriteGameState(folder, "state.bin", GsMode::Binary);
+        std::vector<uint8_t> bytes = platform::ReadFileBytes(scratch_.Root() / "state.bin");
+        if (fs::exists(scratch_.Root() / "nodes.bin")) {
+            const std::vector<uint8_t> nodes = platform::ReadFileBytes(scratch_.Root() / "nodes.bin");
+            bytes.insert(bytes.end(), nodes.begin(), nodes.end());
+        }
+        fs::remove_all(scratch_.Root() / "state.bin");
+        fs::remove_all(scratch_.Root() / "nodes.bin");
+        return bytes;
+    }
+
+    // The objects of the table by kind and side.
+    static std::map<std::pair<int32_t, int32_t>, int32_t> ObjectsByKindAndSide() {
+        std::map<std::pair<int32_t, int32_t>, int32_t> counts;
+        for (world::tmapobject& object : world::TableObjects()) ++counts[{object.kind, object.side}];
+        return counts;
+    }
+
+    static world::tmapobject* ObjectCalled(std::string_view ident) {
+        for (world::tmapobject& object : world::TableObjects()) {
+            if (platform::EqualsFolded(std::string_view(object.ident), ident)) return &object;
+        }
+        return nullptr;
+    }
+
+    fixtures::TempTree programFolder_;
+    fixtures::TempTree config_;
+    fixtures::TempTree scratch_;
+    fixtures::SavedEnvironment environment_{"TREV_CONFIG_DIR"};
+};
+
+struct MissionCase {
+    const char* name;
+    std::map<std::pair<int32_t, int32_t>, int32_t> objects;  // (kind, side) -> count
+    int32_t bases;
+    int32_t areas;
+};
+
+TEST_F(DefaultMissionsTest, EachMissionStartsFromItsBinaryMapAsItsTextMapReads) {
+    using K = world::ObjectKind;
+    const MissionCase cases[] = {
+        {"Outpost",
+         {{{K::Human, 1}, 6},
+          {{K::Vehicle, 1}, 1},
+          {{K::Building, 1}, 2},
+          {{K::Human, 2}, 6},
+          {{K::Vehicle, 2}, 1},
+          {{K::Building, 2}, 2},
+          {{K::Crate, 0}, 6}},
+         2,
+         1},
+        {"Meadow", {{{K::Human, 1}, 3}}, 0, 0},
+    };
+    for (const MissionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::set<std::string> asked;
+        {
+            platform::ScopedHook lookups(core::SetPakLookupHook,
+                                         [&asked](std::string_view name) { asked.emplace(platform::FoldLower(name)); });
+            Start(c.name);
+        }
+        const std::string folder = platform::FoldLower("Missions\\" + std::string(c.name) + "\\");
+        EXPECT_TRUE(asked.contains(folder + "map.bin"));
+        EXPECT_FALSE(asked.contains(folder + "map.txt"));
+        EXPECT_TRUE(asked.contains(folder + "main.src"));
+        EXPECT_TRUE(zorl::ScriptsLoaded);
+        EXPECT_TRUE(MissionLoaded);
+        EXPECT_EQ(zorl::ScriptMission(), c.name);
+        EXPECT_EQ(MissionSpeechPack, platform::FoldLower(c.name));
+        ASSERT_NE(world::HintTexts, nullptr);
+        EXPECT_GT(world::HintTexts->Count(), 0);
+        EXPECT_EQ(ObjectsByKindAndSide(), c.objects);
+        EXPECT_EQ(world::BaseCount(), c.bases);
+        EXPECT_EQ(world::AreaCount(), c.areas);
+        const std::vector<uint8_t> fromBinary = WrittenState();
+
+        // The text map the binary one was made from gives the same world.
+        FreshWorld();
+        LoadGameStateFile("Missions\\" + std::string(c.name) + "\\", "map.txt", GsMode::Text, GsFileKind::MissionMap);
+        EXPECT_EQ(WrittenState(), fromBinary);
+
+        // And so does a second start of the mission.
+        Start(c.name);
+        EXPECT_EQ(WrittenState(), fromBinary);
+    }
+}
+
+TEST_F(DefaultMissionsTest, OutpostHoldsWhatItsMapSays) {
+    Start("Outpost");
+
+    // The drivers are in their vehicles, the guards in their bunkers, off the map.
+    for (const auto& [vehicleName, driverName] : {std::pair{"jeep", "Joe Wheeler"}, std::pair{"truck", "Oleg Dron"}}) {
+        SCOPED_TRACE(vehicleName);
+        auto* vehicle = world::As<world::tvehicle>(ObjectCalled(vehicleName));
+        ASSERT_NE(vehicle, nullptr);
+        ASSERT_TRUE(vehicle->driver);
+        EXPECT_EQ(std::string_view(vehicle->driver->name), driverName);
+        EXPECT_EQ(vehicle->driver->container.get(), vehicle);
+        EXPECT_FALSE(vehicle->driver->placed);
+    }
+    for (const auto& [bunkerName, guardName] :
+         {std::pair{"bunker1", "Kit Stone"}, std::pair{"bunker2", "Nina Belova"}}) {
+        SCOPED_TRACE(bunkerName);
+        auto* bunker = world::As<world::tbuilding>(ObjectCalled(bunkerName));
+        ASSERT_NE(bunker, nullptr);
+        ASSERT_EQ(bunker->occupantCount, 1);
+        EXPECT_EQ(std::string_view(bunker->occupants[1]->name), guardName);
+        EXPECT_EQ(bunker->occupants[1]->container.get(), bunker);
+    }
+
+    // Each depot founds its side's base, whose pool holds the map's materials.
+    struct BaseCase {
+        int32_t base;
+        const char* depot;
+        int32_t side, cans, oil;
+    };
+    for (const BaseCase& b : {BaseCase{1, "depot1", 1, 120, 0}, BaseCase{2, "depot2", 2, 90, 20}}) {
+        SCOPED_TRACE(b.depot);
+        const world::BaseRecord* base = world::BaseAt(b.base);
+        ASSERT_NE(base, nullptr);
+        EXPECT_EQ(base->side, b.side);
+        EXPECT_EQ(base->depot.get(), ObjectCalled(b.depot));
+        const world::ResourcePool* pool = world::PoolOfBase(b.base);
+        ASSERT_NE(pool, nullptr);
+        EXPECT_EQ(pool->cans, b.cans);
+        EXPECT_EQ(pool->oil, b.oil);
+    }
+
+    // The crossing covers four columns of three rows from (14, 7), and nothing beside them.
+    const world::tarea* crossing = world::AreaAt(1);
+    ASSERT_NE(crossing, nullptr);
+    EXPECT_EQ(crossing->name, "crossing");
+    for (int32_t y = 6; y <= 10; ++y) {
+        for (int32_t x = 13; x <= 18; ++x) {
+            EXPECT_EQ(crossing->hexes.Holds(x, y), x >= 14 && x <= 17 && y >= 7 && y <= 9) << x << "," << y;
+        }
+    }
+
+    // The defeat line of its texts.
+    ASSERT_NE(zorl::MissionTexts, nullptr);
+    bool defeatLine = false;
+    for (int32_t i = 0; i < zorl::MissionTexts->Count(); ++i) {
+        defeatLine = defeatLine || zorl::MissionTexts->Get(i).starts_with(u"| outpost_lost");
+    }
+    EXPECT_TRUE(defeatLine);
+}
+
+}  // namespace
+}  // namespace flow
