@@ -2,6 +2,8 @@
 // file carries (bases, markers, battle flags, areas, seeing places, 300 delayed effects, objectives, statistics of
 // every side). BM_WriteGameState and BM_LoadGameStateFile report the time of one write and of one load, in
 // milliseconds, for the text form (0) and the binary form (1). The load reads into a world emptied before each run.
+// BM_WorldStateHash reports one hash of the same world, the one a tick takes, in microseconds: of the world's table
+// alone (0) and of the world's and the rules' tables (1), as WorldStateHash takes it.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -10,6 +12,7 @@
 #include <string>
 
 #include "core/random_streams.h"
+#include "core/state_table.h"
 #include "core/text_sources.h"
 #include "gameflow/game_state_file.h"
 #include "platform/file_io.h"
@@ -26,6 +29,7 @@
 #include "world/map_preparation.h"
 #include "world/object_creation.h"
 #include "world/seeing_places.h"
+#include "world/state_cells.h"
 #include "world/stats_history.h"
 #include "world/world_reset.h"
 
@@ -131,5 +135,21 @@ void BM_LoadGameStateFile(benchmark::State& state) {
 }
 
 BENCHMARK(BM_LoadGameStateFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_WorldStateHash(benchmark::State& state) {
+    TheBenchFolder();
+    FillBenchState();
+    for (auto _ : state) {
+        if (state.range(0) == 0) {
+            core::StateHasher hasher;
+            core::HashCells(hasher, world::WorldStateCells());
+            benchmark::DoNotOptimize(hasher.Value());
+        } else {
+            benchmark::DoNotOptimize(world::WorldStateHash());
+        }
+    }
+}
+
+BENCHMARK(BM_WorldStateHash)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
