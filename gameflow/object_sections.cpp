@@ -158,7 +158,12 @@ bool ReadDefinitionItem(GsReader& r, uint8_t k, DefinitionValues& d) {
             h.skillsAreExperience = true;
             break;
         case kw::AGGRESSIVITY: h.aggressivity = r.ReadInt(); break;
-        case kw::SPEAKER: h.speaker = r.ReadChar(); break;
+        case kw::SPEAKER: {
+            // An empty letter is a human without a speaker (the writer's form of letter 0).
+            const std::string letter = r.ReadString();
+            h.speaker = letter.empty() ? '\0' : letter[0];
+            break;
+        }
         case kw::VOICE: d.voice = r.ReadInt(); break;
         case kw::CRAWL: h.crawl = true; break;
         case kw::RANDOM_SEED: h.faceSeed = r.ReadInt(); break;
@@ -316,8 +321,9 @@ void WriteHumanDefinition(GsWriteContext& c, const tclovek& h) {
     w.NewLine();
     WriteIntItem(w, kw::FACE, h.faceIndex);
     if (h.aggressivity != 0) WriteIntItem(w, kw::AGGRESSIVITY, h.aggressivity);
+    // No speaker is an empty letter: a NUL character would end a text file there.
     w.WriteKeyword(kw::SPEAKER);
-    w.WriteString(std::string(1, h.speaker));
+    w.WriteString(h.speaker == '\0' ? std::string() : std::string(1, h.speaker));
     w.NewLine();
     if (h.voice != 0) WriteIntItem(w, kw::VOICE, h.voice);
     if (h.crawl) w.WriteKeywordLine(kw::CRAWL);

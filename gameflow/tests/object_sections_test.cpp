@@ -312,6 +312,28 @@ TEST_F(ObjectSectionTest, WrittenReadIntoAClearedWorldAndWrittenAgainIsTheSameFi
     }
 }
 
+TEST_F(ObjectSectionTest, AHumanWithoutASpeakerKeepsNoneAndTheRestOfTheFile) {
+    for (GsMode form : UnitFileForms) {
+        SCOPED_TRACE(UnitFormName(form));
+        ForgetEverything();
+        MakeFlatMap(10, 8);
+        world::thumancreate h = SoldierRecord();
+        h.speaker = '\0';
+        MakeHuman(h);
+        MakeCrate(5, 5, 4, 2, world::Material::Cans);
+        MakeFolder("first");
+        MakeFolder("second");
+        WriteGameState("first/", FileOf(form), form);
+        ForgetEverything();
+        Load("first/" + FileOf(form), form, GsFileKind::SavedGame);
+        ASSERT_NE(world::As<tclovek>(ObjectAt(1)), nullptr);
+        EXPECT_EQ(world::As<tclovek>(ObjectAt(1))->speaker, '\0');
+        EXPECT_NE(world::As<tcrate>(ObjectAt(5)), nullptr);  // written after the human
+        WriteGameState("second/", FileOf(form), form);
+        EXPECT_EQ(FileBytes("second/" + FileOf(form)), FileBytes("first/" + FileOf(form)));
+    }
+}
+
 TEST_F(ObjectSectionTest, TheTextOfAnUnplacedHumanWithoutIdentifierAndACrate) {
     world::thumancreate h = SoldierRecord();
     h.placed = false;
