@@ -67,20 +67,23 @@ protected:
         zorl::InstallScriptTables();
     }
     void TearDown() override {
-        UnlinkMissionSpeechPack();
         zorl::ResetScriptRuntime();
         zorl::ResetScriptHooks();
         zorl::ZORL_forget_sources();
         engine::FreeColorProfiles();
-        FreshWorld();
+        UnlinkMissionSpeechPack();
+        world::ResetWorldState();
+        core::ResetCells(FlowStateCells());
         core::ResetDataSetup();
         core::ResetSettingsTrees();
         platform::ResetRegistry();
         platform::SetProgramFolder("");
     }
 
-    // The world before a start: fresh state, the rules of the game pack, the same seeds.
+    // The world before a start: the end of the game before (which unlinks its speech pack), fresh state, the rules
+    // of the game pack, the same seeds.
     static void FreshWorld() {
+        UnlinkMissionSpeechPack();
         world::ResetWorldState();
         core::ResetCells(FlowStateCells());
         world::LoadGameRules();
@@ -164,6 +167,8 @@ TEST_F(DefaultMissionsTest, EachMissionStartsFromItsBinaryMapAsItsTextMapReads) 
         EXPECT_TRUE(MissionLoaded);
         EXPECT_EQ(zorl::ScriptMission(), c.name);
         EXPECT_EQ(MissionSpeechPack, platform::FoldLower(c.name));
+        ASSERT_EQ(core::GamePak().Links().size(), 1u);
+        EXPECT_EQ(core::GamePak().Links()[0].name, MissionSpeechPack);
         ASSERT_NE(world::HintTexts, nullptr);
         EXPECT_GT(world::HintTexts->Count(), 0);
         EXPECT_EQ(ObjectsByKindAndSide(), c.objects);
