@@ -7,10 +7,12 @@
 //       On a compile or link error the message is printed as the game words it, nothing is written and the exit
 //       code is 1.
 //
-//   zorlc run [--rules TREE] FOLDER [--ticks N] [ENTRY ...]
+//   zorlc run [--rules TREE] [--ticks N] FOLDER [ENTRY ...]
 //       Compiles the same way without writing anything, then runs the per-tick script step once per tick from tick
 //       0, on an empty world, for at most N ticks (1000 by default; it stops early once nothing is left that could
 //       run). Every DebugLog line and fault report goes to standard output as "tick: line".
+//
+// The options may stand anywhere after "run"; --help prints the usage.
 //
 // A folder holding a map ("map.txt" or "map.bin") is refused without --rules: the map's unit identifiers and area
 // names become numbers in the scripts, and an image compiled without them would differ from the game's own. With
@@ -52,14 +54,15 @@ namespace fs = std::filesystem;
 
 constexpr int32_t DefaultTicks = 1000;
 
-int Usage() {
-    std::fprintf(stderr,
+int Usage(FILE* to) {
+    std::fprintf(to,
                  "usage: zorlc [--rules TREE] FOLDER [ENTRY ...]\n"
-                 "       zorlc run [--rules TREE] FOLDER [--ticks N] [ENTRY ...]\n"
+                 "       zorlc run [--rules TREE] [--ticks N] FOLDER [ENTRY ...]\n"
                  "ENTRY is +name (compiled) or -name (skipped); without entries every .src file of FOLDER is "
                  "compiled.\n"
-                 "--rules TREE compiles a folder holding a map against that map, loaded with the rules of TREE.\n");
-    return 1;
+                 "--rules TREE compiles a folder holding a map against that map, loaded with the rules of TREE.\n"
+                 "--ticks N    (run) runs the scripts for at most N ticks (1000).\n");
+    return to == stdout ? 0 : 1;
 }
 
 int Fail(const std::string& message) {
@@ -75,29 +78,34 @@ struct Job {
     std::vector<std::string> entries;
 };
 
-// Parses the command line; false after a message.
+// Parses the command line: "run" first, the options anywhere after it, then the folder and the entries in order.
+// False after a message (or the usage, asked for with --help).
 bool ParseArguments(const std::vector<std::string>& args, Job& job, int& exitCode) {
     size_t k = 0;
     if (k < args.size() && args[k] == "run") {
         job.run = true;
         ++k;
     }
-    if (k < args.size() && args[k] == "--rules") {
-        if (k + 1 >= args.size()) {
-            exitCode = Fail("--rules needs the folder of the rules' tree");
-            return false;
-        }
-        job.rules = args[k + 1];
-        k += 2;
-    }
-    if (k >= args.size()) {
-        exitCode = Usage();
-        return false;
-    }
-    job.folder = args[k++];
+    bool haveFolder = false;
     for (; k < args.size(); ++k) {
         const std::string& arg = args[k];
-        if (job.run && arg == "--ticks") {
+        if (arg == "--help") {
+            exitCode = Usage(stdout);
+            return false;
+        }
+        if (arg == "--rules") {
+            if (k + 1 >= args.size()) {
+                exitCode = Fail("--rules needs the folder of the rules' tree");
+                return false;
+            }
+            job.rules = args[++k];
+            continue;
+        }
+        if (arg == "--ticks") {
+            if (!job.run) {
+                exitCode = Fail("--ticks is an option of zorlc run");
+                return false;
+            }
             int32_t n = -1;
             const std::string value = k + 1 < args.size() ? args[++k] : "";
             auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), n);
@@ -106,6 +114,11 @@ bool ParseArguments(const std::vector<std::string>& args, Job& job, int& exitCod
                 return false;
             }
             job.ticks = n;
+            continue;
+        }
+        if (!haveFolder) {
+            job.folder = arg;
+            haveFolder = true;
             continue;
         }
         if (arg.size() < 2 || (arg[0] != '+' && arg[0] != '-')) {
@@ -118,6 +131,10 @@ bool ParseArguments(const std::vector<std::string>& args, Job& job, int& exitCod
             return false;
         }
         job.entries.push_back(arg);
+    }
+    if (!haveFolder) {
+        exitCode = Usage(stderr);
+        return false;
     }
     return true;
 }

@@ -147,5 +147,36 @@ TEST_F(ZorlcTest, RunPrintsWhatTheScriptsWriteTickByTick) {
     EXPECT_FALSE(Wrote());
 }
 
+TEST_F(ZorlcTest, OptionsStandAnywhereAfterRunAndHelpPrintsTheUsage) {
+    tree.Write("m/main.src", "starting DebugLog('start');\nevery 10 do begin DebugLog(1); enable; end;\n");
+    const std::string m = Folder();
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {{"run", "--ticks", "15", m}, 0, "0: \"start\"\n10: 1\n", ""},
+        {{"run", m, "--ticks", "15", "+main"}, 0, "0: \"start\"\n10: 1\n", ""},
+        {{m, "--ticks", "15"}, 1, "", "zorlc: --ticks is an option of zorlc run\n"},
+        {{"run", "--ticks", "15"}, 1, "", ""},  // no folder: the usage
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.front() + " " + c.args[1]);
+        const fixtures::ProgramRun run = Zorlc(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_EQ(run.out, c.out);
+        if (c.exitCode == 0 || !c.err.empty()) {
+            EXPECT_EQ(run.err, c.err);
+        } else {
+            EXPECT_TRUE(run.err.starts_with("usage: zorlc")) << run.err;
+        }
+    }
+    const fixtures::ProgramRun help = Zorlc({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.out.starts_with("usage: zorlc")) << help.out;
+    EXPECT_FALSE(Wrote());
+}
+
 }  // namespace
 }  // namespace zorl::testing
