@@ -145,9 +145,12 @@ void LinkMissionSpeechPack(std::string_view missionName) {
 
 }  // namespace
 
+std::string MissionMapTwinName(std::string_view mapName) {
+    return std::string(mapName.substr(0, mapName.find('.'))) + ".bin";
+}
+
 void LoadMissionMap(std::string_view folder, std::string_view mapName) {
-    // The binary twin: the name up to its first "." with ".bin".
-    const std::string twin = std::string(mapName.substr(0, mapName.find('.'))) + ".bin";
+    const std::string twin = MissionMapTwinName(mapName);
     if (core::GamePakHasEntry(std::string(folder) + twin)) {
         LoadGameStateFile(folder, twin, GsMode::Binary, GsFileKind::MissionMap);
     } else {

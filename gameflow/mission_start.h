@@ -63,8 +63,10 @@ void UnlinkMissionSpeechPack();
 // does not begin with SOURCE_CODES. A missing file raises "File not found: " + path.
 std::vector<std::string> ReadSourceList(std::string_view path);
 
-// Loads the mission map `mapName` of the folder (a name of the game pack ending in "\"): its binary twin, the name
-// up to its first "." with ".bin", when the pack holds it, else the named file in the text form.
+// The binary twin of a mission map: the name up to its first "." with ".bin" ("map.txt" gives "map.bin").
+std::string MissionMapTwinName(std::string_view mapName);
+// Loads the mission map `mapName` of the folder (a name of the game pack ending in "\"): its binary twin when the
+// pack holds it, else the named file in the text form.
 void LoadMissionMap(std::string_view folder, std::string_view mapName);
 
 // Reads the description of the mission: remembers the mission name (zorl::SetScriptMission), links its speech pack

@@ -40,6 +40,7 @@
 #include "gameflow/gsformat/gs_writer.h"
 #include "gameflow/main_definitions.h"
 #include "gameflow/map_sections.h"
+#include "gameflow/mission_start.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "world/game_state.h"
@@ -303,7 +304,7 @@ int Bin(const std::vector<std::string>& args) {
     if (!mapName) return Fail(description.string() + " names no MAP");
     if (!platform::IsSafeDataName(*mapName) || mapName->find_first_of("/\\") != std::string::npos)
         return Fail(description.string() + ": '" + *mapName + "' is not a file of the mission folder");
-    const std::string binName = mapName->substr(0, mapName->find('.')) + ".bin";
+    const std::string binName = flow::MissionMapTwinName(*mapName);
 
     // The mission's files are read from its folder, everything else from the tree.
     const std::string missionFolder = FolderName(mission);
