@@ -88,18 +88,11 @@ protected:
         }
         return text;
     }
-    static std::vector<int32_t> Vision() {
-        std::vector<int32_t> all;
-        ForEachHex([&](int32_t x, int32_t y) {
-            for (int32_t v : MapCell(x, y).vision) all.push_back(v);
-        });
-        return all;
-    }
     // The counters left by the operations equal those a recount from scratch gives.
     static void ExpectVisionAsRecounted() {
-        const std::vector<int32_t> before = Vision();
+        const std::vector<int32_t> before = VisionCounters();
         RecomputeVision();
-        EXPECT_TRUE(before == Vision());
+        EXPECT_TRUE(before == VisionCounters());
     }
     static bool HasEvent(int32_t side, int32_t kind, int32_t value) {
         const StatsSample& sample = StatsHistory[static_cast<size_t>(side)]->back();

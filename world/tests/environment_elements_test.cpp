@@ -65,14 +65,6 @@ protected:
         return h;
     }
 
-    // Every vision counter of the map, row by row.
-    std::vector<int32_t> Counters() {
-        std::vector<int32_t> all;
-        ForEachHex([&all](int32_t x, int32_t y) {
-            for (int32_t v : MapCell(x, y).vision) all.push_back(v);
-        });
-        return all;
-    }
     // The movement data of every hex: walk flags, ground value and move indexes.
     std::vector<int32_t> MovementData() {
         std::vector<int32_t> all;
@@ -221,10 +213,10 @@ TEST_F(EnvironmentElementsTest, DestroyingABreakableElementOpensTheSightAndTheWa
     EXPECT_GT(MapCell(9, 4).vision[1], behindForViewer);
     EXPECT_GT(MapCell(11, 4).vision[2], behindForCamera);
 
-    const std::vector<int32_t> counters = Counters();
+    const std::vector<int32_t> counters = VisionCounters();
     const std::vector<int32_t> movement = MovementData();
     RecomputeVision();
-    EXPECT_EQ(counters, Counters()) << "as a recount from nothing gives";
+    EXPECT_EQ(counters, VisionCounters()) << "as a recount from nothing gives";
     RebuildWalkFlags();
     RebuildSlopeData();
     EXPECT_EQ(movement, MovementData()) << "as a rebuild of the whole map gives";
@@ -233,7 +225,7 @@ TEST_F(EnvironmentElementsTest, DestroyingABreakableElementOpensTheSightAndTheWa
 TEST_F(EnvironmentElementsTest, DestroyingLeavesElementsWithoutDestroyAndHexesWithoutElementsAlone) {
     tenvelement* boulder = Element(10, 4, 2);
     Viewer(13, 4, 6);
-    const std::vector<int32_t> counters = Counters();
+    const std::vector<int32_t> counters = VisionCounters();
     const std::vector<int32_t> movement = MovementData();
     hooks->ClearCalls();
     DestroyEnvironmentAt(10, 4);
@@ -241,7 +233,7 @@ TEST_F(EnvironmentElementsTest, DestroyingLeavesElementsWithoutDestroyAndHexesWi
     DestroyEnvironmentAt(-3, 40);
     EXPECT_EQ(MapCell(10, 4).element, boulder);
     EXPECT_EQ(EnvElementCount(), 1);
-    EXPECT_EQ(Counters(), counters);
+    EXPECT_EQ(VisionCounters(), counters);
     EXPECT_EQ(MovementData(), movement);
     EXPECT_TRUE(hooks->Calls().empty());
 }

@@ -57,13 +57,6 @@ protected:
         PlaceObjectOnMap(*h, true);
         return h;
     }
-    static std::vector<int32_t> Vision() {
-        std::vector<int32_t> all;
-        ForEachHex([&](int32_t x, int32_t y) {
-            for (int32_t v : MapCell(x, y).vision) all.push_back(v);
-        });
-        return all;
-    }
 
     decltype(Upgrades) savedUpgrades_{};
     int32_t savedCount_ = 0;
@@ -84,9 +77,9 @@ TEST_F(TechnologyUpgradesTest, ASightLevelReplacesTheSidesHumansSoThatTheCounter
         Research(1, SightTech);
         ApplyTechnologyUpgrades(SightTech, 1);
         EXPECT_EQ(h->sight, before + 4);
-        const std::vector<int32_t> after = Vision();
+        const std::vector<int32_t> after = VisionCounters();
         RecomputeVision();
-        EXPECT_EQ(after == Vision(), c.asRecounted);
+        EXPECT_EQ(after == VisionCounters(), c.asRecounted);
         // Away again, with the sight it has now.
         RemoveObjectFromMap(*h, true);
         ReleaseObjectRecord(h);
