@@ -145,6 +145,21 @@ void LinkMissionSpeechPack(std::string_view missionName) {
 
 }  // namespace
 
+std::optional<std::string> DescriptionMapName(std::vector<uint8_t> description) {
+    description.insert(description.begin(), ' ');  // so that a comment may open the text
+    core::tsoubor text;
+    core::OpenTextData(text, std::move(description));
+    for (std::string word = core::ReadToken(text); !core::IsEndMark(word) && word != "END_OF_MISSION";
+         word = core::ReadToken(text)) {
+        if (word == "MAP") {
+            std::string name = core::ReadToken(text);
+            if (core::IsEndMark(name)) break;
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
 std::string MissionMapTwinName(std::string_view mapName) {
     return std::string(mapName.substr(0, mapName.find('.'))) + ".bin";
 }

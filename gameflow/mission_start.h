@@ -26,7 +26,9 @@
 // before the file is opened. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,6 +64,10 @@ void UnlinkMissionSpeechPack();
 // The script source list of the file of the game pack: its entries, "+" + name or "-" + name; empty when the file
 // does not begin with SOURCE_CODES. A missing file raises "File not found: " + path.
 std::vector<std::string> ReadSourceList(std::string_view path);
+
+// The map a mission description names: the value of its first MAP before END_OF_MISSION, read from the text of
+// "description.txt" (a comment may open it); none when it names no map. For the tools that read a mission folder.
+std::optional<std::string> DescriptionMapName(std::vector<uint8_t> description);
 
 // The binary twin of a mission map: the name up to its first "." with ".bin" ("map.txt" gives "map.bin").
 std::string MissionMapTwinName(std::string_view mapName);

@@ -28,7 +28,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/keyword_reader.h"
 #include "core/pak.h"
 #include "core/random_streams.h"
 #include "core/state_table.h"
@@ -231,24 +230,6 @@ int New(const NewMap& map) {
 // ---------------------------------------------------------------------------------------------------------------
 // bin
 
-// The MAP of a mission description, or none when it names no map.
-std::optional<std::string> DescriptionMap(const fs::path& description) {
-    core::tsoubor text;
-    // A blank in front, so that a comment may open the description.
-    std::vector<uint8_t> bytes = platform::ReadFileBytes(description);
-    bytes.insert(bytes.begin(), ' ');
-    core::OpenTextData(text, std::move(bytes));
-    for (std::string word = core::ReadToken(text); !core::IsEndMark(word); word = core::ReadToken(text)) {
-        if (word == "END_OF_MISSION") break;
-        if (word == "MAP") {
-            const std::string name = core::ReadToken(text);
-            if (core::IsEndMark(name)) break;
-            return name;
-        }
-    }
-    return std::nullopt;
-}
-
 // The world as a start leaves it before its map is read: fresh state, the same seeds, the rules of the tree.
 void FreshWorld() {
     world::ResetWorldState();
@@ -300,7 +281,7 @@ int Bin(const std::vector<std::string>& args) {
     if (!fs::is_directory(mission, ec)) return Fail("no such folder: " + mission.string());
     const fs::path description = mission / "description.txt";
     if (!fs::is_regular_file(description, ec)) return Fail("no description.txt in " + mission.string());
-    const std::optional<std::string> mapName = DescriptionMap(description);
+    const std::optional<std::string> mapName = flow::DescriptionMapName(platform::ReadFileBytes(description));
     if (!mapName) return Fail(description.string() + " names no MAP");
     if (!platform::IsSafeDataName(*mapName) || mapName->find_first_of("/\\") != std::string::npos)
         return Fail(description.string() + ": '" + *mapName + "' is not a file of the mission folder");

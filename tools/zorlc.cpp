@@ -28,7 +28,6 @@
 #include <vector>
 
 #include "core/file_list.h"
-#include "core/keyword_reader.h"
 #include "core/pak.h"
 #include "core/text_sources.h"
 #include "gameflow/game_state_file.h"
@@ -157,18 +156,7 @@ bool ScriptsIdle() {
 std::string MissionMapName(const fs::path& folder) {
     std::error_code ec;
     if (!fs::is_regular_file(folder / "description.txt", ec)) return "map.txt";
-    core::tsoubor text;
-    std::vector<uint8_t> bytes = platform::ReadFileBytes(folder / "description.txt");
-    bytes.insert(bytes.begin(), ' ');  // so that a comment may open the description
-    core::OpenTextData(text, std::move(bytes));
-    for (std::string word = core::ReadToken(text); !core::IsEndMark(word) && word != "END_OF_MISSION";
-         word = core::ReadToken(text)) {
-        if (word == "MAP") {
-            const std::string name = core::ReadToken(text);
-            if (!core::IsEndMark(name)) return name;
-        }
-    }
-    return "map.txt";
+    return flow::DescriptionMapName(platform::ReadFileBytes(folder / "description.txt")).value_or("map.txt");
 }
 
 // Reads the rules of the tree and loads the folder's map as a mission start does; the files of the folder come from
