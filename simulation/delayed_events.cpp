@@ -26,6 +26,12 @@ DelayedEvent* AddDelayedEvent(int32_t due, uint8_t kind, world::tmapobject* sour
     return DelayedEventList.get();
 }
 
+DelayedEvent* ScheduleObjectEvent(int32_t due, uint8_t kind, world::tmapobject* source,
+                                  const std::array<int32_t, 3>& damage, int32_t x, int32_t y, uint8_t spread) {
+    return AddDelayedEvent(due, kind, source, damage, x, y, spread, source ? source->id : -1,
+                           source ? source->side : -1);
+}
+
 void ClearDelayedEvents() {
     std::unique_ptr<DelayedEvent> head = std::move(DelayedEventList);
     while (head) head = std::move(head->next);

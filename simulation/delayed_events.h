@@ -1,6 +1,6 @@
 // The delayed effects: everything that happens some ticks after its cause (impacts of shots in flight, area effects,
 // contaminations, time-lapse fields) waits in one list. New entries go in at the head, so within a tick the newest
-// runs first. The tick pass that runs them belongs with the effects; here is the list and its entry.
+// runs first. Here are the list, its entry and the tick pass that runs it.
 //
 // Also here: the two values of the per-tick path search that the game state keeps (the budget of the tick and the
 // index the per-object pass starts from). Main thread only.
@@ -39,6 +39,14 @@ extern std::unique_ptr<DelayedEvent> DelayedEventList;
 DelayedEvent* AddDelayedEvent(int32_t due, uint8_t kind, world::tmapobject* source,
                               const std::array<int32_t, 3>& damage, int32_t x, int32_t y, uint8_t spread,
                               int32_t sourceId, int32_t sourceSide);
+
+// AddDelayedEvent with the source's object number and side (-1 and -1 without a source). `due` is stored as it is:
+// an absolute tick, or the countdown of a continuous kind.
+DelayedEvent* ScheduleObjectEvent(int32_t due, uint8_t kind, world::tmapobject* source,
+                                  const std::array<int32_t, 3>& damage, int32_t x, int32_t y, uint8_t spread);
+
+// Runs the list once per game tick.
+void DelayedEventsTick();
 
 // Frees every entry. The list is freed entry by entry, so a long one does not recurse deeply.
 void ClearDelayedEvents();

@@ -40,4 +40,8 @@ std::span<const core::StateCell> SimulationStateCells() {
     return simulationCells;
 }
 
+void ResetSimulationState() {
+    core::ResetCells(SimulationStateCells());
+}
+
 }  // namespace sim

@@ -10,4 +10,8 @@ namespace sim {
 
 std::span<const core::StateCell> SimulationStateCells();
 
+// Every cell of the table back to its start value, as a new game begins. The scratch of a search or a pass (the
+// search record, the automatic choice) is not game state and stays as it is.
+void ResetSimulationState();
+
 }  // namespace sim

@@ -1,14 +1,15 @@
-// The world's calls of the sprite loaders, for the game to install with world::SetWorldHooks; every other call keeps
-// the world's neutral default.
+// The world's calls up into the running game. Every member forwards to the function that builds it; the calls
+// whose function is not built yet keep the world's neutral default.
 #pragma once
 
 #include "engine/assets/object_sprites.h"
 #include "world/world_hooks.h"
 
-namespace engine {
+namespace wiring {
 
-class AssetWorldHooks : public world::WorldHooks {
+class GameWorldHooks final : public world::WorldHooks {
 public:
+    // ---- Sprite loading: the asset tables need no display and load in every mode.
     void LoadHumanSprites(world::tclovek& human) override { engine::LoadHumanSprites(human); }
     void LoadVehicleSprites(world::tvehicle& vehicle) override { engine::LoadVehicleSprites(vehicle); }
     void LoadBuildingSpriteSets(world::tbuilding& building) override { engine::LoadBuildingSpriteSets(building); }
@@ -17,4 +18,4 @@ public:
     void LoadEnvironmentSprites(world::tenvelement& element) override { engine::LoadEnvironmentSprites(element); }
 };
 
-}  // namespace engine
+}  // namespace wiring

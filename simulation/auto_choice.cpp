@@ -1,0 +1,13 @@
+#include "simulation/auto_choice.h"
+
+namespace sim {
+
+char AutoChoiceLetter = ' ';
+world::ObjectRef AutoChoiceObject;
+int32_t AutoChoiceValue = 1000;
+int32_t AutoAttackCost = 1000;
+world::ObjectRef AutoAttackObject;
+int32_t WorkRadius = 0;
+int32_t AttackRadius = 0;
+
+}  // namespace sim

@@ -1,0 +1,116 @@
+// The functions of the simulation that are not built yet, each with its neutral answer: it does nothing, reports
+// false or finds nothing. The change that builds one takes it out of here.
+#include "simulation/activity_starters.h"
+#include "simulation/auto_choice.h"
+#include "simulation/cargo_goals.h"
+#include "simulation/cargo_unloading.h"
+#include "simulation/charges.h"
+#include "simulation/class_change.h"
+#include "simulation/damage.h"
+#include "simulation/delayed_events.h"
+#include "simulation/explosions.h"
+#include "simulation/fire_ticks.h"
+#include "simulation/firing_positions.h"
+#include "simulation/idle_behaviour.h"
+#include "simulation/lives_tick.h"
+#include "simulation/make_way_asks.h"
+#include "simulation/orders_in_buildings.h"
+#include "simulation/shots.h"
+#include "simulation/unit_operations.h"
+#include "simulation/weapon_reach.h"
+#include "simulation/wild_creatures.h"
+#include "simulation/work_steps.h"
+#include "simulation/world_tick.h"
+
+namespace sim {
+
+// ---- Weapons and effects
+void ChooseTarget(world::tmapobject&, bool) {}
+bool CanFireAt(world::tmapobject*, world::tmapobject*) {
+    return false;
+}
+bool CanFireAtHex(world::tmapobject*, int32_t, int32_t) {
+    return false;
+}
+void HumanFireTick(world::tclovek&) {}
+void VehicleFireTick(world::tvehicle&) {}
+void BuildingTick(world::tbuilding&) {}
+void BehemothFireTick(world::tvehicle&, bool) {}
+void FireShot(world::tmapobject&, world::tmapobject*, int32_t, int32_t, bool, uint8_t) {}
+void ScheduleExplosion(int32_t, uint8_t, world::tmapobject*, const std::array<int32_t, 3>&, int32_t, int32_t, uint8_t) {
+}
+void DamageObject(world::tmapobject&, int32_t, int32_t, bool) {}
+void ExplosionDamage(world::tmapobject*, int32_t, int32_t) {}
+void DelayedEventsTick() {}
+void ChargesTick() {}
+void LivesTick() {}
+void CorpseTick() {}
+
+// ---- Work and behaviour
+void HealStep(world::tclovek&, world::tmapobject&) {}
+void RepairVehicleStep(world::tclovek&, world::tmapobject&) {}
+void ConstructionStep(world::tmapobject&, world::tbuilding&) {}
+void RepairBuildingStep(world::tmapobject&, world::tbuilding*) {}
+void ResearchStep(world::tclovek&, world::tbuilding&) {}
+void ProductionStep(world::tclovek&, world::tbuilding&, bool) {}
+void GarrisonStep(world::tclovek&, world::tbuilding&) {}
+void IdleBehaviour(world::tmapobject&) {}
+void KindOrderAction(world::tmapobject&) {}
+bool TigerIdle(world::tclovek&, int32_t, bool) {
+    return false;
+}
+bool CreatureIdle(world::tclovek&, int32_t, bool) {
+    return false;
+}
+void StartHealing(world::tmapobject&, world::tmapobject&) {}
+void StartVehicleRepair(world::tmapobject&, world::tvehicle&) {}
+void StartBuildingRepair(world::tmapobject&, world::tbuilding&) {}
+void StartConstruction(world::tmapobject&, world::tbuilding&) {}
+void StartTakeOver(world::tmapobject&, world::tbuilding&) {}
+void StartLink(world::tmapobject&, world::tmapobject&) {}
+void StartAttack(world::tmapobject&, world::tmapobject&) {}
+bool StartAimAtHex(world::tmapobject&, int32_t, int32_t) {
+    return false;
+}
+void UnloadCarried(world::tclovek&, world::tbuilding&) {}
+void UnloadVehicleCargo(world::tvehicle&, world::tbuilding&) {}
+void MakeWayAlongPlan(world::tmapobject&) {}
+void ClearExitLanes(world::tmapobject&, int32_t) {}
+void ClearBuildingSite(world::tmapobject&, const world::tbuildingcreate&) {}
+
+// ---- Goals
+void ChooseHumanTarget(tpathsearch&, world::tclovek&) {}
+void ChooseVehicleTarget(tpathsearch&, world::tvehicle&, bool) {}
+void PaintCargoGoals(tpathsearch&, world::tmapobject&, world::tcrate*, bool, bool, uint8_t, int32_t, int32_t) {}
+world::tcrate* ChooseCrate(tpathsearch&, world::tmapobject&, world::tcrate*, int32_t, bool, uint8_t, int32_t, int32_t) {
+    return nullptr;
+}
+bool PaintCrateGoal(tpathsearch&, world::tmapobject&, world::tcrate&, int32_t) {
+    return false;
+}
+void PaintDepotGoal(tpathsearch&, world::tmapobject&, world::tbuilding&) {}
+world::tbuilding* ChooseDepot(tpathsearch&, world::tmapobject&, world::tbuilding*) {
+    return nullptr;
+}
+void PaintFiringPositions(tpathsearch&, world::tclovek&, int32_t, int32_t, int32_t, world::tmapobject*) {}
+void PaintFiringPositions(tpathsearch&, world::tvehicle&, int32_t, int32_t, int32_t, world::tmapobject*) {}
+
+// ---- Humans in buildings, class change, wild creatures
+void ExecuteOrderInBuilding(world::tclovek&) {}
+void ChangeUnitClass(world::tclovek&, int32_t) {}
+void WildApemanTick(world::tclovek&) {}
+void WildMastodonTick(world::tvehicle&) {}
+void WildTigerTick(world::tclovek&) {}
+void WildBirdTick(world::tclovek&) {}
+world::tmapobject* FindTameTarget(world::tmapobject&, world::tmapobject*) {
+    return nullptr;
+}
+
+// ---- The tick and unit operations
+void RunTickCommands() {}
+void WorldTick() {}
+bool TeleportObject(world::tmapobject*, int32_t, int32_t, int32_t) {
+    return false;
+}
+
+}  // namespace sim

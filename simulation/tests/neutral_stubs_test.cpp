@@ -1,0 +1,48 @@
+// The neutral answers of the simulation's functions that are not built yet: nothing can be fired at, no idle
+// routine runs, no aim is taken, nothing is tamed and no teleport succeeds; the automatic choice starts empty.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "simulation/activity_starters.h"
+#include "simulation/auto_choice.h"
+#include "simulation/idle_behaviour.h"
+#include "simulation/unit_operations.h"
+#include "simulation/weapon_reach.h"
+#include "simulation/wild_creatures.h"
+#include "tests/fixtures/world_state.h"
+
+namespace sim {
+namespace {
+
+class NeutralStubsTest : public fixtures::WorldTest {};
+
+TEST_F(NeutralStubsTest, TheirAnswersAreNeutral) {
+    MakeFlatMap(12, 12);
+    world::tclovek* soldier = Put<world::tclovek>(1, 1, 3, 3);
+    world::tclovek* enemy = Put<world::tclovek>(2, 2, 4, 3);
+    world::tclovek* apeman = Put<world::tclovek>(3, 0, 6, 6);
+    soldier->shotKind = 1;
+    soldier->maxRange = 5;
+
+    struct Case {
+        const char* stub;
+        std::function<bool()> neutral;
+    };
+    const Case cases[] = {
+        {"CanFireAt", [&] { return !CanFireAt(soldier, enemy); }},
+        {"CanFireAtHex", [&] { return !CanFireAtHex(soldier, enemy->x, enemy->y); }},
+        {"TigerIdle", [&] { return !TigerIdle(*apeman, 100, true); }},
+        {"CreatureIdle", [&] { return !CreatureIdle(*apeman, 100, true); }},
+        {"StartAimAtHex", [&] { return !StartAimAtHex(*soldier, enemy->x, enemy->y); }},
+        {"FindTameTarget", [&] { return FindTameTarget(*soldier, apeman) == nullptr; }},
+        // A teleport that fails leaves the object where it was.
+        {"TeleportObject", [&] { return !TeleportObject(soldier, 8, 8, 5) && soldier->x == 3 && soldier->y == 3; }},
+        {"AutoChoiceLetter", [] { return AutoChoiceLetter == ' '; }},
+        {"AutoChoiceObject", [] { return AutoChoiceObject == nullptr; }},
+    };
+    for (const Case& c : cases) EXPECT_TRUE(c.neutral()) << c.stub;
+}
+
+}  // namespace
+}  // namespace sim

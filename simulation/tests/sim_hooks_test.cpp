@@ -1,0 +1,123 @@
+// The simulation's hooks: every member reaches the hooks installed, and SetSimHooks(nullptr) or the end of the guard
+// brings back the neutral default, which does nothing and answers none or 0.
+#include "simulation/sim_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/scoped_hook.h"
+
+namespace sim {
+namespace {
+
+// Records the name of each member called; its answers are never the neutral ones.
+class RecordingSimHooks final : public SimHooks {
+public:
+    std::vector<std::string> calls;
+
+    void PlayDetectionSound(int32_t) override { calls.push_back("PlayDetectionSound"); }
+    void PlayCreatureSound(world::tmapobject&, int32_t) override { calls.push_back("PlayCreatureSound"); }
+    void PlaySpecialSound(world::tmapobject&, int32_t) override { calls.push_back("PlaySpecialSound"); }
+    void PlayVehicleEngineSound(world::tvehicle&) override { calls.push_back("PlayVehicleEngineSound"); }
+    void StopVehicleEngineSound(world::tvehicle&) override { calls.push_back("StopVehicleEngineSound"); }
+    void SetSmokeLevel(world::tmapobject&, int32_t) override { calls.push_back("SetSmokeLevel"); }
+    void SmokeTick(world::tmapobject&) override { calls.push_back("SmokeTick"); }
+    void AddMaterializationEffect(int32_t, int32_t, int32_t) override { calls.push_back("AddMaterializationEffect"); }
+    void AddWarpEffect(int32_t, int32_t, int32_t) override { calls.push_back("AddWarpEffect"); }
+    void AddExplosion(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {
+        calls.push_back("AddExplosion");
+    }
+    void LaunchShot(world::tmapobject&, int32_t, int32_t, int32_t, int32_t, int32_t) override {
+        calls.push_back("LaunchShot");
+    }
+    void ResetGroundMarks(int32_t, int32_t) override { calls.push_back("ResetGroundMarks"); }
+    void UpdateFactoryChoices() override { calls.push_back("UpdateFactoryChoices"); }
+    void RequestPanelRefresh(Panel) override { calls.push_back("RequestPanelRefresh"); }
+    uint8_t McTaskKind(int32_t) override {
+        calls.push_back("McTaskKind");
+        return 2;
+    }
+    void McNoteBlockedUnit(int32_t, world::tmapobject&) override { calls.push_back("McNoteBlockedUnit"); }
+    void McOnBuildOrder(world::tmapobject&) override { calls.push_back("McOnBuildOrder"); }
+    void McOnVehicleConstructed(world::tvehicle&) override { calls.push_back("McOnVehicleConstructed"); }
+    void NetSendCommand(std::string_view) override { calls.push_back("NetSendCommand"); }
+    std::optional<TickCommand> NetTakeTickCommand() override {
+        calls.push_back("NetTakeTickCommand");
+        return TickCommand{"000000>M0001:0005 to:0010,0011 ", 1};
+    }
+};
+
+class SimHooksTest : public ::testing::Test {
+protected:
+    // Each member called once through CurrentSimHooks(), under its name.
+    struct Member {
+        const char* name;
+        std::function<void()> call;
+    };
+    std::vector<Member> Members() {
+        return {
+            {"PlayDetectionSound", [] { CurrentSimHooks().PlayDetectionSound(0); }},
+            {"PlayCreatureSound", [this] { CurrentSimHooks().PlayCreatureSound(human, 1); }},
+            {"PlaySpecialSound", [this] { CurrentSimHooks().PlaySpecialSound(human, 3); }},
+            {"PlayVehicleEngineSound", [this] { CurrentSimHooks().PlayVehicleEngineSound(vehicle); }},
+            {"StopVehicleEngineSound", [this] { CurrentSimHooks().StopVehicleEngineSound(vehicle); }},
+            {"SetSmokeLevel", [this] { CurrentSimHooks().SetSmokeLevel(vehicle, 2); }},
+            {"SmokeTick", [this] { CurrentSimHooks().SmokeTick(vehicle); }},
+            {"AddMaterializationEffect", [] { CurrentSimHooks().AddMaterializationEffect(4, 5, 6); }},
+            {"AddWarpEffect", [] { CurrentSimHooks().AddWarpEffect(4, 5, 1); }},
+            {"AddExplosion", [] { CurrentSimHooks().AddExplosion(4, 5, 6, 5, 1, 0, 0); }},
+            {"LaunchShot", [this] { CurrentSimHooks().LaunchShot(vehicle, 8, 4, 5, 6, -1); }},
+            {"ResetGroundMarks", [] { CurrentSimHooks().ResetGroundMarks(8, 10); }},
+            {"UpdateFactoryChoices", [] { CurrentSimHooks().UpdateFactoryChoices(); }},
+            {"RequestPanelRefresh", [] { CurrentSimHooks().RequestPanelRefresh(Panel::Research); }},
+            {"McTaskKind", [] { CurrentSimHooks().McTaskKind(0x105); }},
+            {"McNoteBlockedUnit", [this] { CurrentSimHooks().McNoteBlockedUnit(0x105, human); }},
+            {"McOnBuildOrder", [this] { CurrentSimHooks().McOnBuildOrder(human); }},
+            {"McOnVehicleConstructed", [this] { CurrentSimHooks().McOnVehicleConstructed(vehicle); }},
+            {"NetSendCommand", [] { CurrentSimHooks().NetSendCommand("000012>S0001:0005 "); }},
+            {"NetTakeTickCommand", [] { CurrentSimHooks().NetTakeTickCommand(); }},
+        };
+    }
+
+    // Every member of the default does nothing: none of them reaches the fake.
+    void ExpectTheDefault() {
+        fake.calls.clear();
+        for (const Member& m : Members()) m.call();
+        EXPECT_TRUE(fake.calls.empty()) << fake.calls.front();
+        EXPECT_EQ(CurrentSimHooks().McTaskKind(0x105), 0);
+        EXPECT_EQ(CurrentSimHooks().NetTakeTickCommand(), std::nullopt);
+    }
+
+    RecordingSimHooks fake;
+    world::tclovek human;
+    world::tvehicle vehicle;
+};
+
+TEST_F(SimHooksTest, EveryMemberReachesTheInstalledHooksUntilTheGuardEnds) {
+    {
+        platform::ScopedDevice<SimHooks> guard(&CurrentSimHooks, &SetSimHooks, &fake);
+        for (const Member& m : Members()) {
+            fake.calls.clear();
+            m.call();
+            EXPECT_EQ(fake.calls, std::vector<std::string>{m.name});
+        }
+        EXPECT_EQ(CurrentSimHooks().McTaskKind(0x105), 2);
+        const std::optional<TickCommand> command = CurrentSimHooks().NetTakeTickCommand();
+        ASSERT_TRUE(command);
+        EXPECT_EQ(command->player, 1);
+    }
+    ExpectTheDefault();
+}
+
+TEST_F(SimHooksTest, SettingNoHooksBringsBackTheDefault) {
+    SetSimHooks(&fake);
+    ASSERT_EQ(&CurrentSimHooks(), &fake);
+    SetSimHooks(nullptr);
+    ExpectTheDefault();
+}
+
+}  // namespace
+}  // namespace sim

@@ -1,0 +1,56 @@
+#include "wiring/install_game.h"
+
+#include <memory>
+
+#include "engine/assets/asset_loaders.h"
+#include "engine/redraw_rects.h"
+#include "platform/error.h"
+#include "script/wait_queries.h"
+#include "simulation/sim_hooks.h"
+#include "wiring/game_sim_hooks.h"
+#include "wiring/game_wait_queries.h"
+#include "wiring/game_world_hooks.h"
+#include "world/game_state.h"
+#include "world/world_hooks.h"
+
+namespace wiring {
+namespace {
+
+struct InstalledGame {
+    explicit InstalledGame(Mode mode) : waitQueries(mode) {}
+    GameWorldHooks worldHooks;
+    GameSimHooks simHooks;
+    GameWaitQueries waitQueries;
+};
+
+std::unique_ptr<InstalledGame> installedGame;
+
+}  // namespace
+
+void InstallGame(Mode mode) {
+    TREV_ASSERT(installedGame == nullptr, "InstallGame: the game is installed already");
+    engine::StartAssetTables();
+    installedGame = std::make_unique<InstalledGame>(mode);
+    world::SetWorldHooks(&installedGame->worldHooks);
+    sim::SetSimHooks(&installedGame->simHooks);
+    zorl::SetWaitQueries(&installedGame->waitQueries);
+    // The redraw rectangles follow the game view, which only a window has.
+    if (mode == Mode::Window) {
+        engine::SetViewGeometryHook([] {
+            const world::ViewState& v = world::ViewOrigin;
+            return engine::ViewGeometry{v.x, v.y, v.width2, v.height2};
+        });
+    }
+}
+
+void UninstallGame() {
+    if (installedGame == nullptr) return;
+    engine::SetViewGeometryHook({});
+    zorl::SetWaitQueries(nullptr);
+    sim::SetSimHooks(nullptr);
+    world::SetWorldHooks(nullptr);
+    installedGame.reset();
+    engine::FreeAssetTables();
+}
+
+}  // namespace wiring

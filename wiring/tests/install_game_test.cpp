@@ -1,0 +1,112 @@
+// The wiring of the running game: each mode installs the game's hooks of every subsystem, which reach the functions
+// behind them, and the uninstall puts every neutral default back.
+#include "wiring/install_game.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/edition.h"
+#include "core/text_sources.h"
+#include "engine/redraw_rects.h"
+#include "engine/sound_system.h"
+#include "platform/error.h"
+#include "platform/scoped_hook.h"
+#include "script/wait_queries.h"
+#include "simulation/sim_hooks.h"
+#include "tests/fixtures/pack_builder.h"
+#include "wiring/game_sim_hooks.h"
+#include "wiring/game_wait_queries.h"
+#include "wiring/game_world_hooks.h"
+#include "world/game_state.h"
+#include "world/rules_vehicles.h"
+#include "world/world_hooks.h"
+
+namespace wiring {
+namespace {
+
+class InstallGameTest : public fixtures::PakTest {
+protected:
+    void SetUp() override {
+        PakTest::SetUp();
+        savedVehicles = world::DefVehicles;
+        savedView = world::ViewOrigin;
+    }
+    void TearDown() override {
+        UninstallGame();
+        engine::EndSoundUnit();
+        world::DefVehicles = savedVehicles;
+        world::ViewOrigin = savedView;
+        PakTest::TearDown();
+    }
+
+    world::tdefvehicles savedVehicles;
+    world::ViewState savedView;
+};
+
+TEST_F(InstallGameTest, EachModeInstallsTheGameAndTheUninstallRestoresEveryDefault) {
+    // The sprites of weapon 4 are asked of the game pack by the asset loader.
+    core::ScopedEdition edition(core::EditionKind::Small);
+    world::DefVehicles.weapon[4].symbol = "am_gg";
+    std::vector<std::string> asked;
+    platform::ScopedHook reader(core::SetGamePakEntryReader, [&](std::string_view name) -> core::EntryBytes {
+        asked.emplace_back(name);
+        return std::nullopt;
+    });
+    auto loadedWeapon = [&] {
+        asked.clear();
+        world::CurrentWorldHooks().LoadWeaponSprites(4);
+        return std::find(asked.begin(), asked.end(), "vehicles_small\\am_gg.gmz") != asked.end();
+    };
+    // A sound that plays for a minute, with no device needed.
+    WritePack("Data2.TVP", fixtures::PackOf("a.txt", {'a'}));
+    engine::StartSoundUnit();
+    const int32_t sound = engine::SoundSystem().AddTimedId(60000);
+    world::ViewOrigin.x = 40;
+    world::ViewOrigin.y = 30;
+    world::ViewOrigin.width2 = 640;
+    world::ViewOrigin.height2 = 400;
+
+    world::WorldHooks* const neutralWorld = &world::CurrentWorldHooks();
+    sim::SimHooks* const neutralSim = &sim::CurrentSimHooks();
+    zorl::WaitQueries* const neutralWaits = &zorl::ScriptWaitQueries();
+    ASSERT_FALSE(zorl::ScriptWaitQueries().SoundPlaying(sound));
+    ASSERT_FALSE(loadedWeapon());
+
+    struct Case {
+        Mode mode;
+        const char* name;
+        bool soundPlaying;
+        bool viewFollowed;  // the redraw rectangles follow the game view
+    };
+    const Case cases[] = {{Mode::Window, "Window", true, true}, {Mode::Headless, "Headless", false, false}};
+    for (const Case& c : cases) {
+        InstallGame(c.mode);
+        EXPECT_NE(dynamic_cast<GameWorldHooks*>(&world::CurrentWorldHooks()), nullptr) << c.name;
+        EXPECT_NE(dynamic_cast<GameSimHooks*>(&sim::CurrentSimHooks()), nullptr) << c.name;
+        EXPECT_NE(dynamic_cast<GameWaitQueries*>(&zorl::ScriptWaitQueries()), nullptr) << c.name;
+        EXPECT_TRUE(loadedWeapon()) << c.name;
+        EXPECT_EQ(zorl::ScriptWaitQueries().SoundPlaying(sound), c.soundPlaying) << c.name;
+        const engine::ViewGeometry view = engine::CurrentViewGeometry();
+        EXPECT_EQ(view.x == 40 && view.y == 30 && view.width == 640 && view.height == 400, c.viewFollowed) << c.name;
+
+        UninstallGame();
+        EXPECT_EQ(&world::CurrentWorldHooks(), neutralWorld) << c.name;
+        EXPECT_EQ(&sim::CurrentSimHooks(), neutralSim) << c.name;
+        EXPECT_EQ(&zorl::ScriptWaitQueries(), neutralWaits) << c.name;
+        EXPECT_FALSE(loadedWeapon()) << c.name;
+        EXPECT_FALSE(zorl::ScriptWaitQueries().SoundPlaying(sound)) << c.name;
+        EXPECT_EQ(engine::CurrentViewGeometry().width, 0) << c.name;
+    }
+}
+
+TEST_F(InstallGameTest, InstallingTwiceIsAnAssertionFailure) {
+    InstallGame(Mode::Headless);
+    EXPECT_THROW(InstallGame(Mode::Window), platform::AssertionError);
+    EXPECT_NE(dynamic_cast<GameWaitQueries*>(&zorl::ScriptWaitQueries()), nullptr);
+}
+
+}  // namespace
+}  // namespace wiring
