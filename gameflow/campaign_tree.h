@@ -126,8 +126,8 @@ void ResetCampaigns();
 // CampaignError "Bad campaign name 'x'"; a missing file raises the wide reader's open error; a number word that is
 // not a number its conversion error; a file that ends early "<path>: CAMPAIGN expected but end of file found" (or
 // END_OF_CAMPAIGN); a mission outside 0..30 (MISSION, NEXT, an answer's) "<path>: mission number n out of range
-// 0..30 at line L"; more than 3 answers "<path>: question with n answers, 3 answers at most at line L"; a map that
-// cannot be part of a file name "<path>: bad map name 'x' at line L".
+// 0..30 at line L"; a count of answers outside 0..3 "<path>: question with n answers, 3 answers at most at line L"; a
+// map that cannot be part of a file name "<path>: bad map name 'x' at line L".
 void LoadCampaignDefinition(std::string_view campaignName);
 
 // The profile folder + "\CampaignSaves\": the folder of the selected profile's campaign saves.
@@ -137,7 +137,8 @@ std::string CampaignSavesFolder();
 // "CampaignSaves" and returns the node of the most recently written one (none when there is none). A file whose name
 // does not decode (two digits after the campaign name, a mission of 0..30, a path of 1 to 30 numbers each followed by
 // "$", a letter from "A" to "X") is skipped with the line "Campaign save skipped: " + name on log channel 7, and is
-// left as it is.
+// left as it is. The packed saves are listed before the text ones, each sorted by name: among equal times the first
+// found is the newest.
 tcampsave* ScanCampaignSaves();
 
 // Adds the node of a mission won below `parent` for the answer (1 to 3): the parent mission's successor for it, or
@@ -179,7 +180,7 @@ struct CampaignSaveMarks {
     uint8_t difficulty = 0;
 };
 // Decodes a save file's name (with or without ".tvp" or ".txt"; letter case aside in the campaign name, the
-// extension and a "DEMO" after the campaign name): two digits of the mission, which grows by 4 when "a" follows them
+// extension and the first "DEMO", which is dropped): two digits of the mission, which grows by 4 when "a" follows them
 // and by 8 when "b" does, any character, the path, the letter. None when the name does not begin with the campaign
 // name or does not decode as ScanCampaignSaves requires.
 std::optional<CampaignSaveMarks> DecodeCampaignSaveName(std::string_view fileName);
