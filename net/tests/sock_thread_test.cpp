@@ -236,6 +236,11 @@ TEST_F(SockThreadTest, TheTimerRunsStartToStartOnTheFakeClockAcrossTheWrap) {
         platform::FakeClock clock(start);
         platform::ScopedDevice<platform::Clock> useClock{&platform::CurrentClock, &platform::SetClock, &clock};
         RecordingThread thread;
+        // The second tick takes 40 ms of the clock: the period counts from its start, not its end.
+        int calls = 0;  // on the socket thread only
+        thread.onTick = [&] {
+            if (++calls == 2) clock.Advance(40);
+        };
         ASSERT_TRUE(thread.Create(false, false, 150));
 
         platform::UdpSocket sender;
@@ -254,16 +259,22 @@ TEST_F(SockThreadTest, TheTimerRunsStartToStartOnTheFakeClockAcrossTheWrap) {
         clock.Advance(1);
         thread.Poke();
         EXPECT_EQ(thread.Ticks(), 2) << "150 ms";
+        clock.Advance(109);
+        thread.Poke();
+        EXPECT_EQ(thread.Ticks(), 2) << "299 ms";
+        clock.Advance(1);
+        thread.Poke();
+        EXPECT_EQ(thread.Ticks(), 3) << "300 ms, 150 after the slow tick's start";
 
         clock.Advance(60);
         thread.Wake();
-        ASSERT_TRUE(thread.WaitFor([&] { return thread.ticks == 3; })) << "a wake ticks at once";
+        ASSERT_TRUE(thread.WaitFor([&] { return thread.ticks == 4; })) << "a wake ticks at once";
         clock.Advance(149);
         thread.Poke();
-        EXPECT_EQ(thread.Ticks(), 3) << "the period starts again at the wake";
+        EXPECT_EQ(thread.Ticks(), 4) << "the period starts again at the wake";
         clock.Advance(1);
         thread.Poke();
-        EXPECT_EQ(thread.Ticks(), 4);
+        EXPECT_EQ(thread.Ticks(), 5);
         thread.Stop();
     }
 }
