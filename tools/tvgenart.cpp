@@ -34,6 +34,7 @@
 #include "tools/art/art_placeholder_sets.h"
 #include "tools/art/art_set_writer.h"
 #include "tools/art/art_tga.h"
+#include "tools/tool_usage.h"
 #include "world/rules_loader.h"
 
 namespace {
@@ -147,6 +148,11 @@ private:
     int fresh_ = 0;
 };
 
+constexpr std::string_view UsageText =
+    "usage: tvgenart make CATALOGUE TREE\n"
+    "       tvgenart list CATALOGUE\n"
+    "       tvgenart sets TREE\n";
+
 int MakeSets(const std::string& tree) {
     core::InitPakSystem();
     SetLearner learner(tree);
@@ -159,15 +165,12 @@ int MakeSets(const std::string& tree) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (tools::AsksForUsage(argc, argv)) return tools::PrintUsage(UsageText);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const bool make = args.size() == 3 && args[0] == "make";
     const bool list = args.size() == 2 && args[0] == "list";
     const bool sets = args.size() == 2 && args[0] == "sets";
-    if (!make && !list && !sets) {
-        std::fprintf(
-            stderr, "usage: tvgenart make CATALOGUE TREE\n       tvgenart list CATALOGUE\n       tvgenart sets TREE\n");
-        return 2;
-    }
+    if (!make && !list && !sets) return tools::RefuseWithUsage(UsageText, 2);
     try {
         if (sets) return MakeSets(args[1]);
         const std::vector<art::CatalogueAsset> assets = ReadCatalogueFile(args[1]);

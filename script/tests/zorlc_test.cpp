@@ -40,18 +40,16 @@ TEST_F(ZorlcTest, MistakesGiveAMessageAndNoFile) {
     const Case cases[] = {
         {"no such folder", {}, {}, "zorlc: no such folder: " + m + "\n"},
         {"no sources", {{"notes.txt", "x"}}, {}, "zorlc: no script sources (*.src) in " + m + "\n"},
-        {"a map in the folder",
+        // A folder with a map is compiled against it, loaded with the rules of the build: one that does not load
+        // is refused with the loader's words.
+        {"a map in the folder that does not load",
          {{"main.src", "starting DebugLog(1);"}, {"Map.TXT", "x"}},
          {},
-         "zorlc: " + m +
-             " holds a map (Map.TXT): the map's unit identifiers and area names are part of the compiled scripts, so "
-             "the game compiles this mission itself\n"},
-        {"a binary map",
+         "zorlc: " + m + "/map.txt: Unknown keyword found at line 1\n"},
+        {"a binary map that does not load",
          {{"main.src", "starting DebugLog(1);"}, {"map.bin", "x"}},
          {},
-         "zorlc: " + m +
-             " holds a map (map.bin): the map's unit identifiers and area names are part of the compiled scripts, so "
-             "the game compiles this mission itself\n"},
+         "zorlc: " + m + "/map.bin: Unexpected keyword 'VISIBLE' at byte 0\n"},
         {"a compile error",
          {{"main.src", "starting DebugLog(1)"}},
          {},
