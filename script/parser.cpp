@@ -51,7 +51,7 @@ constexpr ParserOperator kParserBinary[] = {
 
 // How deep statements, expressions and functions may stand inside each other. The parser descends one call per
 // level, so a deeper source would run out of stack; no real script comes near this.
-constexpr int32_t kParserMaxNesting = 1000;
+constexpr int32_t kParserMaxNesting = 500;
 
 // The level of the outermost local scopes (a block's, a module function's), and how many levels below it a
 // variable may be used.

@@ -120,7 +120,7 @@ TEST_F(CompileMessagesTest, SourcesPastTheCompilersLimitsGiveTheLimitAndTheirLin
         for (int k = 1; k <= depth; ++k) out += " begin end;";
         return out;
     };
-    const std::string nesting = "Compiling error at main line 3: program nested more than 1000 levels deep!";
+    const std::string nesting = "Compiling error at main line 3: program nested more than 500 levels deep!";
     const std::string locals =
         "Compiling error at main line 3: more than 2048 local variables in one block or function!";
     const struct {
@@ -143,8 +143,8 @@ TEST_F(CompileMessagesTest, SourcesPastTheCompilersLimitsGiveTheLimitAndTheirLin
         {"functions 128 levels inside the first", nested(128),
          "Compiling error at main line 3: functions nested more than 127 levels deep!"},
         // At the limits.
-        {"900 nested (", "starting x := " + times("(", 900) + "1" + times(")", 900) + ";", ""},
-        {"900 nested begin", "starting " + times("begin ", 900) + times("end ", 900) + ";", ""},
+        {"450 nested (", "starting x := " + times("(", 450) + "1" + times(")", 450) + ";", ""},
+        {"450 nested begin", "starting " + times("begin ", 450) + times("end ", 450) + ";", ""},
         {"2,048 locals", "starting var " + names("v", 1, 2048) + "; v2048 := 1;", ""},
         {"functions 127 levels inside the first", nested(127), ""},
         {"a time constant", "starting x := 1$30;", ""},
