@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,20 @@ TEST_F(ZorlcTest, RunPrintsWhatTheScriptsWriteTickByTick) {
         EXPECT_EQ(run.err, c.err) << args.back();
     }
     EXPECT_FALSE(Wrote());
+}
+
+TEST_F(ZorlcTest, RunEndsAThreadThatNeverWaitsAndGoesOn) {
+    tree.Write("m/main.src",
+               "starting DebugLog('start');\n"
+               "every 10 do begin DebugLog('spin'); while 1 do ; end;\n"
+               "every 5 do begin DebugLog(5); enable; end;\n");
+    const fixtures::ProgramRun run = Zorlc({"run", Folder(), "--ticks", "20"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(std::regex_replace(run.out, std::regex("Runtime error at [0-9]+:"), "Runtime error at #:"),
+              "0: \"start\"\n5: 5\n10: \"spin\"\n"
+              "10: Runtime error at #: script thread ran 50000000 instructions without waiting (in main), thread "
+              "ended!\n10: 5\n15: 5\n");
+    EXPECT_EQ(run.err, "");
 }
 
 TEST_F(ZorlcTest, OptionsStandAnywhereAfterRunAndHelpPrintsTheUsage) {
