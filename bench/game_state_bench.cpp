@@ -28,6 +28,8 @@
 #include "world/map_markers.h"
 #include "world/map_preparation.h"
 #include "world/object_creation.h"
+#include "world/object_table.h"
+#include "world/order_queue.h"
 #include "world/seeing_places.h"
 #include "world/state_cells.h"
 #include "world/stats_history.h"
@@ -151,5 +153,24 @@ void BM_WorldStateHash(benchmark::State& state) {
 }
 
 BENCHMARK(BM_WorldStateHash)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Appends to one object's order queue, as the command interpreter and the game-state loader make them: appends per
+// second for a queue of 1,000, 10,000 and 100,000 orders, which stays flat when an append costs the same at any
+// length.
+void BM_AppendOrders(benchmark::State& state) {
+    world::ResetWorldState();
+    world::tmapobject* object = world::NewNumberedRecord<world::tcrate>(world::OffTableNumber);
+    const int64_t count = state.range(0);
+    for (auto _ : state) {
+        for (int64_t n = 0; n < count; ++n) world::AddOrder(*object, true)->x = static_cast<int32_t>(n);
+        state.PauseTiming();
+        world::ClearOrders(object);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    world::ResetWorldState();
+}
+
+BENCHMARK(BM_AppendOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
