@@ -16,7 +16,13 @@ std::span<const core::StateCell> WorldStateCells();
 // The rules database, the counts and the display-name lists.
 std::span<const core::StateCell> RulesStateCells();
 
-// The hash of every hashed cell of both tables, the world table first. The simulation takes it once per tick.
+// The hash of every hashed cell of the rules table. Nothing writes the rules during play, so it is taken once, when
+// rules are loaded or reset (LoadRulesFile, LoadRulesText, LoadGameRules, ResetGameRules), and kept; code that
+// changes a rule outside those takes it again.
+void TakeRulesDigest();
+uint64_t RulesDigest();
+
+// The hash of every hashed cell of the world table, then the rules digest. The simulation takes it once per tick.
 uint64_t WorldStateHash();
 
 }  // namespace world

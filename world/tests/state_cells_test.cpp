@@ -212,6 +212,7 @@ TEST_F(StateCellsTest, EveryHashedCellChangesTheHashAndTheResetBringsBackTheFres
             const auto change = CellChanges().find(name);
             ASSERT_NE(change, CellChanges().end()) << "a registered cell without a change in this test";
             change->second();
+            TakeRulesDigest();  // nothing writes the rules during play: a change outside a load takes it again
             if (cell.hashed) {
                 EXPECT_NE(WorldStateHash(), fresh);
             } else {
