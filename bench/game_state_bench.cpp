@@ -3,7 +3,7 @@
 // every side). BM_WriteGameState and BM_LoadGameStateFile report the time of one write and of one load, in
 // milliseconds, for the text form (0) and the binary form (1). The load reads into a world emptied before each run.
 // BM_WorldStateHash reports one hash of the same world, the one a tick takes, in microseconds: of the world's table
-// alone (0) and with the rules digest (1), as WorldStateHash takes it; beside it the bytes hashed, one memcpy of that
+// alone (0) and with the rules digest (1), as HashWorldState takes it; beside it the bytes hashed, one memcpy of that
 // many bytes (memcpy_us) and the ratio of the two (hash_per_memcpy), and the hash itself.
 #include <benchmark/benchmark.h>
 

@@ -183,10 +183,20 @@ using core::HashOf;
 using core::NotHashed;
 using core::StateHasher;
 
+// A dead character's record is kept only on the machine whose player lost the character (the others use up its
+// number, so ObjectCount agrees): it stays out of the objects' cells.
+bool OnEveryMachine(const tmapobject& object) {
+    return !object.deadRecord;
+}
+
 void HashObjects(StateHasher& h) {
     h.Add(ObjectCount());
-    for (const tmapobject& object : TableObjects()) h.Add(object);
-    for (const tmapobject* object : OffTableObjects()) h.Add(*object);
+    for (const tmapobject& object : TableObjects()) {
+        if (OnEveryMachine(object)) h.Add(object);
+    }
+    for (const tmapobject* object : OffTableObjects()) {
+        if (OnEveryMachine(*object)) h.Add(*object);
+    }
 }
 
 void HashCorpses(StateHasher& h) {
@@ -223,8 +233,12 @@ void HashOrderQueue(StateHasher& h, const tmapobject& object) {
 }
 
 void HashOrderQueues(StateHasher& h) {
-    for (const tmapobject& object : TableObjects()) HashOrderQueue(h, object);
-    for (const tmapobject* object : OffTableObjects()) HashOrderQueue(h, *object);
+    for (const tmapobject& object : TableObjects()) {
+        if (OnEveryMachine(object)) HashOrderQueue(h, object);
+    }
+    for (const tmapobject* object : OffTableObjects()) {
+        if (OnEveryMachine(*object)) HashOrderQueue(h, *object);
+    }
 }
 
 void HashMakeWayRequest(StateHasher& h, const tmakeway& request) {
@@ -252,8 +266,12 @@ void HashObjectMakeWay(StateHasher& h, const tmapobject& object) {
 }
 
 void HashMakeWayRequests(StateHasher& h) {
-    for (const tmapobject& object : TableObjects()) HashObjectMakeWay(h, object);
-    for (const tmapobject* object : OffTableObjects()) HashObjectMakeWay(h, *object);
+    for (const tmapobject& object : TableObjects()) {
+        if (OnEveryMachine(object)) HashObjectMakeWay(h, object);
+    }
+    for (const tmapobject* object : OffTableObjects()) {
+        if (OnEveryMachine(*object)) HashObjectMakeWay(h, *object);
+    }
 }
 
 // A text list's lines in order (their object pointers stay out).
@@ -480,11 +498,9 @@ uint64_t RulesDigest() {
     return rulesDigest;
 }
 
-uint64_t WorldStateHash() {
-    StateHasher hasher;
+void HashWorldState(core::StateHasher& hasher) {
     core::HashCells(hasher, worldCells);
     hasher.Add(rulesDigest);
-    return hasher.Value();
 }
 
 }  // namespace world

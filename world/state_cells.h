@@ -22,7 +22,8 @@ std::span<const core::StateCell> RulesStateCells();
 void TakeRulesDigest();
 uint64_t RulesDigest();
 
-// The hash of every hashed cell of the world table, then the rules digest. The simulation takes it once per tick.
-uint64_t WorldStateHash();
+// Adds every hashed cell of the world table, then the rules digest: the world's part of the one game-state hash
+// (flow::GameStateHash).
+void HashWorldState(core::StateHasher& hasher);
 
 }  // namespace world

@@ -414,14 +414,14 @@ TEST_F(OrderQueueTest, EveryFieldOfAnOrderEntersTheHash) {
         Fill(*NewNumberedRecord<tcrate>(OffTableNumber), {{'M', 3, 3}});
     };
     build();
-    const uint64_t plain = WorldStateHash();
+    const uint64_t plain = fixtures::WorldStateHash();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResetWorldState();
         build();
-        ASSERT_EQ(WorldStateHash(), plain);
+        ASSERT_EQ(fixtures::WorldStateHash(), plain);
         c.change(*OffTableObjects().front()->orders);
-        EXPECT_NE(WorldStateHash(), plain);
+        EXPECT_NE(fixtures::WorldStateHash(), plain);
     }
 }
 
