@@ -139,8 +139,8 @@ void HashState(core::StateHasher& h, const tbattleflag& r) {
 }
 
 // The viewing side's fog and memory, the drawing's bits and screen sectors, the debug overlay and the shading
-// (which follows from the heights) stay out. Left out of the hex: drawBits, fog, fogObject, debugValue,
-// sectorLink1, sectorLink2, sectorFlag.
+// (which follows from the heights) stay out. Left out of the hex: spotCount (the drawn ground spots), drawBits,
+// fog, fogObject, debugValue, sectorLink1, sectorLink2, sectorFlag.
 static_assert(sizeof(tmapcell) == 120 && core::state_detail::FieldCount<tmapcell>() == 28,
               "tmapcell changed: hash a new field in HashState(tmapcell) or name it as display state among the fields "
               "left out, then update this size and count");
@@ -148,8 +148,8 @@ void HashState(core::StateHasher& h, const tmapcell& c) {
     const int32_t occupant = c.occupant != nullptr ? c.occupant->id : 0;
     const int32_t element = c.element != nullptr ? c.element->listIndex : 0;
     h.AddPacked(c.borderClass, c.ground, c.heightLevel, c.slope, c.topLevel, occupant, c.neighbourBits, element,
-                c.spotCount, c.vision, c.lastSeenKind, c.walkFlags, c.groundValue, c.moveIndex, c.explored,
-                c.areaColour, c.markerIndex, c.linkCount, c.timeField, c.effectCount, c.blocked);
+                c.vision, c.lastSeenKind, c.walkFlags, c.groundValue, c.moveIndex, c.explored, c.areaColour,
+                c.markerIndex, c.linkCount, c.timeField, c.effectCount, c.blocked);
 }
 
 // Left out of the node: shade, flags, lightSum, sectorByte, rememberedCover, rememberedGrowth, rememberedFlags.
@@ -462,7 +462,8 @@ const core::StateCell rulesCells[] = {
      [](StateHasher& h) { h.Add(VoiceItems, VoiceCount); }},
     {"DefMusic", Hashed, [] { DefMusic = {}, MusicCount = 0, MusicCategoryCount = {}; },
      [](StateHasher& h) { h.Add(DefMusic, MusicCount, MusicCategoryCount); }},
-    {"DisplayNames", Hashed, ResetDisplayNameLists,
+    // Read from each machine's language, like the lists below.
+    {"DisplayNames", NotHashed, ResetDisplayNameLists,
      [](StateHasher& h) { h.Add(ExclamationTexts, TechNames, BuildNames, PeopleNames, BonusNames, VehicleNames); }},
     // The names the player reads for characters, buildings and multiplayer maps; they never reach the simulation,
     // and a machine may hold another language's copy.

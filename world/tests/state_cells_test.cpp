@@ -286,6 +286,12 @@ TEST_F(StateCellsTest, TheHashFollowsTheStateNotTheAddresses) {
         c.change();
         EXPECT_NE(fixtures::WorldStateHash(), first);
     }
+
+    // What only the drawing reads stays out: the ground spots on a hex.
+    ResetAll();
+    BuildBattlefield();
+    MapCell(1, 1).spotCount = 3;
+    EXPECT_EQ(fixtures::WorldStateHash(), first);
 }
 
 // The rules digest follows the rules loaded and comes back to the fresh one with their reset.
