@@ -25,7 +25,7 @@ protected:
     // On the socket thread: one message that passed every format check.
     virtual void MessageReceived(const NetAddress& sender, const Message& message) = 0;
     // The endpoint counts here what it drops after reading.
-    DropCounts& Drops() { return drops_; }
+    void CountDrop(DropReason reason) { drops_.Add(reason); }
 
 private:
     void DatagramReceived(const NetAddress& sender, size_t length, std::span<const uint8_t> bytes) final;

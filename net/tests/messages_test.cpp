@@ -287,7 +287,8 @@ std::vector<uint8_t> TicksDatagram(uint16_t count, const std::vector<uint8_t>& e
     std::vector<uint8_t> d(8);
     d.push_back(static_cast<uint8_t>(count));
     d.push_back(static_cast<uint8_t>(count >> 8));
-    for (int i = 0; i < 4; ++i) d.push_back(0);
+    // First tick 100, as in the golden row.
+    for (uint8_t b : {100, 0, 0, 0}) d.push_back(b);
     d.insert(d.end(), entries.begin(), entries.end());
     d[7] = static_cast<uint8_t>(MultiMessageType::Ticks);
     Reseal(d);
@@ -454,9 +455,9 @@ size_t FuzzRounds() {
 TEST(MessagesTest, FuzzedDatagramsAreReadOrDroppedWithOneReason) {
     std::vector<std::vector<uint8_t>> seeds;
     for (const GoldenRow& row : GoldenRows) seeds.push_back(FromHex(row.hex));
-    // A full Ticks datagram too, so that cuts and flips land inside long entries.
+    // A Ticks datagram near its 350 bytes too, so that cuts and flips land inside long entries.
     Ticks full;
-    for (int i = 0; i < 11; ++i) {
+    for (int i = 0; i < 8; ++i) {
         full.entries.push_back(
             TickEntry{{{MakeSequence(i, 1), i, std::string(20, 'a' + i)}, {MakeSequence(i, 2), i, "z"}}});
     }
