@@ -1,8 +1,28 @@
 #include "platform/text.h"
 
+#include <cstdint>
+
 namespace platform {
 
 namespace {
+
+// Bytes 80..9F of page 1252; every other byte is the character of the same number.
+constexpr char16_t AnsiHighRow[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+char16_t AnsiChar(uint8_t byte) {
+    return (byte >= 0x80 && byte < 0xA0) ? AnsiHighRow[byte - 0x80] : static_cast<char16_t>(byte);
+}
+
+char AnsiByte(char16_t unit) {
+    if (unit < 0x80 || (unit >= 0xA0 && unit < 0x100)) return static_cast<char>(unit);
+    for (int i = 0; i < 32; ++i) {
+        if (AnsiHighRow[i] == unit) return static_cast<char>(0x80 + i);
+    }
+    return '?';
+}
 
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
@@ -109,6 +129,26 @@ int CompareFolded(std::string_view a, std::string_view b) {
     }
     if (a.size() == b.size()) return 0;
     return a.size() < b.size() ? -1 : 1;
+}
+
+std::string Utf16ToAnsi(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        out += AnsiByte(text[i]);
+        // A character beyond the first plane is two units and one "?".
+        bool pair = text[i] >= 0xD800 && text[i] < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                    text[i + 1] < 0xE000;
+        if (pair) ++i;
+    }
+    return out;
+}
+
+std::u16string AnsiToUtf16(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    for (char c : text) out += AnsiChar(static_cast<uint8_t>(c));
+    return out;
 }
 
 }  // namespace platform

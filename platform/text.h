@@ -11,6 +11,14 @@ std::string Utf16ToUtf8(std::u16string_view text);
 // UTF-8 to UTF-16. A malformed sequence becomes U+FFFD, one per bad byte.
 std::u16string Utf8ToUtf16(std::string_view text);
 
+// UTF-16 to the Windows ANSI page 1252 (Western European), one byte per code unit. A character the page does not
+// hold (a lone surrogate among them; a pair is one character) becomes "?". The five bytes the page leaves unassigned
+// (81, 8D, 8F, 90, 9D) stand for the control characters of the same number, so every byte has exactly one character and
+// back.
+std::string Utf16ToAnsi(std::u16string_view text);
+// Page 1252 to UTF-16; every byte has a character.
+std::u16string AnsiToUtf16(std::string_view text);
+
 // a-z folded to A-Z; every other byte stays (the system's names are compared this way, never by the locale).
 inline char FoldUpper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;

@@ -1,0 +1,23 @@
+#include "net/drop_counts.h"
+
+namespace net {
+
+std::string_view DropReasonName(DropReason reason) {
+    switch (reason) {
+        case DropReason::None: return "taken";
+        case DropReason::TooLong: return "too long";
+        case DropReason::TooShort: return "too short";
+        case DropReason::LengthOutOfRange: return "length out of range";
+        case DropReason::SizeMismatch: return "size mismatch";
+        case DropReason::BadMarker: return "bad marker";
+        case DropReason::BadCheckValue: return "bad check value";
+        case DropReason::UnknownType: return "unknown type";
+        case DropReason::BadPayloadSize: return "bad payload size";
+        case DropReason::BadText: return "bad text";
+        case DropReason::BadField: return "bad field";
+        case DropReason::Count: break;
+    }
+    return "?";
+}
+
+}  // namespace net
