@@ -42,9 +42,6 @@ TEST_F(CharacterBuiltinsTest, TheMissionStartResetsTheScriptsSideOfTheGame) {
         RunTicks(1);
         ZORL_set_tag(4, 5);
         world::MultiplayerGame = c.multiplayer;
-        ZORL_free_all();
-        ZORL_forget_sources();
-        sources.texts.clear();
         scriptHooks.calls.clear();
         log.clear();
 
@@ -55,9 +52,6 @@ TEST_F(CharacterBuiltinsTest, TheMissionStartResetsTheScriptsSideOfTheGame) {
         RunTicks(1);
         EXPECT_EQ(LogTexts(), std::vector<std::string>{"[1,[10,10],100,1,---,4]"});
         world::MultiplayerGame = false;
-        ZORL_free_all();
-        ZORL_forget_sources();
-        sources.texts.clear();
     }
     core::SetLanguageCode("");
 }

@@ -55,8 +55,8 @@ protected:
         SetScriptMission("test");
     }
     void TearDown() override {
-        ZORL_free_all();
-        ZORL_forget_sources();
+        FreeScripts();
+        sources.reset();
         SetScriptMission("");
         ResetScriptRuntime();
         hooksGuard_.reset();
@@ -67,9 +67,13 @@ protected:
         WorldTest::TearDown();
     }
 
-    // Adds one source file "main" and compiles the mission; a compile or link error fails the test.
+    // Makes the mission's only source file "main" and compiles the mission (the scripts of an earlier compilation
+    // freed); a compile or link error fails the test.
     void Compile(const std::string& text) {
-        sources.Add("main", text);
+        FreeScripts();
+        sources.reset();
+        sources.emplace();
+        sources->Add("main", text);
         try {
             ASSERT_TRUE(ZORL_compile_mission());
         } catch (const CompileError& e) {
@@ -85,6 +89,11 @@ protected:
         }
     }
 
+    static void FreeScripts() {
+        ZORL_free_all();
+        ZORL_forget_sources();
+    }
+
     // The texts of the script log, without their ticks.
     std::vector<std::string> LogTexts() const {
         std::vector<std::string> texts;
@@ -92,7 +101,7 @@ protected:
         return texts;
     }
 
-    fixtures::ScriptSources sources;
+    std::optional<fixtures::ScriptSources> sources;
     RecordingScriptHooks scriptHooks;
     std::vector<ScriptLogLine> log;
 
