@@ -218,21 +218,22 @@ private:
 };
 
 TEST_F(GeneralBuiltinsTest, ClockSeedingAndTheQuickRestartSave) {
-    Compile("starting begin Randomize; Wait(1); RandomizeAll; Wait(1); SaveForQuickRestart; end;");
+    Compile("starting begin Randomize; Wait(1); RandomizeAll; Wait(5); SaveForQuickRestart; end;");
     platform::FakeClock clock(1000);
     platform::SetClock(&clock);
+    core::SetRandomStreamSeed(1, 5);
     RunTicks(1);
     EXPECT_EQ(core::RandomStreamSeed(14), 1000u);
     EXPECT_EQ(core::RandomStreamSeed(12), 1000u);
-    EXPECT_EQ(core::RandomStreamSeed(1), 0u);
-    RunTicks(2);
+    EXPECT_EQ(core::RandomStreamSeed(1), 5u);  // only the two script streams
+    RunTicks(1);
     ReferenceStream advanced{1000};
     advanced.Draw(1);
     ASSERT_EQ(advanced.seed, 1631826825u);
     for (int stream = 1; stream <= core::RandomStreamCount; ++stream)
         EXPECT_EQ(core::RandomStreamSeed(stream), 1631826825u) << stream;
     EXPECT_EQ(std::count(scriptHooks.calls.begin(), scriptHooks.calls.end(), "SaveQuickRestart"), 0);
-    RunTicks(1);
+    RunTicks(5);
     platform::SetClock(nullptr);
     EXPECT_EQ(std::count(scriptHooks.calls.begin(), scriptHooks.calls.end(), "SaveQuickRestart"), 1);
 }

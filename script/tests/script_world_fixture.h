@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/random_streams.h"
 #include "platform/scoped_hook.h"
 #include "script/compile_mission.h"
 #include "script/lexer.h"
@@ -63,6 +64,7 @@ protected:
         ResetScriptHooks();
         ClearScriptGameState();
         world::CurrentTick = 0;
+        core::ResetRandomStreams();
         EXPECT_EQ(ValueStorageInUse(), storage_) << "string records or list nodes were not released";
         WorldTest::TearDown();
     }
