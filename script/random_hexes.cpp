@@ -18,7 +18,7 @@ constexpr world::HexPos NoHex{-1, -1};
 }  // namespace
 
 world::HexPos RandomHexNear(int32_t x, int32_t y, int32_t r) {
-    const int32_t a = HexDraw(r + 1);
+    const int32_t a = HexDraw(static_cast<int32_t>(static_cast<uint32_t>(std::max(r, 0)) + 1u));
     if (a <= 0) return {x, y};
     const int32_t dir = HexDraw(6);
     const int32_t b = HexDraw(a);

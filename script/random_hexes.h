@@ -15,7 +15,7 @@ namespace zorl {
 
 // A hex exactly a steps from (x, y), a drawn from 0..r: (x, y) itself when a is 0 (one draw); otherwise a direction
 // d from 0..5 and b from 0..a-1 are drawn, in this order, and the hex is a steps in direction d and b steps in
-// direction d + 2 from (x, y). r below 0 draws once with a range of r + 1.
+// direction d + 2 from (x, y). An r below 0 counts as 0.
 world::HexPos RandomHexNear(int32_t x, int32_t y, int32_t r);
 // A hex of the current map off its outermost rows and columns: the row first, then the column in that row. Without
 // a map (-1, -1), nothing drawn.
