@@ -7,6 +7,8 @@
 
 #include "platform/error.h"
 #include "platform/text.h"
+#include "script/builtins_characters.h"
+#include "script/builtins_general.h"
 #include "script/builtins_interface.h"
 #include "script/builtins_waits.h"
 #include "script/runtime_error.h"
@@ -602,6 +604,8 @@ bool gameHandlersSet = false;
 // Each family of built-ins installs its handlers here.
 void InstallFamilyHandlers() {
     gameHandlersSet = true;
+    InstallGeneralBuiltins();
+    InstallCharacterBuiltins();
     InstallWaitBuiltins();
     InstallInterfaceBuiltins();
 }

@@ -94,11 +94,11 @@ int Compare(const tvar& a, const tvar& b) {
 }
 
 void SetMarked(int32_t mark, bool enabled) {
-    CodeImage& image = MutableScriptImage();
-    for (auto& trigger : image.triggers) {
+    const ScriptImageBlocks blocks = ScriptBlocks();
+    for (const auto& trigger : blocks.Triggers()) {
         if (trigger->mark == mark) trigger->enabled = enabled;
     }
-    for (auto& handler : image.handlers) {
+    for (const auto& handler : blocks.Handlers()) {
         if (handler != nullptr && handler->mark == mark) handler->enabled = enabled;
     }
 }

@@ -124,7 +124,7 @@ int32_t ScriptClock() {
 
 void RaiseScriptEventWith(int32_t event, std::span<const int32_t> values) {
     if (!ScriptsLoaded) return;
-    ScriptBlock* handler = MutableScriptImage().Handler(event);
+    ScriptBlock* handler = ScriptBlocks().Handler(event);
     if (handler == nullptr || !handler->enabled) return;
     tscriptthread* t = StartBlockThread(*handler);
     const int32_t count = EventNameTable[static_cast<size_t>(event) - 1].params;
@@ -179,7 +179,7 @@ void ZORL_raise_event10(int32_t event, int32_t a1, int32_t a2, int32_t a3, int32
 void ZORL_start_triggers() {
     if (ExclusiveThread != nullptr) return;
     const int32_t clock = ScriptClock();
-    for (std::unique_ptr<ScriptBlock>& trigger : MutableScriptImage().triggers) {
+    for (const std::unique_ptr<ScriptBlock>& trigger : ScriptBlocks().Triggers()) {
         if (TriggerDue(*trigger, clock)) StartBlockThread(*trigger);
     }
 }
@@ -189,7 +189,7 @@ void ZORL_tick() {
     if (!FirstTickDone) {
         FirstTickDone = true;
         ZORL_build_unit_names();
-        ScriptBlock* starting = MutableScriptImage().startingBlock.get();
+        ScriptBlock* starting = ScriptBlocks().Starting();
         if (starting != nullptr) StartBlockThread(*starting);
     }
     const bool interruptedPath = InterruptedThread != nullptr && InterruptedThread->waitKind == WaitKind::None;

@@ -1,7 +1,10 @@
 #include "script/script_game_state.h"
 
+#include "core/pak.h"
 #include "script/script_events.h"
+#include "script/script_hooks.h"
 #include "script/script_tags.h"
+#include "script/threads.h"
 #include "world/game_state.h"
 
 namespace zorl {
@@ -92,6 +95,7 @@ void SetDifficulty(int32_t value) {
 
 void ResetScriptGameState() {
     ScriptGameStateRecord& s = ScriptGameState;
+    CurrentScriptHooks().ResetGameResult();
     s.mpWithScore = false;
     world::WorldFrozen = false;
     s.inGameVideo = false;
@@ -115,6 +119,11 @@ void ResetScriptGameState() {
     set_var_empty_list(s.displayStrings);
 
     ZORL_clear_tags();
+
+    // The pause after a spoken line: half a second of game ticks, for German speech in a single-player game only.
+    SpeechPause = 0;
+    if (!world::MultiplayerGame && core::LanguageCode() == "#GER")
+        SpeechPause = static_cast<uint16_t>(world::GameSpeedTicksPerSecond() / 2 + 1);
 
     world::GameSpeedIndex = world::NormalGameSpeedIndex;
 }

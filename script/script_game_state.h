@@ -55,11 +55,13 @@ void InitBc();
 // Writes `difficulty` as the scripts do: the value's low byte, 0 becoming 1 and anything above 3 becoming 3.
 void SetDifficulty(int32_t value);
 
-// The mission start's reset of the scripts' side of the game: the switches back to their start (multiplayer score,
+// The mission start's reset of the scripts' side of the game: the game result back to none (through the script
+// hooks), the switches back to their start (multiplayer score,
 // world frozen, in-game video and interface hidden off, prediction on, human prediction off, hide interface
 // automatically on), the creation parameters initialised with `bc_tread` on and the dialogue not skipped, the
 // mission result empty, the medals and the two string lists empty lists, the script clock offset 0, the tags
-// emptied, and the game speed index normal.
+// emptied, the pause after speech (`SpeechPause`) set from the game speed before the speed index goes back to normal
+// (half the ticks per second plus one for German speech in a single-player game, else 0).
 void ResetScriptGameState();
 
 // The whole record back to a fresh start, its values released (the table of game state's reset).

@@ -10,6 +10,7 @@
 #include "script/lexer.h"
 #include "script/runtime_error.h"
 #include "script/script_cells.h"
+#include "script/script_hooks.h"
 #include "script/threads.h"
 #include "script/wait_queries.h"
 #include "world/world_hooks.h"
@@ -35,6 +36,10 @@ const CodeImage& ScriptImage() {
 
 CodeImage& MutableScriptImage() {
     return image;
+}
+
+ScriptImageBlocks ScriptBlocks() {
+    return ScriptImageBlocks(image);
 }
 
 void InstallCodeImage(CodeImage newImage) {
@@ -94,6 +99,7 @@ void ResetScriptHooks() {
     SetRuntimeErrorSink(nullptr);
     world::SetScriptEventHook(nullptr);
     SetAreaNameLookupHook(nullptr);
+    SetScriptHooks(nullptr);
 }
 
 }  // namespace zorl

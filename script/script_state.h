@@ -11,8 +11,28 @@ namespace zorl {
 
 // The image the threads execute; empty until one is installed.
 const CodeImage& ScriptImage();
-// Enables and marks live in the installed image (the instructions ENABLE, DISABLE, MARK and their kin).
+// The whole installed image, for what compiles, loads or restores it. Enables and marks of a running image change
+// through ScriptBlocks() instead.
 CodeImage& MutableScriptImage();
+
+// The blocks of the installed image: the instructions ENABLE, DISABLE, MARK and their kin, the script step and the
+// built-ins change their enables and marks here, and reach neither the code nor its strings (whose decoded form
+// InstallCodeImage made once). A view of the image at the call; an image installed later needs a new one.
+class ScriptImageBlocks {
+public:
+    explicit ScriptImageBlocks(const CodeImage& image) : image_(&image) {}
+    ScriptBlock* Starting() const { return image_->startingBlock.get(); }
+    ScriptBlock* Final() const { return image_->finalBlock.get(); }
+    // Event n's handler; null outside 1..EventCount and for an event without one.
+    ScriptBlock* Handler(int32_t event) const { return image_->Handler(event); }
+    // The triggers in declaration order.
+    const std::vector<std::unique_ptr<ScriptBlock>>& Triggers() const { return image_->triggers; }
+    const std::array<std::unique_ptr<ScriptBlock>, EventCount>& Handlers() const { return image_->handlers; }
+
+private:
+    const CodeImage* image_;
+};
+ScriptImageBlocks ScriptBlocks();
 
 // Checks the image (see `ValidateCodeImage`) and makes it the one that runs; a bad image raises
 // `CodeImageError` and changes nothing. The threads and variables of the image it replaces are freed first.

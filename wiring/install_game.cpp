@@ -5,8 +5,12 @@
 #include "engine/assets/asset_loaders.h"
 #include "engine/redraw_rects.h"
 #include "platform/error.h"
+#include "script/script_hooks.h"
+#include "script/script_install.h"
+#include "script/script_state.h"
 #include "script/wait_queries.h"
 #include "simulation/sim_hooks.h"
+#include "wiring/game_script_hooks.h"
 #include "wiring/game_sim_hooks.h"
 #include "wiring/game_wait_queries.h"
 #include "wiring/game_world_hooks.h"
@@ -20,6 +24,7 @@ struct InstalledGame {
     explicit InstalledGame(Mode mode) : waitQueries(mode) {}
     GameWorldHooks worldHooks;
     GameSimHooks simHooks;
+    GameScriptHooks scriptHooks;
     GameWaitQueries waitQueries;
 };
 
@@ -34,6 +39,9 @@ void InstallGame(Mode mode) {
     world::SetWorldHooks(&installedGame->worldHooks);
     sim::SetSimHooks(&installedGame->simHooks);
     zorl::SetWaitQueries(&installedGame->waitQueries);
+    // The built-in and game-variable tables, which the wait queries and script hooks above serve.
+    zorl::InstallScriptTables();
+    zorl::SetScriptHooks(&installedGame->scriptHooks);
     // The redraw rectangles follow the game view, which only a window has.
     if (mode == Mode::Window) {
         engine::SetViewGeometryHook([] {
@@ -46,7 +54,7 @@ void InstallGame(Mode mode) {
 void UninstallGame() {
     if (installedGame == nullptr) return;
     engine::SetViewGeometryHook({});
-    zorl::SetWaitQueries(nullptr);
+    zorl::ResetScriptHooks();
     sim::SetSimHooks(nullptr);
     world::SetWorldHooks(nullptr);
     installedGame.reset();

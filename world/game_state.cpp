@@ -28,6 +28,7 @@ ObjectRef MainSelectedObject;
 ObjectRef SingleSelectedObject;
 bool InfoRefreshPending = false;
 bool InfoFullRefreshPending = false;
+bool GameScreenRefreshRequest = false;
 
 uint8_t CurrentCampaign = 0;
 uint8_t CurrentMission = 0;

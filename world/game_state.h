@@ -114,6 +114,9 @@ extern ObjectRef MainSelectedObject;
 extern ObjectRef SingleSelectedObject;
 extern bool InfoRefreshPending;
 extern bool InfoFullRefreshPending;
+// Asks the game screen to redraw itself whole at its next frame (the scripts' interface switches); interface state,
+// outside the game-state table.
+extern bool GameScreenRefreshRequest;
 
 // Asks the info panel to refresh (with full, to rebuild) when it shows the object.
 void RequestInfoRefresh(const tmapobject* object, bool full);
@@ -272,6 +275,7 @@ struct MultiplayerSideSetup {
     int32_t playerCount = 0;
 };
 struct MultiplayerSetupState {
+    uint32_t seed = 0;  // the game's random seed, which every machine of the game shares
     int32_t gameType = 0;
     int32_t localSide = 0;
     int32_t localTeam = 0;
@@ -284,9 +288,16 @@ extern MultiplayerSetupState MultiplayerSetup;
 
 // Set while a script dialogue holds the world still: the tick neither advances the world nor runs the group tasks.
 extern bool WorldFrozen;
-// Index into the game speed table (20, 13, 18, 25, 35, 49, 67, 96 ticks per second); 4, normal speed, at start.
+// Ticks per second at each game speed index.
+inline constexpr std::array<int32_t, 8> GameSpeedTable{20, 13, 18, 25, 35, 49, 67, 96};
+// Index into GameSpeedTable; 4, normal speed, at start. The scripts may store any integer here.
 inline constexpr int32_t NormalGameSpeedIndex = 4;
 extern int32_t GameSpeedIndex;
+// The ticks per second of GameSpeedIndex; an index outside the table counts as the normal speed.
+inline int32_t GameSpeedTicksPerSecond() {
+    const bool inTable = GameSpeedIndex >= 0 && GameSpeedIndex < static_cast<int32_t>(GameSpeedTable.size());
+    return GameSpeedTable[static_cast<size_t>(inTable ? GameSpeedIndex : NormalGameSpeedIndex)];
+}
 // A side whose unit is attacked by another side turns hostile to it (the script switch `autoenemy`).
 extern bool HostileOnAttack;
 // While set, damage takes no lives.

@@ -190,14 +190,14 @@ protected:
 
 TEST_F(GameBuiltinsTest, AnIdWithoutAHandlerOfItsOwnReportsItAndTheThreadGoesOn) {
     CodeBuilder b;
-    b.Int(1).Op(Op::PPUSH).Int(6).Op(Op::PPUSH).CallTv(12);
+    b.Int(1).Op(Op::PPUSH).Int(6).Op(Op::PPUSH).CallTv(81);
     const int32_t after = b.Here();
     RunAndLog(b);
-    EXPECT_EQ(faults,
-              (std::vector<std::string>{
-                  "Runtime error at " + std::to_string(after) + ": built-in function Rand is not implemented yet!",
-                  "---",  // the result stays empty
-              }));
+    EXPECT_EQ(faults, (std::vector<std::string>{
+                          "Runtime error at " + std::to_string(after) +
+                              ": built-in function GetAttitude is not implemented yet!",
+                          "---",  // the result stays empty
+                      }));
     ASSERT_NE(ThreadList, nullptr);
     EXPECT_EQ(ThreadList->paramDepth, 0);  // both arguments were popped
     EXPECT_FALSE(ThreadList->live);
@@ -207,19 +207,19 @@ TEST_F(GameBuiltinsTest, HandlersCanBeReplacedAndPutBack) {
     const struct {
         int32_t id;
         bool hasHandler;
-    } start[] = {{12, false}, {67, true}, {359, true}, {360, true}, {510, false}, {0, false}, {511, false}};
+    } start[] = {{81, false}, {12, true}, {67, true}, {359, true}, {360, true}, {510, false}, {0, false}, {511, false}};
     for (const auto& c : start) EXPECT_EQ(BuiltinHasHandler(c.id), c.hasHandler) << c.id;
 
-    SetBuiltinHandler(12, CountingHandler);
+    SetBuiltinHandler(81, CountingHandler);
     SetBuiltinHandler(67, CountingHandler);
-    EXPECT_TRUE(BuiltinHasHandler(12));
+    EXPECT_TRUE(BuiltinHasHandler(81));
     CodeBuilder b;
-    b.Int(1).Op(Op::PPUSH).Int(6).Op(Op::PPUSH).CallTv(12);
+    b.Int(1).Op(Op::PPUSH).Int(6).Op(Op::PPUSH).CallTv(81);
     RunAndLog(b);
     EXPECT_EQ(faults, std::vector<std::string>{"42"});
 
-    SetBuiltinHandler(12, nullptr);
-    EXPECT_FALSE(BuiltinHasHandler(12));
+    SetBuiltinHandler(81, nullptr);
+    EXPECT_FALSE(BuiltinHasHandler(81));
     ResetBuiltinHandlers();
     EXPECT_EQ(GameBuiltinTable()[66].handler, &BuiltinWait);  // Wait has its own again
     for (const auto& c : start) EXPECT_EQ(BuiltinHasHandler(c.id), c.hasHandler) << c.id;

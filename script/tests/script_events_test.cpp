@@ -141,8 +141,8 @@ TEST(EventNames, TheTableIsTheReferenceList) {
     }
 }
 
-constexpr int32_t StepRandId = 12, StepWaitId = 67, StepDebugLogId = 359, StepExclusiveOnId = 4, StepExclusiveOffId = 5,
-                  StepRaiseZorlEventId = 427;
+constexpr int32_t StepAttitudeId = 81, StepWaitId = 67, StepDebugLogId = 359, StepExclusiveOnId = 4,
+                  StepExclusiveOffId = 5, StepRaiseZorlEventId = 427;
 
 void EventTestExclusiveOn(tvar&, BuiltinArgs& args) {
     ExclusiveThread = &args.Caller();
@@ -424,24 +424,24 @@ TEST_F(ScriptStepTest, TheWorldsScriptEventsReachTheHandlers) {
 }
 
 TEST_F(ScriptStepTest, FaultsNameTheInstructionOfTheirOwnThread) {
-    // The starting block calls RaiseZorlEvent(3); the handler of event 23 calls Rand, which has no handler yet.
+    // The starting block calls RaiseZorlEvent(3); the handler of event 23 calls GetAttitude, which has no handler yet.
     CodeBuilder b;
     b.Int(3).Op(Op::PPUSH).CallTv(StepRaiseZorlEventId);
     const int32_t afterRaise = b.Here();
     b.Op(Op::END);
     const int32_t handler = b.Here();
-    b.Int(1).Op(Op::PPUSH).Int(6).Op(Op::PPUSH).CallTv(StepRandId);
-    const int32_t afterRand = b.Here();
+    b.Int(1).Op(Op::PPUSH).Int(6).Op(Op::PPUSH).CallTv(StepAttitudeId);
+    const int32_t afterCall = b.Here();
     b.Ppopn(1).Op(Op::END);
     CodeImage image = ImageOf(b);
     AddHandler(image, 23, handler);
     Load(std::move(image));
     Steps(0, 0);
-    EXPECT_EQ(faults,
-              (std::vector<std::string>{
-                  "Runtime error at " + std::to_string(afterRand) + ": built-in function Rand is not implemented yet!",
-                  "Runtime error at " + std::to_string(afterRaise) + ": after the event!",
-              }));
+    EXPECT_EQ(faults, (std::vector<std::string>{
+                          "Runtime error at " + std::to_string(afterCall) +
+                              ": built-in function GetAttitude is not implemented yet!",
+                          "Runtime error at " + std::to_string(afterRaise) + ": after the event!",
+                      }));
 }
 
 TEST_F(ScriptStepTest, WaitReturnsOneAndTheThreadResumesThatManyTicksLater) {
@@ -464,8 +464,8 @@ TEST_F(ScriptStepTest, WaitReturnsOneAndTheThreadResumesThatManyTicksLater) {
 
 TEST_F(ScriptStepTest, DebugLogWritesBesideTheFaultsInTheirOrder) {
     CodeBuilder b;
-    b.Int(1).Op(Op::PPUSH).Int(6).Op(Op::PPUSH).CallTv(StepRandId);
-    const int32_t afterRand = b.Here();
+    b.Int(1).Op(Op::PPUSH).Int(6).Op(Op::PPUSH).CallTv(StepAttitudeId);
+    const int32_t afterCall = b.Here();
     // [1, 'ab', empty]
     b.Int(1).Op(Op::PUSH).Str(1).Op(Op::PUSH).Op(Op::PUSH).Op(Op::EMPTY).Op(Op::LIST).Op(Op::LIST).Op(Op::LIST);
     LogR(b);
@@ -474,11 +474,11 @@ TEST_F(ScriptStepTest, DebugLogWritesBesideTheFaultsInTheirOrder) {
     image.strings = {"ab"};
     Load(std::move(image));
     Steps(0, 0);
-    EXPECT_EQ(faults,
-              (std::vector<std::string>{
-                  "Runtime error at " + std::to_string(afterRand) + ": built-in function Rand is not implemented yet!",
-                  "[1,\"ab\",---]",
-              }));
+    EXPECT_EQ(faults, (std::vector<std::string>{
+                          "Runtime error at " + std::to_string(afterCall) +
+                              ": built-in function GetAttitude is not implemented yet!",
+                          "[1,\"ab\",---]",
+                      }));
 }
 
 // A thread a loaded state marks as interrupted runs alone with those behind it while it does not wait: no

@@ -14,9 +14,12 @@
 #include "engine/sound_system.h"
 #include "platform/error.h"
 #include "platform/scoped_hook.h"
+#include "script/builtin_table.h"
+#include "script/script_hooks.h"
 #include "script/wait_queries.h"
 #include "simulation/sim_hooks.h"
 #include "tests/fixtures/pack_builder.h"
+#include "wiring/game_script_hooks.h"
 #include "wiring/game_sim_hooks.h"
 #include "wiring/game_wait_queries.h"
 #include "wiring/game_world_hooks.h"
@@ -72,6 +75,8 @@ TEST_F(InstallGameTest, EachModeInstallsTheGameAndTheUninstallRestoresEveryDefau
     world::WorldHooks* const neutralWorld = &world::CurrentWorldHooks();
     sim::SimHooks* const neutralSim = &sim::CurrentSimHooks();
     zorl::WaitQueries* const neutralWaits = &zorl::ScriptWaitQueries();
+    zorl::ScriptHooks* const neutralScript = &zorl::CurrentScriptHooks();
+    ASSERT_TRUE(zorl::CurrentBuiltinTable().empty());
     ASSERT_FALSE(zorl::ScriptWaitQueries().SoundPlaying(sound));
     ASSERT_FALSE(loadedWeapon());
 
@@ -87,6 +92,8 @@ TEST_F(InstallGameTest, EachModeInstallsTheGameAndTheUninstallRestoresEveryDefau
         EXPECT_NE(dynamic_cast<GameWorldHooks*>(&world::CurrentWorldHooks()), nullptr) << c.name;
         EXPECT_NE(dynamic_cast<GameSimHooks*>(&sim::CurrentSimHooks()), nullptr) << c.name;
         EXPECT_NE(dynamic_cast<GameWaitQueries*>(&zorl::ScriptWaitQueries()), nullptr) << c.name;
+        EXPECT_NE(dynamic_cast<GameScriptHooks*>(&zorl::CurrentScriptHooks()), nullptr) << c.name;
+        EXPECT_EQ(zorl::CurrentBuiltinTable().size(), 510u) << c.name;  // the scripts' tables are in place
         EXPECT_TRUE(loadedWeapon()) << c.name;
         EXPECT_EQ(zorl::ScriptWaitQueries().SoundPlaying(sound), c.soundPlaying) << c.name;
         const engine::ViewGeometry view = engine::CurrentViewGeometry();
@@ -96,6 +103,8 @@ TEST_F(InstallGameTest, EachModeInstallsTheGameAndTheUninstallRestoresEveryDefau
         EXPECT_EQ(&world::CurrentWorldHooks(), neutralWorld) << c.name;
         EXPECT_EQ(&sim::CurrentSimHooks(), neutralSim) << c.name;
         EXPECT_EQ(&zorl::ScriptWaitQueries(), neutralWaits) << c.name;
+        EXPECT_EQ(&zorl::CurrentScriptHooks(), neutralScript) << c.name;
+        EXPECT_TRUE(zorl::CurrentBuiltinTable().empty()) << c.name;
         EXPECT_FALSE(loadedWeapon()) << c.name;
         EXPECT_FALSE(zorl::ScriptWaitQueries().SoundPlaying(sound)) << c.name;
         EXPECT_EQ(engine::CurrentViewGeometry().width, 0) << c.name;
