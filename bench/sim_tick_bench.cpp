@@ -1,8 +1,7 @@
 // The headless tick of a full battlefield: 2000 objects (1,500 humans, 400 vehicles, 100 buildings of four sides) on
 // a 200 x 120 map (200 + 120 div 2 = 260 of the 261 cells of a row) with seeded obstacles. Half of the humans and
-// vehicles get move orders to far hexes, posted again every 200 ticks. Reports "ticks_per_s", "ms_per_tick" and
-// "path_searches_per_tick"; the time of one game-state hash of the same world is its own benchmark, out of the timed
-// tick loop.
+// vehicles get move orders to far hexes, posted again every 200 ticks. Reports "ticks_per_s" (the time column is
+// one tick) and "path_searches_per_tick"; one game-state hash of the same world is timed apart, out of the tick loop.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -32,6 +31,7 @@ using namespace world;
 namespace tiny = fixtures::tiny;
 
 constexpr int32_t Columns = 200, Rows = 120;
+constexpr int32_t Lanes = (Rows - 12) / 4;
 
 // A small generator of our own for the layout, so that the world is the same on every run.
 struct Layout {
@@ -53,23 +53,25 @@ struct Battlefield {
         core::SeedRandomStreams(4242);
         fixtures::MakeBareMapOf(Columns, Rows);
         Layout layout;
-        // Obstacles: 60 small blocks away from the lanes the objects stand on.
-        for (int32_t i = 0; i < 60; ++i) {
-            const int32_t y = 3 + layout.Below(Rows - 8);
-            if (y % 6 == 0 || y % 6 == 1) continue;
+        // Obstacles: 120 bars of three hexes on the rows between the lanes the objects stand on.
+        for (int32_t i = 0; i < 120; ++i) {
+            const int32_t y = 4 + 4 * layout.Below(Lanes);
             const int32_t x = MapGrid->rowFirstColumn[static_cast<size_t>(y)] + 3 + layout.Below(Columns - 8);
-            fixtures::PutObstacles({x, y, x + 1, y + 1});
+            fixtures::PutObstacles({x, y, x + 2, y});
         }
-        // Buildings (single-hex bunkers) first, then vehicles, then humans, on free hexes of lanes every sixth row.
-        int32_t lane = 0, column = 0;
+        // Buildings (single-hex bunkers) first, then vehicles, then humans, on free hexes of the lanes, every fourth
+        // row (a vehicle's body spans the rows beside its lane).
+        int32_t lane = 0, column = 0, lanesUsed = 0;
         auto next = [&](int32_t spacing) {
             for (;;) {
-                const int32_t y = 6 + 6 * lane;
+                if (lanesUsed > Lanes) throw fixtures::FixtureError("the lanes are full");
+                const int32_t y = 6 + 4 * lane;
                 const int32_t x = MapGrid->rowFirstColumn[static_cast<size_t>(y)] + 4 + column;
                 column += spacing;
                 if (column > Columns - 10) {
                     column = 0;
-                    lane = (lane + 1) % ((Rows - 12) / 6);
+                    lane = (lane + 1) % Lanes;
+                    ++lanesUsed;
                 }
                 if (IsHexFree(x, y) && IsHexFree(x, y + 1) && IsHexFree(x + 1, y)) return HexPos{x, y};
             }
@@ -144,8 +146,6 @@ void BM_HeadlessTick(benchmark::State& state) {
         ++ticks;
     }
     state.counters["ticks_per_s"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
-    state.counters["ms_per_tick"] = benchmark::Counter(static_cast<double>(ticks) / 1000.0,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     // The path search is still to come: no search is made yet.
     state.counters["path_searches_per_tick"] = 0;
     state.counters["objects"] = field.objects;
