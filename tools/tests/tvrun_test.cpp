@@ -68,7 +68,7 @@ TEST_F(TvrunTest, SixIdleHumansGiveTheSameThousandLinesInTwoRuns) {
     // Another seed makes another world.
     std::string reseeded = scenario;
     reseeded.replace(reseeded.find("seed 77"), 7, "seed 78");
-    const fixtures::ProgramRun other = Run(reseeded, {"--ticks", "1"});
+    const fixtures::ProgramRun other = Run(reseeded, {"--ticks", "3"});
     ASSERT_EQ(other.exitCode, 0) << other.err;
     EXPECT_NE(Lines(other.out)[0], lines[0]);
 }
