@@ -3,13 +3,17 @@
 // every side). BM_WriteGameState and BM_LoadGameStateFile report the time of one write and of one load, in
 // milliseconds, for the text form (0) and the binary form (1). The load reads into a world emptied before each run.
 // BM_WorldStateHash reports one hash of the same world, the one a tick takes, in microseconds: of the world's table
-// alone (0) and of the world's and the rules' tables (1), as WorldStateHash takes it.
+// alone (0) and with the rules digest (1), as HashWorldState takes it; beside it the bytes hashed, one memcpy of that
+// many bytes (memcpy_us) and the ratio of the two (hash_per_memcpy), and the hash itself.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/random_streams.h"
 #include "core/state_table.h"
@@ -28,6 +32,8 @@
 #include "world/map_markers.h"
 #include "world/map_preparation.h"
 #include "world/object_creation.h"
+#include "world/object_table.h"
+#include "world/order_queue.h"
 #include "world/seeing_places.h"
 #include "world/state_cells.h"
 #include "world/stats_history.h"
@@ -136,20 +142,68 @@ void BM_LoadGameStateFile(benchmark::State& state) {
 
 BENCHMARK(BM_LoadGameStateFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The world's table alone (0) or with the rules digest after it (1), as a tick takes it.
+uint64_t BenchHash(bool withDigest, uint64_t* bytes) {
+    core::StateHasher hasher;
+    core::HashCells(hasher, world::WorldStateCells());
+    if (withDigest) hasher.Add(world::RulesDigest());
+    if (bytes != nullptr) *bytes = hasher.ByteCount();
+    return hasher.Value();
+}
+
+// One memcpy of as many bytes as the hash reads, the floor a hash over the state's bytes cannot go below.
+double MemcpyMicroseconds(size_t bytes) {
+    std::vector<uint8_t> from(bytes, 1);
+    std::vector<uint8_t> to(bytes);
+    constexpr int Rounds = 50;
+    const auto start = std::chrono::steady_clock::now();
+    for (int n = 0; n < Rounds; ++n) {
+        from[static_cast<size_t>(n) % bytes] = static_cast<uint8_t>(n);
+        std::memcpy(to.data(), from.data(), bytes);
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    return spent.count() / Rounds;
+}
+
 void BM_WorldStateHash(benchmark::State& state) {
     TheBenchFolder();
     FillBenchState();
-    for (auto _ : state) {
-        if (state.range(0) == 0) {
-            core::StateHasher hasher;
-            core::HashCells(hasher, world::WorldStateCells());
-            benchmark::DoNotOptimize(hasher.Value());
-        } else {
-            benchmark::DoNotOptimize(world::WorldStateHash());
-        }
-    }
+    const bool withDigest = state.range(0) == 1;
+    uint64_t bytes = 0;
+    const uint64_t value = BenchHash(withDigest, &bytes);
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) benchmark::DoNotOptimize(BenchHash(withDigest, nullptr));
+    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    const double hashUs = spent.count() / static_cast<double>(state.iterations());
+    const double memcpyUs = MemcpyMicroseconds(bytes);
+    state.counters["bytes"] = static_cast<double>(bytes);
+    state.counters["hash_us"] = hashUs;
+    state.counters["memcpy_us"] = memcpyUs;
+    state.counters["hash_per_memcpy"] = hashUs / memcpyUs;
+    state.SetLabel("hash " + std::to_string(value));
 }
 
 BENCHMARK(BM_WorldStateHash)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Appends to one object's order queue, as the command interpreter and the game-state loader make them: appends per
+// second for a queue of 1,000, 10,000 and 100,000 orders, which stays flat when an append costs the same at any
+// length.
+void BM_AppendOrders(benchmark::State& state) {
+    world::ResetWorldState();
+    world::tmapobject* object = world::NewNumberedRecord<world::tcrate>(world::OffTableNumber);
+    const int64_t count = state.range(0);
+    for (auto _ : state) {
+        for (int64_t n = 0; n < count; ++n) world::AddOrder(*object, true)->x = static_cast<int32_t>(n);
+        state.PauseTiming();
+        world::ClearOrders(object);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    world::ResetWorldState();
+}
+
+BENCHMARK(BM_AppendOrders)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -3,7 +3,8 @@
 // compile: a generated source of about 2,000 lines compiled from memory through the compile driver, in lines per
 // second. zorl/loop, zorl/fib, zorl/lists: the programs of bench/zorl/ compiled once and then run from their
 // `starting` block, the time of one run each: 10^6 integer steps of a loop, fib(27) by recursion, and 2,000 numbers
-// joined with ^, summed by for-in and read by index.
+// joined with ^, summed by for-in and read by index. zorl/appends_local, zorl/appends_module: 8,000 numbers joined one
+// by one in a while loop to a list in a block-local variable and in a module variable, then summed.
 //
 // ratio/loop, ratio/fib, ratio/lists: each program beside its Lua 5.4 twin (same algorithm and sizes), run by the
 // lua5.4 program of the PATH. Each prints one line: the program's name, ZORL's time, Lua's time and "ratio" with
@@ -272,8 +273,13 @@ void CompareWithLua(benchmark::State& state, const std::string& name, const std:
 struct BenchProgram {
     const char* name;
     const char* expect;  // the DebugLog line of one run
+    bool twin;           // whether bench/zorl/ holds a Lua twin of the program (for ratio/)
 };
-const BenchProgram BenchPrograms[] = {{"loop", "21"}, {"fib", "196418"}, {"lists", "4002000"}};
+const BenchProgram BenchPrograms[] = {{"loop", "21", true},
+                                      {"fib", "196418", true},
+                                      {"lists", "4002000", true},
+                                      {"appends_local", "32004000", false},
+                                      {"appends_module", "32004000", false}};
 
 const bool BenchProgramsRegistered = [] {
     for (const BenchProgram& p : BenchPrograms) {
@@ -282,6 +288,7 @@ const bool BenchProgramsRegistered = [] {
         benchmark::RegisterBenchmark(("zorl/" + name).c_str(), [name, expect](benchmark::State& state) {
             RunZorlProgram(state, name + ".src", expect);
         })->Unit(benchmark::kMillisecond);
+        if (!p.twin) continue;
         benchmark::RegisterBenchmark(("ratio/" + name).c_str(),
                                      [name, expect](benchmark::State& state) { CompareWithLua(state, name, expect); })
             ->Unit(benchmark::kMillisecond)

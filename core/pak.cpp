@@ -267,7 +267,9 @@ PakEntryRecord* TPak::FindFile(std::string_view nameIn) {
     }
     if (const PakLookupHook& hook = ThePakLookupHook()) hook(nameIn);
     std::string name(nameIn);
-    if (!directory_.Find(name)) {
+    // An absolute name is looked up on the disk every time, so a file written again under the same name (a saved
+    // game) is read as it is now, not with the size it had at an earlier lookup.
+    if (IsAbsolutePath(name) || !directory_.Find(name)) {
         if (!packMode_) {
             // Folder mode reads the disk below the root; a relative name must stay below it.
             if (!IsAbsolutePath(name) && ClimbsOutOfFolder(name)) return Missing(name);
@@ -276,14 +278,12 @@ PakEntryRecord* TPak::FindFile(std::string_view nameIn) {
         // Every name of folder mode is a disk name; pack mode takes only absolute names from the disk.
         if (!packMode_ || IsAbsolutePath(name)) {
             if (std::optional<PakEntryRecord> loose = LooseRecord(name)) {
-                if (!packMode_) {
-                    auto owned = std::make_unique<PakEntryRecord>(std::move(*loose));
-                    PakEntryRecord* record = owned.get();
-                    looseRecords_.emplace(record, std::move(owned));
-                    openEntries_.insert(record->entry.name);
-                    return record;
-                }
-                directory_.Add(std::move(*loose));
+                // The record lives while it is held; it never enters the directory.
+                auto owned = std::make_unique<PakEntryRecord>(std::move(*loose));
+                PakEntryRecord* record = owned.get();
+                looseRecords_.emplace(record, std::move(owned));
+                openEntries_.insert(record->entry.name);
+                return record;
             }
         }
     }

@@ -199,7 +199,8 @@ private:
     std::string rootFolder_ = "\\";
     std::unique_ptr<TPakVFS> vfs_;
     PakDirectory directory_;
-    // Records made in folder mode for loose disk files: each belongs to its hold and goes with its release.
+    // Records made for loose disk files (every name of folder mode, absolute names of pack mode): each belongs to
+    // its hold and goes with its release.
     std::map<const PakEntryRecord*, std::unique_ptr<PakEntryRecord>> looseRecords_;
     uint32_t totalOpenTime_ = 0;
     uint32_t totalReadTime_ = 0;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "platform/dialogs.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/system_info.h"
 #include "platform/text.h"
 
 namespace fs = std::filesystem;
@@ -119,7 +121,10 @@ private:
 class PakBuilder {
 public:
     PakBuilder(TPak& pak, bool append) : pak_(pak), append_(append), packPath_(pak.PakFilePath()) {}
-    ~PakBuilder() { DiscardTemporary(); }
+    ~PakBuilder() {
+        DiscardTemporary();
+        EndBuildProgress();
+    }
     PakBuilder(const PakBuilder&) = delete;
     PakBuilder& operator=(const PakBuilder&) = delete;
 
@@ -431,11 +436,47 @@ void ResetPakBuild() {
     Switches() = BuildSwitches{};
 }
 
+namespace {
+
+// A progress line written on a terminal and not ended yet.
+std::atomic<bool> progressLineOpen{false};
+
+// The end of the text that fits in `columns` characters, "..." in front of what is cut; never a part of a UTF-8
+// character.
+std::string FittedToColumns(std::string_view text, size_t columns) {
+    const auto isContinuation = [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; };
+    if (static_cast<size_t>(std::count_if(text.begin(), text.end(), [&](char c) { return !isContinuation(c); })) <=
+        columns)
+        return std::string(text);
+    const size_t keep = columns > 3 ? columns - 3 : 0;
+    size_t start = text.size();
+    for (size_t characters = 0; start > 0 && characters < keep; ++characters) {
+        --start;
+        while (start > 0 && isContinuation(text[start])) --start;
+    }
+    return "..." + std::string(text.substr(start));
+}
+
+}  // namespace
+
 void ShowBuildProgress(const TPak& pak, std::string_view text) {
     if (pak.NoProgressWindow()) return;
-    std::string line(text);
-    line += '\n';
+    const int columns = platform::TerminalColumns(STDERR_FILENO);
+    std::string line;
+    if (columns > 0) {
+        // The last column stays free: a line that fills it would make some terminals wrap.
+        line = "\r" + FittedToColumns(text, static_cast<size_t>(columns - 1)) + "\x1b[K";
+        progressLineOpen = true;
+    } else {
+        line = std::string(text) + '\n';
+    }
     std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+}
+
+void EndBuildProgress() {
+    if (!progressLineOpen.exchange(false)) return;
+    std::fputc('\n', stderr);
     std::fflush(stderr);
 }
 

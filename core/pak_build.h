@@ -43,7 +43,11 @@ std::string MakeLanguageCode();
 void ResetPakBuild();
 
 // One progress line of a build ("Adding: ...") on standard error, unless the pack was opened with the
-// no-progress-window flag (packs that saved games build at run time stay silent).
+// no-progress-window flag (packs that saved games build at run time stay silent). On a terminal the line is written
+// over the one before it, cut to the terminal's width, so that a build shows one line that changes; elsewhere (a log,
+// a pipe) each line stands on its own.
 void ShowBuildProgress(const TPak& pak, std::string_view text);
+// Ends a progress line left on the terminal; the end of every build calls it.
+void EndBuildProgress();
 
 }  // namespace core

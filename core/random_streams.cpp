@@ -176,4 +176,43 @@ void ResetRandomStreams() {
     machineLocalSeed.store(0, std::memory_order_relaxed);
 }
 
+namespace {
+
+template <int Stream>
+void HashStreamSeed(StateHasher& hasher) {
+    hasher.Add(seedTable.seeds[Stream - 1]);
+}
+
+const StateCell randomStreamCells[] = {
+    {"RandomStream1", Hashed, nullptr, HashStreamSeed<1>},
+    {"RandomStream2", NotHashed, nullptr, HashStreamSeed<2>},
+    {"RandomStream3", Hashed, nullptr, HashStreamSeed<3>},
+    {"RandomStream4", NotHashed, nullptr, HashStreamSeed<4>},
+    {"RandomStream5", Hashed, nullptr, HashStreamSeed<5>},
+    {"RandomStream6", Hashed, nullptr, HashStreamSeed<6>},
+    {"RandomStream7", Hashed, nullptr, HashStreamSeed<7>},
+    {"RandomStream8", NotHashed, nullptr, HashStreamSeed<8>},
+    {"RandomStream9", NotHashed, nullptr, HashStreamSeed<9>},
+    {"RandomStream10", NotHashed, nullptr, HashStreamSeed<10>},
+    {"RandomStream11", Hashed, nullptr, HashStreamSeed<11>},
+    {"RandomStream12", Hashed, nullptr, HashStreamSeed<12>},
+    {"RandomStream13", Hashed, nullptr, HashStreamSeed<13>},
+    {"RandomStream14", Hashed, nullptr, HashStreamSeed<14>},
+    {"RandomStream15", Hashed, nullptr, HashStreamSeed<15>},
+    {"RandomStream16", Hashed, nullptr, HashStreamSeed<16>},
+    {"RandomStream17", NotHashed, nullptr, HashStreamSeed<17>},
+    {"RandomStream18", NotHashed, nullptr, HashStreamSeed<18>},
+    {"RandomStream19", Hashed, nullptr, HashStreamSeed<19>},
+    {"RandomStream20", NotHashed, nullptr, HashStreamSeed<20>},
+    {"RandomStream21", NotHashed, nullptr, HashStreamSeed<21>},
+    {"RandomStream22", NotHashed, nullptr, HashStreamSeed<22>},
+};
+static_assert(std::size(randomStreamCells) == RandomStreamCount);
+
+}  // namespace
+
+std::span<const StateCell> RandomStreamCells() {
+    return randomStreamCells;
+}
+
 }  // namespace core

@@ -14,7 +14,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
+#include "core/state_table.h"
 #include "platform/error.h"
 
 namespace core {
@@ -129,5 +131,11 @@ void SeedMachineLocalRandom(uint32_t seed);
 
 // Tests: every seed (streams, shared generator, machine-local stream) back to 0, stream 1 selected.
 void ResetRandomStreams();
+
+// The streams' table of game state: one cell per stream 1..22 ("RandomStream1" ..), its seed. None has a reset: a
+// start seeds them all with SeedRandomStreams. The streams that only frames, the shell and the lobby draw from (2,
+// 4, 8, 9, 10, 17, 18 and 20 to 22) may stand elsewhere on another machine and are not hashed; the others are. The
+// machine-local stream is in no table.
+std::span<const StateCell> RandomStreamCells();
 
 }  // namespace core

@@ -1,6 +1,33 @@
 #include "core/state_table.h"
 
+#include <xxhash.h>
+
 namespace core {
+
+StateHasher::StateHasher() : state_(XXH3_createState(), [](XXH3_state_s* s) { XXH3_freeState(s); }) {
+    if (state_ == nullptr) throw std::bad_alloc();
+    XXH3_64bits_reset(state_.get());
+}
+
+StateHasher::~StateHasher() = default;
+
+void StateHasher::Flush() const {
+    if (used_ == 0) return;
+    XXH3_64bits_update(state_.get(), buffer_, used_);
+    flushed_ += used_;
+    used_ = 0;
+}
+
+void StateHasher::AddLongBytes(const void* bytes, size_t count) {
+    Flush();
+    XXH3_64bits_update(state_.get(), bytes, count);
+    flushed_ += count;
+}
+
+uint64_t StateHasher::Value() const {
+    Flush();
+    return XXH3_64bits_digest(state_.get());
+}
 
 void ResetCells(std::span<const StateCell> cells) {
     for (const StateCell& cell : cells) {

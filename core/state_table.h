@@ -6,9 +6,11 @@
 // table as not hashed: it is reset like the rest and left out of the hash.
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <ranges>
 #include <span>
@@ -16,6 +18,8 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+
+struct XXH3_state_s;
 
 namespace core {
 
@@ -207,39 +211,141 @@ void ForEachField(const T& value, Visit&& visit) {
     // clang-format on
 }
 
+template <class T>
+inline constexpr bool IsScalar =
+    std::is_integral_v<T> || std::is_enum_v<T> || std::is_same_v<T, float> || std::is_same_v<T, double>;
+
+template <class T>
+inline constexpr bool IsScalarArray = false;
+template <class E, size_t N>
+inline constexpr bool IsScalarArray<std::array<E, N>> = IsScalar<E>;
+
+// The length of a scalar's or a scalar array's part of the stream.
+template <class T>
+constexpr size_t PackedSize() {
+    if constexpr (IsScalarArray<T>) {
+        return sizeof(uint32_t) + std::tuple_size_v<T> * sizeof(typename T::value_type);
+    } else {
+        static_assert(IsScalar<T>, "only integers, enums, bools, reals and fixed arrays of them are packed");
+        return sizeof(T);
+    }
+}
+
 }  // namespace state_detail
 
-// A 64-bit hash (FNV-1a) over the bytes of the values given to it, each integer in little-endian order of its own
-// width, so that the same state gives the same hash on every machine. Values are taken apart field by field: an
-// integer, enum, bool or real as its bytes; a string or a range as its length and then its elements; an aggregate
-// struct field by field; a unique or shared pointer as whether it holds a value and then the value. A type with a
-// function HashState(StateHasher&, const T&) beside it is hashed by that function instead. Pointers are refused: a
-// reference to an object goes in as the object's number.
+// A 64-bit hash (XXH3, seed 0) over a stream of the bytes of the values given to it, each integer in little-endian
+// order of its own width, so that the same state gives the same hash on every machine. Values are taken apart field
+// by field: an integer, enum, bool or real as its bytes; a string or a range as its length (32 bits) and then its
+// elements; an aggregate struct field by field; a unique or shared pointer as whether it holds a value and then the
+// value. A type with a function HashState(StateHasher&, const T&) beside it is hashed by that function instead.
+// Pointers are refused: a reference to an object goes in as the object's number.
+//
+// The stream is gathered in a buffer of a few kilobytes that goes to the streaming hash when full and at Value(). A
+// contiguous run of integers, enums or reals (a std::array or vector of them, a string) goes in as one block, since
+// on a little-endian machine its bytes in memory are already its part of the stream.
 class StateHasher {
 public:
-    static constexpr uint64_t Start = 0xcbf29ce484222325ULL;
+    StateHasher();
+    ~StateHasher();
+    StateHasher(const StateHasher&) = delete;
+    StateHasher& operator=(const StateHasher&) = delete;
 
     template <class... T>
-    void Add(const T&... values) {
+    [[gnu::always_inline]] void Add(const T&... values) {
         (AddOne(values), ...);
     }
 
-    void AddBytes(const uint8_t* bytes, size_t count) {
-        for (size_t i = 0; i < count; ++i) AddByte(bytes[i]);
+    // The same stream as Add for a run of scalars and fixed arrays of scalars, written in one go: the run's length
+    // is known at compile time, so it costs one test of the buffer's room. For hot records such as the map's hexes.
+    template <class... T>
+    [[gnu::always_inline]] void AddPacked(const T&... values) {
+        static_assert(std::endian::native == std::endian::little, "packed runs are written as they lie in memory");
+        constexpr size_t total = (state_detail::PackedSize<T>() + ...);
+        static_assert(total <= BufferSize);
+        uint8_t* out = Reserve(total);
+        (PutPacked(out, values), ...);
+        Commit(total);
     }
 
-    uint64_t Value() const { return value_; }
+    // Bytes as they stand, without a count.
+    [[gnu::always_inline]] void AddBytes(const void* bytes, size_t count) {
+        if (count <= BufferSize - used_) {
+            std::memcpy(buffer_ + used_, bytes, count);
+            used_ += count;
+        } else {
+            AddLongBytes(bytes, count);
+        }
+    }
+
+    // Room for `count` bytes (at most BufferSize) written in place; Commit tells how many were written. For the
+    // records whose fields are packed by hand.
+    uint8_t* Reserve(size_t count) {
+        if (count > BufferSize - used_) Flush();
+        return buffer_ + used_;
+    }
+    void Commit(size_t count) { used_ += count; }
+
+    // The hash of everything added so far; adding more goes on from there.
+    uint64_t Value() const;
+    // The length of the stream so far.
+    uint64_t ByteCount() const { return flushed_ + used_; }
+
+    static constexpr size_t BufferSize = 8192;
 
 private:
-    void AddByte(uint8_t byte) { value_ = (value_ ^ byte) * 0x100000001b3ULL; }
+    template <class T>
+    [[gnu::always_inline]] static void PutPacked(uint8_t*& out, const T& value) {
+        if constexpr (state_detail::IsScalarArray<T>) {
+            const auto count = static_cast<uint32_t>(std::tuple_size_v<T>);
+            std::memcpy(out, &count, sizeof count);
+            std::memcpy(out + sizeof count, value.data(), sizeof value);
+            out += sizeof count + sizeof value;
+        } else if constexpr (std::is_same_v<T, bool>) {
+            *out++ = value ? 1 : 0;
+        } else {
+            std::memcpy(out, &value, sizeof value);
+            out += sizeof value;
+        }
+    }
+
+    void Flush() const;
+    void AddLongBytes(const void* bytes, size_t count);
+
+    [[gnu::always_inline]] void AddByte(uint8_t byte) {
+        if (used_ == BufferSize) Flush();
+        buffer_[used_++] = byte;
+    }
 
     template <class U>
-    void AddUnsigned(U value) {
-        for (size_t i = 0; i < sizeof(U); ++i) AddByte(static_cast<uint8_t>(value >> (8 * i)));
+    [[gnu::always_inline]] void AddUnsigned(U value) {
+        if (sizeof(U) > BufferSize - used_) Flush();
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(buffer_ + used_, &value, sizeof(U));
+        } else {
+            for (size_t i = 0; i < sizeof(U); ++i) buffer_[used_ + i] = static_cast<uint8_t>(value >> (8 * i));
+        }
+        used_ += sizeof(U);
+    }
+
+    // A run of scalars whose bytes in memory are their stream.
+    template <class E>
+    static constexpr bool IsBlockElement =
+        state_detail::IsScalar<E>&& std::is_trivially_copyable_v<E>&& std::endian::native == std::endian::little &&
+        !requires(StateHasher & h, const E& e) {
+        HashState(h, e);
+    };
+
+    template <class T>
+    static constexpr bool IsBlockRange() {
+        if constexpr (std::ranges::contiguous_range<const T> && std::ranges::sized_range<const T>) {
+            return IsBlockElement<std::ranges::range_value_t<const T>>;
+        } else {
+            return false;
+        }
     }
 
     template <class T>
-    void AddOne(const T& value) {
+    [[gnu::always_inline]] void AddOne(const T& value) {
         if constexpr (requires { HashState(*this, value); }) {
             HashState(*this, value);
         } else if constexpr (std::is_same_v<T, bool>) {
@@ -257,9 +363,19 @@ private:
             if (value != nullptr) AddOne(*value);
         } else if constexpr (std::is_pointer_v<T>) {
             static_assert(!std::is_pointer_v<T>, "a pointer value differs between machines: hash what it names");
+        } else if constexpr (IsBlockRange<T>()) {
+            using E = std::ranges::range_value_t<const T>;
+            static_assert(sizeof(bool) == 1, "a bool's byte, 0 or 1, is its part of the stream");
+            const auto count = static_cast<uint32_t>(std::ranges::size(value));
+            AddUnsigned(count);
+            AddBytes(std::ranges::data(value), count * sizeof(E));
         } else if constexpr (state_detail::IsString<T> || std::ranges::range<const T>) {
             uint32_t count = 0;
-            for (auto it = std::ranges::begin(value); it != std::ranges::end(value); ++it) ++count;
+            if constexpr (std::ranges::sized_range<const T>) {
+                count = static_cast<uint32_t>(std::ranges::size(value));
+            } else {
+                for (auto it = std::ranges::begin(value); it != std::ranges::end(value); ++it) ++count;
+            }
             AddUnsigned(count);
             for (const auto& element : value) AddOne(element);
         } else if constexpr (std::is_aggregate_v<T>) {
@@ -269,7 +385,10 @@ private:
         }
     }
 
-    uint64_t value_ = Start;
+    std::unique_ptr<XXH3_state_s, void (*)(XXH3_state_s*)> state_;
+    mutable uint64_t flushed_ = 0;
+    mutable size_t used_ = 0;
+    mutable uint8_t buffer_[BufferSize];
 };
 
 // The hash of one cell: the variable field by field. Used as the hash of a table entry: core::HashOf<SideTeam>.

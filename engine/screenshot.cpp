@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 #include <vector>
 
@@ -76,11 +77,22 @@ bool FillTemplate(std::vector<uint8_t>& image, int32_t width, int32_t height, co
     return true;
 }
 
+// The largest number in the program folder plus one; past the largest number there is, the largest free one below
+// it. -1 when every number is taken.
 int32_t NextScreenShotNumber() {
-    int32_t largest = -1;
     const core::TFileList files = core::ListFolderFiles(platform::ProgramFolder(), "ScreenShot*.tga", "");
-    for (size_t i = 0; i < files.Count(); ++i) largest = std::max(largest, ScreenShotNumber(files.Get(i).name));
-    return largest + 1;
+    std::vector<int32_t> taken;
+    for (size_t i = 0; i < files.Count(); ++i) {
+        const int32_t number = ScreenShotNumber(files.Get(i).name);
+        if (number >= 0) taken.push_back(number);
+    }
+    if (taken.empty()) return 0;
+    std::sort(taken.begin(), taken.end());
+    if (taken.back() < std::numeric_limits<int32_t>::max()) return taken.back() + 1;
+    // Downwards from the largest: the first number whose place in the sorted list is not held by itself.
+    int32_t candidate = taken.back();
+    for (auto it = taken.rbegin(); it != taken.rend() && *it >= candidate - 1; ++it) candidate = *it;
+    return candidate > 0 ? candidate - 1 : -1;
 }
 
 }  // namespace
@@ -116,17 +128,24 @@ bool SaveScreenShot(bool small, std::string& fileName) {
     const bool lockedBefore = back->pixels != nullptr;
     if (!back->Lock()) return false;
     const bool filled = FillTemplate(image, width, height, *back);
+    // The rows are written bottom-up, whichever way the template stored its own.
+    image[17] &= static_cast<uint8_t>(~TgaTopRowFirst);
     if (!lockedBefore) back->Unlock();
     if (!filled) return false;
 
+    const int32_t next = NextScreenShotNumber();
+    if (next < 0) return false;
     char number[16];
-    std::snprintf(number, sizeof number, "%03d", NextScreenShotNumber());
+    std::snprintf(number, sizeof number, "%03d", next);
     const std::string path =
         platform::ProgramFolder() + std::string(ScreenShotPrefix) + number + std::string(ScreenShotSuffix);
     std::filesystem::path disk;
     bool made = false;
     try {
         disk = platform::ResolveForCreate(path);
+        // A shot never takes the place of a file that is there.
+        std::error_code error;
+        if (std::filesystem::exists(std::filesystem::symlink_status(disk, error))) return false;
         platform::OutputFile file = platform::OutputFile::Open(disk);
         made = true;
         file.Write(image.data(), image.size());

@@ -34,6 +34,8 @@ public:
     // One user less for the surface's item; at none the item goes and `surface` becomes none. A surface that is not
     // in the cache is left alone.
     void Release(TSurf*& surface);
+    // Forgets every item, for when the display frees all surfaces (theirs with them); the surfaces are not touched.
+    void Clear() { items_.clear(); }
 
     const std::vector<std::unique_ptr<TSurfCacheItem>>& Items() const { return items_; }
 

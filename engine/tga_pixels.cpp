@@ -28,6 +28,7 @@ TgaImage CheckTgaImage(std::vector<uint8_t> bytes, std::string name) {
     image.width = TgaWord(bytes, 12);
     image.height = TgaWord(bytes, 14);
     image.bitsPerPixel = bytes[16];
+    image.topRowFirst = (bytes[17] & TgaTopRowFirst) != 0;
     if (image.width == 0 || image.height == 0) {
         throw platform::Error("Cannot create image. Invalid dimensions: " + std::to_string(image.width) + "x" +
                               std::to_string(image.height));
@@ -64,7 +65,8 @@ void TgaToPixels16(const TgaImage& image, uint16_t* destination, int32_t pitch, 
         auto* row =
             reinterpret_cast<uint16_t*>(reinterpret_cast<uint8_t*>(destination) + static_cast<size_t>(i) * pitch);
         std::memset(row, 0, static_cast<size_t>(pitch));
-        const uint8_t* source = pixels + static_cast<size_t>(height - 1 - i) * sourcePitch;
+        const int32_t sourceRow = image.topRowFirst ? i : height - 1 - i;
+        const uint8_t* source = pixels + static_cast<size_t>(sourceRow) * sourcePitch;
         switch (depth) {
             case 8:
                 if (is565)

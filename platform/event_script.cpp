@@ -185,6 +185,8 @@ private:
             while (length < text.size() && length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) {
                 --length;
             }
+            // Only continuation bytes up to the cut: no character starts there, and no event would take anything.
+            if (length == 0) Fail("invalid UTF-8 in text");
             Add(TextEvent(text.substr(0, length)));
             text.remove_prefix(length);
         }

@@ -2,13 +2,24 @@
 
 #include <SDL2/SDL.h>
 
+#include <thread>
+
 #include "platform/error.h"
 
 namespace platform {
 
-SdlDisplay::SdlDisplay(SDL_Window* window) : Display(PixelFormat565) {
-    renderer_ = SDL_CreateRenderer(window, -1, 0);
+namespace {
+
+constexpr int DefaultRefreshRate = 60;
+
+}  // namespace
+
+SdlDisplay::SdlDisplay(SDL_Window* window) : Display(PixelFormat565), window_(window) {
+    renderer_ = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window, -1, 0);
     if (!renderer_) throw Error(std::string("Cannot render into the window: ") + SDL_GetError());
+    SDL_RendererInfo info{};
+    vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
 }
 
 SdlDisplay::~SdlDisplay() {
@@ -57,7 +68,26 @@ DisplayResult SdlDisplay::Present(const Surface& primary, const uint32_t* table)
     SDL_RenderClear(renderer_);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
     SDL_RenderPresent(renderer_);
+    PaceFrame();
     return DisplayOk;
+}
+
+void SdlDisplay::PaceFrame() {
+    using namespace std::chrono;
+    SDL_DisplayMode mode{};
+    const int index = SDL_GetWindowDisplayIndex(window_);
+    int rate = index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 ? mode.refresh_rate : 0;
+    if (rate <= 0) rate = DefaultRefreshRate;
+    const nanoseconds period = duration_cast<nanoseconds>(seconds(1)) / rate;
+    const nanoseconds least = vsync_ ? period * 9 / 10 : period;
+    const steady_clock::time_point now = steady_clock::now();
+    const steady_clock::time_point due = lastPresent_ + least;
+    if (lastPresent_ != steady_clock::time_point{} && now < due) {
+        std::this_thread::sleep_until(due);
+        lastPresent_ = due;
+    } else {
+        lastPresent_ = now;
+    }
 }
 
 std::vector<uint32_t> SdlDisplay::ReadFrame(Size& size) {

@@ -2,11 +2,16 @@
 // screen size, which the renderer scales to the window with the screen size as its logical size (so the window
 // system's mouse positions come in screen pixels, in full screen too). SDL renders on the window's thread only, so
 // no other thread may draw on the primary.
+// Presenting waits for the display's refresh in window and full screen alike: the renderer presents in step with the
+// refresh where it can, and a present that comes sooner than the refresh allows (a renderer without that, or one
+// whose driver does not hold it back) waits out the rest of the refresh period. A menu that draws nothing new so
+// shows its picture at the refresh rate instead of as often as the processor can.
 #pragma once
 
 #include <SDL2/SDL_render.h>
 #include <SDL2/SDL_video.h>
 
+#include <chrono>
 #include <string>
 
 #include "platform/display.h"
@@ -33,8 +38,14 @@ protected:
 
 private:
     bool MakeTexture();
+    // Waits until the present before this one lies a refresh period back (less a margin where the renderer waits
+    // for the refresh itself, so that its own waits never make it miss one).
+    void PaceFrame();
 
+    SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    bool vsync_ = false;
+    std::chrono::steady_clock::time_point lastPresent_{};
     SDL_Texture* texture_ = nullptr;
     std::string error_;
 };

@@ -3,8 +3,19 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <string>
+#include <string_view>
 
 namespace platform {
+
+namespace {
+
+// The video drivers of SDL that show nothing on any screen.
+bool IsInvisibleVideoDriver(std::string_view driver) {
+    return driver == "offscreen" || driver == "dummy";
+}
+
+}  // namespace
 
 SdlWindowSystem::SdlWindowSystem() : QueuedWindowSystem(nullptr) {}
 
@@ -26,6 +37,16 @@ bool SdlWindowSystem::CreateMainWindow(const std::string& title, int width, int 
         SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
             error_ = SDL_GetError();
+            return false;
+        }
+        // With no display to reach SDL falls back on a driver that shows nothing, and the program would run unseen
+        // for ever; such a driver is taken only when SDL_VIDEODRIVER asks for one (the tests' dummy driver).
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+        if (driver && IsInvisibleVideoDriver(driver) && !(asked && *asked)) {
+            error_ = std::string("No display to show the window on: SDL reached none and fell back on its ") + driver +
+                     " video driver (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER chooses one)";
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
             return false;
         }
         videoStarted_ = true;

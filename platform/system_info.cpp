@@ -1,6 +1,7 @@
 #include "platform/system_info.h"
 
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -35,6 +36,13 @@ std::string KernelRelease() {
     utsname names{};
     if (uname(&names) != 0) return {};
     return names.release;
+}
+
+int TerminalColumns(int descriptor) {
+    if (::isatty(descriptor) != 1) return 0;
+    struct winsize size {};
+    if (::ioctl(descriptor, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
+    return size.ws_col;
 }
 
 }  // namespace platform

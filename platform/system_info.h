@@ -13,5 +13,8 @@ std::string ComputerName();
 std::string UserName();
 // The release of the running kernel ("6.1.0-18-amd64"); empty when the system does not tell.
 std::string KernelRelease();
+// The width in characters of the terminal the descriptor writes to (80 when the terminal does not tell); 0 when it
+// is no terminal (a file, a pipe).
+int TerminalColumns(int descriptor);
 
 }  // namespace platform

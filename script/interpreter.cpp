@@ -9,6 +9,7 @@
 #include "script/game_var_table.h"
 #include "script/runtime_error.h"
 #include "script/script_state.h"
+#include "world/game_state.h"
 
 namespace zorl {
 
@@ -700,6 +701,8 @@ enum RunPair : int32_t {
     ModuleOperand,                // LD_LOC, a binary operator
     IndexModule,                  // LD_LOC, PUSH, LD_LOC, ARRAY: an element of a module list at a module index
     AppendModule,                 // LD_ADDR_LOC l, PUSH, LD_LOC l, PUSH, LD_LOC or LD_INT, ADD, ST_TO_ADDR: l := l ^ x
+    AppendLocal,                  // LD_ADDR_VAR l, PUSH, LD_VAR l, PUSH, LD_VAR or LD_INT, ADD, ST_TO_ADDR: the same
+                                  // for a local list
     LoopBack,                     // GO to a loop step and its test: the jump and the LoopTest at its target
     ParameterLocal,               // LD_VAR, PPUSH
     ParameterConstant,            // LD_INT, PPUSH
@@ -1221,6 +1224,26 @@ template <RightOperand Right, ResultUse Use, Op O>
             ip = d.pairNext;
             return true;
         }
+        case AppendLocal: {
+            // As AppendModule, for a list in a local of the frame the group's level names (both loads name the
+            // same level and number). The element is a constant or a local that owns nothing.
+            tvar* list = LocalSlot(t, FrameBase(t, operand[0]), operand[1]);
+            if (list == nullptr || list->kind != VarKind::List || !IsPlainValue(r) || t.evalDepth + 2 > StackSlots) {
+                return FirstOfPair(t, vars, d, ip);
+            }
+            tvar element = IntValue(d.indexOperand[0]);
+            if (d.indexOperand[1] == Word(Op::LD_VAR)) {
+                const tvar* slot = PlainLocal(t, d.indexOperand[0], d.pairOperand);
+                if (slot == nullptr) return FirstOfPair(t, vars, d, ip);
+                element = *slot;
+            }
+            const bool stepFollows = d.pairOpcode != 0 && t.evalDepth >= 2 &&
+                                     VariableSlot(t, vars, t.E[static_cast<size_t>(t.evalDepth - 2)]) != nullptr;
+            list_append_move(*list, element);
+            if (!stepFollows) copy_var_raw(r, *list);
+            ip = d.pairNext;
+            return true;
+        }
 #define ZORL_BINARY_CASE(right, use, op)           \
     case BinaryDispatch(right, use, Word(Op::op)): \
         return BinaryStep<right, use, Op::op>(t, vars, d, ip);
@@ -1253,23 +1276,29 @@ template <RightOperand Right, ResultUse Use, Op O>
     }
 }
 
-// The group `LD_ADDR_LOC l; PUSH; LD_LOC l; PUSH; LD_LOC x or LD_INT x; ADD; ST_TO_ADDR` starting at `address`, when
-// the code holds it whole: the address after it, else -1. `element` gets the loading instruction and its operand,
-// `loopStep` whether the group is followed by a jump to a for-to or for-downto step.
-int32_t AppendGroupAt(const std::vector<DecodedInstruction>& decoded, size_t address, int32_t element[2],
-                      bool& loopStep) {
+// The group `LD_ADDR_LOC l; PUSH; LD_LOC l; PUSH; LD_LOC x or LD_INT x; ADD; ST_TO_ADDR` starting at `address`
+// (`local`: `LD_ADDR_VAR l; PUSH; LD_VAR l; PUSH; LD_VAR x or LD_INT x; ADD; ST_TO_ADDR`, both loads of l with the
+// same level and number), when the code holds it whole: the address after it, else -1. `element` gets the loading
+// instruction's first operand and its opcode, `elementSecond` its second operand (a local's number), `loopStep`
+// whether the group is followed by a jump to a for-to or for-downto step.
+int32_t AppendGroupAt(const std::vector<DecodedInstruction>& decoded, size_t address, bool local, int32_t element[2],
+                      int32_t& elementSecond, bool& loopStep) {
     const int32_t size = static_cast<int32_t>(decoded.size());
-    const Op shape[] = {Op::LD_ADDR_LOC, Op::PUSH, Op::LD_LOC, Op::PUSH, Op::LD_LOC, Op::ADD, Op::ST_TO_ADDR};
+    const Op address0 = local ? Op::LD_ADDR_VAR : Op::LD_ADDR_LOC;
+    const Op load = local ? Op::LD_VAR : Op::LD_LOC;
+    const Op shape[] = {address0, Op::PUSH, load, Op::PUSH, load, Op::ADD, Op::ST_TO_ADDR};
+    const DecodedInstruction& first = decoded[address];
     int32_t at = static_cast<int32_t>(address);
     for (size_t k = 0; k < std::size(shape); ++k) {
         if (at < 0 || at >= size) return -1;
         const DecodedInstruction& i = decoded[static_cast<size_t>(at)];
         const bool matches = i.opcode == Word(shape[k]) || (k == 4 && i.opcode == Word(Op::LD_INT));
         if (!matches || i.next < 0) return -1;
-        if (k == 2 && i.operand[0] != decoded[address].operand[0]) return -1;
+        if (k == 2 && (i.operand[0] != first.operand[0] || (local && i.operand[1] != first.operand[1]))) return -1;
         if (k == 4) {
             element[0] = i.operand[0];
             element[1] = i.opcode;
+            elementSecond = i.operand[1];
         }
         at = i.next;
     }
@@ -1316,12 +1345,15 @@ std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& c
                 continue;
             }
         }
-        if (pair == PushModuleAddress) {
+        if (pair == PushModuleAddress || pair == PushLocalAddress) {
             bool loopStep = false;
-            const int32_t end = AppendGroupAt(decoded, address, d.indexOperand, loopStep);
+            int32_t elementSecond = 0;
+            const bool local = pair == PushLocalAddress;
+            const int32_t end = AppendGroupAt(decoded, address, local, d.indexOperand, elementSecond, loopStep);
             if (end >= 0) {
-                d.dispatch = AppendModule;
+                d.dispatch = local ? AppendLocal : AppendModule;
                 d.pairOpcode = loopStep ? 1 : 0;
+                d.pairOperand = elementSecond;
                 d.pairNext = end;
                 continue;
             }
@@ -1414,6 +1446,21 @@ void ZORL_step(tscriptthread& t) {
     }
 }
 
+namespace {
+
+// Ends a thread that ran its steps without waiting, with the name of the source that started it.
+[[gnu::noinline, gnu::cold]] void EndThreadRunningOn(tscriptthread& t) {
+    std::string message = "script thread ran " + std::to_string(MaxStepsWithoutWait) + " instructions without waiting";
+    const std::vector<std::string>& sources = world::MissionScriptSources;
+    if (t.owner != nullptr && t.owner->sourceFile >= 0 && static_cast<size_t>(t.owner->sourceFile) < sources.size() &&
+        !sources[static_cast<size_t>(t.owner->sourceFile)].empty()) {
+        message += " (in " + sources[static_cast<size_t>(t.owner->sourceFile)].substr(1) + ")";
+    }
+    EndThreadOnFault(t, message + ", thread ended");
+}
+
+}  // namespace
+
 // The steps of `ZORL_step`, with the instruction pointer held here between them, and pairs in one go. Only a
 // general step can end the thread, make it wait, or run other threads; after one, `CurrentThread` is this thread
 // again, as each step sets it.
@@ -1425,7 +1472,13 @@ void RunThreadUntilBlocked(tscriptthread& t) {
     const DecodedInstruction* code = instructions.data();
     uint32_t size = static_cast<uint32_t>(instructions.size());
     int32_t ip = t.ip;
+    uint32_t stepsLeft = MaxStepsWithoutWait + 1;  // the step after the last one allowed ends the thread
     for (;;) {
+        if (--stepsLeft == 0) [[unlikely]] {
+            t.ip = ip;
+            EndThreadRunningOn(t);
+            return;
+        }
         if (static_cast<uint32_t>(ip) >= size) {
             t.ip = ip;
             EndThreadOnFault(t, "instruction pointer outside the code, thread ended");

@@ -14,10 +14,11 @@ namespace zorl {
 // one after it form a pair that scripts use all the time (a load and its push, a constant and its operator, an
 // operator and the push of its result, a loop step and its test), the entry also names the pair, which the run
 // loop then executes in one go; so too the four instructions that read one element of a local list at a local
-// index, which then need no copy of the list, the jump back to a loop step with the step and its test, and two
-// pushing pairs in a row. A binary operator's entry names the operator, where its right operand comes from and the
-// instruction after it that takes the result (a push, a parameter push, a test and jump, a store), so a step does not
-// look at any of them again. With its alignment an entry takes 48 bytes, so its address is quick to compute.
+// index, which then need no copy of the list, the seven that join one element to a list in a module or local
+// variable (`l := l ^ x`), which then join it in place, the jump back to a loop step with the step and its test,
+// and two pushing pairs in a row. A binary operator's entry names the operator, where its right operand comes from and
+// the instruction after it that takes the result (a push, a parameter push, a test and jump, a store), so a step does
+// not look at any of them again. With its alignment an entry takes 48 bytes, so its address is quick to compute.
 struct alignas(16) DecodedInstruction {
     int32_t opcode;           // the word itself (a word that is no opcode stays as it is)
     int32_t next;             // the address after the instruction; -1 when it runs past the end of the code
@@ -26,7 +27,8 @@ struct alignas(16) DecodedInstruction {
                               // or an instruction that runs past the end of the code)
     int32_t pairOpcode;       // the second instruction of the pair (a joining group: 1 when a loop step follows it;
                               // a jump back to a loop step: the step's opcode; two pushes: the second one's kind)
-    int32_t pairOperand;      // its first operand (a jump back to a loop step: where the loop's test leaves it)
+    int32_t pairOperand;      // its first operand (a jump back to a loop step: where the loop's test leaves it; a
+                              // joining group: the element's second operand)
     int32_t pairNext;         // the address after the pair (after the group, for an indexed read, two pushes or an
                               // operator with the use of its result; after the loop's test, for a jump back to it)
     int32_t indexOperand[2];  // an indexed read: the index variable's level and number (a module list: its number);
@@ -41,7 +43,14 @@ std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& c
 // thread. A built-in function's error is raised again as "ZORL function \"name\" : message".
 void ZORL_step(tscriptthread& t);
 
-// Steps the thread while it is live and not waiting.
+// How many steps a thread may run without waiting. A thread that runs more has gone into a loop without a wait:
+// it is ended with a fault report, so that the game and the other threads go on. A step executes one instruction
+// or one pair of them; the count is the same on every machine.
+constexpr uint32_t MaxStepsWithoutWait = 50'000'000;
+
+// Steps the thread while it is live and not waiting; past MaxStepsWithoutWait steps it ends with the fault
+// "script thread ran N instructions without waiting (in SOURCE), thread ended", SOURCE being the name of the
+// script-list entry whose block started the thread (left out when none is known).
 void RunThreadUntilBlocked(tscriptthread& t);
 
 }  // namespace zorl

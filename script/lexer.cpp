@@ -117,6 +117,7 @@ struct LexSourceState {
     size_t position = 0;
     char lookahead = 0;
     bool pendingRange = false;
+    bool timeSeconds = false;  // the seconds of a time constant are being read
 };
 
 LexSourceState& LexSource() {
@@ -220,13 +221,22 @@ void LexScanNumber(char first) {
         ZORL_compile_error("'" + digits + "' is not a valid integer value");
     LexSetInteger(value);
     if (LexSource().lookahead != '$') return;
+    // The seconds of a time constant are no time constant themselves: "1$2$3" is refused here, at its second "$",
+    // without reading a chain of them one inside the other.
+    if (LexSource().timeSeconds) ZORL_compile_error("Time constant error");
 
     // a time constant m$s: (m * 60 + s) * 35 ticks
     LexTake();
     const std::string minutes = digits;
-    LexScanToken();
-    if ((Lexer.token != TokInteger && Lexer.token != TokReal) || Lexer.text.find('$') != std::string::npos)
-        ZORL_compile_error("Time constant error");
+    struct SecondsGuard {
+        SecondsGuard() { LexSource().timeSeconds = true; }
+        ~SecondsGuard() { LexSource().timeSeconds = false; }
+    };
+    {
+        const SecondsGuard guard;
+        LexScanToken();
+    }
+    if (Lexer.token != TokInteger && Lexer.token != TokReal) ZORL_compile_error("Time constant error");
     const double seconds = Lexer.token == TokInteger ? static_cast<double>(Lexer.intValue) : Lexer.realValue;
     const double ticks = std::nearbyint((static_cast<double>(value) * 60 + seconds) * 35);
     if (!(ticks >= std::numeric_limits<int32_t>::min() && ticks <= std::numeric_limits<int32_t>::max()))

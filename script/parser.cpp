@@ -49,6 +49,15 @@ constexpr ParserOperator kParserBinary[] = {
     {TokXor, 400, Op::XOR},
 };
 
+// How deep statements, expressions and functions may stand inside each other. The parser descends one call per
+// level, so a deeper source would run out of stack; no real script comes near this.
+constexpr int32_t kParserMaxNesting = 500;
+
+// The level of the outermost local scopes (a block's, a module function's), and how many levels below it a
+// variable may be used.
+constexpr int32_t kParserFirstLocalLevel = 3;
+constexpr int32_t kParserMaxLevelDifference = 127;
+
 // Prefix operators: each applies to an operand parsed at its own priority.
 constexpr ParserOperator kParserPrefix[] = {{TokNot, 440, Op::NOT}, {TokMinus, 800, Op::NEG}};
 
@@ -95,6 +104,21 @@ public:
     }
 
 private:
+    // One level deeper while it lives; past the limit a compile error at the current line.
+    class Nesting {
+    public:
+        explicit Nesting(int32_t& depth) : depth_(depth) {
+            if (++depth_ > kParserMaxNesting)
+                ZORL_compile_error("program nested more than " + std::to_string(kParserMaxNesting) + " levels deep");
+        }
+        ~Nesting() { --depth_; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        int32_t& depth_;
+    };
+
     int32_t Tok() const { return Lexer.token; }
     static void Next() { ZORL_next_token(); }
     void Expect(int32_t token) {
@@ -300,11 +324,18 @@ private:
     }
 
     void Function(bool exported) {
+        const Nesting nesting(depth_);
         Next();
         if (Tok() != TokIdentifier) ParserExpectedA(TokIdentifier);
         ZorlIdent* function = ZORL_declare(Lexer.text, IdentFunction, exported ? parserScopes.exports : scope_);
         Next();
         OpenScope();
+        // A local of an enclosing function is reached by the difference of the levels, which the code holds in 8
+        // signed bits.
+        if (scope_->level - kParserFirstLocalLevel > kParserMaxLevelDifference) {
+            ZORL_compile_error("functions nested more than " + std::to_string(kParserMaxLevelDifference) +
+                               " levels deep");
+        }
         if (Tok() == TokLeftParen) {
             Next();
             if (Tok() != TokRightParen) {
@@ -368,6 +399,7 @@ private:
     }
 
     void Statement() {
+        const Nesting nesting(depth_);
         switch (Tok()) {
             case TokBegin: Compound(); return;
             case TokIf: If(); return;
@@ -674,7 +706,10 @@ private:
     // Expressions. Each returns whether what it parsed is a bare name (an identifier or a game variable alone),
     // whose use is then `lastName_`.
 
-    bool Expression() { return Level(0); }
+    bool Expression() {
+        const Nesting nesting(depth_);
+        return Level(0);
+    }
 
     bool Level(size_t k) {
         if (k == kParserLevels.size()) return Operand();
@@ -683,6 +718,7 @@ private:
         const auto prefix = std::find_if(std::begin(kParserPrefix), std::end(kParserPrefix),
                                          [&](const auto& o) { return o.token == Tok() && o.priority == priority; });
         if (prefix != std::end(kParserPrefix)) {
+            const Nesting nesting(depth_);
             Next();
             Level(k);
             Emit(prefix->op);
@@ -778,6 +814,7 @@ private:
     ZorlScope* scope_ = parserScopes.module;
     std::vector<ParserFrame> frames_;
     tuse* lastName_ = nullptr;
+    int32_t depth_ = 0;
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "script/game_builtins.h"
 #include "script/game_variables.h"
 #include "script/lexer.h"
+#include "script/threads.h"
 
 namespace zorl {
 
@@ -165,6 +166,10 @@ ZorlIdent* ZORL_declare(std::string_view name, int32_t kind, ZorlScope* scope) {
     if (kind == IdentFunction) {
         ident->number = static_cast<int32_t>(CompiledCode.size());
     } else {
+        // A local lives on the parameter stack of its thread, which holds StackSlots values.
+        if (scope->kind == ScopeKindBlock && scope->variableCount == StackSlots) {
+            ZORL_compile_error("more than " + std::to_string(StackSlots) + " local variables in one block or function");
+        }
         ident->number = ++scope->variableCount;
     }
     scope->identifiers.push_back(std::move(ident));

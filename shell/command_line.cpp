@@ -125,17 +125,24 @@ void ReadStartupSettings() {
 
 void ChooseStartScreenSize() {
     const bool menuFirst = StartupSwitches.hostAtStart || StartupSwitches.joinAtStart || StartupSwitches.skipIntro;
-    const ScreenModeSize size = ScreenModes.sizes[menuFirst ? ScreenModeMenu : ScreenModeVideo];
+    const int32_t mode = menuFirst ? ScreenModeMenu : ScreenModeVideo;
+    const ScreenModeSize size = ScreenModes.sizes[mode];
     engine::DisplayState.screenWidth = size.width;
     engine::DisplayState.screenHeight = size.height;
+    // The mode in use is the one whose size the display starts with, so that the main menu, when it follows the
+    // intro or comes at once without it, switches to the menu mode instead of showing its picture cut to the video
+    // size.
+    ScreenModes.current = mode;
     const core::TRegTree& profile = core::ProfileSettings();
     ScreenModeSize& game = ScreenModes.sizes[ScreenModeGame];
     if (StartupSwitches.demo800)
         game = {profile.ReadInt("ScreenModeGameW", 800), profile.ReadInt("ScreenModeGameH", 600)};
     if (StartupSwitches.demo640)
         game = {profile.ReadInt("ScreenModeGameW", 640), profile.ReadInt("ScreenModeGameH", 480)};
-    StartupSwitches.menuOffsetX = (engine::DisplayState.screenWidth - 800) / 2;
-    StartupSwitches.menuOffsetY = (engine::DisplayState.screenHeight - 600) / 2;
+    // The menu forms centre their 800 x 600 layout in the menu mode, whatever size the screen starts with.
+    const ScreenModeSize menu = ScreenModes.sizes[ScreenModeMenu];
+    StartupSwitches.menuOffsetX = (menu.width - 800) / 2;
+    StartupSwitches.menuOffsetY = (menu.height - 600) / 2;
 }
 
 void ResetStartupSwitches() {

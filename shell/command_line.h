@@ -68,7 +68,8 @@ void ReadWindowModeSetting();
 // unless stored "0"); the desktop size from the window system.
 void ReadStartupSettings();
 // The menu mode with /H, /J or SKIP, else the video mode; DEMO800, then DEMO640 read the game mode again from the
-// profile with their defaults; then the menu offsets. Sets the screen width and height only.
+// profile with their defaults; then the menu offsets, which centre 800 x 600 in the menu mode. Sets the screen width
+// and height and the current mode to the mode chosen; the display is made later in that size.
 void ChooseStartScreenSize();
 
 // Back to a fresh start (tests).

@@ -13,11 +13,13 @@
 #include "engine/soft_cursor.h"
 #include "engine/sound_system.h"
 #include "engine/surf.h"
+#include "engine/surf_cache.h"
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/display.h"
 #include "platform/error.h"
 #include "platform/system_info.h"
+#include "shell/dx_image2.h"
 #include "shell/frame_present.h"
 #include "shell/message_loop.h"
 #include "shell/screen_modes.h"
@@ -358,6 +360,8 @@ void DoneDisplay(bool normalEnd) {
     if (WidgetState.desktop) WidgetState.desktop->Hide();
     // The cursor thread draws with the surfaces about to go.
     StopMouseThread();
+    // The cache's surfaces go with all the others: an item kept would hand a freed surface out after the next set-up.
+    InterfaceSurfCache().Clear();
     engine::FreeGlobalSurfaces();
     engine::DisplayState.primary = nullptr;
     engine::DisplayState.back = nullptr;

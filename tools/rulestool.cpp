@@ -24,6 +24,7 @@
 #include "core/text_sources.h"
 #include "platform/file_io.h"
 #include "platform/text.h"
+#include "tools/tool_usage.h"
 #include "world/rules_biographies.h"
 #include "world/rules_building_anim.h"
 #include "world/rules_buildings.h"
@@ -149,16 +150,18 @@ int32_t MicroLogicValuesSet() {
 int Counts(const std::string& where) {
     namespace fs = std::filesystem;
     std::unique_ptr<core::TPak> pak;
-    std::string name = where;
-    const bool packFile = name.size() > 4 && platform::EqualsFolded(name.substr(name.size() - 4), ".TVP");
-    if (!fs::exists(name)) {
+    if (!fs::exists(where)) {
         std::fprintf(stderr, "rulestool: %s not found\n", where.c_str());
         return 1;
     }
+    // A name on the command line is the shell's, relative to the working folder; the packs resolve relative names
+    // against the program folder, so they get it absolute.
+    const std::string name = fs::absolute(where).lexically_normal().string();
+    const bool packFile = name.size() > 4 && platform::EqualsFolded(name.substr(name.size() - 4), ".TVP");
     if (packFile) {
         pak = std::make_unique<core::TPak>("rules", "", "|" + name.substr(0, name.size() - 4));
     } else {
-        pak = std::make_unique<core::TPak>("rules", fs::absolute(name).string(), "");
+        pak = std::make_unique<core::TPak>("rules", name, "");
     }
     core::SetGamePakEntryReader([&pak](std::string_view entry) { return pak->ReadFileBuffer(entry); });
     LoadGameRules();
@@ -204,9 +207,14 @@ int Counts(const std::string& where) {
     return 0;
 }
 
+constexpr std::string_view UsageText =
+    "usage: rulestool anim <description.txt> <file.bin>\n"
+    "       rulestool counts <folder | pack.TVP>\n";
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (tools::AsksForUsage(argc, argv)) return tools::PrintUsage(UsageText);
     const std::string command = argc > 1 ? argv[1] : "";
     try {
         if (command == "anim" && argc == 4) return Anim(argv[2], argv[3]);
@@ -215,8 +223,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rulestool: %s\n", e.what());
         return 1;
     }
-    std::fprintf(stderr,
-                 "usage: rulestool anim <description.txt> <file.bin>\n"
-                 "       rulestool counts <folder | pack.TVP>\n");
-    return 1;
+    return tools::RefuseWithUsage(UsageText, 1);
 }

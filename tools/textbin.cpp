@@ -11,12 +11,17 @@
 
 #include "core/text_table_build.h"
 #include "platform/file_io.h"
+#include "tools/tool_usage.h"
+
+namespace {
+
+constexpr std::string_view UsageText = "usage: textbin <source.txt> <texts.bin>\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: textbin <source.txt> <texts.bin>\n");
-        return 1;
-    }
+    if (tools::AsksForUsage(argc, argv)) return tools::PrintUsage(UsageText);
+    if (argc != 3) return tools::RefuseWithUsage(UsageText, 1);
     try {
         const std::vector<uint8_t> source = platform::ReadFileBytes(argv[1]);
         const std::vector<uint8_t> table = core::BuildTextTable(

@@ -36,6 +36,7 @@
 #include "tools/art/art_frames.h"
 #include "tools/art/art_set_writer.h"
 #include "tools/art/art_tga.h"
+#include "tools/tool_usage.h"
 
 namespace fs = std::filesystem;
 
@@ -49,14 +50,15 @@ public:
     using art::EArtError::EArtError;
 };
 
+constexpr std::string_view UsageText =
+    "usage: tvart encode LETTER OUT FRAME.tga... [--height H.tga...] [--palette P.p16] [--offset X,Y] "
+    "[--frame-table]\n"
+    "       tvart info SET\n"
+    "       tvart show SET FRAME OUT.tga [--palette P.p16]\n";
+
 int TvartUsage(const std::string& why) {
     if (!why.empty()) std::fprintf(stderr, "tvart: %s\n", why.c_str());
-    std::fprintf(stderr,
-                 "usage: tvart encode LETTER OUT FRAME.tga... [--height H.tga...] [--palette P.p16] [--offset X,Y] "
-                 "[--frame-table]\n"
-                 "       tvart info SET\n"
-                 "       tvart show SET FRAME OUT.tga [--palette P.p16]\n");
-    return ExitUsage;
+    return tools::RefuseWithUsage(UsageText, ExitUsage);
 }
 
 int32_t ParseWhole(const std::string& text, const char* what) {
@@ -269,6 +271,7 @@ int Show(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (tools::AsksForUsage(argc, argv)) return tools::PrintUsage(UsageText);
     if (argc < 2) return TvartUsage("");
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);

@@ -27,10 +27,15 @@
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/text.h"
+#include "tools/tool_usage.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::string_view UsageText =
+    "usage: tvfont make LIST FACES FOLDER\n"
+    "       tvfont show LIST FACES NAME TEXT\n";
 
 class FontToolError : public platform::Error {
 public:
@@ -225,9 +230,10 @@ int Show(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (tools::AsksForUsage(argc, argv)) return tools::PrintUsage(UsageText);
     std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) return tools::RefuseWithUsage(UsageText, 1);
     try {
-        if (args.empty()) throw FontToolError("usage: tvfont make|show ...");
         const std::string command = args[0];
         args.erase(args.begin());
         if (command == "make") return Make(args);

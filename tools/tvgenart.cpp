@@ -9,14 +9,17 @@
 // up in the pack, and answers them from the sets it has made so far; it goes round until a round asks for no new
 // name. Each set noted is made (a human body with 6 x its class's animation count frames, any other with a small
 // default), each palette noted with it; frame tables are not made (the loaders pass over a missing one). A file that
-// would not change is left as it is.
+// would not change is left as it is. A name that is not a safe name inside the tree stops it with an error naming
+// the rules line that gave it, before anything is written.
 //
 // The build runs `make` whenever the catalogue or the generator changes. Nothing is written when the catalogue has
 // a fault; errors go to standard error with a non-zero exit.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,13 +30,16 @@
 #include "engine/assets/every_object_sprite.h"
 #include "engine/assets/game_graphics.h"
 #include "engine/color_profile.h"
+#include "platform/error.h"
 #include "platform/file_io.h"
+#include "platform/paths.h"
 #include "platform/scoped_hook.h"
 #include "platform/text.h"
 #include "tools/art/art_catalogue.h"
 #include "tools/art/art_placeholder_sets.h"
 #include "tools/art/art_set_writer.h"
 #include "tools/art/art_tga.h"
+#include "tools/tool_usage.h"
 #include "world/rules_loader.h"
 
 namespace {
@@ -68,6 +74,7 @@ public:
                 RunLoaders();
             }
             std::fprintf(stderr, "tvgenart: round %d asked for %d new names\n", round, fresh_);
+            RefuseUnsafeNames();
             if (fresh_ == 0) break;
             MakeNoted();
         }
@@ -106,6 +113,46 @@ private:
         engine::LoadGameGraphics();
         engine::LoadEveryObjectSprite();
         engine::FreeAssetTables();
+    }
+
+    // The names come from the rules: one that would lead outside the tree stops the tool before anything is made
+    // or written, naming the rule that gave it where it can be found.
+    void RefuseUnsafeNames() const {
+        for (const auto& [name, noted] : noted_) {
+            if (platform::IsSafeDataName(name)) continue;
+            throw platform::Error("the rules ask for '" + name + "', which is not a name inside the tree (" +
+                                  RuleGiving(name) + ")");
+        }
+    }
+
+    // The first rules line of data/gameinit with a word the name holds that is no safe name by itself: its file,
+    // number and text.
+    std::string RuleGiving(const std::string& name) const {
+        const std::string folded = platform::FoldUpper(name);
+        std::vector<std::filesystem::path> files;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(tree_ / "data" / "gameinit", ec)) {
+            if (entry.is_regular_file()) files.push_back(entry.path());
+        }
+        std::sort(files.begin(), files.end());
+        for (const std::filesystem::path& file : files) {
+            const std::vector<uint8_t> bytes = platform::ReadFileBytes(file);
+            const std::string text(bytes.begin(), bytes.end());
+            std::istringstream lines(text);
+            std::string line;
+            for (int number = 1; std::getline(lines, line); ++number) {
+                std::istringstream words(line);
+                std::string word;
+                while (words >> word) {
+                    if (platform::IsSafeDataName(word) || folded.find(platform::FoldUpper(word)) == std::string::npos)
+                        continue;
+                    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+                    return "data/gameinit/" + file.filename().string() + " line " + std::to_string(number) + ": " +
+                           line.substr(line.find_first_not_of(" \t"));
+                }
+            }
+        }
+        return "a rule of data/gameinit";
     }
 
     void Note(std::string_view name) {
@@ -147,6 +194,11 @@ private:
     int fresh_ = 0;
 };
 
+constexpr std::string_view UsageText =
+    "usage: tvgenart make CATALOGUE TREE\n"
+    "       tvgenart list CATALOGUE\n"
+    "       tvgenart sets TREE\n";
+
 int MakeSets(const std::string& tree) {
     core::InitPakSystem();
     SetLearner learner(tree);
@@ -159,15 +211,12 @@ int MakeSets(const std::string& tree) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (tools::AsksForUsage(argc, argv)) return tools::PrintUsage(UsageText);
     const std::vector<std::string> args(argv + 1, argv + argc);
     const bool make = args.size() == 3 && args[0] == "make";
     const bool list = args.size() == 2 && args[0] == "list";
     const bool sets = args.size() == 2 && args[0] == "sets";
-    if (!make && !list && !sets) {
-        std::fprintf(
-            stderr, "usage: tvgenart make CATALOGUE TREE\n       tvgenart list CATALOGUE\n       tvgenart sets TREE\n");
-        return 2;
-    }
+    if (!make && !list && !sets) return tools::RefuseWithUsage(UsageText, 2);
     try {
         if (sets) return MakeSets(args[1]);
         const std::vector<art::CatalogueAsset> assets = ReadCatalogueFile(args[1]);

@@ -16,13 +16,10 @@
 //       state where the two part, and no twin is left behind.
 //
 // Every refusal prints its reason and ends with exit code 1.
-#include <unistd.h>
-
 #include <charconv>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,11 +27,8 @@
 
 #include "core/pak.h"
 #include "core/random_streams.h"
-#include "core/state_table.h"
-#include "core/text_sources.h"
 #include "engine/blit_depth.h"
 #include "engine/pixel_format.h"
-#include "gameflow/flow_cells.h"
 #include "gameflow/game_state_file.h"
 #include "gameflow/gsformat/gs_writer.h"
 #include "gameflow/main_definitions.h"
@@ -42,9 +36,9 @@
 #include "gameflow/mission_start.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "tools/mission_twin.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
-#include "world/rules_loader.h"
 #include "world/rules_sides.h"
 #include "world/world_reset.h"
 
@@ -52,7 +46,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Both loads of `bin` start from the same seeds, so that what the objects draw at their creation agrees.
+// A new map starts from the seeds a twin's loads use, so that what the objects draw at their creation agrees.
 constexpr uint32_t LoadSeed = 1;
 constexpr int32_t MaxGrassLevel = 127;
 
@@ -230,47 +224,6 @@ int New(const NewMap& map) {
 // ---------------------------------------------------------------------------------------------------------------
 // bin
 
-// The world as a start leaves it before its map is read: fresh state, the same seeds, the rules of the tree.
-void FreshWorld() {
-    world::ResetWorldState();
-    core::ResetCells(flow::FlowStateCells());
-    core::SeedRandomStreams(LoadSeed);
-    world::LoadGameRules();
-}
-
-// The game state the loaded world writes: the file and its node side file.
-std::vector<uint8_t> WrittenState(const std::string& scratch, const std::string& name) {
-    flow::WriteGameState(scratch, name, flow::GsMode::Binary);
-    std::vector<uint8_t> bytes = platform::ReadFileBytes(fs::path(scratch) / name);
-    const fs::path nodes = fs::path(scratch) / "nodes.bin";
-    if (fs::exists(nodes)) {
-        const std::vector<uint8_t> side = platform::ReadFileBytes(nodes);
-        bytes.insert(bytes.end(), side.begin(), side.end());
-        fs::remove(nodes);
-    }
-    return bytes;
-}
-
-// A scratch folder for the written states, removed when it goes.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tvmission-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw platform::FileError("Cannot make a scratch folder");
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    std::string Name() const { return path_.string() + "/"; }
-
-private:
-    fs::path path_;
-};
-
 int Bin(const std::vector<std::string>& args) {
     if (args.size() != 3 && !(args.size() == 5 && args[3] == "--out")) return Usage(stderr);
     const fs::path tree = args[1];
@@ -287,55 +240,15 @@ int Bin(const std::vector<std::string>& args) {
         return Fail(description.string() + ": '" + *mapName + "' is not a file of the mission folder");
     const std::string binName = flow::MissionMapTwinName(*mapName);
 
-    // The mission's files are read from its folder, everything else from the tree.
-    const std::string missionFolder = FolderName(mission);
     core::InitPakSystem();
-    core::TPak pak("tvmission", FolderName(tree), "");
-    core::SetGamePakEntryReader([&](std::string_view name) -> core::EntryBytes {
-        if (name.starts_with(missionFolder)) {
-            const fs::path path(name);
-            if (!fs::is_regular_file(path)) return std::nullopt;
-            return platform::ReadFileBytes(path);
-        }
-        return pak.ReadFileBuffer(name);
-    });
-
-    ScratchFolder scratch;
-    const std::string twinScratch = scratch.Name() + binName;
-    std::vector<uint8_t> fromText;
-    std::vector<uint8_t> fromTwin;
     std::vector<uint8_t> twin;
     try {
-        FreshWorld();
-        {
-            flow::GsWriter echo(flow::GsMode::Binary);
-            echo.OpenWrite(twinScratch);
-            flow::LoadGameStateFile(missionFolder, *mapName, flow::GsMode::Text, flow::GsFileKind::MissionMap, &echo);
-            echo.CloseWrite();
-        }
-        fromText = WrittenState(scratch.Name(), "state.bin");
-        twin = platform::ReadFileBytes(twinScratch);
-
-        FreshWorld();
-        // The twin is read where it will lie.
-        core::SetGamePakEntryReader([&](std::string_view name) -> core::EntryBytes {
-            if (name == missionFolder + binName) return twin;
-            return pak.ReadFileBuffer(name);
-        });
-        flow::LoadGameStateFile(missionFolder, binName, flow::GsMode::Binary, flow::GsFileKind::MissionMap);
-        fromTwin = WrittenState(scratch.Name(), "state.bin");
+        twin = tools::MakeMissionMapTwin(tree, FolderName(mission), *mapName);
     } catch (const std::exception& e) {
         return Fail(e.what());
     }
-    if (fromText != fromTwin) {
-        size_t at = 0;
-        while (at < fromText.size() && at < fromTwin.size() && fromText[at] == fromTwin[at]) ++at;
-        return Fail(missionFolder + binName + " loads to another game state than " + missionFolder + *mapName +
-                    ": the written states part at byte " + std::to_string(at));
-    }
     fs::create_directories(out);
     platform::WriteFileAtomic(out / binName, twin);
-    world::ResetWorldState();
     std::printf("%s: %zu bytes\n", (out / binName).string().c_str(), twin.size());
     return 0;
 }

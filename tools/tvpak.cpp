@@ -29,6 +29,7 @@
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/text.h"
+#include "tools/tool_usage.h"
 
 namespace fs = std::filesystem;
 
@@ -42,12 +43,14 @@ public:
     using platform::Error::Error;
 };
 
+constexpr std::string_view UsageText =
+    "usage: tvpak build PACK TREE [--no-compression] [--no-scramble]\n"
+    "       tvpak list PACK [FOLDER [MASKS]]\n"
+    "       tvpak cat PACK ENTRY\n"
+    "       tvpak extract PACK FOLDER\n";
+
 int Usage() {
-    std::cerr << "usage: tvpak build PACK TREE [--no-compression] [--no-scramble]\n"
-                 "       tvpak list PACK [FOLDER [MASKS]]\n"
-                 "       tvpak cat PACK ENTRY\n"
-                 "       tvpak extract PACK FOLDER\n";
-    return ExitUsage;
+    return tools::RefuseWithUsage(UsageText, ExitUsage);
 }
 
 // The pack file's full path, ending in ".TVP" (added when the name lacks it; a ".tvp" in other letter case is
@@ -177,6 +180,7 @@ int Extract(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (tools::AsksForUsage(argc, argv)) return tools::PrintUsage(UsageText);
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) return Usage();
     std::string command = args[0];

@@ -24,6 +24,7 @@
 #include "platform/error.h"
 #include "platform/sdl_audio.h"
 #include "platform/text.h"
+#include "tools/tool_usage.h"
 
 namespace fs = std::filesystem;
 
@@ -34,9 +35,10 @@ public:
     using platform::Error::Error;
 };
 
+constexpr std::string_view UsageText = "usage: tvplay PACK NAME [--loop] [--seconds S]\n";
+
 int PlayUsage() {
-    std::cerr << "usage: tvplay PACK NAME [--loop] [--seconds S]\n";
-    return 2;
+    return tools::RefuseWithUsage(UsageText, 2);
 }
 
 // The pack name that opens the file directly: "|" + its path without ".TVP".
@@ -98,6 +100,7 @@ int Play(const std::string& pack, const std::string& name, bool loop, double sec
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (tools::AsksForUsage(argc, argv)) return tools::PrintUsage(UsageText);
     std::vector<std::string> args(argv + 1, argv + argc);
     bool loop = false;
     double seconds = 10;

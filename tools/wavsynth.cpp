@@ -26,10 +26,13 @@
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/rounding.h"
+#include "tools/tool_usage.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr std::string_view UsageText = "usage: wavsynth LIST FOLDER\n";
 
 class SynthError : public platform::Error {
 public:
@@ -196,10 +199,8 @@ int Synthesise(const fs::path& list, const fs::path& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::cerr << "usage: wavsynth LIST FOLDER\n";
-        return 2;
-    }
+    if (tools::AsksForUsage(argc, argv)) return tools::PrintUsage(UsageText);
+    if (argc != 3) return tools::RefuseWithUsage(UsageText, 2);
     try {
         return Synthesise(argv[1], argv[2]);
     } catch (const std::exception& e) {

@@ -14,12 +14,17 @@
 
 #include "platform/file_io.h"
 #include "platform/text.h"
+#include "tools/tool_usage.h"
+
+namespace {
+
+constexpr std::string_view UsageText = "usage: widetext <source.txt> <list.wri>\n";
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: widetext <source.txt> <list.wri>\n");
-        return 1;
-    }
+    if (tools::AsksForUsage(argc, argv)) return tools::PrintUsage(UsageText);
+    if (argc != 3) return tools::RefuseWithUsage(UsageText, 1);
     try {
         const std::vector<uint8_t> bytes = platform::ReadFileBytes(argv[1]);
         std::string_view source(reinterpret_cast<const char*>(bytes.data()), bytes.size());

@@ -12,18 +12,21 @@
 //       0, on an empty world, for at most N ticks (1000 by default; it stops early once nothing is left that could
 //       run). Every DebugLog line and fault report goes to standard output as "tick: line".
 //
-// The options may stand anywhere after "run"; --help prints the usage.
+// The options may stand anywhere after "run"; --help (or -h) prints the usage.
 //
-// A folder holding a map ("map.txt" or "map.bin") is refused without --rules: the map's unit identifiers and area
-// names become numbers in the scripts, and an image compiled without them would differ from the game's own. With
-// --rules TREE (a folder laid out as the game pack, holding data\gameinit\) the rules are read from TREE and the map
-// is loaded as a mission start loads it: the description's MAP ("map.txt" without a description), read from its
-// binary twin when the folder holds one; the scripts are then compiled (and run) against that map.
+// A folder holding a map ("map.txt" or "map.bin") is compiled against that map: its unit identifiers and area names
+// become numbers in the scripts, and an image compiled without them would differ from the game's own. The rules are
+// read from TREE (a folder laid out as the game pack, holding data\gameinit\); without --rules from the game pack's
+// tree of the build zorlc belongs to (packs/game beside its bin folder), and when there is none the folder is refused.
+// The map is loaded as a mission start loads it: the description's MAP ("map.txt" without a description), read from
+// its binary twin when the folder holds one. A twin older than its text map is made again first (as tvmission bin
+// makes it), so that the scripts never see a map that is no longer the text's.
 #include <charconv>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +37,7 @@
 #include "gameflow/mission_start.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/system_info.h"
 #include "platform/text.h"
 #include "script/code_file.h"
 #include "script/compile_mission.h"
@@ -43,6 +47,7 @@
 #include "script/script_install.h"
 #include "script/script_state.h"
 #include "script/threads.h"
+#include "tools/mission_twin.h"
 #include "world/game_state.h"
 #include "world/rules_loader.h"
 #include "world/world_reset.h"
@@ -59,7 +64,8 @@ int Usage(FILE* to) {
                  "       zorlc run [--rules TREE] [--ticks N] FOLDER [ENTRY ...]\n"
                  "ENTRY is +name (compiled) or -name (skipped); without entries every .src file of FOLDER is "
                  "compiled.\n"
-                 "--rules TREE compiles a folder holding a map against that map, loaded with the rules of TREE.\n"
+                 "--rules TREE the rules' tree a folder holding a map is compiled with (the build's game pack tree\n"
+                 "             by default).\n"
                  "--ticks N    (run) runs the scripts for at most N ticks (1000).\n");
     return to == stdout ? 0 : 1;
 }
@@ -73,7 +79,7 @@ struct Job {
     bool run = false;
     int32_t ticks = DefaultTicks;
     fs::path folder;
-    fs::path rules;  // empty: no map may be loaded
+    fs::path rules;  // empty: the build's default tree, when there is one
     std::vector<std::string> entries;
 };
 
@@ -88,7 +94,7 @@ bool ParseArguments(const std::vector<std::string>& args, Job& job, int& exitCod
     bool haveFolder = false;
     for (; k < args.size(); ++k) {
         const std::string& arg = args[k];
-        if (arg == "--help") {
+        if (arg == "--help" || arg == "-h") {
             exitCode = Usage(stdout);
             return false;
         }
@@ -164,10 +170,11 @@ std::string MissionMapName(const fs::path& folder) {
 void LoadMissionMap(const std::string& folder, core::TPak& rulesPak) {
     core::SetGamePakEntryReader([folder, &rulesPak](std::string_view name) -> core::EntryBytes {
         if (name.starts_with(folder)) {
-            const fs::path path(name);
+            // Found as the packs find names, without regard to case.
+            const std::optional<fs::path> path = platform::ResolveExisting(name);
             std::error_code ec;
-            if (!fs::is_regular_file(path, ec)) return std::nullopt;
-            return platform::ReadFileBytes(path);
+            if (!path || !fs::is_regular_file(*path, ec)) return std::nullopt;
+            return platform::ReadFileBytes(*path);
         }
         return rulesPak.ReadFileBuffer(name);
     });
@@ -177,17 +184,54 @@ void LoadMissionMap(const std::string& folder, core::TPak& rulesPak) {
     flow::LoadMissionMap(folder, mapName);
 }
 
+// The game pack's tree of the build this zorlc belongs to (build/packs/game beside build/bin), when it holds the
+// rules; empty otherwise.
+fs::path DefaultRulesTree() {
+    const fs::path tree = (fs::path(platform::ExecutableFolder()) / ".." / "packs" / "game").lexically_normal();
+    std::error_code ec;
+    return fs::is_directory(tree / "data" / "gameinit", ec) ? tree : fs::path();
+}
+
+// The modification time of an existing file of the folder (its name found as the packs find it), none when the
+// folder holds no such file.
+std::optional<fs::file_time_type> FileTime(const std::string& folder, const std::string& name) {
+    const std::optional<fs::path> path = platform::ResolveExisting(folder + name);
+    std::error_code ec;
+    if (!path || !fs::is_regular_file(*path, ec)) return std::nullopt;
+    const fs::file_time_type time = fs::last_write_time(*path, ec);
+    if (ec) return std::nullopt;
+    return time;
+}
+
+// Makes the binary twin of the folder's map again when it is older than the text map; a twin made from the text
+// would load another map than the text's once the text has changed.
+void RenewStaleTwin(const std::string& folder, const fs::path& rules) {
+    const std::string mapName = MissionMapName(folder);
+    const std::string twinName = flow::MissionMapTwinName(mapName);
+    const std::optional<fs::file_time_type> mapTime = FileTime(folder, mapName);
+    const std::optional<fs::file_time_type> twinTime = FileTime(folder, twinName);
+    if (!mapTime || !twinTime || *twinTime >= *mapTime) return;
+    const std::vector<uint8_t> twin = tools::MakeMissionMapTwin(rules, folder, mapName);
+    platform::WriteFileAtomic(*platform::ResolveExisting(folder + twinName), twin);
+    std::fprintf(stderr, "zorlc: %s%s was older than %s: made again\n", folder.c_str(), twinName.c_str(),
+                 mapName.c_str());
+}
+
 int Compile(const Job& job) {
     std::error_code ec;
     if (!fs::is_directory(job.folder, ec)) return Fail("no such folder: " + job.folder.string());
     const std::string folder = fs::absolute(job.folder).lexically_normal().string() + "/";
     if (!job.rules.empty() && !fs::is_directory(job.rules, ec)) return Fail("no such folder: " + job.rules.string());
 
+    fs::path rules;
     const core::TFileList maps = core::ListFolderFiles(folder, "map.txt;map.bin", "");
-    if (maps.Count() > 0 && job.rules.empty()) {
-        return Fail(job.folder.string() + " holds a map (" + maps.Get(0).name +
-                    "): the map's unit identifiers and area names are part of the compiled scripts, so the game "
-                    "compiles this mission itself");
+    if (maps.Count() > 0) {
+        rules = job.rules.empty() ? DefaultRulesTree() : job.rules;
+        if (rules.empty()) {
+            return Fail(job.folder.string() + " holds a map (" + maps.Get(0).name +
+                        "): the map's unit identifiers and area names are part of the compiled scripts; name the "
+                        "rules' tree they are loaded with: --rules TREE (a folder laid out as the game pack)");
+        }
     }
 
     std::vector<std::string> entries = job.entries;
@@ -201,12 +245,13 @@ int Compile(const Job& job) {
     }
 
     core::InitPakSystem();
+    if (!rules.empty()) RenewStaleTwin(folder, rules);
     core::TPak pak("zorlc", folder, "");
     world::ResetWorldState();
     zorl::InstallScriptTables();
     std::unique_ptr<core::TPak> rulesPak;
-    if (!job.rules.empty()) {
-        rulesPak = std::make_unique<core::TPak>("rules", fs::absolute(job.rules).lexically_normal().string() + "/", "");
+    if (!rules.empty()) {
+        rulesPak = std::make_unique<core::TPak>("rules", fs::absolute(rules).lexically_normal().string() + "/", "");
         LoadMissionMap(folder, *rulesPak);
     }
     zorl::SetScriptMission(fs::path(folder).parent_path().filename().string());

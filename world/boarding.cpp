@@ -48,6 +48,10 @@ void StopAfterBoarding(tclovek& human) {
 
 void CaptureObject(tmapobject& capturer, tvehicle& vehicle) {
     WorldHooks& hooks = CurrentWorldHooks();
+    // The event's handler runs at once and may remove either record (and reuse its block for a new one): the steps
+    // after it go on only with the records that are still there.
+    const Ref<tvehicle> vehicleRef(&vehicle);
+    const ObjectRef capturerRef(&capturer);
     if (vehicle.side != capturer.side) {
         ObjectsChanged = true;
         vehicle.unitMode = true;
@@ -67,8 +71,9 @@ void CaptureObject(tmapobject& capturer, tvehicle& vehicle) {
         RetargetReferences(&vehicle, nullptr);
         ClearOrders(&vehicle);
         RaiseScriptEvent(VehicleCapturedEvent, {vehicle.id, oldNumber, oldSide, capturer.id});
+        if (vehicleRef.get() == nullptr) return;
         for (int16_t& mark : vehicle.sideMark) mark = -1;
-        if (capturer.taskHandle != 0) hooks.McOnVehicleCaptured(capturer, vehicle);
+        if (capturerRef.get() != nullptr && capturer.taskHandle != 0) hooks.McOnVehicleCaptured(capturer, vehicle);
     }
     hooks.recolor_vehicle_palettes(vehicle);
 }
@@ -81,19 +86,28 @@ void BoardVehicle(tclovek& human, tvehicle& vehicle) {
     if (const OrderNode* head = human.orders) {
         if (head->letter == 'E' || head->target.get() == &vehicle) FinishHeadOrder(human, true);
     }
+    // The capture raises a script event whose handler may remove the human or the vehicle (and reuse the block for
+    // a new record): of the steps after it, those of a record that is gone are left out, the others keep their order.
+    const Ref<tclovek> humanRef(&human);
+    const Ref<tvehicle> vehicleRef(&vehicle);
     CaptureObject(human, vehicle);
-    RetargetReferences(&human, &vehicle);
-    StopAfterBoarding(human);
-    if (human.selected) {
-        hooks.SetContainerSelected(&vehicle, true);
-        hooks.SetOccupantSelected(&human, true);
+    const bool humanKept = humanRef.get() != nullptr;
+    const bool vehicleKept = vehicleRef.get() != nullptr;
+    const bool bothKept = humanKept && vehicleKept;
+    if (bothKept) RetargetReferences(&human, &vehicle);
+    if (humanKept) StopAfterBoarding(human);
+    if (bothKept) {
+        if (human.selected) {
+            hooks.SetContainerSelected(&vehicle, true);
+            hooks.SetOccupantSelected(&human, true);
+        }
+        MoveMainSelectionToVehicle(human, vehicle);
     }
-    MoveMainSelectionToVehicle(human, vehicle);
-    RecomputeVehicleStats(vehicle);
-    if (human.remoteCount > 0) RefreshRemoteVehicles(human);
-    ClearOrders(&vehicle);
-    MoveOrders(&human, &vehicle);
-    ApplyObjectSight(vehicle, true);
+    if (vehicleKept) RecomputeVehicleStats(vehicle);
+    if (humanKept && human.remoteCount > 0) RefreshRemoteVehicles(human);
+    if (vehicleKept) ClearOrders(&vehicle);
+    if (bothKept) MoveOrders(&human, &vehicle);
+    if (vehicleKept) ApplyObjectSight(vehicle, true);
 }
 
 void SeatDriver(tclovek& human, tvehicle& vehicle) {

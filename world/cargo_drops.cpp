@@ -17,8 +17,6 @@ namespace world {
 
 namespace {
 
-// The script event of an artefact put down: (carrier's number, tens).
-constexpr int32_t ArtefactUnloadedEvent = 43;
 // The most units one crate holds, and the units of one ten.
 constexpr int32_t CrateUnitsLimit = 50;
 constexpr int32_t UnitsPerTen = 10;
@@ -159,7 +157,14 @@ void DropCargo(tmapobject* carrier) {
             } else {
                 crate = MakeDropCrate(DropCrateRecord(hex.x, hex.y, tens, material));
                 if (crate != nullptr) crate->expShield = tens;
-                if (material == Material::Artefact) RaiseScriptEvent(ArtefactUnloadedEvent, {carrier->id, tens});
+                if (material == Material::Artefact) {
+                    // The handler runs at once and may remove the carrier or the crate, and reuse their blocks.
+                    const ObjectRef carrierRef(carrier);
+                    const Ref<tcrate> crateRef(crate);
+                    RaiseScriptEvent(ArtefactUnloadedEvent, {carrier->id, tens});
+                    if (carrierRef.get() == nullptr) return;
+                    crate = crateRef.get();
+                }
             }
             if (crate != nullptr && carrier->dying == 0) crate->reservedBy() = static_cast<uint32_t>(carrier->id);
         }

@@ -10,6 +10,9 @@ namespace world {
 struct tmapobject;
 struct tcrate;
 
+// The script event of an artefact put down: (carrier's number, tens).
+inline constexpr int32_t ArtefactUnloadedEvent = 43;
+
 // What a destroyed store leaves: a flag (above 0: crates are to be thrown), then the amounts in units of cans, oil,
 // aldurite and artefacts. The caller fills it.
 struct WreckAmounts {

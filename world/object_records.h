@@ -257,7 +257,8 @@ struct tmapobject {
     uint8_t shotKind = 0;
     uint8_t minRange = 0;
     uint8_t maxRange = 0;
-    OrderNode* orders = nullptr;  // head of the order queue; the queue frees its nodes
+    OrderNode* orders = nullptr;      // head of the order queue; the queue frees its nodes
+    OrderNode* ordersTail = nullptr;  // last node of the order queue (nil when empty), kept by the queue's functions
     ObjectRef fireTarget;
     int32_t fireTargetId = 0;
     int32_t fireX = 0;

@@ -20,18 +20,15 @@ void NotePlanFlag(tmapobject& object, bool planFlag) {
     if (!planFlag) object.noStop = 0;
 }
 
-OrderNode* LastOrder(const tmapobject& object) {
-    OrderNode* node = object.orders;
-    while (node != nullptr && node->next != nullptr) node = node->next;
-    return node;
-}
-
+// Links the node (its `next` nil) after the last one, in constant time through the queue's tail.
 void Append(tmapobject& object, OrderNode* node) {
-    if (OrderNode* last = LastOrder(object)) {
-        last->next = node;
+    TREV_ASSERT((object.orders == nullptr) == (object.ordersTail == nullptr), "an order queue without its tail");
+    if (object.ordersTail != nullptr) {
+        object.ordersTail->next = node;
     } else {
         object.orders = node;
     }
+    object.ordersTail = node;
 }
 
 // Unlinks the node that follows `previous` (the first node when `previous` is nil) and frees it.
@@ -39,6 +36,7 @@ void UnlinkAndFree(tmapobject& object, OrderNode* previous) {
     OrderNode*& link = previous == nullptr ? object.orders : previous->next;
     OrderNode* node = link;
     link = node->next;
+    if (object.ordersTail == node) object.ordersTail = previous;
     delete node;
 }
 
@@ -88,6 +86,7 @@ OrderNode* SetOrder(tmapobject& object, bool planFlag) {
     ClearOrders(&object);
     OrderNode* node = NewOrder().release();
     object.orders = node;
+    object.ordersTail = node;
     object.plan = 0;
     if (object.kind != ObjectKind::Building) object.state = TrafficState::Moving;
     object.planFlag = planFlag;
@@ -118,6 +117,7 @@ OrderNode* PushOrder(tmapobject& object, bool planFlag) {
     OrderNode* node = NewOrder().release();
     node->next = object.orders;
     object.orders = node;
+    if (object.ordersTail == nullptr) object.ordersTail = node;
     NotePlanFlag(object, planFlag);
     ClearTreeFlag(object);
     return node;
@@ -127,6 +127,7 @@ void ClearOrders(tmapobject* object) {
     if (object == nullptr) return;
     OrderNode* node = object->orders;
     object->orders = nullptr;
+    object->ordersTail = nullptr;
     while (node != nullptr) {
         OrderNode* next = node->next;
         delete node;
@@ -144,7 +145,8 @@ void FinishHeadOrder(tmapobject& object, bool force) {
         // A repeating order goes round to the end.
         object.orders = head->next;
         head->next = nullptr;
-        Append(object, head);
+        object.ordersTail->next = head;
+        object.ordersTail = head;
     }
     object.stateValue = MicroLogicParams.nervousBase;
     ClearTreeFlag(object);
@@ -183,7 +185,7 @@ void CopyOrders(tmapobject* from, tmapobject* to, bool replace) {
     if (from == to) {
         // Clearing first would leave nothing to copy; walking to the moving end would never stop.
         if (replace) return;
-        const OrderNode* last = LastOrder(*from);
+        const OrderNode* last = from->ordersTail;
         for (const OrderNode* node = from->orders; node != nullptr; node = node->next) {
             AppendCopy(*to, *node, from->planFlag);
             if (node == last) break;

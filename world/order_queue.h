@@ -1,6 +1,8 @@
 // The order queue of an object: a singly linked list of orders headed by the object's `orders` field, the first
-// node being the order under way. The command interpreter, the computer players' group tasks, the script built-ins
-// and the saved-game loader fill and edit it; order execution works on the first order and finishes it.
+// node being the order under way; `ordersTail` names the last node, so an append costs the same at any length. Only
+// these functions link and unlink nodes, and each keeps the tail right. The command interpreter, the computer players'
+// group tasks, the script built-ins and the saved-game loader fill and edit it; order execution works on the first
+// order and finishes it.
 //
 // The operations store every letter and slot unchanged: what an order means is for the code that carries it out.
 // Nodes are made and freed one by one and never recursively, so a queue of any length (scripts can add many

@@ -67,6 +67,12 @@ void ReadRulesFile(RulesReader& reader) {
     }
 }
 
+void ReadRulesFileNamed(std::string_view name) {
+    RulesReader reader;
+    reader.Open(name);
+    ReadRulesFile(reader);
+}
+
 }  // namespace
 
 const std::array<RulesSectionEntry, 20>& RulesSections() {
@@ -126,24 +132,26 @@ std::array<std::string, 21> RulesFileNames() {
 }
 
 void LoadRulesFile(std::string_view name) {
-    RulesReader reader;
-    reader.Open(name);
-    ReadRulesFile(reader);
+    ReadRulesFileNamed(name);
+    TakeRulesDigest();
 }
 
 void LoadRulesText(std::vector<uint8_t> text) {
     RulesReader reader;
     reader.OpenData(std::move(text));
     ReadRulesFile(reader);
+    TakeRulesDigest();
 }
 
 void LoadGameRules() {
-    for (const std::string& name : RulesFileNames()) LoadRulesFile(name);
+    for (const std::string& name : RulesFileNames()) ReadRulesFileNamed(name);
     LoadDisplayNameLists();
+    TakeRulesDigest();
 }
 
 void ResetGameRules() {
     core::ResetCells(RulesStateCells());
+    TakeRulesDigest();
     SetLoadingStepHook(nullptr);
 }
 

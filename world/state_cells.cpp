@@ -45,6 +45,10 @@ namespace world {
 // How the records and the grid enter the hash. A reference goes in as the number of the object it names (0 for
 // none); the drawing's handles, the order queue and the make-way requests (cells of their own below), the selection
 // marks and the display's wall-clock times stay out.
+//
+// Beside each record's HashState stands a check of the record's size (and, for the plain records, of its number of
+// fields): a field added to the record stops the build there, until it is hashed or named as display state in the
+// list of fields left out, and the figure is brought up to date.
 
 template <size_t N>
 void HashState(core::StateHasher& h, const ShortText<N>& text) {
@@ -55,6 +59,22 @@ template <class T>
 void HashState(core::StateHasher& h, const Ref<T>& ref) {
     h.Add(ref ? ref->id : int16_t{0});
 }
+
+// Left out: orders, ordersTail, request, serveFor (cells of their own); completedAt, alertUntilMs, hitFlashMs
+// (wall-clock times); selected, selectMarks, changed (selection and display); pic1, pic2 (pictures); the
+// record's stamp. A human's portrait stays out too.
+static_assert(sizeof(tmapobject) == 704,
+              "tmapobject changed: hash a new field in HashState(tmapobject) or name it as display state among the "
+              "fields left out, then update this size");
+static_assert(sizeof(tclovek) == 1008,
+              "tclovek changed: hash a new field in HashState(tmapobject) or name it as display state among the fields "
+              "left out, then update this size");
+static_assert(sizeof(tvehicle) == 1344,
+              "tvehicle changed: hash a new field in HashState(tmapobject) or name it as display state among the "
+              "fields left out, then update this size");
+static_assert(sizeof(tbuilding) == 1240,
+              "tbuilding changed: hash a new field in HashState(tmapobject) or name it as display state among the "
+              "fields left out, then update this size");
 
 void HashState(core::StateHasher& h, const tmapobject& r) {
     h.Add(r.id, r.ident, r.kind, r.side, r.nation, r.placed, r.dir, r.x, r.y, r.lives, r.expShield, r.unitSize,
@@ -94,6 +114,17 @@ void HashState(core::StateHasher& h, const tmapobject& r) {
     }
 }
 
+// Left out of the corpse, the element and the battle flag: pic1, pic2 (pictures).
+static_assert(sizeof(tcorpse) == 112,
+              "tcorpse changed: hash a new field in HashState(tcorpse) or name it as display state among the fields "
+              "left out, then update this size");
+static_assert(sizeof(tenvelement) == 32,
+              "tenvelement changed: hash a new field in HashState(tenvelement) or name it as display state among the "
+              "fields left out, then update this size");
+static_assert(sizeof(tbattleflag) == 48,
+              "tbattleflag changed: hash a new field in HashState(tbattleflag) or name it as display state among the "
+              "fields left out, then update this size");
+
 void HashState(core::StateHasher& h, const tcorpse& r) {
     h.Add(r.nation, r.gender, r.humanClass, r.side, r.chassis, r.x, r.y, r.fromScreen, r.ownScreen, r.dir, r.moveDir,
           r.skinColor, r.hairColor, r.headCode, r.headVariant, r.corpseLook, r.picVariant, r.age);
@@ -108,18 +139,29 @@ void HashState(core::StateHasher& h, const tbattleflag& r) {
 }
 
 // The viewing side's fog and memory, the drawing's bits and screen sectors, the debug overlay and the shading
-// (which follows from the heights) stay out.
+// (which follows from the heights) stay out. Left out of the hex: spotCount (the drawn ground spots), drawBits,
+// fog, fogObject, debugValue, sectorLink1, sectorLink2, sectorFlag.
+static_assert(sizeof(tmapcell) == 120 && core::state_detail::FieldCount<tmapcell>() == 28,
+              "tmapcell changed: hash a new field in HashState(tmapcell) or name it as display state among the fields "
+              "left out, then update this size and count");
 void HashState(core::StateHasher& h, const tmapcell& c) {
-    h.Add(c.borderClass, c.ground, c.heightLevel, c.slope, c.topLevel, c.occupant != nullptr ? c.occupant->id : 0,
-          c.neighbourBits, c.element != nullptr ? c.element->listIndex : 0, c.spotCount, c.vision, c.lastSeenKind,
-          c.walkFlags, c.groundValue, c.moveIndex, c.explored, c.areaColour, c.markerIndex, c.linkCount, c.timeField,
-          c.effectCount, c.blocked);
+    const int32_t occupant = c.occupant != nullptr ? c.occupant->id : 0;
+    const int32_t element = c.element != nullptr ? c.element->listIndex : 0;
+    h.AddPacked(c.borderClass, c.ground, c.heightLevel, c.slope, c.topLevel, occupant, c.neighbourBits, element,
+                c.vision, c.lastSeenKind, c.walkFlags, c.groundValue, c.moveIndex, c.explored, c.areaColour,
+                c.markerIndex, c.linkCount, c.timeField, c.effectCount, c.blocked);
 }
 
+// Left out of the node: shade, flags, lightSum, sectorByte, rememberedCover, rememberedGrowth, rememberedFlags.
+static_assert(sizeof(tmapnode) == 15 && core::state_detail::FieldCount<tmapnode>() == 13,
+              "tmapnode changed: hash a new field in HashState(tmapnode) or name it as display state among the fields "
+              "left out, then update this size and count");
 void HashState(core::StateHasher& h, const tmapnode& n) {
-    h.Add(n.height, n.relief, n.cover, n.growth, n.spare, n.kind);
+    h.AddPacked(n.height, n.relief, n.cover, n.growth, n.spare, n.kind);
 }
 
+static_assert(sizeof(tmapgrid) == 10896,
+              "tmapgrid changed: hash a new field in HashState(tmapgrid), then update this size");
 void HashState(core::StateHasher& h, const tmapgrid& g) {
     h.Add(g.rowFirstColumn, g.rowLastColumn, g.firstRow, g.lastRow, g.nodeRowFirst, g.nodeRowLast, g.firstNodeRow,
           g.lastNodeRow, g.nodeColumnFirstRow, g.nodeColumnLastRow, g.firstNodeColumn, g.lastNodeColumn, g.pixelBounds,
@@ -141,10 +183,20 @@ using core::HashOf;
 using core::NotHashed;
 using core::StateHasher;
 
+// A dead character's record is kept only on the machine whose player lost the character (the others use up its
+// number, so ObjectCount agrees): it stays out of the objects' cells.
+bool OnEveryMachine(const tmapobject& object) {
+    return !object.deadRecord;
+}
+
 void HashObjects(StateHasher& h) {
     h.Add(ObjectCount());
-    for (const tmapobject& object : TableObjects()) h.Add(object);
-    for (const tmapobject* object : OffTableObjects()) h.Add(*object);
+    for (const tmapobject& object : TableObjects()) {
+        if (OnEveryMachine(object)) h.Add(object);
+    }
+    for (const tmapobject* object : OffTableObjects()) {
+        if (OnEveryMachine(*object)) h.Add(*object);
+    }
 }
 
 void HashCorpses(StateHasher& h) {
@@ -181,8 +233,12 @@ void HashOrderQueue(StateHasher& h, const tmapobject& object) {
 }
 
 void HashOrderQueues(StateHasher& h) {
-    for (const tmapobject& object : TableObjects()) HashOrderQueue(h, object);
-    for (const tmapobject* object : OffTableObjects()) HashOrderQueue(h, *object);
+    for (const tmapobject& object : TableObjects()) {
+        if (OnEveryMachine(object)) HashOrderQueue(h, object);
+    }
+    for (const tmapobject* object : OffTableObjects()) {
+        if (OnEveryMachine(*object)) HashOrderQueue(h, *object);
+    }
 }
 
 void HashMakeWayRequest(StateHasher& h, const tmakeway& request) {
@@ -210,8 +266,12 @@ void HashObjectMakeWay(StateHasher& h, const tmapobject& object) {
 }
 
 void HashMakeWayRequests(StateHasher& h) {
-    for (const tmapobject& object : TableObjects()) HashObjectMakeWay(h, object);
-    for (const tmapobject* object : OffTableObjects()) HashObjectMakeWay(h, *object);
+    for (const tmapobject& object : TableObjects()) {
+        if (OnEveryMachine(object)) HashObjectMakeWay(h, object);
+    }
+    for (const tmapobject* object : OffTableObjects()) {
+        if (OnEveryMachine(*object)) HashObjectMakeWay(h, *object);
+    }
 }
 
 // A text list's lines in order (their object pointers stay out).
@@ -402,7 +462,8 @@ const core::StateCell rulesCells[] = {
      [](StateHasher& h) { h.Add(VoiceItems, VoiceCount); }},
     {"DefMusic", Hashed, [] { DefMusic = {}, MusicCount = 0, MusicCategoryCount = {}; },
      [](StateHasher& h) { h.Add(DefMusic, MusicCount, MusicCategoryCount); }},
-    {"DisplayNames", Hashed, ResetDisplayNameLists,
+    // Read from each machine's language, like the lists below.
+    {"DisplayNames", NotHashed, ResetDisplayNameLists,
      [](StateHasher& h) { h.Add(ExclamationTexts, TechNames, BuildNames, PeopleNames, BonusNames, VehicleNames); }},
     // The names the player reads for characters, buildings and multiplayer maps; they never reach the simulation,
     // and a machine may hold another language's copy.
@@ -422,11 +483,25 @@ std::span<const core::StateCell> RulesStateCells() {
     return rulesCells;
 }
 
-uint64_t WorldStateHash() {
+namespace {
+
+uint64_t rulesDigest = 0;
+
+}  // namespace
+
+void TakeRulesDigest() {
     StateHasher hasher;
-    core::HashCells(hasher, worldCells);
     core::HashCells(hasher, rulesCells);
-    return hasher.Value();
+    rulesDigest = hasher.Value();
+}
+
+uint64_t RulesDigest() {
+    return rulesDigest;
+}
+
+void HashWorldState(core::StateHasher& hasher) {
+    core::HashCells(hasher, worldCells);
+    hasher.Add(rulesDigest);
 }
 
 }  // namespace world

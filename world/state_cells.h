@@ -16,7 +16,14 @@ std::span<const core::StateCell> WorldStateCells();
 // The rules database, the counts and the display-name lists.
 std::span<const core::StateCell> RulesStateCells();
 
-// The hash of every hashed cell of both tables, the world table first. The simulation takes it once per tick.
-uint64_t WorldStateHash();
+// The hash of every hashed cell of the rules table. Nothing writes the rules during play, so it is taken once, when
+// rules are loaded or reset (LoadRulesFile, LoadRulesText, LoadGameRules, ResetGameRules), and kept; code that
+// changes a rule outside those takes it again.
+void TakeRulesDigest();
+uint64_t RulesDigest();
+
+// Adds every hashed cell of the world table, then the rules digest: the world's part of the one game-state hash
+// (flow::GameStateHash).
+void HashWorldState(core::StateHasher& hasher);
 
 }  // namespace world

@@ -1,10 +1,16 @@
 // Building packs from folder trees and build lists, bringing them up to date, and what a failing build leaves.
 #include "core/pak_build.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -377,6 +383,51 @@ TEST_F(PakBuildTest, ProgressLinesOnStandardError) {
     ::testing::internal::CaptureStderr();
     Build();  // opened with the no-progress-window flag
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+// On a terminal the progress is one line, each text written over the one before: cut to the terminal's width less
+// one column, its end kept behind "...", the rest of the line cleared. The build's end ends the line.
+TEST_F(PakBuildTest, ProgressOnATerminalIsOneLineWrittenOver) {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    const int terminal = ::open(::ptsname(master), O_RDWR | O_NOCTTY);
+    ASSERT_GE(terminal, 0);
+    termios mode{};
+    ASSERT_EQ(::tcgetattr(terminal, &mode), 0);
+    ::cfmakeraw(&mode);  // the bytes as written, without a CR before each LF
+    ASSERT_EQ(::tcsetattr(terminal, TCSANOW, &mode), 0);
+    winsize size{};
+    size.ws_col = 25;
+    ASSERT_EQ(::ioctl(terminal, TIOCSWINSZ, &size), 0);
+
+    class SteppingClock final : public platform::Clock {
+    public:
+        uint32_t TickCount() override { return now += 60; }
+        void Sleep(uint32_t) override {}
+        uint32_t now = 0;
+    } clock;
+    platform::SetClock(&clock);
+    Source("short.txt", Bytes("a"));
+    std::fflush(stderr);
+    const int saved = ::dup(STDERR_FILENO);
+    ::dup2(terminal, STDERR_FILENO);
+    { TPak pak("Test", "src", "Data1"); }
+    std::fflush(stderr);
+    ::dup2(saved, STDERR_FILENO);
+    ::close(saved);
+    ::close(terminal);
+
+    std::string shown;
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(master, buffer, sizeof buffer)) > 0;)
+        shown.append(buffer, static_cast<size_t>(got));
+    ::close(master);
+    // 24 columns: "..." and the last 21 characters.
+    const std::string folder = root.substr(root.size() - 21), file = (root + "short.txt").substr(root.size() + 9 - 21);
+    EXPECT_EQ(shown, "\r..." + folder + "\x1b[K" + "\r..." + file + "\x1b[K" + "\n");
 }
 
 // A disk that fills up during an update leaves the old pack as it was, readable, with a warning for a file that did

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "core/log_channels.h"
+#include "core/pak_text.h"
 #include "core/pak_vfs.h"
 #include "core/pakformat/pack_errors.h"
 #include "platform/file_io.h"
@@ -205,7 +206,7 @@ TEST_F(PackModeTest, OnlyTheOwnerThreadMayUseThePack) {
     EXPECT_EQ(error, "");
 }
 
-TEST_F(PackModeTest, AbsoluteNamesAreTakenFromTheDiskOnceAndThenFoundInTheDirectory) {
+TEST_F(PackModeTest, AbsoluteNamesAreTakenFromTheDiskAsTheFileIsAtEachLookup) {
     fs::path loose = tree.Write("Loose/Extra.txt", "loose bytes");
     platform::SetFileDosTime(loose, fixtures::TimeB);
     TPak pak("GamePak", "", "Data1");
@@ -218,12 +219,33 @@ TEST_F(PackModeTest, AbsoluteNamesAreTakenFromTheDiskOnceAndThenFoundInTheDirect
     EXPECT_EQ(first->entry.storedSize, 11u);
     EXPECT_EQ(first->entry.dosTime, fixtures::TimeB);
     pak.UnFindFile(first);
-    EXPECT_EQ(pak.FindFile(name), first);
-    pak.UnFindFile(first);
-    EXPECT_EQ(pak.Directory().Count(), count + 1);
-    EXPECT_EQ(Text(pak.LoadFile(name)), "loose bytes");
-    EXPECT_EQ(pak.Directory().Count(), count + 1);
+    EXPECT_EQ(pak.Directory().Count(), count);
+    EXPECT_TRUE(pak.OpenEntries().empty());
     EXPECT_EQ(pak.FindFile(tree.Folder() + "Loose\\Missing.txt"), nullptr);
+
+    // A saved game written, loaded, written again longer (and then shorter, in the same second) under the same
+    // name: every read sees the file as it is now, through the reads by bytes and through the text driver.
+    auto state = [](int units) {
+        std::string text = "GAME_STATE 1\n";
+        for (int k = 0; k < units; ++k) text += "UNIT " + std::to_string(k) + " 10 20\n";
+        return text + "END_OF_GAME_STATE\n";
+    };
+    std::string path = tree.Folder() + "Saves\\Game1.sav";
+    for (int units : {3, 40, 2}) {
+        SCOPED_TRACE(units);
+        tree.Write("Saves/Game1.sav", state(units));
+        EXPECT_EQ(Text(pak.LoadFile(path)), state(units));
+        std::vector<std::string> lines;
+        LoadStringList(pak, lines, path);
+        ASSERT_EQ(lines.size(), static_cast<size_t>(units) + 2);
+        EXPECT_EQ(lines.back(), "END_OF_GAME_STATE");
+    }
+    EXPECT_EQ(pak.Directory().Count(), count);
+
+    // Gone from the disk: gone for the pack too.
+    fs::remove(tree.Root() / "Saves/Game1.sav");
+    EXPECT_FALSE(pak.ReadFileBuffer(path));
+    EXPECT_TRUE(pak.OpenEntries().empty());
 }
 
 TEST_F(PackModeTest, LocalizedFileNameInsertsTheLanguageOnlyForNamesThePackHolds) {

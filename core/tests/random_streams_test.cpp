@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,28 @@ TEST_F(RandomStreamsTest, SeedingGivesTheMachineLocalStreamTheClock) {
               std::vector<int32_t>(runs[3].local.begin(), runs[3].local.begin() + 8));
     EXPECT_NE(std::vector<int32_t>(runs[1].local.begin(), runs[1].local.begin() + 8),
               std::vector<int32_t>(runs[3].local.begin(), runs[3].local.begin() + 8));
+}
+
+// The streams' table: one cell per stream, hashed unless only frames, the shell or the lobby draw from it.
+TEST(RandomStreamCellsTest, OneCellPerStreamWithItsSeedAndItsMark) {
+    const std::span<const StateCell> cells = RandomStreamCells();
+    ASSERT_EQ(cells.size(), size_t{RandomStreamCount});
+    const std::set<int> notHashed{2, 4, 8, 9, 10, 17, 18, 20, 21, 22};
+    for (int stream = 1; stream <= RandomStreamCount; ++stream) {
+        const StateCell& cell = cells[static_cast<size_t>(stream - 1)];
+        SCOPED_TRACE(stream);
+        EXPECT_EQ(cell.name, "RandomStream" + std::to_string(stream));
+        EXPECT_EQ(cell.hashed, !notHashed.contains(stream));
+        EXPECT_EQ(cell.reset, nullptr);
+        // The cell reads this stream's seed.
+        SetRandomStreamSeed(stream, 1000u + static_cast<uint32_t>(stream));
+        StateHasher own;
+        cell.hash(own);
+        StateHasher seed;
+        seed.Add(1000u + static_cast<uint32_t>(stream));
+        EXPECT_EQ(own.Value(), seed.Value());
+    }
+    ResetRandomStreams();
 }
 
 }  // namespace

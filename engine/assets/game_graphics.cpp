@@ -17,9 +17,11 @@ namespace engine {
 
 namespace {
 
-// The folder of the edition: GraphicsFolder of the first component of "misc\box1", then the rest.
+// The folder of the edition: GraphicsFolder of the first component of "misc\box1", then the rest. A name without a
+// folder stands as it is.
 std::string InEditionFolder(std::string_view name) {
     const size_t slash = name.find('\\');
+    if (slash == std::string_view::npos) return std::string(name);
     return GraphicsFolder(name.substr(0, slash)) + std::string(name.substr(slash + 1));
 }
 
@@ -189,20 +191,23 @@ void LoadLogosAndMarks() {
     SetX("misc\\selekce\\partner");
 }
 
+// Every grass variant loads its picture into a slot of its own: two grass types naming one picture each keep their
+// own base palette with its registration.
 void LoadGrass() {
+    GeneralAssets& tables = GeneralAssetTables();
     for (int32_t type = 1; type <= world::GrassCount && type <= world::MaxGrassType; ++type) {
         const world::tdefgrasstype& grass = world::DefGrass.type[size_t(type)];
         const std::string typeName = world::PickLanguageText(grass.name);
-        auto load = [&](const std::string& pictureName, int32_t variant, const char* between) {
+        auto load = [&](int32_t state, const std::string& pictureName, int32_t variant, const char* between) {
             const std::string name = GraphicsFolder("grass") + pictureName;
-            AssetSlot& slot = GeneralSlot(name);
+            AssetSlot& slot = tables.grass[size_t(type)][size_t(state)].emplace_back();
             LoadPicSetZ(name, slot.set, slot.palette, false);
             RegisterPalette(slot.palette.get(), PaletteGrass, 4, typeName + between + pictureName + " (4)", variant);
         };
         for (int32_t n = 1; n <= grass.untrampledCount && n <= world::MaxGrassPictures; ++n)
-            load(grass.untrampled[size_t(n - 1)], n, ": ");
+            load(0, grass.untrampled[size_t(n - 1)], n, ": ");
         for (int32_t n = 1; n <= grass.trampledCount && n <= world::MaxGrassPictures; ++n)
-            load(grass.trampled[size_t(n - 1)], n, ", trampled: ");
+            load(1, grass.trampled[size_t(n - 1)], n, ", trampled: ");
     }
 }
 

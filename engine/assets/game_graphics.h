@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/assets/asset_loaders.h"
+#include "world/rules_grass.h"
 
 namespace engine {
 
@@ -26,6 +27,9 @@ struct GeneralAssets {
     int32_t sibcontCount = 0;
     // Cursor slot n (1..100) names its asset; slots past the table's cursors stay empty.
     std::array<std::string, CursorSlots + 1> cursorSlot;
+    // The grass: per grass type (1..10) and state (0 untrampled, 1 trampled) the set and base palette of each
+    // picture variant in the rules' order. Each variant has its own, also when two name the same picture.
+    std::array<std::array<std::vector<AssetSlot>, 2>, world::MaxGrassType + 1> grass;
 };
 
 GeneralAssets& GeneralAssetTables();

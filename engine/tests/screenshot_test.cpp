@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/tga_pixels.h"
 #include "tests/fixtures/surf_fixture.h"
 
 namespace engine {
@@ -48,12 +49,20 @@ TEST_P(ScreenShotTest, TheTemplateTakesTheBackSurfaceRowsBottomUpIn555) {
     const std::vector<uint16_t> back565 = {0xF800, 0x07E0, 0x001F, 0xFFFF, 0x8204, 0x0000, 0x07FF, 0xF81F};
     const std::vector<uint16_t> in555 = {0x7C00, 0x03E0, 0x001F, 0x7FFF, 0x4104, 0x0000, 0x03FF, 0x7C1F};
     MakeBack(4, 2, GetParam() ? back565 : in555);
-    pack_.files["Interface\\SaveTemplate.tga"] = ShotTemplate(4, 2);
-    std::string name;
-    ASSERT_TRUE(SaveScreenShot(true, name));
-    EXPECT_EQ(name, tree_.Folder() + "ScreenShot000.tga");
-    EXPECT_EQ(FileBytes("ScreenShot000.tga"), Tga16(4, 2, in555));
-    EXPECT_FALSE(DisplayState.back->surface->IsLocked());
+    // A template stored top row first gives the same file: its header then says bottom-up as the rows are.
+    for (const uint8_t descriptor : {uint8_t{0}, TgaTopRowFirst}) {
+        fixtures::TempTree folder;
+        platform::SetProgramFolder(folder.Folder());
+        Bytes shot = ShotTemplate(4, 2);
+        shot[17] = descriptor;
+        pack_.files["Interface\\SaveTemplate.tga"] = shot;
+        std::string name;
+        ASSERT_TRUE(SaveScreenShot(true, name));
+        EXPECT_EQ(name, folder.Folder() + "ScreenShot000.tga");
+        EXPECT_EQ(platform::ReadFileBytes(folder.Root() / "ScreenShot000.tga"), Tga16(4, 2, in555));
+        EXPECT_FALSE(DisplayState.back->surface->IsLocked());
+    }
+    platform::SetProgramFolder(tree_.Folder());
 }
 
 TEST_P(ScreenShotTest, AnotherWidthIsShrunkToTheTemplate) {
@@ -109,6 +118,10 @@ TEST_P(ScreenShotTest, TheNextNumber) {
          "ScreenShot000.tga"},
         {"letter case", {"screenshot041.TGA"}, "ScreenShot042.tga"},
         {"other files", {"ScreenShot050.bmp", "Shot070.tga"}, "ScreenShot000.tga"},
+        {"the largest number", {"ScreenShot2147483647.tga"}, "ScreenShot2147483646.tga"},
+        {"past the largest, the largest free below",
+         {"ScreenShot2147483647.tga", "ScreenShot2147483646.tga", "ScreenShot2147483644.tga", "ScreenShot003.tga"},
+         "ScreenShot2147483645.tga"},
     };
     MakeBack(2, 1, {0, 0});
     pack_.files["Interface\\SaveTemplate.tga"] = ShotTemplate(2, 1);
@@ -121,6 +134,31 @@ TEST_P(ScreenShotTest, TheNextNumber) {
         EXPECT_EQ(name, folder.Folder() + c.next) << c.name;
         EXPECT_TRUE(std::filesystem::exists(folder.Root() / c.next)) << c.name;
     }
+    platform::SetProgramFolder(tree_.Folder());
+}
+
+TEST_P(ScreenShotTest, AShotNeverOverwritesAFile) {
+    MakeBack(2, 1, {0, 0});
+    pack_.files["Interface\\SaveTemplate.tga"] = ShotTemplate(2, 1);
+    // Shots in a row past the largest number each take a file of their own.
+    fixtures::TempTree folder;
+    platform::SetProgramFolder(folder.Folder());
+    folder.Write("ScreenShot2147483647.tga", "first");
+    std::string first, second;
+    ASSERT_TRUE(SaveScreenShot(true, first));
+    ASSERT_TRUE(SaveScreenShot(true, second));
+    EXPECT_EQ(first, folder.Folder() + "ScreenShot2147483646.tga");
+    EXPECT_EQ(second, folder.Folder() + "ScreenShot2147483645.tga");
+    EXPECT_EQ(platform::ReadFileBytes(folder.Root() / "ScreenShot2147483647.tga"), (Bytes{'f', 'i', 'r', 's', 't'}));
+    // A link under the next name is not written through.
+    fixtures::TempTree linked;
+    platform::SetProgramFolder(linked.Folder());
+    linked.Write("kept.txt", "kept");
+    std::filesystem::create_symlink(linked.Root() / "kept.txt", linked.Root() / "ScreenShot000.tga");
+    std::string name = "old";
+    SaveScreenShot(true, name);
+    EXPECT_NE(name, linked.Folder() + "ScreenShot000.tga");
+    EXPECT_EQ(platform::ReadFileBytes(linked.Root() / "kept.txt"), (Bytes{'k', 'e', 'p', 't'}));
     platform::SetProgramFolder(tree_.Folder());
 }
 

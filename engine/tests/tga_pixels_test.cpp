@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,22 @@ TEST_P(TgaPixelsTest, TwoByTwoImagesOfEveryDepth) {
         TgaToPixels16(image, out.data(), 6, alpha.data());
         const std::vector<uint16_t>& want = GetParam() ? c.pixels565 : c.pixels555;
         EXPECT_EQ(out, (std::vector<uint16_t>{want[0], want[1], 0, want[2], want[3], 0})) << c.name;
+        EXPECT_EQ(alpha, c.alpha.empty() ? std::vector<uint8_t>(4, 0xEE) : c.alpha) << c.name;
+    }
+}
+
+// The same pictures stored top row first, as the descriptor's bit 0x20 says, come out the same way up.
+TEST_P(TgaPixelsTest, TopRowFirstImagesAreReadTheSameWayUp) {
+    for (const TgaCase& c : TgaCases()) {
+        Bytes image = c.image;
+        image[17] |= TgaTopRowFirst;
+        const size_t first = TgaHeaderSize + (image[16] == 8 ? TgaColourMapSize : 0);
+        const size_t rowBytes = 2 * (image[16] / 8);
+        std::swap_ranges(image.begin() + first, image.begin() + first + rowBytes, image.begin() + first + rowBytes);
+        std::vector<uint16_t> out(4, 0xAAAA);
+        std::vector<uint8_t> alpha(4, 0xEE);
+        TgaToPixels16(CheckTgaImage(image, "t.tga"), out.data(), 4, alpha.data());
+        EXPECT_EQ(out, GetParam() ? c.pixels565 : c.pixels555) << c.name;
         EXPECT_EQ(alpha, c.alpha.empty() ? std::vector<uint8_t>(4, 0xEE) : c.alpha) << c.name;
     }
 }

@@ -178,6 +178,41 @@ TEST_F(WriteTest, WrittenReadAndWrittenAgainIsTheSameFile) {
     }
 }
 
+// A saved queue of 100,000 orders loads in the time of its length (each order is appended at the tail), whole and
+// in order, and the queue's tail is right afterwards.
+TEST_F(WriteTest, AHundredThousandOrdersGoThroughAFile) {
+    constexpr int32_t Count = 100000;
+    for (GsMode form : {GsMode::Text, GsMode::Binary}) {
+        SCOPED_TRACE(WrittenFormName(form));
+        ForgetEverything();
+        MakeUnitsMap();
+        world::tmapobject* soldier = NewSoldierAt(InnerHex(2, 2));
+        ASSERT_NE(soldier, nullptr);
+        for (int32_t i = 0; i < Count; ++i) {
+            world::OrderNode* order = world::AddOrder(*soldier, true);
+            order->letter = static_cast<uint8_t>('a' + i % 26);
+            order->x = 1 + i % 5;
+            order->y = 1 + i % 4;
+            order->param1 = i;
+        }
+        const int16_t number = soldier->id;
+        WriteGameState("", MapFileName(form), form);
+        ForgetEverything();
+        Load(MapFileName(form), form);
+        world::tmapobject* loaded = world::ObjectAt(number);
+        ASSERT_NE(loaded, nullptr);
+        int32_t inOrder = 0;
+        for (const world::OrderNode* order = loaded->orders; order != nullptr; order = order->next) {
+            if (order->param1 != inOrder || order->letter != 'a' + inOrder % 26 || order->x != 1 + inOrder % 5) break;
+            ++inOrder;
+        }
+        EXPECT_EQ(inOrder, Count);
+        world::AddOrder(*loaded, true)->param1 = Count;
+        ASSERT_NE(loaded->ordersTail, nullptr);
+        EXPECT_EQ(loaded->ordersTail->param1, Count);
+    }
+}
+
 TEST_F(WriteTest, TextReadThenWrittenAsBinaryIsTheBinaryWrittenDirectly) {
     ForgetEverything();
     MakeBusyMap();

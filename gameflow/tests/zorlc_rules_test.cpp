@@ -75,13 +75,14 @@ TEST_F(ZorlcRulesTest, ACopyOfOutpostCompilesAsAtMissionStartAndRunsAlike) {
     fs::copy(fs::path(TREV_SOURCE_DIR) / "data" / "Missions" / "Outpost", copy);
     tree.Write("Missions/Outpost/main.src", std::string(NamingScript));
 
-    // Without the rules the folder is refused; with them it compiles.
-    const fixtures::ProgramRun refused = fixtures::RunProgram(TREV_ZORLC, {copy.string()}, tree.Root());
-    EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_NE(refused.err.find("holds a map (map.txt)"), std::string::npos) << refused.err;
+    // Without --rules the rules come from the build's own game pack tree, the one named here.
+    const fixtures::ProgramRun byDefault = fixtures::RunProgram(TREV_ZORLC, {copy.string()}, tree.Root());
+    ASSERT_EQ(byDefault.exitCode, 0) << byDefault.err;
+    const std::vector<uint8_t> defaultCode = platform::ReadFileBytes(copy / "code.bin");
     const fixtures::ProgramRun compiled =
         fixtures::RunProgram(TREV_ZORLC, {"--rules", TREV_GAME_TREE, copy.string()}, tree.Root());
     ASSERT_EQ(compiled.exitCode, 0) << compiled.err;
+    EXPECT_EQ(platform::ReadFileBytes(copy / "code.bin"), defaultCode);
     const fixtures::ProgramRun ran =
         fixtures::RunProgram(TREV_ZORLC, {"run", "--rules", TREV_GAME_TREE, copy.string()}, tree.Root());
     ASSERT_EQ(ran.exitCode, 0) << ran.err;

@@ -99,7 +99,7 @@ TEST(EventScript, DelaysCountFromThePreviousLine) {
 
 TEST(EventScript, BadLinesNameTheLineAndTheFault) {
     struct Case {
-        const char* script;
+        std::string script;
         const char* message;
     };
     const Case cases[] = {
@@ -114,6 +114,9 @@ TEST(EventScript, BadLinesNameTheLineAndTheFault) {
         {"0 move 1 2 3", "script line 1: unexpected \"3\""},
         {"0 click middle 1 2", "script line 1: left or right expected"},
         {"0 text abc", "script line 1: a text in double quotes expected"},
+        // Continuation bytes past one event's room, after a whole character or at the start.
+        {"0 move 1 2\n0 text \"a" + std::string(32, '\x80') + "\"", "script line 2: invalid UTF-8 in text"},
+        {"0 text \"" + std::string(40, '\xBF') + "\"", "script line 1: invalid UTF-8 in text"},
         {"0 focus maybe", "script line 1: focus on or off expected"},
         {"0 close now", "script line 1: unexpected \"now\""},
     };

@@ -126,16 +126,29 @@ TEST_P(GameProgramTest, TheMainMenuIsWhatAScreenshotOfAPlainRunShows) {
         {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "TREV_EVENTS=" + events},
         {"TREV_HEADLESS=1", "TREV_EVENTS=" + events},
     };
+    // With SKIP the display starts in the menu mode; without it in the video mode, and the menu (here at once: the
+    // folder holds no intro video) switches to the menu mode.
+    const std::vector<std::vector<std::string>> starts = {{"SKIP", "WINDOW"}, {"WINDOW"}};
     for (const std::vector<std::string>& environment : backends) {
-        SCOPED_TRACE(environment.front());
-        fs::remove(tree.Root() / "ScreenShot000.tga");
-        ASSERT_EQ(Run({"SKIP", "WINDOW"}, environment), 0) << errors;
-        const std::vector<uint8_t> shot = platform::ReadFileBytes(tree.Root() / "ScreenShot000.tga");
-        ASSERT_GE(shot.size(), 18u + 800u * 600u * 2u);
-        EXPECT_EQ(std::vector<uint8_t>(shot.begin() + 12, shot.begin() + 16), (std::vector<uint8_t>{0x20, 3, 0x58, 2}));
-        for (auto [x, y] :
-             {std::pair{0, 0}, {1, 300}, {2, 2}, {49, 49}, {50, 49}, {75, 125}, {400, 598}, {797, 597}, {799, 599}}) {
-            EXPECT_EQ(Tga555At(shot, x, y), Tga555At(menu, x, y)) << x << ", " << y;
+        for (const std::vector<std::string>& parameters : starts) {
+            SCOPED_TRACE(environment.front() + " " + parameters.front());
+            fs::remove(tree.Root() / "ScreenShot000.tga");
+            ASSERT_EQ(Run(parameters, environment), 0) << errors;
+            const std::vector<uint8_t> shot = platform::ReadFileBytes(tree.Root() / "ScreenShot000.tga");
+            ASSERT_GE(shot.size(), 18u + 800u * 600u * 2u);
+            EXPECT_EQ(std::vector<uint8_t>(shot.begin() + 12, shot.begin() + 16),
+                      (std::vector<uint8_t>{0x20, 3, 0x58, 2}));
+            for (auto [x, y] : {std::pair{0, 0},
+                                {1, 300},
+                                {2, 2},
+                                {49, 49},
+                                {50, 49},
+                                {75, 125},
+                                {400, 598},
+                                {797, 597},
+                                {799, 599}}) {
+                EXPECT_EQ(Tga555At(shot, x, y), Tga555At(menu, x, y)) << x << ", " << y;
+            }
         }
     }
 }
@@ -168,6 +181,9 @@ TEST_P(GameProgramTest, RunsThatCannotGoOnEndWithTheFatalExit) {
         {{},
          {"SDL_VIDEODRIVER=x11", "SDL_AUDIODRIVER=dummy", "TREV_EVENTS=" + events},
          "CreateWindow Failed . (Error code 00000001)"},
+        // No display named at all (and no events to end the run): SDL's fallback on a driver that shows nothing is no
+        // window either.
+        {{}, {"SDL_AUDIODRIVER=dummy"}, "CreateWindow Failed . (Error code 00000001)"},
         {{"SKIP", "/J", "x", "010.1.2.3"},
          {"TREV_HEADLESS=1", "TREV_EVENTS=" + events},
          "010.1.2.3 is not valid IP address"},

@@ -99,5 +99,64 @@ TEST_F(CompileMessagesTest, MessagesNameTheSourceAndLineOfTheToken) {
     }
 }
 
+// Sources past what the compiler can hold are refused with the limit, the source and the line, never with a crash
+// or a later refusal of the image; sources at the limits compile.
+TEST_F(CompileMessagesTest, SourcesPastTheCompilersLimitsGiveTheLimitAndTheirLine) {
+    auto times = [](std::string_view text, int n) {
+        std::string out;
+        for (int k = 0; k < n; ++k) out += text;
+        return out;
+    };
+    auto names = [](const char* stem, int first, int last) {
+        std::string out;
+        for (int k = first; k <= last; ++k) out += (k > first ? ", " : "") + std::string(stem) + std::to_string(k);
+        return out;
+    };
+    // Functions nested `depth` levels inside the first, the innermost using a local of the first.
+    auto nested = [](int depth) {
+        std::string out = "function f0; var a;";
+        for (int k = 1; k <= depth; ++k) out += " function f" + std::to_string(k) + ";";
+        out += " begin a := 1; end;";
+        for (int k = 1; k <= depth; ++k) out += " begin end;";
+        return out;
+    };
+    const std::string nesting = "Compiling error at main line 3: program nested more than 500 levels deep!";
+    const std::string locals =
+        "Compiling error at main line 3: more than 2048 local variables in one block or function!";
+    const struct {
+        const char* name;
+        std::string code;  // line 3 of the source
+        std::string message;
+    } cases[] = {
+        {"10,000 nested (", "starting x := " + times("(", 10000) + "1" + times(")", 10000) + ";", nesting},
+        {"6,000 nested [", "starting x := " + times("[", 6000) + times("]", 6000) + ";", nesting},
+        {"20,000 nested begin", "starting " + times("begin ", 20000) + times("end ", 20000) + ";", nesting},
+        {"nested calls", "starting " + times("DebugLog(", 5000) + "1" + times(")", 5000) + ";", nesting},
+        {"nested indexes", "starting x := x" + times("[x", 5000) + times("]", 5000) + ";", nesting},
+        {"a chain of minus signs", "starting x := " + times("- ", 10000) + "1;", nesting},
+        {"a chain of not", "starting x := " + times("not ", 10000) + "1;", nesting},
+        {"nested if", "starting " + times("if 1 then ", 5000) + "x := 1;", nesting},
+        {"a chain of 50,000 time constants", "starting x := " + times("1$", 50000) + "1;",
+         "Compiling error at main line 3: Time constant error!"},
+        {"2,100 locals of a block", "starting var " + names("v", 1, 2100) + "; ;", locals},
+        {"2,100 parameters", "function f(" + names("p", 1, 2100) + "); begin end;", locals},
+        {"functions 128 levels inside the first", nested(128),
+         "Compiling error at main line 3: functions nested more than 127 levels deep!"},
+        // At the limits.
+        {"450 nested (", "starting x := " + times("(", 450) + "1" + times(")", 450) + ";", ""},
+        {"450 nested begin", "starting " + times("begin ", 450) + times("end ", 450) + ";", ""},
+        {"2,048 locals", "starting var " + names("v", 1, 2048) + "; v2048 := 1;", ""},
+        {"functions 127 levels inside the first", nested(127), ""},
+        {"a time constant", "starting x := 1$30;", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fixtures::ScriptSources one;
+        one.Add("main", "var x;\n\n" + c.code + "\n");
+        EXPECT_EQ(CompileMessage(), c.message);
+        EXPECT_EQ(ScriptsLoaded, c.message.empty());
+    }
+}
+
 }  // namespace
 }  // namespace zorl::testing

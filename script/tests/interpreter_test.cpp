@@ -746,6 +746,59 @@ TEST_F(InterpreterTest, InstructionsRunAsAGroupGiveWhatTheyGiveOneByOne) {
          nullptr,
          -1,
          {"7"}},
+        {"joining to a local list, the result used after",
+         {"[1,2]", "3"},
+         [](CodeBuilder& b) {
+             b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::PUSH);
+             b.Local(Op::LD_VAR, 0, 2).Op(Op::ADD).Op(Op::ST_TO_ADDR).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::ADD);
+         },
+         "[1,2,3,1,2,3]",
+         nullptr},
+        {"joining to a local list in a loop as the compiler lays it out",
+         {"[]", "0"},
+         [](CodeBuilder& b) {
+             auto top = b.NewLabel(), done = b.NewLabel();
+             b.Local(Op::LD_ADDR_VAR, 0, 2).Op(Op::PUSH).Op(Op::DOUBLE).Int(1).Op(Op::DEC).Op(Op::ST_TO_ADDR);
+             b.Int(3).Op(Op::PUSH).Bind(top).Op(Op::FOR_TO).Jump(Op::IFFALSE, done);
+             b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::PUSH);
+             b.Local(Op::LD_VAR, 0, 2).Op(Op::ADD).Op(Op::ST_TO_ADDR).Jump(Op::GO, top);
+             b.Bind(done).Op(Op::POP).Op(Op::POP).Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH);
+             b.Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Int(9).Op(Op::ADD).Op(Op::ST_TO_ADDR);
+         },
+         "[1,2,3,9]",
+         nullptr},
+        {"joining a local list to itself",
+         {"[1,'a']"},
+         [](CodeBuilder& b) {
+             b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::PUSH);
+             b.Local(Op::LD_VAR, 0, 1).Op(Op::ADD).Op(Op::ST_TO_ADDR);
+         },
+         "[1,a,1,a]",
+         nullptr},
+        {"joining a string to a local list",
+         {"[1]", "'ab'"},
+         [](CodeBuilder& b) {
+             b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::PUSH);
+             b.Local(Op::LD_VAR, 0, 2).Op(Op::ADD).Op(Op::ST_TO_ADDR).Op(Op::PUSH).Int(5).Op(Op::ADD);
+         },
+         "[1,ab,5]",
+         nullptr},
+        {"joining to a local number",
+         {"7"},
+         [](CodeBuilder& b) {
+             b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Int(8).Op(Op::ADD);
+             b.Op(Op::ST_TO_ADDR).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::ADD);
+         },
+         "[7,8,7,8]",
+         nullptr},
+        {"joining to another local's list",
+         {"[1]", "[2]"},
+         [](CodeBuilder& b) {
+             b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 2).Op(Op::PUSH).Int(3).Op(Op::ADD);
+             b.Op(Op::ST_TO_ADDR).Op(Op::PUSH).Local(Op::LD_VAR, 0, 2).Op(Op::ADD);
+         },
+         "[2,3,2]",
+         nullptr},
         {"result stored over a module string",
          {},
          [](CodeBuilder& b) {

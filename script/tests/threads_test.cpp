@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <regex>
 #include <string>
 #include <vector>
 
 #include "script/builtin_table.h"
+#include "script/script_events.h"
 #include "script/tests/script_fixture.h"
 #include "script/wait_queries.h"
+#include "world/game_state.h"
 
 namespace zorl::testing {
 namespace {
@@ -240,6 +243,42 @@ TEST_F(ThreadsTest, EndedThreadsAreRemovedWithWhatTheyHeld) {
     EXPECT_EQ(ThreadList, nullptr);
     EXPECT_EQ(ExclusiveThread, nullptr);
     EXPECT_EQ(CurrentThread, nullptr);
+}
+
+// The fault lines with the instruction pointer of each report left out.
+std::vector<std::string> WithoutAddresses(const std::vector<std::string>& lines) {
+    std::vector<std::string> out;
+    for (const std::string& line : lines)
+        out.push_back(std::regex_replace(line, std::regex("^Runtime error at [0-9]+:"), "Runtime error at #:"));
+    return out;
+}
+
+using RunawayThreadTest = CompileTest;
+
+// A thread that runs on without ever waiting is ended with a fault report after a fixed number of steps; the
+// other threads and the later steps go on. Its report names the source of its block, also when the loop is in a
+// function of another source.
+TEST_F(RunawayThreadTest, AThreadThatNeverWaitsIsEndedAndTheGameGoesOn) {
+    sources.Add("spin", "export function Spin; begin repeat until false; end;")
+        .Add("main",
+             "var n;\n"
+             "starting begin DebugLog('start'); while true do ; DebugLog('never'); end;\n"
+             "every 1 do begin n := n + 1; DebugLog(n); enable; end;\n"
+             "on UnitDestroyed(u) do begin DebugLog(u); Spin; DebugLog('never'); end;\n");
+    ASSERT_TRUE(ZORL_compile_mission());
+    const std::string ended =
+        "Runtime error at #: script thread ran 50000000 instructions without waiting (in main), thread ended!";
+    for (int32_t tick = 0; tick <= 2; ++tick) {
+        world::CurrentTick = tick;
+        ZORL_tick();
+    }
+    ZORL_raise_event1(2, 7);
+    world::CurrentTick = 3;
+    ZORL_tick();
+    EXPECT_EQ(WithoutAddresses(faults), (std::vector<std::string>{"\"start\"", ended, "1", "2", "7", ended, "3"}));
+    ASSERT_EQ(faults.size(), 7u);
+    // Each report names an instruction of its loop: the one in main's starting block, the one in Spin.
+    EXPECT_NE(faults[1], faults[5]);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -40,18 +41,16 @@ TEST_F(ZorlcTest, MistakesGiveAMessageAndNoFile) {
     const Case cases[] = {
         {"no such folder", {}, {}, "zorlc: no such folder: " + m + "\n"},
         {"no sources", {{"notes.txt", "x"}}, {}, "zorlc: no script sources (*.src) in " + m + "\n"},
-        {"a map in the folder",
+        // A folder with a map is compiled against it, loaded with the rules of the build: one that does not load
+        // is refused with the loader's words.
+        {"a map in the folder that does not load",
          {{"main.src", "starting DebugLog(1);"}, {"Map.TXT", "x"}},
          {},
-         "zorlc: " + m +
-             " holds a map (Map.TXT): the map's unit identifiers and area names are part of the compiled scripts, so "
-             "the game compiles this mission itself\n"},
-        {"a binary map",
+         "zorlc: " + m + "/map.txt: Unknown keyword found at line 1\n"},
+        {"a binary map that does not load",
          {{"main.src", "starting DebugLog(1);"}, {"map.bin", "x"}},
          {},
-         "zorlc: " + m +
-             " holds a map (map.bin): the map's unit identifiers and area names are part of the compiled scripts, so "
-             "the game compiles this mission itself\n"},
+         "zorlc: " + m + "/map.bin: Unexpected keyword 'VISIBLE' at byte 0\n"},
         {"a compile error",
          {{"main.src", "starting DebugLog(1)"}},
          {},
@@ -145,6 +144,20 @@ TEST_F(ZorlcTest, RunPrintsWhatTheScriptsWriteTickByTick) {
         EXPECT_EQ(run.err, c.err) << args.back();
     }
     EXPECT_FALSE(Wrote());
+}
+
+TEST_F(ZorlcTest, RunEndsAThreadThatNeverWaitsAndGoesOn) {
+    tree.Write("m/main.src",
+               "starting DebugLog('start');\n"
+               "every 10 do begin DebugLog('spin'); while 1 do ; end;\n"
+               "every 5 do begin DebugLog(5); enable; end;\n");
+    const fixtures::ProgramRun run = Zorlc({"run", Folder(), "--ticks", "20"});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(std::regex_replace(run.out, std::regex("Runtime error at [0-9]+:"), "Runtime error at #:"),
+              "0: \"start\"\n5: 5\n10: \"spin\"\n"
+              "10: Runtime error at #: script thread ran 50000000 instructions without waiting (in main), thread "
+              "ended!\n10: 5\n15: 5\n");
+    EXPECT_EQ(run.err, "");
 }
 
 TEST_F(ZorlcTest, OptionsStandAnywhereAfterRunAndHelpPrintsTheUsage) {

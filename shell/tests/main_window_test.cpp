@@ -17,12 +17,15 @@
 #include "engine/pending_errors.h"
 #include "engine/soft_cursor.h"
 #include "engine/sound_system.h"
+#include "engine/surf.h"
+#include "engine/surf_cache.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/event_script.h"
 #include "platform/file_io.h"
 #include "platform/headless_window.h"
 #include "shell/dx_canvas.h"
+#include "shell/dx_image2.h"
 #include "shell/frame_present.h"
 #include "shell/message_loop.h"
 #include "shell/screen_modes.h"
@@ -559,6 +562,30 @@ TEST_P(MainWindowTest, TheReleaseAtExitWarnsAboutSurfacesStillAlive) {
         windows_.DestroyMainWindow();
         Pump();
         engine::WindowClosing = false;
+    }
+}
+
+// The release frees every surface, the interface cache's too: a second set-up in the same run gets a new surface
+// for a cached picture, not the freed one.
+TEST_P(MainWindowTest, TheReleaseEmptiesTheInterfaceSurfaceCache) {
+    engine::TSurfCache& cache = InterfaceSurfCache();
+    for (int setUp = 1; setUp <= 2; ++setUp) {
+        SCOPED_TRACE(setUp);
+        Start();
+        engine::TSurf* picture = cache.Acquire("|Interface\\pic.tga", 255);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_NE(std::find(engine::GlobalSurfaceList.begin(), engine::GlobalSurfaceList.end(), picture),
+                  engine::GlobalSurfaceList.end());
+        EXPECT_EQ(picture->name, "|Interface\\pic.tga/CacheImSurf");
+        EXPECT_EQ(cache.Find("|Interface\\pic.tga", 255)->users, 1);
+        DoneDisplay(true);
+        EXPECT_TRUE(cache.Items().empty());
+        WidgetState.desktop->Destroy();
+        WidgetState.desktop = nullptr;
+        windows_.DestroyMainWindow();
+        Pump();
+        engine::WindowClosing = false;
+        engine::FreeMouseLayer();
     }
 }
 

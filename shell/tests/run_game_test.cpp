@@ -92,9 +92,10 @@ struct CommandLineCase {
     bool timeDemo = false;
     const char* demoName = "";
     ScreenModeSize screen = {640, 480};
+    int32_t mode = ScreenModeVideo;  // the mode in use, the one whose size the screen starts with
     ScreenModeSize game = {1024, 768};
-    int32_t offsetX = -80;
-    int32_t offsetY = -60;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
     FirstForm first = FirstForm::MainMenu;
 };
 
@@ -111,14 +112,16 @@ TEST_F(StartupSwitchesTest, CommandLinesGiveTheSwitchesTheJoinAddressTheScreenAn
          .files = {{"data4a.tvp", "v"}},
          .skip = true,
          .screen = {800, 600},
-         .offsetX = 0,
-         .offsetY = 0},
+         .mode = ScreenModeMenu},
         {.label = "YRSEL makes the menu larger",
          .parameters = {"SKIP", "yrsel"},
          .skip = true,
          .screen = {1024, 768},
+         .mode = ScreenModeMenu,
          .offsetX = 112,
          .offsetY = 84},
+        // The menu offsets centre the menu forms in the menu mode, not in the video size the screen starts with.
+        {.label = "YRSEL without SKIP", .parameters = {"yrsel"}, .offsetX = 112, .offsetY = 84},
         {.label = "/J with the address only", .parameters = {"/J", "10.1.2.3"}, .fatal = " is not valid IP address"},
         {.label = "/J with a port",
          .parameters = {"/J", "x", "10.1.2.3:2000"},
@@ -126,16 +129,14 @@ TEST_F(StartupSwitchesTest, CommandLinesGiveTheSwitchesTheJoinAddressTheScreenAn
          .address = {10, 1, 2, 3},
          .port = 2000,
          .screen = {800, 600},
-         .offsetX = 0,
-         .offsetY = 0,
+         .mode = ScreenModeMenu,
          .first = FirstForm::JoinGame},
         {.label = "/J without a port",
          .parameters = {"/j", "x", "10.1.2.3"},
          .join = true,
          .address = {10, 1, 2, 3},
          .screen = {800, 600},
-         .offsetX = 0,
-         .offsetY = 0,
+         .mode = ScreenModeMenu,
          .first = FirstForm::JoinGame},
         {.label = "leading zero", .parameters = {"/J", "x", "010.1.2.3"}, .fatal = "010.1.2.3 is not valid IP address"},
         {.label = "byte above 255",
@@ -154,16 +155,14 @@ TEST_F(StartupSwitchesTest, CommandLinesGiveTheSwitchesTheJoinAddressTheScreenAn
          .join = true,
          .address = {10, 1, 2, 3},
          .screen = {800, 600},
-         .offsetX = 0,
-         .offsetY = 0,
+         .mode = ScreenModeMenu,
          .first = FirstForm::HostGame},
         {.label = "nothing after /J is looked at",
          .parameters = {"/J", "x", "10.1.2.3", "/H", "WINDOW", "DEMOMENU"},
          .join = true,
          .address = {10, 1, 2, 3},
          .screen = {800, 600},
-         .offsetX = 0,
-         .offsetY = 0,
+         .mode = ScreenModeMenu,
          .first = FirstForm::JoinGame},
         {.label = "test stands for the first line of test.txt",
          .parameters = {"/J", "x", "test"},
@@ -172,8 +171,7 @@ TEST_F(StartupSwitchesTest, CommandLinesGiveTheSwitchesTheJoinAddressTheScreenAn
          .address = {192, 168, 0, 7},
          .port = 4000,
          .screen = {800, 600},
-         .offsetX = 0,
-         .offsetY = 0,
+         .mode = ScreenModeMenu,
          .first = FirstForm::JoinGame},
         {.label = "test without test.txt", .parameters = {"/J", "x", "test"}, .fatal = " is not valid IP address"},
         {.label = "TIMEDEMO last", .parameters = {"WINDOW", "TIMEDEMO"}, .window = true, .timeDemo = true},
@@ -183,8 +181,7 @@ TEST_F(StartupSwitchesTest, CommandLinesGiveTheSwitchesTheJoinAddressTheScreenAn
          .timeDemo = true,
          .demoName = "Skip",
          .screen = {800, 600},
-         .offsetX = 0,
-         .offsetY = 0},
+         .mode = ScreenModeMenu},
         {.label = "DEMOMENU", .parameters = {"DemoMenu"}, .first = FirstForm::DemoMenu},
         {.label = "DEMO800 keeps a stored width",
          .parameters = {"DEMO800"},
@@ -223,8 +220,7 @@ TEST_F(StartupSwitchesTest, CommandLinesGiveTheSwitchesTheJoinAddressTheScreenAn
         EXPECT_EQ(StartupSwitches.demoName, c.demoName);
         EXPECT_EQ((ScreenModeSize{engine::DisplayState.screenWidth, engine::DisplayState.screenHeight}), c.screen);
         EXPECT_EQ(ScreenModes.sizes[ScreenModeGame], c.game);
-        // The mode in use stays the menu's whatever size the screen starts with.
-        EXPECT_EQ(ScreenModes.current, ScreenModeMenu);
+        EXPECT_EQ(ScreenModes.current, c.mode);
         EXPECT_EQ(StartupSwitches.menuOffsetX, c.offsetX);
         EXPECT_EQ(StartupSwitches.menuOffsetY, c.offsetY);
         EXPECT_EQ(ChooseFirstForm(FirstIntroPresent()), c.first);
@@ -357,7 +353,8 @@ TEST_P(RunGameTest, TheNineFormsAreMadeHiddenInTheirOrderAndTheMainMenuComesFirs
     RunGameSteps({});
     SetPerFrameHook({});
 
-    // Without SKIP the screen has the video size; the main menu keeps it, as the menu mode is the one in use.
+    // Without SKIP the screen starts with the video size, in which the forms are made; the main menu then switches to
+    // the menu mode, its picture centred there.
     const std::vector<std::string> expected = {
         "TDemoMenu DemoMenu 0,0 640x480",   "TMainMenu MainMenu 0,0 640x480",     "TMainMenu_ver2 MainMenu 0,0 640x480",
         "TTitleForm TitleForm 0,0 800x600", "TGameScreen GameScreen 0,0 640x480", "TVideoForm VideoForm 0,0 0x0",
@@ -374,9 +371,10 @@ TEST_P(RunGameTest, TheNineFormsAreMadeHiddenInTheirOrderAndTheMainMenuComesFirs
     const TDXForm* menu = TopForms.Get(TopForm::MainMenuVer2);
     EXPECT_EQ(menu->requiredScreenMode, ScreenModeMenu);
     ASSERT_EQ(menu->children.size(), 1u);
-    EXPECT_EQ(menu->children[0]->left, -80);
-    EXPECT_EQ(menu->children[0]->top, -60);
-    EXPECT_EQ(engine::DisplayState.screenWidth, 640);
+    EXPECT_EQ(menu->children[0]->left, 0);
+    EXPECT_EQ(menu->children[0]->top, 0);
+    EXPECT_EQ(engine::DisplayState.screenWidth, 800);
+    EXPECT_EQ(engine::DisplayState.screenHeight, 600);
     EXPECT_EQ(WidgetState.activeForm, nullptr);
 
     EXPECT_TRUE(ConsoleCells.showMeter);

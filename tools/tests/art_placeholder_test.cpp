@@ -242,5 +242,40 @@ TEST(PlaceholderArt, SmallLinesMakeBothEditionsAndMisfitsWriteNothing) {
     EXPECT_FALSE(fs::exists(tree.Root() / "out"));
 }
 
+// A picture name from the rules that would lead outside the tree stops `sets` before anything is written, with the
+// rules line that gave it.
+TEST(ArtPlaceholderSets, ARulesNameOutsideTheTreeIsRefusedWithItsRule) {
+    fixtures::TempTree scratch;
+    const fs::path tree = scratch.Root() / "tree";
+    const fs::path gameinit = tree / "data" / "gameinit";
+    fs::create_directories(gameinit);
+    fs::copy(TREV_GAMEINIT_DIR, gameinit, fs::copy_options::recursive);
+    const std::vector<uint8_t> bytes = platform::ReadFileBytes(gameinit / "explosions.txt");
+    std::string rules(bytes.begin(), bytes.end());
+    const std::string rule = "NAME expl_mine.gma";
+    const size_t at = rules.find(rule);
+    ASSERT_NE(at, std::string::npos);
+    rules.replace(at, rule.size(), "NAME ..\\..\\..\\x.gma");
+    platform::WriteFileAtomic(gameinit / "explosions.txt", std::vector<uint8_t>(rules.begin(), rules.end()));
+    int line = 1;
+    for (size_t i = 0; i < at; ++i) line += rules[i] == '\n';
+
+    ProgramRun run = RunProgram(TREV_TVGENART, {"sets", tree.string()}, scratch.Root());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("tvgenart: the rules ask for 'efects\\explosions\\..\\..\\..\\x.gma', which is not a "
+                           "name inside the tree (data/gameinit/explosions.txt line " +
+                           std::to_string(line) + ": NAME ..\\..\\..\\x.gma"),
+              std::string::npos)
+        << run.err;
+    EXPECT_FALSE(fs::exists(scratch.Root() / "x.gma"));
+    std::vector<std::string> written;
+    for (const auto& entry : fs::recursive_directory_iterator(tree)) {
+        if (entry.is_regular_file() && entry.path().parent_path() != gameinit &&
+            entry.path().parent_path().parent_path() != gameinit)
+            written.push_back(entry.path().string());
+    }
+    EXPECT_TRUE(written.empty()) << written.front();
+}
+
 }  // namespace
 }  // namespace art

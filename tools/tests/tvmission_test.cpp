@@ -5,6 +5,7 @@
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/pak.h"
@@ -162,33 +163,51 @@ TEST_F(TvmissionTest, AMapThatFailsToLoadNamesItsFileAndLineAndLeavesNoTwin) {
     EXPECT_FALSE(fs::exists(tree.Root() / "Broken" / "map.bin"));
 }
 
-// The build's missions: every folder of data/Missions is in the default game pack as it stands, with the binary twin
-// of its map as tvmission makes it, and has its (empty) speech pack on the second disc beside the packs.
+// The build's missions: every folder of data/Missions, and every folder inside one whose name begins with "__" (the
+// missions of a campaign: "__Am\01" is the folder __Am/01), is in the default game pack as it stands, with the binary
+// twin of its map as tvmission makes it, and has its (empty) speech pack on the second disc beside the packs, named as
+// the game names it: the mission's name in lower case, without its leading "_", its first "\" and its first "_cont".
 TEST_F(TvmissionTest, TheDefaultMissionsAreInTheGamePackWithTheirTwinsAndSpeechPacks) {
     const fs::path missions = fs::path(TREV_SOURCE_DIR) / "data" / "Missions";
+    std::vector<std::pair<fs::path, std::string>> folders;  // with the mission's name
+    for (const auto& folder : fs::directory_iterator(missions)) {
+        if (!folder.is_directory()) continue;
+        const std::string name = folder.path().filename().string();
+        if (!name.starts_with("__")) {
+            folders.emplace_back(folder.path(), name);
+            continue;
+        }
+        for (const auto& inner : fs::directory_iterator(folder.path())) {
+            if (inner.is_directory())
+                folders.emplace_back(inner.path(), name + "\\" + inner.path().filename().string());
+        }
+    }
+    std::sort(folders.begin(), folders.end());
     platform::SetProgramFolder(std::string(TREV_BIN_DIR) + "/");
-    size_t count = 0;
+    size_t campaignMissions = 0;
     {
         core::TPak game("GamePak", "", "Data1");
-        for (const auto& folder : fs::directory_iterator(missions)) {
-            if (!folder.is_directory()) continue;
-            const std::string mission = folder.path().filename().string();
+        for (const auto& [folder, mission] : folders) {
             SCOPED_TRACE(mission);
-            ++count;
+            campaignMissions += mission.find('\\') != std::string::npos;
             const std::string entry = "Missions\\" + mission + "\\";
-            for (const auto& file : fs::directory_iterator(folder.path())) {
+            for (const auto& file : fs::directory_iterator(folder)) {
                 const std::string name = file.path().filename().string();
                 EXPECT_EQ(game.LoadFile(entry + name), platform::ReadFileBytes(file.path())) << name;
             }
-            EXPECT_FALSE(fs::exists(folder.path() / "map.bin")) << "a binary map in the data set";
-            const fixtures::ProgramRun twin =
-                Run({"bin", TREV_GAME_TREE, folder.path().string(), "--out", Path(mission)});
+            EXPECT_FALSE(fs::exists(folder / "map.bin")) << "a binary map in the data set";
+            std::string out = mission;
+            std::replace(out.begin(), out.end(), '\\', '_');
+            const fixtures::ProgramRun twin = Run({"bin", TREV_GAME_TREE, folder.string(), "--out", Path(out)});
             ASSERT_EQ(twin.exitCode, 0) << twin.err;
-            EXPECT_EQ(game.LoadFile(entry + "map.bin"), Bytes(mission + "/map.bin"));
+            EXPECT_EQ(game.LoadFile(entry + "map.bin"), Bytes(out + "/map.bin"));
 
             std::string speech = mission;
             std::transform(speech.begin(), speech.end(), speech.begin(),
                            [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+            speech.erase(0, speech.find_first_not_of('_'));
+            if (const size_t slash = speech.find('\\'); slash != std::string::npos) speech.erase(slash, 1);
+            if (const size_t cont = speech.find("_cont"); cont != std::string::npos) speech.erase(cont, 5);
             const fs::path speechPack = fs::path(TREV_BIN_DIR) / "Disk2" / (speech + ".TVP");
             ASSERT_TRUE(fs::is_regular_file(speechPack)) << speechPack;
             core::TPak voices("speech", "", "|" + (fs::path(TREV_BIN_DIR) / "Disk2" / speech).string());
@@ -198,7 +217,8 @@ TEST_F(TvmissionTest, TheDefaultMissionsAreInTheGamePackWithTheirTwinsAndSpeechP
         EXPECT_FALSE(game.LoadFile("Campaigns\\hints.wri").empty());
     }
     platform::SetProgramFolder("");
-    EXPECT_GE(count, 2u);
+    EXPECT_GE(folders.size() - campaignMissions, 2u);
+    EXPECT_GE(campaignMissions, 1u);
 }
 
 // A mission copied from the data set with an unknown keyword in its map: the build's command for it fails, naming the

@@ -414,14 +414,14 @@ TEST_F(OrderQueueTest, EveryFieldOfAnOrderEntersTheHash) {
         Fill(*NewNumberedRecord<tcrate>(OffTableNumber), {{'M', 3, 3}});
     };
     build();
-    const uint64_t plain = WorldStateHash();
+    const uint64_t plain = fixtures::WorldStateHash();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ResetWorldState();
         build();
-        ASSERT_EQ(WorldStateHash(), plain);
+        ASSERT_EQ(fixtures::WorldStateHash(), plain);
         c.change(*OffTableObjects().front()->orders);
-        EXPECT_NE(WorldStateHash(), plain);
+        EXPECT_NE(fixtures::WorldStateHash(), plain);
     }
 }
 
@@ -445,6 +445,88 @@ TEST_F(OrderQueueTest, EveryNodeIsFreed) {
     EXPECT_EQ(LiveOrderNodes(), start + 4);
     ResetWorldState();
     EXPECT_EQ(LiveOrderNodes(), start);
+}
+
+// Every function that changes a queue leaves its tail on the last node: an order appended after it comes last.
+TEST_F(OrderQueueTest, AnAppendAfterEveryChangeOfTheQueueComesLast) {
+    struct Case {
+        const char* name;
+        std::function<void(tmapobject& unit, tmapobject& other)> change;
+        std::string queue;  // after the change and the append of 'Z'
+    };
+    const Case cases[] = {
+        {"set", [](tmapobject& u, tmapobject&) { SetOrder(u, true)->letter = 'S'; }, "SZ"},
+        {"push onto an empty queue",
+         [](tmapobject& u, tmapobject&) { ClearOrders(&u), PushOrder(u, true)->letter = 'P'; }, "PZ"},
+        {"push", [](tmapobject& u, tmapobject&) { PushOrder(u, true)->letter = 'P'; }, "PMabZ"},
+        {"clear", [](tmapobject& u, tmapobject&) { ClearOrders(&u); }, "Z"},
+        {"finish", [](tmapobject& u, tmapobject&) { FinishHeadOrder(u, true); }, "abZ"},
+        {"finish every order",
+         [](tmapobject& u, tmapobject&) {
+             for (int i = 0; i < 3; ++i) FinishHeadOrder(u, true);
+         },
+         "Z"},
+        {"a repeating head goes round",
+         [](tmapobject& u, tmapobject&) {
+             u.orders->repeat = true;
+             FinishHeadOrder(u, false);
+         },
+         "abM+Z"},
+        {"delete the last", [](tmapobject& u, tmapobject&) { DeleteOrder(u, u.orders->next->next); }, "MaZ"},
+        {"delete the only one",
+         [](tmapobject& u, tmapobject&) {
+             SetOrder(u, true)->letter = 'S';
+             DeleteOrder(u, u.orders);
+         },
+         "Z"},
+        {"cancel the last", [](tmapobject& u, tmapobject&) { CancelOrdersFor(u, nullptr, 'b'); }, "MaZ"},
+        {"copy onto itself", [](tmapobject& u, tmapobject&) { CopyOrders(&u, &u, false); }, "MabMabZ"},
+        {"copy replacing", [](tmapobject& u, tmapobject& o) { CopyOrders(&o, &u, true); }, "xyZ"},
+        {"copy from an empty queue replacing",
+         [](tmapobject& u, tmapobject& o) {
+             ClearOrders(&o);
+             CopyOrders(&o, &u, true);
+         },
+         "Z"},
+        {"move in", [](tmapobject& u, tmapobject& o) { MoveOrders(&o, &u); }, "MabxyZ"},
+        {"move out",
+         [](tmapobject& u, tmapobject& o) {
+             MoveOrders(&u, &o);
+             ASSERT_EQ(Queue(o), "xyMab");
+             AddOrder(o, true)->letter = 'o';
+             ASSERT_EQ(Queue(o), "xyMabo");
+         },
+         "Z"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetWorldState();
+        tmapobject& unit = NewObject(ObjectKind::Human);
+        tmapobject& other = NewObject(ObjectKind::Vehicle);
+        Fill(unit, {{'M'}, {'a'}, {'b'}});
+        Fill(other, {{'x'}, {'y'}});
+        c.change(unit, other);
+        AddOrder(unit, true)->letter = 'Z';
+        EXPECT_EQ(Queue(unit), c.queue);
+    }
+}
+
+// Scripts and saved games can hold queues of many thousand orders: each append costs the same at any length.
+TEST_F(OrderQueueTest, AHundredThousandAppendsKeepTheirOrder) {
+    tmapobject& unit = NewObject(ObjectKind::Human);
+    constexpr int32_t Count = 100000;
+    for (int32_t i = 0; i < Count; ++i) AddOrder(unit, true)->x = i;
+    int32_t expected = 0;
+    for (const OrderNode* node = unit.orders; node != nullptr; node = node->next) {
+        if (node->x != expected) break;
+        ++expected;
+    }
+    EXPECT_EQ(expected, Count);
+    FinishHeadOrder(unit, true);
+    AddOrder(unit, true)->x = Count;
+    EXPECT_EQ(unit.orders->x, 1);
+    EXPECT_EQ(unit.ordersTail->x, Count);
+    EXPECT_EQ(unit.ordersTail->next, nullptr);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/random_streams.h"
+#include "platform/file_io.h"
 #include "tests/fixtures/world_state.h"
 #include "world/character_names.h"
 #include "world/common_hints.h"
@@ -202,7 +203,7 @@ const std::map<std::string, std::function<void()>>& CellChanges() {
 }
 
 TEST_F(StateCellsTest, EveryHashedCellChangesTheHashAndTheResetBringsBackTheFreshHash) {
-    const uint64_t fresh = WorldStateHash();
+    const uint64_t fresh = fixtures::WorldStateHash();
     std::set<std::string> names;
     for (std::span<const core::StateCell> table : {WorldStateCells(), RulesStateCells()}) {
         for (const core::StateCell& cell : table) {
@@ -212,13 +213,14 @@ TEST_F(StateCellsTest, EveryHashedCellChangesTheHashAndTheResetBringsBackTheFres
             const auto change = CellChanges().find(name);
             ASSERT_NE(change, CellChanges().end()) << "a registered cell without a change in this test";
             change->second();
+            TakeRulesDigest();  // nothing writes the rules during play: a change outside a load takes it again
             if (cell.hashed) {
-                EXPECT_NE(WorldStateHash(), fresh);
+                EXPECT_NE(fixtures::WorldStateHash(), fresh);
             } else {
-                EXPECT_EQ(WorldStateHash(), fresh);
+                EXPECT_EQ(fixtures::WorldStateHash(), fresh);
             }
             ResetAll();
-            EXPECT_EQ(WorldStateHash(), fresh);
+            EXPECT_EQ(fixtures::WorldStateHash(), fresh);
         }
     }
     EXPECT_EQ(names.size(), CellChanges().size()) << "a change in this test for a cell that is not registered";
@@ -250,12 +252,12 @@ void BuildBattlefield() {
 TEST_F(StateCellsTest, TheHashFollowsTheStateNotTheAddresses) {
     NewDetachedRecord<tbuilding>();  // the second build's records land elsewhere
     BuildBattlefield();
-    const uint64_t first = WorldStateHash();
+    const uint64_t first = fixtures::WorldStateHash();
     ResetAll();
     NewDetachedRecord<tvehicle>();
     NewDetachedRecord<tclovek>();
     BuildBattlefield();
-    EXPECT_EQ(WorldStateHash(), first);
+    EXPECT_EQ(fixtures::WorldStateHash(), first);
 
     struct Case {
         const char* name;
@@ -282,8 +284,26 @@ TEST_F(StateCellsTest, TheHashFollowsTheStateNotTheAddresses) {
         ResetAll();
         BuildBattlefield();
         c.change();
-        EXPECT_NE(WorldStateHash(), first);
+        EXPECT_NE(fixtures::WorldStateHash(), first);
     }
+
+    // What only the drawing reads stays out: the ground spots on a hex.
+    ResetAll();
+    BuildBattlefield();
+    MapCell(1, 1).spotCount = 3;
+    EXPECT_EQ(fixtures::WorldStateHash(), first);
+}
+
+// The rules digest follows the rules loaded and comes back to the fresh one with their reset.
+TEST_F(StateCellsTest, TheRulesDigestFollowsTheRulesLoadedAndTheirReset) {
+    const uint64_t fresh = RulesDigest();
+    LoadRulesText(platform::ReadFileBytes(std::string(TREV_GAMEINIT_DIR) + "/micrologic.txt"));
+    const uint64_t loaded = RulesDigest();
+    EXPECT_NE(loaded, fresh);
+    MicroLogicParams.nervousIncr += 1;
+    EXPECT_EQ(RulesDigest(), loaded) << "taken on load, not on every call";
+    ResetGameRules();
+    EXPECT_EQ(RulesDigest(), fresh);
 }
 
 }  // namespace

@@ -259,6 +259,50 @@ TEST_F(AssetPackTest, GameGraphicsAskForTheListedSetsInOrder) {
     world::DefVehicles.fireSymbol = {};
 }
 
+// Two grass types naming one picture: each variant has a set and a palette of its own, and each palette keeps its
+// registration under its own type's name.
+TEST_F(AssetPackTest, AGrassPictureOfTwoTypesKeepsBothRegistrations) {
+    world::GrassCount = 2;
+    for (int32_t type : {1, 2}) {
+        world::DefGrass.type[size_t(type)] = {};
+        world::DefGrass.type[size_t(type)].untrampledCount = 1;
+        world::DefGrass.type[size_t(type)].untrampled[0] = "shared";
+    }
+    world::DefGrass.type[1].name = "E(Meadow)";
+    world::DefGrass.type[2].name = "E(Marsh)";
+    world::DefGrass.type[2].trampledCount = 1;
+    world::DefGrass.type[2].trampled[0] = "shared";
+    PutSet("grass_small\\shared.gmz", 'Z', 1);
+    PutPalette("grass_small\\shared.p16");
+    LoadGameGraphics();
+    const GeneralAssets& tables = GeneralAssetTables();
+    std::vector<std::string> registered;
+    for (const TPaletteRegistration& r : RegisteredPalettes()) {
+        if (r.kind == PaletteGrass) registered.push_back(r.name);
+    }
+    EXPECT_EQ(registered,
+              (std::vector<std::string>{"Meadow: shared (4)", "Marsh: shared (4)", "Marsh, trampled: shared (4)"}));
+    const AssetSlot* variants[] = {&tables.grass[1][0].at(0), &tables.grass[2][0].at(0), &tables.grass[2][1].at(0)};
+    for (const AssetSlot* slot : variants) {
+        ASSERT_TRUE(slot->set && slot->set->Loaded());
+        ASSERT_TRUE(slot->palette);
+    }
+    EXPECT_NE(variants[0]->palette.get(), variants[1]->palette.get());
+    EXPECT_NE(variants[1]->palette.get(), variants[2]->palette.get());
+    world::GrassCount = 0;
+    for (int32_t type : {1, 2}) world::DefGrass.type[size_t(type)] = {};
+}
+
+// A name without a folder is looked up as it stands.
+TEST_F(AssetPackTest, AGeneralAssetNameWithoutAFolder) {
+    GeneralAssets& tables = GeneralAssetTables();
+    tables.byName["box1"];
+    tables.byName["box1_small\\box1"];
+    EXPECT_EQ(GeneralAsset("box1"), &tables.byName["box1"]);
+    EXPECT_EQ(GeneralAsset("misc\\box1"), nullptr);
+    EXPECT_EQ(GeneralAsset("box1\\box1"), &tables.byName["box1_small\\box1"]);
+}
+
 class HumanSpritesTest : public AssetPackTest {
 protected:
     void SetUp() override {

@@ -1,0 +1,121 @@
+// The one game-state hash over every table: what each table marks as hashed changes it, what differs between the
+// machines of a game does not, and the field order of the streams' and the simulation's tables is the one computed
+// apart from the code.
+#include "gameflow/game_state_hash.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/random_streams.h"
+#include "engine/engine_cells.h"
+#include "gameflow/area_sections.h"
+#include "gameflow/flow_cells.h"
+#include "gameflow/main_definitions.h"
+#include "script/script_cells.h"
+#include "script/script_state.h"
+#include "script/threads.h"
+#include "script/values.h"
+#include "simulation/delayed_events.h"
+#include "simulation/simulation_cells.h"
+#include "tests/fixtures/world_state.h"
+#include "world/game_state.h"
+#include "world/object_removal.h"
+#include "world/object_table.h"
+
+namespace flow {
+namespace {
+
+class GameStateHashTest : public fixtures::WorldTest {
+protected:
+    void TearDown() override {
+        ResetEveryTable();
+        core::ResetRandomStreams();
+        WorldTest::TearDown();
+    }
+    static void ResetEveryTable() {
+        world::ResetWorldState();
+        core::ResetCells(sim::SimulationStateCells());
+        core::ResetCells(zorl::ScriptStateCells());
+        core::ResetCells(engine::EngineStateCells());
+        core::ResetCells(FlowStateCells());
+    }
+    // Seeded streams, a delayed effect, a script thread and a script variable.
+    static void BuildState() {
+        ResetEveryTable();
+        core::SeedRandomStreams(31);
+        sim::AddDelayedEvent(10, 5, nullptr, {1, 2, 3}, 4, 5, 0, -1, -1);
+        zorl::alloc_thread();
+        zorl::set_var_int(zorl::ScriptVariables().module.emplace_back(), 3);
+    }
+};
+
+TEST_F(GameStateHashTest, HashedCellsOfEveryTableChangeItAndTheMachinesOwnCellsDoNot) {
+    BuildState();
+    const uint64_t base = GameStateHash();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool changes;
+    };
+    const Case cases[] = {
+        {"the path search budget", [] { sim::PathSearchBudget = 40; }, true},
+        {"a delayed effect's due", [] { sim::DelayedEventList->due = 11; }, true},
+        {"a script variable", [] { zorl::set_var_int(zorl::ScriptVariables().module[0], 4); }, true},
+        {"a thread's wait", [] { zorl::ThreadList->waitTicks = 5; }, true},
+        {"a game-flow cell", [] { AreaListActive = 1; }, true},
+        {"stream 6's seed", [] { core::SetRandomStreamSeed(6, core::RandomStreamSeed(6) + 1); }, true},
+        {"a world cell", [] { world::CurrentTick = 9; }, true},
+        {"the viewing side", [] { world::ViewingSide = 3; }, false},
+        {"the ground pack's name", [] { GroundPakName = "other.pak"; }, false},
+        {"stream 4's seed", [] { core::SetRandomStreamSeed(4, core::RandomStreamSeed(4) + 1); }, false},
+        {"a draw of the machine-local stream", [] { core::MachineLocalRandom(1000); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BuildState();
+        ASSERT_EQ(GameStateHash(), base);
+        c.change();
+        EXPECT_EQ(GameStateHash() != base, c.changes);
+    }
+}
+
+// A dead character's record is kept only where the player lost the character: the world of a side-2 player and
+// that of a side-3 player hash alike after a side-2 human dies in a multiplayer game.
+TEST_F(GameStateHashTest, ADeadCharactersRecordKeptOnOneMachineLeavesTheHashAlike) {
+    uint64_t hashes[2] = {};
+    for (int32_t player : {2, 3}) {
+        ResetEveryTable();
+        world::MultiplayerGame = true;
+        world::GameRunning = true;
+        world::PlayerSide = player;
+        auto* human = world::NewNumberedRecord<world::tclovek>(0);
+        human->side = 2;
+        human->name = "Ann";
+        world::NewNumberedRecord<world::tvehicle>(0)->side = 3;
+        world::RemoveGameObject(*human, true);
+        hashes[player - 2] = GameStateHash();
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+// Computed by gameflow/tests/game_state_hash_model.py.
+constexpr uint64_t StreamsAndSimulationHash = 9884426314869927955ull;
+
+TEST_F(GameStateHashTest, TheStreamsAndSimulationTablesOfAFixedFixtureHashToTheValueComputedApart) {
+    ResetEveryTable();
+    core::ResetRandomStreams();
+    core::SetRandomStreamSeed(6, 1234567);
+    core::SetRandomStreamSeed(11, 89);
+    sim::PathSearchBudget = 40;
+    sim::AddDelayedEvent(10, 5, nullptr, {100, 200, 300}, 7, 8, 0, -1, 4);
+    sim::AddDelayedEvent(20, 13, nullptr, {-5, 6, 0}, 2, 3, 1, 12, 2);
+    sim::AddDelayedEvent(30, 9, nullptr, {0, 0, 7}, 4, 5, 6, -1, -1)->done = true;
+    core::StateHasher h;
+    core::HashCells(h, core::RandomStreamCells());
+    core::HashCells(h, sim::SimulationStateCells());
+    EXPECT_EQ(h.Value(), StreamsAndSimulationHash);
+}
+
+}  // namespace
+}  // namespace flow
