@@ -372,6 +372,10 @@ int Run(const Options& options) {
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
     for (const std::string& a : args) {
         if (a == "--help" || a == "-h") {
             std::fputs(Usage, stdout);
