@@ -1,0 +1,105 @@
+// tvrun as a developer runs it: the same scenario gives the same lines run after run, and a wrong line names itself.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/fixtures/program_run.h"
+#include "tests/fixtures/temp_tree.h"
+
+namespace {
+
+class TvrunTest : public ::testing::Test {
+protected:
+    fixtures::ProgramRun Run(const std::string& scenario, std::vector<std::string> more = {}) {
+        const std::string file = tree.Write("run" + std::to_string(++runs) + ".txt", scenario).string();
+        std::vector<std::string> args = {"--scenario", file};
+        args.insert(args.end(), more.begin(), more.end());
+        return fixtures::RunProgram(TREV_TVRUN, args, tree.Root());
+    }
+
+    fixtures::TempTree tree;
+    int runs = 0;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+TEST_F(TvrunTest, HelpAndShortHelpPrintTheUsage) {
+    for (const char* flag : {"--help", "-h"}) {
+        const fixtures::ProgramRun run = fixtures::RunProgram(TREV_TVRUN, {flag}, tree.Root());
+        EXPECT_EQ(run.exitCode, 0) << flag;
+        EXPECT_EQ(run.out.rfind("usage: tvrun --scenario FILE [--ticks N] [--events] [--check]\n", 0), 0u) << flag;
+    }
+}
+
+TEST_F(TvrunTest, SixIdleHumansGiveTheSameThousandLinesInTwoRuns) {
+    const std::string scenario =
+        "# three soldiers of each side\n"
+        "rules tiny\n"
+        "seed 77\n"
+        "map 40 30\n"
+        "wall 0 15 60 15\n"
+        "human 1 1 1 10 5 0\n"
+        "human 1 1 2 12 5 1\n"
+        "human 1 1 3 14 5 2\n"
+        "human 2 2 1 20 25 3\n"
+        "human 2 2 4 22 25 4\n"
+        "human 2 2 1 24 25 5\n"
+        "at 3 000003>S0001:0001 \\x95\n";
+    const fixtures::ProgramRun first = Run(scenario, {"--ticks", "1000", "--check", "--events"});
+    const fixtures::ProgramRun second = Run(scenario, {"--ticks", "1000", "--check", "--events"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out, second.out);
+    const std::vector<std::string> lines = Lines(first.out);
+    ASSERT_EQ(lines.size(), 1006u);
+    for (int t = 1; t <= 1000; ++t) {
+        const std::string& line = lines[static_cast<size_t>(t - 1)];
+        EXPECT_EQ(line.rfind(std::to_string(t) + " ", 0), 0u) << line;
+        EXPECT_EQ(line.size(), std::to_string(t).size() + 17) << line;
+    }
+    EXPECT_EQ(lines[1000], "#1 (10, 5) activity 0 orders none");
+    EXPECT_EQ(lines[1005], "#6 (24, 25) activity 0 orders none");
+    // Another seed makes another world.
+    std::string reseeded = scenario;
+    reseeded.replace(reseeded.find("seed 77"), 7, "seed 78");
+    const fixtures::ProgramRun other = Run(reseeded, {"--ticks", "3"});
+    ASSERT_EQ(other.exitCode, 0) << other.err;
+    EXPECT_NE(Lines(other.out)[0], lines[0]);
+}
+
+TEST_F(TvrunTest, AWrongLineGivesItsNumberAndWhatIsWrong) {
+    const std::string head = "rules tiny\nmap 20 20\n";
+    struct Case {
+        const char* what;
+        std::string scenario;
+        std::string message;
+    } cases[] = {
+        {"unknown word", head + "tank 1 1 1 5 5 0\n", "line 3: unknown word \"tank\""},
+        {"hex off the map", head + "human 1 1 1 40 5 0\n", "line 3: hex (40, 5) is off the map"},
+        {"map the grid cannot hold", "rules tiny\nmap 200 130\n",
+         "line 2: Map size out of range: 200 x 130 (1 to 200 rows, and the width plus half the rows at most 261)"},
+        {"command past the run", head + "at 11 000011>S0001:0001 \n", "line 3: tick 11 is past the run of 10 ticks"},
+        {"bad escape", head + "at 2 000002>S0001:0001 \\x9G\n", "line 3: bad escape \"\\x9G\""},
+        {"refused creation", head + "human 1 1 1 5 5 0\nhuman 2 2 1 5 5 0\n",
+         "line 4: Cannot create on another object!"},
+        {"seed after the map", head + "seed 4\n", "line 3: seed after the map"},
+        {"rules other than tiny", "rules full\n", "line 1: unknown rules \"full\"; there is tiny"},
+        {"too few values", head + "wall 1 2 3\n", "line 3: wall takes: wall X0 Y0 X1 Y1"},
+        {"not a number", head + "human 1 1 x 5 5 0\n", "line 3: \"x\" is not a number"},
+        {"no map", "rules tiny\n", "the scenario has no map line"},
+    };
+    for (const Case& c : cases) {
+        const fixtures::ProgramRun run = Run(c.scenario, {"--ticks", "10"});
+        EXPECT_EQ(run.exitCode, 2) << c.what;
+        EXPECT_EQ(run.err, "tvrun: " + c.message + "\n") << c.what;
+        EXPECT_EQ(run.out, "") << c.what;
+    }
+}
+
+}  // namespace

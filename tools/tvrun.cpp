@@ -1,0 +1,394 @@
+// tvrun: the headless runner. It builds a battlefield from a scenario file on the tiny rules, installs the game's
+// hooks in the headless mode, posts the scenario's commands at their ticks, runs the headless tick and prints one line
+// a tick with the game-state hash, so that two runs (or two builds) can be compared line by line.
+//
+//   tvrun --scenario FILE [--ticks N] [--events] [--check]
+//
+// A scenario is a text of lines; a blank line or one that starts with "#" is passed over:
+//   rules tiny                              the rule set (the only one there is)
+//   seed S                                  the seed of the random streams, before the map (default 1)
+//   map C R                                 a bare map of C columns and R rows
+//   wall X0 Y0 X1 Y1                        a rectangle of hexes that keeps every mover out
+//   water X0 Y0 X1 Y1                       a rectangle of deep water
+//   obstacle X0 Y0 X1 Y1                    environment obstacles over a rectangle
+//   human SIDE NATION CLASS X Y DIR
+//   vehicle SIDE NATION CHASSIS ENGINE CONTROL WEAPON X Y DIR   (a soldier of its side drives it)
+//   building SIDE NATION TYPE X Y DIR
+//   crate SIDE MATERIAL AMOUNT X Y DIR
+//   at T TEXT                               posts the command TEXT (the rest of the line, "\xNN" for a byte) at
+//                                           the start of tick T, 1..N
+// Errors in the scenario give "line n: " and what is wrong, and exit code 2. --check runs the grid check after
+// every tick; a mismatch is printed and the run ends with exit code 1.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/random_streams.h"
+#include "platform/error.h"
+#include "platform/file_io.h"
+#include "platform/paths.h"
+#include "tests/fixtures/grid_occupancy.h"
+#include "tests/fixtures/headless_tick.h"
+#include "tests/fixtures/map_makers.h"
+#include "tests/fixtures/object_makers.h"
+#include "tests/fixtures/recording_world_hooks.h"
+#include "tests/fixtures/run_hash.h"
+#include "tests/fixtures/tiny_rules.h"
+#include "wiring/install_game.h"
+#include "world/game_state.h"
+#include "world/map_grid.h"
+#include "world/object_table.h"
+#include "world/order_queue.h"
+#include "world/rules_buildings.h"
+#include "world/world_hooks.h"
+#include "world/world_reset.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* Usage =
+    "usage: tvrun --scenario FILE [--ticks N] [--events] [--check]\n"
+    "  Runs the scenario headless for N ticks (default 100) and prints every tick and its game-state hash.\n"
+    "  --events  also prints the script events of each tick\n"
+    "  --check   checks the grid's occupants after every tick; a mismatch ends the run with exit code 1\n"
+    "  Scenario lines: rules tiny | seed S | map C R | wall|water|obstacle X0 Y0 X1 Y1 |\n"
+    "    human SIDE NATION CLASS X Y DIR | vehicle SIDE NATION CHASSIS ENGINE CONTROL WEAPON X Y DIR |\n"
+    "    building SIDE NATION TYPE X Y DIR | crate SIDE MATERIAL AMOUNT X Y DIR | at T COMMAND (\\xNN a byte)\n";
+
+// A wrong scenario or command line: exit code 2 with the message.
+class RunError : public platform::Error {
+public:
+    using platform::Error::Error;
+};
+
+struct Options {
+    std::string scenario;
+    int32_t ticks = 100;
+    bool events = false;
+    bool check = false;
+};
+
+std::optional<int64_t> ParseInt(std::string_view text) {
+    if (text.empty() || text.size() > 10) return std::nullopt;
+    size_t i = text[0] == '-' ? 1 : 0;
+    if (i == text.size()) return std::nullopt;
+    int64_t v = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+        v = v * 10 + (text[i] - '0');
+    }
+    return text[0] == '-' ? -v : v;
+}
+
+Options ParseOptions(const std::vector<std::string>& args) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--scenario" || a == "--ticks") {
+            if (i + 1 == args.size()) throw RunError(a + " needs a value");
+            const std::string& value = args[++i];
+            if (a == "--scenario") {
+                o.scenario = value;
+            } else {
+                const std::optional<int64_t> n = ParseInt(value);
+                if (!n || *n < 0 || *n > 100000000) throw RunError("--ticks takes a number of ticks, not " + value);
+                o.ticks = static_cast<int32_t>(*n);
+            }
+        } else if (a == "--events") {
+            o.events = true;
+        } else if (a == "--check") {
+            o.check = true;
+        } else {
+            throw RunError("unknown argument " + a);
+        }
+    }
+    if (o.scenario.empty()) throw RunError("--scenario FILE is needed");
+    return o;
+}
+
+// The lines of a scenario file, as the words of each and the text after the tick of an "at" line.
+struct ScenarioLine {
+    int number = 0;
+    std::vector<std::string> words;
+    std::string rest;  // "at" lines: everything after "at T "
+};
+
+std::vector<ScenarioLine> SplitLines(const std::string& text) {
+    std::vector<ScenarioLine> lines;
+    int number = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ++number;
+        start = end + 1;
+        ScenarioLine l;
+        l.number = number;
+        size_t p = 0;
+        // The words; an "at" line stops after its tick, the rest of it is the command as it stands.
+        while (p < line.size()) {
+            while (p < line.size() && (line[p] == ' ' || line[p] == '\t')) ++p;
+            if (p == line.size()) break;
+            size_t q = p;
+            while (q < line.size() && line[q] != ' ' && line[q] != '\t') ++q;
+            l.words.push_back(line.substr(p, q - p));
+            p = q;
+            if (l.words.size() == 2 && l.words[0] == "at") {
+                if (p < line.size()) l.rest = line.substr(p + 1);
+                break;
+            }
+        }
+        if (l.words.empty() || l.words[0][0] == '#') continue;
+        lines.push_back(std::move(l));
+    }
+    return lines;
+}
+
+// The command text with each "\xNN" turned into its byte; a backslash otherwise stands for itself.
+std::string Unescape(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size() || text[i + 1] != 'x') {
+            out += text[i];
+            continue;
+        }
+        auto hex = [](char c) -> int {
+            if (c >= '0' && c <= '9') return c - '0';
+            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+            return -1;
+        };
+        const int hi = i + 2 < text.size() ? hex(text[i + 2]) : -1;
+        const int lo = i + 3 < text.size() ? hex(text[i + 3]) : -1;
+        if (hi < 0 || lo < 0) throw RunError("bad escape \"" + text.substr(i, 4) + "\"");
+        out += static_cast<char>(hi * 16 + lo);
+        i += 3;
+    }
+    if (out.size() > 255) throw RunError("a command holds at most 255 characters");
+    return out;
+}
+
+// The scenario read and its world built, line by line, so that each error names its line.
+class Scenario {
+public:
+    explicit Scenario(const Options& options) : options_(options) {}
+
+    void Build(const std::vector<ScenarioLine>& lines) {
+        for (const ScenarioLine& line : lines) {
+            try {
+                BuildLine(line);
+            } catch (const RunError& e) {
+                throw RunError("line " + std::to_string(line.number) + ": " + e.what());
+            } catch (const fixtures::FixtureError& e) {
+                throw RunError("line " + std::to_string(line.number) + ": " + e.what());
+            } catch (const platform::Error& e) {
+                throw RunError("line " + std::to_string(line.number) + ": " + e.what());
+            }
+        }
+        if (world::MapGrid == nullptr) throw RunError("the scenario has no map line");
+    }
+
+    // The commands of each tick, in the order of their lines.
+    const std::multimap<int32_t, std::string>& Commands() const { return commands_; }
+
+private:
+    void BuildLine(const ScenarioLine& line) {
+        const std::string& word = line.words[0];
+        const size_t values = line.words.size() - 1;
+        if (word == "rules") {
+            Expect(line, 1, "rules tiny");
+            if (line.words[1] != "tiny") throw RunError("unknown rules \"" + line.words[1] + "\"; there is tiny");
+            if (rules_) throw RunError("a second rules line");
+            fixtures::LoadTinyRules();
+            rules_ = true;
+        } else if (word == "seed") {
+            Expect(line, 1, "seed S");
+            if (world::MapGrid != nullptr) throw RunError("seed after the map");
+            seed_ = static_cast<uint32_t>(Number(line.words[1], 0, 4294967295LL));
+        } else if (word == "map") {
+            Expect(line, 2, "map C R");
+            if (world::MapGrid != nullptr) throw RunError("a second map line");
+            const int32_t c = static_cast<int32_t>(Number(line.words[1], 1, 1000));
+            const int32_t r = static_cast<int32_t>(Number(line.words[2], 1, 1000));
+            // The relief of a new map draws from stream 3: the streams are seeded first.
+            core::SeedRandomStreams(seed_);
+            fixtures::MakeBareMapOf(c, r);
+        } else if (word == "wall" || word == "water" || word == "obstacle") {
+            Expect(line, 4, word + " X0 Y0 X1 Y1");
+            NeedMap();
+            const fixtures::HexRect rect{Coordinate(line.words[1]), Coordinate(line.words[2]),
+                                         Coordinate(line.words[3]), Coordinate(line.words[4])};
+            if (word == "wall") fixtures::PutWall(rect);
+            if (word == "water") fixtures::PutWater(rect);
+            if (word == "obstacle") fixtures::PutObstacles(rect);
+        } else if (word == "human") {
+            Expect(line, 6, "human SIDE NATION CLASS X Y DIR");
+            const fixtures::MakeAt at = At(line, 1, 2, 4);
+            fixtures::MakeHuman(at, static_cast<int32_t>(Number(line.words[3], 1, 30)));
+        } else if (word == "vehicle") {
+            Expect(line, 9, "vehicle SIDE NATION CHASSIS ENGINE CONTROL WEAPON X Y DIR");
+            const fixtures::MakeAt at = At(line, 1, 2, 7);
+            fixtures::MakeVehicle(at, static_cast<int32_t>(Number(line.words[3], 1, 30)),
+                                  static_cast<int32_t>(Number(line.words[4], 1, 5)),
+                                  static_cast<int32_t>(Number(line.words[5], 1, 5)),
+                                  static_cast<int32_t>(Number(line.words[6], 0, 60)));
+        } else if (word == "building") {
+            Expect(line, 6, "building SIDE NATION TYPE X Y DIR");
+            const fixtures::MakeAt at = At(line, 1, 2, 4);
+            const int32_t type = static_cast<int32_t>(Number(line.words[3], 1, 100));
+            if (type > world::BuildingCount) throw RunError("no building type " + line.words[3]);
+            fixtures::MakeBuilding(at, type);
+        } else if (word == "crate") {
+            Expect(line, 6, "crate SIDE MATERIAL AMOUNT X Y DIR");
+            fixtures::MakeAt at = At(line, 1, 0, 4);
+            at.nation = 0;
+            fixtures::MakeCrate(at, static_cast<int32_t>(Number(line.words[2], 0, 3)),
+                                static_cast<int32_t>(Number(line.words[3], 1, 1000)));
+        } else if (word == "at") {
+            if (values < 1 || line.rest.empty()) throw RunError("at takes a tick and a command: at T COMMAND");
+            const int32_t tick = static_cast<int32_t>(Number(line.words[1], 1, 100000000));
+            if (tick > options_.ticks)
+                throw RunError("tick " + std::to_string(tick) + " is past the run of " +
+                               std::to_string(options_.ticks) + " ticks");
+            commands_.emplace(tick, Unescape(line.rest));
+        } else {
+            throw RunError("unknown word \"" + word + "\"");
+        }
+        (void)values;
+    }
+
+    static void Expect(const ScenarioLine& line, size_t values, const std::string& form) {
+        if (line.words.size() - 1 != values) throw RunError(line.words[0] + " takes: " + form);
+    }
+    static void NeedMap() {
+        if (world::MapGrid == nullptr) throw RunError("no map yet");
+    }
+    void NeedRules() const {
+        if (!rules_) throw RunError("no rules yet");
+    }
+    static int64_t Number(const std::string& text, int64_t lo, int64_t hi) {
+        const std::optional<int64_t> v = ParseInt(text);
+        if (!v) throw RunError("\"" + text + "\" is not a number");
+        if (*v < lo || *v > hi)
+            throw RunError(text + " is not within " + std::to_string(lo) + ".." + std::to_string(hi));
+        return *v;
+    }
+    static int32_t Coordinate(const std::string& text) { return static_cast<int32_t>(Number(text, -1000, 1000)); }
+
+    // Side, nation (index 0: none), and the hex and facing from index xy on.
+    fixtures::MakeAt At(const ScenarioLine& line, size_t side, size_t nation, size_t xy) const {
+        NeedRules();
+        NeedMap();
+        fixtures::MakeAt at;
+        at.side = static_cast<int32_t>(Number(line.words[side], 0, 8));
+        at.nation = nation == 0 ? 0 : static_cast<int32_t>(Number(line.words[nation], 0, 3));
+        at.x = Coordinate(line.words[xy]);
+        at.y = Coordinate(line.words[xy + 1]);
+        at.dir = static_cast<int32_t>(Number(line.words[xy + 2], 0, 5));
+        if (!world::IsHexOnMap(at.x, at.y))
+            throw RunError("hex (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ") is off the map");
+        return at;
+    }
+
+    const Options& options_;
+    bool rules_ = false;
+    uint32_t seed_ = 1;
+    std::multimap<int32_t, std::string> commands_;
+};
+
+std::string OrdersOf(const world::tmapobject& o) {
+    std::string text;
+    for (const world::OrderNode* n = o.orders; n != nullptr; n = n->next) {
+        if (!text.empty()) text += ",";
+        const uint8_t letter = n->letter;
+        char buf[8];
+        if (letter >= 32 && letter < 127) {
+            text += static_cast<char>(letter);
+        } else {
+            std::snprintf(buf, sizeof buf, "\\x%02X", letter);
+            text += buf;
+        }
+        text += " " + std::to_string(n->x) + " " + std::to_string(n->y);
+    }
+    return text.empty() ? "none" : text;
+}
+
+int Run(const Options& options) {
+    const fs::path file = fs::absolute(options.scenario).lexically_normal();
+    const std::optional<fs::path> disk = platform::ResolveExisting(file.string());
+    std::error_code ec;
+    if (!disk || !fs::is_regular_file(*disk, ec)) throw RunError("no scenario file " + file.string());
+    const std::vector<uint8_t> bytes = platform::ReadFileBytes(*disk);
+
+    world::InitWorldState(1);
+    Scenario scenario(options);
+    scenario.Build(SplitLines(std::string(bytes.begin(), bytes.end())));
+
+    wiring::InstallGame(wiring::Mode::Headless);
+    // The recorder keeps the events and passes the simulation's calls on to the game's hooks.
+    fixtures::RecordingWorldHooks recorder;
+    recorder.passOn = &world::CurrentWorldHooks();
+    world::SetWorldHooks(&recorder);
+
+    int exitCode = 0;
+    auto command = scenario.Commands().begin();
+    for (int32_t tick = 1; tick <= options.ticks; ++tick) {
+        for (; command != scenario.Commands().end() && command->first == tick; ++command)
+            world::CurrentWorldHooks().PostCommand(command->second);
+        recorder.ClearCalls();
+        fixtures::HeadlessTick();
+        std::printf("%d %016llx\n", tick, static_cast<unsigned long long>(fixtures::RunStateHash()));
+        if (options.events) {
+            for (const fixtures::RecordingWorldHooks::Call& call : recorder.Records()) {
+                if (call.group == fixtures::HookGroup::Scripts) std::printf("  %s\n", call.text.c_str());
+            }
+        }
+        if (options.check) {
+            const std::string mismatch = fixtures::CheckGridOccupancy();
+            if (!mismatch.empty()) {
+                std::printf("tick %d: %s\n", tick, mismatch.c_str());
+                exitCode = 1;
+                break;
+            }
+        }
+    }
+    for (const world::tmapobject& o : world::TableObjects()) {
+        std::printf("#%d (%d, %d) activity %u orders %s\n", o.id, o.x, o.y, o.activity, OrdersOf(o).c_str());
+    }
+    world::SetWorldHooks(nullptr);
+    wiring::UninstallGame();
+    return exitCode;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty()) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            std::fputs(Usage, stdout);
+            return 0;
+        }
+    }
+    try {
+        return Run(ParseOptions(args));
+    } catch (const RunError& e) {
+        std::fprintf(stderr, "tvrun: %s\n", e.what());
+        return 2;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tvrun: %s\n", e.what());
+        return 3;
+    }
+}
