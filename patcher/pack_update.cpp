@@ -91,10 +91,10 @@ bool PackUpdate::OpenPack() {
             pack_ = platform::OutputFile::Open(file_, platform::OpenMode::ReadWrite);
             break;
         } catch (const platform::FileError& error) {
-            std::string text = error.SystemError() == ENOENT
-                                   ? "File not found: \"" + path_ + "\"."
-                                   : "Unable to modify file:\"" + path_ +
-                                         "\", file may be in use or drive is write protected...";
+            std::string text =
+                error.SystemError() == ENOENT
+                    ? "File not found: \"" + path_ + "\"."
+                    : "Unable to modify file:\"" + path_ + "\", file may be in use or drive is write protected...";
             if (platform::ShowMessageBox(text, "Error", platform::BoxButtons::RetryCancel) !=
                 platform::BoxAnswer::Retry) {
                 return false;
@@ -141,8 +141,7 @@ void PackUpdate::AddEntryFromFile(const std::string& source, const std::string& 
 
     StoredSource stored = EncodeSourceFile(platform::ProgramFolder() + source, content);
     if (writePosition_ + stored.stored.size() > UINT32_MAX) {
-        throw UpdateError("Cannot add '" + source + "': the pack would pass 4 GiB. File '" + path_ +
-                          "' is unchanged.");
+        throw UpdateError("Cannot add '" + source + "': the pack would pass 4 GiB. File '" + path_ + "' is unchanged.");
     }
     core::PackEntry entry;
     entry.marker = core::PackEntryMarker;

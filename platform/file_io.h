@@ -15,8 +15,7 @@ namespace platform {
 
 class FileError : public Error {
 public:
-    explicit FileError(const std::string& message, int systemError = 0)
-        : Error(message), systemError_(systemError) {}
+    explicit FileError(const std::string& message, int systemError = 0) : Error(message), systemError_(systemError) {}
     // The system's error number (errno) behind the failure; 0 for an injected failure or none known.
     int SystemError() const { return systemError_; }
 

@@ -1,5 +1,7 @@
 // A pack's update read back through the game's pack and sound readers: the entries kept, replaced and added, the
 // storage method of every kind of source, and the coded sound against its golden.
+#include "patcher/pack_update.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,7 +14,6 @@
 #include "core/pakformat/pack_entry.h"
 #include "core/pakformat/sound_header.h"
 #include "core/wav_file.h"
-#include "patcher/pack_update.h"
 #include "patcher/run_update.h"
 #include "patcher/tests/patcher_fixture.h"
 #include "platform/byte_io.h"
@@ -61,7 +62,8 @@ TEST_F(PackUpdateTest, KeepsEveryOldEntryAndReplacesByNameWithoutCase) {
     WriteSource("patch/empty.dat", {});
     WriteSource("patch/New.txt", Bytes("a new entry"));
     // The names in the configuration keep their backslashes and case; the sources resolve without case.
-    ASSERT_EQ(Run(" " + tree.Folder() + "Data1.TVP\n"
+    ASSERT_EQ(Run(" " + tree.Folder() +
+                  "Data1.TVP\n"
                   "TEXTS\\Texts.bin#patch\\TEXTS.BIN\n"
                   "Misc\\empty.dat#patch\\empty.dat\n"
                   "Misc\\new.txt#Patch/new.txt\n"),
@@ -159,7 +161,8 @@ TEST_F(PackUpdateTest, ACodedSoundMatchesItsGoldenAndDecodesThroughTheGamesReade
     EXPECT_EQ(header.loopStart, -1);
     EXPECT_EQ(header.loopEnd, -1);
     // The header's WAV part is the source's own.
-    EXPECT_EQ(std::vector<uint8_t>(stored.begin(), stored.begin() + 44), std::vector<uint8_t>(wav.begin(), wav.begin() + 44));
+    EXPECT_EQ(std::vector<uint8_t>(stored.begin(), stored.begin() + 44),
+              std::vector<uint8_t>(wav.begin(), wav.begin() + 44));
 
     // patcher/tests/adpcm_golden.py: the coded data's size, CRC-32 and the state after each chunk; the chunks lie
     // 518 bytes apart.

@@ -31,7 +31,8 @@ protected:
     // A pack file of the program folder ("Data1.TVP"); its path.
     std::filesystem::path WritePackFile(const std::string& name, const std::vector<uint8_t>& file);
     // A source of the patch, relative to the program folder (the patcher's folder), with a fixed DOS time.
-    void WriteSource(const std::string& relative, const std::vector<uint8_t>& bytes, uint32_t dosTime = fixtures::TimeA);
+    void WriteSource(const std::string& relative, const std::vector<uint8_t>& bytes,
+                     uint32_t dosTime = fixtures::TimeA);
     // Runs the patcher on a configuration file of this text; the exit code. `beforeRun` is called once the file is
     // written (to plan failures of the run's own file operations).
     int Run(const std::string& configuration, const std::function<void()>& beforeRun = {});

@@ -1,5 +1,7 @@
 // Runs of the patcher: the configuration file's lines, the result box, and every failure leaving its pack as it was
 // with the message and the exit code of the run.
+#include "patcher/run_update.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,7 +11,6 @@
 
 #include "core/pakformat/pack_format.h"
 #include "patcher/pack_update.h"
-#include "patcher/run_update.h"
 #include "patcher/tests/patcher_fixture.h"
 #include "platform/file_io.h"
 #include "tests/fixtures/bytes.h"
@@ -22,7 +23,8 @@ using fixtures::Bytes;
 
 // "{P1}" .. "{P6}" in a text become the paths of the packs P1.TVP .. P6.TVP.
 std::string WithPacks(std::string text, const std::string& folder) {
-    for (size_t at; (at = text.find("{P")) != std::string::npos;) text.replace(at, 4, folder + text.substr(at + 1, 2) + ".TVP");
+    for (size_t at; (at = text.find("{P")) != std::string::npos;)
+        text.replace(at, 4, folder + text.substr(at + 1, 2) + ".TVP");
     return text;
 }
 
@@ -51,7 +53,7 @@ TEST_F(RunUpdateTest, TheConfigurationsLines) {
     struct Case {
         const char* name;
         std::string configuration;
-        std::string result;                                    // the result box
+        std::string result;                                     // the result box
         std::map<std::string, std::vector<std::string>> packs;  // the entries of the packs that changed
     };
     const std::vector<std::string> old = {"old.txt"};
@@ -60,17 +62,27 @@ TEST_F(RunUpdateTest, TheConfigurationsLines) {
         {"only empty lines", "\n\r\n\n", "No PakFile updated.", {}},
         {"six packs", " {P1}\n {P2}\n {P3}\n {P4}\n {P5}\n {P6}\n", "PakFiles updated.", {}},
         {"five packs", " {P1}\n {P2}\n {P3}\n {P4}\n {P5}\n", "5 PakFiles updated.", {}},
-        {"a first-line entry is ignored", "a.txt#patch\\one.txt\n {P1}\nb.txt#patch\\two.txt\n", "1 PakFile updated.",
+        {"a first-line entry is ignored",
+         "a.txt#patch\\one.txt\n {P1}\nb.txt#patch\\two.txt\n",
+         "1 PakFile updated.",
          {{"P1.TVP", {"old.txt", "b.txt"}}}},
-        {"blanks and control characters around the pack path", "   {P1} \t \nb.txt#patch\\two.txt", "1 PakFile updated.",
+        {"blanks and control characters around the pack path",
+         "   {P1} \t \nb.txt#patch\\two.txt",
+         "1 PakFile updated.",
          {{"P1.TVP", {"old.txt", "b.txt"}}}},
         {"a tab-started line is an entry line", "\t{P1}\n", "No PakFile updated.", {}},
-        {"a pack named twice is updated twice", " {P1}\na.txt#patch\\one.txt\n {P1}\nOLD.txt#patch\\two.txt\n",
-         "2 PakFiles updated.", {{"P1.TVP", {"a.txt", "OLD.txt"}}}},
-        {"a missing pack skips its entries", " {P1}\na.txt#patch\\one.txt\n /nowhere/P9.TVP\nb.txt#patch\\none.txt\n {P2}\n",
-         "2 PakFiles updated.", {{"P1.TVP", {"old.txt", "a.txt"}}, {"P2.TVP", old}}},
-        {"a long name is cut to 127 characters", " {P1}\n" + std::string(130, 'n') + "#patch\\one.txt\n",
-         "1 PakFile updated.", {{"P1.TVP", {"old.txt", std::string(127, 'n')}}}},
+        {"a pack named twice is updated twice",
+         " {P1}\na.txt#patch\\one.txt\n {P1}\nOLD.txt#patch\\two.txt\n",
+         "2 PakFiles updated.",
+         {{"P1.TVP", {"a.txt", "OLD.txt"}}}},
+        {"a missing pack skips its entries",
+         " {P1}\na.txt#patch\\one.txt\n /nowhere/P9.TVP\nb.txt#patch\\none.txt\n {P2}\n",
+         "2 PakFiles updated.",
+         {{"P1.TVP", {"old.txt", "a.txt"}}, {"P2.TVP", old}}},
+        {"a long name is cut to 127 characters",
+         " {P1}\n" + std::string(130, 'n') + "#patch\\one.txt\n",
+         "1 PakFile updated.",
+         {{"P1.TVP", {"old.txt", std::string(127, 'n')}}}},
         {"the first # ends the name", " {P1}\na#b#patch\\one.txt\n", "Error", {}},
     };
     for (const Case& c : cases) {
@@ -206,7 +218,8 @@ TEST_F(RunUpdateTest, ADamagedPackIsLeftAsItWas) {
 }
 
 TEST_F(RunUpdateTest, APackThatCannotBeOpenedAsksRetryOrCancel) {
-    const std::string unable = "Unable to modify file:\"" + P(2) + "\", file may be in use or drive is write protected...";
+    const std::string unable =
+        "Unable to modify file:\"" + P(2) + "\", file may be in use or drive is write protected...";
     const std::string lines = " {P1}\na.txt#patch\\one.txt\n {P2}\nb.txt#patch\\two.txt\n";
     // Opening P1, making its new file, then opening P2: the third open fails.
     const auto failThirdOpen = [] { platform::FailNthFileOp(platform::FileOp::Create, 3); };
