@@ -234,7 +234,9 @@ TEST_F(PackUpdateTest, TheSourceDecidesTheStorageMethod) {
         SCOPED_TRACE(c.name);
         const patcher::StoredSource stored = patcher::EncodeSourceFile(c.path, c.content);
         EXPECT_EQ(stored.method, c.method);
-        if (c.method == PackMethod::Stored) EXPECT_EQ(stored.stored, c.content);
+        if (c.method == PackMethod::Stored) {
+            EXPECT_EQ(stored.stored, c.content);
+        }
         if (c.method != PackMethod::Sound) continue;
         const core::SoundHeader header = HeaderOf(stored);
         EXPECT_EQ(header.coded, c.coded);

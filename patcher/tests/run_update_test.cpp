@@ -103,8 +103,9 @@ TEST_F(RunUpdateTest, TheConfigurationsLines) {
         // Packs that are not named keep their bytes.
         for (int i = 1; i <= 6; ++i) {
             const std::string name = "P" + std::to_string(i) + ".TVP";
-            if (c.configuration.find("{P" + std::to_string(i) + "}") == std::string::npos)
+            if (c.configuration.find("{P" + std::to_string(i) + "}") == std::string::npos) {
                 EXPECT_EQ(FileBytes(name), fixtures::PackOf("old.txt", Bytes("old " + name))) << name;
+            }
         }
     }
 }
