@@ -4,22 +4,23 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/pak.h"
-#include "core/pakformat/adpcm.h"
 #include "core/pakformat/crc32.h"
 #include "core/pakformat/pack_entry.h"
 #include "core/pakformat/sound_header.h"
 #include "core/wav_file.h"
-#include "patcher/run_update.h"
 #include "patcher/tests/patcher_fixture.h"
 #include "platform/byte_io.h"
-#include "platform/paths.h"
 #include "tests/fixtures/bytes.h"
-#include "tests/fixtures/program_run.h"
 #include "tests/fixtures/wav_builder.h"
 
 namespace patcher_tests {
