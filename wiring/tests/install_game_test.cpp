@@ -17,12 +17,14 @@
 #include "script/builtin_table.h"
 #include "script/script_hooks.h"
 #include "script/wait_queries.h"
+#include "simulation/command_queue.h"
 #include "simulation/sim_hooks.h"
 #include "tests/fixtures/pack_builder.h"
 #include "wiring/game_script_hooks.h"
 #include "wiring/game_sim_hooks.h"
 #include "wiring/game_wait_queries.h"
 #include "wiring/game_world_hooks.h"
+#include "world/diplomacy_command.h"
 #include "world/game_state.h"
 #include "world/rules_vehicles.h"
 #include "world/world_hooks.h"
@@ -109,6 +111,19 @@ TEST_F(InstallGameTest, EachModeInstallsTheGameAndTheUninstallRestoresEveryDefau
         EXPECT_FALSE(zorl::ScriptWaitQueries().SoundPlaying(sound)) << c.name;
         EXPECT_EQ(engine::CurrentViewGeometry().width, 0) << c.name;
     }
+}
+
+TEST_F(InstallGameTest, TheWorldsCommandsReachTheCommandQueue) {
+    sim::ClearCommandQueue();
+    InstallGame(Mode::Headless);
+    world::CurrentTick = 42;
+    world::QueueDiplomacyCommand(2, 5, 1);
+    sim::CommandText text;
+    const bool taken = sim::TakeDueCommand(text);
+    world::CurrentTick = 0;
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(text.View(), "000042>+0002 0005 0001 ");
+    EXPECT_FALSE(sim::TakeDueCommand(text));
 }
 
 TEST_F(InstallGameTest, InstallingTwiceIsAnAssertionFailure) {
