@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/assets/object_sprites.h"
+#include "simulation/path_search.h"
 #include "world/world_hooks.h"
 
 namespace wiring {
@@ -16,6 +17,11 @@ public:
     void LoadWeaponSprites(int32_t weapon) override { engine::LoadWeaponSprites(weapon); }
     void LoadCorpseSprites(world::tcorpse& corpse) override { engine::LoadCorpseSprites(corpse); }
     void LoadEnvironmentSprites(world::tenvelement& element) override { engine::LoadEnvironmentSprites(element); }
+
+    // ---- The unit simulation
+    int32_t PathSearchDebugValue(int32_t mode, int32_t x, int32_t y) override {
+        return sim::PathSearchDebugValue(mode, x, y);
+    }
 };
 
 }  // namespace wiring
