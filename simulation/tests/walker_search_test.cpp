@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/scoped_hook.h"
 #include "simulation/delayed_events.h"
@@ -14,6 +15,7 @@
 #include "tests/fixtures/simulation_test.h"
 #include "world/game_state.h"
 #include "world/hex_geometry.h"
+#include "world/map_areas.h"
 #include "world/map_grid.h"
 #include "world/occupancy.h"
 #include "world/order_queue.h"
@@ -404,6 +406,111 @@ TEST_F(WalkerSearchTest, GoalBytesAroundABuilding) {
                                return r >= 1 && r <= 2 ? 2 * r : 255;
                            }),
               "");
+}
+
+// The painters of targets: around a vehicle's body (also for its driver inside), near a target, behind a vehicle and
+// at its corners, and an area.
+TEST_F(WalkerSearchTest, GoalBytesAroundTargets) {
+    MakeBareMap(40, 40);
+    tclovek* h = Walker(5, 5);
+    world::tvehicle* v =
+        Vehicle(MakeAt{2, 1, 20, 20, 1}, tiny::SmallChassis, tiny::Combustion, tiny::Manual, tiny::Rifle);
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(v, nullptr);
+    ASSERT_TRUE(v->driver);
+    const std::vector<world::HexPos> body = world::ObjectBodyHexes(*v);
+    ASSERT_GT(body.size(), 1u);
+    auto inBody = [&](int32_t x, int32_t y) {
+        for (const world::HexPos& p : body)
+            if (p.x == x && p.y == y) return true;
+        return false;
+    };
+    auto besideBody = [&](int32_t x, int32_t y) {
+        if (inBody(x, y)) return false;
+        for (const world::HexPos& p : body)
+            if (world::HexDistance(x, y, p.x, p.y) == 1) return true;
+        return false;
+    };
+    // The area: a 3 x 2 bitmap at (30, 8) with two hexes left out.
+    const int32_t area = world::NewArea("yard", 0, false, ' ', 30, 8, 3, 2);
+    for (int32_t j = 0; j < 2; ++j)
+        for (int32_t i = 0; i < 3; ++i) world::AreaAt(area)->hexes.At(i, j) = (i + j) % 3 == 1 ? 0 : 1;
+
+    tpathsearch& search = PathSearch();
+    struct Case {
+        const char* name;
+        uint8_t letter;
+        world::tmapobject* target;
+        int32_t param2;
+        world::HexPos centre;  // of the window checked
+        int32_t radius;
+        std::function<int32_t(int32_t, int32_t)> expected;
+    };
+    const int32_t c = v->dir;
+    auto step = [](world::HexPos p, int32_t d, int32_t n = 1) { return world::StepHex(p, d, n); };
+    const world::HexPos at{v->x, v->y};
+    const world::HexPos behind = step(at, c + 3, 2);
+    const Case cases[] = {
+        {"around a vehicle", 'M', v, 0, at, 4, [&](int32_t x, int32_t y) { return besideBody(x, y) ? 0 : 255; }},
+        {"around its driver", 'M', v->driver.get(), 0, at, 4,
+         [&](int32_t x, int32_t y) { return besideBody(x, y) ? 0 : 255; }},
+        {"near a target", 'T', v, 0, at, 11,
+         [&](int32_t x, int32_t y) {
+             const int32_t r = world::HexDistance(x, y, at.x, at.y);
+             return r == 0 || r > 9 ? 255 : r == 9 ? 10 : 0;
+         }},
+        {"behind a vehicle", ',', v, 0, at, 4,
+         [&](int32_t x, int32_t y) {
+             const world::HexPos p{x, y};
+             if (p == behind) return 0;
+             return p == step(behind, c + 1) || p == step(behind, c + 5) ? 50 : 255;
+         }},
+        {"at a vehicle's corners", 'E', v, 0, at, 4,
+         [&](int32_t x, int32_t y) {
+             for (int32_t i = 0; i < 6; ++i)
+                 if (world::HexPos{x, y} == step(step(at, c + i), c + i + 5)) return 0;
+             return 255;
+         }},
+        {"an area",
+         'M',
+         nullptr,
+         area,
+         {31, 9},
+         3,
+         [&](int32_t x, int32_t y) { return world::AreaAt(area)->hexes.Holds(x, y) ? 0 : 255; }},
+    };
+    for (const Case& k : cases) {
+        world::OrderNode& o = Order(*h, k.letter, 0, 0);
+        o.target = k.target;
+        o.param2 = k.param2;
+        SetUpWalkerGoals(search, *h);
+        EXPECT_EQ(GoalMismatch(k.centre.x, k.centre.y, k.radius, k.expected), "") << k.name;
+    }
+    // The flood's marks are taken out of the cost table again.
+    EXPECT_EQ(search.Cost(v->x, v->y), tpathsearch::Unreached);
+}
+
+TEST_F(WalkerSearchTest, OnlyVehiclesModelTheirFacingAllTheWayNearTheGoal) {
+    world::tvehicle* v = Put<world::tvehicle>(1, 1, 5, 5);
+    world::tvehicle* far = Put<world::tvehicle>(2, 1, 5, 18);
+    tclovek* h = Put<tclovek>(3, 1, 5, 6);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(far, nullptr);
+    ASSERT_NE(h, nullptr);
+    const struct {
+        bool treeFlag;
+        int32_t distance;
+        bool wants;
+    } cases[] = {{false, 12, true}, {false, 13, false}, {true, 29, true}, {true, 30, false}};
+    for (const auto& c : cases) {
+        v->treeFlag = c.treeFlag;
+        EXPECT_EQ(WantsFullFacing(*v, c.distance), c.wants) << c.treeFlag << " " << c.distance;
+    }
+    v->treeFlag = false;
+    EXPECT_FALSE(WantsFullFacing(*v, *far));  // 13 hexes apart
+    v->treeFlag = true;
+    EXPECT_TRUE(WantsFullFacing(*v, *far));
+    EXPECT_FALSE(WantsFullFacing(*h, 1));
 }
 
 TEST_F(WalkerSearchTest, StepCostsOfOccupiedHexes) {
