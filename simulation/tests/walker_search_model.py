@@ -184,7 +184,6 @@ CASES = [
 ]
 
 
-
 def walled_in(x, y):
     return [(x + DX[d], y + DY[d], x + DX[d], y + DY[d]) for d in range(6)]
 
