@@ -4,6 +4,7 @@
 
 #include "engine/assets/object_sprites.h"
 #include "simulation/command_queue.h"
+#include "simulation/path_search.h"
 #include "world/world_hooks.h"
 
 namespace wiring {
@@ -20,6 +21,11 @@ public:
 
     // ---- Commands: the world's commands (the diplomacy dialog's) are posted as every other command is.
     void PostCommand(std::string_view text) override { sim::PostCommand(text); }
+
+    // ---- The unit simulation
+    int32_t PathSearchDebugValue(int32_t mode, int32_t x, int32_t y) override {
+        return sim::PathSearchDebugValue(mode, x, y);
+    }
 };
 
 }  // namespace wiring
