@@ -130,9 +130,17 @@ TEST(IconTables, FindingIconsByOrdinalAndByName) {
         int32_t ordinal;  // -1: none
     };
     const Case cases[] = {
-        {"Move", 2},    {"move", 2},         {"MOVE", 2},         {"Infect", 34},  // the first of the two entries of
-                                                                                   // that name
-        {"iNFECT", 34}, {"LR_SibImpl", 104}, {"lr_sibimpl", 104}, {"Maintenance", 238}, {"Mov", -1}, {"Move ", -1},
+        {"Move", 2},
+        {"move", 2},
+        {"MOVE", 2},
+        {"Infect", 34},  // the first of the two entries of
+                         // that name
+        {"iNFECT", 34},
+        {"LR_SibImpl", 104},
+        {"lr_sibimpl", 104},
+        {"Maintenance", 238},
+        {"Mov", -1},
+        {"Move ", -1},
         {"", 74},  // the first unnamed entry
     };
     for (const Case& c : cases) {
