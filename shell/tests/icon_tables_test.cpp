@@ -17,7 +17,7 @@
 namespace shell {
 namespace {
 
-std::string ErrorOf(const std::function<void()>& action) {
+std::string MessageRaisedBy(const std::function<void()>& action) {
     try {
         action();
     } catch (const platform::Error& e) {
@@ -211,7 +211,7 @@ TEST(IconTables, BuildIconsAndTheBuildingKindsTheyPlace) {
         if (kind >= 0) {
             EXPECT_EQ(IconToBuildingKind(ordinal, true), kind) << ordinal;
         } else {
-            EXPECT_EQ(ErrorOf([ordinal] { IconToBuildingKind(ordinal, true); }), "Icon IT_xxx is not building")
+            EXPECT_EQ(MessageRaisedBy([ordinal] { IconToBuildingKind(ordinal, true); }), "Icon IT_xxx is not building")
                 << ordinal;
         }
     }
@@ -379,7 +379,7 @@ TEST_F(ButtonLayout, ABadLineRaisesAndEndsTheReading) {
         SCOPED_TRACE(bad);
         ResetCommandIcons();
         pack.Put(std::string(ButtonsFileName), "1 0 1 Stop\n" + std::string(bad) + "\n2 0 2 Attack\n");
-        EXPECT_EQ(ErrorOf([] { LoadButtonLayout(); }), expected);
+        EXPECT_EQ(MessageRaisedBy([] { LoadButtonLayout(); }), expected);
         EXPECT_EQ(Icon(3).width, 36);
         EXPECT_EQ(Icon(2).width, 0);
         EXPECT_EQ(Icon(5).width, 0);
@@ -396,7 +396,7 @@ TEST_F(ButtonLayout, FarPositionsWrapWithoutOverflow) {
 }
 
 TEST_F(ButtonLayout, AMissingFileRaisesTheTextDriversError) {
-    EXPECT_EQ(ErrorOf([] { LoadButtonLayout(); }), "Cannot open Interface\\Buttons.txt");
+    EXPECT_EQ(MessageRaisedBy([] { LoadButtonLayout(); }), "Cannot open Interface\\Buttons.txt");
 }
 
 }  // namespace
