@@ -20,13 +20,6 @@ struct FoldedNameLess {
 std::map<std::string, std::unique_ptr<UIParam>, FoldedNameLess> uiParamRecords;
 std::map<std::string, engine::TColorParam, FoldedNameLess> uiColorRecords;
 
-std::string TrimUILine(const std::string& line) {
-    size_t first = 0, last = line.size();
-    while (first < last && static_cast<unsigned char>(line[first]) <= ' ') ++first;
-    while (last > first && static_cast<unsigned char>(line[last - 1]) <= ' ') --last;
-    return line.substr(first, last - first);
-}
-
 // The entries a rectangle given for an index is copied to, besides its own.
 std::vector<int> UIParamCopyTargets(int index) {
     switch (index) {

@@ -41,6 +41,13 @@ std::vector<int32_t> UITextReader::Numbers(size_t count, std::string_view what) 
     return numbers;
 }
 
+std::string TrimUILine(std::string_view line) {
+    size_t first = 0, last = line.size();
+    while (first < last && static_cast<unsigned char>(line[first]) <= ' ') ++first;
+    while (last > first && static_cast<unsigned char>(line[last - 1]) <= ' ') --last;
+    return std::string(line.substr(first, last - first));
+}
+
 void UITextReader::Fail(int line, std::string_view what) const {
     throw platform::Error(name_ + ", line " + std::to_string(line) + ": expected " + std::string(what));
 }

@@ -34,4 +34,7 @@ private:
     int lineNumber_ = 0;
 };
 
+// The text without the blanks and control characters (bytes up to 32) at either end.
+std::string TrimUILine(std::string_view line);
+
 }  // namespace shell

@@ -21,6 +21,7 @@
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "shell/element_pictures.h"
+#include "shell/icon_tables.h"
 #include "shell/interface_startup.h"
 #include "shell/screen_modes.h"
 #include "shell/ui_tables.h"
@@ -71,6 +72,7 @@ protected:
         StartInterfaceTables({});
     }
     void TearDown() override {
+        ResetCommandIcons();
         holder.reset();
         ElementPictureRegistry.clear();
         WidgetState = {};
@@ -413,6 +415,36 @@ TEST_P(DefaultInterfaceData, TheMenuBackgroundShowsItsSquaresAndFrame) {
                             {399, 299, dark}, {400, 300, dark}, {449, 300, dark},  {450, 300, light}};
     for (const Point& p : points)
         EXPECT_EQ(pixels[static_cast<size_t>(p.y) * width + p.x], Px(p.colour)) << p.x << "," << p.y;
+}
+
+// The button layout reads without error and gives a button to every icon that a category offers, inside the
+// panel's three columns; no two buttons that one category offers overlap, and no line lays out an icon that no
+// category offers.
+TEST_P(DefaultInterfaceData, TheButtonLayoutPlacesEveryOfferedIconApartFromItsNeighbours) {
+    LoadButtonLayout();
+    IconSet offered;
+    for (const TObjectCategory& category : ObjectCategoryTable) {
+        SCOPED_TRACE(std::string(category.name) + " " + std::to_string(category.id));
+        const IconSet icons = GetCategoryIcons(category.id);
+        offered |= icons;
+        std::vector<const TCommandIcon*> buttons;
+        for (const TCommandIcon& entry : CommandIconTable) {
+            if (!icons.test(entry.ordinal)) continue;
+            SCOPED_TRACE(entry.name);
+            EXPECT_EQ(entry.state.state, IconStateKind::Normal);
+            const Box box{entry.x, entry.y, entry.width, entry.height};
+            EXPECT_GT(box.width, 0);
+            EXPECT_TRUE(Inside(box, Box{0, 0, 3 * 36, box.y + box.height}));
+            for (const TCommandIcon* other : buttons)
+                EXPECT_FALSE(Overlap(box, Box{other->x, other->y, other->width, other->height})) << other->name;
+            buttons.push_back(&entry);
+        }
+    }
+    for (const TCommandIcon& entry : CommandIconTable) {
+        if (!offered.test(entry.ordinal)) {
+            EXPECT_EQ(entry.width, 0) << entry.name;
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DefaultInterfaceData, ::testing::Values(true), fixtures::SurfFormatName);
