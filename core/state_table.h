@@ -267,9 +267,9 @@ public:
         Commit(total);
     }
 
-    // Bytes as they stand, without a count.
+    // Bytes as they stand, without a count. An empty run adds nothing (its bytes may be null, as an empty vector's).
     [[gnu::always_inline]] void AddBytes(const void* bytes, size_t count) {
-        if (count == 0) return;  // an empty vector's data() may be null, which memcpy must not see
+        if (count == 0) return;
         if (count <= BufferSize - used_) {
             std::memcpy(buffer_ + used_, bytes, count);
             used_ += count;

@@ -686,29 +686,83 @@ inline tvar ListElementAt(const tvar& list, int32_t i) {
     return copy;
 }
 
+// The variable a joining group's list or element is in, named by the instruction `opcode` (a local of the frame
+// `level` levels out, or a module, global or exported variable) and its operands; null when there is none.
+[[gnu::always_inline]] inline tvar* AppendGroupVariable(tscriptthread& t, ScriptVariableArrays& vars, int32_t opcode,
+                                                        int32_t level, int32_t index) {
+    switch (static_cast<Op>(opcode)) {
+        case Op::LD_ADDR_VAR:
+        case Op::LD_VAR: return LocalSlot(t, FrameBase(t, level), index);
+        case Op::LD_ADDR_LOC:
+        case Op::LD_LOC: return Slot(vars.module, level);
+        case Op::LD_ADDR_GLOB:
+        case Op::LD_GLOB: return Slot(vars.global, level);
+        case Op::LD_ADDR_EXP:
+        case Op::LD_EXP: return Slot(vars.exported, level);
+        default: return nullptr;
+    }
+}
+
+// The element a joining group adds, as its loading instruction (`d.indexOperand[1]`, with its operands in
+// `d.indexOperand[0]` and `d.pairOperand`) would set R to, into `out` (empty); false when the instruction alone
+// would report a fault, nothing being changed.
+[[gnu::always_inline]] inline bool AppendGroupElement(tscriptthread& t, ScriptVariableArrays& vars,
+                                                      const DecodedInstruction& d, tvar& out) {
+    const int32_t first = d.indexOperand[0];
+    switch (static_cast<Op>(d.indexOperand[1])) {
+        case Op::LD_INT: out = IntValue(first); return true;
+        case Op::LD_REAL: {
+            const uint64_t bits =
+                static_cast<uint32_t>(first) | (static_cast<uint64_t>(static_cast<uint32_t>(d.pairOperand)) << 32);
+            double x;
+            std::memcpy(&x, &bits, sizeof x);
+            set_var_real(out, x);
+            return true;
+        }
+        case Op::LD_STRING: {
+            const std::vector<std::string>& strings = ScriptImage().strings;
+            const bool known = first >= 1 && static_cast<size_t>(first) <= strings.size();
+            set_var_string(out, known ? new_str_rec(strings[static_cast<size_t>(first) - 1]) : empty_str_rec());
+            return true;
+        }
+        default: {
+            const tvar* slot = AppendGroupVariable(t, vars, d.indexOperand[1], first, d.pairOperand);
+            if (slot == nullptr) return false;
+            copy_var_raw(out, *slot);
+            return true;
+        }
+    }
+}
+
+// What a joining group's after-use of R is (in its entry's `pairOpcode`).
+enum AppendResult : int32_t {
+    AppendResultRead = 0,              // what follows may read R: it gets the joined list, as one by one
+    AppendResultUnused = 1,            // what follows sets R first
+    AppendResultUnusedByLoopStep = 2,  // a loop step follows, which sets R when the stack holds its two entries
+};
+
 // The pairs the run loop executes in one go, numbered after the opcodes.
 enum RunPair : int32_t {
     NoPair = 0,
-    PushLocal = OpcodeCount + 1,  // LD_VAR, PUSH
-    PushConstant,                 // LD_INT, PUSH
-    PushLocalAddress,             // LD_ADDR_VAR, PUSH
-    LocalOperand,                 // LD_VAR, a binary operator
-    ConstantOperand,              // LD_INT, a binary operator
-    LoopTest,                     // FOR_TO or FOR_DOWNTO, IFFALSE
-    IndexLocal,                   // LD_VAR, PUSH, LD_VAR, ARRAY: an element of a local list at a local index
-    PushModule,                   // LD_LOC, PUSH
-    PushModuleAddress,            // LD_ADDR_LOC, PUSH
-    ModuleOperand,                // LD_LOC, a binary operator
-    IndexModule,                  // LD_LOC, PUSH, LD_LOC, ARRAY: an element of a module list at a module index
-    AppendModule,                 // LD_ADDR_LOC l, PUSH, LD_LOC l, PUSH, LD_LOC or LD_INT, ADD, ST_TO_ADDR: l := l ^ x
-    AppendLocal,                  // LD_ADDR_VAR l, PUSH, LD_VAR l, PUSH, LD_VAR or LD_INT, ADD, ST_TO_ADDR: the same
-                                  // for a local list
-    LoopBack,                     // GO to a loop step and its test: the jump and the LoopTest at its target
-    ParameterLocal,               // LD_VAR, PPUSH
-    ParameterConstant,            // LD_INT, PPUSH
-    ReturnLocal,                  // LD_VAR, RET
-    PushTwo,                      // two of the pushing pairs above (PushLocal, PushConstant, PushLocalAddress,
-                                  // PushModule, PushModuleAddress) one after the other: 25 entries, by both kinds
+    PushLocal = OpcodeCount + 1,    // LD_VAR, PUSH
+    PushConstant,                   // LD_INT, PUSH
+    PushLocalAddress,               // LD_ADDR_VAR, PUSH
+    LocalOperand,                   // LD_VAR, a binary operator
+    ConstantOperand,                // LD_INT, a binary operator
+    LoopTest,                       // FOR_TO or FOR_DOWNTO, IFFALSE
+    IndexLocal,                     // LD_VAR, PUSH, LD_VAR, ARRAY: an element of a local list at a local index
+    PushModule,                     // LD_LOC, PUSH
+    PushModuleAddress,              // LD_ADDR_LOC, PUSH
+    ModuleOperand,                  // LD_LOC, a binary operator
+    IndexModule,                    // LD_LOC, PUSH, LD_LOC, ARRAY: an element of a module list at a module index
+    AppendGroup,                    // LD_ADDR_x l, PUSH, LD_x l, PUSH, a load of a variable or a constant, ADD,
+                                    // ST_TO_ADDR: l := l ^ e for a local, module, global or exported variable l
+    LoopBack,                       // GO to a loop step and its test: the jump and the LoopTest at its target
+    ParameterLocal,                 // LD_VAR, PPUSH
+    ParameterConstant,              // LD_INT, PPUSH
+    ReturnLocal,                    // LD_VAR, RET
+    PushTwo,                        // two of the pushing pairs above (PushLocal, PushConstant, PushLocalAddress,
+                                    // PushModule, PushModuleAddress) one after the other: 25 entries, by both kinds
     BinaryFamilies = PushTwo + 25,  // the binary operators by where their right operand comes from (see below)
 };
 
@@ -1203,44 +1257,20 @@ template <RightOperand Right, ResultUse Use, Op O>
             ip = d.pairNext;
             return true;
         }
-        case AppendModule: {
-            // One element joined to the module list in place. The instructions one by one copy the list into R,
-            // join the copy, copy the result into the variable and release the old list; R is left holding the
-            // result. When a loop step follows that overwrites R without reading it, R's copy is not made either.
-            tvar* list = Slot(vars.module, operand[0]);
+        case AppendGroup: {
+            // One element joined to the list in place. The instructions one by one copy the list into R, join the
+            // copy, copy the result into the variable and release the old list; R is left holding the result. When
+            // the instruction after the group sets R without reading it, R's copy is not made either.
+            tvar* list = AppendGroupVariable(t, vars, d.opcode, operand[0], operand[1]);
             if (list == nullptr || list->kind != VarKind::List || !IsPlainValue(r) || t.evalDepth + 2 > StackSlots) {
                 return FirstOfPair(t, vars, d, ip);
             }
-            tvar element = IntValue(d.indexOperand[0]);
-            if (d.indexOperand[1] == Word(Op::LD_LOC)) {
-                const tvar* slot = PlainModuleVariable(vars, d.indexOperand[0]);
-                if (slot == nullptr) return FirstOfPair(t, vars, d, ip);
-                element = *slot;
-            }
-            const bool stepFollows = d.pairOpcode != 0 && t.evalDepth >= 2 &&
-                                     VariableSlot(t, vars, t.E[static_cast<size_t>(t.evalDepth - 2)]) != nullptr;
-            list_append_move(*list, element);
-            if (!stepFollows) copy_var_raw(r, *list);
-            ip = d.pairNext;
-            return true;
-        }
-        case AppendLocal: {
-            // As AppendModule, for a list in a local of the frame the group's level names (both loads name the
-            // same level and number). The element is a constant or a local that owns nothing.
-            tvar* list = LocalSlot(t, FrameBase(t, operand[0]), operand[1]);
-            if (list == nullptr || list->kind != VarKind::List || !IsPlainValue(r) || t.evalDepth + 2 > StackSlots) {
-                return FirstOfPair(t, vars, d, ip);
-            }
-            tvar element = IntValue(d.indexOperand[0]);
-            if (d.indexOperand[1] == Word(Op::LD_VAR)) {
-                const tvar* slot = PlainLocal(t, d.indexOperand[0], d.pairOperand);
-                if (slot == nullptr) return FirstOfPair(t, vars, d, ip);
-                element = *slot;
-            }
-            const bool stepFollows = d.pairOpcode != 0 && t.evalDepth >= 2 &&
-                                     VariableSlot(t, vars, t.E[static_cast<size_t>(t.evalDepth - 2)]) != nullptr;
-            list_append_move(*list, element);
-            if (!stepFollows) copy_var_raw(r, *list);
+            ScopedVar element;
+            if (!AppendGroupElement(t, vars, d, element.v)) return FirstOfPair(t, vars, d, ip);
+            list_append_move(*list, element.v);
+            const bool resultUnused = d.pairOpcode == AppendResultUnused ||
+                                      (d.pairOpcode == AppendResultUnusedByLoopStep && t.evalDepth >= 2);
+            if (!resultUnused) copy_var_raw(r, *list);
             ip = d.pairNext;
             return true;
         }
@@ -1276,23 +1306,84 @@ template <RightOperand Right, ResultUse Use, Op O>
     }
 }
 
-// The group `LD_ADDR_LOC l; PUSH; LD_LOC l; PUSH; LD_LOC x or LD_INT x; ADD; ST_TO_ADDR` starting at `address`
-// (`local`: `LD_ADDR_VAR l; PUSH; LD_VAR l; PUSH; LD_VAR x or LD_INT x; ADD; ST_TO_ADDR`, both loads of l with the
-// same level and number), when the code holds it whole: the address after it, else -1. `element` gets the loading
-// instruction's first operand and its opcode, `elementSecond` its second operand (a local's number), `loopStep`
-// whether the group is followed by a jump to a for-to or for-downto step.
-int32_t AppendGroupAt(const std::vector<DecodedInstruction>& decoded, size_t address, bool local, int32_t element[2],
-                      int32_t& elementSecond, bool& loopStep) {
+// The load of a variable that goes with the address instruction `address` (LD_ADDR_VAR: LD_VAR, and so on); 0 for
+// an instruction that is none of those a joining group starts with.
+int32_t LoadOfAddress(int32_t address) {
+    switch (static_cast<Op>(address)) {
+        case Op::LD_ADDR_VAR: return Word(Op::LD_VAR);
+        case Op::LD_ADDR_LOC: return Word(Op::LD_LOC);
+        case Op::LD_ADDR_GLOB: return Word(Op::LD_GLOB);
+        case Op::LD_ADDR_EXP: return Word(Op::LD_EXP);
+        default: return 0;
+    }
+}
+
+bool LoadsElement(int32_t opcode) {
+    switch (static_cast<Op>(opcode)) {
+        case Op::LD_VAR:
+        case Op::LD_LOC:
+        case Op::LD_GLOB:
+        case Op::LD_EXP:
+        case Op::LD_INT:
+        case Op::LD_REAL:
+        case Op::LD_STRING: return true;
+        default: return false;
+    }
+}
+
+// What the code reached from `at` does with R first: a load or a loop step sets it without reading it. Jumps on
+// the way are followed, a few of them.
+AppendResult ResultUseAt(const std::vector<DecodedInstruction>& decoded, int32_t at) {
+    for (int jumps = 0; jumps <= 4; ++jumps) {
+        if (at < 0 || static_cast<size_t>(at) >= decoded.size()) return AppendResultRead;
+        const DecodedInstruction& i = decoded[static_cast<size_t>(at)];
+        if (i.next < 0) return AppendResultRead;
+        switch (static_cast<Op>(i.opcode)) {
+            case Op::GO: at = i.operand[0]; continue;
+            case Op::FOR_TO:
+            case Op::FOR_DOWNTO: return AppendResultUnusedByLoopStep;
+            case Op::LD_GLOB:
+            case Op::LD_EXP:
+            case Op::LD_LOC:
+            case Op::LD_TVVAR:
+            case Op::LD_VAR:
+            case Op::LD_FROM_GLOB:
+            case Op::LD_FROM_EXP:
+            case Op::LD_FROM_LOC:
+            case Op::LD_FROM_VAR:
+            case Op::LD_ADDR_GLOB:
+            case Op::LD_ADDR_EXP:
+            case Op::LD_ADDR_LOC:
+            case Op::LD_ADDR_TVVAR:
+            case Op::LD_ADDR_VAR:
+            case Op::LD_INT:
+            case Op::LD_REAL:
+            case Op::LD_STRING:
+            case Op::EMPTY: return AppendResultUnused;
+            default: return AppendResultRead;
+        }
+    }
+    return AppendResultRead;
+}
+
+// The group `LD_ADDR_x l; PUSH; LD_x l; PUSH; e; ADD; ST_TO_ADDR` starting at `address`, l a local (both its loads
+// with the same level and number), module, global or exported variable and e a load of a variable or a constant,
+// when the code holds it whole: the address after it, else -1. `element` gets e's first operand and its opcode,
+// `elementSecond` its second operand, `resultUse` what the code after the group does with R.
+int32_t AppendGroupAt(const std::vector<DecodedInstruction>& decoded, size_t address, int32_t element[2],
+                      int32_t& elementSecond, AppendResult& resultUse) {
     const int32_t size = static_cast<int32_t>(decoded.size());
-    const Op address0 = local ? Op::LD_ADDR_VAR : Op::LD_ADDR_LOC;
-    const Op load = local ? Op::LD_VAR : Op::LD_LOC;
-    const Op shape[] = {address0, Op::PUSH, load, Op::PUSH, load, Op::ADD, Op::ST_TO_ADDR};
     const DecodedInstruction& first = decoded[address];
+    const int32_t load = LoadOfAddress(first.opcode);
+    if (load == 0) return -1;
+    const bool local = first.opcode == Word(Op::LD_ADDR_VAR);
+    const int32_t shape[] = {first.opcode,  Word(Op::PUSH),      load, Word(Op::PUSH), 0,
+                             Word(Op::ADD), Word(Op::ST_TO_ADDR)};
     int32_t at = static_cast<int32_t>(address);
     for (size_t k = 0; k < std::size(shape); ++k) {
         if (at < 0 || at >= size) return -1;
         const DecodedInstruction& i = decoded[static_cast<size_t>(at)];
-        const bool matches = i.opcode == Word(shape[k]) || (k == 4 && i.opcode == Word(Op::LD_INT));
+        const bool matches = k == 4 ? LoadsElement(i.opcode) : i.opcode == shape[k];
         if (!matches || i.next < 0) return -1;
         if (k == 2 && (i.operand[0] != first.operand[0] || (local && i.operand[1] != first.operand[1]))) return -1;
         if (k == 4) {
@@ -1302,13 +1393,7 @@ int32_t AppendGroupAt(const std::vector<DecodedInstruction>& decoded, size_t add
         }
         at = i.next;
     }
-    loopStep = false;
-    if (at < size && decoded[static_cast<size_t>(at)].opcode == Word(Op::GO)) {
-        const int32_t target = decoded[static_cast<size_t>(at)].operand[0];
-        loopStep = target >= 0 && target < size &&
-                   (decoded[static_cast<size_t>(target)].opcode == Word(Op::FOR_TO) ||
-                    decoded[static_cast<size_t>(target)].opcode == Word(Op::FOR_DOWNTO));
-    }
+    resultUse = ResultUseAt(decoded, at);
     return at;
 }
 
@@ -1345,14 +1430,13 @@ std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& c
                 continue;
             }
         }
-        if (pair == PushModuleAddress || pair == PushLocalAddress) {
-            bool loopStep = false;
+        if (second.opcode == Word(Op::PUSH)) {
+            AppendResult resultUse = AppendResultRead;
             int32_t elementSecond = 0;
-            const bool local = pair == PushLocalAddress;
-            const int32_t end = AppendGroupAt(decoded, address, local, d.indexOperand, elementSecond, loopStep);
+            const int32_t end = AppendGroupAt(decoded, address, d.indexOperand, elementSecond, resultUse);
             if (end >= 0) {
-                d.dispatch = local ? AppendLocal : AppendModule;
-                d.pairOpcode = loopStep ? 1 : 0;
+                d.dispatch = AppendGroup;
+                d.pairOpcode = resultUse;
                 d.pairOperand = elementSecond;
                 d.pairNext = end;
                 continue;

@@ -14,8 +14,8 @@ namespace zorl {
 // one after it form a pair that scripts use all the time (a load and its push, a constant and its operator, an
 // operator and the push of its result, a loop step and its test), the entry also names the pair, which the run
 // loop then executes in one go; so too the four instructions that read one element of a local list at a local
-// index, which then need no copy of the list, the seven that join one element to a list in a module or local
-// variable (`l := l ^ x`), which then join it in place, the jump back to a loop step with the step and its test,
+// index, which then need no copy of the list, the seven that join one element to a list in a variable of the script
+// (`l := l ^ x`), which then join it in place, the jump back to a loop step with the step and its test,
 // and two pushing pairs in a row. A binary operator's entry names the operator, where its right operand comes from and
 // the instruction after it that takes the result (a push, a parameter push, a test and jump, a store), so a step does
 // not look at any of them again. With its alignment an entry takes 48 bytes, so its address is quick to compute.
@@ -25,7 +25,7 @@ struct alignas(16) DecodedInstruction {
     int32_t operand[3];       // the words after the opcode (0 past the end of the code)
     int32_t dispatch;         // what the run loop executes: the opcode, the pair that starts here, or 0 (no opcode,
                               // or an instruction that runs past the end of the code)
-    int32_t pairOpcode;       // the second instruction of the pair (a joining group: 1 when a loop step follows it;
+    int32_t pairOpcode;       // the second instruction of the pair (a joining group: what follows does with R;
                               // a jump back to a loop step: the step's opcode; two pushes: the second one's kind)
     int32_t pairOperand;      // its first operand (a jump back to a loop step: where the loop's test leaves it; a
                               // joining group: the element's second operand)

@@ -18,6 +18,16 @@ namespace {
 
 int64_t liveStorage = 0;  // string records plus list nodes
 
+// The last node of the list that `list_append_move` joined to last, so that joining to the same list again does not
+// walk it. `chains` counts every freeing or relinking of a node; while it stays as the hint saw it, the nodes from
+// `first` on are linked as they were then, so a list that still starts at `first` still ends at `last`.
+uint64_t chains = 0;
+struct TailHint {
+    const ListNode* first;
+    ListNode* last;
+    uint64_t chains;
+} tailHint{nullptr, nullptr, ~uint64_t{0}};
+
 bool IsKnownKind(VarKind kind) {
     return static_cast<uint8_t>(kind) <= static_cast<uint8_t>(VarKind::List);
 }
@@ -34,6 +44,7 @@ ListNode* NewNode() {
 }
 
 void FreeNode(ListNode* node) {
+    ++chains;
     delete node;
     --liveStorage;
 }
@@ -88,6 +99,7 @@ void AppendNode(tvar& l, ListNode*& cursor, ListNode* node) {
         last->next = node;
     }
     ++l.word;
+    ++chains;
     cursor = node;
 }
 
@@ -466,6 +478,7 @@ void list_prepend_int(tvar& l, int32_t n) {
     node->next = l.first;
     l.first = node;
     ++l.word;
+    ++chains;
 }
 
 void list_append_int(tvar& l, ListNode*& cursor, int32_t n) {
@@ -503,20 +516,25 @@ void list_concat(tvar& target, tvar& front) {
     }
     target.word += front.word;
     front.first = nullptr;
+    ++chains;
 }
 
 void list_append_move(tvar& target, tvar& back) {
     TREV_ASSERT(&target != &back, "a list cannot be joined to itself");
     var_to_list(target);
     var_to_list(back);
-    ListNode* last = LastNode(target.first);
+    const bool hinted = target.first != nullptr && tailHint.first == target.first && tailHint.chains == chains;
+    ListNode* last = hinted ? tailHint.last : LastNode(target.first);
+    ListNode* joined = back.first;
     if (last == nullptr) {
-        target.first = back.first;
+        target.first = joined;
     } else {
-        last->next = back.first;
+        last->next = joined;
     }
     target.word += back.word;
     back.first = nullptr;
+    ++chains;
+    tailHint = {target.first, joined != nullptr ? LastNode(joined) : last, chains};
 }
 
 bool list_take_first(tvar& l, tvar& out) {

@@ -7,12 +7,15 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "core/random_streams.h"
 #include "core/state_table.h"
 #include "core/text_sources.h"
 #include "engine/color_profile.h"
 #include "gameflow/flow_hooks.h"
+#include "gameflow/game_state_hash.h"
 #include "gameflow/gsformat/gs_error.h"
 #include "gameflow/gsformat/gs_keywords.h"
 #include "platform/error.h"
@@ -20,11 +23,13 @@
 #include "script/compile_mission.h"
 #include "script/lexer.h"
 #include "script/mission_texts.h"
+#include "script/runtime_error.h"
 #include "script/script_events.h"
 #include "script/script_install.h"
 #include "script/script_state.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/game_state_files.h"
+#include "tests/fixtures/headless_tick.h"
 #include "world/common_hints.h"
 #include "world/game_state.h"
 #include "world/map_areas.h"
@@ -500,6 +505,45 @@ TEST_F(MissionStartTest, AScriptNamingAMapAreaTakesItsNumber) {
     // Gone with the script hooks.
     zorl::ResetScriptHooks();
     EXPECT_EQ(zorl::ZORL_find_area_name("Bridge"), 0);
+}
+
+TEST_F(MissionStartTest, AScriptThreadThatNeverWaitsEndsWithItsReportAndTheMissionGoesOn) {
+    // The mission's starting block loops without a wait; a trigger counts the ticks. Started as the game starts a
+    // mission and run tick by tick (the world's tick, then the scripts' step), the loop's thread is ended with a fault
+    // report in the first step, the trigger (from that step on) and the world go on, and a second start gives the same
+    // lines and the same state hash every tick.
+    Description("m", "MISSION\nMAP map.txt\nSOURCE_CODES ENABLED main END_OF_SOURCE_CODES\nEND_OF_MISSION");
+    PutFile("Missions/m/map.txt", MapAtTick(7, GsMode::Text));
+    sources["main"] =
+        "var n;\n"
+        "starting begin DebugLog('start'); while true do n := n + 0; DebugLog('never'); end;\n"
+        "every 1 do begin n := n + 1; DebugLog(n); enable; end;\n";
+    auto run = [this] {
+        std::vector<std::string> lines;
+        std::vector<uint64_t> hashes;
+        const zorl::RuntimeErrorSink sink =
+            zorl::SetRuntimeErrorSink([&lines](const std::string& line) { lines.push_back(line); });
+        core::SeedRandomStreams(5);  // as the game's start does
+        StartMission("m", true);
+        for (int32_t k = 0; k < 4; ++k) {
+            fixtures::HeadlessTick();
+            zorl::ZORL_tick();
+            hashes.push_back(GameStateHash());
+            lines.push_back("tick " + std::to_string(world::CurrentTick));
+        }
+        zorl::SetRuntimeErrorSink(sink);
+        return std::make_pair(lines, hashes);
+    };
+    const auto first = run();
+    const std::vector<std::string>& lines = first.first;
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[0], "\"start\"");
+    const std::string report = "script thread ran 50000000 instructions without waiting (in main), thread ended!";
+    EXPECT_EQ(lines[1].rfind("Runtime error at ", 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find(": " + report), std::string::npos) << lines[1];
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()),
+              (std::vector<std::string>{"1", "tick 8", "2", "tick 9", "3", "tick 10", "4", "tick 11"}));
+    EXPECT_EQ(run(), first);
 }
 
 }  // namespace

@@ -791,6 +791,88 @@ TEST_F(InterpreterTest, InstructionsRunAsAGroupGiveWhatTheyGiveOneByOne) {
          },
          "[7,8,7,8]",
          nullptr},
+        {"joining a local to a module list in a while loop as the compiler lays it out",
+         {"0"},
+         [](CodeBuilder& b) {
+             // R is set by the loop's test after each join, and read (pushed) after the last one.
+             auto top = b.NewLabel(), done = b.NewLabel();
+             b.Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Op(Op::EMPTY).Op(Op::ST_TO_ADDR);
+             b.Bind(top).Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Int(3).Op(Op::LESS).Jump(Op::IFFALSE, done);
+             b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Int(1).Op(Op::PLUS);
+             b.Op(Op::ST_TO_ADDR);
+             b.Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::ADD);
+             b.Op(Op::ST_TO_ADDR).Jump(Op::GO, top);
+             b.Bind(done).Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::PUSH).Int(4).Op(Op::ADD);
+             b.Op(Op::ST_TO_ADDR).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::ADD);
+         },
+         "[1,2,3,4,1,2,3,4]",
+         nullptr,
+         -1,
+         {"0"}},
+        {"joining, then a jump to code that reads the result",
+         {"[1]"},
+         [](CodeBuilder& b) {
+             auto after = b.NewLabel();
+             b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Int(2).Op(Op::ADD);
+             b.Op(Op::ST_TO_ADDR).Jump(Op::GO, after).Int(99).Bind(after).Op(Op::PUSH).Int(3).Op(Op::ADD);
+         },
+         "[1,2,3]",
+         nullptr},
+        {"joining, then a jump to code that sets R first",
+         {"[1]"},
+         [](CodeBuilder& b) {
+             auto after = b.NewLabel();
+             b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Int(2).Op(Op::ADD);
+             b.Op(Op::ST_TO_ADDR).Jump(Op::GO, after).Op(Op::PUSH).Bind(after).Local(Op::LD_VAR, 0, 1);
+         },
+         "[1,2]",
+         nullptr},
+        {"joining module lists of strings, reals and lists to a local list",
+         {"[1]"},
+         [](CodeBuilder& b) {
+             for (int32_t m = 1; m <= 3; ++m) {
+                 b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::PUSH);
+                 b.Var(Op::LD_LOC, m).Op(Op::ADD).Op(Op::ST_TO_ADDR);
+             }
+             b.Local(Op::LD_VAR, 0, 1);
+         },
+         "[1,ab,2.5,[3],x]",
+         nullptr,
+         -1,
+         {"'ab'", "2.5", "[[3],'x']"}},
+        {"joining constants of every kind to a module list",
+         {},
+         [](CodeBuilder& b) {
+             b.Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::PUSH).Real(0.5).Op(Op::ADD);
+             b.Op(Op::ST_TO_ADDR);
+             b.Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::PUSH).Str(1).Op(Op::ADD);
+             b.Op(Op::ST_TO_ADDR).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::ADD);
+         },
+         "[7,0.5,s,7,0.5,s]",
+         nullptr,
+         -1,
+         {"[7]", "'s'"}},
+        {"joining global and exported lists to each other",
+         {},
+         [](CodeBuilder& b) {
+             b.Var(Op::LD_ADDR_GLOB, 1).Op(Op::PUSH).Int(1).Op(Op::PUSH).Op(Op::EMPTY).Op(Op::LIST).Op(Op::ST_TO_ADDR);
+             b.Var(Op::LD_ADDR_EXP, 1).Op(Op::PUSH).Int(2).Op(Op::PUSH).Op(Op::EMPTY).Op(Op::LIST).Op(Op::ST_TO_ADDR);
+             b.Var(Op::LD_ADDR_GLOB, 1).Op(Op::PUSH).Var(Op::LD_GLOB, 1).Op(Op::PUSH).Var(Op::LD_EXP, 1).Op(Op::ADD);
+             b.Op(Op::ST_TO_ADDR);
+             b.Var(Op::LD_ADDR_EXP, 1).Op(Op::PUSH).Var(Op::LD_EXP, 1).Op(Op::PUSH).Var(Op::LD_GLOB, 1).Op(Op::ADD);
+             b.Op(Op::ST_TO_ADDR).Op(Op::PUSH).Var(Op::LD_GLOB, 1).Op(Op::ADD);
+         },
+         "[2,1,2,1,2]",
+         nullptr},
+        {"joining a local outside the frame",
+         {"[1]"},
+         [](CodeBuilder& b) {
+             b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::PUSH);
+             b.Local(Op::LD_VAR, 0, 4).Op(Op::ADD).Op(Op::ST_TO_ADDR).Local(Op::LD_VAR, 0, 1);
+         },
+         "[1,0]",
+         "cannot use address, result set to 0",
+         20},
         {"joining to another local's list",
          {"[1]", "[2]"},
          [](CodeBuilder& b) {
@@ -926,6 +1008,8 @@ TEST_F(InterpreterTest, InstructionsRunAsAGroupGiveWhatTheyGiveOneByOne) {
             CodeImage image = ImageOf(b);
             image.strings = strings;
             image.moduleCount = static_cast<int32_t>(c.modules.size());
+            image.globalCount = 1;
+            image.exportCount = 1;
             Install(std::move(image));
             tscriptthread& t = Start();
             if (oneByOne) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -219,6 +221,58 @@ TEST_F(ValuesTest, ListBuildingAndJoining) {
     EXPECT_EQ(taken.Text(), "5");
     EXPECT_EQ(rest.Text(), "[6]");
     EXPECT_EQ(rest.v.word, 1);
+}
+
+TEST_F(ValuesTest, JoiningAgainAfterTheListChangedShapeFindsItsRealEnd) {
+    // Each case joins 9 to a list, changes the list (or what its nodes are linked to) in another way, and joins 10:
+    // the second join must add after the list's end as it is now, not where the first join left it.
+    const struct {
+        const char* name;
+        void (*change)(tvar& list);
+        const char* expect;
+    } cases[] = {
+        {"nothing in between", [](tvar&) {}, "[1,2,9,10]"},
+        {"an element appended with a cursor",
+         [](tvar& list) {
+             ListNode* cursor = nullptr;
+             list_append_int(list, cursor, 5);
+         },
+         "[1,2,9,5,10]"},
+        {"an element put in front", [](tvar& list) { list_prepend_int(list, 0); }, "[0,1,2,9,10]"},
+        {"the first element taken",
+         [](tvar& list) {
+             ScopedVar out;
+             list_take_first(list, out.v);
+         },
+         "[2,9,10]"},
+        {"the list joined in front of another",
+         [](tvar& list) {
+             // The nodes keep their first one, but the one that was last now leads on to the other list's.
+             ScopedVar other;
+             ListNode* cursor = nullptr;
+             list_append_int(other.v, cursor, 7);
+             list_concat(other.v, list);
+             finalize_var(list);
+             list = other.v;
+             other.v = tvar{};
+         },
+         "[1,2,9,7,10]"},
+        {"another list joined to in between",
+         [](tvar&) {
+             Val other("[3]"), element("4");
+             list_append_move(other.v, element.v);
+         },
+         "[1,2,9,10]"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Val list("[1,2]"), nine("9"), ten("10");
+        list_append_move(list.v, nine.v);
+        c.change(list.v);
+        list_append_move(list.v, ten.v);
+        EXPECT_EQ(list.Text(), c.expect);
+        EXPECT_EQ(list.v.word, static_cast<int32_t>(std::count(c.expect, c.expect + std::strlen(c.expect), ',')) + 1);
+    }
 }
 
 TEST_F(ValuesTest, CopiesAreDeepAndIndependent) {
