@@ -1,5 +1,8 @@
 #include "world/state_cells.h"
 
+#include <algorithm>
+#include <span>
+
 #include "world/character_names.h"
 #include "world/common_hints.h"
 #include "world/face_galleries.h"
@@ -144,20 +147,64 @@ void HashState(core::StateHasher& h, const tbattleflag& r) {
 static_assert(sizeof(tmapcell) == 120 && core::state_detail::FieldCount<tmapcell>() == 28,
               "tmapcell changed: hash a new field in HashState(tmapcell) or name it as display state among the fields "
               "left out, then update this size and count");
-void HashState(core::StateHasher& h, const tmapcell& c) {
+// The hashed fields of a hex and of a node, handed to put as one packed run.
+template <class Put>
+auto PutHashedFields(const tmapcell& c, Put&& put) {
     const int32_t occupant = c.occupant != nullptr ? c.occupant->id : 0;
     const int32_t element = c.element != nullptr ? c.element->listIndex : 0;
-    h.AddPacked(c.borderClass, c.ground, c.heightLevel, c.slope, c.topLevel, occupant, c.neighbourBits, element,
-                c.vision, c.lastSeenKind, c.walkFlags, c.groundValue, c.moveIndex, c.explored, c.areaColour,
-                c.markerIndex, c.linkCount, c.timeField, c.effectCount, c.blocked);
+    return put(c.borderClass, c.ground, c.heightLevel, c.slope, c.topLevel, occupant, c.neighbourBits, element,
+               c.vision, c.lastSeenKind, c.walkFlags, c.groundValue, c.moveIndex, c.explored, c.areaColour,
+               c.markerIndex, c.linkCount, c.timeField, c.effectCount, c.blocked);
+}
+
+void HashState(core::StateHasher& h, const tmapcell& c) {
+    PutHashedFields(c, [&h](const auto&... fields) { h.AddPacked(fields...); });
 }
 
 // Left out of the node: shade, flags, lightSum, sectorByte, rememberedCover, rememberedGrowth, rememberedFlags.
 static_assert(sizeof(tmapnode) == 15 && core::state_detail::FieldCount<tmapnode>() == 13,
               "tmapnode changed: hash a new field in HashState(tmapnode) or name it as display state among the fields "
               "left out, then update this size and count");
+template <class Put>
+auto PutHashedFields(const tmapnode& n, Put&& put) {
+    return put(n.height, n.relief, n.cover, n.growth, n.spare, n.kind);
+}
+
 void HashState(core::StateHasher& h, const tmapnode& n) {
-    h.AddPacked(n.height, n.relief, n.cover, n.growth, n.spare, n.kind);
+    PutHashedFields(n, [&h](const auto&... fields) { h.AddPacked(fields...); });
+}
+
+// A run of hexes or nodes: its count, then each record's packed fields, as many records at a time as the hasher's
+// buffer holds. The same stream as adding the span.
+template <class Record>
+void HashRecords(core::StateHasher& h, std::span<const Record> records) {
+    using core::StateHasher;
+    constexpr auto lengthOf = [](const auto&... fields) {
+        return std::integral_constant<size_t, StateHasher::PackedLength<std::remove_cvref_t<decltype(fields)>...>>{};
+    };
+    constexpr size_t length = decltype(PutHashedFields(std::declval<const Record&>(), lengthOf))::value;
+    constexpr size_t perBatch = StateHasher::BufferSize / length;
+    h.Add(static_cast<uint32_t>(records.size()));
+    for (size_t done = 0; done < records.size();) {
+        const size_t batch = std::min(perBatch, records.size() - done);
+        uint8_t* out = h.Reserve(batch * length);
+        for (const Record& record : records.subspan(done, batch)) {
+            out = PutHashedFields(record,
+                                  [out](const auto&... fields) { return StateHasher::PutPackedRun(out, fields...); });
+        }
+        h.Commit(batch * length);
+        done += batch;
+    }
+}
+
+// The part of a row that lies on the map, columns first to last (none when first lies beyond last). The rest of
+// a row is never read as a hex or node of the map, and a saved game does not hold it.
+template <class Row>
+std::span<const typename Row::value_type> MapPart(const Row& row, int32_t first, int32_t last) {
+    first = std::max(first, 0);
+    last = std::min(last, static_cast<int32_t>(row.size()) - 1);
+    if (first > last) return {};
+    return {row.data() + first, static_cast<size_t>(last - first + 1)};
 }
 
 static_assert(sizeof(tmapgrid) == 10896,
@@ -166,13 +213,15 @@ void HashState(core::StateHasher& h, const tmapgrid& g) {
     h.Add(g.rowFirstColumn, g.rowLastColumn, g.firstRow, g.lastRow, g.nodeRowFirst, g.nodeRowLast, g.firstNodeRow,
           g.lastNodeRow, g.nodeColumnFirstRow, g.nodeColumnLastRow, g.firstNodeColumn, g.lastNodeColumn, g.pixelBounds,
           g.scrollBounds);
-    for (const std::unique_ptr<NodeRow>& row : g.nodeRows) {
+    for (size_t ny = 0; ny < g.nodeRows.size(); ++ny) {
+        const std::unique_ptr<NodeRow>& row = g.nodeRows[ny];
         h.Add(row != nullptr);
-        if (row != nullptr) h.Add(*row);
+        if (row != nullptr) HashRecords(h, MapPart(*row, g.nodeRowFirst[ny], g.nodeRowLast[ny]));
     }
-    for (const std::unique_ptr<CellRow>& row : g.hexRows) {
+    for (size_t y = 0; y < g.hexRows.size(); ++y) {
+        const std::unique_ptr<CellRow>& row = g.hexRows[y];
         h.Add(row != nullptr);
-        if (row != nullptr) h.Add(*row);
+        if (row != nullptr) HashRecords(h, MapPart(*row, g.rowFirstColumn[y], g.rowLastColumn[y]));
     }
 }
 
