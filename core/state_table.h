@@ -8,6 +8,7 @@
 
 #include <array>
 #include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -217,16 +218,46 @@ template <class T>
 inline constexpr bool IsScalar =
     std::is_integral_v<T> || std::is_enum_v<T> || std::is_same_v<T, float> || std::is_same_v<T, double>;
 
+// A value that stands in the stream as one scalar: a type with a function StateValue(const T&) beside it, which
+// gives that scalar (a reference to an object gives the object's number).
 template <class T>
-inline constexpr bool IsScalarArray = false;
-template <class E, size_t N>
-inline constexpr bool IsScalarArray<std::array<E, N>> = IsScalar<E>;
+concept HasStateValue = requires(const T& value) {
+    { StateValue(value) } -> std::integral;
+};
+
+// The element count of a fixed array, known from its type: a std::array's, or that of a type whose elements lie in
+// it (a static constant `size` and nothing but the elements); 0 for anything else.
+template <class T>
+constexpr size_t FixedCount() {
+    if constexpr (!std::ranges::contiguous_range<const T>) {
+        return 0;
+    } else if constexpr (requires { std::tuple_size<T>::value; }) {
+        return std::tuple_size_v<T>;
+    } else if constexpr (requires { std::integral_constant<size_t, T::size>{}; }) {
+        return sizeof(T) == T::size * sizeof(std::ranges::range_value_t<const T>) ? T::size : 0;
+    } else {
+        return 0;
+    }
+}
+
+template <class T>
+constexpr bool IsScalarArrayOf() {
+    if constexpr (FixedCount<T>() > 0) {
+        return IsScalar<std::ranges::range_value_t<const T>>;
+    } else {
+        return false;
+    }
+}
+template <class T>
+inline constexpr bool IsScalarArray = IsScalarArrayOf<T>();
 
 // The length of a scalar's or a scalar array's part of the stream.
 template <class T>
 constexpr size_t PackedSize() {
     if constexpr (IsScalarArray<T>) {
-        return sizeof(uint32_t) + std::tuple_size_v<T> * sizeof(typename T::value_type);
+        return sizeof(uint32_t) + FixedCount<T>() * sizeof(std::ranges::range_value_t<const T>);
+    } else if constexpr (HasStateValue<T>) {
+        return sizeof(decltype(StateValue(std::declval<const T&>())));
     } else {
         static_assert(IsScalar<T>, "only integers, enums, bools, reals and fixed arrays of them are packed");
         return sizeof(T);
@@ -239,7 +270,8 @@ constexpr size_t PackedSize() {
 // order of its own width, so that the same state gives the same hash on every machine. Values are taken apart field
 // by field: an integer, enum, bool or real as its bytes; a string or a range as its length (32 bits) and then its
 // elements; an aggregate struct field by field; a unique or shared pointer as whether it holds a value and then the
-// value. A type with a function HashState(StateHasher&, const T&) beside it is hashed by that function instead.
+// value. A type with a function HashState(StateHasher&, const T&) beside it is hashed by that function instead, and
+// one with a function StateValue(const T&) as the integer that function gives.
 // Pointers are refused: a reference to an object goes in as the object's number.
 //
 // The stream is gathered in a buffer of a few kilobytes that goes to the streaming hash when full and at Value(). A
@@ -314,10 +346,14 @@ private:
     template <class T>
     [[gnu::always_inline]] static void PutPacked(uint8_t*& out, const T& value) {
         if constexpr (state_detail::IsScalarArray<T>) {
-            const auto count = static_cast<uint32_t>(std::tuple_size_v<T>);
-            std::memcpy(out, &count, sizeof count);
-            std::memcpy(out + sizeof count, value.data(), sizeof value);
-            out += sizeof count + sizeof value;
+            constexpr size_t count = state_detail::FixedCount<T>();
+            constexpr size_t bytes = count * sizeof(std::ranges::range_value_t<const T>);
+            const auto count32 = static_cast<uint32_t>(count);
+            std::memcpy(out, &count32, sizeof count32);
+            std::memcpy(out + sizeof count32, std::ranges::data(value), bytes);
+            out += sizeof count32 + bytes;
+        } else if constexpr (state_detail::HasStateValue<T>) {
+            PutPacked(out, StateValue(value));
         } else if constexpr (std::is_same_v<T, bool>) {
             *out++ = value ? 1 : 0;
         } else {
@@ -362,14 +398,17 @@ private:
         }
     }
 
-    // The length of a value's part of the stream when it can go into a packed run (a scalar or a fixed array of
-    // scalars without a HashState of its own, on a little-endian machine); 0 when it goes in by itself.
+    // The length of a value's part of the stream when it can go into a packed run (a scalar, a fixed array of
+    // scalars or a value that stands as a scalar, without a HashState of its own, on a little-endian machine); 0
+    // when it goes in by itself.
     template <class T>
     static constexpr size_t RunLength() {
         if constexpr (std::endian::native != std::endian::little ||
                       requires(StateHasher & h, const T& e) { HashState(h, e); }) {
             return 0;
-        } else if constexpr (state_detail::IsScalar<T> || state_detail::IsScalarArray<T>) {
+        } else if constexpr (state_detail::IsScalarArray<T>) {
+            return IsBlockElement<std::ranges::range_value_t<const T>> ? state_detail::PackedSize<T>() : 0;
+        } else if constexpr (state_detail::IsScalar<T> || state_detail::HasStateValue<T>) {
             return state_detail::PackedSize<T>();
         } else {
             return 0;
@@ -414,6 +453,8 @@ private:
     [[gnu::always_inline]] void AddOne(const T& value) {
         if constexpr (requires { HashState(*this, value); }) {
             HashState(*this, value);
+        } else if constexpr (state_detail::HasStateValue<T>) {
+            AddOne(StateValue(value));
         } else if constexpr (std::is_same_v<T, bool>) {
             AddByte(value ? 1 : 0);
         } else if constexpr (std::is_enum_v<T>) {

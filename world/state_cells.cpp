@@ -1,6 +1,9 @@
 #include "world/state_cells.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
 #include <span>
 
 #include "world/character_names.h"
@@ -59,8 +62,8 @@ void HashState(core::StateHasher& h, const ShortText<N>& text) {
 }
 
 template <class T>
-void HashState(core::StateHasher& h, const Ref<T>& ref) {
-    h.Add(ref ? ref->id : int16_t{0});
+int16_t StateValue(const Ref<T>& ref) {
+    return ref ? ref->id : int16_t{0};
 }
 
 // Left out: orders, ordersTail, request, serveFor (cells of their own); completedAt, alertUntilMs, hitFlashMs
@@ -149,7 +152,7 @@ static_assert(sizeof(tmapcell) == 120 && core::state_detail::FieldCount<tmapcell
               "left out, then update this size and count");
 // The hashed fields of a hex and of a node, handed to put as one packed run.
 template <class Put>
-auto PutHashedFields(const tmapcell& c, Put&& put) {
+[[gnu::always_inline]] inline auto PutHashedFields(const tmapcell& c, Put&& put) {
     const int32_t occupant = c.occupant != nullptr ? c.occupant->id : 0;
     const int32_t element = c.element != nullptr ? c.element->listIndex : 0;
     return put(c.borderClass, c.ground, c.heightLevel, c.slope, c.topLevel, occupant, c.neighbourBits, element,
@@ -166,12 +169,35 @@ static_assert(sizeof(tmapnode) == 15 && core::state_detail::FieldCount<tmapnode>
               "tmapnode changed: hash a new field in HashState(tmapnode) or name it as display state among the fields "
               "left out, then update this size and count");
 template <class Put>
-auto PutHashedFields(const tmapnode& n, Put&& put) {
+[[gnu::always_inline]] inline auto PutHashedFields(const tmapnode& n, Put&& put) {
     return put(n.height, n.relief, n.cover, n.growth, n.spare, n.kind);
 }
 
 void HashState(core::StateHasher& h, const tmapnode& n) {
     PutHashedFields(n, [&h](const auto&... fields) { h.AddPacked(fields...); });
+}
+
+// The packed run of a hex's or a node's hashed fields, written at out; returns its end.
+[[gnu::always_inline]] inline uint8_t* PutRecord(uint8_t* out, const tmapcell& c) {
+    return PutHashedFields(c, [out](const auto&... fields) { return core::StateHasher::PutPackedRun(out, fields...); });
+}
+
+// A node's run in three loads and two stores (a map holds three nodes for every hex): height, relief, cover and
+// growth, the spare bytes' count 3, the spare bytes and kind. The same bytes as PutHashedFields gives.
+[[gnu::always_inline]] inline uint8_t* PutRecord(uint8_t* out, const tmapnode& n) {
+    static_assert(std::endian::native == std::endian::little);
+    static_assert(offsetof(tmapnode, height) == 0 && offsetof(tmapnode, relief) == 2 &&
+                  offsetof(tmapnode, cover) == 3 && offsetof(tmapnode, growth) == 4 && offsetof(tmapnode, spare) == 6 &&
+                  offsetof(tmapnode, kind) == 10);
+    uint64_t head = 0;  // bytes 0..7: height, shade, relief, cover, growth, flags, spare[0], spare[1]
+    uint32_t tail = 0;  // bytes 6..9: spare[0], spare[1], spare[2], lightSum
+    std::memcpy(&head, &n, sizeof head);
+    std::memcpy(&tail, reinterpret_cast<const uint8_t*>(&n) + offsetof(tmapnode, spare), sizeof tail);
+    const uint64_t first = (head & 0xFF) | ((head >> 8) & 0xFFFFFF00) | (uint64_t{n.spare.size()} << 32);
+    const uint32_t last = (tail & 0xFFFFFF) | (uint32_t{n.kind} << 24);
+    std::memcpy(out, &first, sizeof first);
+    std::memcpy(out + sizeof first, &last, sizeof last);
+    return out + sizeof first + sizeof last;
 }
 
 // A run of hexes or nodes: its count, then each record's packed fields, as many records at a time as the hasher's
@@ -188,10 +214,7 @@ void HashRecords(core::StateHasher& h, std::span<const Record> records) {
     for (size_t done = 0; done < records.size();) {
         const size_t batch = std::min(perBatch, records.size() - done);
         uint8_t* out = h.Reserve(batch * length);
-        for (const Record& record : records.subspan(done, batch)) {
-            out = PutHashedFields(record,
-                                  [out](const auto&... fields) { return StateHasher::PutPackedRun(out, fields...); });
-        }
+        for (const Record& record : records.subspan(done, batch)) out = PutRecord(out, record);
         h.Commit(batch * length);
         done += batch;
     }

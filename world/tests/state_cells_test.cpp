@@ -368,6 +368,53 @@ TEST_F(StateCellsTest, EveryHashedFieldOfTheMapIsSeenAndNothingOffTheMap) {
     }
 }
 
+// The grid's cell, written a batch of records at a time, is the stream of its fields and of each row's part on the
+// map record by record: a map wider than a batch of the hasher's buffer, every byte of every record drawn.
+TEST_F(StateCellsTest, TheMapGridHashesAsItsRowsOnTheMapRecordByRecord) {
+    core::SeedRandomStreams(9);
+    CreateMapGrid(120, 60);
+    uint32_t draw = 12345;
+    const auto next = [&draw] { return static_cast<uint8_t>((draw = draw * 1103515245u + 12345u) >> 16); };
+    const auto scramble = [&next](auto& record) {
+        auto* bytes = reinterpret_cast<uint8_t*>(&record);
+        for (size_t i = 0; i < sizeof record; ++i) bytes[i] = next();
+    };
+    world::ForEachNode(*MapGrid, [&](int32_t nx, int32_t ny) { scramble(MapNode(nx, ny)); });
+    world::ForEachHex(*MapGrid, [&](int32_t x, int32_t y) {
+        tmapcell& c = MapCell(x, y);
+        c.vision[static_cast<size_t>(next()) % SideCount] = next() * 70000;
+        c.moveIndex[static_cast<size_t>(next()) % 7] = static_cast<int16_t>(next() * 300);
+        c.lastSeenKind[static_cast<size_t>(next()) % SideCount] = next();
+        c.ground = next(), c.slope = next(), c.explored = next(), c.timeField = static_cast<int16_t>(next() - 128);
+    });
+    MapCell(5, 7).occupant = NewNumberedRecord<tcrate>(12);
+
+    core::StateHasher batched;
+    for (const core::StateCell& cell : WorldStateCells()) {
+        if (cell.name == "MapGrid") cell.hash(batched);
+    }
+    const tmapgrid& g = *MapGrid;
+    core::StateHasher one;
+    one.Add(true, g.rowFirstColumn, g.rowLastColumn, g.firstRow, g.lastRow, g.nodeRowFirst, g.nodeRowLast,
+            g.firstNodeRow, g.lastNodeRow, g.nodeColumnFirstRow, g.nodeColumnLastRow, g.firstNodeColumn,
+            g.lastNodeColumn, g.pixelBounds, g.scrollBounds);
+    for (int32_t ny = 0; ny < NodeRowCount; ++ny) {
+        one.Add(g.nodeRows[ny] != nullptr);
+        if (g.nodeRows[ny] == nullptr) continue;
+        one.Add(static_cast<uint32_t>(std::max(0, g.nodeRowLast[ny] - g.nodeRowFirst[ny] + 1)));
+        for (int32_t nx = g.nodeRowFirst[ny]; nx <= g.nodeRowLast[ny]; ++nx) HashState(one, g.Node(nx, ny));
+    }
+    for (int32_t y = 0; y < MaxMapRows; ++y) {
+        one.Add(g.hexRows[y] != nullptr);
+        if (g.hexRows[y] == nullptr) continue;
+        one.Add(static_cast<uint32_t>(g.rowLastColumn[y] - g.rowFirstColumn[y] + 1));
+        for (int32_t x = g.rowFirstColumn[y]; x <= g.rowLastColumn[y]; ++x) HashState(one, g.Cell(x, y));
+    }
+    EXPECT_GT(one.ByteCount(), 3 * core::StateHasher::BufferSize);
+    EXPECT_EQ(batched.ByteCount(), one.ByteCount());
+    EXPECT_EQ(batched.Value(), one.Value());
+}
+
 // The rules digest follows the rules loaded and comes back to the fresh one with their reset.
 TEST_F(StateCellsTest, TheRulesDigestFollowsTheRulesLoadedAndTheirReset) {
     const uint64_t fresh = RulesDigest();
