@@ -150,7 +150,7 @@ void HashState(core::StateHasher& h, const tbattleflag& r) {
 static_assert(sizeof(tmapcell) == 120 && core::state_detail::FieldCount<tmapcell>() == 28,
               "tmapcell changed: hash a new field in HashState(tmapcell) or name it as display state among the fields "
               "left out, then update this size and count");
-// The hashed fields of a hex and of a node, handed to put as one packed run.
+// The hashed fields of a hex, handed to put as one packed run.
 template <class Put>
 [[gnu::always_inline]] inline auto PutHashedFields(const tmapcell& c, Put&& put) {
     const int32_t occupant = c.occupant != nullptr ? c.occupant->id : 0;
@@ -168,6 +168,7 @@ void HashState(core::StateHasher& h, const tmapcell& c) {
 static_assert(sizeof(tmapnode) == 15 && core::state_detail::FieldCount<tmapnode>() == 13,
               "tmapnode changed: hash a new field in HashState(tmapnode) or name it as display state among the fields "
               "left out, then update this size and count");
+// The hashed fields of a node, handed to put as one packed run.
 template <class Put>
 [[gnu::always_inline]] inline auto PutHashedFields(const tmapnode& n, Put&& put) {
     return put(n.height, n.relief, n.cover, n.growth, n.spare, n.kind);
