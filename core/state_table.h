@@ -319,6 +319,7 @@ public:
 
     // Bytes as they stand, without a count.
     [[gnu::always_inline]] void AddBytes(const void* bytes, size_t count) {
+        if (count == 0) return;  // an empty vector's data() may be null, which memcpy must not see
         if (count <= BufferSize && count <= BufferSize - used_) {
             std::memcpy(buffer_ + used_, bytes, count);
             used_ += count;

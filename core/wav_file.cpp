@@ -8,6 +8,7 @@
 #include "core/pak.h"
 #include "core/pak_vfs.h"
 #include "core/pakformat/pack_errors.h"
+#include "core/pakformat/wav_cue.h"
 #include "core/path_services.h"
 #include "platform/byte_io.h"
 #include "platform/error.h"
@@ -15,8 +16,6 @@
 namespace core {
 
 namespace {
-
-constexpr size_t CuePointSize = 24;
 
 bool TagAt(const uint8_t* bytes, size_t offset, const char* tag) {
     return std::memcmp(bytes + offset, tag, 4) == 0;
@@ -158,50 +157,17 @@ void ReadWavCueChunk(TPak& pak, int32_t handle, SoundHeader& header) {
     TPakVFS& vfs = pak.Vfs();
     int64_t back = vfs.FileSeek(handle, 0, 1);
     int64_t fileSize = vfs.FileSize(handle);
-    const WavHeader& w = header.wav;
-
-    bool haveStart = false, haveEnd = false;
-    int32_t start = -1, end = -1;
-    int64_t position = back + w.dataSize;
-    while (position < fileSize && vfs.FileSeek(handle, static_cast<int32_t>(position), 0) == position) {
-        uint8_t chunkHeader[8];
-        if (vfs.FileRead(handle, chunkHeader, 8) != 8) break;
-        uint32_t size = platform::LoadU32(chunkHeader + 4);
-        int64_t next = position + 8 + size;
-        if (next > fileSize) break;
-        // Cue points in PCM bytes need the sample rate; a format without one gives none.
-        if (TagAt(chunkHeader, 0, "cue ") && size >= 4 && w.samplesPerSecond != 0) {
-            uint8_t countBytes[4];
-            if (vfs.FileRead(handle, countBytes, 4) != 4) break;
-            uint32_t points = std::min<uint32_t>(platform::LoadU32(countBytes), (size - 4) / CuePointSize);
-            int64_t bytesPerSample = w.bytesPerSecond / w.samplesPerSecond;
-            for (uint32_t i = 0; i < std::min<uint32_t>(points, 2); ++i) {
-                uint8_t point[CuePointSize];
-                if (vfs.FileRead(handle, point, CuePointSize) != static_cast<int32_t>(CuePointSize)) break;
-                int32_t bytes = ClampToInt32(bytesPerSample * platform::LoadU32(point + 4));
-                if (i == 0) {
-                    start = bytes;
-                    haveStart = true;
-                } else {
-                    end = bytes;
-                    haveEnd = true;
-                }
-            }
-        }
-        position = next;
-    }
-
-    header.loopToEnd = false;
-    if (haveStart && haveEnd) {
-        header.loopStart = std::min(start, end);
-        header.loopEnd = std::max(start, end);
-    } else if (haveStart) {
-        header.loopStart = start;
-        header.loopEnd = ClampToInt32(w.dataSize);
-        header.loopToEnd = true;
-    } else {
-        header.loopStart = header.loopEnd = -1;
-    }
+    auto read = [&](uint64_t offset, std::span<uint8_t> out) -> size_t {
+        if (offset > INT32_MAX || vfs.FileSeek(handle, static_cast<int32_t>(offset), 0) != static_cast<int64_t>(offset))
+            return 0;
+        int32_t got = vfs.FileRead(handle, out.data(), static_cast<int32_t>(out.size()));
+        return got > 0 ? static_cast<size_t>(got) : 0;
+    };
+    WavLoopPoints loop = ReadWaveCuePoints(header.wav, static_cast<uint64_t>(back) + header.wav.dataSize,
+                                           static_cast<uint64_t>(std::max<int64_t>(fileSize, 0)), read);
+    header.loopStart = loop.loopStart;
+    header.loopEnd = loop.loopEnd;
+    header.loopToEnd = loop.loopToEnd;
     vfs.FileSeek(handle, static_cast<int32_t>(back), 0);
 }
 

@@ -91,12 +91,8 @@ private:
 std::unique_ptr<TWavFile> OpenWavFile(TPak& pak, std::string_view name, bool readLoops);
 
 // Reads the loop points of a WAV file open on `handle` of the pack's virtual files (or, in pass-through mode, on a
-// system file) whose position is just behind its 44-byte header: skips the data chunk, then scans the chunks behind
-// it for "cue " chunks. Each cue point is 24 bytes; the first gives the loop start and the second the loop end, as
-// (bytes per second / samples per second) x its sample position. Two points are put in order; a start alone loops
-// to the end of the data (the loop end becomes the data size and the loop-to-end flag is set); otherwise both are
-// -1. The scan ends at a chunk whose header cannot be read or that runs past the file, and reads only the cue points
-// inside their chunk. The file's position is set back where it was.
+// system file) whose position is just behind its 44-byte header, by the rules of ReadWaveCuePoints (the chunks behind
+// the data chunk). The file's position is set back where it was.
 void ReadWavCueChunk(TPak& pak, int32_t handle, SoundHeader& header);
 
 }  // namespace core

@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
@@ -37,12 +39,27 @@ std::string Reason(int error) {
     return std::strerror(error);
 }
 
+std::atomic<int> killCountdown{0};
+
+// Every create, write, sync, truncate and rename passes here first.
+void BeforeFileOp() {
+    if (killCountdown.load() == 0) return;
+    if (killCountdown.fetch_sub(1) == 1) {
+        ::kill(::getpid(), SIGKILL);
+        ::pause();
+    }
+}
+
 }  // namespace
 
 void FailNthFileOp(FileOp op, int n) {
     auto& f = TheFailures();
     std::lock_guard<std::mutex> guard(f.lock);
     f.countdown[static_cast<size_t>(op)] = n > 0 ? n : 0;
+}
+
+void KillAtNthFileOp(int n) {
+    killCountdown.store(n > 0 ? n : 0);
 }
 
 void ClearFileFailures() {
@@ -52,6 +69,7 @@ void ClearFileFailures() {
 }
 
 OutputFile OutputFile::Open(const std::filesystem::path& path, OpenMode mode) {
+    BeforeFileOp();
     if (InjectedFailure(FileOp::Create)) throw FileError("Cannot create " + path.string() + ": injected failure");
     int flags = O_WRONLY | O_CLOEXEC;
     switch (mode) {
@@ -60,7 +78,10 @@ OutputFile OutputFile::Open(const std::filesystem::path& path, OpenMode mode) {
         case OpenMode::ReadWrite: flags = O_RDWR | O_CLOEXEC; break;
     }
     int fd = ::open(path.c_str(), flags, 0644);
-    if (fd < 0) throw FileError("Cannot create " + path.string() + ": " + Reason(errno));
+    if (fd < 0) {
+        int error = errno;
+        throw FileError("Cannot create " + path.string() + ": " + Reason(error), error);
+    }
     OutputFile file;
     file.fd_ = fd;
     file.path_ = path;
@@ -87,13 +108,15 @@ OutputFile::~OutputFile() {
 
 void OutputFile::Write(const void* data, size_t size) {
     if (fd_ < 0) throw FileError("Cannot write " + path_.string() + ": not open");
+    BeforeFileOp();
     if (InjectedFailure(FileOp::Write)) throw FileError("Cannot write " + path_.string() + ": injected failure");
     const auto* p = static_cast<const uint8_t*>(data);
     while (size > 0) {
         ssize_t n = ::write(fd_, p, size);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw FileError("Cannot write " + path_.string() + ": " + Reason(errno));
+            int error = errno;
+            throw FileError("Cannot write " + path_.string() + ": " + Reason(error), error);
         }
         p += n;
         size -= static_cast<size_t>(n);
@@ -112,14 +135,36 @@ uint64_t OutputFile::Size() const {
     return static_cast<uint64_t>(st.st_size);
 }
 
+size_t OutputFile::ReadAt(uint64_t offset, std::span<uint8_t> out) const {
+    size_t got = 0;
+    while (got < out.size()) {
+        ssize_t n = ::pread(fd_, out.data() + got, out.size() - got, static_cast<off_t>(offset + got));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int error = errno;
+            throw FileError("Cannot read " + path_.string() + ": " + Reason(error), error);
+        }
+        if (n == 0) break;
+        got += static_cast<size_t>(n);
+    }
+    return got;
+}
+
 void OutputFile::Truncate(uint64_t size) {
+    BeforeFileOp();
     if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
-        throw FileError("Cannot truncate " + path_.string() + ": " + Reason(errno));
+        int error = errno;
+        throw FileError("Cannot truncate " + path_.string() + ": " + Reason(error), error);
     }
 }
 
 void OutputFile::Sync() {
-    if (fd_ >= 0 && ::fsync(fd_) != 0) throw FileError("Cannot write " + path_.string() + ": " + Reason(errno));
+    if (fd_ < 0) return;
+    BeforeFileOp();
+    if (::fsync(fd_) != 0) {
+        int error = errno;
+        throw FileError("Cannot write " + path_.string() + ": " + Reason(error), error);
+    }
 }
 
 void OutputFile::Close() {
@@ -130,17 +175,35 @@ void OutputFile::Close() {
 }
 
 void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+    BeforeFileOp();
     if (InjectedFailure(FileOp::Rename)) {
         throw FileError("Cannot rename " + from.string() + " to " + to.string() + ": injected failure");
     }
     if (std::rename(from.c_str(), to.c_str()) != 0) {
-        throw FileError("Cannot rename " + from.string() + " to " + to.string() + ": " + Reason(errno));
+        int error = errno;
+        throw FileError("Cannot rename " + from.string() + " to " + to.string() + ": " + Reason(error), error);
     }
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+    BeforeFileOp();
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        int error = errno;
+        throw FileError("Cannot sync the folder " + folder.string() + ": " + Reason(error), error);
+    }
+    int result = ::fsync(fd);
+    int error = errno;
+    ::close(fd);
+    if (result != 0) throw FileError("Cannot sync the folder " + folder.string() + ": " + Reason(error), error);
 }
 
 std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) throw FileError("Cannot read " + path.string() + ": " + Reason(errno));
+    if (fd < 0) {
+        int error = errno;
+        throw FileError("Cannot read " + path.string() + ": " + Reason(error), error);
+    }
     std::vector<uint8_t> data;
     std::array<uint8_t, 65536> chunk;
     for (;;) {
@@ -149,7 +212,7 @@ std::vector<uint8_t> ReadFileBytes(const std::filesystem::path& path) {
             if (errno == EINTR) continue;
             int error = errno;
             ::close(fd);
-            throw FileError("Cannot read " + path.string() + ": " + Reason(error));
+            throw FileError("Cannot read " + path.string() + ": " + Reason(error), error);
         }
         if (n == 0) break;
         data.insert(data.end(), chunk.data(), chunk.data() + n);

@@ -11,10 +11,12 @@
 #include "simulation/explosions.h"
 #include "simulation/fire_ticks.h"
 #include "simulation/firing_positions.h"
+#include "simulation/goal_maps.h"
 #include "simulation/idle_behaviour.h"
 #include "simulation/lives_tick.h"
 #include "simulation/make_way_asks.h"
 #include "simulation/orders_in_buildings.h"
+#include "simulation/path_search.h"
 #include "simulation/shots.h"
 #include "simulation/unit_operations.h"
 #include "simulation/weapon_reach.h"
@@ -94,6 +96,19 @@ world::tbuilding* ChooseDepot(tpathsearch&, world::tmapobject&, world::tbuilding
 }
 void PaintFiringPositions(tpathsearch&, world::tclovek&, int32_t, int32_t, int32_t, world::tmapobject*) {}
 void PaintFiringPositions(tpathsearch&, world::tvehicle&, int32_t, int32_t, int32_t, world::tmapobject*) {}
+void PaintMakeWayGoals(tpathsearch&, world::tmapobject&) {}
+void PaintBuildOrderSite(tpathsearch&, world::tmapobject&) {}
+void PaintRetreatGoal(tpathsearch&, world::tmapobject&, world::tmapobject*, int32_t, int32_t) {}
+
+// ---- The vehicles' search: the set-ups reset their layout and paint nothing, so a vehicle finds no path.
+void SetUpVehicleGoals(tpathsearch& search, world::tvehicle&) {
+    ResetVehicleSearch(search);
+}
+void SetUpTwoModeGoals(tpathsearch& search, world::tvehicle&) {
+    ResetTwoModeSearch(search);
+}
+void RunVehiclePass(tpathsearch&, world::tvehicle&, int32_t, bool, bool) {}
+void RunTwoModePass(tpathsearch&, world::tvehicle&, int32_t, bool, bool) {}
 
 // ---- Humans in buildings, class change, wild creatures
 void ExecuteOrderInBuilding(world::tclovek&) {}

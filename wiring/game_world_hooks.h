@@ -3,6 +3,8 @@
 #pragma once
 
 #include "engine/assets/object_sprites.h"
+#include "simulation/command_queue.h"
+#include "simulation/path_search.h"
 #include "world/world_hooks.h"
 
 namespace wiring {
@@ -16,6 +18,14 @@ public:
     void LoadWeaponSprites(int32_t weapon) override { engine::LoadWeaponSprites(weapon); }
     void LoadCorpseSprites(world::tcorpse& corpse) override { engine::LoadCorpseSprites(corpse); }
     void LoadEnvironmentSprites(world::tenvelement& element) override { engine::LoadEnvironmentSprites(element); }
+
+    // ---- Commands: the world's commands (the diplomacy dialog's) are posted as every other command is.
+    void PostCommand(std::string_view text) override { sim::PostCommand(text); }
+
+    // ---- The unit simulation
+    int32_t PathSearchDebugValue(int32_t mode, int32_t x, int32_t y) override {
+        return sim::PathSearchDebugValue(mode, x, y);
+    }
 };
 
 }  // namespace wiring

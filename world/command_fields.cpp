@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "world/object_table.h"
+
 namespace world {
 
 namespace {
@@ -24,6 +26,23 @@ std::string ZeroPadInt6(int32_t value) {
 
 std::string ZeroPadWord4(int32_t value) {
     return ZeroPadded(static_cast<uint16_t>(value), 4);
+}
+
+std::string ZeroPadInt10(int32_t value) {
+    return ZeroPadded(static_cast<uint32_t>(value), 10);
+}
+
+std::string FormatObjectList(std::span<const int32_t> numbers) {
+    std::string list;
+    size_t kept = 0;
+    for (const int32_t number : numbers) {
+        if (number < 0 || number > ObjectTableSize) continue;
+        if (kept > 0) list += ',';
+        list += ZeroPadWord4(number);
+        ++kept;
+    }
+    if (kept == 0 || kept > MaxListedObjects) return {};
+    return ZeroPadWord4(static_cast<int32_t>(kept)) + ':' + list;
 }
 
 }  // namespace world

@@ -1,6 +1,11 @@
 #include "platform/file_io.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/temp_tree.h"
@@ -39,6 +44,54 @@ TEST_F(FileIoTest, TheNthOperationOfAKindFailsOnce) {
             }
         }
         EXPECT_EQ(failedAt, c.n) << static_cast<int>(c.op);
+    }
+}
+
+// Create, write, sync, truncate, rename and the folder's sync are counted together; the process dies just before
+// the n-th, so what the ones before it did is on the disk and nothing of it.
+TEST_F(FileIoTest, TheProcessIsKilledJustBeforeTheNthOperation) {
+    const std::filesystem::path file = tree.Root() / "f", moved = tree.Root() / "g";
+    struct Step {
+        const char* name;
+        bool fileThere, written, cut, renamed;
+    };
+    const Step before[] = {
+        {"create", false, false, false, false}, {"write", true, false, false, false},
+        {"sync", true, true, false, false},     {"truncate", true, true, false, false},
+        {"rename", true, true, true, false},    {"folder sync", false, true, true, true},
+    };
+    for (int n = 1; n <= 7; ++n) {
+        std::filesystem::remove(file);
+        std::filesystem::remove(moved);
+        std::fflush(nullptr);
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            KillAtNthFileOp(n);
+            OutputFile out = OutputFile::Open(file);
+            out.Write("abcd", 4);
+            out.Sync();
+            out.Truncate(2);
+            out.Close();
+            RenameFile(file, moved);
+            SyncFolder(tree.Root());
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        if (n == 7) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            EXPECT_EQ(ReadText(moved), "ab");
+            continue;
+        }
+        const Step& step = before[n - 1];
+        SCOPED_TRACE(step.name);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+        EXPECT_EQ(std::filesystem::exists(file), step.fileThere);
+        EXPECT_EQ(std::filesystem::exists(moved), step.renamed);
+        if (step.fileThere || step.renamed) {
+            EXPECT_EQ(ReadText(step.renamed ? moved : file), step.cut ? "ab" : step.written ? "abcd" : "");
+        }
     }
 }
 

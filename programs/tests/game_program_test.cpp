@@ -153,6 +153,49 @@ TEST_P(GameProgramTest, TheMainMenuIsWhatAScreenshotOfAPlainRunShows) {
     }
 }
 
+// A new user's patch: tvupdate, beside its patch folder, replaces the menu picture in a copy of the default packs (a
+// pack path from the current folder, written in other case; a CR LF file); the game starts on them and shows it.
+TEST_P(GameProgramTest, TheGameShowsWhatThePatcherPutInItsPack) {
+    CopyDefaultPacks();
+    std::vector<uint8_t> menu = MenuPicture();
+    ASSERT_GE(menu.size(), 18u + 800u * 600u * 2u);
+    // Every pixel of the picture's own depth in one colour: 5-5-5 red, or 24/32-bit red.
+    const size_t bytes = menu[16] / 8, first = 18 + menu[0];
+    for (size_t at = first; at + bytes <= first + 800u * 600u * bytes; at += bytes) {
+        if (bytes == 2) {
+            menu[at] = 0x00;
+            menu[at + 1] = 0x7C;
+        } else {
+            menu[at] = 0;
+            menu[at + 1] = 0;
+            menu[at + 2] = 0xFF;
+        }
+    }
+    const fs::path patcher = config.Root() / "patcher";
+    fs::create_directories(patcher / "patch");
+    fs::copy_file(TREV_UPDATE_PROGRAM, patcher / "tvupdate");
+    platform::WriteFileAtomic(patcher / "patch" / "menu.tga", menu);
+    const std::string lines = " data1.tvp\r\ninterface\\Menu\\Kelm\\menu-main.tga#Patch\\MENU.tga\r\n";
+    platform::WriteFileAtomic(config.Root() / "patch.cfg", std::vector<uint8_t>(lines.begin(), lines.end()));
+    fixtures::ProgramOptions options;
+    options.workingFolder = tree.Root();
+    options.environment = {"TREV_HEADLESS=1"};
+    options.killAfterSeconds = 60;
+    fixtures::ProgramRun update = fixtures::RunProgram((patcher / "tvupdate").string(),
+                                                       {(config.Root() / "patch.cfg").string()}, tree.Root(), options);
+    ASSERT_EQ(update.exitCode, 0) << update.err;
+    EXPECT_NE(update.err.find("Now Patching data1.tvp"), std::string::npos) << update.err;
+    EXPECT_NE(update.err.find("1 PakFile updated."), std::string::npos) << update.err;
+
+    ASSERT_EQ(Run({"SKIP", "WINDOW"}, {"TREV_HEADLESS=1", "TREV_EVENTS=" + Events("1500 key ctrl+F12\n1500 close\n")}),
+              0)
+        << errors;
+    const std::vector<uint8_t> shot = platform::ReadFileBytes(tree.Root() / "ScreenShot000.tga");
+    ASSERT_GE(shot.size(), 18u + 800u * 600u * 2u);
+    for (auto [x, y] : {std::pair{0, 0}, {1, 300}, {400, 598}, {799, 599}})
+        EXPECT_EQ(Tga555At(shot, x, y), 0x7C00) << x << ", " << y;
+}
+
 TEST_P(GameProgramTest, AClosedWindowEndsTheRunWithEverySurfaceReleased) {
     CopyDefaultPacks();
     for (const char* script : {"1000 key alt+F4\n", "1000 key F6\n500 close\n"}) {

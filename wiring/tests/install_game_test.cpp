@@ -17,12 +17,15 @@
 #include "script/builtin_table.h"
 #include "script/script_hooks.h"
 #include "script/wait_queries.h"
+#include "simulation/command_queue.h"
+#include "simulation/path_search.h"
 #include "simulation/sim_hooks.h"
 #include "tests/fixtures/pack_builder.h"
 #include "wiring/game_script_hooks.h"
 #include "wiring/game_sim_hooks.h"
 #include "wiring/game_wait_queries.h"
 #include "wiring/game_world_hooks.h"
+#include "world/diplomacy_command.h"
 #include "world/game_state.h"
 #include "world/rules_vehicles.h"
 #include "world/world_hooks.h"
@@ -111,10 +114,48 @@ TEST_F(InstallGameTest, EachModeInstallsTheGameAndTheUninstallRestoresEveryDefau
     }
 }
 
+TEST_F(InstallGameTest, TheWorldsCommandsReachTheCommandQueue) {
+    sim::ClearCommandQueue();
+    InstallGame(Mode::Headless);
+    world::CurrentTick = 42;
+    world::QueueDiplomacyCommand(2, 5, 1);
+    sim::CommandText text;
+    const bool taken = sim::TakeDueCommand(text);
+    world::CurrentTick = 0;
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(text.View(), "000042>+0002 0005 0001 ");
+    EXPECT_FALSE(sim::TakeDueCommand(text));
+}
+
 TEST_F(InstallGameTest, InstallingTwiceIsAnAssertionFailure) {
     InstallGame(Mode::Headless);
     EXPECT_THROW(InstallGame(Mode::Window), platform::AssertionError);
     EXPECT_NE(dynamic_cast<GameWaitQueries*>(&zorl::ScriptWaitQueries()), nullptr);
+}
+
+// The debug overlay's modes 5, 6, 14 and 15 show the path search's tables: the walker cost and goal byte, the vehicle
+// ones at facing 6.
+TEST_F(InstallGameTest, TheDebugOverlayReadsThePathSearchsTables) {
+    InstallGame(Mode::Headless);
+    world::WorldHooks& hooks = world::CurrentWorldHooks();
+    sim::tpathsearch& search = sim::PathSearch();
+    sim::ResetWalkerSearch(search);
+    search.Cost(3, 4) = 77;
+    search.Goal(3, 4) = 12;
+    EXPECT_EQ(hooks.PathSearchDebugValue(5, 3, 4), 77);
+    EXPECT_EQ(hooks.PathSearchDebugValue(6, 3, 4), 12);
+    EXPECT_EQ(hooks.PathSearchDebugValue(5, 4, 4), 0x7FFF);
+    EXPECT_EQ(hooks.PathSearchDebugValue(6, 4, 4), 255);
+    sim::ResetVehicleSearch(search);
+    search.Cost(3, 4, 6) = 88;
+    search.Goal(3, 4, 6) = 9;
+    search.Goal(3, 4, 2) = 1;
+    EXPECT_EQ(hooks.PathSearchDebugValue(14, 3, 4), 88);
+    EXPECT_EQ(hooks.PathSearchDebugValue(15, 3, 4), 9);
+    // Other modes, and hexes beyond the largest grid, have no value.
+    EXPECT_EQ(hooks.PathSearchDebugValue(7, 3, 4), 0);
+    EXPECT_EQ(hooks.PathSearchDebugValue(5, 300, 4), 0);
+    EXPECT_EQ(hooks.PathSearchDebugValue(15, 3, -5), 0);
 }
 
 }  // namespace

@@ -1,0 +1,55 @@
+// The goal maps: before every search the goal set-up resets the search record and paints, from the head order, which
+// hexes end the path (goal byte 0), which count as approximate goals and with what byte, where the distance estimate
+// aims and with what weight; then it pushes the start (the object's hex, cost 0, no move).
+//
+// A painter that "lowers" writes a byte only when it is below the one there; one that "sets" writes it regardless.
+// Hexes off the map are passed over. In the vehicle layouts a painter of a whole hex marks every facing.
+#pragma once
+
+#include <cstdint>
+
+#include "simulation/path_search.h"
+#include "world/object_records.h"
+
+namespace sim {
+
+// The walkers' set-up (`unitSize` 1 and 2), by the letter of the head order. The automatic letters ('/', '^', '~')
+// leave the reset to the painters of the automatic choice and push the start only when one painted a goal. An order
+// with a target gets the target's hex as its own first.
+void SetUpWalkerGoals(tpathsearch& search, world::tmapobject& object);
+
+// The hex itself gets 0. When a walker cannot stand there (impassable, or a standing occupant), the rings r = 1 ..
+// `SUBST_TARGET_COUNT` around it are lowered to r x `SUBST_TARGET_INCR` while that is below 255.
+void PaintHexGoal(tpathsearch& search, const world::tmapobject& object, int32_t x, int32_t y);
+// The substitute rings of PaintHexGoal around (x, y).
+void PaintSubstituteRings(tpathsearch& search, int32_t x, int32_t y);
+// Every hex of map area n (1 .. the number of areas) gets 0.
+void PaintAreaGoal(tpathsearch& search, int32_t n);
+void PaintExactHex(tpathsearch& search, int32_t x, int32_t y);
+// The six neighbours of (x, y) are lowered to `value`; the first form also marks the goal map prepared.
+void PaintNeighbourGoals(tpathsearch& search, int32_t x, int32_t y, int32_t value);
+void PaintAdjacentGoals(tpathsearch& search, int32_t x, int32_t y, int32_t value);
+// The ring around a building is lowered to `value`, its entrances to `value` + 10.
+void PaintBuildingRing(tpathsearch& search, const world::tbuilding& building, int32_t value);
+// The entrances (the ring when it has none) that a walker can enter or that a unit holds get 0; when none does, the
+// substitute rings around the building's hex.
+void PaintEntranceGoals(tpathsearch& search, const world::tmapobject& object, const world::tbuilding& building);
+// The hexes next to the target's body are lowered to `value`; a human inside a vehicle or building stands for it.
+void PaintAroundObject(tpathsearch& search, const world::tmapobject& target, int32_t value);
+// The rings 1 to 8 around the target get 0, ring 9 gets 10.
+void PaintNearTarget(tpathsearch& search, const world::tmapobject& target);
+// A flee: the place gets 250 and its rings r = 1 .. `rings` 230 - 20 (r - 1), at least 1, so the outermost ring
+// reached cheaply wins.
+void PaintFleePlace(tpathsearch& search, int32_t x, int32_t y, int32_t rings);
+// The hex behind a vehicle (two steps, three for `unitSize` 4) gets 0, the hexes beside it 50.
+void PaintBehindVehicle(tpathsearch& search, const world::tmapobject& vehicle);
+// The six hexes at the corners of a vehicle's body get 0.
+void PaintVehicleCorners(tpathsearch& search, const world::tmapobject& vehicle);
+
+// The goals of a unit making way for a mover, of a building site and of a retreat from a threat (an object, or the
+// hex when there is none).
+void PaintMakeWayGoals(tpathsearch& search, world::tmapobject& object);
+void PaintBuildOrderSite(tpathsearch& search, world::tmapobject& object);
+void PaintRetreatGoal(tpathsearch& search, world::tmapobject& object, world::tmapobject* threat, int32_t x, int32_t y);
+
+}  // namespace sim
