@@ -3,10 +3,13 @@
 // every side). BM_WriteGameState and BM_LoadGameStateFile report the time of one write and of one load, in
 // milliseconds, for the text form (0) and the binary form (1). The load reads into a world emptied before each run.
 // BM_WorldStateHash reports one hash of the same world, the one a tick takes, in microseconds: of the world's table
-// alone (0) and with the rules digest (1), as HashWorldState takes it; beside it the bytes hashed, one memcpy of that
-// many bytes (memcpy_us) and the ratio of the two (hash_per_memcpy), and the hash itself.
+// alone (0) and with the rules digest (1), as HashWorldState takes it, on average (hash_us) and the fastest of the
+// runs (best_hash_us, what the hash costs when nothing else on the machine gets in its way); beside it the bytes
+// hashed, one memcpy of that many bytes (memcpy_us) and the ratio of the average to it (hash_per_memcpy), and the
+// hash itself.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
@@ -173,13 +176,20 @@ void BM_WorldStateHash(benchmark::State& state) {
     const bool withDigest = state.range(0) == 1;
     uint64_t bytes = 0;
     const uint64_t value = BenchHash(withDigest, &bytes);
-    const auto start = std::chrono::steady_clock::now();
-    for (auto _ : state) benchmark::DoNotOptimize(BenchHash(withDigest, nullptr));
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
-    const double hashUs = spent.count() / static_cast<double>(state.iterations());
+    double spentUs = 0;
+    double bestUs = 1e9;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(BenchHash(withDigest, nullptr));
+        const std::chrono::duration<double, std::micro> one = std::chrono::steady_clock::now() - start;
+        spentUs += one.count();
+        bestUs = std::min(bestUs, one.count());
+    }
+    const double hashUs = spentUs / static_cast<double>(state.iterations());
     const double memcpyUs = MemcpyMicroseconds(bytes);
     state.counters["bytes"] = static_cast<double>(bytes);
     state.counters["hash_us"] = hashUs;
+    state.counters["best_hash_us"] = bestUs;
     state.counters["memcpy_us"] = memcpyUs;
     state.counters["hash_per_memcpy"] = hashUs / memcpyUs;
     state.SetLabel("hash " + std::to_string(value));

@@ -1,6 +1,10 @@
 #include "core/state_table.h"
 
 #include <xxhash.h>
+// On x86 the library picks the widest vector unit of the machine at run time (the value is the same on every one).
+#if defined(__x86_64__) && __has_include(<xxh_x86dispatch.h>)
+#include <xxh_x86dispatch.h>
+#endif
 
 namespace core {
 

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -80,133 +82,134 @@ inline constexpr bool IsOwningPointer<std::unique_ptr<T, D>> = true;
 template <class T>
 inline constexpr bool IsOwningPointer<std::shared_ptr<T>> = true;
 
-// Calls visit on every field of the aggregate in declaration order.
+// Calls visit once with all the fields of the aggregate, in declaration order.
 template <class T, class Visit>
-void ForEachField(const T& value, Visit&& visit) {
+decltype(auto) ApplyToFields(const T& value, Visit&& visit) {
     constexpr size_t N = FieldCount<T>();
     static_assert(N <= MaxFields, "an aggregate with this many fields needs a HashState of its own");
     // clang-format off
     if constexpr (N == 0) {
+        return visit();
     } else if constexpr (N == 1) {
         auto& [f0] = value;
-        (visit(f0));
+        return visit(f0);
     } else if constexpr (N == 2) {
         auto& [f0, f1] = value;
-        (visit(f0), visit(f1));
+        return visit(f0, f1);
     } else if constexpr (N == 3) {
         auto& [f0, f1, f2] = value;
-        (visit(f0), visit(f1), visit(f2));
+        return visit(f0, f1, f2);
     } else if constexpr (N == 4) {
         auto& [f0, f1, f2, f3] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3));
+        return visit(f0, f1, f2, f3);
     } else if constexpr (N == 5) {
         auto& [f0, f1, f2, f3, f4] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4));
+        return visit(f0, f1, f2, f3, f4);
     } else if constexpr (N == 6) {
         auto& [f0, f1, f2, f3, f4, f5] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5));
+        return visit(f0, f1, f2, f3, f4, f5);
     } else if constexpr (N == 7) {
         auto& [f0, f1, f2, f3, f4, f5, f6] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6));
+        return visit(f0, f1, f2, f3, f4, f5, f6);
     } else if constexpr (N == 8) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7);
     } else if constexpr (N == 9) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8);
     } else if constexpr (N == 10) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9);
     } else if constexpr (N == 11) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10);
     } else if constexpr (N == 12) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11);
     } else if constexpr (N == 13) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12);
     } else if constexpr (N == 14) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13);
     } else if constexpr (N == 15) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14);
     } else if constexpr (N == 16) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15);
     } else if constexpr (N == 17) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16);
     } else if constexpr (N == 18) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17);
     } else if constexpr (N == 19) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17), visit(f18));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18);
     } else if constexpr (N == 20) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17), visit(f18), visit(f19));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19);
     } else if constexpr (N == 21) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17), visit(f18), visit(f19), visit(f20));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20);
     } else if constexpr (N == 22) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17), visit(f18), visit(f19), visit(f20), visit(f21));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21);
     } else if constexpr (N == 23) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17), visit(f18), visit(f19), visit(f20), visit(f21), visit(f22));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22);
     } else if constexpr (N == 24) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17), visit(f18), visit(f19), visit(f20), visit(f21), visit(f22), visit(f23));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23);
     } else if constexpr (N == 25) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17), visit(f18), visit(f19), visit(f20), visit(f21), visit(f22), visit(f23), visit(f24));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24);
     } else if constexpr (N == 26) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17), visit(f18), visit(f19), visit(f20), visit(f21), visit(f22), visit(f23), visit(f24), visit(f25));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25);
     } else if constexpr (N == 27) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17), visit(f18), visit(f19), visit(f20), visit(f21), visit(f22), visit(f23), visit(f24), visit(f25), visit(f26));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26);
     } else if constexpr (N == 28) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17), visit(f18), visit(f19), visit(f20), visit(f21), visit(f22), visit(f23), visit(f24), visit(f25), visit(f26), visit(f27));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27);
     } else if constexpr (N == 29) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17), visit(f18), visit(f19), visit(f20), visit(f21), visit(f22), visit(f23), visit(f24), visit(f25), visit(f26), visit(f27), visit(f28));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28);
     } else if constexpr (N == 30) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17), visit(f18), visit(f19), visit(f20), visit(f21), visit(f22), visit(f23), visit(f24), visit(f25), visit(f26), visit(f27), visit(f28), visit(f29));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29);
     } else if constexpr (N == 31) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17), visit(f18), visit(f19), visit(f20), visit(f21), visit(f22), visit(f23), visit(f24), visit(f25), visit(f26), visit(f27), visit(f28), visit(f29), visit(f30));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30);
     } else if constexpr (N == 32) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17), visit(f18), visit(f19), visit(f20), visit(f21), visit(f22), visit(f23), visit(f24), visit(f25), visit(f26), visit(f27), visit(f28), visit(f29), visit(f30), visit(f31));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31);
     } else if constexpr (N == 33) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17), visit(f18), visit(f19), visit(f20), visit(f21), visit(f22), visit(f23), visit(f24), visit(f25), visit(f26), visit(f27), visit(f28), visit(f29), visit(f30), visit(f31), visit(f32));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32);
     } else if constexpr (N == 34) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32, f33] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17), visit(f18), visit(f19), visit(f20), visit(f21), visit(f22), visit(f23), visit(f24), visit(f25), visit(f26), visit(f27), visit(f28), visit(f29), visit(f30), visit(f31), visit(f32), visit(f33));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32, f33);
     } else if constexpr (N == 35) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32, f33, f34] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17), visit(f18), visit(f19), visit(f20), visit(f21), visit(f22), visit(f23), visit(f24), visit(f25), visit(f26), visit(f27), visit(f28), visit(f29), visit(f30), visit(f31), visit(f32), visit(f33), visit(f34));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32, f33, f34);
     } else if constexpr (N == 36) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32, f33, f34, f35] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17), visit(f18), visit(f19), visit(f20), visit(f21), visit(f22), visit(f23), visit(f24), visit(f25), visit(f26), visit(f27), visit(f28), visit(f29), visit(f30), visit(f31), visit(f32), visit(f33), visit(f34), visit(f35));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32, f33, f34, f35);
     } else if constexpr (N == 37) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32, f33, f34, f35, f36] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17), visit(f18), visit(f19), visit(f20), visit(f21), visit(f22), visit(f23), visit(f24), visit(f25), visit(f26), visit(f27), visit(f28), visit(f29), visit(f30), visit(f31), visit(f32), visit(f33), visit(f34), visit(f35), visit(f36));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32, f33, f34, f35, f36);
     } else if constexpr (N == 38) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32, f33, f34, f35, f36, f37] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17), visit(f18), visit(f19), visit(f20), visit(f21), visit(f22), visit(f23), visit(f24), visit(f25), visit(f26), visit(f27), visit(f28), visit(f29), visit(f30), visit(f31), visit(f32), visit(f33), visit(f34), visit(f35), visit(f36), visit(f37));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32, f33, f34, f35, f36, f37);
     } else if constexpr (N == 39) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32, f33, f34, f35, f36, f37, f38] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17), visit(f18), visit(f19), visit(f20), visit(f21), visit(f22), visit(f23), visit(f24), visit(f25), visit(f26), visit(f27), visit(f28), visit(f29), visit(f30), visit(f31), visit(f32), visit(f33), visit(f34), visit(f35), visit(f36), visit(f37), visit(f38));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32, f33, f34, f35, f36, f37, f38);
     } else if constexpr (N == 40) {
         auto& [f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32, f33, f34, f35, f36, f37, f38, f39] = value;
-        (visit(f0), visit(f1), visit(f2), visit(f3), visit(f4), visit(f5), visit(f6), visit(f7), visit(f8), visit(f9), visit(f10), visit(f11), visit(f12), visit(f13), visit(f14), visit(f15), visit(f16), visit(f17), visit(f18), visit(f19), visit(f20), visit(f21), visit(f22), visit(f23), visit(f24), visit(f25), visit(f26), visit(f27), visit(f28), visit(f29), visit(f30), visit(f31), visit(f32), visit(f33), visit(f34), visit(f35), visit(f36), visit(f37), visit(f38), visit(f39));
+        return visit(f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16, f17, f18, f19, f20, f21, f22, f23, f24, f25, f26, f27, f28, f29, f30, f31, f32, f33, f34, f35, f36, f37, f38, f39);
     }
     // clang-format on
 }
@@ -215,16 +218,46 @@ template <class T>
 inline constexpr bool IsScalar =
     std::is_integral_v<T> || std::is_enum_v<T> || std::is_same_v<T, float> || std::is_same_v<T, double>;
 
+// A value that stands in the stream as one scalar: a type with a function StateValue(const T&) beside it, which
+// gives that scalar (a reference to an object gives the object's number).
 template <class T>
-inline constexpr bool IsScalarArray = false;
-template <class E, size_t N>
-inline constexpr bool IsScalarArray<std::array<E, N>> = IsScalar<E>;
+concept HasStateValue = requires(const T& value) {
+    { StateValue(value) } -> std::integral;
+};
+
+// The element count of a fixed array, known from its type: a std::array's, or that of a type whose elements lie in
+// it (a static constant `size` and nothing but the elements); 0 for anything else.
+template <class T>
+constexpr size_t FixedCount() {
+    if constexpr (!std::ranges::contiguous_range<const T>) {
+        return 0;
+    } else if constexpr (requires { std::tuple_size<T>::value; }) {
+        return std::tuple_size_v<T>;
+    } else if constexpr (requires { std::integral_constant<size_t, T::size>{}; }) {
+        return sizeof(T) == T::size * sizeof(std::ranges::range_value_t<const T>) ? T::size : 0;
+    } else {
+        return 0;
+    }
+}
+
+template <class T>
+constexpr bool IsScalarArrayOf() {
+    if constexpr (FixedCount<T>() > 0) {
+        return IsScalar<std::ranges::range_value_t<const T>>;
+    } else {
+        return false;
+    }
+}
+template <class T>
+inline constexpr bool IsScalarArray = IsScalarArrayOf<T>();
 
 // The length of a scalar's or a scalar array's part of the stream.
 template <class T>
 constexpr size_t PackedSize() {
     if constexpr (IsScalarArray<T>) {
-        return sizeof(uint32_t) + std::tuple_size_v<T> * sizeof(typename T::value_type);
+        return sizeof(uint32_t) + FixedCount<T>() * sizeof(std::ranges::range_value_t<const T>);
+    } else if constexpr (HasStateValue<T>) {
+        return sizeof(decltype(StateValue(std::declval<const T&>())));
     } else {
         static_assert(IsScalar<T>, "only integers, enums, bools, reals and fixed arrays of them are packed");
         return sizeof(T);
@@ -237,7 +270,8 @@ constexpr size_t PackedSize() {
 // order of its own width, so that the same state gives the same hash on every machine. Values are taken apart field
 // by field: an integer, enum, bool or real as its bytes; a string or a range as its length (32 bits) and then its
 // elements; an aggregate struct field by field; a unique or shared pointer as whether it holds a value and then the
-// value. A type with a function HashState(StateHasher&, const T&) beside it is hashed by that function instead.
+// value. A type with a function HashState(StateHasher&, const T&) beside it is hashed by that function instead, and
+// one with a function StateValue(const T&) as the integer that function gives.
 // Pointers are refused: a reference to an object goes in as the object's number.
 //
 // The stream is gathered in a buffer of a few kilobytes that goes to the streaming hash when full and at Value(). A
@@ -250,9 +284,15 @@ public:
     StateHasher(const StateHasher&) = delete;
     StateHasher& operator=(const StateHasher&) = delete;
 
+    // Several values side by side: each run of two or more scalars and fixed arrays of scalars among them goes in
+    // as a packed run (one test of the buffer's room for the run), the others one by one.
     template <class... T>
     [[gnu::always_inline]] void Add(const T&... values) {
-        (AddOne(values), ...);
+        if constexpr (sizeof...(T) == 1) {
+            (AddOne(values), ...);
+        } else {
+            AddFrom<0>(std::forward_as_tuple(values...));
+        }
     }
 
     // The same stream as Add for a run of scalars and fixed arrays of scalars, written in one go: the run's length
@@ -260,17 +300,27 @@ public:
     template <class... T>
     [[gnu::always_inline]] void AddPacked(const T&... values) {
         static_assert(std::endian::native == std::endian::little, "packed runs are written as they lie in memory");
-        constexpr size_t total = (state_detail::PackedSize<T>() + ...);
+        constexpr size_t total = PackedLength<T...>;
         static_assert(total <= BufferSize);
-        uint8_t* out = Reserve(total);
-        (PutPacked(out, values), ...);
+        PutPackedRun(Reserve(total), values...);
         Commit(total);
     }
+
+    // The stream of AddPacked for the same values, written at out; returns the end of what it wrote, PackedLength
+    // bytes on. With Reserve and Commit, for many records written in one go.
+    template <class... T>
+    [[gnu::always_inline]] static uint8_t* PutPackedRun(uint8_t* out, const T&... values) {
+        static_assert(std::endian::native == std::endian::little, "packed runs are written as they lie in memory");
+        (PutPacked(out, values), ...);
+        return out;
+    }
+    template <class... T>
+    static constexpr size_t PackedLength = (state_detail::PackedSize<T>() + ...);
 
     // Bytes as they stand, without a count. An empty run adds nothing (its bytes may be null, as an empty vector's).
     [[gnu::always_inline]] void AddBytes(const void* bytes, size_t count) {
         if (count == 0) return;
-        if (count <= BufferSize - used_) {
+        if (count <= BufferSize && count <= BufferSize - used_) {
             std::memcpy(buffer_ + used_, bytes, count);
             used_ += count;
         } else {
@@ -297,10 +347,14 @@ private:
     template <class T>
     [[gnu::always_inline]] static void PutPacked(uint8_t*& out, const T& value) {
         if constexpr (state_detail::IsScalarArray<T>) {
-            const auto count = static_cast<uint32_t>(std::tuple_size_v<T>);
-            std::memcpy(out, &count, sizeof count);
-            std::memcpy(out + sizeof count, value.data(), sizeof value);
-            out += sizeof count + sizeof value;
+            constexpr size_t count = state_detail::FixedCount<T>();
+            constexpr size_t bytes = count * sizeof(std::ranges::range_value_t<const T>);
+            const auto count32 = static_cast<uint32_t>(count);
+            std::memcpy(out, &count32, sizeof count32);
+            std::memcpy(out + sizeof count32, std::ranges::data(value), bytes);
+            out += sizeof count32 + bytes;
+        } else if constexpr (state_detail::HasStateValue<T>) {
+            PutPacked(out, StateValue(value));
         } else if constexpr (std::is_same_v<T, bool>) {
             *out++ = value ? 1 : 0;
         } else {
@@ -345,10 +399,63 @@ private:
         }
     }
 
+    // The length of a value's part of the stream when it can go into a packed run (a scalar, a fixed array of
+    // scalars or a value that stands as a scalar, without a HashState of its own, on a little-endian machine); 0
+    // when it goes in by itself.
+    template <class T>
+    static constexpr size_t RunLength() {
+        if constexpr (std::endian::native != std::endian::little ||
+                      requires(StateHasher & h, const T& e) { HashState(h, e); }) {
+            return 0;
+        } else if constexpr (state_detail::IsScalarArray<T>) {
+            return IsBlockElement<std::ranges::range_value_t<const T>> ? state_detail::PackedSize<T>() : 0;
+        } else if constexpr (state_detail::IsScalar<T> || state_detail::HasStateValue<T>) {
+            return state_detail::PackedSize<T>();
+        } else {
+            return 0;
+        }
+    }
+
+    // The end of the run of values that starts at First: as many that can go into a packed run as follow each other
+    // and fit the buffer.
+    template <size_t First, class Tuple>
+    static constexpr size_t RunEnd() {
+        constexpr size_t count = std::tuple_size_v<Tuple>;
+        constexpr auto lengths = []<size_t... I>(std::index_sequence<I...>) {
+            return std::array<size_t, count>{RunLength<std::remove_cvref_t<std::tuple_element_t<I, Tuple>>>()...};
+        }
+        (std::make_index_sequence<count>{});
+        size_t end = First;
+        size_t total = 0;
+        while (end < count && lengths[end] != 0 && total + lengths[end] <= BufferSize) total += lengths[end++];
+        return end;
+    }
+
+    template <size_t First, class Tuple>
+    [[gnu::always_inline]] void AddFrom(const Tuple& values) {
+        if constexpr (First < std::tuple_size_v<Tuple>) {
+            constexpr size_t end = RunEnd<First, Tuple>();
+            if constexpr (end - First < 2) {
+                AddOne(std::get<First>(values));
+                AddFrom<First + 1>(values);
+            } else {
+                AddRun<First>(values, std::make_index_sequence<end - First>{});
+                AddFrom<end>(values);
+            }
+        }
+    }
+
+    template <size_t First, class Tuple, size_t... I>
+    [[gnu::always_inline]] void AddRun(const Tuple& values, std::index_sequence<I...>) {
+        AddPacked(std::get<First + I>(values)...);
+    }
+
     template <class T>
     [[gnu::always_inline]] void AddOne(const T& value) {
         if constexpr (requires { HashState(*this, value); }) {
             HashState(*this, value);
+        } else if constexpr (state_detail::HasStateValue<T>) {
+            AddOne(StateValue(value));
         } else if constexpr (std::is_same_v<T, bool>) {
             AddByte(value ? 1 : 0);
         } else if constexpr (std::is_enum_v<T>) {
@@ -380,7 +487,7 @@ private:
             AddUnsigned(count);
             for (const auto& element : value) AddOne(element);
         } else if constexpr (std::is_aggregate_v<T>) {
-            state_detail::ForEachField(value, [this](const auto& field) { this->AddOne(field); });
+            state_detail::ApplyToFields(value, [this](const auto&... fields) { this->Add(fields...); });
         } else {
             static_assert(std::is_aggregate_v<T>, "this type needs a HashState(StateHasher&, const T&)");
         }

@@ -1,5 +1,11 @@
 #include "world/state_cells.h"
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+#include <span>
+
 #include "world/character_names.h"
 #include "world/common_hints.h"
 #include "world/face_galleries.h"
@@ -56,8 +62,8 @@ void HashState(core::StateHasher& h, const ShortText<N>& text) {
 }
 
 template <class T>
-void HashState(core::StateHasher& h, const Ref<T>& ref) {
-    h.Add(ref ? ref->id : int16_t{0});
+int16_t StateValue(const Ref<T>& ref) {
+    return ref ? ref->id : int16_t{0};
 }
 
 // Left out: orders, ordersTail, request, serveFor (cells of their own); completedAt, alertUntilMs, hitFlashMs
@@ -144,20 +150,85 @@ void HashState(core::StateHasher& h, const tbattleflag& r) {
 static_assert(sizeof(tmapcell) == 120 && core::state_detail::FieldCount<tmapcell>() == 28,
               "tmapcell changed: hash a new field in HashState(tmapcell) or name it as display state among the fields "
               "left out, then update this size and count");
-void HashState(core::StateHasher& h, const tmapcell& c) {
+// The hashed fields of a hex, handed to put as one packed run.
+template <class Put>
+[[gnu::always_inline]] inline auto PutHashedFields(const tmapcell& c, Put&& put) {
     const int32_t occupant = c.occupant != nullptr ? c.occupant->id : 0;
     const int32_t element = c.element != nullptr ? c.element->listIndex : 0;
-    h.AddPacked(c.borderClass, c.ground, c.heightLevel, c.slope, c.topLevel, occupant, c.neighbourBits, element,
-                c.vision, c.lastSeenKind, c.walkFlags, c.groundValue, c.moveIndex, c.explored, c.areaColour,
-                c.markerIndex, c.linkCount, c.timeField, c.effectCount, c.blocked);
+    return put(c.borderClass, c.ground, c.heightLevel, c.slope, c.topLevel, occupant, c.neighbourBits, element,
+               c.vision, c.lastSeenKind, c.walkFlags, c.groundValue, c.moveIndex, c.explored, c.areaColour,
+               c.markerIndex, c.linkCount, c.timeField, c.effectCount, c.blocked);
+}
+
+void HashState(core::StateHasher& h, const tmapcell& c) {
+    PutHashedFields(c, [&h](const auto&... fields) { h.AddPacked(fields...); });
 }
 
 // Left out of the node: shade, flags, lightSum, sectorByte, rememberedCover, rememberedGrowth, rememberedFlags.
 static_assert(sizeof(tmapnode) == 15 && core::state_detail::FieldCount<tmapnode>() == 13,
               "tmapnode changed: hash a new field in HashState(tmapnode) or name it as display state among the fields "
               "left out, then update this size and count");
+// The hashed fields of a node, handed to put as one packed run.
+template <class Put>
+[[gnu::always_inline]] inline auto PutHashedFields(const tmapnode& n, Put&& put) {
+    return put(n.height, n.relief, n.cover, n.growth, n.spare, n.kind);
+}
+
 void HashState(core::StateHasher& h, const tmapnode& n) {
-    h.AddPacked(n.height, n.relief, n.cover, n.growth, n.spare, n.kind);
+    PutHashedFields(n, [&h](const auto&... fields) { h.AddPacked(fields...); });
+}
+
+// The packed run of a hex's or a node's hashed fields, written at out; returns its end.
+[[gnu::always_inline]] inline uint8_t* PutRecord(uint8_t* out, const tmapcell& c) {
+    return PutHashedFields(c, [out](const auto&... fields) { return core::StateHasher::PutPackedRun(out, fields...); });
+}
+
+// A node's run in three loads and two stores (a map holds three nodes for every hex): height, relief, cover and
+// growth, the spare bytes' count 3, the spare bytes and kind. The same bytes as PutHashedFields gives.
+[[gnu::always_inline]] inline uint8_t* PutRecord(uint8_t* out, const tmapnode& n) {
+    static_assert(std::endian::native == std::endian::little);
+    static_assert(offsetof(tmapnode, height) == 0 && offsetof(tmapnode, relief) == 2 &&
+                  offsetof(tmapnode, cover) == 3 && offsetof(tmapnode, growth) == 4 && offsetof(tmapnode, spare) == 6 &&
+                  offsetof(tmapnode, kind) == 10);
+    uint64_t head = 0;  // bytes 0..7: height, shade, relief, cover, growth, flags, spare[0], spare[1]
+    uint32_t tail = 0;  // bytes 6..9: spare[0], spare[1], spare[2], lightSum
+    std::memcpy(&head, &n, sizeof head);
+    std::memcpy(&tail, reinterpret_cast<const uint8_t*>(&n) + offsetof(tmapnode, spare), sizeof tail);
+    const uint64_t first = (head & 0xFF) | ((head >> 8) & 0xFFFFFF00) | (uint64_t{n.spare.size()} << 32);
+    const uint32_t last = (tail & 0xFFFFFF) | (uint32_t{n.kind} << 24);
+    std::memcpy(out, &first, sizeof first);
+    std::memcpy(out + sizeof first, &last, sizeof last);
+    return out + sizeof first + sizeof last;
+}
+
+// A run of hexes or nodes: its count, then each record's packed fields, as many records at a time as the hasher's
+// buffer holds. The same stream as adding the span.
+template <class Record>
+void HashRecords(core::StateHasher& h, std::span<const Record> records) {
+    using core::StateHasher;
+    constexpr auto lengthOf = [](const auto&... fields) {
+        return std::integral_constant<size_t, StateHasher::PackedLength<std::remove_cvref_t<decltype(fields)>...>>{};
+    };
+    constexpr size_t length = decltype(PutHashedFields(std::declval<const Record&>(), lengthOf))::value;
+    constexpr size_t perBatch = StateHasher::BufferSize / length;
+    h.Add(static_cast<uint32_t>(records.size()));
+    for (size_t done = 0; done < records.size();) {
+        const size_t batch = std::min(perBatch, records.size() - done);
+        uint8_t* out = h.Reserve(batch * length);
+        for (const Record& record : records.subspan(done, batch)) out = PutRecord(out, record);
+        h.Commit(batch * length);
+        done += batch;
+    }
+}
+
+// The part of a row that lies on the map, columns first to last (none when first lies beyond last). The rest of
+// a row is never read as a hex or node of the map, and a saved game does not hold it.
+template <class Row>
+std::span<const typename Row::value_type> MapPart(const Row& row, int32_t first, int32_t last) {
+    first = std::max(first, 0);
+    last = std::min(last, static_cast<int32_t>(row.size()) - 1);
+    if (first > last) return {};
+    return {row.data() + first, static_cast<size_t>(last - first + 1)};
 }
 
 static_assert(sizeof(tmapgrid) == 10896,
@@ -166,13 +237,15 @@ void HashState(core::StateHasher& h, const tmapgrid& g) {
     h.Add(g.rowFirstColumn, g.rowLastColumn, g.firstRow, g.lastRow, g.nodeRowFirst, g.nodeRowLast, g.firstNodeRow,
           g.lastNodeRow, g.nodeColumnFirstRow, g.nodeColumnLastRow, g.firstNodeColumn, g.lastNodeColumn, g.pixelBounds,
           g.scrollBounds);
-    for (const std::unique_ptr<NodeRow>& row : g.nodeRows) {
+    for (size_t ny = 0; ny < g.nodeRows.size(); ++ny) {
+        const std::unique_ptr<NodeRow>& row = g.nodeRows[ny];
         h.Add(row != nullptr);
-        if (row != nullptr) h.Add(*row);
+        if (row != nullptr) HashRecords(h, MapPart(*row, g.nodeRowFirst[ny], g.nodeRowLast[ny]));
     }
-    for (const std::unique_ptr<CellRow>& row : g.hexRows) {
+    for (size_t y = 0; y < g.hexRows.size(); ++y) {
+        const std::unique_ptr<CellRow>& row = g.hexRows[y];
         h.Add(row != nullptr);
-        if (row != nullptr) h.Add(*row);
+        if (row != nullptr) HashRecords(h, MapPart(*row, g.rowFirstColumn[y], g.rowLastColumn[y]));
     }
 }
 

@@ -10,6 +10,9 @@
 
 namespace world {
 
+struct tmapcell;
+struct tmapnode;
+
 // In reset order: the objects come first, so that the records held by later cells are freed before those cells
 // make new ones.
 std::span<const core::StateCell> WorldStateCells();
@@ -21,6 +24,11 @@ std::span<const core::StateCell> RulesStateCells();
 // changes a rule outside those takes it again.
 void TakeRulesDigest();
 uint64_t RulesDigest();
+
+// The hashed fields of one hex and of one node, as one packed run each. The map grid's cell adds, for each row
+// in use, only the part that lies on the map, a batch of records at a time.
+void HashState(core::StateHasher& h, const tmapcell& c);
+void HashState(core::StateHasher& h, const tmapnode& n);
 
 // Adds every hashed cell of the world table, then the rules digest: the world's part of the one game-state hash
 // (flow::GameStateHash).

@@ -23,6 +23,13 @@ struct Sample {
     std::array<int16_t, 3> run{-1, 0, 1};
 };
 
+struct Plain {
+    uint8_t first = 1;
+    int64_t wide = -2;
+    std::array<uint16_t, 2> pair{3, 4};
+    Colour colour = Colour::Red;
+};
+
 // The fixed values of core/tests/state_hasher_model.py, in its order.
 void AddFixture(StateHasher& h) {
     h.Add(int8_t{-2}, uint16_t{0xBEEF}, int32_t{-70000}, uint64_t{0x0123456789ABCDEF}, true, false, Colour::Blue, 1.5f,
@@ -81,7 +88,31 @@ TEST(StateHasherTest, BlocksAndPackedRunsAreTheStreamOfTheirFieldsOneByOne) {
              h.AddPacked(uint8_t{7}, Colour::Red, std::array<int16_t, 2>{-1, 1}, false, 2.0);
          },
          [](StateHasher& h) {
-             h.Add(uint8_t{7}, Colour::Red, std::array<int16_t, 2>{-1, 1}, false, 2.0);
+             h.Add(uint8_t{7});
+             h.Add(Colour::Red);
+             h.Add(std::array<int16_t, 2>{-1, 1});
+             h.Add(false);
+             h.Add(2.0);
+         }},
+        {"several values, runs of scalars between a string and a vector",
+         [](StateHasher& h) {
+             h.Add(int8_t{-1}, uint32_t{9}, std::string("x"), true, std::vector<int16_t>{4}, 0.5f, Colour::Blue);
+         },
+         [](StateHasher& h) {
+             h.Add(int8_t{-1});
+             h.Add(uint32_t{9});
+             h.Add(std::string("x"));
+             h.Add(true);
+             h.Add(std::vector<int16_t>{4});
+             h.Add(0.5f);
+             h.Add(Colour::Blue);
+         }},
+        {"an aggregate of scalars", [](StateHasher& h) { h.Add(Plain{}); },
+         [](StateHasher& h) {
+             h.Add(uint8_t{1});
+             h.Add(int64_t{-2});
+             h.Add(std::array<uint16_t, 2>{3, 4});
+             h.Add(Colour::Red);
          }},
     };
     for (const Case& c : cases) {

@@ -294,6 +294,127 @@ TEST_F(StateCellsTest, TheHashFollowsTheStateNotTheAddresses) {
     EXPECT_EQ(fixtures::WorldStateHash(), first);
 }
 
+// Each hashed field of a hex and of a node is seen wherever on the map it lies, the first and the last of a row
+// too; the display's fields are not, nor the columns of a row that lie off the map.
+TEST_F(StateCellsTest, EveryHashedFieldOfTheMapIsSeenAndNothingOffTheMap) {
+    BuildBattlefield();  // rows 0..3; row 3 holds the hexes of columns 2..5
+    const uint64_t first = fixtures::WorldStateHash();
+    const auto firstNode = [](int32_t ny) -> tmapnode& { return MapNode(MapGrid->nodeRowFirst[ny], ny); };
+    const auto lastNode = [](int32_t ny) -> tmapnode& { return MapNode(MapGrid->nodeRowLast[ny], ny); };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"borderClass", [] { MapCell(2, 3).borderClass = 2; }, true},
+        {"ground", [] { MapCell(2, 3).ground = 3; }, true},
+        {"heightLevel", [] { MapCell(2, 3).heightLevel = 1; }, true},
+        {"slope", [] { MapCell(2, 3).slope = 9; }, true},
+        {"topLevel", [] { MapCell(2, 3).topLevel = 2; }, true},
+        {"occupant", [] { MapCell(2, 3).occupant = ObjectAt(7); }, true},
+        {"neighbourBits", [] { MapCell(2, 3).neighbourBits = 4; }, true},
+        {"vision", [] { MapCell(2, 3).vision[8] = 1; }, true},
+        {"lastSeenKind", [] { MapCell(2, 3).lastSeenKind[0] = 1; }, true},
+        {"walkFlags", [] { MapCell(2, 3).walkFlags = 10; }, true},
+        {"groundValue", [] { MapCell(2, 3).groundValue = 64; }, true},
+        {"moveIndex", [] { MapCell(2, 3).moveIndex[6] = 1216; }, true},
+        {"explored", [] { MapCell(2, 3).explored = 2; }, true},
+        {"areaColour", [] { MapCell(2, 3).areaColour = 5; }, true},
+        {"markerIndex", [] { MapCell(2, 3).markerIndex = 1; }, true},
+        {"linkCount", [] { MapCell(2, 3).linkCount = 1; }, true},
+        {"timeField", [] { MapCell(2, 3).timeField = -3; }, true},
+        {"effectCount", [] { MapCell(2, 3).effectCount = 1; }, true},
+        {"blocked", [] { MapCell(2, 3).blocked = 1; }, true},
+        {"the last hex of a row", [] { MapCell(5, 3).ground = 3; }, true},
+        {"the first hex of the map", [] { MapCell(0, 0).blocked = 1; }, true},
+        {"a node's height", [&] { firstNode(3).height = 7; }, true},
+        {"a node's relief", [&] { firstNode(3).relief = -3; }, true},
+        {"a node's cover", [&] { firstNode(3).cover = 0x15; }, true},
+        {"a node's growth", [&] { firstNode(3).growth = 1; }, true},
+        {"a node's spare bytes", [&] { firstNode(3).spare[2] = 1; }, true},
+        {"a node's kind", [&] { firstNode(3).kind = NodeCentre; }, true},
+        {"the last node of a row", [&] { lastNode(3).height = 7; }, true},
+        {"the last node of the map", [&] { lastNode(MapGrid->lastNodeRow).growth = 1; }, true},
+
+        {"a hex of the row off the map", [] { MapCell(0, 3).ground = 3; }, false},
+        {"a hex beyond the row's last", [] { MapCell(6, 3).vision[0] = 1; }, false},
+        {"a node of the row off the map", [] { MapNode(MapGrid->nodeRowLast[3] + 1, 3).height = 7; }, false},
+        {"spotCount", [] { MapCell(2, 3).spotCount = 1; }, false},
+        {"drawBits", [] { MapCell(2, 3).drawBits = 1; }, false},
+        {"fog", [] { MapCell(2, 3).fog = 1; }, false},
+        {"fogObject", [] { MapCell(2, 3).fogObject = 1; }, false},
+        {"debugValue", [] { MapCell(2, 3).debugValue = 1; }, false},
+        {"sectorLink1", [] { MapCell(2, 3).sectorLink1 = 1; }, false},
+        {"sectorLink2", [] { MapCell(2, 3).sectorLink2 = 1; }, false},
+        {"sectorFlag", [] { MapCell(2, 3).sectorFlag = 1; }, false},
+        {"a node's shade", [&] { firstNode(3).shade = 2; }, false},
+        {"a node's flags", [&] { firstNode(3).flags = 1; }, false},
+        {"a node's light sum", [&] { firstNode(3).lightSum = 5; }, false},
+        {"a node's sector byte", [&] { firstNode(3).sectorByte = 1; }, false},
+        {"a node's remembered look",
+         [&] {
+             tmapnode& n = firstNode(3);
+             n.rememberedCover = 1, n.rememberedGrowth = 1, n.rememberedFlags = 1;
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetAll();
+        BuildBattlefield();
+        c.change();
+        EXPECT_EQ(fixtures::WorldStateHash() != first, c.seen);
+    }
+}
+
+// The grid's cell, written a batch of records at a time, is the stream of its fields and of each row's part on the
+// map record by record: a map wider than a batch of the hasher's buffer, every byte of every record drawn.
+TEST_F(StateCellsTest, TheMapGridHashesAsItsRowsOnTheMapRecordByRecord) {
+    core::SeedRandomStreams(9);
+    CreateMapGrid(120, 60);
+    uint32_t draw = 12345;
+    const auto next = [&draw] { return static_cast<uint8_t>((draw = draw * 1103515245u + 12345u) >> 16); };
+    const auto scramble = [&next](auto& record) {
+        auto* bytes = reinterpret_cast<uint8_t*>(&record);
+        for (size_t i = 0; i < sizeof record; ++i) bytes[i] = next();
+    };
+    world::ForEachNode(*MapGrid, [&](int32_t nx, int32_t ny) { scramble(MapNode(nx, ny)); });
+    world::ForEachHex(*MapGrid, [&](int32_t x, int32_t y) {
+        tmapcell& c = MapCell(x, y);
+        c.vision[static_cast<size_t>(next()) % SideCount] = next() * 70000;
+        c.moveIndex[static_cast<size_t>(next()) % 7] = static_cast<int16_t>(next() * 300);
+        c.lastSeenKind[static_cast<size_t>(next()) % SideCount] = next();
+        c.ground = next(), c.slope = next(), c.explored = next(), c.timeField = static_cast<int16_t>(next() - 128);
+    });
+    MapCell(5, 7).occupant = NewNumberedRecord<tcrate>(12);
+
+    core::StateHasher batched;
+    for (const core::StateCell& cell : WorldStateCells()) {
+        if (cell.name == "MapGrid") cell.hash(batched);
+    }
+    const tmapgrid& g = *MapGrid;
+    core::StateHasher one;
+    one.Add(true, g.rowFirstColumn, g.rowLastColumn, g.firstRow, g.lastRow, g.nodeRowFirst, g.nodeRowLast,
+            g.firstNodeRow, g.lastNodeRow, g.nodeColumnFirstRow, g.nodeColumnLastRow, g.firstNodeColumn,
+            g.lastNodeColumn, g.pixelBounds, g.scrollBounds);
+    for (int32_t ny = 0; ny < NodeRowCount; ++ny) {
+        one.Add(g.nodeRows[ny] != nullptr);
+        if (g.nodeRows[ny] == nullptr) continue;
+        one.Add(static_cast<uint32_t>(std::max(0, g.nodeRowLast[ny] - g.nodeRowFirst[ny] + 1)));
+        for (int32_t nx = g.nodeRowFirst[ny]; nx <= g.nodeRowLast[ny]; ++nx) HashState(one, g.Node(nx, ny));
+    }
+    for (int32_t y = 0; y < MaxMapRows; ++y) {
+        one.Add(g.hexRows[y] != nullptr);
+        if (g.hexRows[y] == nullptr) continue;
+        one.Add(static_cast<uint32_t>(g.rowLastColumn[y] - g.rowFirstColumn[y] + 1));
+        for (int32_t x = g.rowFirstColumn[y]; x <= g.rowLastColumn[y]; ++x) HashState(one, g.Cell(x, y));
+    }
+    EXPECT_GT(one.ByteCount(), 3 * core::StateHasher::BufferSize);
+    EXPECT_EQ(batched.ByteCount(), one.ByteCount());
+    EXPECT_EQ(batched.Value(), one.Value());
+}
+
 // The rules digest follows the rules loaded and comes back to the fresh one with their reset.
 TEST_F(StateCellsTest, TheRulesDigestFollowsTheRulesLoadedAndTheirReset) {
     const uint64_t fresh = RulesDigest();
