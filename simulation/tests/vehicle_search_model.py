@@ -213,6 +213,10 @@ GOALS = [
 CASES = [(name, start, goal, size, facing, full)
          for size in (3, 4) for facing in (0, 3) for full in (False, True) for name, start, goal in GOALS]
 
+# Vehicles that change between wheels (mode 1) and tracks (mode 2), of size 3 facing 0, starting on either.
+TWO_MODE_CASES = [(name, start, goal, mode, full)
+                  for mode in (1, 2) for full in (False, True) for name, start, goal in GOALS[:3]]
+
 # A vehicle on foot on the hex next to a standing unit (the unit and its neighbours are in the way), facing away
 # from it; it leaves straight ahead. Without the rule on turns below 0 it would circle between its facings.
 BESIDE_STANDING = VehicleMap(40, 40, standing=[(20, 20)] + [(20 + DX[d], 20 + DY[d]) for d in range(6)])
@@ -222,5 +226,9 @@ if __name__ == "__main__":
         r, e, b = find_path(WALLED, start, facing, goal, size=size, full=full, push_through=full)
         print('{"%s", %d, %d, %s, {%d, %d}, {%d, %d}, %d, %d, %d},' % (
             name, size, facing, "true" if full else "false", start[0], start[1], goal[0], goal[1], r, e, b))
+    for name, start, goal, mode, full in TWO_MODE_CASES:
+        r, e, b = find_path(WALLED, start, 0, goal, two_mode=mode, full=full, push_through=full)
+        print('{"%s", %d, %s, {%d, %d}, {%d, %d}, %d, %d, %d},' % (
+            name, mode, "true" if full else "false", start[0], start[1], goal[0], goal[1], r, e, b))
     r, e, b = find_path(BESIDE_STANDING, (21, 20), 1, (28, 20), foot=True)
     print("beside a standing unit: %#x %d %d" % (r, e, b))

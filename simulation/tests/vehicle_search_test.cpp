@@ -219,6 +219,56 @@ TEST_F(VehicleSearchTest, MoveOrdersGiveTheModelsResultsAndExpansions) {
     }
 }
 
+// The same against the model for a vehicle that changes between wheels and tracks (the limited search goes on
+// tracks beyond the facing depth), starting on either.
+TEST_F(VehicleSearchTest, TwoModeMoveOrdersGiveTheModelsResultsAndExpansions) {
+    MakeBareMap(40, 40);
+    fixtures::PutWall(HexRect{0, 20, 14, 20});
+    fixtures::PutWall(HexRect{16, 20, 60, 20});
+    tvehicle* v = Car(30, 30, 0);
+    ASSERT_NE(v, nullptr);
+    McMoveHooks hooks;
+    platform::ScopedDevice<SimHooks> guard(&CurrentSimHooks, &SetSimHooks, &hooks);
+    struct Case {
+        const char* name;
+        int32_t mode;
+        bool full;
+        HexPos start;
+        HexPos goal;
+        int32_t result;
+        int32_t expansions;
+        int32_t bestScore;
+    };
+    // Printed by simulation/tests/vehicle_search_model.py.
+    const Case cases[] = {
+        {"through the gap", 1, false, {30, 30}, {30, 10}, 8737, 2333, 1241},
+        {"open ground", 1, false, {25, 25}, {29, 27}, 8995, 8, 120},
+        {"behind", 1, false, {25, 25}, {25, 28}, 1365, 43, 150},
+        {"through the gap", 1, true, {30, 30}, {30, 10}, 33, 6981, 1050},
+        {"open ground", 1, true, {25, 25}, {29, 27}, 35, 8, 120},
+        {"behind", 1, true, {25, 25}, {25, 28}, 85, 43, 150},
+        {"through the gap", 2, false, {30, 30}, {30, 10}, 8730, 2389, 1278},
+        {"open ground", 2, false, {25, 25}, {29, 27}, 8995, 105, 148},
+        {"behind", 2, false, {25, 25}, {25, 28}, 21850, 260, 180},
+        {"through the gap", 2, true, {30, 30}, {30, 10}, 26, 8884, 1080},
+        {"open ground", 2, true, {25, 25}, {29, 27}, 35, 105, 148},
+        {"behind", 2, true, {25, 25}, {25, 28}, 90, 266, 180},
+    };
+    for (const Case& c : cases) {
+        MoveTo(*v, c.start.x, c.start.y, 0);
+        v->movementType = static_cast<uint8_t>(c.mode + 4);
+        v->taskHandle = c.full ? 7 : 0;
+        Order(*v, 'M', c.goal.x, c.goal.y);
+        v->treeFlag = c.full;
+        const std::string name =
+            std::string(c.name) + ", mode " + std::to_string(c.mode) + (c.full ? ", all the way" : ", limited");
+        EXPECT_EQ(FindPath(*v, 32000), c.result) << name;
+        EXPECT_EQ(PathSearch().expansions, c.expansions) << name;
+        EXPECT_EQ(PathSearch().bestScore, c.bestScore) << name;
+        EXPECT_EQ(v->movementType, c.mode + 4) << name;
+    }
+}
+
 // One move onto a neighbour: forward at the step cost, the sides 10 more, reverse twice, its sides 10 more again.
 TEST_F(VehicleSearchTest, TheCostOfEachMove) {
     MakeBareMap(40, 40);
