@@ -3,6 +3,7 @@
 // traffic of a hex where several occupants meet, and the painters of hexes at facings.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -491,6 +492,54 @@ TEST_F(VehicleSearchTest, PaintersOfHexesAtFacings) {
     ResetVehicleSearch(search);
     PaintWorkPositions(search, *small, nullptr, 0);
     EXPECT_EQ(PaintedHexes(30, 10, 3), "");
+}
+
+// A move order's goals for a vehicle: a free hex at every facing; a hex held by a standing unit with the
+// substitute rings; around another vehicle the hexes two steps from its body; a flee's rings held at 1 past the
+// twelfth.
+TEST_F(VehicleSearchTest, GoalBytesOfAVehiclesMoveAndFlee) {
+    MakeBareMap(40, 40);
+    tvehicle* v = Car(10, 10, 0);
+    tvehicle* target = Car(25, 25, 0);
+    tclovek* standing = Walker(20, 30, world::TrafficState::Standing);
+    ASSERT_NE(v, nullptr);
+    ASSERT_NE(target, nullptr);
+    ASSERT_NE(standing, nullptr);
+    tpathsearch& search = PathSearch();
+    auto byDistance = [&](int32_t cx, int32_t cy, int32_t r, const std::function<int32_t(int32_t)>& byte) {
+        std::string mismatch;
+        for (int32_t y = cy - r; y <= cy + r; ++y) {
+            for (int32_t x = cx - r; x <= cx + r; ++x) {
+                const int32_t d = world::HexDistance(x, y, cx, cy);
+                if (!world::IsHexOnMap(x, y) || d > r) continue;
+                for (int32_t f = 0; f < tpathsearch::Facings && mismatch.empty(); ++f) {
+                    if (search.Goal(x, y, f) != byte(d))
+                        mismatch = std::to_string(x) + "," + std::to_string(y) + " facing " + std::to_string(f) + ": " +
+                                   std::to_string(search.Goal(x, y, f));
+                }
+            }
+        }
+        return mismatch;
+    };
+    Order(*v, 'M', 30, 12);
+    SetUpVehicleGoals(search, *v);
+    EXPECT_EQ(byDistance(30, 12, 3, [](int32_t d) { return d == 0 ? 0 : 255; }), "");
+    Order(*v, 'M', 20, 30);
+    SetUpVehicleGoals(search, *v);
+    EXPECT_EQ(byDistance(20, 30, 3, [](int32_t d) { return d <= 2 ? 2 * d : 255; }), "");
+    // The target's body is its hex and the six around it: the goals lie at distance 3, the marks are gone.
+    Order(*v, 'M', 0, 0, target);
+    SetUpVehicleGoals(search, *v);
+    EXPECT_EQ(byDistance(25, 25, 4, [](int32_t d) { return d == 3 ? 0 : 255; }), "");
+    Order(*v, '+', 30, 20).param1 = 13;
+    SetUpVehicleGoals(search, *v);
+    EXPECT_EQ(search.Goal(30, 20, 3), 250);
+    EXPECT_EQ(search.Goal(18, 20, 6), 10);   // ring 12
+    EXPECT_EQ(search.Goal(17, 20, 6), 1);    // ring 13
+    EXPECT_EQ(search.Goal(16, 20, 6), 1);    // ring 14, one past the count for size 3
+    EXPECT_EQ(search.Goal(15, 20, 6), 255);  // ring 15
+    EXPECT_EQ(search.Goal(17, 20, 0), 1);    // the side of the ring west of the place runs north
+    EXPECT_EQ(search.Goal(17, 20, 1), 255);
 }
 
 // Work positions along a building's outer ring: each hex whose hex k back in a direction is the building's gets
