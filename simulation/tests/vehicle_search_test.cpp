@@ -608,6 +608,14 @@ TEST_F(VehicleSearchTest, SetUpsStartsAndTheFacingDepth) {
     search.facingDepthLimit = tpathsearch::LimitedFacingDepth;
     SetUpVehicleGoals(search, *v);
     EXPECT_EQ(search.facingDepthLimit, tpathsearch::LimitedFacingDepth);
+    // A vehicle that clears its way models its facing all the way, and keeps that in mind for the next search.
+    v->shotKind = 12;
+    Order(*v, 'M', 30, 12);
+    EXPECT_GT(FindPath(*v, 32000), 0);
+    EXPECT_EQ(search.clearing, 1);
+    EXPECT_EQ(search.facingDepthLimit, tpathsearch::FullFacingDepth);
+    EXPECT_TRUE(v->treeFlag);
+    v->shotKind = 0;
     // The approach of a hex: straight out from the ring, 10 worse beside it.
     Order(*v, 'C', 30, 20);
     SetUpVehicleGoals(search, *v);
