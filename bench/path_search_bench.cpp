@@ -1,6 +1,7 @@
 // The shared path search on a 200 x 120 bare map: a walker's move across open ground, a walker's move to a hex walled
-// in (the search floods the map up to the 36,000-expansion cap), and the fill of each of the three resets. Reports
-// "searches_per_s" and the search's "expansions"; the time column of a reset is one fill.
+// in (the search floods the map up to the 36,000-expansion cap), the moves of a size-3, a size-4 and a wheels-and-
+// tracks vehicle across the map, a Behemoth's beside a field of obstacles, and the fill of each of the three resets.
+// Reports "searches_per_s" and the search's "expansions"; the time column of a reset is one fill.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "tests/fixtures/tiny_rules.h"
 #include "world/hex_geometry.h"
 #include "world/map_grid.h"
+#include "world/occupancy.h"
 #include "world/order_queue.h"
 #include "world/world_reset.h"
 
@@ -24,6 +26,10 @@ constexpr int32_t Columns = 200, Rows = 120;
 
 struct Field {
     tclovek* walker = nullptr;
+    tvehicle* small = nullptr;
+    tvehicle* large = nullptr;
+    tvehicle* twoMode = nullptr;
+    tvehicle* behemoth = nullptr;
 
     Field() {
         InitWorldState(1);
@@ -39,21 +45,41 @@ struct Field {
         }
         walker = &fixtures::MakeHuman({1, fixtures::tiny::NationA, 10, 10, 0}, fixtures::tiny::Soldier);
         walker->state = TrafficState::Moving;
+        small = &Car(20, 20, fixtures::tiny::SmallChassis);
+        large = &Car(30, 40, fixtures::tiny::LongChassis);
+        twoMode = &Car(40, 60, fixtures::tiny::SmallChassis);
+        twoMode->movementType = 5;
+        // The obstacles lie two rows off the Behemoth's way.
+        fixtures::PutObstacles({60, 83, 110, 84});
+        behemoth = &Car(50, 80, fixtures::tiny::SmallChassis);
+        behemoth->vehicleType = VehicleType::Behemoth;
+        // Each vehicle is on the grid only while it searches, so that none is in another's way.
+        for (tvehicle* v : {small, large, twoMode, behemoth}) RemoveObjectFromMap(*v, false);
     }
 
-    void Search(benchmark::State& state, int32_t x, int32_t y) const {
+    static tvehicle& Car(int32_t x, int32_t y, int32_t chassis) {
+        tvehicle& v = fixtures::MakeVehicle({1, fixtures::tiny::NationA, x, y, 1}, chassis, fixtures::tiny::Combustion,
+                                            fixtures::tiny::Manual, fixtures::tiny::Rifle);
+        v.state = TrafficState::Moving;
+        return v;
+    }
+
+    static void Search(benchmark::State& state, tmapobject& mover, int32_t x, int32_t y) {
         int64_t searches = 0;
+        const bool vehicle = As<tvehicle>(&mover) != nullptr;
+        if (vehicle) PlaceObjectOnMap(mover, false);
         for (auto _ : state) {
-            OrderNode* order = SetOrder(*walker, false);
+            OrderNode* order = SetOrder(mover, false);
             order->letter = 'M';
             order->x = x;
             order->y = y;
-            benchmark::DoNotOptimize(sim::FindPath(*walker, 32000));
+            benchmark::DoNotOptimize(sim::FindPath(mover, 32000));
             ++searches;
         }
         state.counters["searches_per_s"] =
             benchmark::Counter(static_cast<double>(searches), benchmark::Counter::kIsRate);
         state.counters["expansions"] = sim::PathSearch().expansions;
+        if (vehicle) RemoveObjectFromMap(mover, false);
     }
 };
 
@@ -64,14 +90,35 @@ Field& TheField() {
 
 void BM_WalkerAcrossOpenGround(benchmark::State& state) {
     // 180 hexes east along row 60 (columns 30 .. 229 of that row).
-    TheField().Search(state, 220, 60);
+    TheField().Search(state, *TheField().walker, 220, 60);
 }
 BENCHMARK(BM_WalkerAcrossOpenGround)->Unit(benchmark::kMicrosecond);
 
 void BM_WalkerIntoADeadEnd(benchmark::State& state) {
-    TheField().Search(state, 240, 110);
+    TheField().Search(state, *TheField().walker, 240, 110);
 }
 BENCHMARK(BM_WalkerIntoADeadEnd)->Unit(benchmark::kMicrosecond);
+
+// 180 hexes east, facing modelled for the first seven moves.
+void BM_Size3VehicleAcrossTheMap(benchmark::State& state) {
+    TheField().Search(state, *TheField().small, 200, 20);
+}
+BENCHMARK(BM_Size3VehicleAcrossTheMap)->Unit(benchmark::kMicrosecond);
+
+void BM_Size4VehicleAcrossTheMap(benchmark::State& state) {
+    TheField().Search(state, *TheField().large, 210, 40);
+}
+BENCHMARK(BM_Size4VehicleAcrossTheMap)->Unit(benchmark::kMicrosecond);
+
+void BM_TwoModeVehicleAcrossTheMap(benchmark::State& state) {
+    TheField().Search(state, *TheField().twoMode, 220, 60);
+}
+BENCHMARK(BM_TwoModeVehicleAcrossTheMap)->Unit(benchmark::kMicrosecond);
+
+void BM_BehemothBesideObstacles(benchmark::State& state) {
+    TheField().Search(state, *TheField().behemoth, 120, 80);
+}
+BENCHMARK(BM_BehemothBesideObstacles)->Unit(benchmark::kMicrosecond);
 
 template <void (*Reset)(sim::tpathsearch&)>
 void BM_Reset(benchmark::State& state) {

@@ -46,6 +46,34 @@ void PaintBehindVehicle(tpathsearch& search, const world::tmapobject& vehicle);
 // The six hexes at the corners of a vehicle's body get 0.
 void PaintVehicleCorners(tpathsearch& search, const world::tmapobject& vehicle);
 
+// ---- The vehicles' painters. A vehicle's goal is a hex at a facing; whatever marks a facing 0..5 marks facing 6
+// (any facing, what states beyond the facing depth read) with the same rule. The painters that lead a vehicle close
+// to its goal make the search model the facing all the way when WantsFullFacing says so.
+
+// The hex at every facing; when the vehicle cannot stand there (impassable, or occupants that are not all moving)
+// also the substitute rings.
+void PaintVehicleHexGoal(tpathsearch& search, const world::tvehicle& vehicle, int32_t x, int32_t y);
+// The hexes two steps from the target's body (its own hexes and those next to them) are lowered to `value`.
+void PaintVehicleAroundObject(tpathsearch& search, const world::tmapobject& target, int32_t value);
+// A flee: the place gets 250; its rings r = 1 .. `rings` + 1 (+ 2 for a vehicle larger than `unitSize` 3) are
+// lowered to 250 - 20 r, at least 1, each hex at the facing that its ring side runs in.
+void PaintVehicleFleePlace(tpathsearch& search, const world::tvehicle& vehicle, int32_t x, int32_t y, int32_t rings);
+// Around (x, y), one step away for `unitSize` 3 and two for larger vehicles, each hex at the facing pointing away.
+void PaintFacingRing(tpathsearch& search, const world::tvehicle& vehicle, int32_t x, int32_t y, int32_t value);
+// The facing rings of the entrances that a walker could step on.
+void PaintVehicleEntranceGoals(tpathsearch& search, const world::tvehicle& vehicle, const world::tbuilding& building);
+// The places to stand facing away from (x, y): straight out beyond the facing ring, and 10 worse beside it.
+void PaintApproachHex(tpathsearch& search, const world::tvehicle& vehicle, int32_t x, int32_t y, int32_t value);
+// Two hexes from (x, y), facing it.
+void PaintFaceTarget(tpathsearch& search, const world::tvehicle& vehicle, int32_t x, int32_t y, int32_t value);
+// Four hexes ahead of the other vehicle facing it, and four (five for `unitSize` 4) ahead facing as it does.
+void PaintDockingGoal(tpathsearch& search, const world::tvehicle& vehicle, const world::tmapobject& other,
+                      int32_t value);
+// Where the vehicle stands to work on the target: around a vehicle by its size, along the outer ring of a building
+// facing it, around a human or a crate.
+void PaintWorkPositions(tpathsearch& search, const world::tvehicle& vehicle, const world::tmapobject* target,
+                        int32_t value);
+
 // The goals of a unit making way for a mover, of a building site and of a retreat from a threat (an object, or the
 // hex when there is none).
 void PaintMakeWayGoals(tpathsearch& search, world::tmapobject& object);

@@ -100,16 +100,6 @@ void PaintMakeWayGoals(tpathsearch&, world::tmapobject&) {}
 void PaintBuildOrderSite(tpathsearch&, world::tmapobject&) {}
 void PaintRetreatGoal(tpathsearch&, world::tmapobject&, world::tmapobject*, int32_t, int32_t) {}
 
-// ---- The vehicles' search: the set-ups reset their layout and paint nothing, so a vehicle finds no path.
-void SetUpVehicleGoals(tpathsearch& search, world::tvehicle&) {
-    ResetVehicleSearch(search);
-}
-void SetUpTwoModeGoals(tpathsearch& search, world::tvehicle&) {
-    ResetTwoModeSearch(search);
-}
-void RunVehiclePass(tpathsearch&, world::tvehicle&, int32_t, bool, bool) {}
-void RunTwoModePass(tpathsearch&, world::tvehicle&, int32_t, bool, bool) {}
-
 // ---- Humans in buildings, class change, wild creatures
 void ExecuteOrderInBuilding(world::tclovek&) {}
 void ChangeUnitClass(world::tclovek&, int32_t) {}

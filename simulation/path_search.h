@@ -135,12 +135,41 @@ uint16_t WalkerStepCost(const tpathsearch& search, const world::tmapobject& obje
 bool ExpandWalkerState(tpathsearch& search, const world::tmapobject& object, int32_t threshold, bool estimate);
 void RunWalkerPass(tpathsearch& search, const world::tmapobject& object, int32_t threshold, bool estimate);
 
-// ---- Vehicles (`unitSize` 3 to 5): the set-ups and the passes, the ones modelling facing all the way or limited
-// by `facingDepthLimit`.
-void SetUpVehicleGoals(tpathsearch& search, world::tvehicle& vehicle);
-void SetUpTwoModeGoals(tpathsearch& search, world::tvehicle& vehicle);
+// ---- Vehicles (`unitSize` 3 to 5). A vehicle state has a facing; its moves are relative to it: 2 ahead, 1 and 3
+// ahead to the left and right (+10), 5 straight back, 4 and 6 back to the side (reverse: twice the cost, the side
+// ones +10), 7 and 8 turns on the spot for a vehicle that only goes straight, 10 a change between wheels and tracks.
+// The facing is modelled while the state's first moves are below `facingDepthLimit`: all the way (the full form,
+// four moves packed) or for the first seven moves (the limited form); beyond it the six moves step in fixed
+// directions at facing 6 and plain cost.
+
+// The counted occupants of a hex where several meet (VehicleOccupantState -1).
+struct OccupantCounts {
+    int32_t moving = 0;
+    int32_t waiting = 0;
+    int32_t idle = 0;
+    int32_t standing = 0;
+};
+// The traffic state of a hex as a vehicle sees it: its occupant's, or that of a neighbour's occupant whose body
+// reaches into it (the cell's neighbour bits); -1 when two or more meet there, with their states counted.
+int32_t VehicleOccupantState(int32_t x, int32_t y, OccupantCounts& counts);
+// A vehicle's step from (x, y) in direction d (6: turning on the spot) with the penalty of the hex it comes to: 0
+// impassable, -1 a standing occupant in the way. A Behemoth's seven-hex body is costed and penalised hex by hex.
+int32_t VehicleMoveCost(const tpathsearch& search, const world::tvehicle& vehicle, int32_t x, int32_t y, int32_t d);
+// A reverse of a vehicle of `unitSize` 4 at (x, y) facing f in direction d: the mean (truncated) of the step from
+// the hex behind in d and of the step straight back; 0 or -1 when either is.
+int32_t LongVehicleReverseCost(const tpathsearch& search, const world::tvehicle& vehicle, int32_t x, int32_t y,
+                               int32_t d, int32_t f);
+// Expand one state of the current bucket; false when it is empty or the expansion limit is hit.
+bool ExpandVehicleState(tpathsearch& search, world::tvehicle& vehicle, int32_t threshold, bool estimate,
+                        bool fullFacing);
+bool ExpandTwoModeState(tpathsearch& search, world::tvehicle& vehicle, int32_t threshold, bool estimate,
+                        bool fullFacing);
 void RunVehiclePass(tpathsearch& search, world::tvehicle& vehicle, int32_t threshold, bool estimate, bool fullFacing);
 void RunTwoModePass(tpathsearch& search, world::tvehicle& vehicle, int32_t threshold, bool estimate, bool fullFacing);
+// The vehicles' set-ups by the head order; a vehicle that changes between wheels and tracks starts in the mode of
+// its `movementType`.
+void SetUpVehicleGoals(tpathsearch& search, world::tvehicle& vehicle);
+void SetUpTwoModeGoals(tpathsearch& search, world::tvehicle& vehicle);
 
 // ---- Entry points. Each answers -1 (no path), 0 (nothing to do) or the first-moves code cut to 16 bits, and
 // charges PathSearchBudget with its expansions plus 1,000 when it searched.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/scoped_hook.h"
+#include "simulation/auto_choice.h"
 #include "simulation/delayed_events.h"
 #include "simulation/goal_maps.h"
 #include "simulation/path_search.h"
