@@ -269,6 +269,8 @@ public:
 
     // Bytes as they stand, without a count.
     [[gnu::always_inline]] void AddBytes(const void* bytes, size_t count) {
+        // An empty run (an empty vector's data may be null) adds nothing, and memcpy must not be given null.
+        if (count == 0) return;
         if (count <= BufferSize - used_) {
             std::memcpy(buffer_ + used_, bytes, count);
             used_ += count;
