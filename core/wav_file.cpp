@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "core/log_channels.h"
 #include "core/pak.h"
 #include "core/pak_vfs.h"
 #include "core/pakformat/pack_errors.h"
@@ -106,9 +107,41 @@ int32_t TWavFile::Read(void* buffer, int32_t count) {
 }
 
 void TWavFile::Seek(int32_t position) {
-    TREV_ASSERT(!coded_, "Not implemented");
-    pak_.Vfs().FileSeek(handle_, ClampToInt32(int64_t{position} + headerSize_), 0);
-    pcmDelivered_ = static_cast<uint32_t>(std::clamp<int64_t>(position, 0, pcmDataSize_));
+    const uint32_t target = static_cast<uint32_t>(std::clamp<int64_t>(position, 0, pcmDataSize_));
+    if (!coded_) {
+        pak_.Vfs().FileSeek(handle_, ClampToInt32(int64_t{position} + headerSize_), 0);
+        pcmDelivered_ = target;
+        return;
+    }
+    // Coded data restarts at the chunk that holds the position, from the coder state stored behind the chunk before
+    // it, and decodes its way to the position.
+    TPakVFS& vfs = pak_.Vfs();
+    const uint32_t chunk = target / static_cast<uint32_t>(AdpcmChunkPcmBytes);
+    const uint32_t stored = chunk * static_cast<uint32_t>(AdpcmChunkStoredBytes);
+    left_ = right_ = AdpcmState{};
+    if (chunk > 0) {
+        if (stored > storedDataSize_) Invalid();
+        std::array<uint8_t, AdpcmStateBytes> state;
+        const int32_t at = ClampToInt32(int64_t{headerSize_} + stored - static_cast<int64_t>(AdpcmStateBytes));
+        if (vfs.FileSeek(handle_, at, 0) != at ||
+            vfs.FileRead(handle_, state.data(), static_cast<int32_t>(state.size())) !=
+                static_cast<int32_t>(state.size())) {
+            Invalid();
+        }
+        left_ = LoadAdpcmState(state.data());
+        right_ = LoadAdpcmState(state.data() + 3);
+    } else {
+        vfs.FileSeek(handle_, static_cast<int32_t>(headerSize_), 0);
+    }
+    storedConsumed_ = stored;
+    pcmDelivered_ = chunk * static_cast<uint32_t>(AdpcmChunkPcmBytes);
+    pcmWaiting_ = 0;
+    if (target > pcmDelivered_) {
+        DecodeNextChunk();
+        const uint32_t skipped = std::min(target - pcmDelivered_, pcmWaiting_);
+        pcmWaiting_ -= skipped;
+        pcmDelivered_ += skipped;
+    }
 }
 
 std::unique_ptr<TWavFile> OpenWavFile(TPak& pak, std::string_view name, bool readLoops) {
@@ -141,11 +174,33 @@ std::unique_ptr<TWavFile> OpenWavFile(TPak& pak, std::string_view name, bool rea
     wav->storedDataSize_ = header.storedDataSize;
     wav->loopStart_ = header.loopStart;
     wav->loopEnd_ = header.loopEnd;
-    wav->loopToEnd_ = readLoops && header.loopToEnd;
-    wav->hasLoop_ = readLoops && header.loopStart < header.loopEnd;
     wav->coded_ = header.coded;
     wav->name_ = std::string(name);
     wav->headerSize_ = headerSize;
+
+    // What the entry really holds behind its header, whatever the header claims.
+    const uint32_t held = static_cast<uint32_t>(std::max<int64_t>(int64_t{vfs.FileSize(handle)} - headerSize, 0));
+    if (!header.coded) {
+        wav->heldPcmBytes_ = std::min(w.dataSize, held);
+    } else {
+        const uint32_t stored = std::min(header.storedDataSize, held);
+        const uint32_t rest = stored % AdpcmChunkStoredBytes;
+        const uint64_t decodable = uint64_t{stored / AdpcmChunkStoredBytes} * AdpcmChunkPcmBytes +
+                                   (rest > AdpcmStateBytes ? (rest - AdpcmStateBytes) * 4 : 0);
+        wav->heldPcmBytes_ = static_cast<uint32_t>(std::min<uint64_t>(w.dataSize, decodable));
+    }
+    if (readLoops) {
+        const bool none = header.loopStart == -1 && header.loopEnd == -1;
+        const bool inData = header.loopStart >= 0 && header.loopStart < header.loopEnd &&
+                            static_cast<uint32_t>(header.loopEnd) <= wav->heldPcmBytes_;
+        wav->hasLoop_ = inData;
+        wav->loopToEnd_ = inData && header.loopToEnd;
+        if (!none && !inData) {
+            WriteLog(LogUsedFiles, "Loop " + std::to_string(header.loopStart) + ".." + std::to_string(header.loopEnd) +
+                                       " outside the " + std::to_string(wav->heldPcmBytes_) + " bytes of " +
+                                       wav->name_ + ": played without its loop");
+        }
+    }
     if (wav->coded_) {
         wav->chunk_.resize(AdpcmChunkStoredBytes);
         wav->pcm_.resize(AdpcmChunkPcmBytes);

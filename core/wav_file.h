@@ -39,17 +39,22 @@ public:
     // Coded data that ends before it decodes to that size, or a chunk too short to hold any codes, raises PakError
     // "File <name> is invalid, run MAKE_SOUND. (...)".
     int32_t Read(void* buffer, int32_t count);
-    // Moves to a position in PCM bytes. Uncoded data only: on coded data this is an assertion failure.
+    // Moves to a position in PCM bytes (kept within the PCM data size). Coded data restarts its decoder at the chunk
+    // that holds the position; a chunk it cannot read raises the same PakError as Read.
     void Seek(int32_t position);
 
     const WaveFormat& Format() const { return format_; }
     uint32_t PcmDataSize() const { return pcmDataSize_; }
     uint32_t StoredDataSize() const { return storedDataSize_; }
+    // The PCM bytes the data the entry really holds can give: the PCM data size at most. Buffers are sized from
+    // this, never from the header alone.
+    uint32_t HeldPcmBytes() const { return heldPcmBytes_; }
     bool Coded() const { return coded_; }
-    // In PCM bytes, -1 for none.
+    // In PCM bytes as the header gives them, -1 for none.
     int32_t LoopStart() const { return loopStart_; }
     int32_t LoopEnd() const { return loopEnd_; }
-    // Asked-for loops only: the loop runs from its start to the end of the data; the loop start is below its end.
+    // Asked-for loops only, and only points inside the data the entry holds (0 <= start < end <= HeldPcmBytes); other
+    // points play without a loop, with a line on the pack system's log channel.
     bool LoopToEnd() const { return loopToEnd_; }
     bool HasLoop() const { return hasLoop_; }
     const std::string& Name() const { return name_; }
@@ -79,6 +84,7 @@ private:
     bool hasLoop_ = false;
     uint32_t pcmDataSize_ = 0;
     uint32_t storedDataSize_ = 0;
+    uint32_t heldPcmBytes_ = 0;
     bool coded_ = false;
     std::string name_;
     uint32_t headerSize_ = 0;

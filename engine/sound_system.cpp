@@ -184,19 +184,22 @@ std::unique_ptr<TKanal> TSfxThread::StartChannel(const TSoundCommand& command) {
     std::unique_ptr<core::TWavFile> wav = core::OpenWavFile(SoundThreadPak(), command.name, command.loop);
     if (!wav) return nullptr;
     const core::WaveFormat& wave = wav->Format();
-    const uint32_t dataLength = wav->PcmDataSize();
-    const bool loopRegion = command.loop && wav->HasLoop();
-    const bool whole = !loopRegion && (command.loop || dataLength <= WholeSoundLimit);
-    const uint32_t second = wave.bytesPerSecond & ~7u;
-    uint32_t bytes = dataLength;
-    if (loopRegion) {
-        bytes = std::max(static_cast<uint32_t>(wav->LoopEnd() - wav->LoopStart()) & ~7u, second);
-    } else if (!whole) {
-        bytes = second > platform::SoundBufferMaxBytes / 2 ? 0 : 2 * second;
-    }
-
     platform::PcmFormat format;
     if (!SoundBufferFormat(wave, format)) return nullptr;
+    // Every size comes from the data the entry holds and from what its format plays in a second, never from the
+    // header's claims alone. The loop points lie inside that data.
+    const uint32_t dataLength = wav->HeldPcmBytes();
+    const bool loopRegion = command.loop && wav->HasLoop();
+    const bool whole = !loopRegion && (command.loop || dataLength <= WholeSoundLimit);
+    const uint32_t second = std::min(wave.bytesPerSecond, format.AverageBytesPerSecond()) & ~7u;
+    uint32_t bytes = dataLength;
+    if (loopRegion) {
+        const uint32_t loopBytes = static_cast<uint32_t>(wav->LoopEnd()) - static_cast<uint32_t>(wav->LoopStart());
+        bytes = std::max(loopBytes & ~7u, second);
+    } else if (!whole) {
+        bytes = 2 * second;
+    }
+
     platform::SoundBufferDescription description{
         format, bytes, platform::SoundControlPan | platform::SoundControlVolume | platform::SoundGlobalFocus};
     platform::AudioDevice* device = system_.device_;

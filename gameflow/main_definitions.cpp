@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "core/data_setup.h"
 #include "core/edition.h"
@@ -193,7 +194,7 @@ void ReadMainDefinitions(GsLoadContext& c) {
         switch (k) {
             case kw::SMALL_VERSION: c.smallFile = true; break;
             case kw::SIZE: ReadMapSize(c); break;
-            case kw::TICK: world::CurrentTick = r.ReadInt(); break;
+            case kw::TICK: world::CurrentTick = GsCheckRange(r, r.ReadInt(), 0, INT32_MAX, kw::TICK); break;
             case kw::PLAYER_NUMBER:
                 world::PlayerSide = static_cast<uint8_t>(GsCheckRange(r, r.ReadInt(), 0, 8, kw::PLAYER_NUMBER));
                 break;

@@ -1,7 +1,9 @@
 #include "gameflow/object_sections.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "gameflow/flow_hooks.h"
@@ -80,6 +82,7 @@ int32_t CrateTicksAhead(const tcrate& crate) {
 struct DefinitionValues {
     world::tcreatehead head;
     bool deadRecord = false;
+    std::bitset<256> itemsRead;
     world::thumancreate human;
     int32_t voice = 0;
     world::tvehiclecreate vehicle;
@@ -116,6 +119,7 @@ int32_t ReadBuildingType(GsReader& r) {
 // One item of DEFINITION; false at END_OF_DEFINITION.
 bool ReadDefinitionItem(GsReader& r, uint8_t k, DefinitionValues& d) {
     world::thumancreate& h = d.human;
+    d.itemsRead.set(k);
     switch (k) {
         case kw::END_OF_DEFINITION: return false;
         case kw::IDENT: d.head.ident = r.ReadString(); break;
@@ -248,6 +252,18 @@ tmapobject* CreateCrate(DefinitionValues& d, GsFileKind fileKind) {
     return crate;
 }
 
+std::span<const uint8_t> RequiredItems(uint8_t kind) {
+    static constexpr uint8_t human[] = {kw::CLASS};
+    static constexpr uint8_t vehicle[] = {kw::CHASSIS, kw::COMBINATION};
+    static constexpr uint8_t building[] = {kw::TYPE};
+    switch (kind) {
+        case world::ObjectKind::Human: return human;
+        case world::ObjectKind::Vehicle: return vehicle;
+        case world::ObjectKind::Building: return building;
+        default: return {};
+    }
+}
+
 // The table's objects leave the map grid before they are freed: the grid keeps plain pointers to its occupants.
 void EmptyObjectTable() {
     if (world::tmapgrid* grid = world::MapGrid) {
@@ -260,9 +276,20 @@ void EmptyObjectTable() {
     for (int32_t n = 1; n <= world::ObjectTableSize; ++n) world::ReleaseObjectRecord(world::ObjectAt(n));
 }
 
-// Reads one UNIT entry after its keyword; gives the keyword that follows it.
+// The keyword that follows an entry, not echoed: the echo writes it once it knows the entry is kept.
+uint8_t ReadKeywordUnechoed(GsReader& r) {
+    GsWriter* const echo = r.Echo();
+    r.SetEcho(nullptr);
+    const uint8_t k = r.ReadKeyword();
+    r.SetEcho(echo);
+    return k;
+}
+
+// Reads one UNIT entry after its keyword (read unechoed); gives the keyword that follows it, unechoed.
 uint8_t ReadUnitEntry(GsLoadContext& c) {
     GsReader& r = c.reader;
+    GsWriter* const echo = r.Echo();
+    r.SetEcho(nullptr);
     const int32_t number = r.ReadInt();
     const uint8_t word = r.ReadKeyword();
     const uint8_t kind = KindOfKeyword(word);
@@ -271,14 +298,22 @@ uint8_t ReadUnitEntry(GsLoadContext& c) {
             if (word == GsNotKeyword) r.UnknownKeyword();
             r.UnexpectedKeyword(word);
         }
-        // An entry of a kind this game does not know: every word up to the next entry.
+        // An entry of a kind this game does not know: every word up to the next entry. The echo leaves it out
+        // whole, as it makes nothing: the binary form has no words to pass it over by.
         uint8_t k = word;
         while (k != kw::UNIT && k != kw::END_OF_NEW_UNITS && k != GsEndOfFile) k = r.ReadKeyword();
+        r.SetEcho(echo);
         return k;
+    }
+    r.SetEcho(echo);
+    if (echo != nullptr) {
+        echo->WriteKeyword(kw::UNIT);
+        echo->WriteInt(number);
+        echo->WriteKeyword(word);
     }
     tmapobject* object = ReadObjectDefinition(c, number, kind);
     ReadObjectState(c, object, kind);
-    return r.ReadKeyword();
+    return ReadKeywordUnechoed(r);
 }
 
 tmapobject* NewScratchRecord(uint8_t kind) {
@@ -435,7 +470,8 @@ void ReadObjectsSection(GsLoadContext& c) {
     }
     ShowLoadingStatus(ObjectsLoadingStatus);
     EmptyObjectTable();
-    uint8_t k = r.ReadKeyword();
+    // The keywords between the entries are echoed by hand: an entry the reader passes over leaves no trace.
+    uint8_t k = ReadKeywordUnechoed(r);
     while (k != kw::END_OF_NEW_UNITS) {
         switch (k) {
             case kw::UNIT: k = ReadUnitEntry(c); break;
@@ -444,6 +480,7 @@ void ReadObjectsSection(GsLoadContext& c) {
             default: r.UnexpectedKeyword(k);
         }
     }
+    if (GsWriter* echo = r.Echo()) echo->WriteKeyword(kw::END_OF_NEW_UNITS);
 }
 
 tmapobject* ReadObjectDefinition(GsLoadContext& c, int32_t number, uint8_t kind) {
@@ -452,6 +489,11 @@ tmapobject* ReadObjectDefinition(GsLoadContext& c, int32_t number, uint8_t kind)
     DefinitionValues d;
     SetDefinitionStartValues(d, number);
     while (ReadDefinitionItem(r, r.ReadKeyword(), d)) {
+    }
+    // The items whose value has no start value inside the range the reader takes: an object made without one could
+    // be played, but the game saved from it would never load again.
+    for (uint8_t item : RequiredItems(kind)) {
+        if (!d.itemsRead.test(item)) r.KeywordExpected(GsKeywordText(item));
     }
     switch (kind) {
         case world::ObjectKind::Human: return CreateHuman(d);

@@ -1,5 +1,7 @@
 #include "world/movement_tables.h"
 
+#include <utility>
+
 #include "platform/rounding.h"
 
 namespace world {
@@ -18,7 +20,9 @@ int32_t RelativeSlopeDirection(int32_t move, int32_t slope) {
 
 }  // namespace
 
-void ComputeMovementTables() {
+namespace {
+
+void FillMovementTables() {
     FootSpeed = {};
     for (int32_t i = 0; i < 6; ++i) {
         for (int32_t r = 0; r <= 6; ++r) {
@@ -46,6 +50,18 @@ void ComputeMovementTables() {
         }
         VehicleSpeed[t][ImpassableMoveIndex] = 0;
     }
+}
+
+}  // namespace
+
+void ComputeMovementTables() {
+    // Computed once: a reset of the world only copies them back.
+    static const auto* const built = [] {
+        FillMovementTables();
+        return new std::pair<FootSpeedTable, VehicleSpeedTable>(FootSpeed, VehicleSpeed);
+    }();
+    FootSpeed = built->first;
+    VehicleSpeed = built->second;
 }
 
 void InitMovementTables() {

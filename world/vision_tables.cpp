@@ -9,7 +9,16 @@ RingAngleTable RingAngleFirst;
 RingAngleTable RingAngleLast;
 std::array<std::array<HexPos, RingAngles>, MaxRing + 1> RingOffset;
 
-void BuildVisionTables() {
+namespace {
+
+struct VisionTables {
+    std::array<std::array<uint16_t, 2 * MaxSightOffset + 1>, 2 * MaxSightOffset + 1> distance;
+    RingAngleTable first;
+    RingAngleTable last;
+    std::array<std::array<HexPos, RingAngles>, MaxRing + 1> offset;
+};
+
+void ComputeVisionTables() {
     for (int32_t dx = -MaxSightOffset; dx <= MaxSightOffset; ++dx) {
         for (int32_t dy = -MaxSightOffset; dy <= MaxSightOffset; ++dy) {
             SightDistanceTable[static_cast<size_t>(dx + MaxSightOffset)][static_cast<size_t>(dy + MaxSightOffset)] =
@@ -30,6 +39,20 @@ void BuildVisionTables() {
             }
         });
     }
+}
+
+}  // namespace
+
+void BuildVisionTables() {
+    // Computed once: a reset of the world (every test, every damaged file a test loads) only copies them back.
+    static const VisionTables* const built = [] {
+        ComputeVisionTables();
+        return new VisionTables{SightDistanceTable, RingAngleFirst, RingAngleLast, RingOffset};
+    }();
+    SightDistanceTable = built->distance;
+    RingAngleFirst = built->first;
+    RingAngleLast = built->last;
+    RingOffset = built->offset;
 }
 
 }  // namespace world

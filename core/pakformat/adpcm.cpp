@@ -74,15 +74,15 @@ void StoreState(const AdpcmState& state, uint8_t* out) {
     out[2] = state.stepIndex;
 }
 
+}  // namespace
+
 // A damaged chunk may hold any step index; a state is never allowed to point outside the step table.
-AdpcmState LoadState(const uint8_t* in) {
+AdpcmState LoadAdpcmState(const uint8_t* in) {
     AdpcmState state;
     state.predicted = static_cast<int16_t>(platform::LoadU16(in));
     state.stepIndex = std::min<uint8_t>(in[2], MaxStepIndex);
     return state;
 }
-
-}  // namespace
 
 void EncodeAdpcmChannel(const int16_t* samples, size_t count, size_t stride, AdpcmState& state, uint8_t* out) {
     TREV_ASSERT(count % 2 == 0, "ADPCM channel needs an even sample count");
@@ -147,8 +147,8 @@ size_t DecodeAdpcmChunk(std::span<const uint8_t> chunk, bool twoChannels, AdpcmS
         DecodeChannel(chunk.data() + codeBytes / 2, samples / 2, 2, right, out.data() + 1);
     }
     const uint8_t* state = chunk.data() + codeBytes;
-    left = LoadState(state);
-    right = LoadState(state + 3);
+    left = LoadAdpcmState(state);
+    right = LoadAdpcmState(state + 3);
     return samples;
 }
 

@@ -23,6 +23,9 @@ struct AdpcmState {
     bool operator==(const AdpcmState&) const = default;
 };
 
+// One channel's state from its three stored bytes; a step index past the table is taken as its last.
+AdpcmState LoadAdpcmState(const uint8_t* bytes);
+
 // Codes `count` samples taken every `stride` samples (1 for one channel, 2 for one channel of two) into
 // count / 2 bytes at `out`; count must be even. Updates the state.
 void EncodeAdpcmChannel(const int16_t* samples, size_t count, size_t stride, AdpcmState& state, uint8_t* out);

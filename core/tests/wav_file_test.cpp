@@ -246,14 +246,132 @@ TEST_F(WavFileTest, UncodedSoundsReadAndSeekInTheirData) {
     }
     wav->Seek(0);
     EXPECT_EQ(ReadInRandomPieces(*wav, 6, 64), data);
+}
 
-    std::unique_ptr<TWavFile> coded = OpenWavFile(pak, "Sounds\\coded.wav", false);
-    ASSERT_NE(coded, nullptr);
+// A looped coded sound seeks back to its loop start: the decoder restarts at the chunk that holds it.
+TEST_F(WavFileTest, CodedSoundsSeekToAnyPositionAndReadOnAsTheWholeDecodeGoes) {
+    struct Sound {
+        const char* name;
+        uint16_t channels;
+        uint32_t bytes;
+    };
+    const Sound sounds[] = {{"Sounds\\mono.wav", 1, 5000}, {"Sounds\\stereo.wav", 2, 9000}};
+    std::vector<std::vector<uint8_t>> wholes;
+    for (const Sound& sound : sounds) {
+        std::vector<uint8_t> entry =
+            EncodeSoundEntry(fixtures::MakeWav(sound.channels, 16, sound.bytes, fixtures::Wave::Scatter),
+                             SoundEncoding{.adpcm = true, .loopStart = 16, .loopEnd = 96});
+        wholes.push_back(PcmBytes(DecodeAdpcmSound(std::span(entry).subspan(58), sound.channels == 2)));
+        AddSound(sound.name, entry);
+    }
+    Finish();
+    TPak pak("SoundPak", "", "Data1");
+    // Positions in the first chunk, on and beside chunk boundaries, in the short last chunk, at and past the end.
+    const int32_t positions[] = {16, 0, 1, 2047, 2048, 2050, 4096, 4100, 4999, 6143, 6144, 8999, 9000, 12000, -5, 16};
+    for (size_t s = 0; s < std::size(sounds); ++s) {
+        const std::vector<uint8_t>& whole = wholes[s];
+        std::unique_ptr<TWavFile> wav = OpenWavFile(pak, sounds[s].name, true);
+        ASSERT_NE(wav, nullptr);
+        ASSERT_TRUE(wav->Coded());
+        ASSERT_EQ(whole.size(), wav->PcmDataSize());
+        std::vector<uint8_t> buffer(3000);
+        for (int32_t position : positions) {
+            SCOPED_TRACE(std::string(sounds[s].name) + " at " + std::to_string(position));
+            wav->Seek(position);
+            const size_t from = static_cast<size_t>(std::clamp<int32_t>(position, 0, int32_t(whole.size())));
+            const size_t expected = std::min<size_t>(buffer.size(), whole.size() - from);
+            ASSERT_EQ(wav->Read(buffer.data(), static_cast<int32_t>(buffer.size())), static_cast<int32_t>(expected));
+            EXPECT_TRUE(std::equal(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(expected),
+                                   whole.begin() + static_cast<std::ptrdiff_t>(from)));
+        }
+        // Read to the end from a seek, and then the same again.
+        for (int round = 0; round < 2; ++round) {
+            wav->Seek(2000);
+            EXPECT_EQ(ReadInRandomPieces(*wav, 7, 900), std::vector<uint8_t>(whole.begin() + 2000, whole.end()));
+        }
+    }
+    EXPECT_TRUE(pak.OpenEntries().empty());
+}
+
+// Seeking into a chunk the entry does not hold is the reader's fault, as reading it would be.
+TEST_F(WavFileTest, ACodedSeekPastTheDataTheEntryHoldsIsInvalid) {
+    AddSound("Sounds\\cut.wav",
+             SoundEntry(1, 8000, true, EncodeAdpcmSound(std::vector<int16_t>(1100, 500), false)));  // 562 bytes
+    Finish();
+    TPak pak("SoundPak", "", "Data1");
+    std::unique_ptr<TWavFile> wav = OpenWavFile(pak, "Sounds\\cut.wav", false);
+    ASSERT_NE(wav, nullptr);
+    EXPECT_EQ(wav->HeldPcmBytes(), 2200u);
+    wav->Seek(2100);  // inside the short second chunk: the state behind the first is there
+    uint8_t buffer[100];
+    EXPECT_EQ(wav->Read(buffer, 100), 100);
     try {
-        coded->Seek(0);
-        FAIL() << "seeked in coded data";
-    } catch (const platform::AssertionError& e) {
-        EXPECT_NE(std::string(e.what()).find("Assertion failure: Not implemented"), std::string::npos);
+        wav->Seek(6200);
+        FAIL() << "seeked into the fourth chunk";
+    } catch (const PakError& e) {
+        EXPECT_EQ(std::string(e.what()), "File Sounds\\cut.wav" + std::string(InvalidSuffix));
+    }
+}
+
+// Loop points and sizes come from the header, but only what the entry holds counts: a loop outside it plays without
+// the loop (one line on the pack system's channel says so), and the held PCM size never exceeds the data.
+TEST_F(WavFileTest, LoopPointsOutsideTheHeldDataAreDroppedAndSizesAreCappedByIt) {
+    struct Case {
+        const char* what;
+        uint32_t pcmBytes;
+        bool coded;
+        std::vector<uint8_t> data;
+        int32_t loopStart, loopEnd;
+        bool loopToEnd;
+        uint32_t held;
+        bool hasLoop;
+    };
+    const std::vector<uint8_t> coded = EncodeAdpcmSound(std::vector<int16_t>(2500, 300), false);  // 1268 bytes
+    const Case cases[] = {
+        {"a loop inside the data", 1000, false, std::vector<uint8_t>(1000), 0, 1000, true, 1000, true},
+        {"loop points that overflow a difference", 1000, false, std::vector<uint8_t>(1000), -1144276224, 2004289280,
+         false, 1000, false},
+        {"a loop start below 0", 1000, false, std::vector<uint8_t>(1000), -8, 400, false, 1000, false},
+        {"a loop end past the data", 1000, false, std::vector<uint8_t>(1000), 100, 1001, true, 1000, false},
+        {"a loop end past what a short entry holds", 1000, false, std::vector<uint8_t>(600), 100, 800, false, 600,
+         false},
+        {"an empty loop", 1000, false, std::vector<uint8_t>(1000), 500, 500, false, 1000, false},
+        {"64 bytes claiming 268,435,440 PCM bytes", 268435440, false, std::vector<uint8_t>(6), -1, -1, false, 6, false},
+        {"coded data claiming more than it decodes to", 268435440, true, coded, 16, 96, false, 5000, true},
+        {"a coded loop past what it decodes to", 268435440, true, coded, 16, 5008, false, 5000, false},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        AddSound("Sounds\\h" + std::to_string(i) + ".wav",
+                 SoundEntry(1, c.pcmBytes, c.coded, c.data, c.loopStart, c.loopEnd, c.loopToEnd));
+    }
+    Finish();
+    TPak pak("SoundPak", "", "Data1");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string name = "Sounds\\h" + std::to_string(i) + ".wav";
+        for (bool readLoops : {false, true}) {
+            MarkLog();
+            std::unique_ptr<TWavFile> wav = OpenWavFile(pak, name, readLoops);
+            ASSERT_NE(wav, nullptr);
+            EXPECT_EQ(wav->PcmDataSize(), c.pcmBytes);
+            EXPECT_EQ(wav->HeldPcmBytes(), c.held);
+            EXPECT_EQ(wav->HasLoop(), readLoops && c.hasLoop);
+            EXPECT_EQ(wav->LoopToEnd(), readLoops && c.hasLoop && c.loopToEnd);
+            std::vector<std::string> dropped;
+            for (const std::string& line : NewLogLines())
+                if (line.find("played without its loop") != std::string::npos) dropped.push_back(line);
+            const bool noPoints = c.loopStart == -1 && c.loopEnd == -1;
+            if (readLoops && !c.hasLoop && !noPoints) {
+                ASSERT_EQ(dropped.size(), 1u);
+                EXPECT_EQ(dropped[0], "Loop " + std::to_string(c.loopStart) + ".." + std::to_string(c.loopEnd) +
+                                          " outside the " + std::to_string(c.held) + " bytes of " + name +
+                                          ": played without its loop");
+            } else {
+                EXPECT_TRUE(dropped.empty());
+            }
+        }
     }
 }
 

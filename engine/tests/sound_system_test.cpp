@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "core/pak.h"
+#include "core/pakformat/adpcm.h"
 #include "core/pakformat/pack_entry.h"
 #include "core/pakformat/sound_header.h"
 #include "core/reg_tree.h"
 #include "engine/engine_startup.h"
 #include "engine/pending_errors.h"
+#include "platform/byte_io.h"
 #include "platform/clock.h"
 #include "platform/file_io.h"
 #include "platform/headless_audio.h"
@@ -432,6 +434,112 @@ TEST_F(LoopingStreamTest, ASoftStopPlaysTheTailOfAShorterLoopAndFadesAnyOtherSou
             EXPECT_TRUE(std::equal(heard.begin() + end - 10000, heard.begin() + end, data.end() - 10000));
         }
     }
+}
+
+// Coded sounds loop like plain ones: each refill seeks back to the loop start, inside a chunk or across several.
+TEST_F(SoundSystemTest, ALoopedCodedSoundPlaysItsLoopAgainAndAgain) {
+    struct Case {
+        const char* what;
+        int32_t loopStart, loopEnd;  // in PCM bytes
+    };
+    const Case cases[] = {{"a loop inside the first chunk", 16, 96}, {"a loop over three chunks", 3000, 9000}};
+    const std::vector<uint8_t> wav = fixtures::MakeWav(1, 16, 10000, fixtures::Wave::Scatter);
+    std::vector<SoundEntry> entries;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        entries.push_back({"Effects\\coded" + std::to_string(i) + ".wav", wav,
+                           core::SoundEncoding{true, cases[i].loopStart, cases[i].loopEnd}});
+    }
+    StartWith(entries);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> entry = core::EncodeSoundEntry(wav, entries[i].encoding);
+        const std::vector<int16_t> data = core::DecodeAdpcmSound(std::span(entry).subspan(58), false);
+        device.inner.ClearOutput();
+        const int32_t id = SoundSystem().Play(entries[i].name, true, 0, false);
+        Pass();
+        for (int pass = 0; pass < 25; ++pass) Step();
+        ASSERT_NE(Channel(id), nullptr);
+        EXPECT_TRUE(Channel(id)->looping);
+        EXPECT_FALSE(ThreadErrors().Get(ThreadErrorSlot::Sound).has_value());
+
+        std::vector<int16_t> expected(data.begin(), data.begin() + c.loopEnd / 2);
+        const size_t loopSamples = static_cast<size_t>(c.loopEnd - c.loopStart) / 2;
+        const size_t heardSamples = 2 * 22050;
+        ASSERT_GT(heardSamples, expected.size() + 3 * loopSamples);  // three loops and more
+        while (expected.size() < heardSamples)
+            expected.insert(expected.end(), data.begin() + c.loopStart / 2, data.begin() + c.loopEnd / 2);
+        const std::vector<int16_t> heard = LeftOutput();
+        ASSERT_GE(heard.size(), heardSamples);
+        for (size_t f = 0; f < heardSamples; ++f) ASSERT_EQ(heard[f], expected[f]) << "frame " << f;
+        SoundSystem().Stop(id, false);
+        Pass();
+    }
+}
+
+// Buffers are sized from the data an entry holds and the second its format plays, never from the header's claims; a
+// header whose loop lies outside the data plays without its loop.
+TEST_F(SoundSystemTest, HeaderClaimsBeyondTheDataHeldSizeNoBuffer) {
+    struct Case {
+        const char* what;
+        uint32_t pcmBytes;  // claimed
+        uint32_t held;      // data behind the header
+        int32_t loopStart, loopEnd;
+        uint32_t bytesPerSecond;
+        bool loop;
+        bool whole;
+        uint32_t bufferBytes;
+        bool looping;
+    };
+    const Case cases[] = {
+        {"64 bytes claiming 268,435,440 PCM bytes", 268435440, 6, -1, -1, 44100, false, true, 6, false},
+        {"the same, looped", 268435440, 6, -1, -1, 44100, true, true, 6, false},
+        {"a short entry claiming a long loop", 400000, 1000, 16, 300000, 44100, true, true, 1000, false},
+        {"loop points whose difference overflows", 4000, 4000, -1144276224, 2004289280, 44100, true, true, 4000, false},
+        {"a second far beyond the format's", 400000, 400000, -1, -1, 0x0FFFFFF0, false, false, 2 * 44096, false},
+        {"a short loop and such a second", 4000, 4000, 0, 2000, 0x0FFFFFF0, true, false, 44096, true},
+    };
+    core::PackImageWriter writer;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        core::SoundHeader h;
+        h.wav = core::WavHeader{36 + c.pcmBytes, 1, 1, 22050, c.bytesPerSecond, 2, 16, c.pcmBytes};
+        h.loopStart = c.loopStart;
+        h.loopEnd = c.loopEnd;
+        h.storedDataSize = c.pcmBytes;
+        platform::ByteWriter w;
+        core::EncodeSoundHeader(h, w);
+        const std::vector<uint8_t> samples = fixtures::MakeWav(1, 16, c.held, fixtures::Wave::Scatter);
+        w.Bytes(std::span(samples).subspan(44));
+        core::PackEntry entry;
+        entry.name = "Effects\\claim" + std::to_string(i) + ".wav";
+        entry.method = core::PackMethod::Sound;
+        std::vector<uint8_t> stored = w.Take();
+        entry.sourceSize = static_cast<uint32_t>(stored.size());
+        writer.AddStored(entry, stored);
+    }
+    WritePack("Data2.TVP", writer.Finish());
+    core::ProgramSettings().WriteInt(SoundQualitySetting, 2);
+    StartSoundUnit();
+    SoundSystem().DriveWorkerByHand();
+    SoundSystem().Init();
+    SoundSystem().SetEnabled(true);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const int32_t id = SoundSystem().Play("Effects\\claim" + std::to_string(i) + ".wav", c.loop, 0, false);
+        Pass();
+        const TKanal* channel = Channel(id);
+        ASSERT_NE(channel, nullptr);
+        EXPECT_EQ(channel->whole, c.whole);
+        EXPECT_EQ(channel->looping, c.looping);
+        EXPECT_EQ(channel->dataLength, c.held);
+        EXPECT_EQ(device.buffers.back()->description.bytes, c.bufferBytes);
+        Step();
+        SoundSystem().Stop(id, false);
+        Pass();
+    }
+    EXPECT_FALSE(ThreadErrors().Get(ThreadErrorSlot::Sound).has_value());
 }
 
 TEST_F(SoundSystemTest, AFadingInSoundIsFirstHeardFourStepsDownAndReachesFullVolumeAfterFourPasses) {

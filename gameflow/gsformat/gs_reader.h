@@ -66,6 +66,7 @@ public:
     // this way through a binary writer leaves the file's binary twin. The end of the file and a word that is no
     // keyword are not written. Nullptr stops the echo; the caller keeps the writer open meanwhile.
     void SetEcho(GsWriter* echo) { echo_ = echo; }
+    GsWriter* Echo() const { return echo_; }
 
 private:
     // Text form: passes the blanks before the next token; true when the text has ended there.

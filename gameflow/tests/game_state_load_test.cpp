@@ -221,6 +221,9 @@ TEST_F(LoadTest, BadFilesGiveTheirErrorAndLeaveTheFogTeams) {
          "Value 9 out of range 1..8 for FOGSIDES"},
         {"PLAYER_NUMBER 9", MapWith([](GameStateBuilder& b) { b.Key(kw::PLAYER_NUMBER).Int(9); }),
          "Value 9 out of range 0..8 for PLAYER_NUMBER"},
+        // A game counts its ticks up from 0: a tick below it runs the differences to later ticks past an integer.
+        {"TICK below 0", MapWith([](GameStateBuilder& b) { b.Key(kw::TICK).Int(-2147483600); }),
+         "Value -2147483600 out of range 0..2147483647 for TICK"},
         {"ANIMGROUND slot 9", MapWith([](GameStateBuilder& b) {
              b.Key(kw::ANIMGROUND).Int(1).Int(9).Str("a").Ints({0, 0}).Key(kw::END_OF_ANIMGROUND);
          }),

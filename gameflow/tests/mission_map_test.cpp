@@ -18,6 +18,7 @@
 #include "world/map_areas.h"
 #include "world/map_grid.h"
 #include "world/object_creation.h"
+#include "world/object_table.h"
 
 namespace flow {
 namespace {
@@ -152,6 +153,63 @@ TEST_F(MissionMapTest, TheEchoOfATextLoadIsTheBinaryFileOfTheSameState) {
     LoadGameStateFile("text/", "state.txt", GsMode::Text, GsFileKind::SavedGame, &echo);
     echo.CloseWrite();
     EXPECT_EQ(FileBytes("echo.bin"), direct);
+}
+
+// An entry the text reader passes over (its kind word is no kind) leaves nothing in the echo: the binary form has no
+// words to pass it over by, so the twin holds the state the text gave.
+TEST_F(MissionMapTest, AnEntryTheTextPassesOverLeavesNoTraceInTheTwin) {
+    MakeFlatMap(6, 4);
+    world::tcratecreate crate;
+    crate.id = 2;
+    crate.placed = true;
+    crate.x = world::MapGrid->rowFirstColumn[2] + 2;
+    crate.y = 2;
+    crate.amount = 4;
+    crate.material = world::Material::Cans;
+    ASSERT_TRUE(world::CanCreateCrate(crate)) << world::LastPlacementError;
+    world::NewCrateObject(crate);
+    MakeFolder("direct");
+    MakeFolder("text");
+    WriteGameState("direct/", "state.bin", GsMode::Binary);
+    WriteGameState("text/", "state.txt", GsMode::Text);
+    const std::vector<uint8_t> direct = FileBytes("direct/state.bin");
+    const std::string text = fixtures::Text(FileBytes("text/state.txt"));
+    const size_t units = text.find("NEW_UNITS\r\n");
+    ASSERT_NE(units, std::string::npos);
+
+    const struct {
+        const char* what;
+        std::string entry;
+    } cases[] = {
+        {"a number where the kind stands",
+         "  UNIT 1\r\n    2 HUMAN\r\n    DEFINITION\r\n      POS 1 1 1\r\n      SIDE 1\r\n      HUMAN\r\n"
+         "        NAME \"Bo\"\r\n        CLASS 1\r\n    END_OF_DEFINITION\r\n    GAME_STATE\r\n"
+         "    END_OF_GAME_STATE\r\n"},
+        {"a keyword of no kind", "  UNIT 7\r\n    TREE\r\n    DEFINITION POS 1 1 1 odd \"two words\"\r\n"},
+        {"the last entry of the section", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = text;
+        if (c.entry.empty()) {
+            const size_t end = damaged.find("END_OF_NEW_UNITS");
+            ASSERT_NE(end, std::string::npos);
+            damaged.insert(end, "  UNIT 9\r\n    3 CRATE\r\n");
+        } else {
+            damaged.insert(units + 11, c.entry);
+        }
+        tree.Write("text/state.txt", damaged);
+        world::ResetWorldState();
+        GsWriter echo(GsMode::Binary);
+        echo.OpenWrite("echo.bin");
+        LoadGameStateFile("text/", "state.txt", GsMode::Text, GsFileKind::SavedGame, &echo);
+        echo.CloseWrite();
+        EXPECT_EQ(FileBytes("echo.bin"), direct);
+        world::ResetWorldState();
+        Load("echo.bin", GsMode::Binary, GsFileKind::SavedGame);
+        EXPECT_NE(world::As<world::tcrate>(world::ObjectAt(2)), nullptr);
+        for (int32_t n : {1, 7, 9}) EXPECT_EQ(world::ObjectAt(n), nullptr) << n;
+    }
 }
 
 }  // namespace

@@ -609,6 +609,27 @@ TEST_F(ObjectSectionTest, ValuesOutsideTheirRangeAndMissingKeywords) {
          "Value 0 out of range 1..21 for CLASS"},
         {"class 22", human([](GameStateBuilder& b) { b.Key(kw::CLASS).Int(22); }),
          "Value 22 out of range 1..21 for CLASS"},
+        // A human of class 0 could be played, but the game saved from it would never load.
+        {"a human without its class",
+         Entry(1, kw::HUMAN,
+               [](GameStateBuilder& b) {
+                   b.Key(kw::POS).Ints({4, 3, 2}).Key(kw::SIDE).Int(1).Key(kw::NATION).Int(1).Line();
+                   b.Key(kw::HUMAN).Key(kw::NAME).Str("Bo").Key(kw::SEX).Int(1).Key(kw::ATTR).Ints({10, 9}).Line();
+               }),
+         "Keyword 'CLASS' expected"},
+        {"a vehicle without its chassis",
+         Entry(1, kw::VEHICLE,
+               [](GameStateBuilder& b) {
+                   b.Key(kw::POS).Ints({4, 3, 0}).Key(kw::VEHICLE).Key(kw::COMBINATION).Ints({1, 1, 0});
+               }),
+         "Keyword 'CHASSIS' expected"},
+        {"a vehicle without its combination", vehicle([](GameStateBuilder&) {}), "Keyword 'COMBINATION' expected"},
+        {"a building without its type",
+         Entry(1, kw::BUILDING,
+               [](GameStateBuilder& b) {
+                   b.Key(kw::POS).Ints({4, 3, 0}).Key(kw::BUILDING).Key(kw::LEVEL).Int(1);
+               }),
+         "Keyword 'TYPE' expected"},
         {"chassis 101", vehicle([](GameStateBuilder& b) { b.Key(kw::CHASSIS).Int(101); }),
          "Value 101 out of range 1..100 for CHASSIS"},
         {"chassis 0", vehicle([](GameStateBuilder& b) { b.Key(kw::CHASSIS).Int(0); }),
