@@ -455,8 +455,9 @@ TEST_F(CampaignStoreTest, DamagedFilesGiveALoadOrAnError) {
     StoreVariable("r", v.v, 0);
     zorl::set_var_string(v.v, zorl::new_str_rec("two words"));
     StoreVariable("s", v.v, 0);
-    v.v = Numbers({1, 2, 3});
-    StoreVariable("l", v.v, 0);
+    ScopedVar list;
+    list.v = Numbers({1, 2, 3});
+    StoreVariable("l", list.v, 0);
     auto gallery = Entry(true, StoreFaceKind::Gallery, "G");
     auto portrait = Entry(true, StoreFaceKind::Portrait, "P");
     portrait->portrait = faces.CreatePortret(1);
