@@ -37,7 +37,7 @@ constexpr size_t TextWriteBlock = 64 * 1024;
 
 void EmitText(tsoubor& file, std::string_view text) {
     file.pendingOutput.append(text);
-    if (file.pendingOutput.size() >= TextWriteBlock) {
+    if (file.output.IsOpen() && file.pendingOutput.size() >= TextWriteBlock) {
         file.output.Write(file.pendingOutput);
         file.pendingOutput.clear();
     }
@@ -52,6 +52,19 @@ void CreateTextFile(tsoubor& file, std::string_view name) {
     file.atLineStart = true;
     file.indentation.clear();
     file.pendingOutput.clear();
+}
+
+void CreateTextBuffer(tsoubor& file) {
+    file.output = platform::OutputFile();
+    file.atLineStart = true;
+    file.indentation.clear();
+    file.pendingOutput.clear();
+}
+
+std::string TakeWrittenText(tsoubor& file) {
+    std::string text = std::move(file.pendingOutput);
+    file.pendingOutput.clear();
+    return text;
 }
 
 void WriteToken(tsoubor& file, std::string_view text) {

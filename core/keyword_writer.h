@@ -20,6 +20,11 @@ namespace core {
 // with no indentation. A relative name lies below the program folder.
 void CreateTextFile(tsoubor& file, std::string_view name);
 
+// Starts writing into memory instead of a file (at line start, with no indentation): the text gathers until
+// TakeWrittenText hands it over, for writers that put it on the disk in one piece (an atomic write, a pack).
+void CreateTextBuffer(tsoubor& file);
+std::string TakeWrittenText(tsoubor& file);
+
 // Writes one token: at line start the indentation and the token, else a blank and the token. The text reaches the
 // disk in blocks and in full at CloseTextFile. A quoted token ending in "&" raises platform::Error before anything is
 // written.

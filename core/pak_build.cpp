@@ -15,6 +15,7 @@
 #include "core/pak.h"
 #include "core/pak_vfs.h"
 #include "core/pakformat/pack_entry.h"
+#include "core/pakformat/pack_errors.h"
 #include "core/pakformat/sound_header.h"
 #include "core/path_services.h"
 #include "core/wav_file.h"
@@ -121,6 +122,10 @@ private:
 class PakBuilder {
 public:
     PakBuilder(TPak& pak, bool append) : pak_(pak), append_(append), packPath_(pak.PakFilePath()) {}
+    // A build while the game runs: always a new pack at `packPath` from the pack's root; every failure raises
+    // PakError and leaves the pack file as it was.
+    PakBuilder(TPak& pak, std::string packPath)
+        : pak_(pak), append_(false), runTime_(true), packPath_(std::move(packPath)) {}
     ~PakBuilder() {
         DiscardTemporary();
         EndBuildProgress();
@@ -142,10 +147,16 @@ private:
     std::vector<uint8_t> StoredBytes(const std::string& path, SourceFile& file, const std::vector<uint8_t>& source,
                                      PackMethod& method);
     void Finish();
+    void FinishRunTime();
+    void CheckTemporary() const;
     void DiscardTemporary();
+    std::string CannotCreateText() const {
+        return "Unable to create file:\"" + packPath_ + "\", file may be in use or drive is write protected...";
+    }
 
     TPak& pak_;
     bool append_;
+    bool runTime_ = false;
     const std::string packPath_;
     std::string root_;  // entry names are made relative to it
     fs::path temporary_;
@@ -159,6 +170,12 @@ private:
 };
 
 void PakBuilder::Run() {
+    if (runTime_) {
+        if (!OpenTemporary()) throw PakError(CannotCreateText());
+        AddSources();
+        FinishRunTime();
+        return;
+    }
     // An old pack too short to hold a trailer (what a new build leaves when the disk fills up) is built again as new.
     if (append_) {
         std::optional<fs::path> old = platform::ResolveExisting(packPath_);
@@ -170,8 +187,7 @@ void PakBuilder::Run() {
 
     // The pack file cannot be made: the user retries, gives up (the pack stays as it was) or ends the program.
     while (!OpenTemporary()) {
-        std::string text =
-            "Unable to create file:\"" + packPath_ + "\", file may be in use or drive is write protected...";
+        std::string text = CannotCreateText();
         platform::BoxAnswer answer = platform::ShowMessageBox(text, "Problem", platform::BoxButtons::AbortRetryIgnore);
         if (answer == platform::BoxAnswer::Retry) continue;
         if (answer == platform::BoxAnswer::Ignore) {
@@ -319,7 +335,8 @@ void PakBuilder::AddFileToPak(const std::string& path, const TFileInfo& info) {
 
     try {
         out_.Write(stored);
-    } catch (const platform::FileError&) {
+    } catch (const platform::FileError& e) {
+        if (runTime_) throw PakError("Disk full, cannot add " + path + " to " + packPath_ + ": " + e.what());
         ShowWarning(true,
                     "Disk full, cannot add " + path + " to " + packPath_ + "\r\n" +
                         (append_ ? "The pack has been left unchanged. " : "An empty TVP file has been created. "));
@@ -398,6 +415,37 @@ void PakBuilder::Finish() {
     out_.Close();
     platform::RenameFile(temporary_, platform::ResolveForCreate(packPath_));
     temporary_.clear();
+}
+
+// The new pack goes over the old one only when all of it is on the disk and its directory reads back.
+void PakBuilder::FinishRunTime() {
+    try {
+        out_.Write(EncodePackDirectory(entries_));
+        out_.Sync();
+        out_.Close();
+    } catch (const platform::FileError& e) {
+        throw PakError("Cannot write " + packPath_ + ": " + e.what());
+    }
+    CheckTemporary();
+    try {
+        platform::RenameFile(temporary_, platform::ResolveForCreate(packPath_));
+    } catch (const platform::Error& e) {
+        throw PakError("Cannot write " + packPath_ + ": " + e.what());
+    }
+    temporary_.clear();
+}
+
+void PakBuilder::CheckTemporary() const {
+    PakInputFile file;
+    if (!file.Open(temporary_) || file.Size() < 0) throw PakError("Cannot read back " + temporary_.string());
+    try {
+        PackDirectory read = ReadPakDirectory(
+            static_cast<uint64_t>(file.Size()),
+            [&file](uint64_t offset, std::span<uint8_t> out) { return file.ReadAt(offset, out); }, packPath_);
+        if (read.entries.size() != entries_.size()) throw PakError("File " + packPath_ + " has corrupted header.");
+    } catch (const PackHeaderError& e) {
+        throw PakError(e.what());
+    }
 }
 
 void PakBuilder::DiscardTemporary() {
@@ -482,6 +530,15 @@ void EndBuildProgress() {
 
 void TPak::WritePak(bool append) {
     PakBuilder builder(*this, append);
+    builder.Run();
+}
+
+void BuildPakFile(std::string_view debugName, std::string_view sourceFolder, std::string_view packFile,
+                  PakBuildFlags flags) {
+    // A pack in folder mode stands for the sources: the build reads them, and their sounds, through it.
+    TPak sources(std::string(debugName), sourceFolder, "", flags.noCompression, true, flags.noScramble);
+    if (sources.RootFolder() == "\\") throw PakError("No source folder for " + std::string(packFile));
+    PakBuilder builder(sources, std::string(packFile));
     builder.Run();
 }
 

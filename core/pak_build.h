@@ -42,6 +42,20 @@ std::string MakeLanguageCode();
 // Tests: empty build lists, the intro switch off, no make-language code.
 void ResetPakBuild();
 
+// How a pack built while the game runs stores its entries (the saved games and the campaign store choose).
+struct PakBuildFlags {
+    bool noCompression = false;
+    bool noScramble = false;
+};
+
+// Builds a new pack file (its full path, extension included) from every file under the source folder, entry names
+// relative to it, for packs made while the game runs (saved games, the campaign store). No progress line, no box,
+// and never the end of the program: the pack is written into the build's temporary file, synced, its directory read
+// back, and only then renamed over `packFile`. Any failure (a full disk, a damaged result, a file that cannot be
+// made) removes the temporary file, leaves `packFile` as it was and raises PakError with the builder's text.
+void BuildPakFile(std::string_view debugName, std::string_view sourceFolder, std::string_view packFile,
+                  PakBuildFlags flags = {});
+
 // One progress line of a build ("Adding: ...") on standard error, unless the pack was opened with the
 // no-progress-window flag (packs that saved games build at run time stay silent). On a terminal the line is written
 // over the one before it, cut to the terminal's width, so that a build shows one line that changes; elsewhere (a log,

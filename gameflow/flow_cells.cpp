@@ -2,6 +2,7 @@
 
 #include "engine/blit_depth.h"
 #include "gameflow/area_sections.h"
+#include "gameflow/campaign_store.h"
 #include "gameflow/game_state_file.h"
 #include "gameflow/main_definitions.h"
 #include "gameflow/mission_start.h"
@@ -29,6 +30,8 @@ const core::StateCell flowCells[] = {
     {"StoreInputName", Hashed, [] { StoreInputName.clear(); }, HashOf<StoreInputName>},
     {"StoreOutputName", Hashed, [] { StoreOutputName.clear(); }, HashOf<StoreOutputName>},
     {"StoreFilesEnabled", Hashed, [] { StoreFilesEnabled = false; }, HashOf<StoreFilesEnabled>},
+    // What the scripts carry from mission to mission; a saved game holds set 0 beside the game state.
+    {"CampaignStore", Hashed, ClearCampaignStores, HashCampaignStores},
     // Only single-player games link one; as the ground pack, it is unlinked by the end of the game and a reset only
     // forgets it.
     {"MissionSpeechPack", NotHashed, [] { MissionSpeechPack.clear(); }, HashOf<MissionSpeechPack>},

@@ -1,5 +1,7 @@
 #include "world/portraits.h"
 
+#include "core/keyword_writer.h"
+
 namespace world {
 
 namespace {
@@ -62,6 +64,18 @@ int32_t Portraits::Voice(const PortraitHandle&) {
 }
 void Portraits::GenerateVariants(const PortraitHandle&) {}
 void Portraits::GenerujPortret(const PortraitHandle&) {}
+
+void Portraits::SavePortraitBlock(const PortraitHandle&, core::tsoubor& file) {
+    core::WriteTokenLine(file, "PORTRET");
+    core::WriteTokenLine(file, "END_OF_PORTRET");
+}
+
+PortraitHandle Portraits::LoadPortraitBlock(core::tsoubor& file) {
+    while (true) {
+        const std::string token = core::ReadToken(file);
+        if (core::IsEndMark(token) || token == "END_OF_PORTRET") return {};
+    }
+}
 
 Portraits& CurrentPortraits() {
     return currentPortraits != nullptr ? *currentPortraits : DefaultPortraits();

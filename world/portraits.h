@@ -15,6 +15,10 @@
 #include "platform/error.h"
 #include "world/object_records.h"
 
+namespace core {
+struct tsoubor;
+}
+
 namespace world {
 
 using GalleryHandle = RenderHandle<RenderResource::FaceGallery>;
@@ -83,6 +87,13 @@ public:
     // The animation variants, and the portrait picture.
     virtual void GenerateVariants(const PortraitHandle& portrait);
     virtual void GenerujPortret(const PortraitHandle& portrait);
+
+    // ---- Portrait blocks (the keyword file form of a portrait, in saved games and in the campaign store)
+    // Writes the portrait as a block from "PORTRET" to "END_OF_PORTRET"; the default writes the empty block.
+    virtual void SavePortraitBlock(const PortraitHandle& portrait, core::tsoubor& file);
+    // Reads a block whose "PORTRET" has been read already, through its "END_OF_PORTRET". The default makes no
+    // portrait and passes every token up to "END_OF_PORTRET" (or the end of the text, which the caller then sees).
+    virtual PortraitHandle LoadPortraitBlock(core::tsoubor& file);
 };
 
 // The portraits in use. SetPortraits(nullptr) restores the neutral default. The caller keeps them alive while they

@@ -508,6 +508,52 @@ TEST_F(PakBuildTest, PackThatCannotBeCreatedAsksTheUser) {
     EXPECT_TRUE(StrayFiles().empty());
 }
 
+// A pack built while the game runs: silent, and any failure (a create, any write, the rename) leaves the old pack as
+// it was, no temporary file, no box, and a PakError for the caller.
+TEST_F(PakBuildTest, RunTimeBuildReplacesThePackOnlyWhenComplete) {
+    Source("a.txt", Bytes("old a"));
+    const std::vector<uint8_t> old = Build();
+    Source("a.txt", Bytes("new a, longer"), TimeB);
+    Source("Sub\\b.txt", Bytes("new b"), TimeB);
+    ResetLogChannels();
+    std::vector<std::string> boxes;
+    platform::SetMessageBoxHook([&](const std::string& text, const std::string&, platform::BoxButtons) {
+        boxes.push_back(text);
+        return platform::BoxAnswer::Abort;
+    });
+
+    struct Case {
+        platform::FileOp op;
+        int n;
+        bool fails;
+    };
+    // Two entries and the directory are three writes; the sync and the rename follow.
+    const Case cases[] = {
+        {platform::FileOp::Create, 1, true}, {platform::FileOp::Write, 1, true},  {platform::FileOp::Write, 2, true},
+        {platform::FileOp::Write, 3, true},  {platform::FileOp::Write, 4, false}, {platform::FileOp::Rename, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.op)) + "/" + std::to_string(c.n));
+        fs::remove(packPath);
+        platform::WriteFileAtomic(packPath, old);
+        platform::FailNthFileOp(c.op, c.n);
+        testing::internal::CaptureStderr();
+        if (c.fails) {
+            EXPECT_THROW(BuildPakFile("campaignsavepak", "src", packPath), PakError);
+            EXPECT_EQ(PackBytes(), old);
+        } else {
+            BuildPakFile("campaignsavepak", "src", packPath);
+            EXPECT_EQ(Names(PackBytes()), (std::vector<std::string>{"a.txt", "Sub\\b.txt"}));
+            TPak pak("Test", "", "Data1");
+            EXPECT_EQ(Text(pak.LoadFile("a.txt")), "new a, longer");
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        platform::ClearFileFailures();
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_TRUE(StrayFiles().empty());
+    }
+}
+
 class PakBuildDeathTest : public PakBuildTest {
 protected:
     void SetUp() override {

@@ -10,6 +10,7 @@
 #include "core/random_streams.h"
 #include "engine/engine_cells.h"
 #include "gameflow/area_sections.h"
+#include "gameflow/campaign_store.h"
 #include "gameflow/flow_cells.h"
 #include "gameflow/main_definitions.h"
 #include "script/script_cells.h"
@@ -64,6 +65,13 @@ TEST_F(GameStateHashTest, HashedCellsOfEveryTableChangeItAndTheMachinesOwnCellsD
         {"a script variable", [] { zorl::set_var_int(zorl::ScriptVariables().module[0], 4); }, true},
         {"a thread's wait", [] { zorl::ThreadList->waitTicks = 5; }, true},
         {"a game-flow cell", [] { AreaListActive = 1; }, true},
+        {"a value of the campaign store",
+         [] {
+             zorl::ScopedVar v;
+             zorl::set_var_int(v.v, 1);
+             StoreVariable("carried", v.v, 0);
+         },
+         true},
         {"stream 6's seed", [] { core::SetRandomStreamSeed(6, core::RandomStreamSeed(6) + 1); }, true},
         {"a world cell", [] { world::CurrentTick = 9; }, true},
         {"the viewing side", [] { world::ViewingSide = 3; }, false},
