@@ -1,0 +1,10 @@
+#include "engine/dialog_cells.h"
+
+namespace engine {
+
+int32_t DialogSoundId = -1;
+int32_t DialogSpeaker = 0;
+std::u16string DialogText;
+bool DialogIsRadio = false;
+
+}  // namespace engine
