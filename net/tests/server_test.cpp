@@ -1,0 +1,428 @@
+// The game host driven on the test's own thread: datagrams go in through DatagramReceived, the timer steps on the fake
+// clock, and everything it sends lands in a recording port. The last case runs it on real sockets.
+#include "net/server.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/mp_containers.h"
+#include "net/messages.h"
+#include "net/net_ports.h"
+#include "platform/clock.h"
+#include "platform/scoped_hook.h"
+#include "platform/udp_socket.h"
+#include "tests/fixtures/recording_port.h"
+
+namespace net {
+namespace {
+
+// The address every joiner sends to: the host as the network sees it.
+const NetAddress HostSeen = IpAddress({192, 168, 7, 1}, 27963);
+const NetAddress OwnClient = IpAddress({127, 0, 0, 1}, 50000);
+
+NetAddress Peer(int n) {
+    return IpAddress({192, 168, 7, static_cast<uint8_t>(10 + n)}, static_cast<uint16_t>(40000 + n));
+}
+
+class ServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        server.SetPort(&port);
+        server.Started();
+    }
+
+    void From(const NetAddress& sender, const Message& message) {
+        core::PacketBuffer packet;
+        Encode(message, packet);
+        core::SealPacket(packet);
+        std::span<const uint8_t> datagram = packet.Datagram();
+        server.DatagramReceived(sender, datagram.size(), datagram);
+    }
+
+    // The join result the sender got, or -1 for none.
+    int Join(const NetAddress& sender, const std::u16string& name, bool hostFlag = false,
+             int32_t version = ProtocolVersion) {
+        port.Clear();
+        net::Join join;
+        join.version = version;
+        join.name = name;
+        join.target = sender.bytes == OwnClient.bytes ? IpAddress({127, 0, 0, 1}, 27963) : HostSeen;
+        join.hostFlag = hostFlag ? 1 : 0;
+        From(sender, join);
+        std::vector<JoinResult> results = port.To<JoinResult>(sender);
+        return results.empty() ? -1 : results.back().result;
+    }
+
+    // The host's own client and `others` remote players (Peer(1) ..).
+    void JoinPlayers(int others) {
+        ASSERT_EQ(Join(OwnClient, u"Host", true), 0);
+        for (int i = 1; i <= others; ++i) ASSERT_EQ(Join(Peer(i), u"P" + std::u16string(1, u'0' + i)), 0);
+    }
+    NetAddress AddressOf(int index) const { return server.RemoteClients()[static_cast<size_t>(index)].address; }
+    int PlayerCount() const { return static_cast<int>(server.RemoteClients().size()); }
+
+    void KeepAlive(const NetAddress& sender, uint8_t loaded = 0, int32_t backlog = 0, uint8_t migrating = 0) {
+        net::KeepAlive keepAlive;
+        keepAlive.tableVersion = server.TableVersion();
+        keepAlive.optionsVersion = server.OptionsVersion();
+        keepAlive.shownTableVersion = server.TableVersion();
+        keepAlive.loaded = loaded;
+        keepAlive.migrating = migrating;
+        keepAlive.backlog = backlog;
+        From(sender, keepAlive);
+    }
+    void Tick(uint32_t ms = TServer::PeriodMs) {
+        clock.Advance(ms);
+        server.TimerTick();
+    }
+    // Lobby, loading, running, with every player up to date.
+    void StartGame() {
+        for (int i = 0; i < PlayerCount(); ++i) KeepAlive(AddressOf(i));
+        From(OwnClient, Ready{0});
+        ASSERT_EQ(server.State(), ServerState::Loading);
+        for (int i = 0; i < PlayerCount(); ++i) KeepAlive(AddressOf(i), 1);
+        Tick();
+        ASSERT_EQ(server.State(), ServerState::Running);
+        port.Clear();
+    }
+    // Every player heard from just now.
+    void AllAlive(int32_t backlog = 0) {
+        for (int i = 0; i < PlayerCount(); ++i) KeepAlive(AddressOf(i), 1, backlog);
+    }
+
+    uint32_t Drops(DropReason reason) const { return server.Drops().Count(reason); }
+
+    platform::FakeClock clock{100000};
+    platform::ScopedDevice<platform::Clock> useClock{&platform::CurrentClock, &platform::SetClock, &clock};
+    fixtures::RecordingPort port;
+    TServer server;
+};
+
+// ---- The table, messages and the shutdown ----
+
+TEST_F(ServerTest, ComputerPlayersAreNamedByTheCountBeforeThem) {
+    JoinPlayers(1);
+    server.AddComputerPlayer();
+    server.AddComputerPlayer();
+    ASSERT_EQ(server.ComputerPlayers().size(), 2u);
+    EXPECT_EQ(server.ComputerPlayers()[0].name, u"COMP0");
+    EXPECT_EQ(server.ComputerPlayers()[1].name, u"COMP1");
+    server.RemovePlayer(server.ComputerPlayers()[0].playerId);
+    server.AddComputerPlayer();
+    ASSERT_EQ(server.ComputerPlayers().size(), 2u);
+    EXPECT_EQ(server.ComputerPlayers()[0].name, u"COMP1");
+    EXPECT_EQ(server.ComputerPlayers()[1].name, u"COMP1") << "named as the one left";
+    EXPECT_EQ(server.ComputerPlayers()[1].sideLock, 1);
+
+    // Sides in team 0: two remote (0, 1), the computers took 2 and 3, the removed one's 2 was free again.
+    std::vector<int> sides;
+    for (const auto* list : {&server.RemoteClients(), &server.ComputerPlayers()}) {
+        for (const TClientInfo& c : *list) sides.push_back(c.side);
+    }
+    EXPECT_EQ(sides, (std::vector<int>{0, 1, 3, 2}));
+    EXPECT_EQ(server.FreePosition(0), 4);
+    EXPECT_EQ(server.FreePosition(5), 0);
+    EXPECT_EQ(server.PlayerMask(), 0b1111);
+    EXPECT_EQ(server.ConnectedCount(), 2);
+}
+
+TEST_F(ServerTest, MessagesGoToTheirRecipientsAndEachListKeepsItsRoom) {
+    JoinPlayers(2);
+    port.Clear();
+    // Chat for players 0 and 2 only; the prefix does not travel.
+    server.PostMessage(1, MessageKind::Chat, u"02\x01hello");
+    EXPECT_EQ(port.To<MessageRecord>(Peer(1)).size(), 0u);
+    std::vector<MessageRecord> got = port.To<MessageRecord>(Peer(2));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].text, u"hello");
+    EXPECT_EQ(got[0].sender, 1);
+    EXPECT_EQ(got[0].index, static_cast<int32_t>(server.RemoteClients()[2].messages.size()) - 1);
+    // Other kinds go to everybody, cut to 127 characters.
+    port.Clear();
+    server.PostMessage(0, MessageKind::Left, std::u16string(200, u'x'));
+    ASSERT_EQ(port.CountOf(MultiMessageType::MessageRecord), 3u);
+    EXPECT_EQ(port.To<MessageRecord>(Peer(1))[0].text.size(), 127u);
+
+    // A player gone during the game keeps its records but has no address to send to.
+    server.SetState(ServerState::Running);
+    From(Peer(1), EmptyMessage{MultiMessageType::Leave});
+    ASSERT_TRUE(server.RemoteClients()[1].gone);
+    port.Clear();
+    server.SendToAll(PauseState{1});
+    EXPECT_EQ(port.Sent().size(), 2u);
+    EXPECT_EQ(server.PlayerMask(), 0b101);
+
+    // Enough records to fill the fullest list and two more.
+    size_t posts = 0;
+    for (const TClientInfo& c : server.RemoteClients())
+        posts = std::max(posts, TServer::MessageRoom - c.messages.size());
+    posts += 2;
+    uint32_t over = 0;
+    for (const TClientInfo& c : server.RemoteClients()) {
+        over += static_cast<uint32_t>(
+            std::max<int64_t>(0, int64_t(c.messages.size() + posts) - int64_t(TServer::MessageRoom)));
+    }
+    for (size_t i = 0; i < posts; ++i) {
+        server.PostMessage(0, MessageKind::Joined, u"n");
+        if (i % 1000 == 0) port.Clear();
+    }
+    for (const TClientInfo& c : server.RemoteClients()) EXPECT_EQ(c.messages.size(), TServer::MessageRoom);
+    EXPECT_EQ(Drops(DropReason::MessageListFull), over);
+    port.Clear();
+    server.PostMessage(0, MessageKind::Joined, u"n");
+    EXPECT_EQ(port.Sent().size(), 0u) << "a record not kept is not sent";
+}
+
+TEST_F(ServerTest, StoppingInTheLobbyTellsEveryPlayerFourTimes) {
+    JoinPlayers(2);
+    port.Clear();
+    uint32_t before = clock.TickCount();
+    server.Stopped();
+    for (int i = 0; i < 3; ++i) {
+        std::vector<Status> statuses = port.To<Status>(AddressOf(i));
+        ASSERT_EQ(statuses.size(), 4u);
+        for (const Status& s : statuses) EXPECT_EQ(s, Status{});
+    }
+    EXPECT_EQ(clock.TickCount() - before, 300u) << "100 ms apart";
+}
+
+TEST_F(ServerTest, StopWhileRunningAnnouncesUntilEveryPlayerAcknowledged) {
+    JoinPlayers(2);
+    StartGame();
+    // Peer 1 answers the second announcement, peer 2 the fourth.
+    int rounds[3] = {0, 0, 0};
+    port.onSend = [&](const fixtures::SentDatagram& sent) {
+        if (TypeOf(sent.message) != MultiMessageType::ServerGone) return;
+        for (int i = 1; i <= 2; ++i) {
+            if (!SameAddress(sent.to, Peer(i))) continue;
+            if (++rounds[i] == i * 2) KeepAlive(Peer(i), 1, 0, 1);
+        }
+    };
+    server.AnnounceShutdown();
+    EXPECT_EQ(rounds[0], 0) << "the own player is not told";
+    EXPECT_EQ(rounds[1], 2);
+    EXPECT_EQ(rounds[2], 4);
+    EXPECT_TRUE(server.ShutdownAcknowledged());
+
+    // Nobody answers: 20 times, no more.
+    TServer silent;
+    fixtures::RecordingPort silentPort;
+    silent.SetPort(&silentPort);
+    silent.Started();
+    auto from = [&](const NetAddress& sender, const Message& message) {
+        core::PacketBuffer packet;
+        Encode(message, packet);
+        core::SealPacket(packet);
+        silent.DatagramReceived(sender, packet.Datagram().size(), packet.Datagram());
+    };
+    from(OwnClient, net::Join{ProtocolVersion, u"Host", IpAddress({127, 0, 0, 1}, 27963), 1});
+    from(Peer(1), net::Join{ProtocolVersion, u"P1", HostSeen, 0});
+    silent.SetState(ServerState::Running);
+    silent.AnnounceShutdown();
+    EXPECT_EQ(silentPort.To<EmptyMessage>(Peer(1)).size(), 20u);
+    EXPECT_EQ(silentPort.To<EmptyMessage>(OwnClient).size(), 0u);
+}
+
+// ---- Receiving, joining, the lobby ----
+
+TEST_F(ServerTest, JoinMatrix) {
+    // Before the own client nobody gets in, and nobody gets an answer.
+    EXPECT_EQ(Join(Peer(1), u"Early"), -1);
+    EXPECT_EQ(PlayerCount(), 0);
+    EXPECT_EQ(Join(OwnClient, u"Host", true), 0);
+    EXPECT_EQ(Join(Peer(1), u"P1"), 0);
+
+    // The own entry's public address now carries the address the joiner sent to; its port stays.
+    const NetAddress& own = server.RemoteClients()[0].publicAddress;
+    EXPECT_EQ(AddressText(own, true), "192.168.7.1:50000");
+    EXPECT_TRUE(SameAddress(server.RemoteClients()[1].publicAddress, Peer(1)));
+
+    int32_t version = server.TableVersion();
+    EXPECT_EQ(Join(Peer(1), u"P1 again"), 0) << "a repeated join";
+    EXPECT_EQ(PlayerCount(), 2);
+    EXPECT_EQ(server.TableVersion(), version);
+    EXPECT_EQ(Join(Peer(2), u"Old", false, 18), 5);
+
+    // Ten more: remote and computer players together make twelve.
+    for (int i = 2; i <= 6; ++i) ASSERT_EQ(Join(Peer(i), u"P"), 0);
+    for (int i = 0; i < 5; ++i) server.AddComputerPlayer();
+    EXPECT_EQ(Join(Peer(7), u"13th"), 1);
+    server.AddComputerPlayer();
+    EXPECT_EQ(server.ComputerPlayers().size(), 5u) << "no thirteenth computer player either";
+    server.RemovePlayer(server.ComputerPlayers()[0].playerId);
+
+    // Locked: a setting of the host's own player (field 12).
+    From(OwnClient, Setting{12, 1, 1, 0, 0, u""});
+    ASSERT_TRUE(server.Locked());
+    EXPECT_EQ(Join(Peer(7), u"Late"), 2);
+    EXPECT_EQ(Join(Peer(8), u"Old", false, 18), 5) << "the version is checked first";
+    From(OwnClient, Setting{12, 2, 0, 0, 0, u""});
+
+    for (ServerState state : {ServerState::Loading, ServerState::Running}) {
+        server.SetState(state);
+        EXPECT_EQ(Join(Peer(7), u"Late"), 3);
+        EXPECT_EQ(Join(Peer(1), u"P1"), 3) << "a known player outside the lobby";
+        EXPECT_EQ(Join(Peer(8), u"Old", false, 18), 5);
+    }
+    EXPECT_EQ(PlayerCount(), 7);
+
+    // Every player learnt of each join.
+    const std::vector<MessageRecord>& records = server.RemoteClients()[0].messages;
+    ASSERT_EQ(records.size(), 7u);
+    EXPECT_EQ(records[1].kind, static_cast<int32_t>(MessageKind::Joined));
+    EXPECT_EQ(records[1].text, u"P1");
+}
+
+TEST_F(ServerTest, StrangersGetABareStatusWhileAnyoneMayAskForTheGame) {
+    JoinPlayers(1);
+    server.AddComputerPlayer();
+    port.Clear();
+    NetAddress stranger = Peer(9);
+    From(stranger, net::KeepAlive{});
+    From(stranger, EmptyMessage{MultiMessageType::AskPlayers});
+    std::vector<Status> statuses = port.To<Status>(stranger);
+    ASSERT_EQ(statuses.size(), 2u);
+    EXPECT_EQ(statuses[0], Status{});
+    EXPECT_EQ(port.Sent().size(), 2u);
+
+    From(stranger, EmptyMessage{MultiMessageType::ServerQuery});
+    std::vector<ServerInfo> info = port.To<ServerInfo>(stranger);
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_EQ(info[0].players, 3);
+    EXPECT_EQ(info[0].maximum, 12);
+    EXPECT_EQ(info[0].gameId, static_cast<int32_t>(server.Seed()));
+    From(stranger, EmptyMessage{MultiMessageType::AskNames});
+    std::vector<Names> names = port.To<Names>(stranger);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].names, u"Host\rP1\r");
+}
+
+TEST_F(ServerTest, KeepAliveTableAndOptionsAnswerTheSender) {
+    JoinPlayers(2);
+    server.AddComputerPlayer();
+    port.Clear();
+    KeepAlive(Peer(2));
+    std::vector<Status> statuses = port.To<Status>(Peer(2));
+    ASSERT_EQ(statuses.size(), 1u);
+    EXPECT_EQ(statuses[0].member, 1);
+    EXPECT_EQ(statuses[0].hostState, 1);
+    EXPECT_EQ(statuses[0].tableVersion, server.TableVersion());
+    EXPECT_EQ(statuses[0].optionsVersion, 1);
+    EXPECT_EQ(statuses[0].msPerTick, 30u);
+    EXPECT_EQ(statuses[0].connectedMask, 0b1111);
+    EXPECT_EQ(statuses[0].messageCount, 1) << "its own join";
+
+    From(Peer(2), EmptyMessage{MultiMessageType::AskPlayers});
+    std::vector<Players> tables = port.To<Players>(Peer(2));
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_EQ(tables[0].count, 4);
+    EXPECT_EQ(tables[0].ownIndex, 2);
+    EXPECT_EQ(tables[0].entries[1].name, u"P1");
+    EXPECT_TRUE(SameAddress(tables[0].entries[1].address, Peer(1)));
+    EXPECT_EQ(tables[0].entries[3].name, u"COMP0");
+    EXPECT_EQ(tables[0].entries[3].computer, 1);
+    EXPECT_EQ(tables[0].entries[3].id, 4);
+
+    From(Peer(2), EmptyMessage{MultiMessageType::AskOptions});
+    std::vector<Options> options = port.To<Options>(Peer(2));
+    ASSERT_EQ(options.size(), 1u);
+    EXPECT_EQ(options[0].optionsVersion, 1);
+    EXPECT_EQ(options[0].seed, static_cast<int32_t>(server.Seed()));
+}
+
+TEST_F(ServerTest, ReadyStartsOnlyFromTheOwnPlayerWithEveryoneUpToDate) {
+    JoinPlayers(2);
+    for (int i = 0; i < 3; ++i) KeepAlive(AddressOf(i));
+    From(Peer(1), Ready{0});
+    EXPECT_EQ(server.State(), ServerState::Lobby);
+    EXPECT_EQ(Drops(DropReason::NotPermitted), 1u);
+
+    // One player behind on the table.
+    server.AddComputerPlayer();
+    KeepAlive(OwnClient);
+    KeepAlive(Peer(1));
+    From(OwnClient, Ready{0});
+    EXPECT_EQ(server.State(), ServerState::Lobby);
+
+    KeepAlive(Peer(2));
+    From(OwnClient, Ready{0});
+    EXPECT_EQ(server.State(), ServerState::Loading);
+    EXPECT_EQ(server.GameSpeed(), 35);
+
+    // Loading: a wait status each step until every player has loaded (or is gone).
+    KeepAlive(OwnClient, 1);
+    KeepAlive(Peer(1), 1);
+    port.Clear();
+    Tick();
+    std::vector<WaitStatus> waits = port.To<WaitStatus>(Peer(2));
+    ASSERT_EQ(waits.size(), 1u);
+    EXPECT_EQ(waits[0].subType, 3);
+    EXPECT_EQ(waits[0].players, (std::array<uint8_t, 12>{1, 1, 0}));
+    EXPECT_EQ(server.State(), ServerState::Loading);
+    From(Peer(2), DropWaited{3});
+    EXPECT_TRUE(server.RemoteClients()[2].gone);
+    Tick();
+    EXPECT_EQ(server.State(), ServerState::Running);
+}
+
+TEST_F(ServerTest, SilentAndLeavingPlayers) {
+    JoinPlayers(3);
+    // The lobby drops a player after more than 5000 ms of silence.
+    clock.Advance(5000);
+    KeepAlive(OwnClient);
+    KeepAlive(Peer(2));
+    KeepAlive(Peer(3));
+    Tick(0);
+    EXPECT_EQ(PlayerCount(), 4) << "5000 ms is not yet too long";
+    clock.Advance(1);
+    KeepAlive(OwnClient);
+    KeepAlive(Peer(2));
+    KeepAlive(Peer(3));
+    int32_t version = server.TableVersion();
+    Tick(0);
+    ASSERT_EQ(PlayerCount(), 3);
+    EXPECT_EQ(server.RemoteClients()[1].name, u"P2");
+    EXPECT_EQ(server.TableVersion(), version + 1);
+    EXPECT_EQ(server.RemoteClients()[0].messages.back().kind, static_cast<int32_t>(MessageKind::TimedOut));
+    EXPECT_EQ(server.RemoteClients()[0].messages.back().text, u"P1");
+
+    // Leaving in the lobby deletes the player; it is told it is no member.
+    port.Clear();
+    From(Peer(2), EmptyMessage{MultiMessageType::Leave});
+    ASSERT_EQ(PlayerCount(), 2);
+    ASSERT_EQ(port.To<Status>(Peer(2)).size(), 1u);
+    EXPECT_EQ(port.To<Status>(Peer(2))[0], Status{});
+    EXPECT_EQ(server.RemoteClients()[0].messages.back().kind, static_cast<int32_t>(MessageKind::Left));
+
+    // Running: a leaving player is marked gone and keeps its place.
+    StartGame();
+    From(Peer(3), EmptyMessage{MultiMessageType::Leave});
+    ASSERT_EQ(PlayerCount(), 2);
+    EXPECT_TRUE(server.RemoteClients()[1].gone);
+    EXPECT_FALSE(server.RemoteClients()[1].connected);
+    EXPECT_EQ(server.RemoteClients()[1].address.Family(), NoFamily);
+    EXPECT_EQ(port.To<Status>(Peer(3)).size(), 1u);
+}
+
+TEST_F(ServerTest, DropWaitedWhileRunningTakesOnlyPlayersSilentOverTenSeconds) {
+    JoinPlayers(2);
+    StartGame();
+    KeepAlive(Peer(1));
+    clock.Advance(10000);
+    From(OwnClient, DropWaited{3});
+    EXPECT_FALSE(server.RemoteClients()[2].gone) << "asked for another state";
+    From(OwnClient, DropWaited{4});
+    EXPECT_FALSE(server.RemoteClients()[0].gone) << "it just spoke";
+    EXPECT_FALSE(server.RemoteClients()[1].gone) << "silent 10000 ms";
+    EXPECT_TRUE(server.RemoteClients()[2].gone) << "silent since the start, 10150 ms";
+    EXPECT_EQ(server.RemoteClients()[0].messages.back().kind, static_cast<int32_t>(MessageKind::Dropped));
+    EXPECT_EQ(server.RemoteClients()[0].messages.back().text, u"P2");
+}
+
+}  // namespace
+}  // namespace net
