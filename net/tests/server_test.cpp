@@ -424,5 +424,230 @@ TEST_F(ServerTest, DropWaitedWhileRunningTakesOnlyPlayersSilentOverTenSeconds) {
     EXPECT_EQ(server.RemoteClients()[0].messages.back().text, u"P2");
 }
 
+// ---- Lobby settings ----
+
+class SettingTest : public ServerTest {
+protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        JoinPlayers(2);
+    }
+    // A setting with the sender's next sequence.
+    void Set(const NetAddress& sender, uint8_t field, int32_t value, int32_t second = 0, int32_t target = 0,
+             const std::u16string& text = u"") {
+        int32_t index = IndexOf(sender);
+        ASSERT_GE(index, 0);
+        uint32_t sequence = server.RemoteClients()[static_cast<size_t>(index)].lastSetting + 1;
+        From(sender, Setting{field, sequence, value, second, target, text});
+    }
+    int32_t IndexOf(const NetAddress& address) const {
+        for (size_t i = 0; i < server.RemoteClients().size(); ++i) {
+            if (SameAddress(server.RemoteClients()[i].address, address)) return static_cast<int32_t>(i);
+        }
+        return -1;
+    }
+    const TClientInfo& Client(int index) const { return server.RemoteClients()[static_cast<size_t>(index)]; }
+};
+
+TEST_F(SettingTest, OnlyTheNextSequenceIsTakenAndARefusedFieldStillUsesItsNumber) {
+    From(Peer(1), Setting{1, 1, 2, 0, 0, u""});
+    EXPECT_EQ(Client(1).nation, 2);
+    From(Peer(1), Setting{1, 1, 3, 0, 0, u""});  // repeated
+    From(Peer(1), Setting{1, 3, 3, 0, 0, u""});  // skipped
+    EXPECT_EQ(Client(1).nation, 2);
+    EXPECT_EQ(Client(1).lastSetting, 1u);
+
+    // Field 12 (locking) is the host's own: refused, but the number is used up.
+    port.Clear();
+    From(Peer(1), Setting{12, 2, 1, 0, 0, u""});
+    EXPECT_FALSE(server.Locked());
+    EXPECT_EQ(Client(1).lastSetting, 2u);
+    EXPECT_EQ(Drops(DropReason::NotPermitted), 1u);
+    EXPECT_TRUE(port.Sent().empty());
+    From(Peer(1), Setting{1, 3, 3, 0, 0, u""});
+    EXPECT_EQ(Client(1).nation, 3);
+
+    // The status reports the last number taken, so the client moves on.
+    port.Clear();
+    KeepAlive(Peer(1));
+    EXPECT_EQ(port.To<Status>(Peer(1)).back().lastSetting, 3);
+}
+
+TEST_F(SettingTest, FieldsChangeTheirValueAndTellTheSender) {
+    int32_t table = server.TableVersion();
+    port.Clear();
+    Set(Peer(1), 0, 0, 0, 0, u"A name longer than twenty");
+    EXPECT_EQ(Client(1).name, u"A name longer than t");
+    EXPECT_EQ(server.TableVersion(), table + 1);
+    ASSERT_EQ(port.To<Players>(Peer(1)).size(), 1u);
+    EXPECT_EQ(port.To<Players>(Peer(1))[0].tableVersion, table + 1);
+    // The same value again changes nothing and tells nothing.
+    port.Clear();
+    Set(Peer(1), 0, 0, 0, 0, u"A name longer than twenty");
+    EXPECT_EQ(server.TableVersion(), table + 1);
+    EXPECT_TRUE(port.Sent().empty());
+
+    Set(Peer(1), 1, 3);
+    Set(Peer(1), 2, 8);
+    Set(Peer(1), 5, 7);
+    Set(Peer(1), 6, -2);
+    Set(Peer(1), 7, 1);
+    Set(Peer(1), 8, 1);
+    EXPECT_EQ(Client(1).nation, 3);
+    EXPECT_EQ(Client(1).position, 8);
+    EXPECT_EQ(Client(1).colour, 7);
+    EXPECT_EQ(Client(1).field6, 0xFE);
+    EXPECT_EQ(Client(1).sideLock, 1);
+    EXPECT_EQ(Client(1).ready, 1);
+    EXPECT_EQ(server.TableVersion(), table + 7);
+
+    // Team and side: side 255 takes the team's first free side.
+    Set(Peer(2), 3, 4, 0);
+    EXPECT_EQ(Client(2).team, 4);
+    EXPECT_EQ(Client(2).side, 0);
+    Set(Peer(1), 3, 4, 255);
+    EXPECT_EQ(Client(1).team, 4);
+    EXPECT_EQ(Client(1).side, 1);
+    // The host may place another player, a computer player too.
+    server.AddComputerPlayer();
+    Set(OwnClient, 3, 4, 255, server.ComputerPlayers()[0].playerId);
+    EXPECT_EQ(server.ComputerPlayers()[0].team, 4);
+    EXPECT_EQ(server.ComputerPlayers()[0].side, 2);
+    table = server.TableVersion();
+    Set(OwnClient, 3, 4, 255, 999);  // nobody
+    EXPECT_EQ(server.TableVersion(), table);
+
+    // Options: MapParams, with 27 and 28 raising the table too; locking; a new map tells the sender the options.
+    int32_t options = server.OptionsVersion();
+    Set(OwnClient, 11, 5, -7);
+    EXPECT_EQ(server.MapParamValues()[5], -7);
+    EXPECT_EQ(server.OptionsVersion(), options + 1);
+    EXPECT_EQ(server.TableVersion(), table);
+    Set(OwnClient, 11, 27, 1);
+    EXPECT_EQ(server.TableVersion(), table + 1);
+    Set(OwnClient, 11, 30, 1);
+    EXPECT_EQ(server.OptionsVersion(), options + 2);
+
+    port.Clear();
+    Set(OwnClient, 10, 0, 0, 0, u"Hills\\2");
+    EXPECT_EQ(server.MapName(), u"Hills\\2");
+    EXPECT_EQ(server.OptionsVersion(), options + 3);
+    ASSERT_EQ(port.To<Options>(OwnClient).size(), 1u);
+    EXPECT_EQ(port.To<Options>(OwnClient)[0].mapName, u"Hills\\2");
+    EXPECT_EQ(port.To<Options>(OwnClient)[0].mapParams[5], -7);
+    // The new map put every remote player back into team 0, its index its side.
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Client(i).team, 0);
+        EXPECT_EQ(Client(i).side, i);
+        EXPECT_EQ(Client(i).position, 0);
+    }
+
+    // Kicking and adding.
+    Set(OwnClient, 14, 0);
+    EXPECT_EQ(server.ComputerPlayers().size(), 2u);
+    Set(OwnClient, 13, Client(2).playerId);
+    EXPECT_EQ(PlayerCount(), 2);
+    EXPECT_EQ(port.To<MessageRecord>(Peer(2)).back().kind, static_cast<int32_t>(MessageKind::Removed));
+}
+
+TEST_F(SettingTest, PlayersOfOneSideShareTheirValues) {
+    // Peer 1 on team 2, side 0 with its values.
+    Set(Peer(1), 3, 2, 0);
+    Set(Peer(1), 1, 2);
+    Set(Peer(1), 2, 5);
+    Set(Peer(1), 5, 6);
+    // Peer 2 joins that side taking the values over (target -1)...
+    Set(Peer(2), 1, 1);
+    Set(Peer(2), 3, 2, 0, -1);
+    EXPECT_EQ(Client(2).nation, 2);
+    EXPECT_EQ(Client(2).position, 5);
+    EXPECT_EQ(Client(2).colour, 6);
+    // ... and whatever either changes later, the other follows.
+    Set(Peer(2), 5, 3);
+    EXPECT_EQ(Client(1).colour, 3);
+    Set(Peer(1), 1, 0);
+    EXPECT_EQ(Client(2).nation, 0);
+
+    // Joining a side without taking over (target 0) gives the side the joiner's values.
+    Set(OwnClient, 2, 7);
+    Set(OwnClient, 3, 2, 0, 0);
+    EXPECT_EQ(Client(1).position, 7);
+    EXPECT_EQ(Client(2).position, 7);
+    EXPECT_EQ(Client(1).colour, 0);
+
+    // A team's location puts its players' nation and start position back to 0; both versions move.
+    int32_t table = server.TableVersion();
+    int32_t options = server.OptionsVersion();
+    port.Clear();
+    Set(Peer(1), 9, 2, 4);
+    EXPECT_EQ(server.TeamLocations()[1], 4);
+    EXPECT_EQ(Client(1).position, 0);
+    EXPECT_EQ(Client(2).position, 0);
+    EXPECT_EQ(server.TableVersion(), table + 1);
+    EXPECT_EQ(server.OptionsVersion(), options + 1);
+    EXPECT_EQ(port.To<Options>(Peer(1)).size(), 1u);
+    EXPECT_EQ(port.To<Players>(Peer(1)).size(), 1u);
+}
+
+TEST_F(SettingTest, AClientsRefusedValuesChangeNothingAndAreCounted) {
+    const int32_t p2 = Client(2).playerId;
+    struct Case {
+        const char* what;
+        uint8_t field;
+        int32_t value;
+        int32_t second;
+        int32_t target;
+        DropReason reason;
+    };
+    const Case cases[] = {
+        {"nation 4", 1, 4, 0, 0, DropReason::RefusedValue},
+        {"nation -1", 1, -1, 0, 0, DropReason::RefusedValue},
+        {"start position 9", 2, 9, 0, 0, DropReason::RefusedValue},
+        {"team 9", 3, 9, 0, 0, DropReason::RefusedValue},
+        {"team -1", 3, -1, 0, 0, DropReason::RefusedValue},
+        {"side 12", 3, 1, 12, 0, DropReason::RefusedValue},
+        {"side 254", 3, 1, 254, 0, DropReason::RefusedValue},
+        {"colour 9", 5, 9, 0, 0, DropReason::RefusedValue},
+        {"side lock 2", 7, 2, 0, 0, DropReason::RefusedValue},
+        {"ready 256", 8, 256, 0, 0, DropReason::RefusedValue},
+        {"another player's team", 3, 1, 0, p2, DropReason::NotPermitted},
+        {"another team's location", 9, 1, 3, 0, DropReason::NotPermitted},
+        {"field 4", 4, 1, 0, 0, DropReason::NotPermitted},
+        {"the map", 10, 0, 0, 0, DropReason::NotPermitted},
+        {"a map option", 11, 3, 1, 0, DropReason::NotPermitted},
+        {"locking", 12, 1, 0, 0, DropReason::NotPermitted},
+        {"a kick", 13, p2, 0, 0, DropReason::NotPermitted},
+        {"a computer player", 14, 0, 0, 0, DropReason::NotPermitted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        port.Clear();
+        int32_t table = server.TableVersion();
+        int32_t options = server.OptionsVersion();
+        uint32_t sequence = Client(1).lastSetting;
+        uint32_t counted = Drops(c.reason);
+        Set(Peer(1), c.field, c.value, c.second, c.target, c.field == 10 ? u"Elsewhere" : u"");
+        EXPECT_EQ(Client(1).lastSetting, sequence + 1);
+        EXPECT_EQ(Drops(c.reason), counted + 1);
+        EXPECT_EQ(server.TableVersion(), table);
+        EXPECT_EQ(server.OptionsVersion(), options);
+        EXPECT_TRUE(port.Sent().empty());
+        EXPECT_EQ(PlayerCount(), 3);
+        EXPECT_TRUE(server.ComputerPlayers().empty());
+        EXPECT_EQ(Client(2).team, 0);
+        EXPECT_EQ(Client(1).nation, 0);
+    }
+    // The same values from the host's own player are its to set.
+    Set(OwnClient, 3, 1, 0, p2);
+    EXPECT_EQ(Client(2).team, 1);
+    // A client's own id is the sender, as 0 and -1 are; the team's own location is its to set.
+    Set(Peer(1), 3, 3, 1, Client(1).playerId);
+    EXPECT_EQ(Client(1).team, 3);
+    Set(Peer(1), 9, 3, 5);
+    EXPECT_EQ(server.TeamLocations()[2], 5);
+    Set(Peer(1), 3, 0, 255);
+    EXPECT_EQ(Client(1).team, 0);
+}
+
 }  // namespace
 }  // namespace net
