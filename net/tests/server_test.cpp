@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -647,6 +648,286 @@ TEST_F(SettingTest, AClientsRefusedValuesChangeNothingAndAreCounted) {
     EXPECT_EQ(server.TeamLocations()[2], 5);
     Set(Peer(1), 3, 0, 255);
     EXPECT_EQ(Client(1).team, 0);
+}
+
+// ---- The running game: commands, ticks, flow control, chat ----
+
+class GameTest : public ServerTest {
+protected:
+    void SetUp() override {
+        ServerTest::SetUp();
+        JoinPlayers(2);
+        StartGame();
+        AllAlive();
+    }
+    void Command(const NetAddress& sender, uint32_t sequence, const std::string& text, int32_t time = 7) {
+        From(sender, Commands{sequence, time, text});
+    }
+    // Every tick sent to the address, by tick; a tick sent twice fails.
+    std::map<int32_t, TickEntry> TicksTo(const NetAddress& to) {
+        std::map<int32_t, TickEntry> ticks;
+        for (const Ticks& datagram : port.To<Ticks>(to)) {
+            size_t bytes = 0;
+            for (size_t i = 0; i < datagram.entries.size(); ++i) {
+                bytes += TickEntryBytes(datagram.entries[i]);
+                EXPECT_TRUE(ticks.emplace(datagram.firstTick + static_cast<int32_t>(i), datagram.entries[i]).second)
+                    << "tick " << datagram.firstTick + i << " sent twice";
+            }
+            EXPECT_LE(bytes, MaxTickEntryBytes);
+        }
+        return ticks;
+    }
+    // A step in which everybody is heard.
+    void Step(int32_t backlog = 0) {
+        AllAlive(backlog);
+        Tick();
+    }
+};
+
+TEST_F(GameTest, CommandsOfOneStepLandInOneTickInArrivalOrder) {
+    Command(Peer(2), MakeSequence(2, 1), "b");
+    Command(Peer(1), MakeSequence(1, 1), "a");
+    Command(Peer(1), MakeSequence(1, 1), "again");  // repeated: ignored
+    Command(Peer(1), MakeSequence(1, 3), "skipped");
+    Step();
+    EXPECT_EQ(server.NextCommitTick(), 5);
+    for (int i = 0; i < 3; ++i) {
+        std::map<int32_t, TickEntry> ticks = TicksTo(AddressOf(i));
+        ASSERT_EQ(ticks.size(), 5u);
+        ASSERT_EQ(ticks[0].commands.size(), 2u);
+        EXPECT_EQ(ticks[0].commands[0], (TickCommand{MakeSequence(2, 1), 7, "b"}));
+        EXPECT_EQ(ticks[0].commands[1], (TickCommand{MakeSequence(1, 1), 7, "a"}));
+        for (int32_t t = 1; t < 5; ++t) EXPECT_TRUE(ticks[t].commands.empty());
+    }
+    // After its tick went out, a command lands in the next unsent one.
+    port.Clear();
+    Command(Peer(1), MakeSequence(1, 2), "late");
+    Step();
+    std::map<int32_t, TickEntry> ticks = TicksTo(Peer(2));
+    ASSERT_EQ(ticks.count(5), 1u);
+    ASSERT_EQ(ticks[5].commands.size(), 1u);
+    EXPECT_EQ(ticks[5].commands[0].text, "late");
+    EXPECT_EQ(server.History().Count(), 10);
+}
+
+TEST_F(GameTest, ATickTakesCommandsWhileItsTextStaysBelow246) {
+    struct Case {
+        size_t second;
+        bool sameTick;
+    };
+    for (Case c : {Case{45, true}, Case{46, false}}) {
+        SCOPED_TRACE(c.second);
+        port.Clear();
+        int32_t tick = server.NextCommitTick();
+        uint32_t n1 = server.RemoteClients()[1].acceptedCommands + 1;
+        uint32_t n2 = server.RemoteClients()[2].acceptedCommands + 1;
+        Command(Peer(1), MakeSequence(1, n1), std::string(200, 'x'));
+        Command(Peer(2), MakeSequence(2, n2), std::string(c.second, 'y'));
+        Step();
+        std::map<int32_t, TickEntry> ticks = TicksTo(Peer(1));
+        if (c.sameTick) {
+            ASSERT_EQ(ticks[tick].commands.size(), 2u);
+            EXPECT_EQ(ticks[tick].commands[1].text, std::string(45, 'y'));
+            EXPECT_TRUE(ticks[tick + 1].commands.empty());
+        } else {
+            ASSERT_EQ(ticks[tick].commands.size(), 1u);
+            ASSERT_EQ(ticks[tick + 1].commands.size(), 1u);
+            EXPECT_EQ(ticks[tick + 1].commands[0].text, std::string(46, 'y'));
+        }
+    }
+}
+
+TEST_F(GameTest, LongCommandsTravelInDatagramsOfAtMost350EntryBytes) {
+    // 30 commands of 130 characters: each its own tick, ticks 0 .. 29, sent over six steps.
+    for (uint32_t n = 1; n <= 30; ++n) Command(Peer(1), MakeSequence(1, n), std::string(130, char('A' + n % 26)));
+    for (int step = 0; step < 6; ++step) Step();
+    std::map<int32_t, TickEntry> ticks = TicksTo(Peer(2));
+    ASSERT_EQ(ticks.size(), 30u);
+    for (int32_t t = 0; t < 30; ++t) {
+        ASSERT_EQ(ticks[t].commands.size(), 1u);
+        EXPECT_EQ(ticks[t].commands[0].text, std::string(130, char('A' + (t + 1) % 26)));
+        EXPECT_EQ(ticks[t].commands[0].sequence, MakeSequence(1, static_cast<uint32_t>(t + 1)));
+    }
+    // 139 bytes an entry: two in a datagram, so three datagrams for each step's five ticks.
+    EXPECT_EQ(port.To<Ticks>(Peer(2)).size(), 18u);
+}
+
+TEST_F(GameTest, TheSenderIsWhoSentItAndControlBytesAreRefused) {
+    // Player 2 writes player 5's bits: the command is its own.
+    Command(Peer(2), MakeSequence(5, 1), "move");
+    // A byte 1 would smuggle a forged command into the tick; any byte below 32 is refused and not taken.
+    std::string forged = std::string("a\x01") + "\x61\x00\x00\x10" + "\x00\x00\x00\x00" + "b";
+    Command(Peer(1), MakeSequence(1, 1), forged);
+    Command(Peer(1), MakeSequence(1, 1), std::string("tab\there"));
+    EXPECT_EQ(Drops(DropReason::ControlByteInCommand), 2u);
+    EXPECT_EQ(server.RemoteClients()[1].acceptedCommands, 0u);
+    Command(Peer(1), MakeSequence(1, 1), "clean");
+    Step();
+    std::map<int32_t, TickEntry> ticks = TicksTo(Peer(1));
+    ASSERT_EQ(ticks[0].commands.size(), 2u);
+    EXPECT_EQ(ticks[0].commands[0], (TickCommand{MakeSequence(2, 1), 7, "move"}));
+    EXPECT_EQ(ticks[0].commands[1], (TickCommand{MakeSequence(1, 1), 7, "clean"}));
+    EXPECT_EQ(server.History().Get(0).playerSequence, MakeSequence(2, 1));
+}
+
+TEST_F(GameTest, ASilentPlayerIsWaitedForFrom3000Ms) {
+    for (uint32_t silence : {2999u, 3000u}) {
+        SCOPED_TRACE(silence);
+        AllAlive();
+        clock.Advance(silence);
+        KeepAlive(OwnClient, 1);
+        KeepAlive(Peer(2), 1);
+        port.Clear();
+        int32_t next = server.NextCommitTick();
+        Tick(0);
+        std::vector<WaitStatus> waits = port.To<WaitStatus>(Peer(2));
+        if (silence < 3000) {
+            EXPECT_TRUE(waits.empty());
+            EXPECT_EQ(server.NextCommitTick(), next + 5);
+            continue;
+        }
+        ASSERT_EQ(waits.size(), 1u);
+        EXPECT_EQ(waits[0].subType, 4);
+        EXPECT_EQ(waits[0].players, (std::array<uint8_t, 12>{0, 1, 0}));
+        EXPECT_EQ(server.NextCommitTick(), next) << "no ticks while waiting";
+        // Heard again: one more status saying nobody is waited for, and the ticks go on.
+        port.Clear();
+        Step();
+        waits = port.To<WaitStatus>(Peer(2));
+        ASSERT_EQ(waits.size(), 1u);
+        EXPECT_EQ(waits[0].players, (std::array<uint8_t, 12>{}));
+        EXPECT_EQ(server.NextCommitTick(), next + 5);
+        port.Clear();
+        Step();
+        EXPECT_TRUE(port.To<WaitStatus>(Peer(2)).empty());
+    }
+}
+
+TEST_F(GameTest, ABacklogOf52HoldsTheTicksAndPauseHoldsThemToo) {
+    int32_t next = server.NextCommitTick();
+    Step(51);
+    EXPECT_EQ(server.NextCommitTick(), next + 5);
+    Step(52);
+    EXPECT_EQ(server.NextCommitTick(), next + 5) << "behind at 35 * 3 / 2";
+
+    // Paused by a chat text: no ticks, but statuses go on and carry the pause.
+    port.Clear();
+    From(Peer(1), Chat{0, u"#PAUSE#"});
+    EXPECT_EQ(port.To<PauseState>(Peer(2)).size(), 1u);
+    From(Peer(2), Chat{0, u"#PAUSE#"});
+    EXPECT_EQ(port.CountOf(MultiMessageType::PauseState), 3u) << "no change, no message";
+    next = server.NextCommitTick();
+    port.Clear();
+    Step();
+    Step();
+    EXPECT_EQ(server.NextCommitTick(), next);
+    EXPECT_EQ(port.CountOf(MultiMessageType::Ticks), 0u);
+    ASSERT_FALSE(port.To<Status>(Peer(1)).empty());
+    EXPECT_EQ(port.To<Status>(Peer(1)).back().pause, 1);
+    EXPECT_EQ(port.To<Status>(Peer(1)).back().nextChat, 1);
+    From(Peer(1), Chat{1, u"#UNPAUSE#"});
+    EXPECT_EQ(port.To<PauseState>(Peer(1)).back().pause, 0);
+    Step();
+    EXPECT_EQ(server.NextCommitTick(), next + 5);
+    EXPECT_TRUE(server.RemoteClients()[0].messages.size() == 3u) << "pause texts are not chat";
+}
+
+TEST_F(GameTest, ChatGoesToItsRecipientsInOrder) {
+    port.Clear();
+    From(Peer(2), Chat{0, u"01\x01hi"});
+    From(Peer(2), Chat{0, u"01\x01hi again"});  // repeated index
+    From(Peer(2), Chat{2, u"01\x01skipped"});
+    EXPECT_EQ(port.To<MessageRecord>(Peer(2)).size(), 0u);
+    ASSERT_EQ(port.To<MessageRecord>(Peer(1)).size(), 1u);
+    EXPECT_EQ(port.To<MessageRecord>(Peer(1))[0].text, u"hi");
+    EXPECT_EQ(port.To<MessageRecord>(Peer(1))[0].sender, 2);
+    EXPECT_EQ(port.To<MessageRecord>(OwnClient).size(), 1u);
+}
+
+TEST_F(GameTest, SpeedComesOnlyFromTheOwnPlayer) {
+    From(Peer(1), Speed{1});
+    EXPECT_EQ(server.GameSpeed(), 35);
+    EXPECT_EQ(Drops(DropReason::NotPermitted), 1u);
+    From(OwnClient, Speed{1});
+    EXPECT_EQ(server.GameSpeed(), 45);
+    EXPECT_EQ(server.Period(), 111u);
+    From(OwnClient, Speed{-100});
+    EXPECT_EQ(server.GameSpeed(), 10);
+    EXPECT_EQ(server.Period(), 500u);
+    port.Clear();
+    KeepAlive(Peer(1));
+    EXPECT_EQ(port.To<Status>(Peer(1)).back().msPerTick, 100u);
+}
+
+TEST_F(GameTest, TickRequestsResendFromTheNextTick) {
+    Step();
+    Step();
+    port.Clear();
+    From(Peer(1), AskTicks{6});
+    std::map<int32_t, TickEntry> ticks = TicksTo(Peer(1));
+    EXPECT_EQ(ticks.size(), 3u);
+    EXPECT_EQ(ticks.begin()->first, 7);
+    port.Clear();
+    From(Peer(1), AskTicks{9});  // holds everything
+    From(Peer(1), AskTicks{-2});
+    EXPECT_TRUE(port.To<Ticks>(Peer(1)).empty());
+    From(Peer(1), AskTicks{-1});
+    EXPECT_EQ(TicksTo(Peer(1)).size(), 10u);
+}
+
+TEST_F(GameTest, MessageRequestsInsideTheListAreAnsweredAndOthersCounted) {
+    const int32_t count = static_cast<int32_t>(server.RemoteClients()[1].messages.size());
+    ASSERT_EQ(count, 2);
+    port.Clear();
+    From(Peer(1), AskMessages{-1});
+    From(Peer(1), AskMessages{count + 1});
+    EXPECT_EQ(Drops(DropReason::BadMessageIndex), 2u);
+    From(Peer(1), AskMessages{count});
+    EXPECT_TRUE(port.Sent().empty());
+    From(Peer(1), AskMessages{1});
+    std::vector<MessageRecord> records = port.To<MessageRecord>(Peer(1));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].index, 1);
+    EXPECT_EQ(records[0].text, u"P2");
+}
+
+// ---- On real sockets ----
+
+TEST(ServerSocketTest, StartServerAnswersARawJoinAndFailsOnATakenPort) {
+    platform::UdpSocket holder;
+    ASSERT_TRUE(holder.Open(0));
+    const uint16_t port = holder.BoundPort();
+    const std::array<uint8_t, 4> loopback{127, 0, 0, 1};
+    ScopedNetPorts ports({port, IpAddress(loopback, port)});
+    EXPECT_FALSE(StartServer());
+    EXPECT_EQ(CurrentServer(), nullptr);
+    holder.Close();
+
+    ASSERT_TRUE(StartServer());
+    EXPECT_TRUE(SameAddress(ServerJoinAddress(), IpAddress(loopback, port)));
+    EXPECT_TRUE(StartServer()) << "the host exists";
+    platform::UdpSocket joiner;
+    ASSERT_TRUE(joiner.Open(0));
+    core::PacketBuffer packet;
+    Encode(net::Join{ProtocolVersion, u"Host", IpAddress(loopback, port), 1}, packet);
+    core::SealPacket(packet);
+    ASSERT_TRUE(joiner.SendTo({loopback, port}, packet.Datagram()));
+
+    std::array<uint8_t, 700> buffer{};
+    platform::SocketEvent never, neverEither;
+    DecodeResult answer;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        platform::SocketWait(&joiner, never, neverEither, 100);
+        platform::ReceiveResult got = joiner.ReceiveFrom(buffer);
+        if (got.status != platform::ReceiveStatus::Datagram) continue;
+        answer = ReadDatagram(buffer.data(), got.size);
+        if (answer.reason == DropReason::None && TypeOf(answer.message) == MultiMessageType::JoinResult) break;
+    }
+    ASSERT_TRUE(std::holds_alternative<JoinResult>(answer.message));
+    EXPECT_EQ(std::get<JoinResult>(answer.message).result, 0);
+    StopServer();
+    EXPECT_EQ(CurrentServer(), nullptr);
 }
 
 }  // namespace
