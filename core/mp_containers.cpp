@@ -143,6 +143,10 @@ const TickRecord& TTickHist::Get(int32_t index) const {
     return records_[slot];
 }
 
+TickRecord& TTickHist::Get(int32_t index) {
+    return const_cast<TickRecord&>(std::as_const(*this).Get(index));
+}
+
 void TTickHist::Clear() {
     start_ = 0;
     count_ = 0;

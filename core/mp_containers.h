@@ -106,6 +106,7 @@ public:
     bool Add(int32_t tick, uint32_t playerSequence, uint32_t time, std::string_view text);
     // The record at index counted from the oldest (0-based); outside raises "<name>: Invalid GetItem index.".
     const TickRecord& Get(int32_t index) const;
+    TickRecord& Get(int32_t index);
     void Clear();
 
     int32_t Count() const { return count_; }

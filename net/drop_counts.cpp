@@ -15,6 +15,11 @@ std::string_view DropReasonName(DropReason reason) {
         case DropReason::BadPayloadSize: return "bad payload size";
         case DropReason::BadText: return "bad text";
         case DropReason::BadField: return "bad field";
+        case DropReason::NotPermitted: return "not permitted";
+        case DropReason::RefusedValue: return "refused value";
+        case DropReason::ControlByteInCommand: return "control byte in command";
+        case DropReason::BadMessageIndex: return "bad message index";
+        case DropReason::MessageListFull: return "message list full";
         case DropReason::Count: break;
     }
     return "?";

@@ -23,6 +23,12 @@ enum class DropReason : uint8_t {
     BadPayloadSize,    // the payload is shorter or longer than its type's layout
     BadText,           // a text's length byte above its field, or past the payload
     BadField,          // a field outside the values its message allows
+    // What an endpoint refuses in a message that was read.
+    NotPermitted,          // a message or lobby field this sender may not send
+    RefusedValue,          // a lobby value outside its range
+    ControlByteInCommand,  // a command text with a byte below 32
+    BadMessageIndex,       // a message request outside the records the host keeps
+    MessageListFull,       // a message record for a player whose list is full
     Count
 };
 

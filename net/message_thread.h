@@ -20,6 +20,8 @@ public:
     const DropCounts& Drops() const { return drops_; }
     // Datagrams that passed every check and reached MessageReceived.
     uint32_t MessagesTaken() const { return taken_.load(std::memory_order_relaxed); }
+    // The socket thread calls it for every datagram; tests call it on their own thread instead.
+    void DatagramReceived(const NetAddress& sender, size_t length, std::span<const uint8_t> bytes) final;
 
 protected:
     // On the socket thread: one message that passed every format check.
@@ -28,8 +30,6 @@ protected:
     void CountDrop(DropReason reason) { drops_.Add(reason); }
 
 private:
-    void DatagramReceived(const NetAddress& sender, size_t length, std::span<const uint8_t> bytes) final;
-
     DropCounts drops_;
     std::atomic<uint32_t> taken_{0};
 };

@@ -23,7 +23,7 @@ bool TSockThread::Create(bool fixedPort, bool passive, uint32_t periodMs) {
     NetPorts ports = CurrentNetPorts();
     requestedPort_ = fixedPort ? ports.hostPort : 0;
     udpBroadcast_ = ports.broadcast;
-    periodMs_ = periodMs;
+    periodMs_.store(periodMs);
     receiveEnabled_.store(!passive);
     timerEnabled_.store(!passive);
     {
@@ -147,7 +147,8 @@ void TSockThread::WaitLoop() {
         // The clock is read after the pokes: a poke asked before this point sees the time its asker set.
         uint32_t now = platform::GetTickCount();
         uint32_t elapsed = platform::TicksElapsed(lastTick, now);
-        bool due = !ticked || elapsed >= periodMs_;
+        uint32_t period = periodMs_.load();
+        bool due = !ticked || elapsed >= period;
         if (wakeRequested_.exchange(false)) due = true;
         if (due) {
             lastTick = now;
@@ -161,7 +162,7 @@ void TSockThread::WaitLoop() {
         }
         // After a tick only a look: the next pass measures the period afresh (the tick may have taken a while).
         int timeout = 0;
-        if (!due) timeout = static_cast<int>(std::min<uint32_t>(periodMs_ - elapsed, INT_MAX));
+        if (!due) timeout = static_cast<int>(std::min<uint32_t>(period - elapsed, INT_MAX));
         platform::WaitResult woke = platform::SocketWait(&udp_, stopEvent_, wakeEvent_, timeout);
         if (woke.first) return;
         // A wake asks through its flag, looked at in the next pass; a poke only makes the pass happen.

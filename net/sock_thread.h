@@ -19,12 +19,13 @@
 #include <thread>
 
 #include "core/mp_containers.h"
+#include "net/datagram_port.h"
 #include "net/net_address.h"
 #include "platform/udp_socket.h"
 
 namespace net {
 
-class TSockThread {
+class TSockThread : public DatagramPort {
 public:
     // At most this many bytes of a datagram are taken; its real size is still passed on.
     static constexpr size_t MaxDatagramBytes = 2000;
@@ -34,7 +35,7 @@ public:
     TSockThread& operator=(const TSockThread&) = delete;
     // Stops a thread still running; an endpoint stops its thread in its own destructor, while its handlers can
     // still run.
-    virtual ~TSockThread();
+    ~TSockThread() override;
 
     // Starts the thread: the socket on the host port of NetPorts with the fixed-port flag, else on one the system
     // chooses; receiving and the timer are off when passive. Returns once the thread has started (true) or failed,
@@ -55,7 +56,7 @@ public:
     // To the IPX broadcast address (counted, never sent), then to the broadcast address of NetPorts.
     void Broadcast(std::span<const uint8_t> bytes);
     // Seals the packet and sends its datagram.
-    void SendPacket(const NetAddress& address, core::PacketBuffer& packet);
+    void SendPacket(const NetAddress& address, core::PacketBuffer& packet) override;
     void BroadcastPacket(core::PacketBuffer& packet);
 
     bool StartedFlag() const { return started_.load(); }
@@ -66,7 +67,9 @@ public:
     const NetAddress& LocalAddress() const { return localAddress_; }
     // The port the system bound.
     uint16_t OwnPort() const { return ownPort_; }
-    uint32_t TimerPeriod() const { return periodMs_; }
+    uint32_t TimerPeriod() const { return periodMs_.load(); }
+    // A new period, measured from the last tick. Any thread.
+    void SetTimerPeriod(uint32_t periodMs) { periodMs_.store(periodMs); }
     void SetReceiveEnabled(bool on) { receiveEnabled_.store(on); }
     void SetTimerEnabled(bool on) { timerEnabled_.store(on); }
 
@@ -98,7 +101,7 @@ private:
     std::thread thread_;
 
     uint16_t requestedPort_ = 0;
-    uint32_t periodMs_ = 0;
+    std::atomic<uint32_t> periodMs_{0};
     NetAddress localAddress_;
     NetAddress udpBroadcast_;
     // Without an IPX socket nothing fills it; a broadcast still counts the datagram it would have sent.
