@@ -3,6 +3,8 @@
 //   tvgenart make CATALOGUE TREE   writes every asset below TREE, the tree of the game pack
 //   tvgenart list CATALOGUE        prints the path below the tree of every asset, one a line
 //   tvgenart sets TREE             writes the picture sets the game loads below TREE, which holds the default rules
+//   tvgenart faces SOURCE TREE     writes the face kit below TREE, the tree of the face pack, from the face types'
+//                                  keyword files in SOURCE
 //
 // `sets` learns the names from the game's own loaders: over the rules in TREE's data\gameinit, in both editions, it
 // runs the mission's general loading and the sprite loaders of every object of the rules, notes each name they look
@@ -11,6 +13,12 @@
 // default), each palette noted with it; frame tables are not made (the loaders pass over a missing one). A file that
 // would not change is left as it is. A name that is not a safe name inside the tree stops it with an error naming
 // the rules line that gave it, before anything is written.
+//
+// `faces` copies the five keyword files of each face type ("male", "female", "ape": SOURCE/male/cmp and so on) into
+// TREE and draws every part picture their component files name (tools/art/art_faces.h), into TREE/type/PATH/file.
+// The files are read with the game's own face type reader, so a kit the game would refuse stops it; so do a picture
+// name that is not a safe name inside the tree and one name given two different pictures. Files of the types'
+// folders in TREE that the kit no longer names are removed; a file that would not change is left as it is.
 //
 // The build runs `make` whenever the catalogue or the generator changes. Nothing is written when the catalogue has
 // a fault; errors go to standard error with a non-zero exit.
@@ -35,7 +43,9 @@
 #include "platform/paths.h"
 #include "platform/scoped_hook.h"
 #include "platform/text.h"
+#include "render/face_type.h"
 #include "tools/art/art_catalogue.h"
+#include "tools/art/art_faces.h"
 #include "tools/art/art_placeholder_sets.h"
 #include "tools/art/art_set_writer.h"
 #include "tools/art/art_tga.h"
@@ -197,7 +207,8 @@ private:
 constexpr std::string_view UsageText =
     "usage: tvgenart make CATALOGUE TREE\n"
     "       tvgenart list CATALOGUE\n"
-    "       tvgenart sets TREE\n";
+    "       tvgenart sets TREE\n"
+    "       tvgenart faces SOURCE TREE\n";
 
 int MakeSets(const std::string& tree) {
     core::InitPakSystem();
@@ -205,6 +216,82 @@ int MakeSets(const std::string& tree) {
     learner.Learn();
     const int changed = learner.Write();
     std::fprintf(stderr, "tvgenart: %zu sets and palettes, %d written\n", learner.Count(), changed);
+    return 0;
+}
+
+// A face pack name ("male\\obl\\oval.pic") as a path below `root`.
+std::filesystem::path FaceFilePath(const std::filesystem::path& root, std::string name) {
+    for (char& c : name)
+        if (c == '\\') c = '/';
+    return root / name;
+}
+
+int MakeFaces(const std::string& source, const std::string& tree) {
+    constexpr std::string_view KeywordFiles[] = {"dro", "dep", "cmp", "col", "ani"};
+    const std::filesystem::path sourceRoot(source);
+    const std::filesystem::path treeRoot(tree);
+    // What the face pack's tree is to hold, by its name in the pack.
+    std::map<std::string, std::vector<uint8_t>> kit;
+    platform::ScopedHook reader(core::SetFacePakEntryReader, [&](std::string_view name) -> core::EntryBytes {
+        const std::filesystem::path path = FaceFilePath(sourceRoot, std::string(name));
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+        return platform::ReadFileBytes(path);
+    });
+    for (std::string_view typeName : render::FaceTypeNames) {
+        const std::string folder = std::string(typeName) + "\\";
+        for (std::string_view file : KeywordFiles)
+            kit[folder + std::string(file)] =
+                platform::ReadFileBytes(FaceFilePath(sourceRoot, folder + std::string(file)));
+        render::TXichtTyp type(typeName);
+        try {
+            type.Load();
+        } catch (const std::exception& e) {
+            throw platform::Error(std::string(typeName) + ": " + e.what());
+        }
+        for (int32_t slot = 1; slot <= render::FaceSlotCount; ++slot) {
+            render::TXichtKompKontejner& container = type.Slot(slot);
+            for (int32_t number = 1; number <= container.ComponentCount(); ++number) {
+                render::TXichtKomp& component = container.Component(number);
+                for (int32_t part = 1; part <= render::FacePartCount; ++part) {
+                    const render::TXichtSubKomp* picture = component.Part(part);
+                    if (!picture) continue;
+                    const std::string name = folder + container.path + "\\" + picture->fileName;
+                    if (!platform::IsSafeDataName(name))
+                        throw platform::Error(name + " (" + component.name + ") is not a name inside the tree");
+                    std::vector<uint8_t> bytes =
+                        art::FacePartFileBytes(art::DrawFacePart(slot, component.source, part, container.bits));
+                    auto [it, fresh] = kit.emplace(name, bytes);
+                    if (!fresh && it->second != bytes)
+                        throw platform::Error(name + " is named for two different pictures (" + component.name + ")");
+                }
+            }
+        }
+    }
+    int changed = 0;
+    for (const auto& [name, bytes] : kit) {
+        const std::filesystem::path path = FaceFilePath(treeRoot, name);
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec) && platform::ReadFileBytes(path) == bytes) continue;
+        std::filesystem::create_directories(path.parent_path());
+        platform::WriteFileAtomic(path, bytes);
+        ++changed;
+    }
+    int removed = 0;
+    for (std::string_view typeName : render::FaceTypeNames) {
+        std::error_code ec;
+        std::vector<std::filesystem::path> stale;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(treeRoot / typeName, ec)) {
+            if (!entry.is_regular_file()) continue;
+            const std::string relative = std::filesystem::relative(entry.path(), treeRoot).generic_string();
+            std::string name = relative;
+            for (char& c : name)
+                if (c == '/') c = '\\';
+            if (!kit.count(name)) stale.push_back(entry.path());
+        }
+        for (const std::filesystem::path& path : stale) removed += std::filesystem::remove(path) ? 1 : 0;
+    }
+    std::fprintf(stderr, "tvgenart: %zu face kit files, %d written, %d removed\n", kit.size(), changed, removed);
     return 0;
 }
 
@@ -216,9 +303,11 @@ int main(int argc, char** argv) {
     const bool make = args.size() == 3 && args[0] == "make";
     const bool list = args.size() == 2 && args[0] == "list";
     const bool sets = args.size() == 2 && args[0] == "sets";
-    if (!make && !list && !sets) return tools::RefuseWithUsage(UsageText, 2);
+    const bool faces = args.size() == 3 && args[0] == "faces";
+    if (!make && !list && !sets && !faces) return tools::RefuseWithUsage(UsageText, 2);
     try {
         if (sets) return MakeSets(args[1]);
+        if (faces) return MakeFaces(args[1], args[2]);
         const std::vector<art::CatalogueAsset> assets = ReadCatalogueFile(args[1]);
         if (list) {
             for (const art::CatalogueAsset& asset : assets)

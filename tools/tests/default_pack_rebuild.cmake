@@ -1,21 +1,29 @@
-# The default game pack against the build that makes it:
-# - every file of the data set (all of data/ but the sound pack's list) is among what ninja rebuilds the pack from, so
-#   a change to any of them makes the pack again;
-# - building the pack again with nothing changed runs no step of its own and leaves it byte for byte as it was.
-# cmake -DNINJA=<ninja> -DBUILD_DIR=<build folder> -DPACK=<Data1.TVP> -DDATA_DIR=<source data folder> -P this file
+# The default game pack and face pack against the build that makes them:
+# - every file of the data set is among what ninja rebuilds its pack from, so a change to any of them makes the pack
+#   again: the files of data/faces for the face pack, all the others but the sound pack's list for the game pack;
+# - building the packs again with nothing changed runs no step of their own and leaves them byte for byte as they were.
+# cmake -DNINJA=<ninja> -DBUILD_DIR=<build folder> -DPACK=<Data1.TVP> -DFACE_PACK=<Data3.TVP>
+#       -DDATA_DIR=<source data folder> -P this file
 cmake_minimum_required(VERSION 3.25)
-foreach(variable NINJA BUILD_DIR PACK DATA_DIR)
+foreach(variable NINJA BUILD_DIR PACK FACE_PACK DATA_DIR)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "${variable} is not given")
   endif()
 endforeach()
-file(RELATIVE_PATH pack_target ${BUILD_DIR} ${PACK})
 
-execute_process(COMMAND ${NINJA} -C ${BUILD_DIR} -t inputs ${pack_target} OUTPUT_VARIABLE inputs RESULT_VARIABLE result)
-if(NOT result EQUAL 0)
-  message(FATAL_ERROR "ninja -t inputs ${pack_target} failed: ${result}")
-endif()
-string(REPLACE "\n" ";" inputs "${inputs}")
+# The inputs ninja makes a pack from, as a list.
+function(pack_inputs pack out)
+  file(RELATIVE_PATH target ${BUILD_DIR} ${pack})
+  execute_process(COMMAND ${NINJA} -C ${BUILD_DIR} -t inputs ${target} OUTPUT_VARIABLE inputs RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "ninja -t inputs ${target} failed: ${result}")
+  endif()
+  string(REPLACE "\n" ";" inputs "${inputs}")
+  set(${out} "${inputs}" PARENT_SCOPE)
+endfunction()
+pack_inputs(${PACK} game_inputs)
+pack_inputs(${FACE_PACK} face_inputs)
+
 file(GLOB_RECURSE data_files ${DATA_DIR}/*)
 set(missing)
 foreach(data_file IN LISTS data_files)
@@ -23,25 +31,37 @@ foreach(data_file IN LISTS data_files)
   if(at EQUAL 0)
     continue()  # the sound pack's
   endif()
-  if(NOT data_file IN_LIST inputs)
-    list(APPEND missing ${data_file})
+  string(FIND "${data_file}" "${DATA_DIR}/faces/" at)
+  if(at EQUAL 0)
+    if(NOT data_file IN_LIST face_inputs)
+      list(APPEND missing "${data_file} (the face pack)")
+    endif()
+  elseif(NOT data_file IN_LIST game_inputs)
+    list(APPEND missing "${data_file} (the game pack)")
   endif()
 endforeach()
 if(missing)
   string(REPLACE ";" "\n  " missing "${missing}")
-  message(FATAL_ERROR "The game pack is not made again when these change:\n  ${missing}")
+  message(FATAL_ERROR "A pack is not made again when these change:\n  ${missing}")
 endif()
 
-file(SHA256 ${PACK} before)
-execute_process(COMMAND ${NINJA} -C ${BUILD_DIR} ${pack_target} OUTPUT_VARIABLE output ERROR_VARIABLE output
-                RESULT_VARIABLE result)
+file(RELATIVE_PATH game_target ${BUILD_DIR} ${PACK})
+file(RELATIVE_PATH face_target ${BUILD_DIR} ${FACE_PACK})
+file(SHA256 ${PACK} game_before)
+file(SHA256 ${FACE_PACK} face_before)
+execute_process(COMMAND ${NINJA} -C ${BUILD_DIR} ${game_target} ${face_target} OUTPUT_VARIABLE output
+                ERROR_VARIABLE output RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
-  message(FATAL_ERROR "building ${pack_target} failed:\n${output}")
+  message(FATAL_ERROR "building ${game_target} and ${face_target} failed:\n${output}")
 endif()
-file(SHA256 ${PACK} after)
-if(NOT before STREQUAL after)
+file(SHA256 ${PACK} game_after)
+file(SHA256 ${FACE_PACK} face_after)
+if(NOT game_before STREQUAL game_after)
   message(FATAL_ERROR "An unchanged build changed ${PACK}:\n${output}")
 endif()
-if(output MATCHES "Making the game pack")
-  message(FATAL_ERROR "An unchanged build made the game pack again:\n${output}")
+if(NOT face_before STREQUAL face_after)
+  message(FATAL_ERROR "An unchanged build changed ${FACE_PACK}:\n${output}")
+endif()
+if(output MATCHES "Making the game pack|Making the face pack|Drawing the face kit")
+  message(FATAL_ERROR "An unchanged build made a pack again:\n${output}")
 endif()
