@@ -22,6 +22,7 @@ std::atomic<int32_t> SoundListenerY{0};
 int32_t DefaultFadeStep = StartFadeStep;
 uint32_t WholeSoundLimit = WholeSoundBytes;
 bool DisableSounds = false;
+int32_t EffectsVolume = -500;
 
 namespace {
 

@@ -52,6 +52,9 @@ extern int32_t DefaultFadeStep;
 extern uint32_t WholeSoundLimit;
 // Program setting, set by the shell's start-up: the sound system is never initialised, so nothing plays.
 extern bool DisableSounds;
+// The effects volume of the interface's and the game's sounds, which the sound settings set at start-up and the
+// options screen changes; -500 until then.
+extern int32_t EffectsVolume;
 
 enum SoundCommandCode : int32_t {
     SoundCodePlay = 0,

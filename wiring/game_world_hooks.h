@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/assets/object_sprites.h"
+#include "shell/hint_list.h"
 #include "simulation/command_queue.h"
 #include "simulation/path_search.h"
 #include "world/world_hooks.h"
@@ -25,6 +26,11 @@ public:
     // ---- The unit simulation
     int32_t PathSearchDebugValue(int32_t mode, int32_t x, int32_t y) override {
         return sim::PathSearchDebugValue(mode, x, y);
+    }
+
+    // ---- The shell
+    void AddHint(std::u16string_view text, int32_t lifeMs, int32_t kind, int32_t value, int32_t value2) override {
+        shell::AddHint(text, lifeMs, kind, value, value2);
     }
 };
 

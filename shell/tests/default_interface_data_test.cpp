@@ -21,6 +21,7 @@
 #include "platform/registry.h"
 #include "platform/text.h"
 #include "shell/element_pictures.h"
+#include "shell/hint_list.h"
 #include "shell/icon_tables.h"
 #include "shell/interface_startup.h"
 #include "shell/screen_modes.h"
@@ -445,6 +446,30 @@ TEST_P(DefaultInterfaceData, TheButtonLayoutPlacesEveryOfferedIconApartFromItsNe
             EXPECT_EQ(entry.width, 0) << entry.name;
         }
     }
+}
+
+// Both looks define hint icons at every screen width of the game screen, and each icon's picture is in the pack, one
+// 20 x 20 frame stacked under the other for each frame the definition counts.
+TEST_P(DefaultInterfaceData, EveryHintIconHasItsPictureAtEveryScreenWidth) {
+    for (const int32_t index : {InterfaceAlien, InterfaceAmer}) {
+        for (const int32_t width : {640, 800, 1024}) {
+            SCOPED_TRACE(std::to_string(index) + " at " + std::to_string(width));
+            engine::InterfaceIndex = index;
+            engine::DisplayState.screenWidth = width;
+            LoadHintDefinitions();
+            size_t defined = 0;
+            for (const THintDefinition& slot : HintDefinitionTable) {
+                if (slot.fileName.empty()) continue;
+                ++defined;
+                SCOPED_TRACE(slot.fileName);
+                EXPECT_GE(slot.frameCount, 1);
+                EXPECT_GE(slot.speed, 0);
+                EXPECT_EQ(TgaHeaderSize("Interface\\" + slot.fileName), std::make_pair(20, 20 * slot.frameCount));
+            }
+            EXPECT_GT(defined, 0u);
+        }
+    }
+    for (THintDefinition& slot : HintDefinitionTable) slot = THintDefinition{};
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DefaultInterfaceData, ::testing::Values(true), fixtures::SurfFormatName);

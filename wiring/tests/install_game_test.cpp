@@ -17,6 +17,7 @@
 #include "script/builtin_table.h"
 #include "script/script_hooks.h"
 #include "script/wait_queries.h"
+#include "shell/hint_list.h"
 #include "simulation/command_queue.h"
 #include "simulation/path_search.h"
 #include "simulation/sim_hooks.h"
@@ -125,6 +126,20 @@ TEST_F(InstallGameTest, TheWorldsCommandsReachTheCommandQueue) {
     ASSERT_TRUE(taken);
     EXPECT_EQ(text.View(), "000042>+0002 0005 0001 ");
     EXPECT_FALSE(sim::TakeDueCommand(text));
+}
+
+TEST_F(InstallGameTest, TheWorldsHintsReachTheHintList) {
+    shell::ClearHints();
+    InstallGame(Mode::Headless);
+    world::CurrentWorldHooks().AddHint(u"Deposit found", 30000, 2, 14, 9);
+    ASSERT_EQ(shell::HintList.size(), 1u);
+    const shell::THint hint = shell::HintList[0];
+    shell::ClearHints();
+    EXPECT_EQ(hint.text, u"Deposit found");
+    EXPECT_EQ(hint.life, 30000);
+    EXPECT_EQ(hint.kind, 2);
+    EXPECT_EQ(hint.targetX, 14);
+    EXPECT_EQ(hint.targetY, 9);
 }
 
 TEST_F(InstallGameTest, InstallingTwiceIsAnAssertionFailure) {
