@@ -22,6 +22,7 @@
 #include "world/message_log.h"
 #include "world/object_creation.h"
 #include "world/object_predicates.h"
+#include "world/object_readiness.h"
 #include "world/object_removal.h"
 #include "world/object_table.h"
 #include "world/occupancy.h"
@@ -317,12 +318,14 @@ TEST_F(WorldTickTest, ACrateFallsInSixtyTicksAheadAndIsAnnouncedOnlyWhenKnown) {
     WorldTick();
     EXPECT_FALSE(unseen->placed);
     EXPECT_TRUE(effects.effects.empty());
+    seen->seenBy[1] = 1;  // the player's team sees where it falls
     CurrentTick = 1040;
     WorldTick();
+    seen->seenBy[1] = 1;
     ASSERT_TRUE(unseen->placed);
     ASSERT_TRUE(seen->placed);
     EXPECT_EQ(effects.effects,
-              (std::vector<std::string>{std::to_string(seen->x) + "," + std::to_string(seen->y) + ":0",
+              (std::vector<std::string>{std::to_string(seen->x) + "," + std::to_string(seen->y) + ":1",
                                         std::to_string(unseen->x) + "," + std::to_string(unseen->y) + ":0"}));
     seen->seenBy[1] = 1;
     ASSERT_TRUE(MessageLog->empty());
@@ -381,6 +384,42 @@ TEST_F(WorldTickTest, AUnitAcrossALinkOfTwoPoweredDoubleLasersMakesBothReload) {
     WorldTick();
     EXPECT_EQ(a->reloadLeft, 0);
     EXPECT_EQ(b->reloadLeft, 4);
+}
+
+TEST_F(WorldTickTest, AnUnpoweredEndStopsTheLinkFromFiring) {
+    DefVehicles.weapon[DoubleLaserWeapon].attack.frequency[1] = 30;
+    tvehicle* a = Vehicle({2, tiny::NationA, 5, 6, 0}, tiny::SmallChassis, tiny::Combustion, tiny::Manual, tiny::Gun);
+    a->weapon = DoubleLaserWeapon;
+    tbuilding* bunker = Building({2, tiny::NationA, 16, 6, 0}, tiny::Bunker);
+    bunker->turretWeapon = DoubleLaserWeapon;
+    ASSERT_FALSE(HasPowerSource(bunker));
+    LinkDoubleLaserPair(*a, *bunker);
+    tclovek* walker = Soldier(10, 6);
+    CurrentTick = 1;
+    WorldTick();
+    ASSERT_EQ(FindCrossedLink(*walker), (LinkEnds{a, bunker}));
+    EXPECT_EQ(a->reloadLeft, 0);
+    EXPECT_EQ(bunker->reloadLeft, 0);
+}
+
+TEST_F(WorldTickTest, TheFirstFiftyDoubleLasersOfASideAreListed) {
+    std::vector<tvehicle*> lasers;
+    for (int32_t i = 0; i < 51; ++i) {
+        tvehicle* v = NewNumberedRecord<tvehicle>(0);
+        ASSERT_NE(v, nullptr);
+        v->side = 3;
+        v->x = 20;
+        v->y = 15;
+        v->lives = 1000;
+        v->placed = true;
+        v->weapon = DoubleLaserWeapon;
+        lasers.push_back(v);
+    }
+    CurrentTick = 1;
+    WorldTick();
+    EXPECT_EQ(SideSummary[3].doubleLaserCount, 50);
+    EXPECT_EQ(SideSummary[3].doubleLasers[50], lasers[49]);
+    EXPECT_TRUE(SideSummaryAnyLaser);
 }
 
 }  // namespace
