@@ -653,7 +653,9 @@ void WorldTick() {
     }
     for (tmapobject& o : TableWalk(count)) {
         if (!o.placed) {
-            if (auto* h = As<tclovek>(&o); h != nullptr && h->container == nullptr) HumanAppearance(*h);
+            if (auto* h = As<tclovek>(&o); h != nullptr && h->container == nullptr && !h->deadRecord) {
+                HumanAppearance(*h);
+            }
         }
     }
     if (PlayerSide < SideCount && QuakeQueued()) SideSummary[PlayerSide].quakePending = true;

@@ -311,7 +311,9 @@ TEST_F(WorldTickTest, ACrateFallsInSixtyTicksAheadAndIsAnnouncedOnlyWhenKnown) {
     EffectHooks effects;
     platform::ScopedDevice<SimHooks> guard(CurrentSimHooks, SetSimHooks, &effects);
     ClearMessageLog();
-    SideTechState[7][1].researched = 1;  // detection without an opto lab tells nothing
+    // Detection without an opto lab and prediction without a computer lab tell nothing.
+    SideTechState[7][1].researched = 1;
+    SideTechState[9][1].researched = 1;
     tcrate* unseen = WaitingCrate(8, 8, 1100);
     tcrate* seen = WaitingCrate(14, 8, 1100);
     CurrentTick = 1000;
