@@ -295,6 +295,11 @@ void IdleCounter(tmapobject& o) {
 
 void SmokeByDamage(tvehicle& v) {
     if (IsMastodon(&v)) return;
+    // At -1 lives the share would divide by zero: taken as the largest share, the level stays as it is.
+    if (v.lives == -1) {
+        CurrentSimHooks().SmokeTick(v);
+        return;
+    }
     const int32_t q = v.maxLives / (v.lives + 1);
     if (q < 2) {
         CurrentSimHooks().SetSmokeLevel(v, 0);
@@ -560,10 +565,7 @@ void ActivityStep(tmapobject& o) {
                 o.activityFlag = true;
             }
             return;
-        case actBroken:
-            if (o.activityValue1 < 2) o.activityValue1 = 2;
-            o.activityValue2 = std::clamp(o.activityValue2, 1, o.activityValue1 - 1);
-            return;
+        case actBroken: o.activityValue2 = std::clamp(o.activityValue2, 1, std::max(o.activityValue1 - 1, 1)); return;
         case actHeld: o.activityValue2 = std::clamp(o.activityValue2, 1, std::max(o.activityValue1, 1)); return;
         case actGenerateIdle:
             ++o.activityValue2;

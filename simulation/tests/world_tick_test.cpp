@@ -140,7 +140,8 @@ TEST_F(WorldTickTest, SmokeFollowsTheShareOfLivesLeft) {
         int32_t lives;
         std::vector<int32_t> levels;
     };
-    const Case cases[] = {{400, {4}}, {300, {2}}, {220, {1}}, {199, {}}, {600, {0}}};
+    // At -1 lives the share has no divisor and counts as the largest; below, it is negative.
+    const Case cases[] = {{400, {4}}, {300, {2}}, {220, {1}}, {199, {}}, {600, {0}}, {-1, {}}, {-30, {0}}};
     for (const Case& c : cases) {
         smoke.levels.clear();
         v->lives = c.lives;
