@@ -425,5 +425,41 @@ TEST_F(WorldTickTest, TheFirstFiftyDoubleLasersOfASideAreListed) {
     EXPECT_TRUE(SideSummaryAnyLaser);
 }
 
+TEST_F(WorldTickTest, ATurnFacesTheNewWayPastHalfOfIt) {
+    tclovek* human = Soldier(5, 5);
+    human->activity = actTurnRight;
+    human->activityValue1 = 3;
+    human->activityValue2 = 1;
+    human->moveDir = 5;
+    ObjectTick(*human);  // counter 2 of 3: half way, not past it
+    EXPECT_EQ(human->dir, 0);
+    EXPECT_EQ(human->state, TrafficState::Moving);
+    ObjectTick(*human);
+    EXPECT_EQ(human->activityValue2, 3);
+    EXPECT_EQ(human->dir, 5);
+}
+
+TEST_F(WorldTickTest, BehemothTurretsFollowTheTurnedMountOffsets) {
+    tvehicle& behemoth = *NewNumberedRecord<tvehicle>(0);
+    tvehicle& turret = *NewNumberedRecord<tvehicle>(0);
+    behemoth.x = 10;
+    behemoth.y = 10;
+    behemoth.dir = 1;
+    behemoth.drawX = 7;
+    behemoth.drawY = -3;
+    turret.mountOffsetA = 2;
+    turret.mountOffsetB = 1;
+    behemoth.turretSlots[4] = &turret;
+    PlaceBehemothTurrets(behemoth);
+    // Facing 1 turns (a, b) into (a - b, a).
+    EXPECT_EQ(turret.x, 11);
+    EXPECT_EQ(turret.y, 12);
+    EXPECT_EQ(turret.dir, 1);
+    EXPECT_EQ(turret.hullAngle, 6);
+    EXPECT_EQ(behemoth.hullAngle, 6);
+    EXPECT_EQ(turret.drawX, 7);
+    EXPECT_EQ(turret.drawY, -3);
+}
+
 }  // namespace
 }  // namespace sim
