@@ -18,6 +18,7 @@
 #include "script/compile_mission.h"
 #include "script/lexer.h"
 #include "script/mission_texts.h"
+#include "simulation/world_tick.h"
 #include "world/common_hints.h"
 #include "world/game_state.h"
 
@@ -260,6 +261,9 @@ void LoadMissionDescription(std::string_view missionName, bool loadMap) {
 
 void StartMission(std::string_view missionName, bool loadMap) {
     QuickRestartAvailable = false;
+    // A new game keeps no path budget of the last one and starts its object pass at object 1, unless the map says
+    // otherwise.
+    sim::ResetWorldTick();
     LoadMissionDescription(missionName, loadMap);
     engine::LoadColorProfiles(MissionFolder(missionName) + "colors.txt");
     CurrentPaletteHooks().reprepare_all_palettes();

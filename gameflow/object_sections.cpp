@@ -430,7 +430,7 @@ void WriteObject(GsWriteContext& c, const tmapobject& o) {
         w.WriteString(o.ident.str());
         w.NewLine();
     }
-    if (!o.placed || o.activity == world::OffGridActivity) w.WriteKeywordLine(kw::UNPLACED);
+    if (!o.placed || o.activity == world::actRecycled) w.WriteKeywordLine(kw::UNPLACED);
     if (o.deadRecord) w.WriteKeywordLine(kw::DEADUNIT);
     WriteIntsItem(w, kw::POS, {o.x, o.y, o.dir});
     WriteIntItem(w, kw::SIDE, o.side);

@@ -195,7 +195,7 @@ constexpr int32_t MaxMaterial = 4;
 constexpr int32_t MaxDirection = 5;
 
 void AfterAction(GsLoadContext&, tmapobject& o) {
-    if (o.activity == world::OffGridActivity) o.placed = true;
+    if (o.activity == world::actRecycled) o.placed = true;
 }
 
 // An object between two hexes occupies both: creation put it on its own hex, this puts it on the one it comes from.

@@ -1,5 +1,6 @@
 // The functions of the simulation that are not built yet, each with its neutral answer: it does nothing, reports
 // false or finds nothing. The change that builds one takes it out of here.
+#include "simulation/activity_completion.h"
 #include "simulation/activity_starters.h"
 #include "simulation/auto_choice.h"
 #include "simulation/cargo_goals.h"
@@ -15,6 +16,7 @@
 #include "simulation/idle_behaviour.h"
 #include "simulation/lives_tick.h"
 #include "simulation/make_way_asks.h"
+#include "simulation/order_execution.h"
 #include "simulation/orders_in_buildings.h"
 #include "simulation/path_search.h"
 #include "simulation/shots.h"
@@ -23,6 +25,8 @@
 #include "simulation/wild_creatures.h"
 #include "simulation/work_steps.h"
 #include "simulation/world_tick.h"
+#include "world/activity_codes.h"
+#include "world/object_readiness.h"
 
 namespace sim {
 
@@ -113,7 +117,15 @@ world::tmapobject* FindTameTarget(world::tmapobject&, world::tmapobject*) {
 
 // ---- The tick and unit operations
 void RunTickCommands() {}
-void WorldTick() {}
+void ExecuteHeadOrder(world::tmapobject&) {}
+// The common end of every completion: the object is idle, and stands or gives way.
+void FinishActivity(world::tmapobject& object) {
+    object.activity = world::actIdle;
+    object.activityValue2 = 0;
+    object.activityFlag = true;
+    object.state = object.unitMode && world::IsOperational(&object) ? world::TrafficState::IdleGivingWay
+                                                                    : world::TrafficState::Standing;
+}
 bool TeleportObject(world::tmapobject*, int32_t, int32_t, int32_t) {
     return false;
 }

@@ -1,11 +1,32 @@
-// The world pass of one game tick, and the commands that are due before it.
+// The world pass of one game tick, the object tick it gives every placed object, and the commands that are due
+// before it. Main thread only; every machine of a game runs the passes in the same order.
 #pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "world/object_records.h"
 
 namespace sim {
 
+// Set during the object pass to the number of the first object that could not search a path because the budget
+// was spent; 0 when none. Scratch of one pass, not game state.
+extern int32_t WorldPassResume;
+
 // Executes every command that is due: from the local queue, or from the network in a multiplayer game.
 void RunTickCommands();
+// The path-search budget to 0 and the object pass back to start at object 1, as a game is prepared.
+void ResetWorldTick();
 // The world pass; the game tick runs it only while the world is not frozen, after advancing the tick counter.
 void WorldTick();
+// One placed object's tick; called by the world pass.
+void ObjectTick(world::tmapobject& object);
+// Fuel use and refill of a vehicle; called by the weapon pass.
+void VehicleFuelTick(world::tvehicle& vehicle);
+// Moves the turret vehicles of a Behemoth with it (they are not taken off the map or put on it here).
+void PlaceBehemothTurrets(world::tvehicle& behemoth);
+
+// The slots the object pass visits in order: start, start + 1, .., count, 1, .., start - 1.
+std::vector<int32_t> WorldPassOrder(int32_t start, int32_t count);
 
 }  // namespace sim

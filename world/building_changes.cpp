@@ -87,7 +87,7 @@ bool UpgradeBuilding(tbuilding& building, int32_t labPartKind) {
     }
     ReloadBuildingLooks(building);
     TakeObjectOff(building);
-    building.activity = UnderConstructionActivity;
+    building.activity = actUnderConstruction;
     RecomputeBuildingStats(building);
     PutObjectBack(building);
     return true;
@@ -96,7 +96,7 @@ bool UpgradeBuilding(tbuilding& building, int32_t labPartKind) {
 void ChangeBuildingType(tbuilding& building, int32_t newType) {
     TakeObjectOff(building);
     building.buildingType = static_cast<uint8_t>(newType);
-    building.activity = UnderConstructionActivity;
+    building.activity = actUnderConstruction;
     SetTypeDefence(building);
     ClearConstructionValues(building);
     building.changed = true;

@@ -5,12 +5,10 @@
 
 #include <cstdint>
 
+#include "world/activity_codes.h"
 #include "world/object_records.h"
 
 namespace world {
-
-// The building's activity while it is under construction.
-inline constexpr uint32_t UnderConstructionActivity = 18;
 
 // The defence of a building of the level with the type's DEFENSE: (1 + (level - 1) / 10) x DEFENSE, halves to even.
 int32_t LevelledDefence(int32_t level, int32_t defense);

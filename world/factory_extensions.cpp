@@ -130,7 +130,7 @@ void LinkFactoryExtensions(int32_t side) {
             if (extension == nullptr || extension->side != building->side || extension->nation != building->nation ||
                 !IsExtensionKind(ObjectBuildingKind(extension)))
                 continue;
-            if (extension->activity != 0 && extension->activity != actProducing) continue;
+            if (extension->activity != 0 && extension->activity != actProduce) continue;
             building->extensionSlots[slot] = extension;
             extension->extensionOf() = building;
         }

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "world/activity_codes.h"
+
 namespace world {
 
 struct tmapobject;
@@ -14,8 +16,6 @@ struct tbuilding;
 inline constexpr int32_t ExtensionSlotCount = 5;
 // An extension farther than this from the nearest factory, or from that factory's nearest slot, is not snapped.
 inline constexpr int32_t ExtensionSnapDistance = 10;
-// Activity codes the links read.
-inline constexpr uint32_t actProducing = 23;
 
 // Moves (x, y) and facing from a factory standing there with that facing to its slot: slot 1 lies 3 steps in
 // direction facing + 2 and faces facing + 5, slot 2 3 steps in facing + 4 facing facing + 1, slot 3 4 steps in

@@ -123,7 +123,7 @@ int32_t BuildingMarker(tbuilding& building) {
     building.lowPowerMark = false;
     const int32_t kind = ObjectBuildingKind(&building);
     const bool workshopOrFactory = kind == BuildingKind::Workshop || kind == BuildingKind::Factory;
-    const bool working = building.activity == actProducing || building.activity == actResearching;
+    const bool working = building.activity == actProduce || building.activity == actResearch;
     const bool bunkerOrTurret = kind == BuildingKind::Bunker || kind == BuildingKind::Turret;
     if (kind == BuildingKind::Teleport && building.teleportExitX == 0) return DynamicMarker::NoTeleportExit;
     if (building.activity == MarkerAwaitingMechanic && workshopOrFactory && !IsStaffed(&building))

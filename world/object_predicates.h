@@ -13,6 +13,8 @@
 
 #include <cstdint>
 
+#include "world/activity_codes.h"
+
 namespace world {
 
 struct tmapobject;
@@ -77,13 +79,6 @@ struct HumanClass {
         Leaper = 21,
     };
 };
-
-// Activity codes the tests read.
-inline constexpr uint32_t actWait = 9;
-inline constexpr uint32_t actHeal = 14;
-inline constexpr uint32_t actUnderConstruction = 18;
-inline constexpr uint32_t actLink = 38;
-inline constexpr uint32_t actHide = 43;
 
 // Weapons the tests name.
 inline constexpr uint8_t DoubleLaserWeapon = 10;

@@ -37,11 +37,6 @@ namespace world {
 
 namespace {
 
-// The activity in which an object carries its `actionTarget` along: the target goes with it.
-constexpr uint32_t CarryingTargetActivity = 52;
-// The activity of a step between two hexes in which the object already holds the second hex given by its
-// parameters once it is past half way.
-constexpr uint32_t HalfStepActivity = 45;
 constexpr int32_t TeleportExitMarker = 10;
 
 // Whether the occupant list of the building or its mason place holds the human.
@@ -106,7 +101,7 @@ void EndLinks(tmapobject& o) {
     } else if (IsTeleport(&o) && building != nullptr &&
                (building->teleportExitX != 0 || building->teleportExitY != 0)) {
         RemoveMapMarker(building->teleportExitX, building->teleportExitY, TeleportExitMarker);
-    } else if (o.activity == CarryingTargetActivity) {
+    } else if (o.activity == actRecycle) {
         if (tmapobject* target = o.actionTarget.get(); target != nullptr && target != &o) {
             if (target->placed) RemoveMovingObject(*target, true);
             target->placed = false;
@@ -117,7 +112,7 @@ void EndLinks(tmapobject& o) {
 
 // Takes the object off the second hex it holds while past half way through a step.
 void LeaveHalfStepHex(tmapobject& o) {
-    if (o.activity != HalfStepActivity || o.activityValue1 / 2 <= o.activityValue2) return;
+    if (o.activity != actTeleported || o.activityValue1 / 2 <= o.activityValue2) return;
     const int32_t x = o.x;
     const int32_t y = o.y;
     const uint8_t dir = o.dir;

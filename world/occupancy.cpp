@@ -165,7 +165,7 @@ std::vector<HexPos> ObjectBodyHexes(const tmapobject& object) {
 }
 
 void PlaceObjectOnMap(tmapobject& object, bool withSight) {
-    if (object.activity == OffGridActivity) return;
+    if (object.activity == actRecycled) return;
     ++object.placeCount;
     if (withSight) ApplyObjectSight(object, true);
     if (HasTimeLapser(&object) && object.drainX == 0) StartDrainingPower(object);
@@ -201,7 +201,7 @@ void PlaceObjectOnMap(tmapobject& object, bool withSight) {
 }
 
 void RemoveObjectFromMap(tmapobject& object, bool withSight) {
-    if (object.activity == OffGridActivity) return;
+    if (object.activity == actRecycled) return;
     --object.placeCount;
     std::vector<HexPos> body;
     std::vector<HexPos> rowStarts;

@@ -10,13 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "world/activity_codes.h"
 #include "world/hex_geometry.h"
 #include "world/object_records.h"
 
 namespace world {
-
-// The activity of an object that is kept off the grid: placement and removal leave it alone.
-inline constexpr uint32_t OffGridActivity = 59;
 
 // The hexes the object covers at (`x`, `y`, `dir`), its own hex first, in placement order.
 std::vector<HexPos> ObjectBodyHexes(const tmapobject& object);

@@ -117,11 +117,11 @@ int32_t BuildingPowerDemand(tmapobject* object) {
     const int32_t kind = ObjectBuildingKind(building);
     const int32_t power = TypePower(building->buildingType);
     if (kind == BuildingKind::Factory) {
-        if (building->activity == actProducing && CanBuildingWork(building)) return FactoryPowerDemand(*building);
+        if (building->activity == actProduce && CanBuildingWork(building)) return FactoryPowerDemand(*building);
         RestartFactoryExtensions(*building);
         return 0;
     }
-    if (IsLabKind(kind) && building->activity == actResearching && CanBuildingWork(building)) {
+    if (IsLabKind(kind) && building->activity == actResearch && CanBuildingWork(building)) {
         const int32_t tech = building->researchTech;
         if (tech == 0) return IdleResearchPower;
         if (tech > MaxTechnology) return 0;
@@ -130,11 +130,11 @@ int32_t BuildingPowerDemand(tmapobject* object) {
     }
     if (IsBunkerOrTurretKind(kind)) return IsStaffed(building) && building->firing != 0 ? power : 0;
     if (kind == BuildingKind::ControlTower) return IsStaffed(building) ? power : 0;
-    return building->activity == actProducing ? power : 0;
+    return building->activity == actProduce ? power : 0;
 }
 
 int32_t FactoryPowerDemand(tbuilding& factory) {
-    if (factory.activity != actProducing) {
+    if (factory.activity != actProduce) {
         RestartFactoryExtensions(factory);
         return 0;
     }
@@ -144,14 +144,14 @@ int32_t FactoryPowerDemand(tbuilding& factory) {
         tbuilding* extension = slot.get();
         if (extension == nullptr || !IsOperational(extension)) continue;
         if (!BaseRecountActive) {
-            if (extension->activity == actProducing) demand += TypePower(extension->buildingType);
+            if (extension->activity == actProduce) demand += TypePower(extension->buildingType);
             continue;
         }
         const int32_t kind = ObjectBuildingKind(extension);
         const bool wanted = kind == needed[0] || kind == needed[1] || kind == needed[2] || kind == needed[3];
         if (wanted) {
-            if (extension->activity != actProducing) {
-                SwitchActivity(*extension, actProducing);
+            if (extension->activity != actProduce) {
+                SwitchActivity(*extension, actProduce);
                 extension->activityValue2 = 5;
                 extension->activityValue1 = 10;
             }
@@ -167,7 +167,7 @@ void RestartFactoryExtensions(tbuilding& factory) {
     if (!BaseRecountActive) return;
     for (const Ref<tbuilding>& slot : factory.extensionSlots) {
         tbuilding* extension = slot.get();
-        if (extension != nullptr && extension->activity == actProducing) SwitchActivity(*extension, 0);
+        if (extension != nullptr && extension->activity == actProduce) SwitchActivity(*extension, 0);
     }
 }
 
@@ -208,7 +208,7 @@ int32_t PowerPlantOutput(const tmapobject* object) {
 }
 
 int32_t BuildingPowerNow(const tmapobject* object) {
-    return object != nullptr && object->activity == actPlantRunning ? PowerPlantOutput(object) : 0;
+    return object != nullptr && object->activity == actGenerate ? PowerPlantOutput(object) : 0;
 }
 
 void RecountBasePool(ResourcePool& pool) {
@@ -227,21 +227,21 @@ void RecountBasePool(ResourcePool& pool) {
         const int32_t kind = ObjectBuildingKind(&building);
         if (power < 0) {
             if (building.activity == 0) {
-                SwitchActivity(building, actPlantRunning);
+                SwitchActivity(building, actGenerate);
                 building.activityValue2 = 1;
                 building.activityValue1 = (building.level + 10) * 4;
             }
-            if (building.activity != actPlantRunning && building.activity != actPlantStandby) return;
+            if (building.activity != actGenerate && building.activity != actGenerateIdle) return;
             const int32_t output = PowerPlantOutput(&building);
             pool.output += output;
             if (kind == AldurPlantKind) {
                 pool.supply += output;
             } else {
-                SwitchActivity(building, actPlantStandby);
+                SwitchActivity(building, actGenerateIdle);
                 if (kind == SolarPlantKind) solarSum += output;
             }
         } else if (power > 0) {
-            if (building.activity == actUnderConstruction || building.activity == actSuspended) return;
+            if (building.activity == actUnderConstruction || building.activity == actBroken) return;
             if (IsPowerExtensionKind(kind)) return;
             pool.nominal += BuildingNominalPower(&building);
             {
@@ -259,19 +259,19 @@ void RecountBasePool(ResourcePool& pool) {
         tbuilding* building = As<tbuilding>(&object);
         if (building == nullptr || !building->placed || PoolOfBase(building->baseNumber) != &pool) continue;
         const int32_t power = TypePower(building->buildingType);
-        if (power >= 0 || building->activity != actPlantStandby) continue;
+        if (power >= 0 || building->activity != actGenerateIdle) continue;
         switch (ObjectBuildingKind(building)) {
             case SolarPlantKind:
-                building->activity = actPlantRunning;
+                building->activity = actGenerate;
                 pool.supply += UpgradeValue(UpgradeEntry::SolarPlantOutput, building->side);
                 break;
             case AldurPlantKind:
-                building->activity = actPlantRunning;
+                building->activity = actGenerate;
                 pool.supply += UpgradeValue(UpgradeEntry::AldurPlantOutput, building->side);
                 break;
             default:
                 if (oilNeed > 0) {
-                    building->activity = actPlantRunning;
+                    building->activity = actGenerate;
                     pool.supply += -power;
                     oilNeed -= -power;
                 }
@@ -324,7 +324,7 @@ bool CanBuildingWork(const tmapobject* object) {
     const tbuilding* building = As<tbuilding>(object);
     if (building == nullptr || !IsStaffed(building)) return false;
     const int32_t kind = ObjectBuildingKind(building);
-    if ((kind == BuildingKind::Workshop || kind == BuildingKind::Factory) && building->activity == actProducing) {
+    if ((kind == BuildingKind::Workshop || kind == BuildingKind::Factory) && building->activity == actProduce) {
         for (const int32_t needed : ProductExtensionKinds(*building)) {
             if (!FactoryHasExtension(building, needed)) return false;
         }
@@ -332,7 +332,7 @@ bool CanBuildingWork(const tmapobject* object) {
             building->activityValue2 < building->activityValue1 / 4)
             return false;
     }
-    if (IsLabKind(kind) && building->activity == actResearching) {
+    if (IsLabKind(kind) && building->activity == actResearch) {
         for (const int32_t tech : ApemanResearchTechs) {
             if (building->researchTech == tech && !HasOccupantOfClassType(*building, ClassType::Apeman)) return false;
         }

@@ -7,17 +7,13 @@
 
 #include <cstdint>
 
+#include "world/activity_codes.h"
+
 namespace world {
 
 struct tmapobject;
 struct tbuilding;
 struct ResourcePool;
-
-// Activities the power reads and sets.
-inline constexpr uint32_t actResearching = 26;
-inline constexpr uint32_t actSuspended = 29;
-inline constexpr uint32_t actPlantRunning = 28;
-inline constexpr uint32_t actPlantStandby = 31;
 
 // A type's POWER; 0 for a type outside the table.
 int32_t TypePower(int32_t buildingType);

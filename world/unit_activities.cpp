@@ -12,11 +12,11 @@ namespace world {
 namespace {
 
 bool IsMounting(const tmapobject& object) {
-    return object.activity == MountActivity && (object.phase == MountLowering || object.phase == MountLying);
+    return object.activity == actAnimate && (object.phase == MountLowering || object.phase == MountLying);
 }
 
 void StartMountPhase(tmapobject& object, uint32_t phase) {
-    object.activity = MountActivity;
+    object.activity = actAnimate;
     object.phase = phase;
     object.activityValue1 = AnimLength[static_cast<int32_t>(phase)];
     object.activityValue2 = 1;

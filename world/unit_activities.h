@@ -4,15 +4,11 @@
 
 #include <cstdint>
 
+#include "world/activity_codes.h"
+
 namespace world {
 
 struct tmapobject;
-
-// The mount activity and its phases: lying down, lying, getting up.
-inline constexpr uint32_t MountActivity = 11;
-inline constexpr uint32_t MountLowering = 11;
-inline constexpr uint32_t MountLying = 12;
-inline constexpr uint32_t MountRaising = 13;
 
 // Whether the object faces the target already; when not and the object is idle (activity 0), a turn step of
 // `duration` ticks starts towards it.

@@ -40,7 +40,6 @@ constexpr int32_t StimDrugsTech = 5;
 // The power plants' kinds (oil, solar, aldurite); the two mines follow them.
 constexpr int32_t FirstPlantKind = 26;
 constexpr int32_t LastPlantKind = 28;
-constexpr uint32_t actEonVanish = 56;
 constexpr int32_t KamikazeClass = 17;
 constexpr int32_t HalvedStrengthWeapon = 29;
 constexpr int32_t StrengthDivisorFrom = 2100;
@@ -570,7 +569,7 @@ void RecomputeBuildingStats(tbuilding& building) {
     // 2. Defence.
     building.defence = StatsRoundTimes(type != nullptr ? type->defence : 0, SkillFactor(raised.Level()));
     // 3. Sight.
-    if (building.activity == actEonVanish) {
+    if (building.activity == actEonEntered) {
         building.sight = 3;
     } else if (!IsBunkerOrTurretBuilding(kind)) {
         building.sight = occupied && fit ? 7 : 0;

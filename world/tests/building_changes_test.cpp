@@ -87,7 +87,7 @@ TEST_F(BuildingChangesTest, AnUpgradeTakesTheNationsTypeOfTheNextKind) {
     ASSERT_TRUE(UpgradeBuilding(*lab, 12));
     EXPECT_EQ(lab->buildingType, TypeOfKind(BuildingKind::LabHalf));
     EXPECT_EQ(lab->defence, DefenceOfNew(BuildingKind::LabHalf));
-    EXPECT_EQ(lab->activity, UnderConstructionActivity);
+    EXPECT_EQ(lab->activity, actUnderConstruction);
     EXPECT_EQ(lab->activityParam1, 0);
     EXPECT_EQ(lab->labPartA, TypeOfKind(12));  // the half lab takes its first part
     EXPECT_EQ(lab->labPartB, 4);
@@ -130,7 +130,7 @@ TEST_F(BuildingChangesTest, ANewTypeStartsBuildingAndABunkerKeepsItsWeaponForLat
         ObjectsChanged = false;
         ChangeBuildingType(*b, TypeOfKind(c.newKind));
         EXPECT_EQ(b->buildingType, TypeOfKind(c.newKind));
-        EXPECT_EQ(b->activity, UnderConstructionActivity);
+        EXPECT_EQ(b->activity, actUnderConstruction);
         EXPECT_EQ(b->activityParam3, c.param3) << c.newKind;
         EXPECT_EQ(b->turretWeapon, 0);
         EXPECT_EQ(b->defence, DefenceOfNew(c.newKind));

@@ -125,7 +125,7 @@ TEST_F(FactoryExtensionsTest, OnlyFinishedExtensionsOfTheFactorysSideAndNationAr
     tbuilding* factory = OnMap(BuildingKind::Factory, 1, 1, 10, 10, 0);
     tbuilding* idle = OnMap(BuildingKind::ExtTrack, 1, 1, 13, 13);
     tbuilding* working = OnMap(BuildingKind::ExtTrack + 1, 1, 1, 7, 10);
-    working->activity = actProducing;
+    working->activity = actProduce;
     tbuilding* building = OnMap(BuildingKind::ExtTrack + 2, 1, 1, 14, 10);
     building->activity = actUnderConstruction;
     tbuilding* foreign = OnMap(BuildingKind::ExtTrack + 3, 1, 2, 6, 6);

@@ -31,7 +31,7 @@ public:
         return building;
     }
     tbuilding* ProducingFactory() const {
-        tbuilding* factory = InBase(BuildingKind::Factory, actProducing);
+        tbuilding* factory = InBase(BuildingKind::Factory, actProduce);
         PutInside(Human(HumanClass::Mechanic), factory);
         return factory;
     }
@@ -62,7 +62,7 @@ TEST_F(MarkerRefreshTest, EachBuildingGetsTheKindItsStateCallsFor) {
          },
          6, true},
         {"a producing factory without a mechanic",
-         [](MarkerRefreshTest& t) { return t.InBase(BuildingKind::Factory, actProducing); }, 8, false},
+         [](MarkerRefreshTest& t) { return t.InBase(BuildingKind::Factory, actProduce); }, 8, false},
         {"a factory waiting for its mechanic", [](MarkerRefreshTest& t) { return t.InBase(BuildingKind::Factory, 52); },
          8, false},
         {"a factory missing the extension of its product",
@@ -91,10 +91,10 @@ TEST_F(MarkerRefreshTest, EachBuildingGetsTheKindItsStateCallsFor) {
          },
          0, false},
         {"a researching lab without scientist",
-         [](MarkerRefreshTest& t) { return t.InBase(BuildingKind::Lab, actResearching); }, 7, false},
+         [](MarkerRefreshTest& t) { return t.InBase(BuildingKind::Lab, actResearch); }, 7, false},
         {"a researching lab that needs an apeman",
          [](MarkerRefreshTest& t) {
-             tbuilding* lab = t.InBase(BuildingKind::Lab, actResearching);
+             tbuilding* lab = t.InBase(BuildingKind::Lab, actResearch);
              lab->researchTech = 2;
              PutInside(Human(HumanClass::Scientist), lab);
              return lab;

@@ -306,13 +306,13 @@ TEST_F(OccupancyTest, MovingObjectIsPlacedAtBothHexesAndTheOffGridActivityIsLeft
     EXPECT_TRUE(TakeGrid() == empty);
     EXPECT_EQ(h->placeCount, 0);
 
-    h->activity = OffGridActivity;
+    h->activity = actRecycled;
     PlaceObjectOnMap(*h, false);
     EXPECT_TRUE(TakeGrid() == empty);
     EXPECT_EQ(h->placeCount, 0);
     h->activity = 0;
     PlaceObjectOnMap(*h, false);
-    h->activity = OffGridActivity;
+    h->activity = actRecycled;
     RemoveObjectFromMap(*h, false);
     EXPECT_EQ(MapCell(3, 2).occupant, h);
     EXPECT_EQ(h->placeCount, 1);
@@ -649,7 +649,7 @@ TEST_F(OccupancyTest, TurnAndMountActivities) {
     EXPECT_EQ(turner->placeCount, 1);
 
     tclovek* m = Human(2, 2);
-    m->activity = MountActivity;
+    m->activity = actAnimate;
     m->phase = MountLying;
     m->activityValue1 = 5;
     LowerMount(*m);
@@ -660,7 +660,7 @@ TEST_F(OccupancyTest, TurnAndMountActivities) {
     EXPECT_EQ(m->activity, 0u);
     EXPECT_EQ(m->phase, MountLying);
     LowerMount(*m);
-    EXPECT_EQ(m->activity, MountActivity);
+    EXPECT_EQ(m->activity, actAnimate);
     EXPECT_EQ(m->phase, MountLowering);
     EXPECT_EQ(m->activityValue1, 20);
     EXPECT_EQ(m->activityValue2, 1);

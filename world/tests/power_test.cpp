@@ -49,7 +49,7 @@ protected:
     // A consumer drawing `power` while it works.
     tbuilding* Consumer(int32_t power) const {
         SetPower(BuildingKind::Armoury, power);
-        return InBase(BuildingKind::Armoury, actProducing);
+        return InBase(BuildingKind::Armoury, actProduce);
     }
     ResourcePool& Pool() const { return *PoolOfBase(base_); }
 
@@ -57,7 +57,7 @@ protected:
     tbuilding* ProducingFactory() const {
         DefVehicles.chassis[1] = {};
         DefVehicles.chassis[1].producedIn = BuildingKind::ExtTrack;
-        tbuilding* factory = InBase(BuildingKind::Factory, actProducing);
+        tbuilding* factory = InBase(BuildingKind::Factory, actProduce);
         factory->research[1] = 1;
         PutInside(Human(HumanClass::Mechanic), factory);
         return factory;
@@ -129,21 +129,21 @@ TEST_F(PowerTest, TheRecountLeavesOutWhatCannotDrawOrProduce) {
     tbuilding* wrecked = InBase(OilPlant, 28);
     wrecked->lives = 250;
     Consumer(30)->activity = actUnderConstruction;
-    Consumer(30)->activity = actSuspended;
+    Consumer(30)->activity = actBroken;
     tbuilding* elsewhere = Consumer(30);
     elsewhere->baseNumber = 0;
     SetPower(BuildingKind::ExtTrack, 40);
-    InBase(BuildingKind::ExtTrack, actProducing);
+    InBase(BuildingKind::ExtTrack, actProduce);
     Consumer(10);
     RecountBasePool(Pool());
     EXPECT_EQ(Pool().demand, 10);
     EXPECT_EQ(Pool().nominal, 10);
     EXPECT_EQ(Pool().output, 20);
-    EXPECT_EQ(idle->activity, actPlantRunning);
+    EXPECT_EQ(idle->activity, actGenerate);
     EXPECT_TRUE(idle->activityFlag);
     EXPECT_EQ(idle->activityValue1, 60);  // (level + 10) x 4
     EXPECT_EQ(idle->activityValue2, 1);
-    EXPECT_EQ(wrecked->activity, actPlantRunning);
+    EXPECT_EQ(wrecked->activity, actGenerate);
 
     const ResourcePool before = Pool();
     GameStateLoading = true;
@@ -162,14 +162,14 @@ TEST_F(PowerTest, AProducingFactorySwitchesItsExtensionsDuringARecount) {
     SetPower(BuildingKind::ExtTrack + 1, 6);
     tbuilding* factory = ProducingFactory();
     tbuilding* needed = Extension(*factory, 1, BuildingKind::ExtTrack, 0);
-    tbuilding* spare = Extension(*factory, 2, BuildingKind::ExtTrack + 1, actProducing);
+    tbuilding* spare = Extension(*factory, 2, BuildingKind::ExtTrack + 1, actProduce);
     tbuilding* building = Extension(*factory, 3, BuildingKind::ExtTrack, actUnderConstruction);
 
     EXPECT_EQ(BuildingPowerDemand(factory), 16);  // outside a recount what works counts, nothing switches
     EXPECT_EQ(needed->activity, 0U);
     RecountBasePool(Pool());
     EXPECT_EQ(Pool().demand, 14);
-    EXPECT_EQ(needed->activity, actProducing);
+    EXPECT_EQ(needed->activity, actProduce);
     EXPECT_EQ(needed->activityValue2, 5);
     EXPECT_EQ(needed->activityValue1, 10);
     EXPECT_TRUE(needed->activityFlag);
@@ -228,7 +228,7 @@ TEST_F(PowerTest, WhatBuildingsDraw) {
     PutInside(Human(HumanClass::Mechanic), tower);
     EXPECT_EQ(BuildingPowerDemand(tower), 9);
 
-    tbuilding* lab = InBase(BuildingKind::Lab, actResearching);
+    tbuilding* lab = InBase(BuildingKind::Lab, actResearch);
     PutInside(Human(HumanClass::Scientist), lab);
     EXPECT_EQ(BuildingPowerDemand(lab), 50);
     lab->researchTech = 5;
@@ -287,7 +287,7 @@ TEST_F(PowerTest, WhetherABuildingCanWork) {
         ResetWorldState();
         SetUp();
         tbuilding* factory = ProducingFactory();
-        tbuilding* lab = InBase(BuildingKind::Lab, actResearching);
+        tbuilding* lab = InBase(BuildingKind::Lab, actResearch);
         PutInside(Human(HumanClass::Scientist), lab);
         c.setUp(*factory, *lab);
         EXPECT_EQ(CanBuildingWork(factory), c.factoryWorks);
@@ -299,7 +299,7 @@ TEST_F(PowerTest, WhetherABuildingCanWork) {
     SetPower(BuildingKind::Factory, 10);
     tbuilding* factory = ProducingFactory();
     DefVehicles.chassis[1].producedIn = 0;
-    EXPECT_FALSE(CanBuildingWork(InBase(BuildingKind::Factory, actProducing)));  // no mechanic
+    EXPECT_FALSE(CanBuildingWork(InBase(BuildingKind::Factory, actProduce)));  // no mechanic
     Pool().powerLevel = 0;
     EXPECT_FALSE(IsWorkingBuilding(factory));
     Pool().powerLevel = 1;
