@@ -112,10 +112,6 @@ world::tmapobject* FindTameTarget(world::tmapobject&, world::tmapobject*) {
 }
 
 // ---- The tick and unit operations
-void RunTickCommands() {}
 void WorldTick() {}
-bool TeleportObject(world::tmapobject*, int32_t, int32_t, int32_t) {
-    return false;
-}
 
 }  // namespace sim
