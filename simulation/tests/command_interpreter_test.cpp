@@ -23,6 +23,7 @@
 #include "world/map_grid.h"
 #include "world/object_table.h"
 #include "world/order_queue.h"
+#include "world/side_options.h"
 
 namespace sim {
 namespace {
@@ -314,9 +315,12 @@ TEST_F(CommandInterpreterTest, ASenderCommandsOnlyItsOwnSide) {
     ResetSideAttitudes();
     PlayerTable.players[0].active = true;
 
+    const std::string hold = FamilyText(SideOptionLetter, 150, 3, 1);
     ExecuteCommand(move, 1);
     ExecuteCommand(attitude, 1);
     ExecuteCommand(check, 1);
+    ExecuteCommand(hold, 1);
+    EXPECT_EQ(SideHoldMode[3], 0);
     EXPECT_EQ(Queue(other), "none");
     EXPECT_EQ(Queue(enemy), "M 5 5");  // side 2 is the sender's
     EXPECT_EQ(SideAttitudes[3][1], Attitude::Enemy);
@@ -325,6 +329,8 @@ TEST_F(CommandInterpreterTest, ASenderCommandsOnlyItsOwnSide) {
     ExecuteCommand(move);
     ExecuteCommand(attitude);
     ExecuteCommand(check);
+    ExecuteCommand(hold);
+    EXPECT_EQ(SideHoldMode[3], 1);
     EXPECT_EQ(Queue(other), "M 5 5");
     EXPECT_EQ(SideAttitudes[3][1], Attitude::Friend);
     EXPECT_TRUE(SyncCheckList);
@@ -360,6 +366,33 @@ TEST_F(CommandInterpreterTest, ATeleportOntoAnOccupiedHexFailsAtOnceOrDrawsItsCa
     EXPECT_EQ(first->activity, TeleportingActivity);
     EXPECT_EQ(first->x, 10);
     EXPECT_EQ(first->y, 10);
+}
+
+TEST_F(CommandInterpreterTest, ADisplacementThrowsAlongTheDirectionByTheDrawnOffsets) {
+    const uint32_t seed = core::RandomStreamSeed(6);
+    DisplaceObject(factory, 4, 0);
+    EXPECT_EQ(core::RandomStreamSeed(6), seed);
+    // The first try (g = 0) on open ground: a draw not used, side offset below 1 minus 4, along offset below 2
+    // minus 1; facing 0 leaves the offset as it is.
+    core::RandomStream6(6);
+    const int32_t side = core::RandomStream6(1) - 4;
+    const int32_t along = core::RandomStream6(2) - 1;
+    const uint32_t modelSeed = core::RandomStreamSeed(6);
+    core::SetRandomStreamSeed(6, seed);
+    DisplaceObject(first, 4, 0);
+    EXPECT_EQ(core::RandomStreamSeed(6), modelSeed);
+    EXPECT_EQ(first->activity, TeleportingActivity);
+    EXPECT_EQ(first->activityParam1, 10 + along);
+    EXPECT_EQ(first->activityParam2, 10 + side);
+}
+
+TEST_F(CommandInterpreterTest, ApproachingTheFirstOrderNeedsMoreThanTwoHexes) {
+    EXPECT_FALSE(ApproachFirstOrder(*first));
+    ExecuteCommand(Text('>', 'M', {first->id}, {12, 10}));
+    EXPECT_FALSE(ApproachFirstOrder(*first));
+    ExecuteCommand(Text('>', 'A', {first->id}, {enemy->id}));
+    EXPECT_TRUE(ApproachFirstOrder(*first));
+    EXPECT_EQ(Queue(first), "P 20 20, A 0 0 >" + std::to_string(enemy->id));
 }
 
 TEST_F(CommandInterpreterTest, CallForHelpReachesFreeAlliedUnitsAroundTheCentre) {
