@@ -116,7 +116,6 @@ world::tmapobject* FindTameTarget(world::tmapobject&, world::tmapobject*) {
 }
 
 // ---- The tick and unit operations
-void RunTickCommands() {}
 void ExecuteHeadOrder(world::tmapobject&) {}
 // The common end of every completion: the object is idle, and stands or gives way.
 void FinishActivity(world::tmapobject& object) {
@@ -125,9 +124,6 @@ void FinishActivity(world::tmapobject& object) {
     object.activityFlag = true;
     object.state = object.unitMode && world::IsOperational(&object) ? world::TrafficState::IdleGivingWay
                                                                     : world::TrafficState::Standing;
-}
-bool TeleportObject(world::tmapobject*, int32_t, int32_t, int32_t) {
-    return false;
 }
 
 }  // namespace sim

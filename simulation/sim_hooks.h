@@ -20,7 +20,8 @@ namespace sim {
 // The panels of the in-game interface that the simulation asks to be redrawn.
 enum class Panel : uint8_t { Base, Research, Command };
 
-// One command of the current tick from the network, with the player index of its sender.
+// One command of the current tick from the network, with the player index of its sender; a negative index for a
+// text that no player sent (the scripts' and the computer players'), which acts for every side.
 struct TickCommand {
     std::string text;
     int32_t player = 0;

@@ -1,12 +1,15 @@
 #include "simulation/simulation_cells.h"
 
+#include "simulation/command_interpreter.h"
 #include "simulation/delayed_events.h"
+#include "simulation/sync_check.h"
 
 namespace sim {
 namespace {
 
 using core::Hashed;
 using core::HashOf;
+using core::NotHashed;
 
 // The entries from the head, each with its fields; the source goes in as the entry's object number (the record
 // itself differs between machines).
@@ -32,6 +35,9 @@ const core::StateCell simulationCells[] = {
     {"DelayedEventList", Hashed, ClearDelayedEvents, HashDelayedEvents},
     {"PathSearchBudget", Hashed, [] { PathSearchBudget = 0; }, HashOf<PathSearchBudget>},
     {"WorldPassStart", Hashed, [] { WorldPassStart = 1; }, HashOf<WorldPassStart>},
+    {"SideUnitOptions", Hashed, [] { SideUnitOptions = {}; }, HashOf<SideUnitOptions>},
+    // The check's own bookkeeping: the values arrive at different ticks on different machines.
+    {"SyncCheckList", NotHashed, ClearSyncChecks, nullptr},
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The unit simulation's table of game state (core/state_table.h): the delayed effects and the two values of the
-// per-tick path search.
+// The unit simulation's table of game state (core/state_table.h): the delayed effects, the two values of the
+// per-tick path search, the sides' shared unit options and the synchronisation check's records.
 #pragma once
 
 #include <span>

@@ -13,8 +13,10 @@ namespace sim {
 // was spent; 0 when none. Scratch of one pass, not game state.
 extern int32_t WorldPassResume;
 
-// Executes every command that is due: from the local queue, or from the network in a multiplayer game.
-void RunTickCommands();
+// Executes every command that is due: from the local queue, or in a multiplayer game the network's texts of the
+// tick (each with its sender) and then the local queue's, which a call from a display frame (`fromFrame`) leaves
+// for the tick. Empty texts are passed over.
+void RunTickCommands(bool fromFrame = false);
 // The path-search budget to 0 and the object pass back to start at object 1, as a game is prepared.
 void ResetWorldTick();
 // The world pass; the game tick runs it only while the world is not frozen, after advancing the tick counter.

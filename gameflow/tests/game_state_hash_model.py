@@ -1,8 +1,9 @@
 #!/usr/bin/python3
 # Computes, apart from the code, the hash of the random streams' table and then the simulation's table for the fixed
 # fixture of gameflow/tests/game_state_hash_test.cpp: every stream seeded 0 but stream 6 (1234567) and stream 11
-# (89), a path search budget of 40, and three delayed effects. Each hashed cell goes in as its name (32-bit length,
-# bytes) and then its fields in the tables' order, little-endian; the stream is hashed with XXH3 (64 bits, seed 0).
+# (89), a path search budget of 40, three delayed effects and the sides' unit options all 0. Each hashed cell goes
+# in as its name (32-bit length, bytes) and then its fields in the tables' order, little-endian, an array as its
+# 32-bit count and its elements; the stream is hashed with XXH3 (64 bits, seed 0).
 # Needs Debian's python3-xxhash (the system python). Prints the hash in decimal.
 import struct
 
@@ -35,6 +36,7 @@ def stream():
     s += struct.pack("<i", len(EFFECTS))
     s += name("PathSearchBudget") + struct.pack("<i", 40)
     s += name("WorldPassStart") + struct.pack("<i", 1)
+    s += name("SideUnitOptions") + struct.pack("<I", 9) + (struct.pack("<I", 14) + bytes(14)) * 9
     return s
 
 

@@ -108,7 +108,7 @@ TEST_F(GameStateHashTest, ADeadCharactersRecordKeptOnOneMachineLeavesTheHashAlik
 }
 
 // Computed by gameflow/tests/game_state_hash_model.py.
-constexpr uint64_t StreamsAndSimulationHash = 9884426314869927955ull;
+constexpr uint64_t StreamsAndSimulationHash = 12323271589328643225ull;
 
 TEST_F(GameStateHashTest, TheStreamsAndSimulationTablesOfAFixedFixtureHashToTheValueComputedApart) {
     ResetEveryTable();

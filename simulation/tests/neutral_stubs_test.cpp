@@ -1,5 +1,5 @@
 // The neutral answers of the simulation's functions that are not built yet: nothing can be fired at, no idle
-// routine runs, no aim is taken, nothing is tamed and no teleport succeeds; the automatic choice starts empty.
+// routine runs, no aim is taken and nothing is tamed; the automatic choice starts empty.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +7,6 @@
 #include "simulation/activity_starters.h"
 #include "simulation/auto_choice.h"
 #include "simulation/idle_behaviour.h"
-#include "simulation/unit_operations.h"
 #include "simulation/weapon_reach.h"
 #include "simulation/wild_creatures.h"
 #include "tests/fixtures/world_state.h"
@@ -36,8 +35,6 @@ TEST_F(NeutralStubsTest, TheirAnswersAreNeutral) {
         {"CreatureIdle", [&] { return !CreatureIdle(*apeman, 100, true); }},
         {"StartAimAtHex", [&] { return !StartAimAtHex(*soldier, enemy->x, enemy->y); }},
         {"FindTameTarget", [&] { return FindTameTarget(*soldier, apeman) == nullptr; }},
-        // A teleport that fails leaves the object where it was.
-        {"TeleportObject", [&] { return !TeleportObject(soldier, 8, 8, 5) && soldier->x == 3 && soldier->y == 3; }},
         {"AutoChoiceLetter", [] { return AutoChoiceLetter == ' '; }},
         {"AutoChoiceObject", [] { return AutoChoiceObject == nullptr; }},
     };

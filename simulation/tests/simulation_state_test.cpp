@@ -6,8 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include "simulation/command_interpreter.h"
 #include "simulation/delayed_events.h"
 #include "simulation/simulation_cells.h"
+#include "simulation/sync_check.h"
 #include "tests/fixtures/world_state.h"
 
 namespace sim {
@@ -39,6 +41,13 @@ TEST_F(SimulationStateTest, ResetBringsBackEveryCellOfTheTable) {
          [] { return DelayedEventList == nullptr; }},
         {"PathSearchBudget", [] { PathSearchBudget = -33001; }, [] { return PathSearchBudget == 0; }},
         {"WorldPassStart", [] { WorldPassStart = 7; }, [] { return WorldPassStart == 1; }},
+        {"SideUnitOptions", [] { SideUnitOptions[8][13] = 4; }, [] { return SideUnitOptions[8][13] == 0; }},
+        {"SyncCheckList",
+         [] {
+             SyncCheckList = std::make_unique<SyncCheckRecord>();
+             SyncFailure = SyncCheckList.get();
+         },
+         [] { return SyncCheckList == nullptr && SyncFailure == nullptr; }},
     };
     // One case per cell of the table, in its order: a cell added without its case fails here.
     std::vector<std::string_view> cells, covered;

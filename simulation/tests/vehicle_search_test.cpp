@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/scoped_hook.h"
+#include "simulation/delayed_events.h"
 #include "simulation/goal_maps.h"
 #include "simulation/path_search.h"
 #include "simulation/sim_hooks.h"

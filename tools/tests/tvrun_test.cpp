@@ -1,6 +1,7 @@
 // tvrun as a developer runs it: the same scenario gives the same lines run after run, and a wrong line names itself.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,8 +57,11 @@ TEST_F(TvrunTest, SixIdleHumansGiveTheSameThousandLinesInTwoRuns) {
     const fixtures::ProgramRun second = Run(scenario, {"--ticks", "1000", "--check", "--events"});
     ASSERT_EQ(first.exitCode, 0) << first.err;
     EXPECT_EQ(first.out, second.out);
-    const std::vector<std::string> lines = Lines(first.out);
-    ASSERT_EQ(lines.size(), 1006u);
+    std::vector<std::string> lines = Lines(first.out);
+    ASSERT_EQ(lines.size(), 1007u);
+    // The stop at tick 3 raises its command event; the tick lines are around it.
+    EXPECT_EQ(lines[3], "  RaiseScriptEvent(48, 83)");
+    lines.erase(lines.begin() + 3);
     for (int t = 1; t <= 1000; ++t) {
         const std::string& line = lines[static_cast<size_t>(t - 1)];
         EXPECT_EQ(line.rfind(std::to_string(t) + " ", 0), 0u) << line;
@@ -100,6 +104,32 @@ TEST_F(TvrunTest, AWrongLineGivesItsNumberAndWhatIsWrong) {
         EXPECT_EQ(run.err, "tvrun: " + c.message + "\n") << c.what;
         EXPECT_EQ(run.out, "") << c.what;
     }
+}
+
+TEST_F(TvrunTest, AScenarioCommandActsAtItsTickTheSameInTwoRuns) {
+    const std::string world =
+        "rules tiny\n"
+        "seed 5\n"
+        "map 30 20\n"
+        "human 1 1 1 10 5 0\n"
+        "human 2 2 1 20 15 3\n";
+    const std::string scenario = world + "at 2 000002>M0001:0001 to:0015,0005 \n";
+    const fixtures::ProgramRun first = Run(scenario, {"--ticks", "4", "--events"});
+    const fixtures::ProgramRun second = Run(scenario, {"--ticks", "4", "--events"});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_EQ(first.out, second.out);
+    const std::vector<std::string> lines = Lines(first.out);
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[1].rfind("2 ", 0), 0u) << lines[1];
+    // The move raises the command event at its tick, and nothing at the ticks around it.
+    EXPECT_EQ(lines[0].rfind("1 ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[2], "  RaiseScriptEvent(48, 77)");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "  RaiseScriptEvent(48, 77)"), 1);
+    // The same world without the command goes another way from that tick on.
+    const std::vector<std::string> idle = Lines(Run(world, {"--ticks", "4", "--events"}).out);
+    ASSERT_GE(idle.size(), 2u);
+    EXPECT_EQ(idle[0], lines[0]);
+    EXPECT_NE(idle[1], lines[1]);
 }
 
 }  // namespace
