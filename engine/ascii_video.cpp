@@ -71,6 +71,7 @@ void TAsciiPlayer::LoadFont(std::string_view name) {
     std::optional<core::Bitmap> bitmap;
     if (bytes) bitmap = core::DecodeBmp(*bytes);
     if (!bitmap) throw core::PakError("Cannot load bitmap " + path);
+    fontName_ = std::string(name);
 
     TLayer* work = create_layer(bitmap->width, bitmap->height, "tmp asciiintro layer");
     for (int32_t y = 0; y < bitmap->height; ++y) {
@@ -96,6 +97,7 @@ void TAsciiPlayer::LoadFont(std::string_view name) {
 
 void TAsciiPlayer::Load(std::string_view name) {
     frames_.clear();
+    fileName_ = std::string(name);
     const core::EntryBytes bytes = core::ReadGamePakEntry(name);
     if (bytes) LoadBytes(*bytes);
 }

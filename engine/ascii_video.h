@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -54,10 +55,14 @@ public:
     // below, and so do the cells the frame's data runs out before.
     void Draw(int32_t n, TLayer* layer) const;
 
+    const std::string& FileName() const { return fileName_; }
+    const std::string& FontName() const { return fontName_; }
     const TAsciiFrame& Frame(int32_t i) const { return frames_[static_cast<size_t>(i)]; }
     const AsciiGlyph& Glyph(int32_t g) const { return glyphs_[static_cast<size_t>(g)]; }
 
 private:
+    std::string fileName_;
+    std::string fontName_;
     std::vector<TAsciiFrame> frames_;
     std::array<AsciiGlyph, AsciiGlyphCount> glyphs_{};
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "core/log_channels.h"
@@ -206,7 +207,15 @@ void TVexVideo::Draw(int32_t n, TLayer* target) {
     if (width_ <= 0 || height_ <= 0) return;
     if (work_ && (work_->width != width_ || work_->height != height_)) free_layer256(work_);
     if (!work_) {
-        work_ = create_layer256(width_, height_, "VEXiX video layer");
+        try {
+            work_ = create_layer256(width_, height_, "VEXiX video layer");
+        } catch (const std::bad_alloc&) {
+            // A size no layer can have: the clip shows nothing.
+            core::WriteLog(core::LogGrError, "VEXiX video: no layer of " + std::to_string(width_) + " x " +
+                                                 std::to_string(height_) + " pixels");
+            width_ = height_ = 0;
+            return;
+        }
         lastApplied_ = -1;
     }
     if (n < lastApplied_) lastApplied_ = -1;

@@ -71,7 +71,8 @@ public:
     void AddFrame(std::unique_ptr<TFrame> frame);
     int32_t FrameCount() const { return static_cast<int32_t>(frames_.size()); }
     // Brings the work layer to frame n and pastes it at (0, 0) of the target through the palette. Nothing for a
-    // frame outside the clip, or when the clip has no width or height.
+    // frame outside the clip, or when the clip has no width or height or one
+    // that no layer can have.
     void Draw(int32_t n, TLayer* target);
 
     bool Loaded() const { return loaded_; }

@@ -205,6 +205,9 @@ TEST_P(VexVideo, TheWorkLayerFollowsTheClipSizeAndAMissingClipDrawsNothing) {
     video.Load("flat.vxx");
     EXPECT_EQ(video.FrameCount(), 1);
     video.Draw(0, target);
+    pack.files["huge.vxx"] = VexClip({{0xFFFF, 0xFFFF, VexFull, 0, std::vector<uint8_t>(32, 7)}});
+    video.Load("huge.vxx");
+    video.Draw(0, target);
     video.Load("missing.vxx");
     EXPECT_FALSE(video.Loaded());
     EXPECT_EQ(video.FrameCount(), 0);
