@@ -2,6 +2,7 @@
 //
 //   tvfont make LIST FACES FOLDER        writes every font of LIST to FOLDER + its name (no extension)
 //   tvfont show LIST FACES NAME TEXT     prints the rendering of each code unit of TEXT (UTF-8) in font NAME
+//   tvfont sheet OUT [FACES]             writes the glyph sheet of the ASCII videos to OUT
 //
 // Each line of LIST names a font, the face file in the folder FACES it is rendered from and its pixel size; blank
 // lines and lines starting with "#" are skipped. A font holds the code units U+0020-U+007E, U+00A0-U+017F and the
@@ -10,6 +11,11 @@
 // outside the cell are left out. Cells with the same width and bitmap share the bitmap of the first of them. The
 // font's name field is its face and size ("DejaVu Sans Bold 10"). "show" prints, per code unit, "U+XXXX WxH" and then
 // H rows of W characters, "#" set and "." empty.
+//
+// The glyph sheet is an 8-bit BMP of 14 rows of 16 glyphs of 8 x 15 pixels (128 x 210), colour 0 black and 1 white:
+// glyph g at (8 (g mod 16), 15 (g div 16)). The printable ASCII characters are rendered at their codes from
+// DejaVuSansMono.ttf of FACES (the system's DejaVu folder when none is given), the shading blocks 176 to 178 and the
+// full block 219 are drawn as patterns, and the other glyphs are blank.
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -35,7 +41,8 @@ namespace {
 
 constexpr std::string_view UsageText =
     "usage: tvfont make LIST FACES FOLDER\n"
-    "       tvfont show LIST FACES NAME TEXT\n";
+    "       tvfont show LIST FACES NAME TEXT\n"
+    "       tvfont sheet OUT [FACES]\n";
 
 class FontToolError : public platform::Error {
 public:
@@ -227,6 +234,92 @@ int Show(const std::vector<std::string>& args) {
     return 0;
 }
 
+// The glyph sheet: one byte a pixel, rows from the top.
+constexpr int32_t SheetGlyphWidth = 8, SheetGlyphHeight = 15, SheetColumns = 16, SheetRows = 14;
+constexpr int32_t SheetWidth = SheetGlyphWidth * SheetColumns, SheetHeight = SheetGlyphHeight * SheetRows;
+// The row of the glyph cell the characters stand on.
+constexpr int32_t SheetBaseline = 11;
+
+std::vector<uint8_t> SheetPixels(const fs::path& faces) {
+    std::vector<uint8_t> pixels(static_cast<size_t>(SheetWidth * SheetHeight), 0);
+    auto set = [&](int32_t glyph, int32_t x, int32_t y) {
+        if (x < 0 || y < 0 || x >= SheetGlyphWidth || y >= SheetGlyphHeight) return;
+        const int32_t px = SheetGlyphWidth * (glyph % SheetColumns) + x;
+        const int32_t py = SheetGlyphHeight * (glyph / SheetColumns) + y;
+        pixels[static_cast<size_t>(py * SheetWidth + px)] = 1;
+    };
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    const fs::path file = faces / "DejaVuSansMono.ttf";
+    if (FT_Init_FreeType(&library) != 0) throw FontToolError("FreeType does not start");
+    if (FT_New_Face(library, file.c_str(), 0, &face) != 0 || FT_Set_Pixel_Sizes(face, 0, 13) != 0) {
+        if (face) FT_Done_Face(face);
+        FT_Done_FreeType(library);
+        throw FontToolError("cannot open the face " + file.string());
+    }
+    for (int32_t code = 0x21; code <= 0x7E; ++code) {
+        const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(code));
+        if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO | FT_LOAD_MONOCHROME) != 0)
+            continue;
+        const FT_GlyphSlot slot = face->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_MONO) continue;
+        for (unsigned row = 0; row < bitmap.rows; ++row) {
+            const unsigned char* bits = bitmap.buffer + static_cast<ptrdiff_t>(row) * bitmap.pitch;
+            for (unsigned column = 0; column < bitmap.width; ++column)
+                if (bits[column / 8] & (0x80 >> (column % 8)))
+                    set(code, slot->bitmap_left + static_cast<int32_t>(column),
+                        SheetBaseline - slot->bitmap_top + static_cast<int32_t>(row));
+        }
+    }
+    FT_Done_Face(face);
+    FT_Done_FreeType(library);
+    // Light, medium and dark shade, and the full block.
+    for (int32_t y = 0; y < SheetGlyphHeight; ++y)
+        for (int32_t x = 0; x < SheetGlyphWidth; ++x) {
+            if (x % 2 == 0 && y % 2 == 0) set(176, x, y);
+            if ((x + y) % 2 == 0) set(177, x, y);
+            if (!(x % 2 == 1 && y % 2 == 1)) set(178, x, y);
+            set(219, x, y);
+        }
+    return pixels;
+}
+
+// An uncompressed 8-bit BMP of the sheet, rows from the bottom up.
+std::vector<uint8_t> SheetBmp(const std::vector<uint8_t>& pixels) {
+    constexpr uint32_t PaletteBytes = 2 * 4, Offset = 14 + 40 + PaletteBytes;
+    const uint32_t imageBytes = static_cast<uint32_t>(SheetWidth * SheetHeight);  // rows of 128 need no padding
+    platform::ByteWriter out;
+    out.String("BM");
+    out.U32(Offset + imageBytes);
+    out.U32(0);
+    out.U32(Offset);
+    out.U32(40);
+    out.I32(SheetWidth);
+    out.I32(SheetHeight);
+    out.U16(1);
+    out.U16(8);
+    out.U32(0);
+    out.U32(imageBytes);
+    out.I32(2835);
+    out.I32(2835);
+    out.U32(2);
+    out.U32(0);
+    out.Bytes(std::vector<uint8_t>{0, 0, 0, 0, 255, 255, 255, 0});
+    for (int32_t y = SheetHeight - 1; y >= 0; --y)
+        out.Bytes(std::vector<uint8_t>(pixels.begin() + y * SheetWidth, pixels.begin() + (y + 1) * SheetWidth));
+    return out.Take();
+}
+
+int Sheet(const std::vector<std::string>& args) {
+    if (args.empty() || args.size() > 2) throw FontToolError("usage: tvfont sheet OUT [FACES]");
+    const fs::path faces = args.size() == 2 ? fs::path(args[1]) : fs::path("/usr/share/fonts/truetype/dejavu");
+    const fs::path out(args[0]);
+    if (out.has_parent_path()) fs::create_directories(out.parent_path());
+    platform::WriteFileAtomic(out, SheetBmp(SheetPixels(faces)));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -238,6 +331,7 @@ int main(int argc, char** argv) {
         args.erase(args.begin());
         if (command == "make") return Make(args);
         if (command == "show") return Show(args);
+        if (command == "sheet") return Sheet(args);
         throw FontToolError("unknown command \"" + command + "\"");
     } catch (const std::exception& e) {
         std::cerr << "tvfont: " << e.what() << '\n';

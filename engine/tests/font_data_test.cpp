@@ -2,6 +2,7 @@
 // holds every code unit it promises, and a text drawn with one is exactly the tool's renderings of its letters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -11,9 +12,11 @@
 
 #include "core/data_setup.h"
 #include "core/reg_tree.h"
+#include "engine/ascii_video.h"
 #include "engine/display_cells.h"
 #include "engine/font.h"
 #include "engine/font_list.h"
+#include "engine/pixel_format.h"
 #include "engine/surf.h"
 #include "platform/registry.h"
 #include "tests/fixtures/program_run.h"
@@ -184,6 +187,24 @@ TEST_P(DefaultFonts, HelloIsDrawnAsTheToolRendersItsLetters) {
         EXPECT_EQ(font.TextWidth(u"Hello"), advance) << name;
         delete s;
     }
+}
+
+// The ASCII videos' glyph sheet: the printable characters have ink, the blank and the unused codes none, the full
+// block is white throughout.
+TEST_P(DefaultFonts, TheGlyphSheetOfTheAsciiVideosHasItsGlyphs) {
+    TAsciiVideo video;
+    const uint16_t white = RGBToPixel(255, 255, 255);
+    auto ink = [&](int32_t g) {
+        const AsciiGlyph& glyph = video.Player().Glyph(g);
+        return std::count(glyph.begin(), glyph.end(), white);
+    };
+    int32_t inked = 0;
+    for (int32_t g = 0; g < AsciiGlyphCount; ++g) inked += ink(g) > 0;
+    EXPECT_EQ(inked, 94 + 4);  // "!" to "~", the three shades and the full block
+    EXPECT_GT(ink(u'A'), 10);
+    EXPECT_EQ(ink(u' '), 0);
+    EXPECT_EQ(ink(200), 0);
+    EXPECT_EQ(ink(219), AsciiGlyphWidth * AsciiGlyphHeight);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, DefaultFonts, ::testing::Values(true), SurfFormatName);
