@@ -144,6 +144,19 @@ TEST_F(WayGoalsTest, MakingWayEndsBeyondTheOwnersClearance) {
     }
     vehicleOwner->unitSize = 3;
 
+    // On the path, the search of a walker making way for a walker steps straight off it.
+    world::RemoveObjectFromMap(*server, false);
+    server->x = 21;
+    server->y = 20;
+    world::PlaceObjectOnMap(*server, false);
+    world::tmakeway* request = Request(*walkerOwner, *server, path);
+    const int32_t moves = FindMakeWayPath(*server, 250);
+    ASSERT_GE(moves, 1);
+    ASSERT_LE(moves, 6);
+    const HexPos off = world::StepHex({21, 20}, moves - 1);
+    EXPECT_EQ(DistanceTo(path, off.x, off.y), 1);
+    world::FreeMakeWayRequest(request, true);
+
     // A request freed while the server still holds it paints nothing.
     Request(*walkerOwner, *server, path);
     world::FreeMakeWayRequest(server->serveFor.get(), true);
