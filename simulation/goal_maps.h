@@ -10,6 +10,7 @@
 
 #include "simulation/path_search.h"
 #include "world/object_records.h"
+#include "world/shape.h"
 
 namespace sim {
 
@@ -78,6 +79,11 @@ void PaintWorkPositions(tpathsearch& search, const world::tvehicle& vehicle, con
 // hex when there is none).
 void PaintMakeWayGoals(tpathsearch& search, world::tmapobject& object);
 void PaintBuildOrderSite(tpathsearch& search, world::tmapobject& object);
+// The places to build from around a footprint at (x, y): a walker on the ring next to it (the search reset first
+// when nothing is marked yet); a vehicle two rings out (`unitSize` 3) or three, facing the footprint, where its body
+// as it stands now keeps off the footprint.
+void PaintBuildSite(tpathsearch& search, const world::tmapobject& object, const world::tshape& footprint, int32_t x,
+                    int32_t y, int32_t value);
 void PaintRetreatGoal(tpathsearch& search, world::tmapobject& object, world::tmapobject* threat, int32_t x, int32_t y);
 
 }  // namespace sim

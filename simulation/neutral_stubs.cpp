@@ -100,9 +100,6 @@ world::tbuilding* ChooseDepot(tpathsearch&, world::tmapobject&, world::tbuilding
 }
 void PaintFiringPositions(tpathsearch&, world::tclovek&, int32_t, int32_t, int32_t, world::tmapobject*) {}
 void PaintFiringPositions(tpathsearch&, world::tvehicle&, int32_t, int32_t, int32_t, world::tmapobject*) {}
-void PaintMakeWayGoals(tpathsearch&, world::tmapobject&) {}
-void PaintBuildOrderSite(tpathsearch&, world::tmapobject&) {}
-void PaintRetreatGoal(tpathsearch&, world::tmapobject&, world::tmapobject*, int32_t, int32_t) {}
 
 // ---- Humans in buildings, class change, wild creatures
 void ExecuteOrderInBuilding(world::tclovek&) {}

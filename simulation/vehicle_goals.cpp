@@ -157,6 +157,11 @@ bool PaintVehicleByLetter(tpathsearch& search, world::tvehicle& vehicle, world::
             PaintCargoGoals(search, vehicle, world::As<world::tcrate>(target), order.param2 != 0, vehicle.planFlag,
                             static_cast<uint8_t>(order.param1), x, y);
             return true;
+        case '{':
+            // A vehicle's retreat is painted by its automatic choice; as a head order it has no goal, and with no
+            // retreat hex the search has nothing to do whatever the search before it aimed at.
+            AimAt(search, 0, 0, GoalWeight);
+            return false;
         default: return false;
     }
 }
