@@ -189,6 +189,17 @@ TEST_F(UnitBuiltinsTest, ARandomPlacingTests99HexesAndLeavesTheUnitAtTheHundredt
     EXPECT_EQ(core::RandomStreamSeed(core::RandomStreamOf::ScriptAreaDamage), after);
 }
 
+TEST_F(UnitBuiltinsTest, TheOtherRandomPlacingsDrawNearAHexOrAnywhere) {
+    Run("InitUc; InitHc; n := CreateHuman; m := CreateHuman;"
+        "DebugLog([PlaceUnitXYR(n, 10, 8, 0, false), PlaceUnitAnywhere(m, true), PlaceUnitAnywhere(m, true)]);");
+    EXPECT_EQ(LogTexts(), std::vector<std::string>{"[1,1,0]"});
+    EXPECT_EQ(world::MapCell(10, 8).occupant, Object(1));  // radius 0: the hex itself
+    const tmapobject* anywhere = Object(2);
+    EXPECT_TRUE(anywhere->placed);
+    EXPECT_FALSE(world::IsInvalidHex(anywhere->x, anywhere->y));
+    EXPECT_EQ(world::MapCell(anywhere->x, anywhere->y).occupant, anywhere);
+}
+
 TEST_F(UnitBuiltinsTest, APlacedBuildingHasItsEntrancesBesideItsFacing) {
     Run("InitUc; InitBc; bc_type := b_barracks; n := CreateBuilding; DebugLog([n, PlaceUnitXY(n, 8, 8, false)]);"
         "uc_direction := 2; m := CreateBuilding; DebugLog([m, PlaceUnitXY(m, 12, 8, false)]);");
