@@ -10,6 +10,7 @@
 #include "script/builtins_characters.h"
 #include "script/builtins_general.h"
 #include "script/builtins_interface.h"
+#include "script/builtins_units.h"
 #include "script/builtins_waits.h"
 #include "script/runtime_error.h"
 
@@ -606,6 +607,7 @@ void InstallFamilyHandlers() {
     gameHandlersSet = true;
     InstallGeneralBuiltins();
     InstallCharacterBuiltins();
+    InstallUnitBuiltins();
     InstallWaitBuiltins();
     InstallInterfaceBuiltins();
 }

@@ -8,11 +8,14 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "core/data_setup.h"
 #include "core/pak.h"
+#include "core/pak_link.h"
+#include "core/pakformat/pack_entry.h"
 #include "core/random_streams.h"
 #include "core/reg_tree.h"
 #include "core/state_table.h"
@@ -38,6 +41,7 @@
 #include "world/common_hints.h"
 #include "world/game_state.h"
 #include "world/map_areas.h"
+#include "world/map_grid.h"
 #include "world/object_records.h"
 #include "world/object_table.h"
 #include "world/rules_loader.h"
@@ -245,6 +249,62 @@ TEST_F(DefaultMissionsTest, OutpostHoldsWhatItsMapSays) {
         defeatLine = defeatLine || zorl::MissionTexts->Get(i).starts_with(u"| outpost_lost");
     }
     EXPECT_TRUE(defeatLine);
+}
+
+// A copy of the meadow whose script prepares two soldiers of sides 1 and 2 and places them: the starting block runs
+// at the first script tick, and a second start draws the same soldiers.
+TEST_F(DefaultMissionsTest, AScriptOnTheMeadowCreatesAndPlacesTwoSoldiers) {
+    core::PackImageWriter writer;
+    for (const char* name : {"description.txt", "map.txt", "Texts.txt"}) {
+        const std::vector<uint8_t> bytes = core::GamePak().LoadFile(std::string("Missions\\Meadow\\") + name);
+        writer.Add(std::string("Missions\\Pair\\") + name, core::PackMethod::Stored, bytes);
+    }
+    const std::string script =
+        "starting var n;\n"
+        "begin\n"
+        "  InitUc; InitHc; uc_side := 1; uc_nation := 1; PrepareSoldier(sex_male, 3); hc_name := 'First';\n"
+        "  n := CreateHuman; PlaceUnitXY(n, 6, 7, false);\n"
+        "  InitUc; InitHc; uc_side := 2; uc_nation := 2; PrepareSoldier(sex_female, 5); hc_name := 'Second';\n"
+        "  n := CreateHuman; PlaceUnitXY(n, 9, 7, false);\n"
+        "end;\n";
+    writer.Add("Missions\\Pair\\main.src", core::PackMethod::Stored,
+               std::vector<uint8_t>(script.begin(), script.end()));
+    const std::vector<uint8_t> pack = writer.Finish();
+    platform::WriteFileAtomic(programFolder_.Root() / "Disk2" / "pair.TVP", pack);
+    core::AddPakFile(core::GamePak(), "pair");
+
+    struct Soldier {
+        int32_t side = 0, humanClass = 0, gender = 0;
+        std::vector<int32_t> values;  // attributes, then skill levels
+        bool operator==(const Soldier&) const = default;
+    };
+    std::vector<std::vector<Soldier>> runs;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Start("Pair");
+        ++world::CurrentTick;
+        zorl::ZORL_tick();
+        std::vector<Soldier> soldiers;
+        for (const auto& [x, y, side] : {std::tuple{6, 7, 1}, std::tuple{9, 7, 2}}) {
+            auto* human = world::As<world::tclovek>(world::MapCell(x, y).occupant);
+            ASSERT_NE(human, nullptr) << x << "," << y;
+            EXPECT_TRUE(human->placed);
+            EXPECT_EQ(human->side, side);
+            EXPECT_EQ((std::pair{human->x, human->y}), (std::pair{x, y}));
+            Soldier s{human->side, human->humanClass, human->gender, {}};
+            s.values = {human->attributes[1], human->attributes[2]};
+            for (int32_t k = 1; k <= 4; ++k) s.values.push_back(human->skillLevel[k]);
+            soldiers.push_back(s);
+        }
+        ASSERT_EQ(soldiers.size(), 2u);
+        EXPECT_EQ(soldiers[0].gender, world::Gender::Male);
+        EXPECT_EQ(soldiers[1].gender, world::Gender::Female);
+        EXPECT_NE(soldiers[0].values, soldiers[1].values);  // drawn, not the creation defaults
+        runs.push_back(soldiers);
+    }
+    EXPECT_EQ(runs[0], runs[1]);
+    UnlinkMissionSpeechPack();
+    core::RemovePakFile(core::GamePak(), "pair");
 }
 
 }  // namespace
