@@ -27,6 +27,7 @@
 #include "world/laser_link_seams.h"
 #include "world/laser_links.h"
 #include "world/line_of_fire.h"
+#include "world/map_grid.h"
 #include "world/map_markers.h"
 #include "world/message_log.h"
 #include "world/object_predicates.h"
