@@ -264,5 +264,78 @@ TEST_F(ShotsTest, ASalvoLandsOnTheMapAndDropsWhatFallsOff) {
     }
 }
 
+// Lines of scatter_impacts_model.py, which works the salvos out apart from the code.
+TEST_F(ShotsTest, SalvosEqualTheModelInBothEditions) {
+    struct Case {
+        core::EditionKind edition;
+        uint32_t seed;
+        int32_t sx, sy, tx, ty;
+        std::array<std::array<int32_t, 3>, 5> missiles;
+    };
+    const Case cases[] = {
+        {core::EditionKind::Small,
+         99,
+         10,
+         10,
+         20,
+         10,
+         {{{17, 7, 4}, {17, 8, 2}, {21, 10, 6}, {23, 13, 1}, {21, 14, 6}}}},
+        {core::EditionKind::Small,
+         7,
+         10,
+         10,
+         14,
+         18,
+         {{{17, 19, 0}, {15, 18, 3}, {13, 17, 1}, {13, 18, 3}, {11, 16, 6}}}},
+        {core::EditionKind::Small,
+         12345,
+         20,
+         15,
+         12,
+         6,
+         {{{11, 8, 3}, {11, 6, 3}, {12, 6, 3}, {14, 7, 6}, {13, 4, 0}}}},
+        {core::EditionKind::Small, 99, 3, 0, 13, 0, {{{-1, -1, -1}, {11, 0, 0}, {14, 0, 6}, {16, 3, 1}, {14, 4, 6}}}},
+        {core::EditionKind::Small,
+         4242,
+         30,
+         25,
+         22,
+         28,
+         {{{24, 29, 3}, {23, 29, 3}, {22, 28, 1}, {19, 26, 6}, {20, 25, 5}}}},
+        {core::EditionKind::Full,
+         99,
+         10,
+         10,
+         20,
+         10,
+         {{{17, 7, 6}, {17, 8, 2}, {21, 10, 6}, {23, 13, 1}, {21, 14, 6}}}},
+        {core::EditionKind::Full,
+         7,
+         10,
+         10,
+         14,
+         18,
+         {{{17, 19, 0}, {15, 18, 3}, {13, 17, 2}, {13, 18, 3}, {11, 16, 6}}}},
+        {core::EditionKind::Full, 12345, 20, 15, 12, 6, {{{11, 8, 3}, {11, 6, 3}, {13, 7, 5}, {14, 7, 6}, {13, 4, 0}}}},
+        {core::EditionKind::Full, 99, 3, 0, 13, 0, {{{-1, -1, -1}, {-1, -1, -1}, {14, 0, 6}, {16, 3, 1}, {14, 4, 6}}}},
+        {core::EditionKind::Full,
+         4242,
+         30,
+         25,
+         22,
+         28,
+         {{{-1, -1, -1}, {23, 29, 3}, {22, 28, 1}, {19, 26, 6}, {20, 25, 5}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.seed << " " << c.sx << "," << c.sy << " to " << c.tx << "," << c.ty);
+        core::ScopedEdition scoped(c.edition);
+        core::SetRandomStreamSeed(11, c.seed);
+        const auto salvo = ScatterImpacts(c.sx, c.sy, c.tx, c.ty);
+        for (size_t i = 0; i < 5; ++i) {
+            EXPECT_EQ((std::array<int32_t, 3>{salvo[i].x, salvo[i].y, salvo[i].spread}), c.missiles[i]) << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sim
