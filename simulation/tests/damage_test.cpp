@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "core/random_streams.h"
@@ -17,8 +18,10 @@
 #include "world/object_predicates.h"
 #include "world/object_removal.h"
 #include "world/object_table.h"
+#include "world/order_queue.h"
 #include "world/rules_buildings.h"
 #include "world/rules_upgrades.h"
+#include "world/side_options.h"
 #include "world/world_hooks.h"
 
 namespace sim {
@@ -413,6 +416,40 @@ TEST_F(DamageTest, ExperienceFactorsByTarget) {
     EXPECT_DOUBLE_EQ(ExperienceFactor(*tank), 0.4);
     tank->maxRange = 5;
     EXPECT_DOUBLE_EQ(ExperienceFactor(*tank), 1.0);
+}
+
+TEST_F(DamageTest, AWoundedUnitThatRetreatsDropsItsAttack) {
+    PlayerSide = 1;
+    SideWoundedRetreat[1] = 1;
+    tclovek* shooter = Soldier(2, 9, 5);
+    ASSERT_NE(shooter, nullptr);
+    const auto orders = [](const tmapobject& o) {
+        std::string letters;
+        for (const OrderNode* n = o.orders; n != nullptr; n = n->next) letters += static_cast<char>(n->letter);
+        return letters;
+    };
+    struct Case {
+        const char* queue;
+        int32_t lives;
+        const char* left;
+    };
+    const Case cases[] = {
+        {"A|", 600, "|"},   // falls to 500: the head attack ends
+        {"AM", 600, "AM"},  // not only attacks
+        {"A|", 500, "A|"},  // was wounded already
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queue);
+        tclovek* human = Soldier(1, 5, 5);
+        ASSERT_NE(human, nullptr);
+        human->defence = 1;
+        human->lives = c.lives;
+        for (const char* l = c.queue; *l != 0; ++l) AddOrder(*human, false)->letter = static_cast<uint8_t>(*l);
+        HitObject({10, 0, 0}, human, 2, 1.0, shooter, 1.0);
+        EXPECT_EQ(orders(*human), c.left);
+        RemoveGameObject(*human, false);
+    }
+    SideWoundedRetreat[1] = 0;
 }
 
 }  // namespace
