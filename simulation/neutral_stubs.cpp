@@ -7,7 +7,6 @@
 #include "simulation/cargo_unloading.h"
 #include "simulation/charges.h"
 #include "simulation/class_change.h"
-#include "simulation/damage.h"
 #include "simulation/delayed_events.h"
 #include "simulation/explosions.h"
 #include "simulation/fire_ticks.h"
@@ -19,7 +18,6 @@
 #include "simulation/order_execution.h"
 #include "simulation/orders_in_buildings.h"
 #include "simulation/path_search.h"
-#include "simulation/shots.h"
 #include "simulation/unit_operations.h"
 #include "simulation/weapon_reach.h"
 #include "simulation/wild_creatures.h"
@@ -42,10 +40,6 @@ void HumanFireTick(world::tclovek&) {}
 void VehicleFireTick(world::tvehicle&) {}
 void BuildingTick(world::tbuilding&) {}
 void BehemothFireTick(world::tvehicle&, bool) {}
-void FireShot(world::tmapobject&, world::tmapobject*, int32_t, int32_t, bool, uint8_t) {}
-void ScheduleExplosion(int32_t, uint8_t, world::tmapobject*, const std::array<int32_t, 3>&, int32_t, int32_t, uint8_t) {
-}
-void DamageObject(world::tmapobject&, int32_t, int32_t, bool) {}
 void ExplosionDamage(world::tmapobject*, int32_t, int32_t) {}
 void DelayedEventsTick() {}
 void ChargesTick() {}
