@@ -10,9 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace engine {
-class TSurf;
-}
+#include "engine/surf.h"
 
 namespace shell {
 

@@ -15,6 +15,7 @@
 #include "world/game_state.h"
 #include "world/hex_geometry.h"
 #include "world/map_grid.h"
+#include "world/rules_shared_readers.h"
 #include "world/rules_upgrades.h"
 #include "world/seeing_places.h"
 #include "world/side_contacts.h"
