@@ -242,7 +242,8 @@ TEST_F(RegTest, LineRectanglesStaySmallAndCoverExactlyTheWalkedPixels) {
 
     engine::TLayer* layer = Layer(400, 300);
     for (auto [from, to] : lines) {
-        SCOPED_TRACE(testing::Message() << from.first << "," << from.second << " -> " << to.first << "," << to.second);
+        SCOPED_TRACE(::testing::Message()
+                     << from.first << "," << from.second << " -> " << to.first << "," << to.second);
         std::set<Point> reference;
         for (Point p : ReferenceLine(from.first, from.second, to.first, to.second))
             if (core::PointInRect(p.first, p.second, clip)) reference.insert(p);
@@ -399,8 +400,8 @@ TEST_F(RegTest, PaletteModesChooseTheFogHalfTheZeroPaletteOrSkipTheItem) {
     world::ViewOrigin.y = 50;
     engine::TLayer* layer = Layer(20, 20);
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.set->TypeLetter() << " palette " << c.withPalette << " mode "
-                                        << int(c.mode));
+        SCOPED_TRACE(::testing::Message()
+                     << c.set->TypeLetter() << " palette " << c.withPalette << " mode " << int(c.mode));
         engine::fill_layer_rect({0, 0, 20, 20}, layer, background);
         TRegPic pic("case");
         pic.AddItem(103, 54, c.withPalette ? palette.data() : nullptr, 1, c.set, -1);
