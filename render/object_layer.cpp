@@ -4,6 +4,7 @@
 #include "engine/layer_blit.h"
 #include "engine/redraw_rects.h"
 #include "render/reg_pic.h"
+#include "render/view_frame.h"
 #include "render/view_stages.h"
 #include "world/game_state.h"
 #include "world/hex_fog.h"
@@ -26,8 +27,7 @@ void RegisterHandle(const world::RegisteredPic& handle, int32_t kind) {
 }
 
 void NewObjectLayer() {
-    const world::ViewState& v = world::ViewOrigin;
-    gObjectLayer = engine::create_layer_zbuffer(v.width2, v.height2, "obj");
+    gObjectLayer = engine::create_layer_zbuffer(ViewWidth, ViewHeight, "obj");
     engine::clear_layer_zbuffer(gObjectLayer, 0);
 }
 

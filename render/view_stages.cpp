@@ -1,6 +1,9 @@
 #include "render/view_stages.h"
 
+#include "engine/coded_text.h"
 #include "engine/layer_blit.h"
+#include "engine/redraw_rects.h"
+#include "world/game_state.h"
 
 namespace render {
 
@@ -14,7 +17,10 @@ ViewStageHooks NeutralStages() {
     s.resetGround = none;
     s.freeGround = none;
     s.createGroundLayer = none;
-    s.redrawGround = none;
+    s.redrawGround = [] {
+        engine::MergeGrRects(world::GetViewRect());
+        for (core::Rectangle r; engine::PopGrRect(r);) engine::AddOrRect(r);
+    };
     s.copyGroundToObjectLayer = [](engine::TLayer* layer, const core::Rectangle& rect) {
         engine::fill_layer_rect(rect, layer, 0);
         if (layer->zOffset != 0) engine::clear_layer_zbuffer(layer, 0);
@@ -46,6 +52,7 @@ ViewStageHooks NeutralStages() {
     s.clearCommandMarkers = none;
     s.ageCommandMarkers = none;
     s.updateMinimap = [](bool) {};
+    s.setTextOutColour = [] { engine::SetTextOutColour(); };
     return s;
 }
 

@@ -22,6 +22,7 @@ struct ViewStageHooks {
     std::function<void()> resetGround;
     std::function<void()> freeGround;
     std::function<void()> createGroundLayer;
+    // Neutral: the ground redraw rectangles go to the object layer's queue as they are (the ground is black).
     std::function<void()> redrawGround;
     // Pastes the ground with its depth into the object layer inside the layer's clip (view pixels). Neutral: black
     // pixels and depth 0.
@@ -60,6 +61,8 @@ struct ViewStageHooks {
     std::function<void()> clearCommandMarkers;
     std::function<void()> ageCommandMarkers;
     std::function<void(bool force)> updateMinimap;
+    // The default text output colour (engine::SetTextOutColour, which needs the fonts).
+    std::function<void()> setTextOutColour;
 };
 
 // The table; every member set (the neutral stages) at start and after ResetViewStages.

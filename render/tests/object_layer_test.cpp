@@ -16,6 +16,7 @@
 #include "engine/redraw_rects.h"
 #include "render/reg_pic.h"
 #include "render/tests/stand_in_maker.h"
+#include "render/view_frame.h"
 #include "render/view_stages.h"
 #include "tests/fixtures/map_makers.h"
 #include "tests/fixtures/memory_pack.h"
@@ -42,6 +43,8 @@ protected:
         engine::ExtraOptions.fill(1);
         ResetViewStages();
         world::ViewOrigin = {0, 0, 0, 0, 64, 48};
+        ViewWidth = 64;
+        ViewHeight = 48;
         engine::SetViewGeometryHook([] {
             return engine::ViewGeometry{world::ViewOrigin.x, world::ViewOrigin.y, 64, 48};
         });
