@@ -3,9 +3,11 @@
 // moving, and the 250 humans' pictures changed every frame. Each case reports frames per second ("fps"), the time of
 // one memcpy of the 1024 x 768 16-bit frame ("memcpy_us") and the ratio of a frame's time to it ("frame/memcpy").
 //
-// Until the sprite makers draw the things, a stand-in maker gives each thing the first frame of a set of its kind.
+// Until the sprite makers draw the things, a stand-in maker gives each thing the first frame of a depth-tested
+// palette set ('Z', as the sprites are) of its kind's size.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <memory>
@@ -59,6 +61,7 @@ struct Scene {
     std::vector<Look> looks;  // by object number
     std::vector<Look> treeLooks;
     bool humansChanged = false;
+    std::array<uint16_t, 512> palette{};
 
     engine::TPicSet* Set(uint16_t w, uint16_t h, uint16_t colour) {
         engine::FramePicture pic(w, h);
@@ -69,8 +72,7 @@ struct Scene {
                 const int32_t dx = 2 * x - w;
                 const int32_t dy = 2 * y - h;
                 p.opaque = dx * dx * h * h + dy * dy * w * w <= w * w * h * h;
-                p.level = 8;
-                p.word = uint16_t(colour + x + y);
+                p.index = uint8_t(1 + (colour / 64 + x + y) % 250);
             }
         const std::string name = "bench" + std::to_string(sets.size()) + ".gma";
         pack.files[name] =
@@ -94,6 +96,7 @@ struct Scene {
         world::ViewOrigin = {b.left + 400, b.top + 300, Width, Height, Width, Height};
         world::RevealAll = 1;
 
+        for (size_t i = 0; i < palette.size(); ++i) palette[i] = uint16_t(i * 0x0841);
         engine::TPicSet* human = Set(20, 30, 0x2104);
         engine::TPicSet* vehicle = Set(48, 40, 0x4208);
         engine::TPicSet* building = Set(96, 80, 0x630C);
@@ -136,7 +139,7 @@ struct Scene {
         s.setTextOutColour = [] {};
         auto object = [this](world::tmapobject& o, bool changed) {
             const Look& l = looks[size_t(o.id)];
-            render::standin::MakeStandInPicture(o.pic1, o.pic2, l.x, l.y, l.set, nullptr, 40 + (l.y & 1023), 1,
+            render::standin::MakeStandInPicture(o.pic1, o.pic2, l.x, l.y, l.set, palette.data(), 40 + (l.y & 1023), 1,
                                                 changed);
         };
         s.makeHumanSprite = [this, object](world::tclovek& h, uint8_t) { object(h, humansChanged); };
@@ -144,7 +147,8 @@ struct Scene {
         s.makeBuildingSprite = [object](world::tbuilding& b, uint8_t) { object(b, false); };
         s.makeEnvironmentSprite = [this](world::tenvelement& e, uint8_t) {
             const Look& l = treeLooks[size_t(e.listIndex - 1)];
-            render::standin::MakeStandInPicture(e.pic1, e.pic2, l.x, l.y, l.set, nullptr, 40 + (l.y & 1023), 1, false);
+            render::standin::MakeStandInPicture(e.pic1, e.pic2, l.x, l.y, l.set, palette.data(), 40 + (l.y & 1023), 1,
+                                                false);
         };
         render::InitGameView();
         render::StartGameView();
