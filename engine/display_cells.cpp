@@ -20,6 +20,7 @@ bool DisableVidMem = false;
 std::atomic<bool> DisableAsyncMouse{false};
 std::array<uint16_t, 65536> DepthColorTable{};
 int32_t InterfaceIndex = 0;
+bool GamePaused = false;
 TCursorSurfaces CursorSurfaces;
 
 void LockSurfaceMutex() {

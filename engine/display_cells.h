@@ -58,6 +58,10 @@ public:
 // One 16-bit colour per depth value, to show a layer's z-plane on a surface.
 extern std::array<uint16_t, 65536> DepthColorTable;
 
+// The single-player pause of the game screen: a modal form sets it while it runs in a single-player game, and so does
+// the pause screen. The shell writes it; the game view reads it.
+extern bool GamePaused;
+
 // 0..9: the interface side and size. 0 at start.
 extern int32_t InterfaceIndex;
 

@@ -41,6 +41,9 @@ public:
     // Draws the columns, the scale mark in pixel column columns + 1 and the reference line; returns the picture.
     TLayer* Draw();
 
+    // The number of shifts (the grand count) and the sum of every sample added (the grand total).
+    int32_t ShiftCount() const { return grandCount_; }
+    int32_t Total() const { return grandTotal_; }
     int32_t Scale() const { return scale_; }
     int32_t Sample(int32_t series, int32_t column) const { return samples_[series][column]; }
     int32_t SeriesCount(int32_t series) const { return counts_[series]; }

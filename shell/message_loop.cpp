@@ -11,7 +11,6 @@
 
 namespace shell {
 
-bool GamePaused = false;
 std::string MultiplayerStatusText;
 bool KeyHandled = false;
 std::function<void(TDXForm* form)> PendingFrameCallback;

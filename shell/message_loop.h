@@ -9,13 +9,14 @@
 #include <functional>
 #include <string>
 
+#include "engine/display_cells.h"
 #include "platform/window.h"
 #include "shell/dx_control.h"
 
 namespace shell {
 
-// The single-player pause of the game screen; a modal form sets it while it runs in a single-player game.
-extern bool GamePaused;
+// The single-player pause of the game screen (engine/display_cells.h): the shell sets it, the game view reads it.
+using engine::GamePaused;
 // The short status text the multiplayer screens keep while a multiplayer game runs; empty until they set it.
 extern std::string MultiplayerStatusText;
 // Cleared before each TDXForm::KeyDown; the handler sets it to report the key as used.

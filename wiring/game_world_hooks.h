@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/assets/object_sprites.h"
+#include "render/object_layer.h"
 #include "shell/hint_list.h"
 #include "simulation/command_queue.h"
 #include "simulation/path_search.h"
@@ -19,6 +20,13 @@ public:
     void LoadWeaponSprites(int32_t weapon) override { engine::LoadWeaponSprites(weapon); }
     void LoadCorpseSprites(world::tcorpse& corpse) override { engine::LoadCorpseSprites(corpse); }
     void LoadEnvironmentSprites(world::tenvelement& element) override { engine::LoadEnvironmentSprites(element); }
+
+    // ---- Drawing: registered pictures
+    world::RegisteredPic CreateRegPic(std::string_view name) override { return render::CreateRegPic(name); }
+    void ReleaseObjectPics(world::tmapobject& object) override { render::ReleaseObjectPics(object); }
+    void ReleaseFlagPics(world::tbattleflag& flag) override { render::ReleaseFlagPics(flag); }
+    void ReleaseCorpsePics(world::tcorpse& corpse) override { render::ReleaseCorpsePics(corpse); }
+    void ReleaseEnvironmentPics(world::tenvelement& element) override { render::ReleaseEnvironmentPics(element); }
 
     // ---- Commands: the world's commands (the diplomacy dialog's) are posted as every other command is.
     void PostCommand(std::string_view text) override { sim::PostCommand(text); }

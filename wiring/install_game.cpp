@@ -5,10 +5,13 @@
 #include "engine/assets/asset_loaders.h"
 #include "engine/redraw_rects.h"
 #include "platform/error.h"
+#include "render/object_layer.h"
+#include "render/view_frame.h"
 #include "script/script_hooks.h"
 #include "script/script_install.h"
 #include "script/script_state.h"
 #include "script/wait_queries.h"
+#include "shell/main_window.h"
 #include "simulation/sim_hooks.h"
 #include "wiring/game_script_hooks.h"
 #include "wiring/game_sim_hooks.h"
@@ -42,18 +45,23 @@ void InstallGame(Mode mode) {
     // The built-in and game-variable tables, which the wait queries and script hooks above serve.
     zorl::InstallScriptTables();
     zorl::SetScriptHooks(&installedGame->scriptHooks);
+    // The renderer frees what the world's records hold of it.
+    world::SetRenderReleaseHook(render::ReleaseRenderResource);
     // The redraw rectangles follow the game view, which only a window has.
     if (mode == Mode::Window) {
         engine::SetViewGeometryHook([] {
             const world::ViewState& v = world::ViewOrigin;
             return engine::ViewGeometry{v.x, v.y, v.width2, v.height2};
         });
+        shell::SetLogFrameStatisticsHook(render::LogFrameStatistics);
     }
 }
 
 void UninstallGame() {
     if (installedGame == nullptr) return;
     engine::SetViewGeometryHook({});
+    shell::SetLogFrameStatisticsHook({});
+    world::SetRenderReleaseHook({});
     zorl::ResetScriptHooks();
     sim::SetSimHooks(nullptr);
     world::SetWorldHooks(nullptr);

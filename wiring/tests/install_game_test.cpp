@@ -14,6 +14,7 @@
 #include "engine/sound_system.h"
 #include "platform/error.h"
 #include "platform/scoped_hook.h"
+#include "render/reg_pic.h"
 #include "script/builtin_table.h"
 #include "script/script_hooks.h"
 #include "script/wait_queries.h"
@@ -28,6 +29,8 @@
 #include "wiring/game_world_hooks.h"
 #include "world/diplomacy_command.h"
 #include "world/game_state.h"
+#include "world/object_removal.h"
+#include "world/object_table.h"
 #include "world/rules_vehicles.h"
 #include "world/world_hooks.h"
 
@@ -171,6 +174,39 @@ TEST_F(InstallGameTest, TheDebugOverlayReadsThePathSearchsTables) {
     EXPECT_EQ(hooks.PathSearchDebugValue(7, 3, 4), 0);
     EXPECT_EQ(hooks.PathSearchDebugValue(5, 300, 4), 0);
     EXPECT_EQ(hooks.PathSearchDebugValue(15, 3, -5), 0);
+}
+
+}  // namespace
+}  // namespace wiring
+
+namespace wiring {
+namespace {
+
+// The renderer's pictures of a record: made through the world's hooks, freed with it, their area repainted.
+TEST_F(InstallGameTest, AnObjectRemovedThroughTheWorldReleasesBothPicturesAndQueuesTheirArea) {
+    InstallGame(Mode::Window);
+    engine::ResetRedrawRects();
+    auto* human = world::NewNumberedRecord<world::tclovek>(0);
+    ASSERT_NE(human, nullptr);
+    human->kind = world::ObjectKind::Human;
+    const size_t live = render::RegPicLog().Objects().size();
+    human->pic1 = world::CurrentWorldHooks().CreateRegPic("human");
+    human->pic2 = world::CurrentWorldHooks().CreateRegPic("human");
+    ASSERT_EQ(render::RegPicLog().Objects().size(), live + 2);
+    static_cast<render::TRegPic*>(human->pic1.get())->bounds = {10, 10, 20, 20};
+    static_cast<render::TRegPic*>(human->pic2.get())->bounds = {16, 12, 30, 24};
+    world::RemoveGameObject(*human, false);
+    EXPECT_EQ(render::RegPicLog().Objects().size(), live);
+    core::Rectangle r;
+    ASSERT_TRUE(engine::PopOrRect(r));
+    EXPECT_EQ(r, (core::Rectangle{10, 10, 30, 24}));
+    EXPECT_FALSE(engine::PopOrRect(r));
+
+    // A record freed without the removal still gives its pictures back through the release hook.
+    auto* other = world::NewNumberedRecord<world::tclovek>(0);
+    other->pic1 = world::CurrentWorldHooks().CreateRegPic("other");
+    world::ReleaseObjectRecord(other);
+    EXPECT_EQ(render::RegPicLog().Objects().size(), live);
 }
 
 }  // namespace

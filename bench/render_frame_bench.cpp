@@ -1,0 +1,200 @@
+// Frames of the game view: a 1024 x 768 view of a 128 x 128-hex map with 500 things (250 humans, 150 vehicles,
+// 50 buildings, 50 trees) in four cases: the whole view redrawn each frame, an 8-pixel scroll each frame, nothing
+// moving, and the 250 humans' pictures changed every frame. Each case reports frames per second ("fps"), the time of
+// one memcpy of the 1024 x 768 16-bit frame ("memcpy_us") and the ratio of a frame's time to it ("frame/memcpy").
+//
+// Until the sprite makers draw the things, a stand-in maker gives each thing the first frame of a depth-tested
+// palette set ('Z', as the sprites are) of its kind's size.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "engine/drawing_state.h"
+#include "engine/frame_encode.h"
+#include "engine/layer.h"
+#include "engine/pic_set.h"
+#include "engine/pixel_format.h"
+#include "engine/redraw_rects.h"
+#include "render/object_layer.h"
+#include "render/reg_pic.h"
+#include "render/tests/stand_in_maker.h"
+#include "render/view_frame.h"
+#include "render/view_stages.h"
+#include "tests/fixtures/map_makers.h"
+#include "tests/fixtures/memory_pack.h"
+#include "tests/fixtures/pic_set_builder.h"
+#include "world/game_state.h"
+#include "world/map_grid.h"
+#include "world/object_table.h"
+#include "world/world_reset.h"
+
+namespace {
+
+constexpr int32_t Width = 1024;
+constexpr int32_t Height = 768;
+
+double MemcpyMicroseconds() {
+    std::vector<uint16_t> from(size_t(Width) * Height, 1), to(size_t(Width) * Height);
+    const int rounds = 200;
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i) {
+        std::memcpy(to.data(), from.data(), from.size() * 2);
+        benchmark::ClobberMemory();
+    }
+    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    return spent.count() / rounds;
+}
+
+struct Scene {
+    fixtures::MemoryPack pack;
+    std::vector<std::unique_ptr<engine::TPicSet>> sets;
+    struct Look {
+        engine::TPicSet* set;
+        int32_t x;
+        int32_t y;
+    };
+    std::vector<Look> looks;  // by object number
+    std::vector<Look> treeLooks;
+    bool humansChanged = false;
+    std::array<uint16_t, 512> palette{};
+
+    engine::TPicSet* Set(uint16_t w, uint16_t h, uint16_t colour) {
+        engine::FramePicture pic(w, h);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                engine::FramePixel& p = pic.At(x, y);
+                // A rounded outline, as sprites have.
+                const int32_t dx = 2 * x - w;
+                const int32_t dy = 2 * y - h;
+                p.opaque = dx * dx * h * h + dy * dy * w * w <= w * w * h * h;
+                p.index = uint8_t(1 + (colour / 64 + x + y) % 250);
+            }
+        const std::string name = "bench" + std::to_string(sets.size()) + ".gma";
+        pack.files[name] =
+            fixtures::SetFile('A', {{w, h, int16_t(-w / 2), int16_t(-h), {}, engine::EncodeFrame('A', pic)}});
+        return sets.emplace_back(std::make_unique<engine::TPicSet>(name)).get();
+    }
+
+    Scene() {
+        engine::ScreenIs565 = true;
+        world::ResetWorldState();
+        world::SetRenderReleaseHook(render::ReleaseRenderResource);
+        engine::ResetRedrawRects();
+        render::ResetViewStages();
+        render::ResetViewFrame();
+        fixtures::MakeFlatMapOf(128, 128);
+        engine::SetViewGeometryHook([] {
+            const world::ViewState& v = world::ViewOrigin;
+            return engine::ViewGeometry{v.x, v.y, v.width2, v.height2};
+        });
+        const core::Rectangle b = world::MapGrid->scrollBounds;
+        world::ViewOrigin = {b.left + 400, b.top + 300, Width, Height, Width, Height};
+        world::RevealAll = 1;
+
+        for (size_t i = 0; i < palette.size(); ++i) palette[i] = uint16_t(i * 0x0841);
+        engine::TPicSet* human = Set(20, 30, 0x2104);
+        engine::TPicSet* vehicle = Set(48, 40, 0x4208);
+        engine::TPicSet* building = Set(96, 80, 0x630C);
+        engine::TPicSet* tree = Set(40, 60, 0x0400);
+        std::mt19937 rng(11);
+        // Half of the things inside the view, the rest around it on the map.
+        auto place = [&](int32_t i) {
+            const bool inView = i % 2 == 0;
+            const world::ViewState& v = world::ViewOrigin;
+            auto in = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+            if (inView) return std::pair{v.x + in(0, Width), v.y + in(0, Height)};
+            return std::pair{in(b.left, b.right), in(b.top, b.bottom)};
+        };
+        looks.resize(501);
+        auto make = [&](uint8_t kind, engine::TPicSet* set, int32_t count) {
+            for (int32_t i = 0; i < count; ++i) {
+                world::tmapobject* o = nullptr;
+                if (kind == world::ObjectKind::Human) o = world::NewNumberedRecord<world::tclovek>(0);
+                if (kind == world::ObjectKind::Vehicle) o = world::NewNumberedRecord<world::tvehicle>(0);
+                if (kind == world::ObjectKind::Building) o = world::NewNumberedRecord<world::tbuilding>(0);
+                o->kind = kind;
+                o->placed = true;
+                auto [x, y] = place(i);
+                looks[size_t(o->id)] = {set, x, y};
+            }
+        };
+        make(world::ObjectKind::Human, human, 250);
+        make(world::ObjectKind::Vehicle, vehicle, 150);
+        make(world::ObjectKind::Building, building, 50);
+        for (int32_t i = 0; i < 50; ++i) {
+            auto element = std::make_unique<world::tenvelement>();
+            element->x = 1 + i * 2;
+            element->y = 1 + i * 2;
+            world::AppendEnvElement(element);
+            auto [x, y] = place(i);
+            treeLooks.push_back({tree, x, y});
+        }
+
+        render::ViewStageHooks& s = render::ViewStages();
+        s.setTextOutColour = [] {};
+        auto object = [this](world::tmapobject& o, bool changed) {
+            const Look& l = looks[size_t(o.id)];
+            render::standin::MakeStandInPicture(o.pic1, o.pic2, l.x, l.y, l.set, palette.data(), 40 + (l.y & 1023), 1,
+                                                changed);
+        };
+        s.makeHumanSprite = [this, object](world::tclovek& h, uint8_t) { object(h, humansChanged); };
+        s.makeVehicleSprite = [object](world::tvehicle& v, uint8_t) { object(v, false); };
+        s.makeBuildingSprite = [object](world::tbuilding& b, uint8_t) { object(b, false); };
+        s.makeEnvironmentSprite = [this](world::tenvelement& e, uint8_t) {
+            const Look& l = treeLooks[size_t(e.listIndex - 1)];
+            render::standin::MakeStandInPicture(e.pic1, e.pic2, l.x, l.y, l.set, palette.data(), 40 + (l.y & 1023), 1,
+                                                false);
+        };
+        render::InitGameView();
+        render::StartGameView();
+        render::ViewFrame();
+    }
+    ~Scene() {
+        world::ClearObjectTable();
+        render::ResetViewFrame();
+        render::ResetViewStages();
+        world::ResetWorldState();
+        engine::SetViewGeometryHook(nullptr);
+        sets.clear();
+        engine::ResetRedrawRects();
+    }
+};
+
+enum Case { RedrawAll, Scroll8, Still, HumansChanged };
+
+void Frames(benchmark::State& state) {
+    const double memcpyUs = MemcpyMicroseconds();
+    Scene scene;
+    const auto which = static_cast<Case>(state.range(0));
+    scene.humansChanged = which == HumansChanged;
+    int32_t step = 8;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        if (which == RedrawAll) render::RequestViewRedraw();
+        if (which == Scroll8) {
+            world::ViewOrigin.x += step;
+            step = -step;
+        }
+        render::ViewFrame();
+        benchmark::ClobberMemory();
+    }
+    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    const double frameUs = spent.count() / double(state.iterations());
+    state.counters["fps"] = 1e6 / frameUs;
+    state.counters["memcpy_us"] = memcpyUs;
+    state.counters["frame/memcpy"] = frameUs / memcpyUs;
+}
+BENCHMARK(Frames)
+    ->ArgName("case")
+    ->Arg(RedrawAll)
+    ->Arg(Scroll8)
+    ->Arg(Still)
+    ->Arg(HumansChanged)
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace

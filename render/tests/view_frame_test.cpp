@@ -1,0 +1,369 @@
+// The game view's frame: incremental repaints equal a from-scratch redraw over a scripted run, the scroll decision,
+// a size change, marker ageing, the extra options, the pixel tables and the statistics text.
+#include "render/view_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "core/reg_tree.h"
+#include "engine/assets/asset_loaders.h"
+#include "engine/display_cells.h"
+#include "engine/drawing_state.h"
+#include "engine/frame_encode.h"
+#include "engine/layer.h"
+#include "engine/layer_blit.h"
+#include "engine/pic_set.h"
+#include "engine/pixel_format.h"
+#include "engine/redraw_rects.h"
+#include "render/object_layer.h"
+#include "render/reg_pic.h"
+#include "render/tests/stand_in_maker.h"
+#include "render/view_stages.h"
+#include "tests/fixtures/map_makers.h"
+#include "tests/fixtures/memory_pack.h"
+#include "tests/fixtures/pic_set_builder.h"
+#include "tests/fixtures/saved_environment.h"
+#include "tests/fixtures/temp_tree.h"
+#include "world/game_state.h"
+#include "world/map_grid.h"
+#include "world/object_table.h"
+#include "world/world_reset.h"
+
+namespace render {
+namespace {
+
+using core::Rectangle;
+
+class ViewFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::ScreenIs565 = true;
+        world::ResetWorldState();
+        world::SetRenderReleaseHook(ReleaseRenderResource);
+        engine::ResetLayerUnit();
+        engine::ResetPicSetUnit();
+        engine::ResetRedrawRects();
+        engine::ExtraOptions.fill(1);
+        ResetViewStages();
+        ResetViewFrame();
+        ViewStages().setTextOutColour = [] {};
+        ViewStages().makeHumanSprite = [this](world::tclovek& h, uint8_t) {
+            const Look& look = looks_[h.id];
+            standin::MakeStandInPicture(h.pic1, h.pic2, look.x, look.y, look.set, nullptr, look.depth, 1, false);
+        };
+        engine::SetViewGeometryHook([] {
+            const world::ViewState& v = world::ViewOrigin;
+            return engine::ViewGeometry{v.x, v.y, v.width2, v.height2};
+        });
+    }
+    void TearDown() override {
+        world::ClearObjectTable();
+        ResetViewFrame();
+        ResetViewStages();
+        world::ResetWorldState();
+        engine::SetViewGeometryHook(nullptr);
+        sets_.clear();
+        engine::ResetRedrawRects();
+        engine::ResetPicSetUnit();
+        engine::ResetLayerUnit();
+        engine::ExtraOptions.fill(1);
+        engine::GamePaused = false;
+        engine::ScreenIs565 = false;
+    }
+
+    void StartView(int32_t columns, int32_t rows, uint16_t w, uint16_t h) {
+        fixtures::MakeFlatMapOf(columns, rows);
+        const Rectangle& b = world::MapGrid->scrollBounds;
+        world::ViewOrigin = {b.left, b.top, w, h, w, h};
+        InitGameView();
+        StartGameView();
+    }
+
+    engine::TPicSet* Solid(uint16_t colour, uint16_t w, uint16_t h) {
+        engine::FramePicture pic(w, h);
+        for (engine::FramePixel& p : pic.pixels) {
+            p.opaque = true;
+            p.level = 8;
+            p.word = colour;
+        }
+        const std::string name = "solid" + std::to_string(sets_.size()) + ".gma";
+        pack_.files[name] = fixtures::SetFile('A', {{w, h, 0, 0, {}, engine::EncodeFrame('A', pic)}});
+        return sets_.emplace_back(std::make_unique<engine::TPicSet>(name)).get();
+    }
+
+    world::tclovek& Human(engine::TPicSet* set, int32_t x, int32_t y, int32_t depth) {
+        auto* h = world::NewNumberedRecord<world::tclovek>(0);
+        h->kind = world::ObjectKind::Human;
+        h->placed = true;
+        looks_[h->id] = {set, x, y, depth};
+        return *h;
+    }
+
+    // The object layer equals a redraw of everything from scratch: compared, then given back as it was.
+    ::testing::AssertionResult EqualsFullRedraw() {
+        engine::TLayer* l = ObjectLayer();
+        const size_t words = size_t(l->pitch / 2) * l->height;
+        std::vector<uint16_t> pixels(l->pixels, l->pixels + words);
+        std::vector<uint16_t> depth(engine::LayerZPlane(*l), engine::LayerZPlane(*l) + words);
+        const Rectangle whole{0, 0, l->width, l->height};
+        engine::set_new_cliper_r(l, whole);
+        ViewStages().copyGroundToObjectLayer(l, whole);
+        DrawObjectsInRect(whole);
+        engine::kill_old_cliper(l);
+        int32_t wrongPixels = 0;
+        int32_t wrongDepths = 0;
+        for (int32_t y = 0; y < l->height; ++y)
+            for (int32_t x = 0; x < l->width; ++x) {
+                const size_t i = size_t(y) * (l->pitch / 2) + x;
+                wrongPixels += l->pixels[i] != pixels[i];
+                wrongDepths += engine::LayerZPlane(*l)[i] != depth[i];
+            }
+        std::copy(pixels.begin(), pixels.end(), l->pixels);
+        std::copy(depth.begin(), depth.end(), engine::LayerZPlane(*l));
+        if (wrongPixels == 0 && wrongDepths == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << wrongPixels << " pixels and " << wrongDepths << " depths differ";
+    }
+
+    struct Look {
+        engine::TPicSet* set = nullptr;
+        int32_t x = 0;
+        int32_t y = 0;
+        int32_t depth = -1;
+    };
+    fixtures::MemoryPack pack_;
+    std::vector<std::unique_ptr<engine::TPicSet>> sets_;
+    std::map<int32_t, Look> looks_;
+};
+
+TEST_F(ViewFrameTest, IncrementalFramesEqualAFullRedrawOverAScriptedRun) {
+    constexpr uint16_t W = 160;
+    StartView(60, 60, W, 120);
+    const Rectangle bounds = world::MapGrid->scrollBounds;
+    ASSERT_GT(bounds.right - bounds.left, 3 * W);
+    std::mt19937 rng(5);
+    auto pick = [&](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+    std::vector<engine::TPicSet*> looks;
+    for (int32_t i = 0; i < 6; ++i)
+        looks.push_back(Solid(uint16_t(0x1000 * (i + 1) + 0x55), uint16_t(6 + 3 * i), uint16_t(10 + 2 * i)));
+    std::vector<world::tclovek*> humans;
+    // Scrolls of 2, 8 and 4/5 W - 2 pixels, to and fro on both axes.
+    const int32_t steps[] = {2, 8, W * 4 / 5 - 2, -2, -8, -(W * 4 / 5 - 2)};
+    for (int32_t frame = 0; frame < 200; ++frame) {
+        SCOPED_TRACE(frame);
+        // Objects appear, move and vanish, around the view and across its edges.
+        const world::ViewState& v = world::ViewOrigin;
+        if (humans.size() < 12 || pick(0, 3) == 0) {
+            engine::TPicSet* set = looks[size_t(pick(0, 5))];
+            // Each its own depth: the sort key follows the dirty rectangle, which may reorder two unchanged
+            // pictures without a repaint, so overlaps are left to the depth test.
+            humans.push_back(&Human(set, v.x + pick(-40, W + 20), v.y + pick(-40, 140), 0));
+            looks_[humans.back()->id].depth = 40 + humans.back()->id;
+        }
+        for (world::tclovek* h : humans)
+            if (pick(0, 2) == 0) {
+                looks_[h->id].x += pick(-6, 6);
+                looks_[h->id].y += pick(-6, 6);
+            }
+        if (pick(0, 4) == 0 && !humans.empty()) {
+            const size_t k = size_t(pick(0, int32_t(humans.size()) - 1));
+            ReleaseObjectPics(*humans[k]);
+            world::ReleaseObjectRecord(humans[k]);
+            humans.erase(humans.begin() + std::ptrdiff_t(k));
+        }
+        if (frame % 3 == 0) {
+            const int32_t s = steps[size_t(pick(0, 5))];
+            int32_t nx = world::ViewOrigin.x + (frame % 2 ? s : 0);
+            int32_t ny = world::ViewOrigin.y + (frame % 2 ? 0 : s / 2 * 2);
+            if (nx >= bounds.left && nx + W <= bounds.right) world::ViewOrigin.x = nx;
+            if (ny >= bounds.top && ny + 120 <= bounds.bottom) world::ViewOrigin.y = ny;
+        }
+        if (frame == 100 || frame == 101) engine::ExtraOptions[engine::EoShadows] ^= 1;
+        ViewFrame();
+        ASSERT_TRUE(EqualsFullRedraw());
+    }
+}
+
+TEST_F(ViewFrameTest, AMoveOfFourFifthsOfTheViewRedrawsFullyAndLessScrolls) {
+    StartView(60, 60, 160, 120);
+    ViewFrame();
+    struct Case {
+        int32_t dx;
+        int32_t dy;
+        bool scrolled;
+    };
+    // 4/5 of 160 is 128, of 120 it is 96; the origin stays even.
+    const Case cases[] = {{126, 0, true}, {128, 0, false}, {-126, 0, true}, {0, 94, true},
+                          {0, 96, false}, {2, -2, true},   {0, 0, false}};
+    for (const Case& c : cases) {
+        const int32_t x = world::ViewOrigin.x;
+        const int32_t y = world::ViewOrigin.y;
+        world::ViewOrigin.x += c.dx;
+        world::ViewOrigin.y += c.dy;
+        ViewFrame();
+        int32_t sx = 0;
+        int32_t sy = 0;
+        EXPECT_EQ(engine::GetViewScroll(sx, sy), c.scrolled) << c.dx << "," << c.dy;
+        if (c.scrolled) {
+            EXPECT_EQ(sx, -c.dx);
+            EXPECT_EQ(sy, -c.dy);
+        }
+        EXPECT_EQ(engine::GrRectsFull(), !c.scrolled && (c.dx != 0 || c.dy != 0)) << c.dx << "," << c.dy;
+        world::ViewOrigin.x = x + c.dx;
+        world::ViewOrigin.y = y + c.dy;
+    }
+}
+
+TEST_F(ViewFrameTest, ASizeChangeRecreatesTheLayersAndDropsTheSavedBackgrounds) {
+    int32_t groundLayers = 0;
+    int32_t overlayClears = 0;
+    ViewStages().createGroundLayer = [&] { ++groundLayers; };
+    ViewStages().clearGameOverlays = [&] { ++overlayClears; };
+    StartView(60, 60, 160, 120);
+    ViewFrame();
+    EXPECT_EQ(groundLayers, 1);  // the first frame has no previous size
+    ViewFrame();
+    EXPECT_EQ(groundLayers, 1);
+    world::ViewOrigin.width2 = 200;
+    ViewFrame();
+    EXPECT_EQ(groundLayers, 2);
+    EXPECT_EQ(overlayClears, 2);
+    EXPECT_EQ(ObjectLayer()->width, 200);
+    EXPECT_EQ(ObjectLayer()->height, 120);
+    EXPECT_TRUE(engine::GrRectsFull());
+    // The alternative view takes the first size.
+    world::AltViewFlag = true;
+    ViewFrame();
+    EXPECT_EQ(ObjectLayer()->width, 160);
+    world::AltViewFlag = false;
+}
+
+TEST_F(ViewFrameTest, MarkersAgeOncePerStepAtMostAHundredTimesAndTheCounterStopsWhilePaused) {
+    int32_t aged = 0;
+    ViewStages().ageCommandMarkers = [&] { ++aged; };
+    StartView(60, 60, 160, 120);
+    FrameTime = 1000;
+    ViewFrame();
+    EXPECT_EQ(aged, 0);  // the first frame after the start ages nothing
+    FrameTime = 1003;
+    ViewFrame();
+    EXPECT_EQ(aged, 3);
+    FrameTime += 5000 / 30;  // a pause of five seconds
+    ViewFrame();
+    EXPECT_EQ(aged, 103);
+    ViewFrame();
+    EXPECT_EQ(aged, 103);
+
+    const int32_t counter = AnimFrameCounter;
+    engine::GamePaused = true;
+    ViewFrame();
+    engine::GamePaused = false;
+    world::WorldFrozen = true;
+    ViewFrame();
+    world::WorldFrozen = false;
+    EXPECT_EQ(AnimFrameCounter, counter);
+    ViewFrame();
+    EXPECT_EQ(AnimFrameCounter, counter + 1);
+}
+
+TEST_F(ViewFrameTest, ChangedOptionsRedrawTheWholeView) {
+    StartView(60, 60, 160, 120);
+    ViewFrame();
+    ViewFrame();
+    Rectangle r;
+    EXPECT_FALSE(engine::PopOrRect(r));
+    engine::ExtraOptions[engine::EoBirds] = 0;
+    int32_t redrawn = 0;
+    ViewStages().redrawGround = [&] {
+        engine::MergeGrRects(world::GetViewRect());
+        for (Rectangle g; engine::PopGrRect(g);) redrawn += g == world::GetViewRect();
+    };
+    ViewFrame();
+    EXPECT_EQ(redrawn, 1);
+    ViewFrame();
+    EXPECT_EQ(redrawn, 1);
+}
+
+TEST_F(ViewFrameTest, AMapSmallerThanTheViewDrawsAndAClampedViewPassesTheCheck) {
+    StartView(4, 4, 640, 480);
+    ASSERT_LT(world::MapGrid->scrollBounds.right - world::MapGrid->scrollBounds.left, 640);
+    EXPECT_NO_THROW(ViewFrame());
+    EXPECT_NO_THROW(ViewFrame());
+    EXPECT_EQ(ObjectLayer()->width, 640);
+
+    StartView(60, 60, 160, 120);
+    world::ViewOrigin.x = world::MapGrid->scrollBounds.right - 100;
+    world::ViewOrigin.y = world::MapGrid->scrollBounds.top - 50;
+    EXPECT_NO_THROW(ViewFrame());
+    EXPECT_EQ(world::ViewOrigin.x + 160, world::MapGrid->scrollBounds.right);
+    EXPECT_EQ(world::ViewOrigin.y, world::MapGrid->scrollBounds.top);
+}
+
+TEST_F(ViewFrameTest, PixelTablesWorkedByHand) {
+    BuildPixelTables();
+    struct Case {
+        uint16_t index;
+        std::array<int, 3> colour;
+    };
+    const Case falseColour[] = {{0x0000, {0, 0, 0}},    {0x121F, {0, 0, 0}}, {40, {0, 0, 128}},
+                                {0xAB28, {0, 0, 128}},  {60, {0, 96, 152}},  {111, {248, 248, 124}},
+                                {200, {248, 248, 124}}, {32, {0, 0, 0}},     {48, {0, 0, 248}}};
+    for (const Case& c : falseColour)
+        EXPECT_EQ(FalseColourTable[c.index],
+                  engine::RGBToPixel(uint8_t(c.colour[0]), uint8_t(c.colour[1]), uint8_t(c.colour[2])))
+            << c.index;
+    // 5-6-5 white is (248, 252, 248): L = 250, faded 250/3 + c/4; grey S = 2500, S/20 = 125.
+    EXPECT_EQ(engine::FogShadeTable[0xFFFF], engine::RGBToPixel(145, 146, 145));
+    EXPECT_EQ(engine::GreyShadeTable[0xFFFF], engine::RGBToPixel(125, 125, 125));
+    EXPECT_EQ(engine::CurrentFogTable, engine::FogShadeTable.data());
+    EXPECT_EQ(engine::CurrentGreyTable, engine::GreyShadeTable.data());
+}
+
+TEST_F(ViewFrameTest, StatisticsTextHasNoFrameRateWithNothingMeasured) {
+    EXPECT_EQ(FrameStatisticsLines(), (std::vector<std::string>{"ticks:0", "av tick gr/mc/tot (ms):-1 / -1 / -2",
+                                                                "sum gr/mc/tot (sec):0 / 0 / 0"}));
+    StartView(60, 60, 160, 120);
+    EXPECT_EQ(FrameStatisticsLines().size(), 3u);
+    engine::TMeter& gr = *Meters().graphics;
+    engine::TMeter& mc = *Meters().gameTick;
+    for (int32_t i = 0; i < 4; ++i) {
+        gr.Shift();
+        gr.AddSample(1500, 0);
+        gr.AddSample(500, 3);
+    }
+    for (int32_t i = 0; i < 5; ++i) {
+        mc.Shift();
+        mc.AddSample(1000, 0);
+    }
+    EXPECT_EQ(FrameStatisticsLines(), (std::vector<std::string>{"ticks:5", "av tick gr/mc/tot (ms):2000 / 1000 / 3000",
+                                                                "sum gr/mc/tot (sec):8 / 5 / 13", "av fps:0"}));
+}
+
+TEST_F(ViewFrameTest, ExtraOptionsLoadAndSave) {
+    fixtures::SavedEnvironment environment{"TREV_CONFIG_DIR"};
+    fixtures::TempTree tree;
+    ::setenv("TREV_CONFIG_DIR", tree.Root().c_str(), 1);
+    core::OpenProgramSettings();
+    core::OpenProfileSettings("Ann");
+    core::ProfileSettings().WriteString("EO_Shadows", "0");
+    core::ProgramSettings().WriteString("EO_FluentAnim", "0");
+    core::ProfileSettings().WriteString("EO_Subtitles", "0");
+    LoadExtraOptions();
+    EXPECT_EQ(engine::ExtraOptions, (std::array<uint8_t, 9>{1, 1, 0, 1, 1, 1, 1, 0, 0}));
+    EXPECT_TRUE(engine::FrameTablesOn());
+    engine::ExtraOptions = {0, 1, 1, 0, 1, 0, 1, 1, 1};
+    SaveExtraOptions();
+    EXPECT_EQ(core::ProfileSettings().ReadString("EO_GroundAnimations", ""), "0");
+    EXPECT_EQ(core::ProfileSettings().ReadString("EO_Shadows", ""), "1");
+    EXPECT_EQ(core::ProfileSettings().ReadString("EO_ColdMeats", ""), "0");
+    EXPECT_EQ(core::ProgramSettings().ReadString("EO_FluentAnim", ""), "0");  // not written back
+    LoadExtraOptions();
+    EXPECT_EQ(engine::ExtraOptions, (std::array<uint8_t, 9>{0, 1, 1, 0, 1, 0, 1, 1, 0}));
+    engine::SetFrameTablesOn(false);
+    core::ResetSettingsTrees();
+}
+
+}  // namespace
+}  // namespace render
