@@ -35,6 +35,8 @@ const core::PackEntry* Find(const core::PackDirectory& directory, const std::str
         if (entry.name == name) return &entry;
     return nullptr;
 }
+// The entry found lies in the directory: a directory that dies at the end of the statement would leave it dangling.
+const core::PackEntry* Find(core::PackDirectory&&, const std::string&) = delete;
 
 std::vector<uint8_t> StoredBytes(const std::vector<uint8_t>& file, const core::PackEntry& entry) {
     return std::vector<uint8_t>(file.begin() + entry.dataOffset, file.begin() + entry.dataOffset + entry.storedSize);
@@ -149,7 +151,8 @@ TEST_F(PackUpdateTest, ACodedSoundMatchesItsGoldenAndDecodesThroughTheGamesReade
     ASSERT_EQ(Run(" " + tree.Folder() + "Data2.TVP\nSounds\\shot.wav#patch\\shot.wav\n"), 0);
 
     const std::vector<uint8_t> file = FileBytes("Data2.TVP");
-    const core::PackEntry& entry = *Find(Directory("Data2.TVP"), "Sounds\\shot.wav");
+    const core::PackDirectory directory = Directory("Data2.TVP");
+    const core::PackEntry& entry = *Find(directory, "Sounds\\shot.wav");
     EXPECT_EQ(entry.method, PackMethod::Sound);
     EXPECT_EQ(entry.sourceSize, wav.size());
     ASSERT_EQ(entry.storedSize, 58u + 1043u);
