@@ -64,7 +64,7 @@ protected:
         ASSERT_EQ(Join(OwnClient, u"Host", true), 0);
         for (int i = 1; i <= others; ++i) ASSERT_EQ(Join(Peer(i), u"P" + std::u16string(1, u'0' + i)), 0);
     }
-    NetAddress AddressOf(int index) const { return server.RemoteClients()[static_cast<size_t>(index)].address; }
+    NetAddress AddressOf(int index) const { return server.RemoteClients().at(static_cast<size_t>(index)).address; }
     int PlayerCount() const { return static_cast<int>(server.RemoteClients().size()); }
 
     void KeepAlive(const NetAddress& sender, uint8_t loaded = 0, int32_t backlog = 0, uint8_t migrating = 0) {
@@ -181,11 +181,14 @@ TEST_F(ServerTest, MessagesGoToTheirRecipientsAndEachListKeepsItsRoom) {
 
 TEST_F(ServerTest, StoppingInTheLobbyTellsEveryPlayerFourTimes) {
     JoinPlayers(2);
+    // Stopping empties the player table: the addresses are taken before.
+    std::vector<NetAddress> players;
+    for (int i = 0; i < 3; ++i) players.push_back(AddressOf(i));
     port.Clear();
     uint32_t before = clock.TickCount();
     server.Stopped();
-    for (int i = 0; i < 3; ++i) {
-        std::vector<Status> statuses = port.To<Status>(AddressOf(i));
+    for (const NetAddress& player : players) {
+        std::vector<Status> statuses = port.To<Status>(player);
         ASSERT_EQ(statuses.size(), 4u);
         for (const Status& s : statuses) EXPECT_EQ(s, Status{});
     }
