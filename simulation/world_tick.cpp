@@ -627,13 +627,14 @@ void ResetWorldTick() {
     WorldPassStart = 1;
 }
 
+int32_t WorldPassSlot(int32_t i, int32_t start, int32_t count) {
+    return static_cast<int32_t>(((static_cast<int64_t>(i) + start - 2) % count + count) % count + 1);
+}
+
 std::vector<int32_t> WorldPassOrder(int32_t start, int32_t count) {
     std::vector<int32_t> order;
     order.reserve(static_cast<size_t>(std::max(count, 0)));
-    for (int32_t i = 1; i <= count; ++i) {
-        const int64_t s = ((static_cast<int64_t>(i) + start - 2) % count + count) % count + 1;
-        order.push_back(static_cast<int32_t>(s));
-    }
+    for (int32_t i = 1; i <= count; ++i) order.push_back(WorldPassSlot(i, start, count));
     return order;
 }
 
@@ -671,8 +672,7 @@ void WorldTick() {
         WorldPassResume = 0;
         const int32_t passCount = ObjectCount();
         for (int32_t i = 1; i <= passCount; ++i) {
-            const int32_t s = static_cast<int32_t>((static_cast<int64_t>(i) + WorldPassStart - 2) % passCount + 1);
-            tmapobject* o = ObjectAt(s);
+            tmapobject* o = ObjectAt(WorldPassSlot(i, WorldPassStart, passCount));
             if (o != nullptr && o->placed) ObjectTick(*o);
         }
         if (WorldPassResume > 0) WorldPassStart = WorldPassResume;

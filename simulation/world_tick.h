@@ -28,7 +28,9 @@ void VehicleFuelTick(world::tvehicle& vehicle);
 // Moves the turret vehicles of a Behemoth with it (they are not taken off the map or put on it here).
 void PlaceBehemothTurrets(world::tvehicle& behemoth);
 
-// The slots the object pass visits in order: start, start + 1, .., count, 1, .., start - 1.
+// The slot the object pass visits i-th (1-based) of count slots starting at start: start, start + 1, .., count, 1,
+// .., start - 1. The pass walks it one slot at a time; WorldPassOrder lists the whole order.
+int32_t WorldPassSlot(int32_t i, int32_t start, int32_t count);
 std::vector<int32_t> WorldPassOrder(int32_t start, int32_t count);
 
 }  // namespace sim
