@@ -67,4 +67,8 @@ void ResetViewStages() {
     ViewStages() = NeutralStages();
 }
 
+ViewStageHooks NeutralViewStages() {
+    return NeutralStages();
+}
+
 }  // namespace render

@@ -69,5 +69,7 @@ struct ViewStageHooks {
 ViewStageHooks& ViewStages();
 // Every stage back to neutral.
 void ResetViewStages();
+// The neutral stages, for a part that puts its own stage back.
+ViewStageHooks NeutralViewStages();
 
 }  // namespace render
