@@ -4,6 +4,7 @@
 
 #include "engine/assets/object_sprites.h"
 #include "render/object_layer.h"
+#include "render/screen_sectors.h"
 #include "shell/hint_list.h"
 #include "simulation/command_queue.h"
 #include "simulation/path_search.h"
@@ -27,6 +28,8 @@ public:
     void ReleaseFlagPics(world::tbattleflag& flag) override { render::ReleaseFlagPics(flag); }
     void ReleaseCorpsePics(world::tcorpse& corpse) override { render::ReleaseCorpsePics(corpse); }
     void ReleaseEnvironmentPics(world::tenvelement& element) override { render::ReleaseEnvironmentPics(element); }
+    // ---- Drawing: the screen sectors over a hex whose fog changed
+    void MarkHexFogDirty(int32_t x, int32_t y) override { render::MarkHexSectorsDirty(x, y); }
 
     // ---- Commands: the world's commands (the diplomacy dialog's) are posted as every other command is.
     void PostCommand(std::string_view text) override { sim::PostCommand(text); }

@@ -4,8 +4,10 @@
 
 #include "engine/assets/asset_loaders.h"
 #include "engine/redraw_rects.h"
+#include "gameflow/flow_hooks.h"
 #include "platform/error.h"
 #include "render/object_layer.h"
+#include "render/screen_sectors.h"
 #include "render/view_frame.h"
 #include "script/script_hooks.h"
 #include "script/script_install.h"
@@ -14,6 +16,7 @@
 #include "shell/main_window.h"
 #include "simulation/sim_hooks.h"
 #include "wiring/game_script_hooks.h"
+#include "wiring/game_sector_hooks.h"
 #include "wiring/game_sim_hooks.h"
 #include "wiring/game_wait_queries.h"
 #include "wiring/game_world_hooks.h"
@@ -29,6 +32,7 @@ struct InstalledGame {
     GameSimHooks simHooks;
     GameScriptHooks scriptHooks;
     GameWaitQueries waitQueries;
+    GameScreenSectorHooks sectorHooks;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -47,6 +51,9 @@ void InstallGame(Mode mode) {
     zorl::SetScriptHooks(&installedGame->scriptHooks);
     // The renderer frees what the world's records hold of it.
     world::SetRenderReleaseHook(render::ReleaseRenderResource);
+    // The screen sectors: built by the map loader, queued by the fog, popped and asked by the view.
+    flow::SetScreenSectorHooks(&installedGame->sectorHooks);
+    render::InstallSectorStage();
     // The redraw rectangles follow the game view, which only a window has.
     if (mode == Mode::Window) {
         engine::SetViewGeometryHook([] {
@@ -62,6 +69,8 @@ void UninstallGame() {
     engine::SetViewGeometryHook({});
     shell::SetLogFrameStatisticsHook({});
     world::SetRenderReleaseHook({});
+    render::UninstallSectorStage();
+    flow::SetScreenSectorHooks(nullptr);
     zorl::ResetScriptHooks();
     sim::SetSimHooks(nullptr);
     world::SetWorldHooks(nullptr);
