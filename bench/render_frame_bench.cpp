@@ -1,7 +1,10 @@
 // Frames of the game view: a 1024 x 768 view of a 128 x 128-hex map with 500 things (250 humans, 150 vehicles,
-// 50 buildings, 50 trees) in four cases: the whole view redrawn each frame, an 8-pixel scroll each frame, nothing
-// moving, and the 250 humans' pictures changed every frame. Each case reports frames per second ("fps"), the time of
-// one memcpy of the 1024 x 768 16-bit frame ("memcpy_us") and the ratio of a frame's time to it ("frame/memcpy").
+// 50 buildings, 50 trees) in five cases: the whole view redrawn each frame, an 8-pixel scroll each frame, nothing
+// moving, the 250 humans' pictures changed every frame, and the whole view redrawn with a fog border across it (the
+// left half seen, a quarter explored, a quarter never seen), where each repainted rectangle asks its fog of the
+// screen sectors and builds the fog mask of its hexes when the fog is mixed. Each case reports frames per second
+// ("fps"), the time of one memcpy of the 1024 x 768 16-bit frame ("memcpy_us") and the ratio of a frame's time to it
+// ("frame/memcpy").
 //
 // Until the sprite makers draw the things, a stand-in maker gives each thing the first frame of a depth-tested
 // palette set ('Z', as the sprites are) of its kind's size.
@@ -17,11 +20,14 @@
 #include "engine/drawing_state.h"
 #include "engine/frame_encode.h"
 #include "engine/layer.h"
+#include "engine/layer_blit.h"
 #include "engine/pic_set.h"
 #include "engine/pixel_format.h"
 #include "engine/redraw_rects.h"
+#include "render/hex_shapes.h"
 #include "render/object_layer.h"
 #include "render/reg_pic.h"
+#include "render/screen_sectors.h"
 #include "render/tests/stand_in_maker.h"
 #include "render/view_frame.h"
 #include "render/view_stages.h"
@@ -61,6 +67,7 @@ struct Scene {
     std::vector<Look> looks;  // by object number
     std::vector<Look> treeLooks;
     bool humansChanged = false;
+    std::vector<uint8_t> fogMask;
     std::array<uint16_t, 512> palette{};
 
     engine::TPicSet* Set(uint16_t w, uint16_t h, uint16_t colour) {
@@ -154,7 +161,30 @@ struct Scene {
         render::StartGameView();
         render::ViewFrame();
     }
+    // The fog border, the sectors and the outline shapes; until the ground layer copies with the fog, a stand-in
+    // copy asks what it will ask and paints black.
+    void AddFogBorder() {
+        const world::ViewState& v = world::ViewOrigin;
+        world::ForEachHex(*world::MapGrid, [&v](int32_t x, int32_t y) {
+            const int32_t sx = world::HexToScreen(x, y).x - v.x;
+            world::MapCell(x, y).fog = sx < Width / 2 ? 1 : sx < 3 * Width / 4 ? 2 : 4;
+        });
+        render::BuildSectorGrid();
+        render::BuildHexShapes();
+        render::InstallSectorStage();
+        render::ViewStages().copyGroundToObjectLayer = [this](engine::TLayer* layer, const core::Rectangle& rect) {
+            const world::ViewState& v = world::ViewOrigin;
+            const core::Rectangle world = core::ViewRectToWorld(rect, v.x, v.y);
+            const int32_t fog = render::GetRectFog(world) & 7;
+            if (fog != 1 && fog != 2 && fog != 4) render::BuildRectHexMask(world, fogMask);
+            benchmark::DoNotOptimize(fogMask.data());
+            engine::fill_layer_rect(rect, layer, 0);
+            if (layer->zOffset != 0) engine::clear_layer_zbuffer(layer, 0);
+        };
+    }
     ~Scene() {
+        render::FreeHexShapes();
+        render::FreeSectorGrid();
         world::ClearObjectTable();
         render::ResetViewFrame();
         render::ResetViewStages();
@@ -165,17 +195,18 @@ struct Scene {
     }
 };
 
-enum Case { RedrawAll, Scroll8, Still, HumansChanged };
+enum Case { RedrawAll, Scroll8, Still, HumansChanged, FogBorder };
 
 void Frames(benchmark::State& state) {
     const double memcpyUs = MemcpyMicroseconds();
     Scene scene;
     const auto which = static_cast<Case>(state.range(0));
     scene.humansChanged = which == HumansChanged;
+    if (which == FogBorder) scene.AddFogBorder();
     int32_t step = 8;
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        if (which == RedrawAll) render::RequestViewRedraw();
+        if (which == RedrawAll || which == FogBorder) render::RequestViewRedraw();
         if (which == Scroll8) {
             world::ViewOrigin.x += step;
             step = -step;
@@ -195,6 +226,7 @@ BENCHMARK(Frames)
     ->Arg(Scroll8)
     ->Arg(Still)
     ->Arg(HumansChanged)
+    ->Arg(FogBorder)
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -213,10 +213,10 @@ HexOutlineShape NodeShapeGeometry(int32_t nx, int32_t ny) {
             break;
         }
         default: {  // a centre
-            const int32_t top = std::max({MidNodeY(nx, ny - 1, nx - 1, ny - 1), NodeY(nx, ny - 1),
-                                          MidNodeY(nx, ny - 1, nx + 1, ny)});
-            const int32_t bottom = std::min({MidNodeY(nx, ny + 1, nx - 1, ny), NodeY(nx, ny + 1),
-                                             MidNodeY(nx, ny + 1, nx + 1, ny + 1)});
+            const int32_t top =
+                std::max({MidNodeY(nx, ny - 1, nx - 1, ny - 1), NodeY(nx, ny - 1), MidNodeY(nx, ny - 1, nx + 1, ny)});
+            const int32_t bottom =
+                std::min({MidNodeY(nx, ny + 1, nx - 1, ny), NodeY(nx, ny + 1), MidNodeY(nx, ny + 1, nx + 1, ny + 1)});
             p[0].y = p[1].y = top;
             p[2].y = p[3].y = bottom;
             s.rect.top = top;
@@ -254,8 +254,9 @@ int32_t RegisterHexShape(const HexOutlineShape& shape) {
     }
     if (!gFallbackLogged) {
         gFallbackLogged = true;
-        core::WriteDevLog(core::LogGrError, "RegisterHexShape: more than 1000 hex outline shapes, the others take "
-                                            "the nearest shape of their kind");
+        core::WriteDevLog(core::LogGrError,
+                          "RegisterHexShape: more than 1000 hex outline shapes, the others take "
+                          "the nearest shape of their kind");
     }
     int32_t best = -1;
     int64_t bestDistance = 0;
@@ -311,8 +312,8 @@ void BuildShapeMasks(HexOutlineShape& shape) {
                 const int32_t x0 = std::max(r.left, ShapeMaskLeft);
                 const int32_t x1 = std::min(r.right, ShapeMaskLeft + ShapeMaskWidth);
                 const int32_t y0 = std::max(r.top, ShapeMaskTop);
-                const int32_t y1 = std::min({r.bottom, ShapeMaskTop + ShapeMaskHeight,
-                                             r.top + world::OutlineColumnBytes});
+                const int32_t y1 =
+                    std::min({r.bottom, ShapeMaskTop + ShapeMaskHeight, r.top + world::OutlineColumnBytes});
                 for (int32_t y = y0; y < y1; ++y) {
                     for (int32_t x = x0; x < x1; ++x) {
                         (*mask)[static_cast<size_t>((y - ShapeMaskTop) * ShapeMaskWidth + (x - ShapeMaskLeft))] =

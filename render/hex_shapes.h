@@ -34,9 +34,9 @@ inline constexpr uint8_t MaskExplored = 1;
 inline constexpr uint8_t MaskBlack = 2;
 
 struct HexOutlineShape {
-    uint8_t kind = 0;                               // 1, 2, 4, 8 or 16, as the node's
-    core::Rectangle rect;                           // relative to the node's screen point, right and bottom exclusive
-    std::array<world::OutlinePoint, 4> points{};    // p1..p4, relative likewise
+    uint8_t kind = 0;                             // 1, 2, 4, 8 or 16, as the node's
+    core::Rectangle rect;                         // relative to the node's screen point, right and bottom exclusive
+    std::array<world::OutlinePoint, 4> points{};  // p1..p4, relative likewise
     std::array<std::unique_ptr<ShapeMask>, 27> masks;  // by 9 A + 3 C + B; the uniform three and centres have none
 };
 

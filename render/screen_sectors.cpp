@@ -102,6 +102,7 @@ void calculate_sector_hex(int32_t column, int32_t row) {
             if (!world::IsHexOnMap(j, i) || !core::RectsIntersect(world::HexScreenRect(j, i), r)) continue;
             world::tmapcell& cell = world::MapCell(j, i);
             if (cell.borderClass == 4) s.border = 1;
+            TREV_ASSERT(static_cast<int32_t>(s.hexes.size()) < MaxSectorHexes, "calculate_sector_hex: list full");
             s.hexes.push_back(SectorHex{static_cast<int16_t>(j), static_cast<int16_t>(i)});
             if (cell.sectorLink1 == -1 && cell.sectorLink2 == -1) {
                 cell.sectorLink1 = static_cast<int16_t>(column);
@@ -139,7 +140,8 @@ void MarkHexSectorsDirty(int32_t x, int32_t y) {
     if (c.sectorLink1 < 0 || c.sectorLink2 < 0) return;
     MarkSectorDirty(c.sectorLink1, c.sectorLink2);
     for (int32_t i = 0; i < 8; ++i) {
-        if ((c.sectorFlag & (1 << i)) != 0) MarkSectorDirty(c.sectorLink1 + NeighbourDc[i], c.sectorLink2 + NeighbourDr[i]);
+        if ((c.sectorFlag & (1 << i)) != 0)
+            MarkSectorDirty(c.sectorLink1 + NeighbourDc[i], c.sectorLink2 + NeighbourDr[i]);
     }
 }
 

@@ -175,8 +175,8 @@ TEST_F(HexShapesTest, TheMasksOfTheMixedTriplesFollowTheRegionTable) {
         int32_t shared = 0;
         for (int32_t y = r.top; y < r.bottom; ++y)
             for (int32_t x = r.left; x < r.right; ++x) {
-                const int32_t bits =
-                    (MaskAt(s, 9, x, y) == 1 ? 1 : 0) | (MaskAt(s, 3, x, y) == 1 ? 2 : 0) | (MaskAt(s, 1, x, y) == 1 ? 4 : 0);
+                const int32_t bits = (MaskAt(s, 9, x, y) == 1 ? 1 : 0) | (MaskAt(s, 3, x, y) == 1 ? 2 : 0) |
+                                     (MaskAt(s, 1, x, y) == 1 ? 4 : 0);
                 in.push_back(bits);
                 for (int32_t k = 0; k < 3; ++k) sizes[size_t(k)] += (bits >> k) & 1;
                 none += bits == 0;
@@ -286,7 +286,8 @@ TEST_F(RectMaskTest, UniformFogFillsEveryPatchAndTheRestStaysBlack) {
 TEST_F(RectMaskTest, AFogBorderRunsBetweenTheHexes) {
     // Columns left of 5 seen, the others never seen: hex centres take their own value, and a row of pixels
     // across the border changes once, from 0 to 2.
-    world::ForEachHex(*world::MapGrid, [](int32_t x, int32_t y) { world::MapCell(x, y).fog = x - (y + 1) / 2 < 4 ? 1 : 4; });
+    world::ForEachHex(*world::MapGrid,
+                      [](int32_t x, int32_t y) { world::MapCell(x, y).fog = x - (y + 1) / 2 < 4 ? 1 : 4; });
     const world::ScreenPos l = world::HexToScreen(3, 4);
     const world::ScreenPos r = world::HexToScreen(8, 4);
     const Rectangle row{l.x, l.y - 6, r.x, l.y + 7};
