@@ -404,8 +404,11 @@ TEST_F(HexShapesTest, ALargeHillyMapIsNumberedAsALinearSearchNumbersIt) {
         }
         int32_t distinct = 0;
         const std::vector<int32_t> reference = ReferenceNumbers(distinct);
-        if (c.distinct != 0) EXPECT_EQ(distinct, c.distinct);
-        if (c.distinct == 0) EXPECT_GT(distinct, 100) << "hills give many shapes";
+        if (c.distinct != 0) {
+            EXPECT_EQ(distinct, c.distinct);
+        } else {
+            EXPECT_GT(distinct, 100) << "hills give many shapes";
+        }
         BuildHexShapes();
         EXPECT_EQ(int32_t(HexShapeTable().size()), std::min(distinct, MaxHexShapes));
         int32_t differ = 0;
