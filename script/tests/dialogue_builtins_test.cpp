@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data_setup.h"
 #include "platform/text.h"
 #include "script/builtins_general.h"
 #include "script/script_game_state.h"
@@ -94,6 +95,7 @@ protected:
         world::CurrentMission = 5;
     }
     void TearDown() override {
+        core::SetVideoFolderSuffix("\\");
         world::CharNameTexts.Clear();
         world::CameraTarget = {};
         world::CameraGlide = 0;
@@ -336,6 +338,13 @@ TEST_F(SpeechBuiltinsTest, WhoMaySpeakWhatPlaysAndWhatTheMessageLogReceives) {
         EXPECT_EQ(scriptHooks.calls, c.hooks);
         EXPECT_EQ(MessageLogEntries(), c.messages);
     }
+
+    // The speech of another language lies in its own folder.
+    world::CurrentCampaign = 1;
+    core::SetVideoFolderSuffix(".GER\\");
+    scriptHooks.calls.clear();
+    Run("SayEffect('DBye');");
+    EXPECT_EQ(scriptHooks.calls, (std::vector<std::string>{"PlayNamedSound(Dialogs.GER\\Am\\05\\05_Bye.wav)"}));
 
     // The handle the line got decides, and the mission number has two digits at least.
     world::CurrentCampaign = 2;
