@@ -8,8 +8,11 @@
 #include "platform/error.h"
 #include "platform/text.h"
 #include "script/builtins_characters.h"
+#include "script/builtins_dialogue.h"
 #include "script/builtins_general.h"
 #include "script/builtins_interface.h"
+#include "script/builtins_results.h"
+#include "script/builtins_sides.h"
 #include "script/builtins_units.h"
 #include "script/builtins_waits.h"
 #include "script/runtime_error.h"
@@ -610,6 +613,9 @@ void InstallFamilyHandlers() {
     InstallUnitBuiltins();
     InstallWaitBuiltins();
     InstallInterfaceBuiltins();
+    InstallSideBuiltins();
+    InstallDialogueBuiltins();
+    InstallResultBuiltins();
 }
 
 std::vector<std::pair<std::string_view, int32_t>>& BuiltinNameIndex() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "script/mission_result.h"
 #include "script/mission_texts.h"
 #include "script/objectives.h"
 #include "script/saved_script_state.h"
@@ -131,6 +132,8 @@ const core::StateCell scriptCells[] = {
     {"ObjectivesDisplay", Hashed, [] { ObjectivesDisplay.clear(); }, HashOf<ObjectivesDisplay>},
     // The mission's texts in this machine's language.
     {"MissionTexts", core::NotHashed, [] { MissionTexts = nullptr; }, nullptr},
+    // Whether this machine loaded the game; only the medal screen reads it.
+    {"SavedAndLoaded", core::NotHashed, [] { SavedAndLoaded = false; }, HashOf<SavedAndLoaded>},
     // Last: letting the image go frees what the cells above hold, which they have already let go.
     {"ScriptBlocks", Hashed, FreeCodeImage, HashScriptBlocks},
 };

@@ -7,6 +7,16 @@
 // platform::ScopedDevice. Main thread only.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "script/mission_result.h"
+
+namespace world {
+struct tmapobject;
+}
+
 namespace zorl {
 
 class ScriptHooks {
@@ -18,6 +28,26 @@ public:
     virtual void SaveQuickRestart();
     // The game result code back to 0 (no result yet), at the reset of the scripts' side of the game.
     virtual void ResetGameResult();
+
+    // ---- Game sounds and music
+    // Plays the speech file of the stem `name` as the speaker's line with `text` as its subtitle; `mark` makes the
+    // speaker the marked one. The sound's handle, which the speech waits follow; neutral: -1 (nothing plays).
+    virtual int32_t PlayDialogLine(world::tmapobject& speaker, std::string_view name, std::u16string_view text,
+                                   bool mark);
+    // The radio sound before the line of the stem `name`.
+    virtual void PlayRadioSound(std::string_view name);
+    // Plays the sound file `name` once, with no speaker.
+    virtual void PlayNamedSound(std::string_view name);
+    // The text of a line as the subtitle and the message log show it; neutral: the text unchanged.
+    virtual std::u16string CleanDialogText(std::u16string_view text);
+    virtual void StopAllSounds();
+    // One step of the music, at once when `force` is set; it reads the music class the scripts ask for
+    // (engine::MusicClass).
+    virtual void UpdateMusic(bool force);
+
+    // ---- Front end
+    // Shows the mission-accomplished screen with the record, modally; returns when the player closes it.
+    virtual void ShowVictory(const TMissionResult& result);
 };
 
 // The hooks in use. SetScriptHooks(nullptr) restores the neutral default. The caller keeps the hooks alive while

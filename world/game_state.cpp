@@ -11,6 +11,8 @@
 namespace world {
 
 ViewState ViewOrigin;
+CameraHex CameraTarget;
+int32_t CameraGlide = 0;
 bool AltViewFlag = false;
 
 SideArray<SideArray<uint8_t>> SideAttitudes;

@@ -35,6 +35,16 @@ struct ViewState {
     uint16_t height2 = 0;
 };
 extern ViewState ViewOrigin;
+// The hex the view glides to (column and row; -1, -1 for none) and the pixels the glide has covered so far. The
+// mission scripts set them; the game frame's camera glide reads them and drops the target when it has arrived. View
+// state like the origin: each machine's own, outside the game state.
+struct CameraHex {
+    int32_t x = -1;
+    int32_t y = -1;
+    friend bool operator==(const CameraHex&, const CameraHex&) = default;
+};
+extern CameraHex CameraTarget;
+extern int32_t CameraGlide;
 // A game-screen mode in which the view uses the first size and may show the map's outer margins.
 extern bool AltViewFlag;
 

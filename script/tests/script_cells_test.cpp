@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "script/mission_result.h"
 #include "script/mission_texts.h"
 #include "script/objectives.h"
 #include "script/script_events.h"
@@ -74,6 +75,8 @@ TEST_F(ScriptCellsTest, EveryCellChangesTheHashAndItsResetBringsBackTheFreshHash
         {"ObjectivesDisplay", [] { ObjectivesDisplay.emplace_back("TMain Objectives:"); }},
         // The texts are in each machine's own language: left out of the hash, gone with the reset.
         {"MissionTexts", [] { MissionTextList().Add(u"Hello"); }},
+        // Only this machine's medal screen reads whether it loaded the game.
+        {"SavedAndLoaded", [] { SavedAndLoaded = true; }},
         // A trigger disabled by the script: the same image with one flag changed hashes apart.
         {"ScriptBlocks",
          [] {
@@ -93,11 +96,12 @@ TEST_F(ScriptCellsTest, EveryCellChangesTheHashAndItsResetBringsBackTheFreshHash
         const auto change = changes.find(name);
         ASSERT_NE(change, changes.end()) << "a registered cell without a change in this test";
         change->second();
-        if (name == "MissionTexts") {
+        if (name == "MissionTexts" || name == "SavedAndLoaded") {
             EXPECT_FALSE(cell.hashed);
             EXPECT_EQ(ScriptCellsHash(), fresh);
             core::ResetCells(ScriptStateCells());
             EXPECT_EQ(MissionTexts, nullptr);
+            EXPECT_FALSE(SavedAndLoaded);
             continue;
         }
         EXPECT_TRUE(cell.hashed);

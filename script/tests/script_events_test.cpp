@@ -141,7 +141,7 @@ TEST(EventNames, TheTableIsTheReferenceList) {
     }
 }
 
-constexpr int32_t StepAttitudeId = 81, StepWaitId = 67, StepDebugLogId = 359, StepExclusiveOnId = 4,
+constexpr int32_t StepUnbuiltId = 430, StepWaitId = 67, StepDebugLogId = 359, StepExclusiveOnId = 4,
                   StepExclusiveOffId = 5, StepRaiseZorlEventId = 427;
 
 void EventTestExclusiveOn(tvar&, BuiltinArgs& args) {
@@ -424,13 +424,14 @@ TEST_F(ScriptStepTest, TheWorldsScriptEventsReachTheHandlers) {
 }
 
 TEST_F(ScriptStepTest, FaultsNameTheInstructionOfTheirOwnThread) {
-    // The starting block calls RaiseZorlEvent(3); the handler of event 23 calls GetAttitude, which has no handler yet.
+    // The starting block calls RaiseZorlEvent(3); the handler of event 23 calls CanBeResearched, which has no handler
+    // yet.
     CodeBuilder b;
     b.Int(3).Op(Op::PPUSH).CallTv(StepRaiseZorlEventId);
     const int32_t afterRaise = b.Here();
     b.Op(Op::END);
     const int32_t handler = b.Here();
-    b.Int(1).Op(Op::PPUSH).Int(6).Op(Op::PPUSH).CallTv(StepAttitudeId);
+    b.Int(1).Op(Op::PPUSH).Int(6).Op(Op::PPUSH).CallTv(StepUnbuiltId);
     const int32_t afterCall = b.Here();
     b.Ppopn(1).Op(Op::END);
     CodeImage image = ImageOf(b);
@@ -439,7 +440,7 @@ TEST_F(ScriptStepTest, FaultsNameTheInstructionOfTheirOwnThread) {
     Steps(0, 0);
     EXPECT_EQ(faults, (std::vector<std::string>{
                           "Runtime error at " + std::to_string(afterCall) +
-                              ": built-in function GetAttitude is not implemented yet!",
+                              ": built-in function CanBeResearched is not implemented yet!",
                           "Runtime error at " + std::to_string(afterRaise) + ": after the event!",
                       }));
 }
@@ -464,7 +465,7 @@ TEST_F(ScriptStepTest, WaitReturnsOneAndTheThreadResumesThatManyTicksLater) {
 
 TEST_F(ScriptStepTest, DebugLogWritesBesideTheFaultsInTheirOrder) {
     CodeBuilder b;
-    b.Int(1).Op(Op::PPUSH).Int(6).Op(Op::PPUSH).CallTv(StepAttitudeId);
+    b.Int(1).Op(Op::PPUSH).Int(6).Op(Op::PPUSH).CallTv(StepUnbuiltId);
     const int32_t afterCall = b.Here();
     // [1, 'ab', empty]
     b.Int(1).Op(Op::PUSH).Str(1).Op(Op::PUSH).Op(Op::PUSH).Op(Op::EMPTY).Op(Op::LIST).Op(Op::LIST).Op(Op::LIST);
@@ -476,7 +477,7 @@ TEST_F(ScriptStepTest, DebugLogWritesBesideTheFaultsInTheirOrder) {
     Steps(0, 0);
     EXPECT_EQ(faults, (std::vector<std::string>{
                           "Runtime error at " + std::to_string(afterCall) +
-                              ": built-in function GetAttitude is not implemented yet!",
+                              ": built-in function CanBeResearched is not implemented yet!",
                           "[1,\"ab\",---]",
                       }));
 }

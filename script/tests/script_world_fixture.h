@@ -7,10 +7,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/random_streams.h"
+#include "engine/music_cells.h"
 #include "platform/scoped_hook.h"
+#include "platform/text.h"
 #include "script/compile_mission.h"
 #include "script/lexer.h"
 #include "script/runtime_error.h"
@@ -26,13 +29,42 @@
 
 namespace zorl::testing {
 
-// Records every call it gets, by member name.
+// Records every call it gets, by member name with its arguments. A dialogue line gets the handle `dialogHandle`;
+// cleaning a text drops its "~" characters; the victory screen keeps the record it was shown.
 class RecordingScriptHooks final : public ScriptHooks {
 public:
     void SaveQuickRestart() override { calls.emplace_back("SaveQuickRestart"); }
     void ResetGameResult() override { calls.emplace_back("ResetGameResult"); }
+    int32_t PlayDialogLine(world::tmapobject& speaker, std::string_view name, std::u16string_view text,
+                           bool mark) override {
+        calls.push_back("PlayDialogLine(" + std::to_string(speaker.id) + ", " + std::string(name) + ", " +
+                        platform::Utf16ToUtf8(text) + ", " + std::to_string(mark) + ")");
+        return dialogHandle;
+    }
+    void PlayRadioSound(std::string_view name) override {
+        calls.push_back("PlayRadioSound(" + std::string(name) + ")");
+    }
+    void PlayNamedSound(std::string_view name) override {
+        calls.push_back("PlayNamedSound(" + std::string(name) + ")");
+    }
+    std::u16string CleanDialogText(std::u16string_view text) override {
+        std::u16string cleaned(text);
+        std::erase(cleaned, u'~');
+        return cleaned;
+    }
+    void StopAllSounds() override { calls.emplace_back("StopAllSounds"); }
+    // With the music class the scripts ask for at the time.
+    void UpdateMusic(bool force) override {
+        calls.push_back("UpdateMusic(" + std::to_string(force) + ") class " + std::to_string(engine::MusicClass));
+    }
+    void ShowVictory(const TMissionResult& result) override {
+        calls.emplace_back("ShowVictory");
+        victories.push_back(result);
+    }
 
     std::vector<std::string> calls;
+    int32_t dialogHandle = -1;
+    std::vector<TMissionResult> victories;
 };
 
 // One line of the script log and the tick counter when it was written.

@@ -19,6 +19,7 @@
 #include "script/script_hooks.h"
 #include "script/wait_queries.h"
 #include "shell/hint_list.h"
+#include "shell/main_window.h"
 #include "simulation/command_queue.h"
 #include "simulation/path_search.h"
 #include "simulation/sim_hooks.h"
@@ -143,6 +144,25 @@ TEST_F(InstallGameTest, TheWorldsHintsReachTheHintList) {
     EXPECT_EQ(hint.kind, 2);
     EXPECT_EQ(hint.targetX, 14);
     EXPECT_EQ(hint.targetY, 9);
+}
+
+TEST_F(InstallGameTest, TheScriptsStopTheSoundsAndStepTheMusicOfTheGame) {
+    WritePack("Data2.TVP", fixtures::PackOf("a.txt", {'a'}));
+    engine::StartSoundUnit();
+    const int32_t sound = engine::SoundSystem().AddTimedId(60000);
+    std::vector<bool> steps;
+    platform::ScopedHook music(shell::SetUpdateMusicHook, [&steps](bool force) { steps.push_back(force); });
+    InstallGame(Mode::Headless);
+    zorl::ScriptHooks& hooks = zorl::CurrentScriptHooks();
+    ASSERT_TRUE(engine::SoundSystem().IsPlaying(sound));
+    hooks.StopAllSounds();
+    EXPECT_FALSE(engine::SoundSystem().IsPlaying(sound));
+    hooks.UpdateMusic(true);
+    hooks.UpdateMusic(false);
+    EXPECT_EQ(steps, (std::vector<bool>{true, false}));
+    // Without a sound unit there is nothing to stop.
+    engine::EndSoundUnit();
+    hooks.StopAllSounds();
 }
 
 TEST_F(InstallGameTest, InstallingTwiceIsAnAssertionFailure) {

@@ -1,0 +1,16 @@
+#include "wiring/game_script_hooks.h"
+
+#include "engine/sound_system.h"
+#include "shell/main_window.h"
+
+namespace wiring {
+
+void GameScriptHooks::StopAllSounds() {
+    if (engine::SoundUnitStarted()) engine::SoundSystem().StopAll();
+}
+
+void GameScriptHooks::UpdateMusic(bool force) {
+    shell::UpdateMusic(force);
+}
+
+}  // namespace wiring
