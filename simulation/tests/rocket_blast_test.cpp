@@ -10,11 +10,14 @@
 
 #include "platform/rounding.h"
 #include "simulation/delayed_effects.h"
+#include "simulation/explosions.h"
 #include "tests/fixtures/simulation_test.h"
+#include "world/environment_elements.h"
 #include "world/game_state.h"
 #include "world/hex_geometry.h"
 #include "world/map_grid.h"
 #include "world/object_table.h"
+#include "world/rules_environments.h"
 #include "world/seeing_places.h"
 
 namespace sim {
@@ -153,6 +156,56 @@ TEST_F(RocketBlastTest, TheBlastDestroysFourRingsHitsBeyondAndLeavesRadiation) {
     EXPECT_TRUE(Raised("RaiseScriptEvent(2, " + std::to_string(driver) + ")")) << "the destroyed tank's driver";
     // round((2236000 - 600000) / 2150) / 1000 = 0.761 of 20000, defence 100: round(152200 / 100).
     EXPECT_EQ(100000 - at600->lives, 1522);
+}
+
+TEST_F(RocketBlastTest, TheBlastFreesNearElementsBurnsFartherOnesAndCutsTheGround) {
+    for (int32_t set : {3, 4, 5}) {
+        tdefenviroment& e = DefEnvironments.element[static_cast<size_t>(set)];
+        e.defined = true;
+        e.count = 2;
+        e.destroyable = set != 3;
+    }
+    world::ForEachNode(*MapGrid, [](int32_t nx, int32_t ny) {
+        MapNode(nx, ny).cover = 15;
+        MapNode(nx, ny).growth = 7;
+    });
+    const auto element = [](int32_t x, uint8_t set) {
+        tenvcreate record;
+        record.x = x;
+        record.y = Y;
+        record.set = set;
+        record.variant = 1;
+        record.occupiesHex = true;
+        return NewEnvironmentElement(record);
+    };
+    ASSERT_NE(element(X, 3), nullptr);       // the hex itself: freed, destroyable or not
+    ASSERT_NE(element(X + 3, 3), nullptr);   // ring 3: freed
+    ASSERT_NE(element(X + 6, 4), nullptr);   // ring 6: burnt
+    ASSERT_NE(element(X + 22, 4), nullptr);  // ring 22: beyond the burning
+    ASSERT_NE(element(X - 8, 3), nullptr);   // ring 8, not destroyable: stays
+    const auto setAt = [](int32_t x) { return MapCell(x, Y).element != nullptr ? MapCell(x, Y).element->set : 0; };
+    const auto grassAt = [](int32_t x) {
+        const NodePos n = HexToNode(x, Y);
+        return NodeCoverLevel(MapNode(n.nx, n.ny));
+    };
+    const uint8_t walkBefore = MapCell(X + 2, Y).walkFlags;
+    ASSERT_NE(walkBefore, 0) << "beside an element";
+
+    DelayedEvent* blast = ScheduleObjectEvent(RocketBlastTicks, RocketBlastKind, nullptr, RocketBlastDamage, X, Y, 0);
+    NextTick();
+    EXPECT_EQ(setAt(X), 0);
+    EXPECT_EQ(blast->spread, ElementFreedFlag);
+    EXPECT_EQ(grassAt(X), 0);
+    while (FirstOfKind(RocketBlastKind) != nullptr) NextTick();
+    EXPECT_EQ(setAt(X + 3), 0);
+    EXPECT_EQ(setAt(X + 6), 5);
+    EXPECT_EQ(setAt(X + 22), 4);
+    EXPECT_EQ(setAt(X - 8), 3);
+    EXPECT_EQ(MapCell(X + 2, Y).walkFlags, 0) << "the walk flags rebuilt at the end";
+    // 100 / sqrt(k) at k whole hexes: 100 at ring 1, 50 at ring 4, 33 at ring 9.
+    EXPECT_EQ(grassAt(X + 1), 27);
+    EXPECT_EQ(grassAt(X + 4), 77);
+    EXPECT_EQ(grassAt(X + 9), 94);
 }
 
 TEST_F(RocketBlastTest, TheRadiationHitsTwentyHexesOnEachUnitsPhaseForSixThousandTicks) {
