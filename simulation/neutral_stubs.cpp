@@ -7,8 +7,6 @@
 #include "simulation/cargo_unloading.h"
 #include "simulation/charges.h"
 #include "simulation/class_change.h"
-#include "simulation/delayed_events.h"
-#include "simulation/explosions.h"
 #include "simulation/fire_ticks.h"
 #include "simulation/firing_positions.h"
 #include "simulation/goal_maps.h"
@@ -40,8 +38,6 @@ void HumanFireTick(world::tclovek&) {}
 void VehicleFireTick(world::tvehicle&) {}
 void BuildingTick(world::tbuilding&) {}
 void BehemothFireTick(world::tvehicle&, bool) {}
-void ExplosionDamage(world::tmapobject*, int32_t, int32_t) {}
-void DelayedEventsTick() {}
 void ChargesTick() {}
 void LivesTick() {}
 void CorpseTick() {}

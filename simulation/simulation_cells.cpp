@@ -1,8 +1,10 @@
 #include "simulation/simulation_cells.h"
 
 #include "simulation/command_interpreter.h"
+#include "simulation/delayed_effects.h"
 #include "simulation/delayed_events.h"
 #include "simulation/sync_check.h"
+#include "world/game_state.h"
 
 namespace sim {
 namespace {
@@ -36,6 +38,9 @@ const core::StateCell simulationCells[] = {
     {"PathSearchBudget", Hashed, [] { PathSearchBudget = 0; }, HashOf<PathSearchBudget>},
     {"WorldPassStart", Hashed, [] { WorldPassStart = 1; }, HashOf<WorldPassStart>},
     {"SideUnitOptions", Hashed, [] { SideUnitOptions = {}; }, HashOf<SideUnitOptions>},
+    // The single-player slow motion of the rocket blast: one machine's display.
+    {"RocketRememberedSpeed", NotHashed, [] { RocketRememberedSpeed = world::NormalGameSpeedIndex; }, nullptr},
+    {"RocketSlowMotion", NotHashed, [] { RocketSlowMotion = false; }, nullptr},
     // The check's own bookkeeping: the values arrive at different ticks on different machines.
     {"SyncCheckList", NotHashed, ClearSyncChecks, nullptr},
 };

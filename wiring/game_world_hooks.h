@@ -7,6 +7,7 @@
 #include "render/screen_sectors.h"
 #include "shell/hint_list.h"
 #include "simulation/command_queue.h"
+#include "simulation/delayed_effects.h"
 #include "simulation/path_search.h"
 #include "world/world_hooks.h"
 
@@ -37,6 +38,10 @@ public:
     // ---- The unit simulation
     int32_t PathSearchDebugValue(int32_t mode, int32_t x, int32_t y) override {
         return sim::PathSearchDebugValue(mode, x, y);
+    }
+    void ForEachDelayedEffect(int32_t kind,
+                              const std::function<void(const world::DelayedEffectView&)>& visit) override {
+        sim::VisitDelayedEffects(kind, visit);
     }
 
     // ---- The shell

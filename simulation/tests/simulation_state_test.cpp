@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "simulation/command_interpreter.h"
+#include "simulation/delayed_effects.h"
 #include "simulation/delayed_events.h"
 #include "simulation/simulation_cells.h"
 #include "simulation/sync_check.h"
 #include "tests/fixtures/world_state.h"
+#include "world/game_state.h"
 
 namespace sim {
 namespace {
@@ -42,6 +44,9 @@ TEST_F(SimulationStateTest, ResetBringsBackEveryCellOfTheTable) {
         {"PathSearchBudget", [] { PathSearchBudget = -33001; }, [] { return PathSearchBudget == 0; }},
         {"WorldPassStart", [] { WorldPassStart = 7; }, [] { return WorldPassStart == 1; }},
         {"SideUnitOptions", [] { SideUnitOptions[8][13] = 4; }, [] { return SideUnitOptions[8][13] == 0; }},
+        {"RocketRememberedSpeed", [] { RocketRememberedSpeed = 0; },
+         [] { return RocketRememberedSpeed == world::NormalGameSpeedIndex; }},
+        {"RocketSlowMotion", [] { RocketSlowMotion = true; }, [] { return !RocketSlowMotion; }},
         {"SyncCheckList",
          [] {
              SyncCheckList = std::make_unique<SyncCheckRecord>();
