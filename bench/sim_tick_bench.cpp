@@ -1,15 +1,18 @@
 // The headless tick of a full battlefield: 2000 objects (1,500 humans, 400 vehicles, 100 buildings of four sides) on
 // a 200 x 120 map (200 + 120 div 2 = 260 of the 261 cells of a row) with seeded obstacles. Half of the humans and
 // vehicles get move orders to far hexes, posted again every 200 ticks. Reports "ticks_per_s" (the time column is
-// one tick) and "path_searches_per_tick"; one game-state hash of the same world is timed apart, out of the tick loop.
+// one tick) and "path_budget_per_tick" (the path search work charged per tick); one game-state hash of the same
+// world is timed apart, out of the tick loop.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/random_streams.h"
+#include "simulation/delayed_events.h"
 #include "simulation/simulation_cells.h"
 #include "tests/fixtures/headless_tick.h"
 #include "tests/fixtures/map_makers.h"
@@ -140,14 +143,18 @@ Battlefield& TheBattlefield() {
 void BM_HeadlessTick(benchmark::State& state) {
     Battlefield& field = TheBattlefield();
     int64_t ticks = 0;
+    int64_t searchWork = 0;
     for (auto _ : state) {
         if (CurrentTick % 200 == 0) field.PostMoves();
+        // The tick's refill of the path budget, less what is left of it: the search work charged in the tick, each
+        // search its expansions plus 1,000.
+        const int64_t refilled = std::min(sim::PathSearchBudget, 2000) + 2000;
         fixtures::HeadlessTick();
+        searchWork += refilled - sim::PathSearchBudget;
         ++ticks;
     }
     state.counters["ticks_per_s"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
-    // The path search is still to come: no search is made yet.
-    state.counters["path_searches_per_tick"] = 0;
+    state.counters["path_budget_per_tick"] = ticks > 0 ? static_cast<double>(searchWork) / ticks : 0.0;
     state.counters["objects"] = field.objects;
 }
 BENCHMARK(BM_HeadlessTick)->Unit(benchmark::kMicrosecond);

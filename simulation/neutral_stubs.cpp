@@ -11,11 +11,13 @@
 #include "simulation/firing_positions.h"
 #include "simulation/goal_maps.h"
 #include "simulation/idle_behaviour.h"
+#include "simulation/immediate_orders.h"
 #include "simulation/lives_tick.h"
 #include "simulation/make_way_asks.h"
 #include "simulation/order_execution.h"
 #include "simulation/orders_in_buildings.h"
 #include "simulation/path_search.h"
+#include "simulation/target_actions.h"
 #include "simulation/unit_operations.h"
 #include "simulation/weapon_reach.h"
 #include "simulation/wild_creatures.h"
@@ -23,6 +25,7 @@
 #include "simulation/world_tick.h"
 #include "world/activity_codes.h"
 #include "world/object_readiness.h"
+#include "world/order_queue.h"
 
 namespace sim {
 
@@ -102,8 +105,18 @@ world::tmapobject* FindTameTarget(world::tmapobject&, world::tmapobject*) {
     return nullptr;
 }
 
+// ---- Orders: an immediate order and the arrival end the order; no approach action takes the tick.
+void ExecuteImmediateOrder(world::tmapobject& object) {
+    world::FinishHeadOrder(object, false);
+}
+bool RunApproachActions(world::tmapobject&, int32_t) {
+    return false;
+}
+void RunArrivalActions(world::tmapobject& object, int32_t) {
+    world::FinishHeadOrder(object, false);
+}
+
 // ---- The tick and unit operations
-void ExecuteHeadOrder(world::tmapobject&) {}
 // The common end of every completion: the object is idle, and stands or gives way.
 void FinishActivity(world::tmapobject& object) {
     object.activity = world::actIdle;

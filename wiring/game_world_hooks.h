@@ -9,6 +9,7 @@
 #include "simulation/command_queue.h"
 #include "simulation/delayed_effects.h"
 #include "simulation/path_search.h"
+#include "simulation/step_activity.h"
 #include "world/world_hooks.h"
 
 namespace wiring {
@@ -36,6 +37,7 @@ public:
     void PostCommand(std::string_view text) override { sim::PostCommand(text); }
 
     // ---- The unit simulation
+    void BeginStepActivity(world::tmapobject& unit) override { sim::BeginStepActivity(unit); }
     int32_t PathSearchDebugValue(int32_t mode, int32_t x, int32_t y) override {
         return sim::PathSearchDebugValue(mode, x, y);
     }

@@ -349,6 +349,7 @@ tclovek* NewHumanObject(thumancreate& record, bool deadRecord) {
     human->turretAngle = 0;
     human->speaker = record.speaker;
     human->animLegs = true;
+    human->stepAnimation = true;
 
     hooks.LoadHumanSprites(*human);
     hooks.priprav_paletu_pro_cloveka(*human);

@@ -398,6 +398,7 @@ struct tclovek : tmapobject {
     bool animLegs = false;
     bool other2 = false;  // working pose
     uint8_t protectedIn = 0;
+    bool stepAnimation = false;  // the step-animation flag of order execution; a new human starts with it set
     int32_t taskDelay = 0;
     uint8_t remoteCount = 0;
     ObjectRef tamer;  // the tamer: a human, or a mastodon whose rider tamed the creature

@@ -101,8 +101,8 @@ void HashState(core::StateHasher& h, const tmapobject& r) {
               c.lastMission, c.skinColor, c.hairColor, c.headCode, c.headVariant, c.importance, c.faceSource,
               c.galleryName, c.faceIndex, c.faceSeed, c.workRate, c.container, c.crawl, c.cargoMaterial, c.cargoAmount,
               c.other1, c.chargeMarker, c.aggressivity, c.apemanParams, c.animLegs, c.other2, c.protectedIn,
-              c.taskDelay, c.remoteCount, c.tamer, c.leapState, c.speaker, c.voice, c.selectedAttack, c.sleepTicks,
-              c.other3);
+              c.stepAnimation, c.taskDelay, c.remoteCount, c.tamer, c.leapState, c.speaker, c.voice, c.selectedAttack,
+              c.sleepTicks, c.other3);
     } else if (const tvehicle* vehicle = As<tvehicle>(&r)) {
         const tvehicle& v = *vehicle;
         h.Add(v.chassis, v.engine, v.control, v.weapon, v.vehicleType, v.movementType, v.turnTicks, v.rotateType,

@@ -354,7 +354,10 @@ TEST_F(WorldTickTest, ARemoteVehicleWithoutLinkDropsItsOrdersOnItsHundredAndFort
     for (const uint8_t head : {'M', 'D', 'd'}) {
         v->animState4 = -1;
         ClearOrders(v);
-        AddOrder(*v, false)->letter = head;
+        // Order execution carries out 'D' and 'd' even without the link; repeating, each stays first when it ends.
+        OrderNode* order = AddOrder(*v, false);
+        order->letter = head;
+        order->repeat = true;
         for (int32_t i = 1; i < 140; ++i) ObjectTick(*v);
         EXPECT_NE(v->orders, nullptr) << head;
         ObjectTick(*v);

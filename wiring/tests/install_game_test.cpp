@@ -33,6 +33,7 @@
 #include "world/object_removal.h"
 #include "world/object_table.h"
 #include "world/rules_vehicles.h"
+#include "world/unit_activities.h"
 #include "world/world_hooks.h"
 
 namespace wiring {
@@ -169,6 +170,32 @@ TEST_F(InstallGameTest, InstallingTwiceIsAnAssertionFailure) {
     InstallGame(Mode::Headless);
     EXPECT_THROW(InstallGame(Mode::Window), platform::AssertionError);
     EXPECT_NE(dynamic_cast<GameWaitQueries*>(&zorl::ScriptWaitQueries()), nullptr);
+}
+
+// The world's turns start through the simulation's step activity: facing 0 towards a target in direction 2, the
+// unit turns right (code 8), towards facing 1, for the length the world gives.
+TEST_F(InstallGameTest, TheWorldsTurnToFaceStartsATurnOfTheSimulation) {
+    world::tclovek& unit = *world::NewNumberedRecord<world::tclovek>(0);
+    world::tclovek& target = *world::NewNumberedRecord<world::tclovek>(0);
+    unit.x = 5;
+    unit.y = 5;
+    const world::HexPos at = world::StepHex({5, 5}, 2, 3);
+    target.x = at.x;
+    target.y = at.y;
+    for (const bool installed : {false, true}) {
+        if (installed) InstallGame(Mode::Headless);
+        unit.dir = 0;
+        unit.activity = world::actIdle;
+        unit.moveDir = 0;
+        unit.state = 0;
+        EXPECT_FALSE(world::TurnToFace(unit, target, 9));
+        EXPECT_EQ(unit.activity, world::actTurnRight);
+        EXPECT_EQ(unit.activityValue1, 9);
+        EXPECT_EQ(unit.moveDir, installed ? 1 : 0) << installed;
+        EXPECT_EQ(unit.state, installed ? world::TrafficState::Moving : 0) << installed;
+    }
+    world::ReleaseObjectRecord(&unit);
+    world::ReleaseObjectRecord(&target);
 }
 
 // The debug overlay's modes 5, 6, 14 and 15 show the path search's tables: the walker cost and goal byte, the vehicle
