@@ -17,6 +17,7 @@
 #include "platform/text.h"
 #include "script/compile_mission.h"
 #include "script/lexer.h"
+#include "script/mission_result.h"
 #include "script/mission_texts.h"
 #include "simulation/world_tick.h"
 #include "world/common_hints.h"
@@ -261,6 +262,7 @@ void LoadMissionDescription(std::string_view missionName, bool loadMap) {
 
 void StartMission(std::string_view missionName, bool loadMap) {
     QuickRestartAvailable = false;
+    zorl::SavedAndLoaded = false;  // a started mission is played without loading until a saved game is loaded
     // A new game keeps no path budget of the last one and starts its object pass at object 1, unless the map says
     // otherwise.
     sim::ResetWorldTick();
