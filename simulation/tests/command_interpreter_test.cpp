@@ -187,7 +187,9 @@ TEST_F(CommandInterpreterTest, ReplayedTextsGiveTheirQueuesAndEvents) {
             EXPECT_EQ(Queue(o), expected) << "#" << o->id;
         }
         EXPECT_EQ(Events(), c.events);
-        if (std::string(c.what).rfind("c on", 0) == 0) EXPECT_FALSE(first->transport);
+        if (std::string(c.what).rfind("c on", 0) == 0) {
+            EXPECT_FALSE(first->transport);
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 #include "world/map_grid.h"
 #include "world/map_markers.h"
 #include "world/object_positions.h"
+#include "world/object_removal.h"
 #include "world/object_table.h"
 #include "world/rules_upgrades.h"
 #include "world/vision_tables.h"

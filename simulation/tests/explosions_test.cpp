@@ -14,6 +14,7 @@
 #include "world/environment_elements.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
+#include "world/object_removal.h"
 #include "world/object_table.h"
 #include "world/occupancy.h"
 #include "world/rules_environments.h"
@@ -74,7 +75,9 @@ TEST_F(ExplosionsTest, CratersByTheKindOfTheDestroyedObject) {
         if (c.kind == ObjectKind::Vehicle)
             object =
                 Vehicle({1, tiny::NationA, 5, 5, 0}, tiny::SmallChassis, tiny::Combustion, tiny::Manual, tiny::Gun);
-        if (c.kind != 0) ASSERT_NE(object, nullptr);
+        if (c.kind != 0) {
+            ASSERT_NE(object, nullptr);
+        }
         const int32_t ownHex = CentreGrass(5, 5);
         ExplosionDamage(object, 20, 15);  // the hex given replaces the object's
         std::vector<int32_t> lost{127 - CentreGrass(20, 15)};
