@@ -23,6 +23,7 @@
 #include "simulation/sim_hooks.h"
 #include "simulation/simulation_cells.h"
 #include "simulation/sync_check.h"
+#include "tests/fixtures/bytes.h"
 #include "tests/fixtures/temp_tree.h"
 #include "tests/fixtures/world_state.h"
 #include "world/command_fields.h"
