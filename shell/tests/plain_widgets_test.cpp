@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/text_table.h"
+#include "core/text_table_build.h"
 #include "engine/font_list.h"
 #include "engine/surf.h"
 #include "engine/tga_pixels.h"
@@ -297,10 +299,25 @@ TEST_P(PlainWidgetsTest, ButtonEventsClickOnlyWhenPressedAndReleasedInside) {
 
 TEST_P(PlainWidgetsTest, SetCommandTakesTheHotKeyAfterTheBarAndTheStatusHintClearsTheMessageLine) {
     auto* button = TDXControl::Create<TDXGenericButton>(form, 20, 20, 40, 20, "Go");
-    // No text table is loaded: every text is empty, and so there is no hot key.
-    button->SetCommand(5);
-    EXPECT_EQ(button->commandId, 5);
-    EXPECT_EQ(button->hotKey, NoHotKey);
+    // "*" stands for the bar in the text table.
+    core::LoadTextTable(core::BuildTextTable("5\tGo *sail\n6\tNo key\n7\tTwo *bars *here\n8\tLast*\n", "fixture"),
+                        "fixture");
+    struct Case {
+        int32_t id;
+        std::u16string caption;
+        char16_t hotKey;
+    };
+    const Case cases[] = {
+        {6, u"No key", NoHotKey}, {7, u"Two |bars |here", u'B'}, {8, u"Last|", NoHotKey}, {5, u"Go |sail", u'S'}};
+    for (const Case& c : cases) {
+        button->SetCommand(c.id);
+        EXPECT_EQ(button->commandId, c.id);
+        EXPECT_EQ(button->caption, c.caption);
+        EXPECT_EQ(button->hotKey, c.hotKey) << c.id;
+    }
+    Play("0 key S\n");
+    EXPECT_EQ(form->commands, std::vector<int32_t>{5});
+    core::ResetTextTable();
     std::vector<std::u16string> lines;
     SetGlobalMessageHook([&](std::u16string_view text) { lines.emplace_back(text); });
     Play("0 move 30 30\n0 move 90 90\n");
