@@ -17,6 +17,7 @@
 #include "engine/surf.h"
 #include "engine/tga_pixels.h"
 #include "platform/event_script.h"
+#include "platform/scoped_hook.h"
 #include "shell/floating_hint.h"
 #include "shell/message_loop.h"
 #include "shell/tests/shell_display_fixture.h"
@@ -212,6 +213,8 @@ TEST_P(PlainWidgetsTest, AButtonWithoutAPictureFramesItsCentredCaptionByItsState
 }
 
 TEST_P(PlainWidgetsTest, AButtonWithAPictureDrawsTheCellOfItsState) {
+    platform::ScopedHook<engine::SurfaceRegistrationHook> registration{&engine::SetSurfaceRegistrationHook,
+                                                                       &RegisterControlSurface};
     constexpr uint16_t Cells[3] = {0x7C00, 0x0100, 0x7D00};
     struct Case {
         const char* name;
@@ -225,6 +228,9 @@ TEST_P(PlainWidgetsTest, AButtonWithAPictureDrawsTheCellOfItsState) {
         const std::string file = std::string("button_") + (c.sideBySide ? "row" : "column") + ".tga";
         pack_.files[engine::ResolveImagePath(file)] = fixtures::Tga16(c.width, c.height, words);
         auto* button = TDXControl::Create<TDXGenericButton>(form, 10, 10, 20, 12, "Pic");
+        // Its own picture, listed with the button as its owner.
+        EXPECT_EQ(button->picture->name, "PicImSurf");
+        EXPECT_EQ(button->surfaces, std::vector<engine::TSurf*>{button->picture.get()});
         button->picture->InitImage(file);
         button->sideBySide = c.sideBySide;
         struct State {
