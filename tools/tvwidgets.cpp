@@ -1,0 +1,211 @@
+// tvwidgets: the widget gallery. Opens the window and the display as the game does, on the default interface data
+// beside the program, and shows a form of widgets to try by hand or by a script of events (TREV_EVENTS; TREV_HEADLESS=1
+// for the headless window). When the run ends it prints the widgets' states, and with --shot the last frame drawn.
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/core_startup.h"
+#include "core/mp_containers.h"
+#include "core/reg_tree.h"
+#include "engine/display_cells.h"
+#include "engine/engine_startup.h"
+#include "engine/pixel_format.h"
+#include "engine/surf.h"
+#include "platform/dialogs.h"
+#include "platform/text.h"
+#include "platform/window.h"
+#include "shell/frame_present.h"
+#include "shell/interface_startup.h"
+#include "shell/main_window.h"
+#include "shell/message_loop.h"
+#include "shell/plain_widgets.h"
+#include "tools/art/art_tga.h"
+#include "tools/tool_usage.h"
+
+namespace {
+
+constexpr std::string_view Usage =
+    "usage: tvwidgets plain [--shot FILE]\n"
+    "  Shows a form of the plain widgets in the game's window and display (TREV_HEADLESS=1: the headless window;\n"
+    "  TREV_EVENTS: a script of events, the run ends when it is spent). At the end the widgets' states are printed;\n"
+    "  --shot FILE writes the last frame drawn as a 24-bit TGA and prints its CRC-32.\n";
+constexpr int BadCommandLine = 2;
+
+constexpr int32_t ScreenWidth = 640;
+constexpr int32_t ScreenHeight = 480;
+// The text of the button's floating hint.
+constexpr int32_t ButtonCommand = 485;
+
+// The form of plain widgets; its counts are what the run prints.
+class PlainGallery : public shell::TDXForm {
+public:
+    void FormCreate() override {
+        backgroundColor = 0x182030;
+        using shell::TDXControl;
+        title = TDXControl::Create<shell::TDXLabel>(this, 20, 12, 400, 16, "Title");
+        title->SetCaption(u"Plain widgets");
+        list = TDXControl::Create<shell::TDXListBox>(this, 20, 40, 200, 160, "List");
+        for (int n = 1; n <= 30; ++n) list->items.Add(platform::Utf8ToUtf16("Item " + std::to_string(n)));
+        list->UpdateSelection();
+        bar = TDXControl::Create<shell::TDXScrollBar>(this, 240, 40, 200, 16, "Bar");
+        bar->horizontal = true;
+        bar->maximum = 20;
+        edit = TDXControl::Create<shell::TDXEdit>(this, 240, 72, 200, 20, "Edit");
+        box = TDXControl::Create<shell::TDXCheckBox>(this, 240, 104, 200, 16, "Box");
+        box->caption = u"Tick me";
+        button = TDXControl::Create<shell::TDXGenericButton>(this, 240, 136, 120, 24, "Button");
+        button->commandId = ButtonCommand;
+        button->SetCaption(u"|Press me");
+        button->hotKey = u'P';
+        panel = TDXControl::Create<shell::TDXColorPanel>(this, 380, 136, 60, 24, "Panel");
+        panel->color = 0x3060C0;
+    }
+    void Command(int32_t id) override {
+        if (id == ButtonCommand) ++clicks;
+    }
+    // The keys the focus control leaves go to the button, so that its hot key works wherever the focus is.
+    void KeyDown(int32_t key, int32_t shift) override {
+        shell::TDXEvent event;
+        event.kind = shell::EventKeyDown;
+        event.key = key;
+        event.shift = static_cast<uint8_t>(shift);
+        shell::KeyHandled = button->HandleEvent(event);
+    }
+
+    void PrintStates() const {
+        std::printf("button clicks %d\n", clicks);
+        std::printf("list selection %d top %d of %d rows %d high\n", list->selection, list->topLine, list->rowCount,
+                    list->rowHeight);
+        std::printf("scroll bar position %d\n", bar->position);
+        std::printf("edit \"%s\"\n", edit->text.c_str());
+        std::printf("check box %s\n", box->checked ? "checked" : "clear");
+    }
+
+    shell::TDXLabel* title = nullptr;
+    shell::TDXListBox* list = nullptr;
+    shell::TDXScrollBar* bar = nullptr;
+    shell::TDXEdit* edit = nullptr;
+    shell::TDXCheckBox* box = nullptr;
+    shell::TDXGenericButton* button = nullptr;
+    shell::TDXColorPanel* panel = nullptr;
+    int clicks = 0;
+
+protected:
+    ~PlainGallery() override = default;
+};
+
+// The back surface as 8-bit RGB, as the frame drawn from it shows it (without the cursor).
+std::optional<art::RgbaImage> CaptureBack() {
+    engine::TSurf* back = engine::DisplayState.back;
+    if (!back || !back->Lock()) return std::nullopt;
+    art::RgbaImage image(back->width, back->height);
+    for (int32_t y = 0; y < back->height; ++y) {
+        const uint16_t* row = back->pixels + static_cast<size_t>(y) * static_cast<size_t>(back->pitch / 2);
+        for (int32_t x = 0; x < back->width; ++x) {
+            const uint16_t p = row[x];
+            art::RgbaPixel& out = image.At(x, y);
+            uint32_t r, g, b;
+            if (engine::ScreenIs565) {
+                r = (p >> 11) & 31;
+                g = (p >> 5) & 63;
+                b = p & 31;
+                out.g = static_cast<uint8_t>(g << 2 | g >> 4);
+            } else {
+                r = (p >> 10) & 31;
+                g = (p >> 5) & 31;
+                b = p & 31;
+                out.g = static_cast<uint8_t>(g << 3 | g >> 2);
+            }
+            out.r = static_cast<uint8_t>(r << 3 | r >> 2);
+            out.b = static_cast<uint8_t>(b << 3 | b >> 2);
+            out.a = 255;
+        }
+    }
+    back->Unlock();
+    return image;
+}
+
+void IgnoreDisplayKey(uint16_t /*key*/, int32_t /*shift*/) {}
+
+int RunPlainGallery(const std::string& shotFile) {
+    const std::vector<std::string> parameters;
+    std::unique_ptr<platform::WindowSystem> windows = platform::MakeWindowSystem();
+    platform::SetWindowSystem(windows.get());
+    platform::InstallWindowedBoxes();
+    core::StartCoreServices(parameters);
+    engine::StartEngine(parameters);
+    core::OpenProfileSettings(core::ProgramSettings().ReadString("profile", ""));
+    shell::StartInterfaceTables(parameters);
+    shell::StartFramework();
+    shell::StartDisplayUnit();
+
+    shell::DisplaySwitches.windowMode = true;
+    // The frame-rate line changes with the machine's speed; a shot must not.
+    shell::DisplaySwitches.disableFpsCounter = true;
+    // Headless, time is a fake clock that every wait moves on: a cursor thread sleeping beside the loop would move
+    // it at its own pace. The cursor is drawn with the frames instead (the game's setting DisableAsyncMouse).
+    if (platform::IsHeadless()) engine::DisableAsyncMouse = true;
+    engine::DisplayState.screenWidth = ScreenWidth;
+    engine::DisplayState.screenHeight = ScreenHeight;
+    shell::InitDisplay(&IgnoreDisplayKey, &IgnoreDisplayKey);
+    platform::CurrentWindowSystem().SetSystemCursor(platform::SystemCursor::Hidden);
+
+    std::optional<art::RgbaImage> lastFrame;
+    shell::SetPerFrameHook([&] {
+        const bool drew = shell::PresentFrame();
+        if (drew && !shotFile.empty()) lastFrame = CaptureBack();
+        return drew;
+    });
+    auto* gallery = shell::TDXControl::Create<PlainGallery>(shell::WidgetState.desktop, 0, 0, ScreenWidth, ScreenHeight,
+                                                            "PlainGallery");
+    gallery->Show();
+    shell::RunMessageLoop(nullptr);
+    gallery->PrintStates();
+
+    int result = 0;
+    if (!shotFile.empty()) {
+        if (!lastFrame) {
+            std::fprintf(stderr, "tvwidgets: no frame was drawn\n");
+            result = 1;
+        } else {
+            const std::vector<uint8_t> bytes = art::WriteTga(*lastFrame, 24);
+            art::WriteTgaFile(shotFile, *lastFrame, 24);
+            std::printf("shot %s %dx%d crc32 %08x\n", shotFile.c_str(), lastFrame->width, lastFrame->height,
+                        core::MultiCrc32(bytes.data(), bytes.size()));
+        }
+    }
+    shell::SetPerFrameHook({});
+    shell::DoneDisplay(true);
+    shell::EndInterfaceTables();
+    engine::StopEngine();
+    core::ShutdownCoreServices();
+    platform::SetWindowSystem(nullptr);
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (tools::AsksForUsage(argc, argv)) return tools::PrintUsage(Usage);
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    std::string shotFile;
+    if (args.empty() || args[0] != "plain") return tools::RefuseWithUsage(Usage, BadCommandLine);
+    for (size_t n = 1; n < args.size(); ++n) {
+        if (args[n] == "--shot" && n + 1 < args.size()) {
+            shotFile = args[++n];
+        } else {
+            return tools::RefuseWithUsage(Usage, BadCommandLine);
+        }
+    }
+    try {
+        return RunPlainGallery(shotFile);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tvwidgets: %s\n", e.what());
+        return 1;
+    }
+}
