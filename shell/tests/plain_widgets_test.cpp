@@ -18,6 +18,7 @@
 #include "engine/tga_pixels.h"
 #include "platform/event_script.h"
 #include "platform/scoped_hook.h"
+#include "shell/dx_canvas.h"
 #include "shell/floating_hint.h"
 #include "shell/message_loop.h"
 #include "shell/tests/shell_display_fixture.h"
