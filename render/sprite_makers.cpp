@@ -413,4 +413,16 @@ void InstallSpriteMakers() {
     s.makeEnvironmentSprite = MakeEnvironmentSprite;
 }
 
+void RemoveSpriteMakers() {
+    ViewStageHooks& s = ViewStages();
+    s.updateObjectScreenPos = [](world::tmapobject&) {};
+    s.makeHumanSprite = [](world::tclovek&, uint8_t) {};
+    s.makeVehicleSprite = [](world::tvehicle&, uint8_t) {};
+    s.makeBuildingSprite = [](world::tbuilding&, uint8_t) {};
+    s.makeCrateSprite = [](world::tmapobject&, uint8_t) {};
+    s.makeCorpseSprite = [](world::tcorpse&, uint8_t) {};
+    s.makeFlagSprite = [](world::tbattleflag&, uint8_t) {};
+    s.makeEnvironmentSprite = [](world::tenvelement&, uint8_t) {};
+}
+
 }  // namespace render

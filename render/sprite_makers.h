@@ -69,5 +69,7 @@ int32_t FlagClothHeight(int32_t p);
 
 // Sets the maker stage of the view (ViewStages): UpdateObjectScreenPos and the seven makers.
 void InstallSpriteMakers();
+// The maker stage back to neutral (no pictures composed).
+void RemoveSpriteMakers();
 
 }  // namespace render

@@ -497,10 +497,11 @@ void priprav_paletu_pro_cloveka(world::tclovek& human) {
     p.head = copy_palette(HeadBase(human.gender, human.headVariant), "head");
     const std::array<uint32_t, 7> h = HeadColors(HeadShadeColor, skin, hair, code, 0, false);
     for (int32_t slot = 1; slot <= 7; ++slot) FillRampSlot(p.head, slot, h[size_t(slot - 1)]);
+    // A critter (class type 7) keeps its fallen body as the base has it, as its body.
     if (classType == 6) {
         FillRampSlot(p.fallen, 1, ClassType6First(human));
         ClassType6Slots(p.fallen, human.humanClass, skin, side);
-    } else {
+    } else if (classType != 7) {
         const std::array<uint32_t, 7> f = HeadColors(HeadShadeColor, skin, hair, code, human.headVariant, true);
         for (int32_t slot = 1; slot <= 7; ++slot) FillRampSlot(p.fallen, slot, f[size_t(slot - 1)]);
     }
