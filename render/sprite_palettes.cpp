@@ -55,8 +55,9 @@ struct RecordEntry {
 
 // By record address; an entry whose record was freed without its palettes (a world reset) reads as none and is
 // replaced when a record at that address is prepared.
+// Never destroyed: its palettes are unregistered from the colour profiles' registry, which may be gone at exit.
 std::unordered_map<const world::tmapobject*, RecordEntry>& RecordPalettes() {
-    static std::unordered_map<const world::tmapobject*, RecordEntry> table;
+    static auto& table = *new std::unordered_map<const world::tmapobject*, RecordEntry>;
     return table;
 }
 
