@@ -387,14 +387,15 @@ void AddEnvironmentFrames(TRegPic& pic, const world::tenvelement& element) {
     if (set < 1 || set > world::MaxEnvironment) return;
     const world::tdefenviroment& rules = world::DefEnvironments.element[size_t(set)];
     if (rules.type != 2 && rules.type != 3) return;
-    if (element.variant < 1 || element.variant > world::MaxEnvironmentPicture) return;
+    const int32_t variant = element.variant;
+    if (variant < 1 || variant > world::MaxEnvironmentPicture) return;
     const engine::AssetSlot* slot = Object(MakerSlotTable().environment[size_t(set)], [&rules] {
         return engine::GraphicsFolder("enviroment") + world::DefEnvironments.symbol + "-" + rules.name;
     });
     if (slot == nullptr) return;
-    const int32_t frame = rules.animCount * (element.variant - 1) + 1;
+    const int32_t frame = rules.animCount * (variant - 1) + 1;
     if (frame < 1 || frame > 0xFFFF) return;
-    const std::array<int32_t, 2>& offset = rules.pictureOffset[size_t(element.variant - 1)];
+    const std::array<int32_t, 2>& offset = rules.pictureOffset[size_t(variant - 1)];
     const world::ScreenPos at = world::HexToScreen(element.x, element.y);
     const int32_t x = at.x + offset[0], y = at.y + offset[1];
     if (rules.type == 2) pic.AddItem(x, y, nullptr, uint16_t(frame), slot->shadow.get(), 82);
