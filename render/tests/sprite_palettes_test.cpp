@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "world/battle_flags.h"
 #include "world/game_state.h"
 #include "world/object_table.h"
+#include "world/rules_buildings.h"
 #include "world/rules_display_names.h"
 #include "world/rules_grass.h"
 #include "world/rules_people.h"
@@ -519,6 +521,73 @@ TEST_F(SpritePalettesTest, FlagPalettesMoveWithTheirEntries) {
     EXPECT_TRUE(SlotHolds(BattleFlagPalette(1), 1, Side2));
     EXPECT_TRUE(SlotHolds(BattleFlagPalette(2), 1, Side5));
     EXPECT_EQ(BattleFlagPalette(3), nullptr);
+}
+
+// Base, animation and extension palettes of a building: slot 1 in the side colour with a new fog half each; a part
+// number met again replaces the earlier copy; the weapon palette is its own.
+TEST_F(SpritePalettesTest, BuildingPalettesByPartAndExtension) {
+    const world::tdefbuildings savedBuildings = world::DefBuildings;
+    world::tdefbuilding& depot = world::DefBuildings.building[3];
+    depot.nation = 1;
+    depot.ident = "dep";
+    world::tdefbuilding& part = world::DefBuildings.building[4];
+    part.nation = 1;
+    part.ident = "ext";
+    auto anim = std::make_shared<world::BuildingAnim>();
+    for (int16_t number : {int16_t(-2), int16_t(5), int16_t(-2), int16_t(-3)}) {
+        world::AnimFrame frame;
+        frame.bytes[6] = uint8_t(number & 0xFF);
+        frame.bytes[7] = uint8_t((number >> 8) & 0xFF);
+        anim->frames[2].push_back(frame);
+    }
+    depot.anims[1] = anim;
+    const Palette base = BasePalette(30), part2 = BasePalette(31), part3 = BasePalette(32), ext = BasePalette(33);
+    Object("buildings_small\\Us\\b-dep\\b-dep_2", base);
+    Object("buildings_small\\Us\\b-dep\\a-dep_2_2", part2);
+    Object("buildings_small\\Us\\b-dep\\a-dep_3_2", part3);
+    Object("buildings_small\\Us\\b-ext\\b-ext_4", ext);
+    world::DefVehicles.weapon[6].symbol = "turret";
+    Object("vehicles_small\\turret", BasePalette(34));
+
+    auto* b = world::NewNumberedRecord<world::tbuilding>(0);
+    b->kind = world::ObjectKind::Building;
+    b->side = 2;
+    b->buildingType = 3;
+    b->level = 2;
+    b->isLab = true;
+    b->labPartA = 4;
+    b->labPartADir = 4;
+    b->turretWeapon = 6;
+    priprav_paletu_pro_budovu(*b);
+    priprav_paletu_pro_zbran_budovy(*b);
+    const ObjectPalettes* p = PalettesOf(*b);
+    ASSERT_NE(p, nullptr);
+    auto coloured = [](const uint16_t* palette, const Palette& from) {
+        if (palette == nullptr) return false;
+        Palette want = from;
+        FillRampSlot(want.data(), 1, Side2);
+        engine::MakeFogPalette(want.data());
+        return std::memcmp(palette, want.data(), sizeof(want)) == 0;
+    };
+    EXPECT_TRUE(coloured(p->base, base));
+    EXPECT_EQ(p->anim[0], nullptr) << "no part 1 in direction 2";
+    EXPECT_TRUE(coloured(p->anim[1], part2));
+    EXPECT_TRUE(coloured(p->anim[2], part3));
+    EXPECT_TRUE(coloured(p->extension[0], ext));
+    EXPECT_EQ(p->extension[1], nullptr) << "lab part B names no building";
+    EXPECT_TRUE(coloured(p->weapon, BasePalette(34)));
+    // A change of side recolours them all; preparing again keeps the weapon palette.
+    b->side = 1;
+    recolor_object(b);
+    const uint16_t* weapon = p->weapon;
+    EXPECT_TRUE(SlotHolds(p->base, 1, Side1) && SlotHolds(p->anim[2], 1, Side1) && SlotHolds(p->weapon, 1, Side1));
+    EXPECT_TRUE(SlotHolds(p->extension[0], 1, Side1));
+    EXPECT_EQ(p->base[300], engine::FogPixel(p->base[44]));
+    priprav_paletu_pro_budovu(*b);
+    EXPECT_EQ(PalettesOf(*b)->weapon, weapon);
+    free_building_weapon_palette(*b);
+    EXPECT_EQ(PalettesOf(*b)->weapon, nullptr);
+    world::DefBuildings = savedBuildings;
 }
 
 // ---- Shared tables
