@@ -1,13 +1,14 @@
-// Frames of the game view: a 1024 x 768 view of a 128 x 128-hex map with 500 things (250 humans, 150 vehicles,
-// 50 buildings, 50 trees) in five cases: the whole view redrawn each frame, an 8-pixel scroll each frame, nothing
-// moving, the 250 humans' pictures changed every frame, and the whole view redrawn with a fog border across it (the
-// left half seen, a quarter explored, a quarter never seen), where each repainted rectangle asks its fog of the
-// screen sectors and builds the fog mask of its hexes when the fog is mixed. Each case reports frames per second
+// Frames of the game view: a 1024 x 768 view of a 128 x 128-hex map with 550 things (250 humans, 150 vehicles,
+// 50 buildings, 50 trees, 50 crates) in five cases: the whole view redrawn each frame, an 8-pixel scroll each frame,
+// nothing moving, the 250 humans' pictures changed every frame, and the whole view redrawn with a fog border across
+// it (the left half seen, a quarter explored, a quarter never seen), where each repainted rectangle asks its fog of
+// the screen sectors and builds the fog mask of its hexes when the fog is mixed. Each case reports frames per second
 // ("fps"), the time of one memcpy of the 1024 x 768 16-bit frame ("memcpy_us") and the ratio of a frame's time to it
 // ("frame/memcpy").
 //
-// Until the sprite makers draw the things, a stand-in maker gives each thing the first frame of a depth-tested
-// palette set ('Z', as the sprites are) of its kind's size.
+// The trees and crates are drawn by their sprite makers from depth-tested palette sets ('Z') in the asset tables.
+// Until the makers of the other kinds draw them, a stand-in maker gives each human, vehicle and building the first
+// frame of a depth-tested palette set of its kind's size.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -17,6 +18,9 @@
 #include <random>
 #include <vector>
 
+#include "engine/assets/asset_loaders.h"
+#include "engine/assets/game_graphics.h"
+#include "engine/assets/object_sprites.h"
 #include "engine/drawing_state.h"
 #include "engine/frame_encode.h"
 #include "engine/layer.h"
@@ -28,6 +32,8 @@
 #include "render/object_layer.h"
 #include "render/reg_pic.h"
 #include "render/screen_sectors.h"
+#include "render/sprite_makers.h"
+#include "render/sprite_palettes.h"
 #include "render/tests/stand_in_maker.h"
 #include "render/view_frame.h"
 #include "render/view_stages.h"
@@ -37,6 +43,7 @@
 #include "world/game_state.h"
 #include "world/map_grid.h"
 #include "world/object_table.h"
+#include "world/rules_environments.h"
 #include "world/world_reset.h"
 
 namespace {
@@ -65,7 +72,6 @@ struct Scene {
         int32_t y;
     };
     std::vector<Look> looks;  // by object number
-    std::vector<Look> treeLooks;
     bool humansChanged = false;
     std::vector<uint8_t> fogMask;
     std::array<uint16_t, 512> palette{};
@@ -85,6 +91,37 @@ struct Scene {
         pack.files[name] =
             fixtures::SetFile('A', {{w, h, int16_t(-w / 2), int16_t(-h), {}, engine::EncodeFrame('A', pic)}});
         return sets.emplace_back(std::make_unique<engine::TPicSet>(name)).get();
+    }
+
+    // A 'Z' set of `frames` rounded shapes (with a shadow set of the same shapes when asked), loaded into the slot
+    // from the pack as the asset tables load theirs.
+    void ZSet(const std::string& name, uint16_t w, uint16_t h, int32_t frames, bool shadow, engine::AssetSlot& slot) {
+        engine::FramePicture pic(w, h);
+        for (int32_t y = 0; y < h; ++y)
+            for (int32_t x = 0; x < w; ++x) {
+                engine::FramePixel& p = pic.At(x, y);
+                const int32_t dx = 2 * x - w;
+                const int32_t dy = 2 * y - h;
+                p.opaque = dx * dx * h * h + dy * dy * w * w <= w * w * h * h;
+                p.index = uint8_t(1 + (x + y) % 160);
+            }
+        std::vector<fixtures::SetFrame> list;
+        for (int32_t i = 0; i < frames; ++i)
+            list.push_back({w, h, int16_t(-w / 2), int16_t(-h), {}, engine::EncodeFrame('Z', pic)});
+        pack.files[name + ".gmz"] = fixtures::SetFile('Z', list);
+        std::vector<uint8_t> colours(512);
+        for (size_t i = 0; i < colours.size(); ++i) colours[i] = uint8_t(i * 13);
+        pack.files[name + ".p16"] = colours;
+        engine::LoadPicSetZ(name, slot.set, slot.palette, false);
+        if (shadow) {
+            engine::FramePicture dark(w, h / 2);
+            for (engine::FramePixel& p : dark.pixels) p.opaque = true;
+            std::vector<fixtures::SetFrame> shadows;
+            for (int32_t i = 0; i < frames; ++i)
+                shadows.push_back({w, uint16_t(h / 2), int16_t(-w / 2), 0, {}, engine::EncodeFrame('S', dark)});
+            pack.files[name + ".gms"] = fixtures::SetFile('S', shadows);
+            engine::LoadPicSetS(name, slot.shadow, false);
+        }
     }
 
     Scene() {
@@ -133,13 +170,54 @@ struct Scene {
         make(world::ObjectKind::Human, human, 250);
         make(world::ObjectKind::Vehicle, vehicle, 150);
         make(world::ObjectKind::Building, building, 50);
+        // The trees and crates stand on hexes, half of them inside the view.
+        (void)tree;
+        engine::StartAssetTables();
+        world::DefEnvironments.symbol = "bench";
+        world::tdefenviroment& pine = world::DefEnvironments.element[1];
+        pine.name = "pine";
+        pine.type = 2;
+        pine.count = 4;
+        pine.animCount = 1;
+        engine::AssetSlot& pines = engine::ObjectSpriteTable()[engine::GraphicsFolder("enviroment") + "bench-pine"];
+        ZSet(engine::GraphicsFolder("enviroment") + "bench-pine", 40, 60, 4, true, pines);
+        for (int32_t n = 1; n <= 3; ++n) {
+            const std::string name = engine::GraphicsFolder("misc") + "box" + std::to_string(n);
+            ZSet(name, 24, 20, 20, false, engine::GeneralAssetTables().byName[name]);
+        }
+        auto hexAt = [&](int32_t i) {
+            const world::ViewState& v = world::ViewOrigin;
+            for (;;) {
+                const int32_t hx = std::uniform_int_distribution<int32_t>(1, 126)(rng);
+                const int32_t hy = std::uniform_int_distribution<int32_t>(1, 126)(rng);
+                if (!world::IsHexOnMap(hx, hy)) continue;
+                const world::ScreenPos at = world::HexToScreen(hx, hy);
+                const bool inView = at.x >= v.x && at.x < v.x + Width && at.y >= v.y && at.y < v.y + Height;
+                if (inView == (i % 2 == 0)) return std::pair{hx, hy};
+            }
+        };
         for (int32_t i = 0; i < 50; ++i) {
             auto element = std::make_unique<world::tenvelement>();
-            element->x = 1 + i * 2;
-            element->y = 1 + i * 2;
+            auto [hx, hy] = hexAt(i);
+            element->x = hx;
+            element->y = hy;
+            element->set = 1;
+            element->variant = uint8_t(1 + i % 4);
+            element->elementType = 2;
+            element->pic1 = render::CreateRegPic("env");
+            element->pic2 = render::CreateRegPic("env");
             world::AppendEnvElement(element);
-            auto [x, y] = place(i);
-            treeLooks.push_back({tree, x, y});
+        }
+        for (int32_t i = 0; i < 50; ++i) {
+            auto* crate = world::NewNumberedRecord<world::tcrate>(-1);
+            auto [hx, hy] = hexAt(i);
+            crate->kind = world::ObjectKind::Crate;
+            crate->placed = true;
+            crate->x = hx;
+            crate->y = hy;
+            crate->material = uint8_t(1 + i % 3);
+            crate->dir = uint8_t(i % 4);
+            crate->amount() = 1 + i % 5;
         }
 
         render::ViewStageHooks& s = render::ViewStages();
@@ -152,11 +230,8 @@ struct Scene {
         s.makeHumanSprite = [this, object](world::tclovek& h, uint8_t) { object(h, humansChanged); };
         s.makeVehicleSprite = [object](world::tvehicle& v, uint8_t) { object(v, false); };
         s.makeBuildingSprite = [object](world::tbuilding& b, uint8_t) { object(b, false); };
-        s.makeEnvironmentSprite = [this](world::tenvelement& e, uint8_t) {
-            const Look& l = treeLooks[size_t(e.listIndex - 1)];
-            render::standin::MakeStandInPicture(e.pic1, e.pic2, l.x, l.y, l.set, palette.data(), 40 + (l.y & 1023), 1,
-                                                false);
-        };
+        s.makeEnvironmentSprite = render::MakeEnvironmentSprite;
+        s.makeCrateSprite = render::MakeCrateSprite;
         render::InitGameView();
         render::StartGameView();
         render::ViewFrame();
@@ -186,6 +261,8 @@ struct Scene {
         render::FreeHexShapes();
         render::FreeSectorGrid();
         world::ClearObjectTable();
+        render::FreeSpritePalettes();
+        engine::FreeAssetTables();
         render::ResetViewFrame();
         render::ResetViewStages();
         world::ResetWorldState();
@@ -219,6 +296,13 @@ void Frames(benchmark::State& state) {
     state.counters["fps"] = 1e6 / frameUs;
     state.counters["memcpy_us"] = memcpyUs;
     state.counters["frame/memcpy"] = frameUs / memcpyUs;
+    // The trees and crates whose makers composed a picture in the last frame (those inside the view).
+    int32_t composed = 0;
+    for (int32_t i = 1; i <= world::EnvElementCount(); ++i)
+        composed += !static_cast<render::TRegPic*>(world::EnvElementAt(i)->pic1.get())->Items().empty();
+    for (world::tmapobject* crate : world::OffTableObjects())
+        composed += crate->pic1 && !static_cast<render::TRegPic*>(crate->pic1.get())->Items().empty();
+    state.counters["made_trees_crates"] = composed;
 }
 BENCHMARK(Frames)
     ->ArgName("case")

@@ -4,6 +4,7 @@
 #include "engine/layer_blit.h"
 #include "engine/redraw_rects.h"
 #include "render/reg_pic.h"
+#include "render/sprite_makers.h"
 #include "render/view_frame.h"
 #include "render/view_stages.h"
 #include "world/game_state.h"
@@ -210,16 +211,10 @@ void DrawObjectsInRect(const core::Rectangle& viewRect) {
             if (e.kind == ThingCorpse && !corpses) continue;
             if ((pass == 1) == e.zCount) continue;
             if (!core::RectsIntersect(e.pic->DirtyRect(), area)) continue;
-            const int32_t extra = e.pic->extraPasses;
-            if (pass < 3) {
-                if (extra == 4) continue;
-                if (extra == 0)
-                    e.pic->Draw(layer);
-                else
-                    e.pic->DrawZ(layer, 130);
-            } else if (extra == 0) {
-                e.pic->DrawZ(layer, 130);
-            }
+            if (pass < 3)
+                DrawObjectPicture(layer, *e.pic);
+            else
+                DrawObjectPictureDither(layer, *e.pic);
         }
     }
 }

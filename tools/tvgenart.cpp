@@ -2,17 +2,19 @@
 //
 //   tvgenart make CATALOGUE TREE   writes every asset below TREE, the tree of the game pack
 //   tvgenart list CATALOGUE        prints the path below the tree of every asset, one a line
-//   tvgenart sets TREE             writes the picture sets the game loads below TREE, which holds the default rules
+//   tvgenart sets TREE [SETS]      writes the picture sets the game loads below TREE, which holds the default rules;
+//                                  SETS is the catalogue of picture sets (tools/art/art_set_catalogue.h)
 //   tvgenart faces SOURCE TREE     writes the face kit below TREE, the tree of the face pack, from the face types'
 //                                  keyword files in SOURCE
 //
 // `sets` learns the names from the game's own loaders: over the rules in TREE's data\gameinit, in both editions, it
 // runs the mission's general loading and the sprite loaders of every object of the rules, notes each name they look
 // up in the pack, and answers them from the sets it has made so far; it goes round until a round asks for no new
-// name. Each set noted is made (a human body with 6 x its class's animation count frames, any other with a small
-// default), each palette noted with it; frame tables are not made (the loaders pass over a missing one). A file that
-// would not change is left as it is. A name that is not a safe name inside the tree stops it with an error naming
-// the rules line that gave it, before anything is written.
+// name. Each set noted is made (a human body with 6 x its class's animation count frames, any other by the first line
+// of the catalogue of picture sets that matches it, else with a small default), each palette noted with it; frame
+// tables are not made (the loaders pass over a missing one). A file that would not change is left as it is. A name that
+// is not a safe name inside the tree stops it with an error naming the rules line that gave it, before anything is
+// written.
 //
 // `faces` copies the five keyword files of each face type ("male", "female", "ape": SOURCE/male/cmp and so on) into
 // TREE and draws every part picture their component files name (tools/art/art_faces.h), into TREE/type/PATH/file.
@@ -47,9 +49,11 @@
 #include "tools/art/art_catalogue.h"
 #include "tools/art/art_faces.h"
 #include "tools/art/art_placeholder_sets.h"
+#include "tools/art/art_set_catalogue.h"
 #include "tools/art/art_set_writer.h"
 #include "tools/art/art_tga.h"
 #include "tools/tool_usage.h"
+#include "world/rules_environments.h"
 #include "world/rules_loader.h"
 
 namespace {
@@ -70,8 +74,10 @@ std::string StemOf(const std::string& name) {
 // The sets and palettes the loaders asked for, made in memory, by the name asked.
 class SetLearner {
 public:
-    explicit SetLearner(const std::filesystem::path& tree)
-        : tree_(std::filesystem::absolute(tree)), pak_("tvgenart", tree_.string() + "/", "") {}
+    SetLearner(const std::filesystem::path& tree, std::vector<art::SetCatalogueLine> catalogue)
+        : tree_(std::filesystem::absolute(tree)),
+          pak_("tvgenart", tree_.string() + "/", ""),
+          catalogue_(std::move(catalogue)) {}
 
     void Learn() {
         platform::ScopedHook lookups(core::SetPakLookupHook, [this](std::string_view name) { Note(name); });
@@ -116,6 +122,14 @@ private:
 
     void RunLoaders() {
         world::LoadGameRules();
+        // An environment set holds its frames per variant for each of its variants.
+        for (int32_t n = 1; n <= world::MaxEnvironment; ++n) {
+            const world::tdefenviroment& e = world::DefEnvironments.element[size_t(n)];
+            if ((e.type != 2 && e.type != 3) || e.name.empty()) continue;
+            environmentFrames_[platform::FoldUpper(engine::GraphicsFolder("enviroment") +
+                                                   world::DefEnvironments.symbol + "-" + e.name)] =
+                e.animCount * e.count;
+        }
         engine::ForEachHumanBodySet(
             [this](const std::string& name, int32_t frames) { bodyFrames_.emplace(name, frames); });
         engine::ResetColorProfiles();
@@ -188,11 +202,22 @@ private:
                 made_[name] = art::PaletteBytes(art::PlaceholderPalette());
                 continue;
             }
-            auto body = bodyFrames_.find(StemOf(name));
-            const int32_t frames =
-                body != bodyFrames_.end() && body->second > 0 ? body->second : art::DefaultPlaceholderFrames;
-            made_[name] = art::PlaceholderSetBytes(art::PlaceholderSetLetter(name), frames,
-                                                   art::DefaultPlaceholderHotSpots, noted.edition);
+            const std::string stem = StemOf(name);
+            auto body = bodyFrames_.find(stem);
+            int32_t frames = art::DefaultPlaceholderFrames;
+            std::vector<int16_t> hotSpots(size_t(art::DefaultPlaceholderHotSpots), 0);
+            if (body != bodyFrames_.end() && body->second > 0) {
+                frames = body->second;
+            } else if (const art::SetCatalogueLine* line = art::MatchSetCatalogue(catalogue_, stem)) {
+                if (!line->framesByRules) {
+                    frames = line->frames;
+                } else if (auto rules = environmentFrames_.find(platform::FoldUpper(stem));
+                           rules != environmentFrames_.end() && rules->second >= 1 && rules->second <= 32767) {
+                    frames = rules->second;
+                }
+                if (line->hotSpotsGiven) hotSpots = line->hotSpots;
+            }
+            made_[name] = art::PlaceholderSetBytes(art::PlaceholderSetLetter(name), frames, hotSpots, noted.edition);
         }
     }
 
@@ -201,18 +226,27 @@ private:
     std::map<std::string, NotedName> noted_;
     std::map<std::string, std::vector<uint8_t>> made_;
     std::map<std::string, int32_t> bodyFrames_;
+    std::vector<art::SetCatalogueLine> catalogue_;
+    // By the folded name without extension.
+    std::map<std::string, int32_t> environmentFrames_;
     int fresh_ = 0;
 };
 
 constexpr std::string_view UsageText =
     "usage: tvgenart make CATALOGUE TREE\n"
     "       tvgenart list CATALOGUE\n"
-    "       tvgenart sets TREE\n"
+    "       tvgenart sets TREE [SETS]\n"
     "       tvgenart faces SOURCE TREE\n";
 
-int MakeSets(const std::string& tree) {
+int MakeSets(const std::string& tree, const std::string& catalogueFile) {
+    std::vector<art::SetCatalogueLine> catalogue;
+    if (!catalogueFile.empty()) {
+        const std::vector<uint8_t> bytes = platform::ReadFileBytes(catalogueFile);
+        catalogue = art::ReadSetCatalogue(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()),
+                                          catalogueFile);
+    }
     core::InitPakSystem();
-    SetLearner learner(tree);
+    SetLearner learner(tree, std::move(catalogue));
     learner.Learn();
     const int changed = learner.Write();
     std::fprintf(stderr, "tvgenart: %zu sets and palettes, %d written\n", learner.Count(), changed);
@@ -302,11 +336,11 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
     const bool make = args.size() == 3 && args[0] == "make";
     const bool list = args.size() == 2 && args[0] == "list";
-    const bool sets = args.size() == 2 && args[0] == "sets";
+    const bool sets = (args.size() == 2 || args.size() == 3) && args[0] == "sets";
     const bool faces = args.size() == 3 && args[0] == "faces";
     if (!make && !list && !sets && !faces) return tools::RefuseWithUsage(UsageText, 2);
     try {
-        if (sets) return MakeSets(args[1]);
+        if (sets) return MakeSets(args[1], args.size() == 3 ? args[2] : std::string());
         if (faces) return MakeFaces(args[1], args[2]);
         const std::vector<art::CatalogueAsset> assets = ReadCatalogueFile(args[1]);
         if (list) {

@@ -5,6 +5,7 @@
 #include "engine/assets/object_sprites.h"
 #include "render/object_layer.h"
 #include "render/screen_sectors.h"
+#include "render/sprite_palettes.h"
 #include "shell/hint_list.h"
 #include "simulation/command_queue.h"
 #include "simulation/delayed_effects.h"
@@ -32,6 +33,32 @@ public:
     void ReleaseEnvironmentPics(world::tenvelement& element) override { render::ReleaseEnvironmentPics(element); }
     // ---- Drawing: the screen sectors over a hex whose fog changed
     void MarkHexFogDirty(int32_t x, int32_t y) override { render::MarkHexSectorsDirty(x, y); }
+
+    // ---- Drawing: palettes. Display state, prepared in every mode so that a headless run holds what a view would.
+    void priprav_paletu_pro_cloveka(world::tclovek& human) override { render::priprav_paletu_pro_cloveka(human); }
+    void priprav_paletu_pro_vozidlo(world::tvehicle& vehicle) override { render::priprav_paletu_pro_vozidlo(vehicle); }
+    void priprav_paletu_pro_budovu(world::tbuilding& building) override { render::priprav_paletu_pro_budovu(building); }
+    void priprav_paletu_pro_zbran_auta(world::tvehicle& vehicle) override {
+        render::priprav_paletu_pro_zbran_auta(vehicle);
+    }
+    void priprav_paletu_pro_zbran_budovy(world::tbuilding& building) override {
+        render::priprav_paletu_pro_zbran_budovy(building);
+    }
+    void priprav_paletu_pro_mrtvolu(world::tcorpse& corpse) override { render::priprav_paletu_pro_mrtvolu(corpse); }
+    void prepare_battle_flag_palette(world::tbattleflag& flag) override { render::prepare_battle_flag_palette(flag); }
+    void free_human_palettes(world::tclovek& human) override { render::free_human_palettes(human); }
+    void free_vehicle_palettes(world::tvehicle& vehicle) override { render::free_vehicle_palettes(vehicle); }
+    void free_building_palettes(world::tbuilding& building) override { render::free_building_palettes(building); }
+    void free_building_weapon_palette(world::tbuilding& building) override {
+        render::free_building_weapon_palette(building);
+    }
+    void free_corpse_palette(world::tcorpse& corpse) override { render::free_corpse_palette(corpse); }
+    void free_battle_flag_palette(int32_t flagNumber) override { render::free_battle_flag_palette(flagNumber); }
+    void recolor_object(world::tmapobject* object) override { render::recolor_object(object); }
+    void recolor_vehicle_palettes(world::tvehicle& vehicle) override { render::recolor_vehicle_palettes(vehicle); }
+    void recolor_building_palettes(world::tbuilding& building) override { render::recolor_building_palettes(building); }
+    void recolor_class_type6(world::tclovek& human) override { render::recolor_class_type6(human); }
+    void recolor_by_master_side(world::tclovek& human) override { render::recolor_by_master_side(human); }
 
     // ---- Commands: the world's commands (the diplomacy dialog's) are posted as every other command is.
     void PostCommand(std::string_view text) override { sim::PostCommand(text); }

@@ -8,6 +8,8 @@
 #include "platform/error.h"
 #include "render/object_layer.h"
 #include "render/screen_sectors.h"
+#include "render/sprite_makers.h"
+#include "render/sprite_palettes.h"
 #include "render/view_frame.h"
 #include "script/script_hooks.h"
 #include "script/script_install.h"
@@ -26,9 +28,17 @@
 namespace wiring {
 namespace {
 
+// What a mission start asks of the drawing's palettes.
+class GamePaletteHooks final : public flow::PaletteHooks {
+public:
+    void reprepare_all_palettes() override { render::reprepare_all_palettes(); }
+    void prepare_grass_palettes() override { render::prepare_grass_palettes(); }
+};
+
 struct InstalledGame {
     explicit InstalledGame(Mode mode) : waitQueries(mode) {}
     GameWorldHooks worldHooks;
+    GamePaletteHooks paletteHooks;
     GameSimHooks simHooks;
     GameScriptHooks scriptHooks;
     GameWaitQueries waitQueries;
@@ -42,7 +52,12 @@ std::unique_ptr<InstalledGame> installedGame;
 void InstallGame(Mode mode) {
     TREV_ASSERT(installedGame == nullptr, "InstallGame: the game is installed already");
     engine::StartAssetTables();
+    // The asset tables colour their projectile, cursor and flag palettes through the drawing's palettes.
+    engine::SetFillColorRampHook(render::fill_color_ramp);
+    engine::SetPrepareProjectilePalettesHook(render::prepare_projectile_palettes);
+    engine::SetPrepareCursorPalettesHook(render::prepare_cursor_palettes);
     installedGame = std::make_unique<InstalledGame>(mode);
+    flow::SetPaletteHooks(&installedGame->paletteHooks);
     world::SetWorldHooks(&installedGame->worldHooks);
     sim::SetSimHooks(&installedGame->simHooks);
     zorl::SetWaitQueries(&installedGame->waitQueries);
@@ -61,6 +76,7 @@ void InstallGame(Mode mode) {
             return engine::ViewGeometry{v.x, v.y, v.width2, v.height2};
         });
         shell::SetLogFrameStatisticsHook(render::LogFrameStatistics);
+        render::InstallSpriteMakers();
     }
 }
 
@@ -74,7 +90,13 @@ void UninstallGame() {
     zorl::ResetScriptHooks();
     sim::SetSimHooks(nullptr);
     world::SetWorldHooks(nullptr);
+    flow::SetPaletteHooks(nullptr);
     installedGame.reset();
+    render::RemoveSpriteMakers();
+    render::FreeSpritePalettes();
+    engine::SetFillColorRampHook({});
+    engine::SetPrepareProjectilePalettesHook({});
+    engine::SetPrepareCursorPalettesHook({});
     engine::FreeAssetTables();
 }
 

@@ -343,6 +343,14 @@ struct tmapobject {
     IndexedArray<int32_t, 1, 4> fromToXY;  // movement pixel positions: from (1, 2) and to (3, 4)
     int32_t carriedFlag = 0;               // the flag value kept beside the dying counter
     int32_t poolNumber = 0;                // the resource pool the object belongs to; 0 none
+    // Display state the drawing keeps (outside the hash): the current screen position of a human or vehicle (or
+    // a building's or crate's hex centre), the point shots and beams leave from, and the tick it was last refreshed.
+    int32_t screenX = 0;
+    int32_t screenY = 0;
+    int32_t aimX = 0;
+    int32_t aimY = 0;
+    int32_t aimZ = 0;
+    int32_t aimTick = 0;
 
 private:
     friend const RecordStamp* StampOf(const tmapobject& record);

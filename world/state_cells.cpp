@@ -67,18 +67,19 @@ int16_t StateValue(const Ref<T>& ref) {
 }
 
 // Left out: orders, ordersTail, request, serveFor (cells of their own); completedAt, alertUntilMs, hitFlashMs
-// (wall-clock times); selected, selectMarks, changed (selection and display); pic1, pic2 (pictures); the
-// record's stamp. A human's portrait stays out too.
-static_assert(sizeof(tmapobject) == 704,
+// (wall-clock times); selected, selectMarks, changed (selection and display); pic1, pic2 (pictures); screenX,
+// screenY, aimX, aimY, aimZ, aimTick (the drawing's screen and aim positions); the record's stamp. A human's portrait
+// stays out too.
+static_assert(sizeof(tmapobject) == 728,
               "tmapobject changed: hash a new field in HashState(tmapobject) or name it as display state among the "
               "fields left out, then update this size");
-static_assert(sizeof(tclovek) == 1008,
+static_assert(sizeof(tclovek) == 1032,
               "tclovek changed: hash a new field in HashState(tmapobject) or name it as display state among the fields "
               "left out, then update this size");
-static_assert(sizeof(tvehicle) == 1344,
+static_assert(sizeof(tvehicle) == 1368,
               "tvehicle changed: hash a new field in HashState(tmapobject) or name it as display state among the "
               "fields left out, then update this size");
-static_assert(sizeof(tbuilding) == 1240,
+static_assert(sizeof(tbuilding) == 1264,
               "tbuilding changed: hash a new field in HashState(tmapobject) or name it as display state among the "
               "fields left out, then update this size");
 

@@ -48,6 +48,7 @@ struct AssetHooks {
     PrepareCursorPalettesHook cursorPalettes;
     bool frameTables = false;
     std::unique_ptr<uint16_t[]> blankPalette;
+    uint32_t generation = 0;
 };
 
 AssetHooks& TheAssetHooks() {
@@ -162,7 +163,16 @@ void StartAssetTables() {
     TheAssetHooks().blankPalette = std::make_unique<uint16_t[]>(512);  // value-initialised: all zero
 }
 
+uint32_t AssetTablesGeneration() {
+    return TheAssetHooks().generation;
+}
+
+void BumpAssetTablesGeneration() {
+    ++TheAssetHooks().generation;
+}
+
 void FreeAssetTables() {
+    BumpAssetTablesGeneration();
     GeneralAssetTables() = GeneralAssets{};
     ObjectSpriteTable().clear();
     TheAssetHooks().blankPalette.reset();

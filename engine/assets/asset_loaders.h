@@ -91,5 +91,10 @@ void prepare_cursor_palettes(int32_t cursorSlot);
 // the blank palette.
 void StartAssetTables();
 void FreeAssetTables();
+// Goes up each time the tables are emptied (FreeAssetTables, LoadGameGraphics): a slot pointer kept from an earlier
+// value may lead to a freed slot and is looked up again.
+uint32_t AssetTablesGeneration();
+// Marks the tables as emptied (what FreeAssetTables and LoadGameGraphics do).
+void BumpAssetTablesGeneration();
 
 }  // namespace engine

@@ -274,6 +274,7 @@ const std::vector<std::string>& CursorNames() {
 
 void LoadGameGraphics() {
     // The scratch layer "tmp veh" of earlier versions is not made: nothing draws on it.
+    BumpAssetTablesGeneration();
     GeneralAssetTables() = GeneralAssets{};
     ObjectSpriteTable().clear();
     LoadMiscellaneous();

@@ -56,6 +56,23 @@ const AssetSlot* ObjectSprite(const std::string& name) {
     return it == ObjectSpriteTable().end() ? nullptr : &it->second;
 }
 
+std::string BuildingBodySetName(int32_t buildingType, int32_t level) {
+    if (buildingType < 1 || buildingType > world::MaxBuilding) return {};
+    const world::tdefbuilding& rules = world::DefBuildings.building[size_t(buildingType)];
+    const std::string folder = BuildingFolder(rules.nation);
+    if (folder.empty() || rules.ident.empty()) return {};
+    return folder + "b-" + rules.ident + "\\b-" + rules.ident + "_" + std::to_string(level);
+}
+
+std::string BuildingPartSetName(int32_t buildingType, int32_t part, int32_t level) {
+    if (buildingType < 1 || buildingType > world::MaxBuilding) return {};
+    const world::tdefbuilding& rules = world::DefBuildings.building[size_t(buildingType)];
+    const std::string folder = BuildingFolder(rules.nation);
+    if (folder.empty() || rules.ident.empty()) return {};
+    return folder + "b-" + rules.ident + "\\a-" + rules.ident + "_" + std::to_string(part) + "_" +
+           std::to_string(level);
+}
+
 std::string HumanPictureName(int32_t humanClass, int32_t nation, int32_t gender) {
     const world::tdefclass* rules = ClassRules(humanClass);
     if (!rules || nation < 0 || nation > world::MaxNation || gender < 1 || gender > 2) return {};
@@ -112,11 +129,9 @@ void LoadBuildingKindSprites(int32_t buildingType, int32_t level) {
     const world::tdefbuilding& rules = world::DefBuildings.building[size_t(buildingType)];
     const std::string folder = BuildingFolder(rules.nation);
     if (folder.empty() || rules.ident.empty()) return;
-    const std::string b = rules.ident;
-    const std::string own = folder + "b-" + b + "\\";
     const std::string registration = world::PickLanguageText(rules.name);
     {
-        const std::string name = own + "b-" + b + "_" + std::to_string(level);
+        const std::string name = BuildingBodySetName(buildingType, level);
         AssetSlot& slot = ObjectSlot(name);
         if (EnsurePicSetZS(name, slot.set, slot.palette, slot.shadow))
             RegisterPalette(slot.palette.get(), PaletteBuilding, buildingType, registration, 1);
@@ -129,7 +144,7 @@ void LoadBuildingKindSprites(int32_t buildingType, int32_t level) {
         for (const world::AnimFrame& element : anim->frames[size_t(level)]) {
             const int16_t part = int16_t(element.bytes[6] | element.bytes[7] << 8);
             if (part < 0) {
-                const std::string name = own + "a-" + b + "_" + std::to_string(-part) + "_" + std::to_string(level);
+                const std::string name = BuildingPartSetName(buildingType, -part, level);
                 AssetSlot& slot = ObjectSlot(name);
                 if (EnsurePicSetZ(name, slot.set, slot.palette, false))
                     RegisterPalette(slot.palette.get(), PaletteBuilding, buildingType, registration, 1);

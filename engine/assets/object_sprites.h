@@ -32,6 +32,11 @@ void LoadBuildingSpriteSets(const world::tbuilding& building);
 void LoadEnvironmentSprites(const world::tenvelement& element);
 void LoadVehicleSprites(const world::tvehicle& vehicle);
 
+// The body set of a building type at a level ("...\\b-B\\b-B_level") and the set of its animated part p
+// ("...\\b-B\\a-B_p_level"); "" for a type without nation or identifier.
+std::string BuildingBodySetName(int32_t buildingType, int32_t level);
+std::string BuildingPartSetName(int32_t buildingType, int32_t part, int32_t level);
+
 // The picture name of a human of (class, nation, gender) from the rules; "" when the rules have none.
 std::string HumanPictureName(int32_t humanClass, int32_t nation, int32_t gender);
 

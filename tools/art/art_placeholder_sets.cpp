@@ -118,6 +118,11 @@ const std::vector<uint16_t>& PlaceholderPalette() {
 }
 
 std::vector<uint8_t> PlaceholderSetBytes(char letter, int32_t frames, int32_t hotSpots, core::EditionKind edition) {
+    return PlaceholderSetBytes(letter, frames, std::vector<int16_t>(size_t(std::max(0, hotSpots)), 0), edition);
+}
+
+std::vector<uint8_t> PlaceholderSetBytes(char letter, int32_t frames, const std::vector<int16_t>& hotSpots,
+                                         core::EditionKind edition) {
     if (frames < 1 || frames > 32767)
         throw EArtError("a placeholder set of " + std::to_string(frames) + " frames (it holds 1 to 32767)");
     std::vector<ArtFrame> set;
@@ -126,7 +131,7 @@ std::vector<uint8_t> PlaceholderSetBytes(char letter, int32_t frames, int32_t ho
         const std::vector<ArtFrame>& made = FramesUpTo(letter, frames, edition);
         set.assign(made.begin(), made.begin() + frames);
     }
-    for (ArtFrame& frame : set) frame.hotSpots.assign(size_t(std::max(0, hotSpots)), 0);
+    for (ArtFrame& frame : set) frame.hotSpots = hotSpots;
     return PicSetBytes(letter, set);
 }
 

@@ -27,5 +27,8 @@ const std::vector<uint16_t>& PlaceholderPalette();
 
 // The set file of `frames` frames (1..32,767) for the edition.
 std::vector<uint8_t> PlaceholderSetBytes(char letter, int32_t frames, int32_t hotSpots, core::EditionKind edition);
+// The same with the hot-spot values after each frame's offsets given.
+std::vector<uint8_t> PlaceholderSetBytes(char letter, int32_t frames, const std::vector<int16_t>& hotSpots,
+                                         core::EditionKind edition);
 
 }  // namespace art

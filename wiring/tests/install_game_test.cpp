@@ -10,11 +10,16 @@
 
 #include "core/edition.h"
 #include "core/text_sources.h"
+#include "engine/assets/asset_loaders.h"
+#include "engine/assets/game_graphics.h"
+#include "engine/pixel_format.h"
 #include "engine/redraw_rects.h"
 #include "engine/sound_system.h"
+#include "gameflow/flow_hooks.h"
 #include "platform/error.h"
 #include "platform/scoped_hook.h"
 #include "render/reg_pic.h"
+#include "render/sprite_palettes.h"
 #include "script/builtin_table.h"
 #include "script/script_hooks.h"
 #include "script/wait_queries.h"
@@ -23,7 +28,10 @@
 #include "simulation/command_queue.h"
 #include "simulation/path_search.h"
 #include "simulation/sim_hooks.h"
+#include "tests/fixtures/map_makers.h"
+#include "tests/fixtures/object_makers.h"
 #include "tests/fixtures/pack_builder.h"
+#include "tests/fixtures/tiny_rules.h"
 #include "wiring/game_script_hooks.h"
 #include "wiring/game_sim_hooks.h"
 #include "wiring/game_wait_queries.h"
@@ -32,9 +40,11 @@
 #include "world/game_state.h"
 #include "world/object_removal.h"
 #include "world/object_table.h"
+#include "world/rules_sides.h"
 #include "world/rules_vehicles.h"
 #include "world/unit_activities.h"
 #include "world/world_hooks.h"
+#include "world/world_reset.h"
 
 namespace wiring {
 namespace {
@@ -254,6 +264,48 @@ TEST_F(InstallGameTest, AnObjectRemovedThroughTheWorldReleasesBothPicturesAndQue
     other->pic1 = world::CurrentWorldHooks().CreateRegPic("other");
     world::ReleaseObjectRecord(other);
     EXPECT_EQ(render::RegPicLog().Objects().size(), live);
+}
+
+}  // namespace
+}  // namespace wiring
+
+namespace wiring {
+namespace {
+
+// The world's palette calls reach the drawing's palettes: a human made in the installed game has its own coloured
+// copies, the asset tables colour their flags through the same ramp, and a mission start re-prepares them.
+TEST_F(InstallGameTest, AHumanMadeInTheInstalledGameGetsItsPalettes) {
+    world::ResetWorldState();
+    fixtures::LoadTinyRules();
+    fixtures::MakeFlatMapOf(12, 12);
+    engine::ScreenIs565 = true;
+    InstallGame(Mode::Headless);
+    std::vector<uint16_t> grey(512);
+    for (size_t i = 0; i < grey.size(); ++i) grey[i] = uint16_t(i * 0x0841);
+    auto* base = new uint16_t[512];
+    std::copy(grey.begin(), grey.end(), base);
+    engine::GeneralAssetTables().byName[engine::GraphicsFolder("people") + "figurky2"].palette.Adopt(base);
+    world::DefSides.side[1].color = 0x000000C8;
+
+    world::tclovek& human = fixtures::MakeHuman({1, 1, 4, 4, 0}, fixtures::tiny::Soldier);
+    const render::ObjectPalettes* palettes = render::PalettesOf(human);
+    ASSERT_NE(palettes, nullptr);
+    ASSERT_NE(palettes->dummy, nullptr);
+    std::vector<uint16_t> ramp(512);
+    render::FillRampSlot(ramp.data(), 1, 0x000000C8);
+    EXPECT_TRUE(std::equal(ramp.begin() + 1, ramp.begin() + 25, palettes->dummy + 1));
+    EXPECT_EQ(palettes->dummy[200], grey[200]);
+
+    std::vector<uint16_t> direct(512);
+    engine::fill_color_ramp(direct.data(), 1, 24, 1.0, 0x000000C8);
+    EXPECT_TRUE(std::equal(ramp.begin(), ramp.end(), direct.begin())) << "the asset tables' ramp";
+
+    world::DefSides.side[1].color = 0x0000C800;
+    flow::CurrentPaletteHooks().reprepare_all_palettes();
+    render::FillRampSlot(ramp.data(), 1, 0x0000C800);
+    EXPECT_TRUE(std::equal(ramp.begin() + 1, ramp.begin() + 25, render::PalettesOf(human)->dummy + 1));
+    world::ResetWorldState();
+    engine::ScreenIs565 = false;
 }
 
 }  // namespace
