@@ -250,7 +250,8 @@ TEST_F(OrderBuiltinsTest, ListsThatGiveNoOrderAndLimitsOfTheFields) {
         {"no number in the range", "ComStop([5000]);", {"000035>S0000:"}, {}},
         {"a unit number not tested", "ComStop([0, 1999]);", {"000035>S0002:0000,1999"}, {}},
         {"numbers out of the range left out", "ComStop([-1, 1, 5000, 2, 2001]);", {"000035>S0002:0001,0002"}, {}},
-        // The fields after the list stay where the interpreter reads them.
+        // No "," after the last number: the fields after the list stay where the interpreter reads them.
+        {"a number out of the range last, no fields", "ComStop([1, 5000]);", {"000035>S0001:0001"}, {}},
         {"a number out of the range last", "ComMoveXY([1, 5000], 10, 20);", {"000035>M0001:0001 to:0010,0020 "}, {}},
         {"a scalar is a list of one", "ComStop(7);", {"000035>S0001:0007"}, {}},
         {"list elements read as integers", "ComStop(['ab', 2.5]);", {"000035>S0002:0002,0002"}, {}},
@@ -269,10 +270,13 @@ TEST_F(OrderBuiltinsTest, ListsThatGiveNoOrderAndLimitsOfTheFields) {
     RunTicks(1);
     EXPECT_EQ(TakePosted(), std::vector<std::string>{"000035>M0001:0001 to:0010,0020 "});
 
+    // With a "," left after the last number the interpreter would read the hex one character late.
     const std::optional<sim::ParsedCommand> parsed = sim::ParseCommandText("000035>M0001:0001 to:0010,0020 ");
-    ASSERT_TRUE(parsed.has_value());
+    const std::optional<sim::ParsedCommand> late = sim::ParseCommandText("000035>M0001:0001, to:0010,0020 ");
+    ASSERT_TRUE(parsed.has_value() && late.has_value());
     EXPECT_EQ(parsed->params[0], 10);
     EXPECT_EQ(parsed->params[1], 20);
+    EXPECT_NE(late->params[0], 10);
 }
 
 TEST_F(OrderBuiltinsTest, AttackersInsideBuildingsAndTargetsThatMustExist) {
