@@ -49,7 +49,7 @@ struct OrderRow {
     Special special = Special::None;
 };
 
-constexpr std::string_view None = "";
+constexpr std::string_view NoFields = "";
 constexpr std::string_view To = " to:#,# ";
 constexpr std::string_view Unit = " unit:# ";
 constexpr std::string_view UnitTo = " unit:#  to:#,# ";
@@ -68,30 +68,30 @@ constexpr OrderRow OrderRows[] = {
     {118, '/', To, 1, {1, 2}},
     {119, '\\', Unit, 0, {1}},
     {120, 'E', Unit, 0, {1}, Special::EnterUnit},
-    {121, 'U', None, 0, {}},
-    {122, 'u', None, 0, {}},
+    {121, 'U', NoFields, 0, {}},
+    {122, 'u', NoFields, 0, {}},
     {123, 'P', " prof:# ", 0, {1}},
     {124, 'i', " tech:# ", 0, {1}},
     {125, 'j', " comb:# # # # ", 0, {1, 2, 3, 4}},
-    {126, '_', None, 0, {}},
-    {127, 'x', None, 0, {}},
+    {126, '_', NoFields, 0, {}},
+    {127, 'x', NoFields, 0, {}},
     {128, 'L', Unit, 0, {1}},
     {129, 'R', Unit, 0, {1}},
     {130, 'r', Unit, 0, {1}},
     {131, 'T', UnitTo, 1, {Zero, 1, 2}},
     {132, 'p', " unit:#  x:#  y:# 0 ", 1, {3, 1, 2}},  // a delayed charge
     {133, 'p', " unit:#  x:#  y:# 1 ", 1, {3, 1, 2}},  // a remote charge
-    {134, '*', None, 0, {}},
+    {134, '*', NoFields, 0, {}},
     {135, 'l', Unit, 0, {Computed}, Special::LinkTo},
-    {136, 'n', None, 0, {}},
-    {137, 'C', None, 0, {}},
-    {138, 'W', None, 0, {}},
-    {139, 'F', None, 0, {}},
-    {140, 'H', None, 0, {}},
-    {141, 'S', None, 0, {}},
+    {136, 'n', NoFields, 0, {}},
+    {137, 'C', NoFields, 0, {}},
+    {138, 'W', NoFields, 0, {}},
+    {139, 'F', NoFields, 0, {}},
+    {140, 'H', NoFields, 0, {}},
+    {141, 'S', NoFields, 0, {}},
     {142, 's', " wait:# ", 0, {1}},
-    {143, '@', None, 0, {}},
-    {144, '#', None, 0, {}},
+    {143, '@', NoFields, 0, {}},
+    {144, '#', NoFields, 0, {}},
     {145, 'B', " to:#,# unitcr:#,# ", 2, {2, 3, Computed, 4}, Special::Build},
     {146, 'b', " unitcr:# ", 0, {Zero}},
     {147, 'b', " unitcr:# ", 0, {1}},
@@ -99,26 +99,26 @@ constexpr OrderRow OrderRows[] = {
     {149, '-', " a_type:# ", 0, {1}},
     {150, 'O', Unit, 0, {1}},
     {151, '<', UnitPar, 0, {1, 2}},
-    {152, 'I', None, 0, {}},
+    {152, 'I', NoFields, 0, {}},
     {153, '%', To, 1, {1, 2}},
     {154, '&', To, 1, {1, 2}},
     {155, 'h', Unit, 0, {1}},
     {156, 'e', ToPar, 1, {1, 2, 3}},
     {157, 'g', To, 1, {1, 2}},
     {158, 'G', To, 1, {1, 2}},
-    {159, 'J', None, 0, {}},
+    {159, 'J', NoFields, 0, {}},
     {160, 'N', To, 1, {1, 2}},
     {161, 'v', Unit, 0, {1}},
-    {162, 'Z', None, 0, {}},
-    {163, 'z', None, 0, {}},
+    {162, 'Z', NoFields, 0, {}},
+    {163, 'z', NoFields, 0, {}},
     {164, ';', " zorl:# ", 0, {1}},
-    {165, '4', None, 0, {}},
+    {165, '4', NoFields, 0, {}},
     {166, 't', Unit, 0, {1}},
     {167, 'Y', Unit, 0, {1}},
     {168, 'Q', Unit, 0, {1}},
     {169, ']', Unit, 0, {1}},
     {170, 'X', ToPar, 2, {2, 3, 4}, Special::BuildBehemoth},
-    {496, 142, None, 0, {}},  // the force-invisible order
+    {496, 142, NoFields, 0, {}},  // the force-invisible order
 };
 
 constexpr int32_t FirstOrderId = 111, LastOrderId = 170, TwinOffset = 60;
