@@ -9,10 +9,12 @@
 #include "platform/text.h"
 #include "script/builtins_characters.h"
 #include "script/builtins_dialogue.h"
+#include "script/builtins_filters.h"
 #include "script/builtins_general.h"
 #include "script/builtins_interface.h"
 #include "script/builtins_results.h"
 #include "script/builtins_sides.h"
+#include "script/builtins_unit_state.h"
 #include "script/builtins_units.h"
 #include "script/builtins_waits.h"
 #include "script/runtime_error.h"
@@ -616,6 +618,8 @@ void InstallFamilyHandlers() {
     InstallSideBuiltins();
     InstallDialogueBuiltins();
     InstallResultBuiltins();
+    InstallFilterBuiltins();
+    InstallUnitStateBuiltins();
 }
 
 std::vector<std::pair<std::string_view, int32_t>>& BuiltinNameIndex() {
