@@ -6,7 +6,8 @@
 //   any other value   a predicate constant, its arguments the elements after it.
 // In a combination every operand is a list, which may be preceded by any number of f_not constants (an odd number
 // inverts it). A malformed filter is reported once per unit tested ("Filter error: ...  Result set to false") and
-// makes the filter false for that unit.
+// makes the filter false for that unit: the error ends the whole evaluation, so an f_not around the part that failed
+// does not turn it into true. Any other predicate value (27 among them) is false without a report.
 //
 // Triggers run filters over the whole object table every tick, so an evaluation walks the list as it stands and
 // allocates nothing; only a report builds its text.
