@@ -56,10 +56,6 @@ tmapobject* PlacedObjectOfNumber(int32_t number) {
     return object != nullptr && object->placed ? object : nullptr;
 }
 
-bool HumanIsInside(const tmapobject& unit) {
-    return &PositionHolder(unit) != &unit;
-}
-
 // ---- Distances
 
 void BuiltinGetDistUnits(tvar& result, BuiltinArgs& args) {
