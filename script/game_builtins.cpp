@@ -9,12 +9,14 @@
 #include "platform/text.h"
 #include "script/builtins_characters.h"
 #include "script/builtins_dialogue.h"
+#include "script/builtins_filters.h"
 #include "script/builtins_general.h"
 #include "script/builtins_interface.h"
 #include "script/builtins_orders.h"
 #include "script/builtins_results.h"
 #include "script/builtins_sides.h"
 #include "script/builtins_task_lists.h"
+#include "script/builtins_unit_state.h"
 #include "script/builtins_units.h"
 #include "script/builtins_waits.h"
 #include "script/runtime_error.h"
@@ -620,6 +622,8 @@ void InstallFamilyHandlers() {
     InstallResultBuiltins();
     InstallOrderBuiltins();
     InstallTaskListBuiltins();
+    InstallFilterBuiltins();
+    InstallUnitStateBuiltins();
 }
 
 std::vector<std::pair<std::string_view, int32_t>>& BuiltinNameIndex() {
