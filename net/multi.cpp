@@ -47,8 +47,7 @@ bool PlayersInRange(const Players& players) {
     for (size_t i = 0; i < players.count; ++i) {
         const PlayerEntry& e = players.entries[i];
         if (!InRange(e.nation, 0, 3) || !InRange(e.team, 0, 8) || !InRange(e.side, 0, MaxPlayers - 1) ||
-            !InRange(e.position, 0, 8) || !InRange(e.colour, 0, 8) || e.sideLock > 1 || e.ready > 1 ||
-            e.computer > 1) {
+            !InRange(e.position, 0, 8) || !InRange(e.colour, 0, 8) || e.sideLock > 1 || e.ready > 1 || e.computer > 1) {
             return false;
         }
     }

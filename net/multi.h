@@ -52,16 +52,16 @@ struct MultiPlayer {
     uint8_t ready = 0;
     NetAddress publicAddress;
     uint8_t sideLock = 0;
-    uint8_t loaded = 0;      // wait flags: message 16 sub-type 3,
-    uint8_t teamDone = 0;    // sub-type 2,
-    uint8_t waitedFor = 0;   // sub-type 4
+    uint8_t loaded = 0;        // wait flags: message 16 sub-type 3,
+    uint8_t teamDone = 0;      // sub-type 2,
+    uint8_t waitedFor = 0;     // sub-type 4
     int32_t lastSequence = 0;  // low 28 bits of the last command received from this player
     int16_t playerId = 0;
     bool operator==(const MultiPlayer& o) const {
         return name == o.name && present == o.present && computer == o.computer && nation == o.nation &&
-               team == o.team && side == o.side && position == o.position && colour == o.colour &&
-               field6 == o.field6 && ready == o.ready && publicAddress.bytes == o.publicAddress.bytes &&
-               sideLock == o.sideLock && loaded == o.loaded && teamDone == o.teamDone && waitedFor == o.waitedFor &&
+               team == o.team && side == o.side && position == o.position && colour == o.colour && field6 == o.field6 &&
+               ready == o.ready && publicAddress.bytes == o.publicAddress.bytes && sideLock == o.sideLock &&
+               loaded == o.loaded && teamDone == o.teamDone && waitedFor == o.waitedFor &&
                lastSequence == o.lastSequence && playerId == o.playerId;
     }
 };
