@@ -142,7 +142,9 @@ TEST_F(MultiTest, JoinResultsSetTheStatusTexts) {
         ASSERT_EQ(shown.size(), 2u);
         EXPECT_EQ(shown[0], u"no answer") << "shown while connecting";
         EXPECT_EQ(client.HostState(), c.connected ? 1 : TMulti::NotConnected);
-        if (c.result >= 0) EXPECT_EQ(SentOf(MultiMessageType::Join), 1u);
+        if (c.result >= 0) {
+            EXPECT_EQ(SentOf(MultiMessageType::Join), 1u);
+        }
     }
 }
 
