@@ -374,6 +374,10 @@ void TMulti::Dispatch(const NetAddress& sender, const Message& message) {
         drops_.Add(DropReason::NotHandled);
         return;
     }
+    if (type == MultiMessageType::Candidate) {
+        drops_.Add(DropReason::NotHandled);
+        return;
+    }
     if (type == MultiMessageType::HostLost) {
         drops_.Add(IsPresentPlayer(sender) ? DropReason::NotHandled : DropReason::NotPermitted);
         return;

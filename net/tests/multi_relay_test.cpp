@@ -237,6 +237,62 @@ TEST(MultiRelayTest, AHostAndThreeClientsBehindALossyRelayAgreeOnTheLobby) {
     relay.Stop();
 }
 
+// Without the relay: a client finds the host by its query, asks for its names, joins, and follows the host's state
+// once the host's own player is ready.
+TEST(MultiSocketTest, AClientFindsTheHostJoinsAndFollowsItIntoLoading) {
+    core::LoadTextTable(core::BuildTextTable("883\tno answer\n", "texts"), "texts");
+    const uint16_t hostPort = FreePort();
+    ScopedNetPorts ports({hostPort, IpAddress(RelayLoopback, hostPort)});
+    TMulti host;
+    host.SetPlayerName(u"Hostess");
+    host.StartClient();
+    host.Host();
+    ASSERT_TRUE(host.IsHostConnected());
+
+    TMulti client;
+    client.SetPlayerName(u"Guest");
+    client.StartClient();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            client.QueryServers();
+            return !client.Servers().empty();
+        },
+        30s));
+    const ServerListEntry entry = client.Servers().front();
+    EXPECT_TRUE(SameAddress(entry.address, IpAddress(RelayLoopback, hostPort)));
+    EXPECT_EQ(entry.players, 1);
+    EXPECT_EQ(entry.maximum, 12);
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            client.AskPlayerNames(entry.address);
+            return !client.NamesText().empty();
+        },
+        30s));
+    EXPECT_EQ(client.NamesText(), u"Hostess\r");
+
+    client.Join(entry.address);
+    ASSERT_TRUE(client.Connected());
+    EXPECT_FALSE(client.IsHostConnected());
+    client.SetReady(0);  // only the host's player starts the game
+    ASSERT_TRUE(WaitUntil([&] { return host.Game().playerCount == 2 && client.Game().playerCount == 2; }, 30s));
+    // The host starts loading once every player holds and shows the current table and options.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (TMulti* m : {&host, &client}) m->SetShownTableVersion(m->HeldTableVersion());
+            host.SetReady(0);
+            return client.HostState() == static_cast<uint8_t>(ServerState::Loading);
+        },
+        30s));
+    EXPECT_EQ(host.HostState(), static_cast<uint8_t>(ServerState::Loading));
+    EXPECT_EQ(client.Game().players[0].name, u"Hostess");
+    EXPECT_EQ(client.Game().localIndex, 1);
+
+    client.StopClient();
+    host.StopClient();
+    EXPECT_FALSE(host.Connected());
+    EXPECT_EQ(CurrentServer(), nullptr);
+}
+
 // The relay on its own: a peer and a host that only see faces, and a host outside loopback refused.
 TEST(UdpRelayTest, PeersSeeOnlyFacesAndAnAddressOutsideLoopbackIsRefused) {
     fixtures::UdpRelayOptions outside;
