@@ -41,6 +41,20 @@ uint16_t FreePort() {
     return probe.BoundPort();
 }
 
+// Stops the process's host when a test ends early, so that the next test starts without one.
+struct HostGuard {
+    ~HostGuard() { StopServer(); }
+};
+
+// What a client shows, for a failure's message.
+std::string Describe(const TMulti& multi) {
+    size_t records = multi.Messages().size();
+    return "connected " + std::to_string(multi.Connected()) + " lost " + std::to_string(multi.HostLost()) +
+           " queued " + std::to_string(multi.QueuedSettings().size()) + " chat acknowledged " +
+           std::to_string(multi.ChatAcknowledged()) + " records " + std::to_string(records) + " table " +
+           std::to_string(multi.HeldTableVersion()) + "\n";
+}
+
 std::vector<MessageRecord> ChatRecords(const TMulti& multi) {
     std::vector<MessageRecord> chats;
     for (const MessageRecord& record : multi.Messages()) {
@@ -112,6 +126,7 @@ TEST(MultiRelayTest, AHostAndThreeClientsBehindALossyRelayAgreeOnTheLobby) {
     core::LoadTextTable(core::BuildTextTable("883\tno answer\n", "texts"), "texts");
     const uint16_t hostPort = FreePort();
     ScopedNetPorts ports({hostPort, IpAddress(RelayLoopback, hostPort)});
+    HostGuard guard;
 
     TMulti host;
     host.SetPlayerName(u"Host");
@@ -191,7 +206,11 @@ TEST(MultiRelayTest, AHostAndThreeClientsBehindALossyRelayAgreeOnTheLobby) {
         }
         return true;
     };
-    ASSERT_TRUE(WaitUntil(converged, 200s)) << fixtures::UdpRelay::CountsText(relay.Counts());
+    if (!WaitUntil(converged, 200s)) {
+        std::string state;
+        for (TMulti* m : all) state += Describe(*m);
+        FAIL() << state << fixtures::UdpRelay::CountsText(relay.Counts());
+    }
 
     int32_t changes = 0;
     for (const Script& script : scripts) changes += script.changes;
@@ -243,6 +262,7 @@ TEST(MultiSocketTest, AClientFindsTheHostJoinsAndFollowsItIntoLoading) {
     core::LoadTextTable(core::BuildTextTable("883\tno answer\n", "texts"), "texts");
     const uint16_t hostPort = FreePort();
     ScopedNetPorts ports({hostPort, IpAddress(RelayLoopback, hostPort)});
+    HostGuard guard;
     TMulti host;
     host.SetPlayerName(u"Hostess");
     host.StartClient();
