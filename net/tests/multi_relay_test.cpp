@@ -49,8 +49,8 @@ struct HostGuard {
 // What a client shows, for a failure's message.
 std::string Describe(const TMulti& multi) {
     size_t records = multi.Messages().size();
-    return "connected " + std::to_string(multi.Connected()) + " lost " + std::to_string(multi.HostLost()) +
-           " queued " + std::to_string(multi.QueuedSettings().size()) + " chat acknowledged " +
+    return "connected " + std::to_string(multi.Connected()) + " lost " + std::to_string(multi.HostLost()) + " queued " +
+           std::to_string(multi.QueuedSettings().size()) + " chat acknowledged " +
            std::to_string(multi.ChatAcknowledged()) + " records " + std::to_string(records) + " table " +
            std::to_string(multi.HeldTableVersion()) + "\n";
 }
