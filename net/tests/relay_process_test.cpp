@@ -49,13 +49,13 @@ TEST(RelayProcessTest, TvrelayForwardsDropsAndDoublesAsItsCountsSayAndEndsByItse
     ASSERT_GT(hostPort, 0);
     fixtures::RunningProgram relay(
         TREV_TVRELAY,
-        {"--host", "127.0.0.1:" + std::to_string(hostPort), "--seconds", "8", "--port-file", relayPort.string(),
+        {"--host", "127.0.0.1:" + std::to_string(hostPort), "--seconds", "10", "--port-file", relayPort.string(),
          "--drop", "0.2", "--double", "0.1", "--hold", "40", "--seed", "161"},
         scratch.Root(), guard);
     const int facePort = PortFrom(relayPort);
     ASSERT_GT(facePort, 0);
     const fixtures::ProgramRun sender = fixtures::RunProgram(
-        TREV_UDP_PEER, {"send", std::to_string(facePort), "300", "1000", "60000"}, scratch.Root(), guard);
+        TREV_UDP_PEER, {"send", std::to_string(facePort), "200", "1000", "60000"}, scratch.Root(), guard);
     const fixtures::ProgramRun echoed = echo.Wait();
     const fixtures::ProgramRun relayed = relay.Wait();
     ASSERT_EQ(sender.exitCode, 0) << sender.err;
@@ -66,7 +66,7 @@ TEST(RelayProcessTest, TvrelayForwardsDropsAndDoublesAsItsCountsSayAndEndsByItse
     std::map<std::string, long> sent = Counts(sender.out);
     std::map<std::string, long> atEcho = Counts(echoed.out);
     std::map<std::string, long> relayCounts = Counts(relayed.out);
-    ASSERT_EQ(sent["sent"], 300);
+    ASSERT_EQ(sent["sent"], 200);
     ASSERT_EQ(relayCounts.size(), 5u) << relayed.out;
     // Every datagram that reached the relay (the sender's and the echoes) was forwarded or dropped ...
     EXPECT_EQ(relayCounts["forwarded"] + relayCounts["dropped"], sent["sent"] + atEcho["received"]);

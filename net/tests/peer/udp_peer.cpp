@@ -3,8 +3,9 @@
 //   udp_peer echo PORTFILE QUIETMS LIMITMS   sends every datagram back to its sender; writes its port into PORTFILE
 //                                           once its socket is open; ends QUIETMS after the last datagram (or after
 //                                           LIMITMS) and prints "received N"
-//   udp_peer send PORT COUNT QUIETMS LIMITMS sends COUNT datagrams to 127.0.0.1:PORT, then ends QUIETMS after the
-//                                           last one it received (or after LIMITMS) and prints "sent N received N"
+//   udp_peer send PORT COUNT QUIETMS LIMITMS sends COUNT datagrams to 127.0.0.1:PORT, 2 ms apart, then ends
+//                                           QUIETMS after the last one it received (or after LIMITMS) and prints
+//                                           "sent N received N"
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < count; ++i) {
             const std::array<uint8_t, 4> datagram = {uint8_t(i), uint8_t(i >> 8), 0x5A, 0xA5};
             socket.SendTo(to, datagram);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
         int received = Listen(socket, false, std::atol(args[3].c_str()), std::atol(args[4].c_str()));
         std::printf("sent %d received %d\n", count, received);
