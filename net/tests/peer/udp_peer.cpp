@@ -6,6 +6,7 @@
 //   udp_peer send PORT COUNT QUIETMS LIMITMS sends COUNT datagrams to 127.0.0.1:PORT, 2 ms apart, then ends
 //                                           QUIETMS after the last one it received (or after LIMITMS) and prints
 //                                           "sent N received N"
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -41,7 +42,8 @@ int Listen(const platform::UdpSocket& socket, bool echo, long quietMs, long limi
             if (got.status != platform::ReceiveStatus::Datagram) break;
             ++received;
             last = Clock::now();
-            if (echo) socket.SendTo(got.sender, std::span<const uint8_t>(buffer.data(), got.size));
+            if (echo)
+                socket.SendTo(got.sender, std::span<const uint8_t>(buffer.data(), std::min(got.size, buffer.size())));
         }
     }
     return received;
