@@ -20,6 +20,8 @@ std::string_view DropReasonName(DropReason reason) {
         case DropReason::ControlByteInCommand: return "control byte in command";
         case DropReason::BadMessageIndex: return "bad message index";
         case DropReason::MessageListFull: return "message list full";
+        case DropReason::NotFromHost: return "not from the host";
+        case DropReason::NotHandled: return "not handled";
         case DropReason::Count: break;
     }
     return "?";

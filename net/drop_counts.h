@@ -29,6 +29,8 @@ enum class DropReason : uint8_t {
     ControlByteInCommand,  // a command text with a byte below 32
     BadMessageIndex,       // a message request outside the records the host keeps
     MessageListFull,       // a message record for a player whose list is full
+    NotFromHost,           // at a client: not from the host it joined (or, while not connected, from no host)
+    NotHandled,            // at a client: a message whose handling is not part of this build yet
     Count
 };
 

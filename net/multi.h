@@ -1,0 +1,336 @@
+// The multiplayer client: every machine of a multiplayer game, the host's included, takes part through one. It finds
+// hosts on the local network, joins one, keeps the connection alive, mirrors the host's player table and options into
+// its game block, delivers the player's lobby settings, chat texts and commands reliably (each is repeated until the
+// host acknowledges it), receives the message records and follows the host's state.
+//
+// `TMulti` is used by the main thread (forms, game hooks) and by its socket thread `TClient` (dispatch and timer). Its
+// lists are guarded by six locks that one thread never takes twice; only SetConnected(true) holds several, in the
+// order chat, commands, queued settings. Flags and counters outside the lists are atomics.
+//
+// The game has one for the run (Multi()); tests make several, each with its own socket and its own game block, and
+// may put a recording port in place of the socket and drive Dispatch and ClientTimer on their own thread.
+//
+// What the client does not take from the network (each refusal counted with its reason):
+// - a join result from any address but the one the request went to (NotFromHost);
+// - anything but server information, join results and names while not connected, and anything but those from an
+//   address other than the host's while connected (NotFromHost);
+// - a player table or options whose values lie outside what the host gives out: at most 12 players, the own index
+//   below the count, every lobby value in the host's ranges, team locations 0..8, and a map that is no safe data name
+//   of one folder, a backslash and one variant (BadField: the message is dropped whole);
+// - a status whose period field is 0 gives 1 ms per tick;
+// - a host-lost message from anyone but a player present in the table.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/mp_containers.h"
+#include "core/tmutex.h"
+#include "net/datagram_port.h"
+#include "net/drop_counts.h"
+#include "net/message_thread.h"
+#include "net/messages.h"
+
+namespace net {
+
+// One player of the game block, from the host's player table.
+struct MultiPlayer {
+    std::u16string name;  // at most 20 characters
+    uint8_t present = 0;  // its bit of the status's connected mask
+    uint8_t computer = 0;
+    int32_t nation = 0;
+    int32_t team = 0;
+    int32_t side = 0;
+    int32_t position = 0;
+    int32_t colour = 0;  // the game set-up turns it into the player's game side
+    int32_t field6 = 0;
+    uint8_t ready = 0;
+    NetAddress publicAddress;
+    uint8_t sideLock = 0;
+    uint8_t loaded = 0;        // wait flags: message 16 sub-type 3,
+    uint8_t teamDone = 0;      // sub-type 2,
+    uint8_t waitedFor = 0;     // sub-type 4
+    int32_t lastSequence = 0;  // low 28 bits of the last command received from this player
+    int16_t playerId = 0;
+    bool operator==(const MultiPlayer& o) const {
+        return name == o.name && present == o.present && computer == o.computer && nation == o.nation &&
+               team == o.team && side == o.side && position == o.position && colour == o.colour && field6 == o.field6 &&
+               ready == o.ready && publicAddress.bytes == o.publicAddress.bytes && sideLock == o.sideLock &&
+               loaded == o.loaded && teamDone == o.teamDone && waitedFor == o.waitedFor &&
+               lastSequence == o.lastSequence && playerId == o.playerId;
+    }
+};
+
+// One game side (colour 1..8); the game set-up fills it.
+struct MultiSide {
+    std::u16string names;
+    int32_t team = 0;
+    int32_t playerCount = 0;
+    std::array<int32_t, MaxPlayers> players = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    uint8_t recipient = 0;  // chat goes to this side's players
+    bool operator==(const MultiSide&) const = default;
+};
+
+// One lobby team (1..8); the game set-up fills it.
+struct MultiTeamDef {
+    int32_t sideCount = 0;
+    std::array<int32_t, 8> sides{};
+    bool operator==(const MultiTeamDef&) const = default;
+};
+
+// The game seed of no game, set on every disconnect.
+inline constexpr int64_t NoGameSeed = INT64_MIN;
+
+// The multiplayer game as this machine knows it (guarded by the settings lock).
+struct MultiGame {
+    int64_t seed = NoGameSeed;
+    int32_t playerCount = 0;
+    int32_t localIndex = 0;
+    std::u16string mapName;  // map folder, backslash, variant
+    int32_t reserved = 0;
+    std::array<MultiPlayer, MaxPlayers> players{};
+    std::array<int32_t, 30> mapParams{};
+    std::array<uint8_t, 8> teamLocation{};
+    std::array<MultiSide, 8> sides{};
+    std::vector<MultiTeamDef> teams;
+};
+
+struct ServerListEntry {
+    NetAddress address;
+    uint32_t expiry = 0;  // millisecond clock
+    int32_t players = 0;
+    int32_t maximum = 0;
+    std::u16string gameName;
+    int32_t gameId = 0;
+};
+
+class TMulti;
+
+// The client's socket thread: a system-chosen port and a 100 ms timer; it hands every read message to its TMulti.
+class TClient : public TMessageThread {
+public:
+    explicit TClient(TMulti& multi) : multi_(multi) {}
+    ~TClient() override { Stop(); }
+
+protected:
+    void MessageReceived(const NetAddress& sender, const Message& message) override;
+    void TimerTick() override;
+
+private:
+    TMulti& multi_;
+};
+
+class TMulti {
+public:
+    static constexpr uint32_t PeriodMs = 100;
+    static constexpr uint32_t ServerExpiryMs = 2000;
+    static constexpr size_t ListRoom = 10000;
+    static constexpr uint32_t KeepAliveMs = 1000;
+    static constexpr uint32_t HostSilentMs = 4000;
+    static constexpr uint32_t HostLostMs = 10000;
+    static constexpr uint32_t HostWaitMs = 3000;
+    static constexpr uint32_t JoinTryGapMs = 200;
+    static constexpr uint32_t JoinRoundMs = 10;
+    static constexpr int JoinTries = 20;
+    static constexpr int JoinTriesWithSwitch = 150;
+    static constexpr int JoinTriesHosting = 1000000;
+    static constexpr int LeaveTries = 10;
+    static constexpr int32_t CloseJoinBox = 955;
+    // Join results: 0..3 and 5 from the host, 4 while no answer came.
+    static constexpr uint8_t NoAnswer = 4;
+    // The host state copy while not connected.
+    static constexpr uint8_t NotConnected = 5;
+
+    using StatusCallback = std::function<void(const std::u16string& text, void* data)>;
+
+    TMulti();
+    ~TMulti();
+    TMulti(const TMulti&) = delete;
+    TMulti& operator=(const TMulti&) = delete;
+
+    // Where the client sends: its socket thread unless a test sets another. Before any traffic.
+    void SetPort(DatagramPort* port) { port_ = port; }
+
+    // ---- Main thread ----
+    void StartClient();
+    void StopClient();
+    void QueryServers();
+    void AskPlayerNames(const NetAddress& address);
+    void Host();
+    void Join(const NetAddress& address);
+    // One round of the join box: resends the request when its gap has passed; CloseJoinBox when connected, answered
+    // or out of tries, else 0.
+    int32_t JoinBoxTick();
+    void Leave();
+    bool IsHostConnected() const { return connected_.load() && hosting_.load(); }
+    void SetLobbyValue(uint8_t field, int32_t value, const std::u16string& text = {}, int32_t targetId = 0,
+                       int32_t secondValue = 0);
+    void SetReady(uint8_t value);
+    void SendChat(const std::u16string& text);
+    void SendChatToAll(const std::u16string& text);
+    void Pause();
+    void Unpause();
+    // A command of the game (without its tick digits), repeated until the host's ticks echo it.
+    void AddMyCommand(const std::string& text);
+    void DropWaitedPlayers(uint8_t hostState);
+    void SetStatusText(const std::u16string& text);
+    void SetStatusCallback(StatusCallback callback, void* data);
+
+    // ---- Socket thread (tests: their own thread) ----
+    void Dispatch(const NetAddress& sender, const Message& message);
+    void ClientTimer();
+
+    // ---- State, from any thread ----
+    bool Running() const { return running_.load(); }
+    bool Stopped() const { return stopped_.load(); }
+    bool Connected() const { return connected_.load(); }
+    bool Joining() const { return joining_.load(); }
+    bool Hosting() const { return hosting_.load(); }
+    uint8_t JoinResultValue() const { return joinResult_.load(); }
+    uint8_t HostState() const { return hostState_.load(); }
+    bool HostSilent() const { return hostSilent_.load(); }
+    bool HostLost() const { return hostLost_.load(); }
+    bool LeaveFailed() const { return leaveFailed_.load(); }
+    bool Waiting() const { return waiting_.load(); }
+    bool PauseFlag() const { return pause_.load(); }
+    uint32_t MsPerTick() const { return msPerTick_.load(); }
+    bool Migrating() const { return migrating_.load(); }
+    NetAddress HostAddress() const;
+    int32_t HeldTableVersion() const { return heldTableVersion_.load(); }
+    int32_t HeldOptionsVersion() const { return heldOptionsVersion_.load(); }
+    int32_t ShownTableVersion() const { return shownTableVersion_.load(); }
+    void SetShownTableVersion(int32_t version) { shownTableVersion_.store(version); }
+    int32_t ChatAcknowledged() const { return chatAcknowledged_.load(); }
+    void SetPlayerName(const std::u16string& name);
+    std::u16string PlayerName() const;
+    std::u16string StatusText() const;
+    // Copies taken under their locks.
+    MultiGame Game() const;
+    std::vector<ServerListEntry> Servers() const;
+    std::u16string NamesText() const;
+    std::vector<MessageRecord> Messages() const;
+    std::vector<std::u16string> ChatTexts() const;
+    std::vector<Setting> QueuedSettings() const;
+    std::vector<core::TickRecord> MyCommands() const;
+    // What Dispatch refused.
+    const DropCounts& Drops() const { return drops_; }
+    // The socket thread (null while not running).
+    TClient* Client() const { return client_.get(); }
+
+private:
+    friend class TClient;
+
+    void Send(const NetAddress& address, const Message& message);
+    void SendToHost(const Message& message);
+    void WakeClient();
+    uint32_t Now() const;
+
+    void HandleServerInfo(const NetAddress& sender, const ServerInfo& info);
+    void HandleJoinResult(const NetAddress& sender, const JoinResult& result);
+    void HandlePlayerNames(const Names& names);
+    void HandleStatus(const Status& status);
+    void HandlePlayerTable(const Players& players);
+    void HandleOptions(const Options& options);
+    void HandleMessageRecord(const MessageRecord& record);
+    void HandleWaitStatus(const WaitStatus& status);
+    void HandlePauseState(const PauseState& state);
+    bool IsPresentPlayer(const NetAddress& sender);
+
+    void SendKeepAlive();
+    void SendNewChat();
+    void ResendSettings();
+    void SendReady();
+    void SendMyCommands();
+    void ServerLost();
+    void ExpireServers();
+    void SetConnected(bool on);
+    void ClearQueues();
+    void QueueChat(const std::u16string& text);
+
+    DatagramPort* port_ = nullptr;
+    std::unique_ptr<TClient> client_;
+    DropCounts drops_;
+
+    std::atomic<bool> hosting_{false};
+    // This client started the process's host (Host), so its Leave stops it; a client of another host in the same
+    // process leaves that one running.
+    std::atomic<bool> ownsServer_{false};
+    std::atomic<bool> stopped_{false};
+    std::atomic<bool> running_{false};
+    std::atomic<bool> connected_{false};
+    std::atomic<bool> joining_{false};
+    std::atomic<uint8_t> joinResult_{NoAnswer};
+    std::atomic<bool> hostSilent_{false};
+    std::atomic<bool> hostLost_{false};
+    std::atomic<bool> leaveFailed_{false};
+    std::atomic<bool> waiting_{false};
+    std::atomic<bool> pause_{false};
+    std::atomic<uint8_t> hostState_{NotConnected};
+    std::atomic<uint32_t> msPerTick_{30};
+    std::atomic<bool> migrating_{false};
+    std::atomic<bool> loaded_{false};
+    std::atomic<bool> teamDone_{false};
+    std::atomic<bool> readyPending_{false};
+    std::atomic<uint8_t> readyValue_{0};
+    std::atomic<uint32_t> nextKeepAlive_{0};
+    std::atomic<uint32_t> lastStatus_{0};
+    std::atomic<uint32_t> lastFromHost_{0};
+    std::atomic<int32_t> heldTableVersion_{0};
+    std::atomic<int32_t> heldOptionsVersion_{0};
+    std::atomic<int32_t> shownTableVersion_{0};
+    std::atomic<int32_t> chatAcknowledged_{0};
+    std::atomic<uint8_t> lockedCopy_{0};
+    std::atomic<int32_t> reservedA_{1};
+    std::atomic<int32_t> lastReceivedTick_{-1};
+    std::atomic<uint32_t> ownCommandCount_{0};
+    std::atomic<uint32_t> playerBits_{1u << 28};
+    std::atomic<uint32_t> hostPlayerIndex_{0};
+
+    // The server list lock: the list and the names text.
+    mutable core::TMutex serverListLock_;
+    std::vector<ServerListEntry> servers_;
+    std::u16string namesText_;
+
+    // The connection lock: the join in progress, the host address, the status text and the player name.
+    mutable core::TMutex connectionLock_;
+    NetAddress hostAddress_;
+    NetAddress joinTarget_;
+    net::Join joinRequest_;
+    int joinTriesLeft_ = 0;
+    uint32_t lastJoinTry_ = 0;
+    bool joinTried_ = false;
+    std::u16string statusText_;
+    StatusCallback statusCallback_;
+    void* callbackData_ = nullptr;
+    std::u16string playerName_ = u"asdf";
+
+    // The settings lock: the game block.
+    mutable core::TMutex settingsLock_;
+    MultiGame game_;
+
+    // The queue lock: the settings waiting for the host's acknowledgement.
+    mutable core::TMutex queueLock_;
+    std::vector<Setting> queuedSettings_;
+    uint32_t settingSequence_ = 0;
+
+    // The chat lock: message records and outgoing chat texts.
+    mutable core::TMutex chatLock_;
+    std::vector<MessageRecord> messages_;
+    std::vector<std::u16string> chatTexts_;
+
+    // The command lock: the tick lists.
+    mutable core::TMutex commandLock_;
+    core::TTickList commands_;
+    core::TTickHist commandsHist_;
+    core::TTickList myCommands_;
+};
+
+// The game's client, for the whole run.
+TMulti& Multi();
+
+}  // namespace net
