@@ -9,6 +9,7 @@
 #include "world/line_of_fire.h"
 #include "world/map_grid.h"
 #include "world/object_predicates.h"
+#include "world/side_relations.h"
 
 namespace sim {
 
@@ -72,7 +73,7 @@ bool Faces(const tmapobject& shooter, int32_t x, int32_t y) {
 // everything lifts the test.
 bool PassesSight(const tmapobject& shooter, const tmapobject& target) {
     if (As<tbuilding>(&target) != nullptr || RevealAll != 0) return true;
-    if (!MultiplayerGame && shooter.side != PlayerSide) return true;
+    if (!MultiplayerGame && !IsPlayerSideObject(&shooter)) return true;
     const int32_t team = IsSideNumber(shooter.side) ? SideTeam[shooter.side] : -1;
     return IsSideNumber(team) && target.seenBy[team] != 0;
 }
