@@ -1,5 +1,6 @@
 #include "simulation/target_choice.h"
 
+#include <cstdlib>
 #include <optional>
 
 #include "simulation/sim_hooks.h"
@@ -238,11 +239,14 @@ tmapobject* FindNearestTarget(tmapobject& shooter) {
     int32_t bestScore = TargetScanStartScore;
     for (tmapobject& c : TableObjects()) {
         ++scanStats.examined;
+        // The cheapest tests first: the hex distance is at least the larger of the column and row differences.
         if (!c.placed || c.deadRecord || &c == &shooter) continue;
         if (c.seenBy[team] == 0 || c.x < 0) continue;
-        if (const tclovek* human = As<tclovek>(&c); human != nullptr && human->container != nullptr) continue;
+        if (std::abs(c.x - shooter.x) > TargetScanRadius || std::abs(c.y - shooter.y) > TargetScanRadius) continue;
+        if (ObjectDistance(shooter, c) > TargetScanRadius) continue;
         if (c.sideMark[shooter.side] < 0 && !IsEnemy(&shooter, &c)) continue;
-        if (ObjectDistance(shooter, c) > TargetScanRadius || IsHiding(&c)) continue;
+        if (const tclovek* human = As<tclovek>(&c); human != nullptr && human->container != nullptr) continue;
+        if (IsHiding(&c)) continue;
         if (reachTurns) {
             ++scanStats.reachTests;
             if (!CanFireAt(&shooter, &c)) continue;
