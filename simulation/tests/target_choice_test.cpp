@@ -211,7 +211,8 @@ TEST_F(TargetChoiceTest, HeadOrdersDecideFirst) {
          [](tclovek& s, tclovek& t) { Order(s, 'A', 0, 0, &t), s.selectedAttack = 3; }, true, false, 3, "A"},
         {"| at an empty hex", [](tclovek& s, tclovek&) { Order(s, '|', 24, 21); }, false, true, 1, "|"},
         {"% facing the hex", [](tclovek& s, tclovek&) { Order(s, '%', 24, 20); }, false, true, 2, "%"},
-        {"% not facing it", [](tclovek& s, tclovek&) { Order(s, '%', 24, 20), s.dir = 0; }, false, false, 1, "%"},
+        {"% not facing it: the scan", [](tclovek& s, tclovek&) { Order(s, '%', 24, 20), s.dir = 0; }, true, false, 1,
+         "%"},
         {"& at its target's hex", [](tclovek& s, tclovek& t) { Order(s, '&', 5, 5, &t); }, false, true, 3, "&"},
         {"& at an unplaced target", [](tclovek& s, tclovek& t) { Order(s, '&', 0, 0, &t), Unplace(t); }, false, false,
          1, ""},
@@ -234,8 +235,9 @@ TEST_F(TargetChoiceTest, HeadOrdersDecideFirst) {
         tclovek* t = Human({2, tiny::NationA, 24, 20, 4}, tiny::Soldier);
         ASSERT_NE(s, nullptr);
         ASSERT_NE(t, nullptr);
+        ASSERT_EQ(s->id, 1);
         t->seenBy[SideTeam[1]] = 1;
-        CurrentTick = 101;  // (3 + 101) mod 8 = 0: a scan would find the target
+        CurrentTick = 103;  // (1 + 103) mod 8 = 0: where no rule decides, the scan finds the target
         c.set(*s, *t);
         ChooseTarget(*s, false);
         EXPECT_EQ(s->fireTarget.get(), c.fireAtTarget ? t : nullptr);
@@ -447,6 +449,17 @@ TEST_F(TargetChoiceTest, AttackApproachCostRanksByKindAndDistance) {
     attacker->taskHandle = 7;
     fake.state = std::nullopt;
     EXPECT_EQ(AttackApproachCost(*attacker, *human(200, -2)), -1);
+}
+
+TEST_F(TargetChoiceTest, TheWeaponPassChoosesEachTick) {
+    tclovek* s = Gunner(1, 20, 20);
+    tclovek* t = Gunner(2, 24, 20);
+    ASSERT_NE(t, nullptr);
+    t->seenBy[SideTeam[1]] = 1;
+    s->seenBy[SideTeam[2]] = 1;
+    RunTicks(8);  // one of them is each soldier's scan tick
+    EXPECT_EQ(s->fireTargetId, t->id);
+    EXPECT_EQ(t->fireTargetId, s->id);
 }
 
 }  // namespace
