@@ -13,7 +13,9 @@
 #include "world/hex_geometry.h"
 #include "world/map_grid.h"
 #include "world/object_predicates.h"
+#include "world/order_queue.h"
 #include "world/rules_environments.h"
+#include "world/rules_people.h"
 
 namespace sim {
 namespace {
@@ -184,6 +186,33 @@ TEST_F(WeaponReachTest, AMastodontRiderFiresWithinNinetyDegreesOfItsFacing) {
     rider->humanClass = HumanClass::DesertWarrior;
     rider->container = nullptr;
     EXPECT_TRUE(AcceptsAngle(*rider, 18));
+}
+
+TEST_F(WeaponReachTest, AMastodontRiderTakesItsSecondAttack) {
+    // The desert warrior's class: the soldier's first attack, and an indirect second one of range 10.
+    tdefclass& warrior = DefHuman.humanClass[HumanClass::DesertWarrior];
+    warrior = DefHuman.humanClass[tiny::Soldier];
+    warrior.attackCount = 2;
+    warrior.attacks[1] = warrior.attacks[0];
+    warrior.attacks[1].range = 10;
+    warrior.attacks[1].anim = {0, 7, 0};
+    tvehicle* mastodont = Put<tvehicle>(1, 2, 20, 15);
+    mastodont->chassis = MastodonChassis;
+    mastodont->dir = 1;
+    tclovek* rider = Put<tclovek>(2, 2, 20, 15);
+    rider->humanClass = HumanClass::DesertWarrior;
+    rider->selectedAttack = 1;
+    rider->container = mastodont;
+    tclovek* t = Human({1, tiny::NationA, 28, 15, 4}, tiny::Soldier);  // 8 hexes ahead of the Mastodont
+    ASSERT_NE(t, nullptr);
+    OrderNode* order = AddOrder(*rider, false);
+    order->letter = 'A';
+    order->target = t;
+    ChooseTarget(*rider, false);
+    EXPECT_EQ(rider->selectedAttack, 2);
+    EXPECT_EQ(rider->shotKind, 7);
+    EXPECT_EQ(rider->fireMode, 2);
+    EXPECT_EQ(rider->fireTarget, t);
 }
 
 TEST_F(WeaponReachTest, ALimitedWeaponFiresOnlyWhereTheHullFaces) {
