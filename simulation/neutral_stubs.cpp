@@ -19,7 +19,6 @@
 #include "simulation/path_search.h"
 #include "simulation/target_actions.h"
 #include "simulation/unit_operations.h"
-#include "simulation/weapon_reach.h"
 #include "simulation/wild_creatures.h"
 #include "simulation/work_steps.h"
 #include "simulation/world_tick.h"
@@ -30,13 +29,6 @@
 namespace sim {
 
 // ---- Weapons and effects
-void ChooseTarget(world::tmapobject&, bool) {}
-bool CanFireAt(world::tmapobject*, world::tmapobject*) {
-    return false;
-}
-bool CanFireAtHex(world::tmapobject*, int32_t, int32_t) {
-    return false;
-}
 void HumanFireTick(world::tclovek&) {}
 void VehicleFireTick(world::tvehicle&) {}
 void BuildingTick(world::tbuilding&) {}

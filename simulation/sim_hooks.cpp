@@ -25,6 +25,9 @@ uint8_t SimHooks::McTaskKind(int32_t) {
 void SimHooks::McNoteBlockedUnit(int32_t, world::tmapobject&) {}
 void SimHooks::McOnBuildOrder(world::tmapobject&) {}
 void SimHooks::McOnVehicleConstructed(world::tvehicle&) {}
+std::optional<bool> SimHooks::McAttackState(int32_t) {
+    return std::nullopt;
+}
 
 void SimHooks::NetSendCommand(std::string_view) {}
 std::optional<TickCommand> SimHooks::NetTakeTickCommand() {

@@ -67,6 +67,9 @@ public:
     virtual void McNoteBlockedUnit(int32_t handle, world::tmapobject& unit);
     virtual void McOnBuildOrder(world::tmapobject& unit);
     virtual void McOnVehicleConstructed(world::tvehicle& vehicle);
+    // The attack state of the task: none when the task has none (the default), else whether it lets its attackers
+    // finish off badly hurt humans.
+    virtual std::optional<bool> McAttackState(int32_t handle);
 
     // ---- Multiplayer
     // Hands a command text to the network, which sends it to every peer.

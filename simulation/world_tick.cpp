@@ -11,6 +11,7 @@
 #include "simulation/order_execution.h"
 #include "simulation/shots.h"
 #include "simulation/sim_hooks.h"
+#include "simulation/target_choice.h"
 #include "simulation/weapon_reach.h"
 #include "simulation/wild_creatures.h"
 #include "simulation/work_steps.h"

@@ -1,5 +1,5 @@
-// The neutral answers of the simulation's functions that are not built yet: nothing can be fired at, no idle
-// routine runs, no aim is taken and nothing is tamed; the automatic choice starts empty.
+// The neutral answers of the simulation's functions that are not built yet: no idle routine runs, no aim is taken
+// and nothing is tamed; the automatic choice starts empty.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,7 +7,6 @@
 #include "simulation/activity_starters.h"
 #include "simulation/auto_choice.h"
 #include "simulation/idle_behaviour.h"
-#include "simulation/weapon_reach.h"
 #include "simulation/wild_creatures.h"
 #include "tests/fixtures/world_state.h"
 
@@ -29,8 +28,6 @@ TEST_F(NeutralStubsTest, TheirAnswersAreNeutral) {
         std::function<bool()> neutral;
     };
     const Case cases[] = {
-        {"CanFireAt", [&] { return !CanFireAt(soldier, enemy); }},
-        {"CanFireAtHex", [&] { return !CanFireAtHex(soldier, enemy->x, enemy->y); }},
         {"TigerIdle", [&] { return !TigerIdle(*apeman, 100, true); }},
         {"CreatureIdle", [&] { return !CreatureIdle(*apeman, 100, true); }},
         {"StartAimAtHex", [&] { return !StartAimAtHex(*soldier, enemy->x, enemy->y); }},

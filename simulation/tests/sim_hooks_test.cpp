@@ -43,6 +43,10 @@ public:
     void McNoteBlockedUnit(int32_t, world::tmapobject&) override { calls.push_back("McNoteBlockedUnit"); }
     void McOnBuildOrder(world::tmapobject&) override { calls.push_back("McOnBuildOrder"); }
     void McOnVehicleConstructed(world::tvehicle&) override { calls.push_back("McOnVehicleConstructed"); }
+    std::optional<bool> McAttackState(int32_t) override {
+        calls.push_back("McAttackState");
+        return true;
+    }
     void NetSendCommand(std::string_view) override { calls.push_back("NetSendCommand"); }
     std::optional<TickCommand> NetTakeTickCommand() override {
         calls.push_back("NetTakeTickCommand");
@@ -77,6 +81,7 @@ protected:
             {"McNoteBlockedUnit", [this] { CurrentSimHooks().McNoteBlockedUnit(0x105, human); }},
             {"McOnBuildOrder", [this] { CurrentSimHooks().McOnBuildOrder(human); }},
             {"McOnVehicleConstructed", [this] { CurrentSimHooks().McOnVehicleConstructed(vehicle); }},
+            {"McAttackState", [] { CurrentSimHooks().McAttackState(0x105); }},
             {"NetSendCommand", [] { CurrentSimHooks().NetSendCommand("000012>S0001:0005 "); }},
             {"NetTakeTickCommand", [] { CurrentSimHooks().NetTakeTickCommand(); }},
         };
@@ -89,6 +94,7 @@ protected:
         EXPECT_TRUE(fake.calls.empty()) << fake.calls.front();
         EXPECT_EQ(CurrentSimHooks().McTaskKind(0x105), 0);
         EXPECT_EQ(CurrentSimHooks().NetTakeTickCommand(), std::nullopt);
+        EXPECT_EQ(CurrentSimHooks().McAttackState(0x105), std::nullopt);
     }
 
     RecordingSimHooks fake;
@@ -105,6 +111,7 @@ TEST_F(SimHooksTest, EveryMemberReachesTheInstalledHooksUntilTheGuardEnds) {
             EXPECT_EQ(fake.calls, std::vector<std::string>{m.name});
         }
         EXPECT_EQ(CurrentSimHooks().McTaskKind(0x105), 2);
+        EXPECT_EQ(CurrentSimHooks().McAttackState(0x105), std::optional<bool>(true));
         const std::optional<TickCommand> command = CurrentSimHooks().NetTakeTickCommand();
         ASSERT_TRUE(command);
         EXPECT_EQ(command->player, 1);
