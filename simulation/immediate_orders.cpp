@@ -96,8 +96,8 @@ void StartActivity(tmapobject& object, ActivityCode activity, int32_t length, in
 }
 
 int32_t ClampToInt32(int64_t value) {
-    return static_cast<int32_t>(std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 // The side's upgrade value u as a divisor: a rules set without the entry gives 0, which counts as the neutral 100.
@@ -192,8 +192,8 @@ void ChangeToBunkerOrTurret(tbuilding& building, bool turret) {
     ChangeBuildingType(building, newType);
     building.activityFlag = true;
     building.state = TrafficState::Standing;
-    building.activityValue1 = ClampToInt32(int64_t{BuildingTime(newType)} * 20 * 100 /
-                                           UpgradeDivisor(BuildingTimeUpgrade, building.side));
+    building.activityValue1 =
+        ClampToInt32(int64_t{BuildingTime(newType)} * 20 * 100 / UpgradeDivisor(BuildingTimeUpgrade, building.side));
     building.activityValue2 = 1;
     building.lives = 1;
     building.maxLives = 1;
@@ -323,12 +323,13 @@ void GetOut(tmapobject& object) {
     }
     auto* human = As<tclovek>(&object);
     tvehicle* vehicle = human != nullptr ? As<tvehicle>(human->container.get()) : nullptr;
-    if (vehicle != nullptr && IsMastodon(vehicle) && !(vehicle->activity == actAnimate && vehicle->phase == MountLying) &&
-        IsOperational(vehicle)) {
+    if (vehicle != nullptr && IsMastodon(vehicle) &&
+        !(vehicle->activity == actAnimate && vehicle->phase == MountLying) && IsOperational(vehicle)) {
         LowerMount(*vehicle);
         return;
     }
-    if (vehicle != nullptr && (vehicle->orders == nullptr || (human->lives < UnfitDriverLives && !IsStimulated(human)))) {
+    if (vehicle != nullptr &&
+        (vehicle->orders == nullptr || (human->lives < UnfitDriverLives && !IsStimulated(human)))) {
         ExitVehicleAtBestHex(*vehicle);
         return;
     }
@@ -472,8 +473,7 @@ void Research(tbuilding& lab, int32_t tech) {
         const int32_t needs = rules.laboratory;
         const bool labFits =
             needs == BasicLabKind || needs == BuildingKindOf(lab.labPartA) || needs == BuildingKindOf(lab.labPartB);
-        if (labFits && ResearchedOrNone(lab.side, rules.required[0]) &&
-            ResearchedOrNone(lab.side, rules.required[1])) {
+        if (labFits && ResearchedOrNone(lab.side, rules.required[0]) && ResearchedOrNone(lab.side, rules.required[1])) {
             lab.changed = true;
             TechState& state = SideTechState[tech][lab.side];
             if (state.progress == 0) state.progress = 1;

@@ -1,0 +1,367 @@
+// The immediate orders: production of vehicles and weapons with its payment, limits and retries; bunkers and
+// turrets, upgrades and research; waits, animations and turns; lying down and standing up; getting out of vehicles
+// and mounts; the links of bases and remote vehicles; the small letters; and the values from outside that index the
+// rules, which finish the order without reading anything.
+#include "simulation/immediate_orders.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/text_table.h"
+#include "core/text_table_build.h"
+#include "platform/clock.h"
+#include "platform/scoped_hook.h"
+#include "simulation/delayed_events.h"
+#include "simulation/order_execution.h"
+#include "simulation/sim_hooks.h"
+#include "tests/fixtures/simulation_test.h"
+#include "world/activity_codes.h"
+#include "world/bases.h"
+#include "world/boarding.h"
+#include "world/game_state.h"
+#include "world/hex_geometry.h"
+#include "world/map_grid.h"
+#include "world/object_predicates.h"
+#include "world/object_table.h"
+#include "world/occupancy.h"
+#include "world/order_queue.h"
+#include "world/rules_buildings.h"
+#include "world/rules_technologies.h"
+#include "world/rules_upgrades.h"
+#include "world/rules_vehicles.h"
+#include "world/side_summary.h"
+
+namespace sim {
+namespace {
+
+using namespace world;
+using fixtures::HexRect;
+namespace tiny = fixtures::tiny;
+
+class ImmediateSimHooks : public SimHooks {
+public:
+    std::vector<std::string> calls;
+    void PlaySpecialSound(tmapobject& object, int32_t code) override {
+        calls.push_back("PlaySpecialSound(#" + std::to_string(object.id) + ", " + std::to_string(code) + ")");
+    }
+    void RequestPanelRefresh(Panel panel) override {
+        if (panel == Panel::Base) calls.push_back("RequestPanelRefresh(Base)");
+    }
+};
+
+std::string Narrow(std::u16string_view text) {
+    std::string s;
+    for (char16_t c : text) s += static_cast<char>(c);
+    return s;
+}
+
+class ImmediateOrdersTest : public fixtures::SimulationTest {
+protected:
+    void SetUp() override {
+        SimulationTest::SetUp();
+        RecordHooks();
+        MakeBareMap(40, 30);
+        core::LoadTextTable(core::BuildTextTable("411\tcomputer %d\n"
+                                                 "412\tcomputer at last %d\n"
+                                                 "413\tremote %d\n"
+                                                 "414\tremote at last %d\n"
+                                                 "455\tno means\n",
+                                                 "test"),
+                            "test");
+        clockGuard.emplace(platform::CurrentClock, platform::SetClock, &clock);
+        simGuard.emplace(CurrentSimHooks, SetSimHooks, &simHooks);
+        SetSideMessageHook([this](std::u16string_view text, int32_t ms, bool toConsole) {
+            messages.push_back(Narrow(text) + " " + std::to_string(ms) + (toConsole ? "" : " local"));
+        });
+        PlayerSide = 1;
+        // Production times 10, 5, 5 and 20 for chassis, engine, control (each control) and the rifle, upgrade 8
+        // (production speed) at 100.
+        DefVehicles.chassis[tiny::SmallChassis].buildTime = 10;
+        DefVehicles.engine[tiny::Combustion].buildTime = 5;
+        for (int32_t c = 1; c <= 3; ++c) DefVehicles.control[static_cast<size_t>(c)].buildTime = 5;
+        DefVehicles.weapon[tiny::Rifle].buildTime = 20;
+        Upgrades[8].level = {100, 100, 100, 100};
+        Upgrades[6].level = {100, 100, 100, 100};
+    }
+    void TearDown() override {
+        SetSideMessageHook({});
+        simGuard.reset();
+        clockGuard.reset();
+        core::ResetTextTable();
+        SimulationTest::TearDown();
+        fixtures::LoadTinyRules();
+    }
+
+    static OrderNode* Add(tmapobject& unit, uint8_t letter, int32_t param1 = 0, int32_t param2 = 0) {
+        OrderNode* order = AddOrder(unit, false);
+        order->letter = letter;
+        order->param1 = param1;
+        order->param2 = param2;
+        return order;
+    }
+    static std::string Letters(const tmapobject& unit) {
+        std::string letters;
+        for (const OrderNode* o = unit.orders; o != nullptr; o = o->next) letters += static_cast<char>(o->letter);
+        return letters;
+    }
+    std::vector<std::string> Calls(fixtures::HookGroup group, const std::string& prefix) {
+        std::vector<std::string> found;
+        for (const std::string& call : RecordHooks().Calls(group)) {
+            if (call.rfind(prefix, 0) == 0) found.push_back(call);
+        }
+        return found;
+    }
+    std::vector<std::string> Hints() { return Calls(fixtures::HookGroup::Shell, "AddHint("); }
+    std::vector<std::string> Events() { return Calls(fixtures::HookGroup::Scripts, "RaiseScriptEvent("); }
+    void ClearRecords() {
+        RecordHooks().ClearCalls();
+        simHooks.calls.clear();
+        messages.clear();
+    }
+
+    // A depot of side 1 at (8, 8) with its base, and its pool filled.
+    tbuilding* DepotWithBase() {
+        tbuilding* depot = Building({1, tiny::NationA, 8, 8, 0}, tiny::Depot);
+        if (depot == nullptr || depot->baseNumber < 1) {
+            ADD_FAILURE() << "the depot founds no base";
+            return nullptr;
+        }
+        Fill(depot->baseNumber, 1000, 1000, 1000);
+        return depot;
+    }
+    static void Fill(int32_t base, int32_t cans, int32_t oil, int32_t aldurite) {
+        ResourcePool* pool = PoolOfBase(base);
+        ASSERT_NE(pool, nullptr);
+        pool->cans = cans;
+        pool->oil = oil;
+        pool->aldurite = aldurite;
+    }
+    static MaterialAmounts Stores(int32_t base) {
+        const ResourcePool* pool = PoolOfBase(base);
+        return pool != nullptr ? MaterialAmounts{pool->cans, pool->oil, pool->aldurite} : MaterialAmounts{};
+    }
+    static std::string Id(const tmapobject* object) { return std::to_string(object->id); }
+
+    platform::FakeClock clock{5000};
+    ImmediateSimHooks simHooks;
+    std::vector<std::string> messages;
+    std::optional<platform::ScopedDevice<platform::Clock>> clockGuard;
+    std::optional<platform::ScopedDevice<SimHooks>> simGuard;
+};
+
+// ---------------------------------------------------------------------------------------------------------------
+// Production
+
+TEST_F(ImmediateOrdersTest, AVehicleTakesItsPartsTimesPerUnitOfTheBuildingScaledByTheUpgrade) {
+    tbuilding* depot = DepotWithBase();
+    ASSERT_NE(depot, nullptr);
+    tbuilding* factory = Building({1, tiny::NationA, 20, 8, 0}, tiny::Factory);
+    tbuilding* workshop = Building({1, tiny::NationA, 20, 18, 0}, tiny::Workshop);
+    ASSERT_TRUE(factory && workshop);
+    ASSERT_EQ(factory->baseNumber, depot->baseNumber);
+    ASSERT_EQ(workshop->baseNumber, depot->baseNumber);
+    struct Case {
+        const char* what;
+        tbuilding* building;
+        int32_t control;
+        int32_t upgrade8;
+        int32_t length;
+        int32_t remote;
+        int32_t computer;
+    };
+    const Case cases[] = {
+        {"a factory: (10 + 5 + 5 + 20) x 20 + 1", factory, VehicleControl::Manual, 100, 801, 0, 0},
+        {"a workshop: x 30", workshop, VehicleControl::Manual, 100, 1201, 0, 0},
+        {"a remote product is counted", factory, VehicleControl::Remote, 100, 801, 1, 0},
+        {"a computer product is counted", factory, VehicleControl::Computer, 100, 801, 0, 1},
+        {"upgrade 8 at 200 halves the work", factory, VehicleControl::Manual, 200, 401, 0, 0},
+        {"a rules set without upgrade 8 does not scale it", factory, VehicleControl::Manual, 0, 801, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearRecords();
+        SideSummary[1] = {};
+        Upgrades[8].level = {c.upgrade8, c.upgrade8, c.upgrade8, c.upgrade8};
+        Fill(depot->baseNumber, 1000, 1000, 1000);
+        tbuilding& b = *c.building;
+        b.activity = actIdle;
+        b.actionTarget = depot;
+        Add(b, 'j', tiny::SmallChassis + 256 * tiny::Combustion, c.control + 256 * tiny::Rifle);
+        Add(b, 'j', tiny::SmallChassis + 256 * tiny::Combustion, c.control + 256 * tiny::Rifle);
+        ExecuteHeadOrder(b);
+        EXPECT_EQ(b.activity, actProduce);
+        EXPECT_EQ(b.activityValue1, c.length);
+        EXPECT_EQ(b.activityValue2, 1);
+        EXPECT_EQ(b.actionTarget.get(), nullptr);
+        EXPECT_EQ(Letters(b), "j");
+        EXPECT_EQ(b.research[1], tiny::SmallChassis);
+        EXPECT_EQ(b.research[2], tiny::Combustion);
+        EXPECT_EQ(b.research[3], c.control);
+        EXPECT_EQ(b.research[4], tiny::Rifle);
+        const MaterialAmounts cost = VehicleCost(tiny::SmallChassis, tiny::Combustion, c.control, tiny::Rifle);
+        EXPECT_EQ(Stores(depot->baseNumber), (MaterialAmounts{1000 - cost.cans, 1000 - cost.oil, 1000}));
+        EXPECT_EQ(Events(), std::vector<std::string>{"RaiseScriptEvent(6, " + Id(&b) + ", 1, 1, " +
+                                                     std::to_string(c.control) + ", 2)"});
+        EXPECT_EQ(SideSummary[1].remoteUnits, c.remote);
+        EXPECT_EQ(SideSummary[1].computerUnits, c.computer);
+        EXPECT_TRUE(messages.empty());
+        ClearOrders(&b);
+    }
+}
+
+// A bunker orders its weapon from a factory, which makes it alone and keeps the bunker as what it works for.
+TEST_F(ImmediateOrdersTest, ABunkersWeaponIsMadeAloneForTheWaitingBunker) {
+    tbuilding* depot = DepotWithBase();
+    ASSERT_NE(depot, nullptr);
+    tbuilding* factory = Building({1, tiny::NationA, 20, 8, 0}, tiny::Factory);
+    tbuilding* bunker = Building({1, tiny::NationA, 14, 14, 0}, tiny::Bunker);
+    ASSERT_TRUE(factory && bunker);
+    OrderNode* w = Add(*bunker, 'W', 0, 256 * tiny::Rifle);
+    w->target = factory;
+    bunker->planFlag = true;
+    ExecuteHeadOrder(*bunker);
+    EXPECT_EQ(bunker->orders, nullptr);
+    EXPECT_EQ(bunker->activity, actAwaitWeapon);
+    EXPECT_EQ(bunker->activityValue1, 35);
+    EXPECT_EQ(bunker->activityValue2, 1);
+    EXPECT_TRUE(bunker->activityFlag);
+    EXPECT_EQ(bunker->actionTarget.get(), factory);
+    ASSERT_EQ(Letters(*factory), "j");
+    EXPECT_EQ(factory->orders->param2, 256 * tiny::Rifle);
+    EXPECT_EQ(factory->orders->target.get(), bunker);
+    EXPECT_TRUE(factory->planFlag);
+
+    // Even a repeating order is done with.
+    factory->orders->repeat = true;
+    ExecuteHeadOrder(*factory);
+    EXPECT_EQ(factory->activity, actProduce);
+    EXPECT_EQ(factory->activityValue1, 20 * 20 + 1);
+    EXPECT_EQ(factory->activityValue2, 1);
+    EXPECT_EQ(factory->actionTarget.get(), bunker);
+    EXPECT_EQ(factory->orders, nullptr);
+    const MaterialAmounts cost = VehicleCost(0, 0, 0, tiny::Rifle);
+    EXPECT_EQ(Stores(depot->baseNumber), (MaterialAmounts{1000 - cost.cans, 1000 - cost.oil, 1000}));
+    EXPECT_EQ(Events(), std::vector<std::string>{"RaiseScriptEvent(6, " + Id(factory) + ", 0, 0, 0, 2)"});
+
+    // Unpaid, the weapon is given up at once with the hint and the message.
+    factory->activity = actIdle;
+    Fill(depot->baseNumber, 0, 0, 0);
+    Add(*factory, 'j', 0, 256 * tiny::Rifle)->target = bunker;
+    ClearRecords();
+    ExecuteHeadOrder(*factory);
+    EXPECT_EQ(factory->orders, nullptr);
+    EXPECT_EQ(factory->activity, actIdle);
+    EXPECT_EQ(Hints(), std::vector<std::string>{"AddHint(\"no means\", 10000, 2, " + Id(factory) + ", -1)"});
+    EXPECT_EQ(messages, std::vector<std::string>{"no means 3000"});
+    EXPECT_EQ(factory->alertUntilMs, 6000);
+
+    // Without a factory: message 455.
+    tbuilding* lone = Building({1, tiny::NationA, 36, 26, 0}, tiny::Bunker);
+    ASSERT_NE(lone, nullptr);
+    ASSERT_EQ(lone->baseNumber, 0);
+    ClearRecords();
+    Add(*lone, 'W', 0, 256 * tiny::Rifle);
+    ExecuteHeadOrder(*lone);
+    EXPECT_EQ(lone->orders, nullptr);
+    EXPECT_EQ(lone->activity, actIdle);
+    EXPECT_EQ(messages, std::vector<std::string>{"no means 3000"});
+}
+
+// A vehicle the base cannot pay waits in activity 60 and tries again when it ends; only the first failure is told.
+TEST_F(ImmediateOrdersTest, AnUnpaidVehicleIsToldOnceAndRetriedEvery35Ticks) {
+    tbuilding* depot = DepotWithBase();
+    ASSERT_NE(depot, nullptr);
+    tbuilding* factory = Building({1, tiny::NationA, 20, 8, 0}, tiny::Factory);
+    ASSERT_NE(factory, nullptr);
+    for (const bool more : {false, true}) {
+        SCOPED_TRACE(more);
+        ClearRecords();
+        ClearOrders(factory);
+        factory->activity = actIdle;
+        Fill(depot->baseNumber, 0, 0, 0);
+        const int32_t product2 = VehicleControl::Manual + 256 * tiny::Rifle;
+        Add(*factory, 'j', tiny::SmallChassis + 256 * tiny::Combustion, product2);
+        if (more) Add(*factory, 'S');
+        // The tick that starts the wait (at counter 1) also takes its first step, so each try ends the tick at 2:
+        // the 35 ticks of the wait begin with one already counted.
+        std::vector<int32_t> tries;
+        for (int32_t t = 1; t <= 110; ++t) {
+            RunTicks(1);
+            if (factory->activity == actWaitMaterial && factory->activityValue2 == 2) tries.push_back(t);
+        }
+        EXPECT_EQ(tries, (std::vector<int32_t>{1, 35, 69, 103}));
+        EXPECT_EQ(factory->activityValue1, 35);
+        EXPECT_TRUE(factory->activityFlag);
+        ASSERT_NE(factory->orders, nullptr);
+        EXPECT_EQ(factory->orders->letter, 'j');
+        EXPECT_EQ(factory->orders->x, 1);
+        const std::string hint = more ? "20000" : "10000";
+        EXPECT_EQ(Hints(), std::vector<std::string>{"AddHint(\"no means\", " + hint + ", 2, " + Id(factory) + ", -1)"});
+        EXPECT_EQ(messages, std::vector<std::string>{"no means 3000"});
+        // Once the base can pay, the vehicle is made and the next failure is told again.
+        Fill(depot->baseNumber, 1000, 1000, 1000);
+        RunTicks(40);
+        EXPECT_EQ(factory->activity, actProduce);
+        EXPECT_EQ(Letters(*factory), more ? "S" : "");
+    }
+}
+
+// The limits of computer and remote control hold only in a multiplayer game of a standalone mission.
+TEST_F(ImmediateOrdersTest, ASideAtItsControlLimitIsToldTheLimit) {
+    tbuilding* depot = DepotWithBase();
+    ASSERT_NE(depot, nullptr);
+    tbuilding* factory = Building({1, tiny::NationA, 20, 8, 0}, tiny::Factory);
+    ASSERT_NE(factory, nullptr);
+    MultiplayerGame = true;
+    StandaloneMission = true;
+    struct Case {
+        const char* what;
+        int32_t control;
+        int32_t topTech;  // researched: the last level of the limit
+        int32_t units;
+        std::string text;  // empty: produced
+    };
+    const Case cases[] = {
+        {"computer control at 6", VehicleControl::Computer, 0, 6, "computer 6"},
+        {"computer control below 6", VehicleControl::Computer, 0, 5, ""},
+        {"computer control at its last level", VehicleControl::Computer, 59, 15, "computer at last 15"},
+        {"remote control at 6", VehicleControl::Remote, 0, 6, "remote 6"},
+        {"remote control at its last level", VehicleControl::Remote, 62, 15, "remote at last 15"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearRecords();
+        ClearOrders(factory);
+        factory->activity = actIdle;
+        for (int32_t t : {59, 62}) SideTechState[t][1].researched = c.topTech == t ? 1 : 0;
+        SideSummary[1] = {};
+        (c.control == VehicleControl::Computer ? SideSummary[1].computerUnits : SideSummary[1].remoteUnits) = c.units;
+        Add(*factory, 'j', tiny::SmallChassis + 256 * tiny::Combustion, c.control + 256 * tiny::Rifle);
+        ExecuteHeadOrder(*factory);
+        EXPECT_EQ(factory->orders, nullptr);
+        if (c.text.empty()) {
+            EXPECT_EQ(factory->activity, actProduce);
+            EXPECT_TRUE(messages.empty());
+            continue;
+        }
+        EXPECT_EQ(factory->activity, actIdle);
+        EXPECT_EQ(Hints(), std::vector<std::string>{"AddHint(\"" + c.text + "\", 10000, 2, " + Id(factory) + ", -1)"});
+        EXPECT_EQ(messages, std::vector<std::string>{c.text + " 5000"});
+        EXPECT_TRUE(Events().empty());
+    }
+    // Another side's limit is only told to its own player.
+    PlayerSide = 2;
+    ClearRecords();
+    SideSummary[1].remoteUnits = 15;
+    Add(*factory, 'j', tiny::SmallChassis + 256 * tiny::Combustion, VehicleControl::Remote + 256 * tiny::Rifle);
+    ExecuteHeadOrder(*factory);
+    EXPECT_EQ(factory->orders, nullptr);
+    EXPECT_TRUE(Hints().empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+}  // namespace
+}  // namespace sim
