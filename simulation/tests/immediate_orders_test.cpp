@@ -363,5 +363,270 @@ TEST_F(ImmediateOrdersTest, ASideAtItsControlLimitIsToldTheLimit) {
     EXPECT_TRUE(messages.empty());
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// Bunkers, turrets, upgrades and research
+
+// Type 6 of nation 1: a turret (kind 33) with the bunker's footprint and a TIME of 200.
+void AddTurretType() {
+    DefBuildings.building[6] = DefBuildings.building[tiny::Bunker];
+    DefBuildings.building[6].kind = BuildingKind::Turret;
+    DefBuildings.building[6].buildTime = 200;
+    DefBuildings.building[6].cansCost = 30;
+}
+
+// The bunker's refund (half of its 24 cans) pays a part of the new type; the rest comes from the base.
+TEST_F(ImmediateOrdersTest, ABunkerBecomesABunkerOrATurretPaidPartlyByItsRefund) {
+    tbuilding* depot = DepotWithBase();
+    ASSERT_NE(depot, nullptr);
+    AddTurretType();
+    struct Case {
+        const char* what;
+        uint8_t letter;
+        int32_t upgrade6;
+        int32_t cans;  // in the pool before
+        int32_t type;
+        int32_t length;
+        int32_t cansAfter;
+    };
+    const Case cases[] = {
+        {"2: 24 cans, 12 from the refund", '2', 100, 1000, tiny::Bunker, 310 * 20, 988},
+        {"3: 30 cans, 12 from the refund", '3', 100, 1000, 6, 200 * 20, 982},
+        {"upgrade 6 at 50 doubles the work", '2', 50, 1000, tiny::Bunker, 310 * 40, 988},
+        {"the refund and 12 cans pay the bunker exactly", '2', 100, 12, tiny::Bunker, 310 * 20, 0},
+    };
+    int32_t x = 14;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearRecords();
+        Upgrades[6].level = {c.upgrade6, c.upgrade6, c.upgrade6, c.upgrade6};
+        Fill(depot->baseNumber, c.cans, 0, 0);
+        tbuilding* b = Building({1, tiny::NationA, x, 16, 0}, tiny::Bunker);
+        x += 3;
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(b->baseNumber, depot->baseNumber);
+        b->turretWeapon = tiny::Rifle;
+        Add(*b, c.letter);
+        ExecuteHeadOrder(*b);
+        EXPECT_EQ(b->orders, nullptr);
+        EXPECT_EQ(b->buildingType, c.type);
+        EXPECT_EQ(b->activity, actUnderConstruction);
+        EXPECT_EQ(b->activityValue1, c.length);
+        EXPECT_EQ(b->activityValue2, 1);
+        EXPECT_TRUE(b->activityFlag);
+        EXPECT_EQ(b->state, TrafficState::Standing);
+        EXPECT_EQ(b->lives, 1);
+        EXPECT_EQ(b->maxLives, 1);
+        EXPECT_EQ(b->activityParam3, tiny::Rifle);  // the weapon it gets back
+        EXPECT_EQ(b->turretWeapon, 0);
+        EXPECT_EQ(Stores(depot->baseNumber).cans, c.cansAfter);
+        EXPECT_EQ(simHooks.calls, std::vector<std::string>{"RequestPanelRefresh(Base)"});
+        EXPECT_TRUE(messages.empty());
+    }
+    EXPECT_EQ(fixtures::CheckGridOccupancy(), "");
+}
+
+TEST_F(ImmediateOrdersTest, ABunkerThatCannotChangeKeepsItsTypeAndPaysNothing) {
+    tbuilding* depot = DepotWithBase();
+    ASSERT_NE(depot, nullptr);
+    tbuilding* b = Building({1, tiny::NationA, 14, 16, 0}, tiny::Bunker);
+    ASSERT_NE(b, nullptr);
+    // The nation has no turret type: nothing is paid.
+    Add(*b, '3');
+    ExecuteHeadOrder(*b);
+    EXPECT_EQ(b->orders, nullptr);
+    EXPECT_EQ(b->buildingType, tiny::Bunker);
+    EXPECT_EQ(Stores(depot->baseNumber), (MaterialAmounts{1000, 1000, 1000}));
+    EXPECT_TRUE(messages.empty());
+
+    // At the computer-control limit, which turrets count against.
+    AddTurretType();
+    MultiplayerGame = true;
+    StandaloneMission = true;
+    SideSummary[1].computerUnits = 6;
+    Add(*b, '3');
+    ExecuteHeadOrder(*b);
+    EXPECT_EQ(b->orders, nullptr);
+    EXPECT_EQ(b->buildingType, tiny::Bunker);
+    EXPECT_EQ(Hints(), std::vector<std::string>{"AddHint(\"computer 6\", 10000, 2, " + Id(b) + ", -1)"});
+    EXPECT_EQ(messages, std::vector<std::string>{"computer 6 5000"});
+    EXPECT_EQ(Stores(depot->baseNumber), (MaterialAmounts{1000, 1000, 1000}));
+
+    // The refund and the pool together fall short: message 455 and the alert, no hint.
+    ClearRecords();
+    Fill(depot->baseNumber, 11, 0, 0);
+    Add(*b, '2');
+    ExecuteHeadOrder(*b);
+    EXPECT_EQ(b->orders, nullptr);
+    EXPECT_EQ(b->activity, actIdle);
+    EXPECT_EQ(Stores(depot->baseNumber).cans, 11);
+    EXPECT_EQ(messages, std::vector<std::string>{"no means 3000"});
+    EXPECT_TRUE(Hints().empty());
+    EXPECT_EQ(b->alertUntilMs, 6000);
+}
+
+// With occupants the first is sent out, once, and the order waits for the building to be empty.
+TEST_F(ImmediateOrdersTest, AnOccupiedBunkerSendsItsFirstOccupantOutAndWaits) {
+    tbuilding* depot = DepotWithBase();
+    tbuilding* b = Building({1, tiny::NationA, 14, 16, 0}, tiny::Bunker);
+    tclovek* first = Human({1, tiny::NationA, 20, 20, 0}, tiny::Soldier);
+    tclovek* second = Human({1, tiny::NationA, 22, 20, 0}, tiny::Soldier);
+    ASSERT_TRUE(depot && b && first && second);
+    for (tclovek* h : {first, second}) {
+        RemoveObjectFromMap(*h, false);
+        h->placed = false;
+        h->container = b;
+        b->occupants[++b->occupantCount] = h;
+    }
+    Add(*first, 'M');
+    Add(*b, '2');
+    ExecuteHeadOrder(*b);
+    ExecuteImmediateOrder(*b);
+    EXPECT_EQ(Letters(*b), "2");
+    EXPECT_EQ(Letters(*first), "uM");
+    EXPECT_EQ(Letters(*second), "");
+    EXPECT_EQ(b->buildingType, tiny::Bunker);
+    EXPECT_EQ(Stores(depot->baseNumber).cans, 1000);
+    // 'u' sends every occupant out that is not on its way already.
+    ClearOrders(b);
+    Add(*b, 'u');
+    ExecuteImmediateOrder(*b);
+    EXPECT_EQ(b->orders, nullptr);
+    EXPECT_EQ(Letters(*first), "uM");
+    EXPECT_EQ(Letters(*second), "u");
+    for (tclovek* h : {first, second}) h->container = nullptr;
+    b->occupantCount = 0;
+}
+
+TEST_F(ImmediateOrdersTest, AnUpgradeIsPaidFromTheBaseAndBuiltWithoutTheUpgradeValue) {
+    tbuilding* depot = DepotWithBase();
+    tbuilding* workshop = Building({1, tiny::NationA, 20, 16, 0}, tiny::Workshop);
+    ASSERT_TRUE(depot && workshop);
+    // Without UPGRADED_TO the order is done with.
+    Add(*workshop, 'b');
+    ExecuteHeadOrder(*workshop);
+    EXPECT_EQ(workshop->orders, nullptr);
+    EXPECT_EQ(workshop->buildingType, tiny::Workshop);
+    EXPECT_EQ(Stores(depot->baseNumber), (MaterialAmounts{1000, 1000, 1000}));
+
+    // A workshop that upgrades to a factory (45 cans, 15 oil, TIME 590); upgrade 6 would halve the time.
+    DefBuildings.building[tiny::Workshop].upgradedTo = BuildingKind::Factory;
+    Upgrades[6].level = {200, 200, 200, 200};
+    Fill(depot->baseNumber, 44, 1000, 0);
+    Add(*workshop, 'b');
+    ExecuteHeadOrder(*workshop);
+    EXPECT_EQ(workshop->orders, nullptr);
+    EXPECT_EQ(workshop->buildingType, tiny::Workshop);
+    EXPECT_EQ(Stores(depot->baseNumber), (MaterialAmounts{44, 1000, 0}));
+    EXPECT_EQ(Hints(), std::vector<std::string>{"AddHint(\"no means\", 10000, 2, " + Id(workshop) + ", -1)"});
+    EXPECT_EQ(messages, std::vector<std::string>{"no means 3000"});
+    EXPECT_EQ(workshop->alertUntilMs, 6000);
+
+    ClearRecords();
+    Fill(depot->baseNumber, 45, 1000, 0);
+    ObjectsChanged = false;
+    workshop->activityParam3 = 9;
+    Add(*workshop, 'b');
+    ExecuteHeadOrder(*workshop);
+    EXPECT_EQ(workshop->orders, nullptr);
+    EXPECT_EQ(workshop->buildingType, tiny::Factory);
+    EXPECT_EQ(workshop->activity, actUnderConstruction);
+    EXPECT_EQ(workshop->activityValue1, 590 * 20);
+    EXPECT_EQ(workshop->activityValue2, 0);
+    EXPECT_EQ(workshop->activityParam3, 0);
+    EXPECT_TRUE(workshop->activityFlag);
+    EXPECT_TRUE(workshop->changed);
+    EXPECT_TRUE(ObjectsChanged);
+    EXPECT_EQ(workshop->state, TrafficState::Standing);
+    EXPECT_EQ(Stores(depot->baseNumber), (MaterialAmounts{0, 985, 0}));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(fixtures::CheckGridOccupancy(), "");
+}
+
+// A lab pays for the part it gains (the type of kind param1), not for the lab it becomes.
+TEST_F(ImmediateOrdersTest, ALabUpgradePaysForItsNewPart) {
+    tbuilding* depot = DepotWithBase();
+    tbuilding* lab = Building({1, tiny::NationA, 20, 16, 0}, tiny::Lab);
+    ASSERT_TRUE(depot && lab);
+    ASSERT_TRUE(lab->isLab);
+    DefBuildings.building[tiny::Lab].upgradedTo = BuildingKind::LabHalf;
+    DefBuildings.building[6] = DefBuildings.building[tiny::Lab];
+    DefBuildings.building[6].kind = BuildingKind::LabHalf;
+    DefBuildings.building[6].upgradedTo = -1;
+    DefBuildings.building[6].buildTime = 100;
+    DefBuildings.building[7] = DefBuildings.building[tiny::Lab];
+    DefBuildings.building[7].kind = 10;
+    DefBuildings.building[7].cansCost = 20;
+    Fill(depot->baseNumber, 25, 0, 0);
+    Add(*lab, 'b', 10);
+    ExecuteHeadOrder(*lab);
+    EXPECT_EQ(lab->orders, nullptr);
+    EXPECT_EQ(lab->buildingType, 6);
+    EXPECT_EQ(lab->labPartA, 7);
+    EXPECT_EQ(lab->activityValue1, 100 * 20);
+    EXPECT_EQ(Stores(depot->baseNumber).cans, 5);
+    // A part kind the nation lacks: no payment, no upgrade.
+    lab->activity = actIdle;
+    DefBuildings.building[6].upgradedTo = 8;
+    Add(*lab, 'b', 11);
+    ExecuteHeadOrder(*lab);
+    EXPECT_EQ(lab->orders, nullptr);
+    EXPECT_EQ(lab->buildingType, 6);
+    EXPECT_EQ(Stores(depot->baseNumber).cans, 5);
+    EXPECT_TRUE(messages.empty());
+}
+
+// Tiny rules: technology 1 (lab kind 9, no prerequisites, time 130), 2 (kind 9, needs 1) and 3 (kind 10, needs 1).
+TEST_F(ImmediateOrdersTest, ResearchStartsWhereTheLabAndThePrerequisitesAllowIt) {
+    tbuilding* depot = DepotWithBase();
+    tbuilding* lab = Building({1, tiny::NationA, 20, 16, 0}, tiny::Lab);
+    ASSERT_TRUE(depot && lab);
+    DefBuildings.building[7] = DefBuildings.building[tiny::Lab];
+    DefBuildings.building[7].kind = 10;
+    struct Case {
+        const char* what;
+        int32_t tech;
+        bool hasFirst;  // technology 1 researched
+        int32_t part;   // lab part A's type
+        int32_t stored;
+        int32_t counter;  // 0: no research
+    };
+    const Case cases[] = {
+        {"a first technology from the start", 1, false, 0, 0, 1},
+        {"its stored progress resumes", 1, false, 0, 77, 77},
+        {"a prerequisite missing", 2, false, 0, 0, 0},
+        {"the prerequisite researched", 2, true, 0, 40, 40},
+        {"a lab kind the lab lacks", 3, true, 0, 0, 0},
+        {"the kind of the lab's part", 3, true, 7, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearRecords();
+        lab->activity = actIdle;
+        lab->researchTech = 0;
+        lab->changed = false;
+        lab->labPartA = static_cast<uint8_t>(c.part);
+        SideTechState[1][1].researched = c.hasFirst ? 1 : 0;
+        SideTechState[c.tech][1].progress = c.stored;
+        Add(*lab, 'i', c.tech);
+        ExecuteHeadOrder(*lab);
+        EXPECT_EQ(lab->orders, nullptr);
+        if (c.counter == 0) {
+            EXPECT_EQ(lab->activity, actIdle);
+            EXPECT_FALSE(lab->changed);
+            EXPECT_TRUE(Events().empty());
+            continue;
+        }
+        EXPECT_EQ(lab->activity, actResearch);
+        EXPECT_EQ(lab->researchTech, c.tech);
+        EXPECT_EQ(lab->activityValue1, DefTechnologies[static_cast<size_t>(c.tech)].researchTime * 50);
+        EXPECT_EQ(lab->activityValue2, c.counter);
+        EXPECT_EQ(SideTechState[c.tech][1].progress, c.counter);
+        EXPECT_TRUE(lab->activityFlag);
+        EXPECT_TRUE(lab->changed);
+        EXPECT_EQ(Events(),
+                  std::vector<std::string>{"RaiseScriptEvent(57, " + std::to_string(c.tech) + ", " + Id(lab) + ")"});
+    }
+}
+
 }  // namespace
 }  // namespace sim
