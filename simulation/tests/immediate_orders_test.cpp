@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "simulation/delayed_events.h"
 #include "simulation/order_execution.h"
 #include "simulation/sim_hooks.h"
+#include "simulation/unit_operations.h"
 #include "tests/fixtures/simulation_test.h"
 #include "world/activity_codes.h"
 #include "world/bases.h"
@@ -626,6 +628,267 @@ TEST_F(ImmediateOrdersTest, ResearchStartsWhereTheLabAndThePrerequisitesAllowIt)
         EXPECT_EQ(Events(),
                   std::vector<std::string>{"RaiseScriptEvent(57, " + std::to_string(c.tech) + ", " + Id(lab) + ")"});
     }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Waits, animations and turns
+
+TEST_F(ImmediateOrdersTest, AWaitAndAnAnimationLastTheirTicks) {
+    struct Case {
+        const char* what;
+        uint8_t letter;
+        int32_t param1;
+        ActivityCode activity;
+        int32_t ticks;
+    };
+    const Case cases[] = {
+        {"S with 0 waits 35", 'S', 0, actWait, 35},       {"S below 0 too", 'S', -4, actWait, 35},
+        {"S with 100 waits 100", 'S', 100, actWait, 100}, {"animation 9 lasts 65", '-', 9, actAnimate, 65},
+        {"animation 33 lasts 5", '-', 33, actAnimate, 5}, {"animation 1 lasts 1", '-', 1, actAnimate, 1},
+    };
+    int32_t x = 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tclovek* h = Human({1, tiny::NationA, x, 8, 0}, tiny::Soldier);
+        x += 3;
+        ASSERT_NE(h, nullptr);
+        Add(*h, c.letter, c.param1);
+        int32_t started = 0;
+        int32_t ended = 0;
+        for (int32_t t = 1; t <= 120 && ended == 0; ++t) {
+            RunTicks(1);
+            if (started == 0 && h->activity == c.activity) {
+                started = t;
+                EXPECT_EQ(h->orders, nullptr);
+                if (c.letter == '-') {
+                    EXPECT_EQ(h->phase, static_cast<uint32_t>(c.param1));
+                    EXPECT_TRUE(h->activityFlag);
+                }
+            }
+            if (started != 0 && h->activity == actIdle) ended = t;
+        }
+        EXPECT_EQ(ended - started, c.ticks);
+    }
+}
+
+// The turn of 'R': to the target's hex (or the order's), kept as the last order so that the unit keeps facing a
+// target that moves, and done with once another order follows.
+TEST_F(ImmediateOrdersTest, ATurnAsTheLastOrderKeepsFacingTheTarget) {
+    tclovek* h = Human({1, tiny::NationA, 10, 10, 0}, tiny::Soldier);
+    tclovek* target = Human({2, tiny::NationB, 15, 10, 0}, tiny::Soldier);
+    ASSERT_TRUE(h && target);
+    Add(*h, 'R')->target = target;
+    RunTicks(1);
+    EXPECT_EQ(h->dir, HexDirection(10, 10, 15, 10));
+    EXPECT_EQ(Letters(*h), "R");
+    for (const HexPos to : {HexPos{10, 16}, HexPos{5, 4}, HexPos{4, 10}}) {
+        RemoveObjectFromMap(*target, false);
+        target->x = to.x;
+        target->y = to.y;
+        PlaceObjectOnMap(*target, false);
+        RunTicks(1);
+        EXPECT_EQ(h->dir, HexDirection(10, 10, to.x, to.y)) << to.x << "," << to.y;
+        EXPECT_EQ(Letters(*h), "R");
+    }
+    // Followed by another order it turns once and is done with.
+    OrderNode* turn = h->orders;
+    turn->target = nullptr;
+    turn->x = 16;
+    turn->y = 10;
+    Add(*h, 'M', 30, 10);
+    ExecuteHeadOrder(*h);
+    EXPECT_EQ(h->dir, HexDirection(10, 10, 16, 10));
+    EXPECT_EQ(Letters(*h), "M");
+    EXPECT_EQ(fixtures::CheckGridOccupancy(), "");
+
+    // A lying soldier whose body would not fit turned keeps its facing.
+    tclovek* lying = Human({1, tiny::NationA, 20, 12, 0}, tiny::Soldier);
+    ASSERT_NE(lying, nullptr);
+    RemoveObjectFromMap(*lying, false);
+    lying->unitSize = 2;
+    lying->crawl = true;
+    PlaceObjectOnMap(*lying, false);
+    const int32_t wanted = HexDirection(20, 12, 26, 12);
+    const HexPos tail = StepHex({20, 12}, wanted + 3);
+    fixtures::PutWall(HexRect{tail.x, tail.y, tail.x, tail.y});
+    OrderNode* blocked = Add(*lying, 'R');
+    blocked->x = 26;
+    blocked->y = 12;
+    Add(*lying, 'S');
+    ExecuteHeadOrder(*lying);
+    EXPECT_EQ(lying->dir, 0);
+    EXPECT_EQ(Letters(*lying), "S");
+    EXPECT_EQ(fixtures::CheckGridOccupancy(), "");
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Lying down and standing up
+
+// A soldier facing direction 1 whose only free neighbour lies k steps round from its facing: the hexes ahead and
+// to either side of it, it moves into head first; any other, it lies down where it stands with its body on it.
+TEST_F(ImmediateOrdersTest, ASoldierLiesDownTowardsItsOnlyFreeNeighbour) {
+    for (int32_t k = 0; k < 6; ++k) {
+        SCOPED_TRACE(k);
+        const HexPos at{6 + 5 * k, 8};
+        for (int32_t d = 0; d < 6; ++d) {
+            if (d == (1 + k) % 6) continue;
+            const HexPos w = StepHex(at, d);
+            fixtures::PutWall(HexRect{w.x, w.y, w.x, w.y});
+        }
+        tclovek* h = Human({1, tiny::NationA, at.x, at.y, 1}, tiny::Soldier);
+        ASSERT_NE(h, nullptr);
+        h->postX = 1;
+        h->postY = 1;
+        h->planFlag = true;
+        Add(*h, 'c');
+        h->planFlag = true;
+        ExecuteHeadOrder(*h);
+        const int32_t free = (1 + k) % 6;
+        const bool ahead = k == 0 || k == 1 || k == 5;
+        EXPECT_EQ(h->orders, nullptr);
+        EXPECT_EQ(h->activity, actLieDown);
+        EXPECT_EQ(h->activityValue1, 10);
+        EXPECT_EQ(h->activityValue2, 0);
+        EXPECT_TRUE(h->activityFlag);
+        EXPECT_TRUE(h->crawl);
+        EXPECT_EQ(h->unitSize, 2);
+        const HexPos now = ahead ? StepHex(at, free) : at;
+        EXPECT_EQ(HexPos(h->x, h->y), now);
+        EXPECT_EQ(h->dir, ahead ? free : (free + 3) % 6);
+        EXPECT_EQ(h->moveDir, ahead ? free : 6);
+        // The post follows an order of the player's.
+        EXPECT_EQ(HexPos(h->postX, h->postY), ahead ? now : HexPos(1, 1));
+        const std::vector<HexPos> body = ObjectBodyHexes(*h);
+        EXPECT_EQ(body, (std::vector<HexPos>{now, ahead ? at : StepHex(at, free)}));
+    }
+    EXPECT_EQ(fixtures::CheckGridOccupancy(), "");
+}
+
+TEST_F(ImmediateOrdersTest, ASoldierWithoutRoomWaitsAndACrawlingOneStandsUp) {
+    const HexPos at{20, 20};
+    for (int32_t d = 0; d < 6; ++d) {
+        const HexPos w = StepHex(at, d);
+        fixtures::PutWall(HexRect{w.x, w.y, w.x, w.y});
+    }
+    tclovek* boxed = Human({1, tiny::NationA, at.x, at.y, 2}, tiny::Soldier);
+    ASSERT_NE(boxed, nullptr);
+    Add(*boxed, 'c');
+    ExecuteHeadOrder(*boxed);
+    EXPECT_EQ(Letters(*boxed), "c");
+    EXPECT_EQ(boxed->activity, actWait);
+    EXPECT_EQ(boxed->activityValue1, 6);
+    EXPECT_FALSE(boxed->crawl);
+
+    // Down without the player's order: the post stays. Lying already, another 'c' is done with.
+    tclovek* h = Human({1, tiny::NationA, 14, 20, 1}, tiny::Soldier);
+    ASSERT_NE(h, nullptr);
+    h->postX = 3;
+    h->postY = 3;
+    Add(*h, 'c');
+    ExecuteHeadOrder(*h);
+    ASSERT_TRUE(h->crawl);
+    EXPECT_EQ(HexPos(h->x, h->y), HexPos(15, 20));
+    EXPECT_EQ(HexPos(h->postX, h->postY), HexPos(3, 3));
+    RunTicks(12);
+    ASSERT_EQ(h->activity, actIdle);
+    Add(*h, 'c');
+    ExecuteHeadOrder(*h);
+    EXPECT_EQ(h->orders, nullptr);
+    EXPECT_EQ(h->activity, actIdle);
+
+    // 'w': up again, back onto the hex its body lay on.
+    Add(*h, 'w');
+    ExecuteHeadOrder(*h);
+    EXPECT_EQ(h->orders, nullptr);
+    EXPECT_EQ(h->activity, actStandUp);
+    EXPECT_EQ(h->activityValue1, 15);
+    EXPECT_EQ(h->activityValue2, 0);
+    EXPECT_EQ(h->moveDir, 4);
+    RunTicks(16);
+    EXPECT_FALSE(h->crawl);
+    EXPECT_EQ(h->unitSize, 1);
+    EXPECT_EQ(HexPos(h->x, h->y), HexPos(14, 20));
+    // Standing, 'w' is done with.
+    Add(*h, 'w');
+    ExecuteHeadOrder(*h);
+    EXPECT_EQ(h->orders, nullptr);
+    EXPECT_EQ(h->activity, actIdle);
+    EXPECT_EQ(fixtures::CheckGridOccupancy(), "");
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Getting out
+
+TEST_F(ImmediateOrdersTest, GettingOutOfAVehicleOrOffAMount) {
+    struct Case {
+        const char* what;
+        bool byVehicle;  // the vehicle's order, else the driver's
+        bool vehicleOrders;
+        int32_t driverLives;
+        bool mastodon;
+        uint32_t mountPhase;  // the mastodon in activity 11 at this phase; 0 idle
+        bool out;             // the driver is out
+        bool lowered;         // the mastodon lowers itself
+        bool stays;           // the order stays (while the driver is in)
+    };
+    const Case cases[] = {
+        {"a fit driver of a vehicle with orders stays in", false, true, 1000, false, 0, false, false, false},
+        {"a driver of a vehicle without orders gets out", false, false, 1000, false, 0, true, false, true},
+        {"an unfit driver gets out", false, true, 200, false, 0, true, false, true},
+        {"a driver at 250 lives is fit", false, true, 250, false, 0, false, false, false},
+        {"the vehicle lets its driver out", true, true, 1000, false, 0, true, false, true},
+        {"a rider's mastodon lowers first", false, true, 1000, true, 0, false, true, true},
+        {"the mastodon's own order lowers it", true, true, 1000, true, 0, false, true, true},
+        {"a lying mastodon lets its rider off", true, true, 1000, true, MountLying, true, false, true},
+        {"a rider of a lying mastodon without orders gets off", false, false, 1000, true, MountLying, true, false,
+         true},
+        {"a rider of a lying mastodon with orders stays on", false, true, 1000, true, MountLying, false, false, false},
+    };
+    int32_t x = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tvehicle* v =
+            Vehicle({1, tiny::NationA, x, 10, 0}, tiny::SmallChassis, tiny::Combustion, tiny::Manual, tiny::Gun);
+        x += 3;
+        ASSERT_NE(v, nullptr);
+        tclovek* driver = v->driver.get();
+        ASSERT_NE(driver, nullptr);
+        if (c.mastodon) v->chassis = MastodonChassis;
+        if (c.mountPhase != 0) {
+            v->activity = actAnimate;
+            v->phase = c.mountPhase;
+        }
+        driver->lives = c.driverLives;
+        if (c.vehicleOrders) Add(*v, 'S');
+        tmapobject& giver = c.byVehicle ? static_cast<tmapobject&>(*v) : *driver;
+        PushOrder(giver, false)->letter = 'U';
+        ExecuteImmediateOrder(giver);
+        EXPECT_EQ(v->driver.get() == nullptr, c.out);
+        EXPECT_EQ(driver->container.get() == nullptr, c.out);
+        // Out, leaving the vehicle may clear the vehicle's queue; what is left is done with by the next call.
+        if (!c.out) {
+            EXPECT_EQ(Letters(giver).rfind('U', 0) == 0, c.stays);
+        }
+        if (c.lowered) {
+            EXPECT_EQ(v->activity, actAnimate);
+            EXPECT_EQ(v->phase, MountLowering);
+        }
+        if (c.out) {
+            ExecuteImmediateOrder(giver);
+            EXPECT_EQ(giver.orders == nullptr || giver.orders->letter != 'U', true);
+        }
+        ClearOrders(v);
+        ClearOrders(driver);
+    }
+    // Teleporting, nothing is done and the order stays.
+    tvehicle* v = Vehicle({1, tiny::NationA, 30, 20, 0}, tiny::SmallChassis, tiny::Combustion, tiny::Manual, tiny::Gun);
+    ASSERT_NE(v, nullptr);
+    v->activity = TeleportingActivity;
+    Add(*v, 'U');
+    ExecuteImmediateOrder(*v);
+    EXPECT_EQ(Letters(*v), "U");
+    EXPECT_NE(v->driver.get(), nullptr);
+    EXPECT_EQ(fixtures::CheckGridOccupancy(), "");
 }
 
 }  // namespace
