@@ -26,6 +26,7 @@
 #include "world/game_state.h"
 #include "world/hex_geometry.h"
 #include "world/map_grid.h"
+#include "world/map_markers.h"
 #include "world/object_predicates.h"
 #include "world/object_table.h"
 #include "world/occupancy.h"
@@ -34,6 +35,7 @@
 #include "world/rules_technologies.h"
 #include "world/rules_upgrades.h"
 #include "world/rules_vehicles.h"
+#include "world/side_relations.h"
 #include "world/side_summary.h"
 
 namespace sim {
@@ -889,6 +891,278 @@ TEST_F(ImmediateOrdersTest, GettingOutOfAVehicleOrOffAMount) {
     EXPECT_EQ(Letters(*v), "U");
     EXPECT_NE(v->driver.get(), nullptr);
     EXPECT_EQ(fixtures::CheckGridOccupancy(), "");
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Bases, remote links and the small letters
+
+// ']' from a depot: the target joins the depot's base, a factory with its five extensions.
+TEST_F(ImmediateOrdersTest, ADepotTakesABuildingAndAFactorysExtensionsIntoItsBase) {
+    tbuilding* depot = DepotWithBase();
+    tbuilding* factory = Building({1, tiny::NationA, 20, 8, 0}, tiny::Factory);
+    tbuilding* bunker = Building({1, tiny::NationA, 14, 14, 0}, tiny::Bunker);
+    ASSERT_TRUE(depot && factory && bunker);
+    const int16_t base = depot->baseNumber;
+    std::vector<tbuilding*> extensions;
+    for (int32_t slot = 1; slot <= 5; ++slot) {
+        tbuilding* e = Building({1, tiny::NationA, 12 + 3 * slot, 20, 0}, tiny::Bunker);
+        ASSERT_NE(e, nullptr);
+        e->baseNumber = 0;
+        factory->extensionSlots[slot] = e;
+        extensions.push_back(e);
+    }
+    // Not from a building that is not the base's depot.
+    factory->baseNumber = 0;
+    Add(*bunker, ']')->target = factory;
+    ExecuteHeadOrder(*bunker);
+    EXPECT_EQ(bunker->orders, nullptr);
+    EXPECT_EQ(factory->baseNumber, 0);
+
+    Add(*depot, ']')->target = factory;
+    ExecuteHeadOrder(*depot);
+    EXPECT_EQ(depot->orders, nullptr);
+    EXPECT_EQ(factory->baseNumber, base);
+    for (tbuilding* e : extensions) EXPECT_EQ(e->baseNumber, base);
+
+    // Out of the depot's reach nothing changes.
+    tbuilding* far = Building({1, tiny::NationA, 46, 26, 0}, tiny::Bunker);
+    ASSERT_NE(far, nullptr);
+    ASSERT_GT(HexDistance(depot->x, depot->y, far->x, far->y), 26);
+    far->baseNumber = 0;
+    Add(*depot, ']')->target = far;
+    ExecuteHeadOrder(*depot);
+    EXPECT_EQ(far->baseNumber, 0);
+}
+
+TEST_F(ImmediateOrdersTest, FreeingAndHoldingAUnitSetTheSelectionsFlags) {
+    tclovek* h = Human({1, tiny::NationA, 12, 10, 0}, tiny::Soldier);
+    ASSERT_NE(h, nullptr);
+    // Without a main selection the flags stay.
+    Add(*h, 'H');
+    ExecuteHeadOrder(*h);
+    EXPECT_FALSE(h->unitMode);
+    EXPECT_EQ(h->state, TrafficState::Standing);
+    EXPECT_EQ(HexPos(h->postX, h->postY), HexPos(12, 10));
+    EXPECT_FALSE(SideSummary[1].selectionHeld);
+
+    MainSelectedObject = h;
+    InfoRefreshPending = false;
+    Add(*h, 'F');
+    ExecuteHeadOrder(*h);
+    EXPECT_EQ(h->orders, nullptr);
+    EXPECT_TRUE(h->unitMode);
+    EXPECT_EQ(h->state, TrafficState::IdleGivingWay);
+    EXPECT_TRUE(SideSummary[1].selectionFree);
+    EXPECT_FALSE(SideSummary[1].selectionHeld);
+    EXPECT_TRUE(InfoRefreshPending);
+
+    RemoveObjectFromMap(*h, false);
+    h->x = 14;
+    PlaceObjectOnMap(*h, false);
+    Add(*h, 'H');
+    ExecuteHeadOrder(*h);
+    EXPECT_FALSE(h->unitMode);
+    EXPECT_EQ(h->state, TrafficState::Standing);
+    EXPECT_EQ(HexPos(h->postX, h->postY), HexPos(14, 10));
+    EXPECT_FALSE(SideSummary[1].selectionFree);
+    EXPECT_TRUE(SideSummary[1].selectionHeld);
+    // An unfit unit is freed; its state stays.
+    h->lives = 100;
+    Add(*h, 'F');
+    h->state = TrafficState::BlockedWaiting;
+    ExecuteImmediateOrder(*h);
+    EXPECT_TRUE(h->unitMode);
+    EXPECT_EQ(h->state, TrafficState::BlockedWaiting);
+}
+
+// A remote vehicle that has lost its operator can no longer lead the player's selection.
+TEST_F(ImmediateOrdersTest, AnUnlinkedVehicleDropsTheMainSelection) {
+    tclovek* leader = Human({1, tiny::NationA, 12, 10, 0}, tiny::Soldier);
+    tvehicle* v = Vehicle({1, tiny::NationA, 20, 10, 0}, tiny::SmallChassis, tiny::Combustion, tiny::Manual, tiny::Gun);
+    ASSERT_TRUE(leader && v);
+    tclovek* driver = v->driver.get();
+    LeaveVehicle(*driver, 24, 10);
+    v->control = VehicleControl::Remote;
+    ASSERT_FALSE(IsPlayerControllable(v));
+    MainSelectedObject = leader;
+    Add(*v, 'D');
+    ExecuteImmediateOrder(*v);
+    EXPECT_EQ(v->orders, nullptr);
+    EXPECT_EQ(MainSelectedObject.get(), nullptr);
+    EXPECT_EQ(Calls(fixtures::HookGroup::Interface, "PickLeaderOfSelection"),
+              std::vector<std::string>{"PickLeaderOfSelection()"});
+    // A controllable object keeps it.
+    MainSelectedObject = leader;
+    RecordHooks().ClearCalls();
+    DropMainSelectionIfUncontrollable(*leader);
+    EXPECT_EQ(MainSelectedObject.get(), leader);
+    EXPECT_TRUE(Calls(fixtures::HookGroup::Interface, "PickLeaderOfSelection").empty());
+    // 'd' and '7' without an operator with a free link leave the vehicle unlinked.
+    Add(*v, 'd')->target = driver;
+    ExecuteImmediateOrder(*v);
+    EXPECT_EQ(v->orders, nullptr);
+    EXPECT_EQ(v->remoteOperator.get(), nullptr);
+    OrderNode* link = Add(*v, '7', driver->id);
+    link->target = v;
+    ExecuteImmediateOrder(*v);
+    EXPECT_EQ(v->orders, nullptr);
+    EXPECT_EQ(v->remoteOperator.get(), nullptr);
+}
+
+TEST_F(ImmediateOrdersTest, ScriptEventsOfTheOrdersAndTheArtefacts) {
+    tbuilding* depot = DepotWithBase();
+    tclovek* h = Human({1, tiny::NationA, 20, 20, 0}, tiny::Soldier);
+    ASSERT_TRUE(depot && h);
+    Add(*h, ';', 17);
+    ExecuteHeadOrder(*h);
+    EXPECT_EQ(h->orders, nullptr);
+    EXPECT_EQ(Events(), std::vector<std::string>{"RaiseScriptEvent(23, 17)"});
+    struct Case {
+        int32_t artifact;
+        int16_t state;
+        bool raised;
+    };
+    // The artefact's state (the first value of its entry) from 2 to 15 may be used; others not.
+    const Case cases[] = {{3, 2, true},  {3, 15, true}, {3, 1, false},  {3, 16, false},
+                          {15, 5, true}, {0, 5, false}, {16, 5, false}, {-1, 5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.artifact) + " " + std::to_string(c.state));
+        RecordHooks().ClearCalls();
+        for (auto& entry : ArtifactUse[1]) entry = {c.state, 0};
+        OrderNode* use = Add(*depot, '9', c.artifact);
+        use->x = 21;
+        use->y = 12;
+        ExecuteHeadOrder(*depot);
+        EXPECT_EQ(depot->orders, nullptr);
+        EXPECT_EQ(Events(), c.raised ? std::vector<std::string>{"RaiseScriptEvent(41, 1, " +
+                                                                std::to_string(c.artifact) + ", 21, 12)"}
+                                     : std::vector<std::string>{});
+    }
+}
+
+TEST_F(ImmediateOrdersTest, TheSmallLettersOfHumansVehiclesAndBuildings) {
+    // '*': only a charge that waits (its kind byte negative) is set off; the human forgets its charge either way.
+    tclovek* h = Human({1, tiny::NationA, 12, 10, 0}, tiny::Soldier);
+    ASSERT_NE(h, nullptr);
+    MapMarkerList.count = 3;
+    struct Charge {
+        int32_t marker;
+        uint8_t kind;
+        uint8_t after;
+    };
+    const Charge charges[] = {{2, 200, 0}, {3, 155, 0}, {3, 100, 100}, {4, 200, 200}, {0, 200, 200}};
+    for (const Charge& c : charges) {
+        SCOPED_TRACE(c.marker);
+        MapMarkerList.entries[std::max(c.marker, 1)].kind = c.kind;
+        h->chargeMarker = c.marker;
+        Add(*h, '*');
+        ExecuteHeadOrder(*h);
+        EXPECT_EQ(h->orders, nullptr);
+        EXPECT_EQ(h->chargeMarker, 0);
+        EXPECT_EQ(MapMarkerList.entries[std::max(c.marker, 1)].kind, c.after);
+    }
+
+    // 'K': the bomb of an Arabian vehicle, due at the next tick at its hex.
+    tvehicle* v = Vehicle({2, tiny::NationB, 24, 12, 0}, tiny::SmallChassis, tiny::Combustion, tiny::Manual, tiny::Gun);
+    ASSERT_NE(v, nullptr);
+    CurrentTick = 40;
+    Add(*v, 'K');
+    ExecuteHeadOrder(*v);
+    EXPECT_EQ(v->orders, nullptr);
+    ASSERT_NE(DelayedEventList, nullptr);
+    EXPECT_EQ(DelayedEventList->due, 41);
+    EXPECT_EQ(DelayedEventList->kind, 22);
+    EXPECT_EQ(HexPos(DelayedEventList->x, DelayedEventList->y), HexPos(24, 12));
+    EXPECT_EQ(DelayedEventList->damage, (std::array<int32_t, 3>{1500, 250, 187}));
+    EXPECT_EQ(DelayedEventList->source.get(), v);
+    EXPECT_EQ(DelayedEventList->sourceSide, 2);
+    EXPECT_EQ(DelayedEventList->next, nullptr);
+
+    // 'I' forced: the camouflage with its sound.
+    Add(*h, 'I', 1);
+    ExecuteHeadOrder(*h);
+    EXPECT_EQ(h->orders, nullptr);
+    EXPECT_EQ(h->activity, actCamouflage);
+    EXPECT_EQ(h->activityValue1, 50);
+    EXPECT_EQ(h->activityValue2, 0);
+    EXPECT_EQ(h->activityParam1, 1);
+    EXPECT_EQ(simHooks.calls, std::vector<std::string>{"PlaySpecialSound(#" + Id(h) + ", 0)"});
+    // Not camouflaged: nothing but the end of the order.
+    h->activity = actIdle;
+    simHooks.calls.clear();
+    Add(*h, 'I', 0);
+    ExecuteImmediateOrder(*h);
+    EXPECT_EQ(h->orders, nullptr);
+    EXPECT_EQ(h->activity, actIdle);
+    EXPECT_TRUE(simHooks.calls.empty());
+
+    // 'y' drops a depot's material source; '_' and 'x' are dropped.
+    tbuilding* depot = DepotWithBase();
+    tbuilding* other = Building({1, tiny::NationA, 20, 18, 0}, tiny::Depot);
+    ASSERT_TRUE(depot && other);
+    depot->transport = other;
+    depot->buildingMaterial = 2;
+    Add(*depot, 'y');
+    Add(*depot, '_');
+    Add(*depot, 'x');
+    for (int32_t i = 0; i < 3; ++i) ExecuteHeadOrder(*depot);
+    EXPECT_EQ(depot->orders, nullptr);
+    EXPECT_EQ(depot->transport.get(), nullptr);
+    EXPECT_EQ(depot->buildingMaterial, 0);
+    EXPECT_EQ(depot->activity, actIdle);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Values from outside
+
+// An animation, a technology or a part that the tables do not hold (from a command, a script or a saved game)
+// finishes the order: nothing is paid, posted, raised or read.
+TEST_F(ImmediateOrdersTest, ValuesOutsideTheRulesTablesFinishTheOrder) {
+    tbuilding* depot = DepotWithBase();
+    tbuilding* factory = Building({1, tiny::NationA, 20, 8, 0}, tiny::Factory);
+    tbuilding* lab = Building({1, tiny::NationA, 22, 18, 0}, tiny::Lab);
+    tbuilding* bunker = Building({1, tiny::NationA, 14, 14, 0}, tiny::Bunker);
+    tclovek* h = Human({1, tiny::NationA, 12, 10, 0}, tiny::Soldier);
+    ASSERT_TRUE(depot && factory && lab && bunker && h);
+    const int32_t parts1 = tiny::SmallChassis + 256 * tiny::Combustion;
+    const int32_t parts2 = VehicleControl::Manual + 256 * tiny::Rifle;
+    struct Case {
+        const char* what;
+        tmapobject* object;
+        uint8_t letter;
+        int32_t param1;
+        int32_t param2;
+    };
+    const Case cases[] = {
+        {"animation 40", h, '-', 40, 0},
+        {"animation 0", h, '-', 0, 0},
+        {"animation -3", h, '-', -3, 0},
+        {"technology 99", lab, 'i', 99, 0},
+        {"technology 0", lab, 'i', 0, 0},
+        {"technology 73", lab, 'i', 73, 0},
+        {"weapon 250", factory, 'j', parts1, VehicleControl::Manual + 256 * 250},
+        {"chassis 150", factory, 'j', 150 + 256 * tiny::Combustion, parts2},
+        {"engine 9", factory, 'j', tiny::SmallChassis + 256 * 9, parts2},
+        {"control 7", factory, 'j', parts1, 7 + 256 * tiny::Rifle},
+        {"negative parts", factory, 'j', -1, parts2},
+        {"a weapon alone of 250", factory, 'j', 0, 256 * 250},
+        {"a bunker's weapon 250", bunker, 'W', 0, 256 * 250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearRecords();
+        OrderNode* order = Add(*c.object, c.letter, c.param1, c.param2);
+        if (c.letter == 'W') order->target = factory;
+        ExecuteHeadOrder(*c.object);
+        EXPECT_EQ(c.object->orders, nullptr);
+        EXPECT_EQ(c.object->activity, actIdle);
+        EXPECT_EQ(factory->orders, nullptr);
+        EXPECT_EQ(factory->research, (IndexedArray<int32_t, 1, 4>{}));
+        EXPECT_EQ(Stores(depot->baseNumber), (MaterialAmounts{1000, 1000, 1000}));
+        EXPECT_TRUE(messages.empty());
+        EXPECT_TRUE(Hints().empty());
+        EXPECT_TRUE(Events().empty());
+    }
 }
 
 }  // namespace
