@@ -11,7 +11,6 @@
 #include "simulation/firing_positions.h"
 #include "simulation/goal_maps.h"
 #include "simulation/idle_behaviour.h"
-#include "simulation/immediate_orders.h"
 #include "simulation/lives_tick.h"
 #include "simulation/make_way_asks.h"
 #include "simulation/order_execution.h"
@@ -97,10 +96,7 @@ world::tmapobject* FindTameTarget(world::tmapobject&, world::tmapobject*) {
     return nullptr;
 }
 
-// ---- Orders: an immediate order and the arrival end the order; no approach action takes the tick.
-void ExecuteImmediateOrder(world::tmapobject& object) {
-    world::FinishHeadOrder(object, false);
-}
+// ---- Orders: the arrival ends the order; no approach action takes the tick.
 bool RunApproachActions(world::tmapobject&, int32_t) {
     return false;
 }

@@ -467,7 +467,7 @@ TEST_F(OrderExecutionTest, EachFamilyOfLettersIsCarriedOutItsOwnWay) {
     tbuilding* depot = Building({1, tiny::NationA, 20, 12, 0}, tiny::Depot);
     ASSERT_NE(depot, nullptr);
     // Immediate: carried out and finished. Passive: left alone.
-    Add(*h, 'S');
+    Add(*h, 'H');
     Add(*h, '0');
     ExecuteHeadOrder(*h);
     EXPECT_EQ(Letters(*h), "0");
