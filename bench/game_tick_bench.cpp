@@ -1,8 +1,9 @@
 // The game tick's own work on a world of 2000 placed humans of four sides, with the game flow's neutral hooks and
 // the world's passes left out: the end test, the message lines, the synchronisation steps and the removal of the
-// destroyed objects, which walks all 2000 numbers every tick. Every 100 ticks 100 humans die (lives 0, dying -1)
-// and go in the next tick with their corpses and events; the humans of the round before are made again outside the
-// timing. Reports "ticks_per_s"; one game-state hash of the same world is timed apart, out of the tick loop.
+// destroyed objects, which walks all 2000 numbers every tick. Every 100 ticks the world is made anew outside the
+// timing (object numbers are never handed out twice in a mission) and 100 of its humans die (lives 0, dying -1), to
+// go in the next tick with their corpses and events. Reports "ticks_per_s"; one game-state hash of the same world
+// is timed apart, out of the tick loop.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -25,7 +26,7 @@ namespace {
 
 using namespace world;
 
-constexpr int32_t Columns = 130, Rows = 70;
+constexpr int32_t Columns = 130, Rows = 76;
 constexpr int32_t Humans = 2000;
 constexpr int32_t DyingPerRound = 100;
 constexpr int32_t RoundTicks = 100;
@@ -33,9 +34,14 @@ constexpr int32_t RoundTicks = 100;
 struct World {
     std::vector<HexPos> places;  // the hex of every human, by the order they were made
     std::vector<ObjectRef> humans;
-    int32_t nextVictim = 0;
+    int32_t round = 0;
 
-    World() {
+    World() { Build(); }
+
+    void Build() {
+        GameRunning = false;
+        places.clear();
+        humans.clear();
         InitWorldState(1);
         sim::ResetSimulationState();
         fixtures::LoadTinyRules();
@@ -55,15 +61,15 @@ struct World {
         return &fixtures::MakeHuman({side, side % 2 == 1 ? 1 : 2, places[i].x, places[i].y, 0}, 1);
     }
 
-    // The dead of the last round made again, then the next hundred die.
+    // A new world at the tick the last one reached, and a hundred of its humans dying.
     void NextRound() {
-        for (size_t i = 0; i < humans.size(); ++i) {
-            if (!humans[i]) humans[i] = Make(i);
-        }
+        const int32_t tick = CurrentTick;
+        Build();
+        CurrentTick = tick;
+        int32_t victim = round++ % 37;
         for (int32_t k = 0; k < DyingPerRound; ++k) {
-            tmapobject* o = humans[static_cast<size_t>(nextVictim)].get();
-            nextVictim = (nextVictim + 37) % static_cast<int32_t>(humans.size());
-            if (o == nullptr) continue;
+            tmapobject* o = humans[static_cast<size_t>(victim)].get();
+            victim = (victim + 19) % static_cast<int32_t>(humans.size());
             o->lives = 0;
             o->dying = -1;
         }
