@@ -5,12 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "gameflow/game_frame.h"
+#include "gameflow/game_tick.h"
 #include "gameflow/tests/script_event_log.h"
 #include "platform/scoped_hook.h"
+#include "simulation/command_queue.h"
 #include "simulation/explosions.h"
 #include "simulation/sim_hooks.h"
 #include "tests/fixtures/simulation_test.h"
@@ -21,6 +25,7 @@
 #include "world/object_removal.h"
 #include "world/object_table.h"
 #include "world/occupancy.h"
+#include "world/order_queue.h"
 #include "world/rules_buildings.h"
 
 namespace flow {
@@ -294,6 +299,22 @@ TEST_F(DestroyedObjectsTest, CratesOffTheTableThatExplodedGoBelowMinus15) {
             RemoveGameObject(*crate, false);
         }
     }
+}
+
+// A command due at a tick runs once, whether a frame or the tick reaches it first.
+using FrameAndTickTest = DestroyedObjectsTest;
+TEST_F(FrameAndTickTest, ACommandDueRunsOnceWhicheverComesFirst) {
+    tclovek* human = Human({1, 1, 10, 12, 0}, tiny::Soldier);
+    ASSERT_NE(human, nullptr);
+    char text[64];
+    std::snprintf(text, sizeof text, "%06d>M0001:%04d to:%04d,%04d ", CurrentTick, human->id, 16, 12);
+    sim::PostCommand(text);
+    GameFrame();
+    ASSERT_NE(human->orders, nullptr);
+    EXPECT_EQ(human->orders->letter, 'M');
+    ClearOrders(human);
+    GameTick();
+    EXPECT_EQ(human->orders, nullptr);
 }
 
 }  // namespace
