@@ -1,6 +1,7 @@
 // The game flow's ways up: what the map reader and writer hand to the battlefield drawing, the screen sectors, the
-// in-game interface and the loading screen, and what a mission start asks of the palettes and the environment
-// sounds, all of which sit above the game flow.
+// in-game interface and the loading screen, what a mission start asks of the palettes and the environment sounds,
+// and what the game tick and the game frame ask of the drawing, the interface, the group tasks and the game sounds,
+// all of which sit above the game flow.
 //
 // Each is a seam with a neutral default that the running game replaces at start-up. The defaults keep nothing: what
 // the reader hands them is dropped, and what the writer asks of them is the state of a fresh map (the start values
