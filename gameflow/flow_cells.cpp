@@ -4,6 +4,7 @@
 #include "gameflow/area_sections.h"
 #include "gameflow/campaign_store.h"
 #include "gameflow/game_state_file.h"
+#include "gameflow/game_tick.h"
 #include "gameflow/main_definitions.h"
 #include "gameflow/mission_start.h"
 
@@ -38,6 +39,8 @@ const core::StateCell flowCells[] = {
     // Quick restarts and the loaded mark belong to this machine's game screen.
     {"QuickRestartAvailable", NotHashed, [] { QuickRestartAvailable = false; }, HashOf<QuickRestartAvailable>},
     {"MissionLoaded", NotHashed, [] { MissionLoaded = false; }, HashOf<MissionLoaded>},
+    // How the game ended, 0 while it runs; every machine of a game reaches the same end at the same tick.
+    {"GameResult", Hashed, [] { GameResult = 0; }, HashOf<GameResult>},
 };
 
 }  // namespace

@@ -35,6 +35,8 @@ FogMemoryHooks defaultFogMemory;
 FogMemoryHooks* currentFogMemory = &defaultFogMemory;
 GroupTaskStateHooks defaultGroupTasks;
 GroupTaskStateHooks* currentGroupTasks = &defaultGroupTasks;
+GameFlowHooks defaultGameFlow;
+GameFlowHooks* currentGameFlow = &defaultGameFlow;
 
 }  // namespace
 
@@ -211,6 +213,44 @@ GroupTaskStateHooks& CurrentGroupTaskStateHooks() {
 
 void SetGroupTaskStateHooks(GroupTaskStateHooks* hooks) {
     currentGroupTasks = hooks != nullptr ? hooks : &defaultGroupTasks;
+}
+
+void GameFlowHooks::UpdateWind() {}
+void GameFlowHooks::ViewTick() {}
+void GameFlowHooks::ViewFrame(int32_t) {}
+engine::TMeter* GameFlowHooks::TickMeter() {
+    return nullptr;
+}
+void GameFlowHooks::ViewMouseHandling() {}
+void GameFlowHooks::GameMouseEvent(int32_t, int32_t, int32_t, int32_t) {}
+bool GameFlowHooks::GameScreenKeyDown(int32_t, int32_t) {
+    return false;
+}
+bool GameFlowHooks::GameScreenKeyUp(int32_t, int32_t) {
+    return false;
+}
+bool GameFlowHooks::InterfaceHidden() {
+    return false;
+}
+void GameFlowHooks::AddViewDragPoints(int32_t, int32_t) {}
+int32_t GameFlowHooks::TicksPerSecond() {
+    return 35;
+}
+ScreenMouse GameFlowHooks::MouseOnScreen() {
+    return {};
+}
+void GameFlowHooks::McTick() {}
+void GameFlowHooks::ForcedMusicStep() {}
+void GameFlowHooks::PlayQueuedScriptSound() {}
+void GameFlowHooks::EnvironmentSoundsTick() {}
+void GameFlowHooks::StopDialogLine() {}
+
+GameFlowHooks& CurrentGameFlowHooks() {
+    return *currentGameFlow;
+}
+
+void SetGameFlowHooks(GameFlowHooks* hooks) {
+    currentGameFlow = hooks != nullptr ? hooks : &defaultGameFlow;
 }
 
 }  // namespace flow

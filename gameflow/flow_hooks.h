@@ -1,6 +1,7 @@
 // The game flow's ways up: what the map reader and writer hand to the battlefield drawing, the screen sectors, the
-// in-game interface and the loading screen, and what a mission start asks of the palettes and the environment
-// sounds, all of which sit above the game flow.
+// in-game interface and the loading screen, what a mission start asks of the palettes and the environment sounds,
+// and what the game tick and the game frame ask of the drawing, the interface, the group tasks and the game sounds,
+// all of which sit above the game flow.
 //
 // Each is a seam with a neutral default that the running game replaces at start-up. The defaults keep nothing: what
 // the reader hands them is dropped, and what the writer asks of them is the state of a fresh map (the start values
@@ -19,6 +20,10 @@
 #include "world/object_records.h"
 #include "world/object_ref.h"
 #include "world/shape.h"
+
+namespace engine {
+class TMeter;
+}
 
 namespace flow {
 
@@ -300,5 +305,70 @@ public:
 
 GroupTaskStateHooks& CurrentGroupTaskStateHooks();
 void SetGroupTaskStateHooks(GroupTaskStateHooks* hooks);
+
+// ---------------------------------------------------------------------------------------------------------------
+// The game tick and the game frame
+
+// Where the mouse stands on the screen and how large the screen is; `known` false: no mouse to scroll by.
+struct ScreenMouse {
+    bool known = false;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t screenWidth = 0;
+    int32_t screenHeight = 0;
+};
+
+// What the game tick, the game frame and the camera ask of the drawing, the in-game interface, the group tasks and
+// the game sounds, which all sit above the game flow. The defaults do nothing, say "not handled", "not hidden" and
+// give 35 ticks a second.
+class GameFlowHooks {
+public:
+    virtual ~GameFlowHooks() = default;
+
+    // ---- The drawing
+    // One step of the wind of the drawing (each tick the world is not frozen).
+    virtual void UpdateWind();
+    // The view's tick: object animations and overlay effects.
+    virtual void ViewTick();
+    // Draws one frame of the game view; `frameTime` is the frame clock (milliseconds div 30).
+    virtual void ViewFrame(int32_t frameTime);
+    // The game tick's meter (series 0 the scripts and group tasks, 1 the rest of the tick, 2 and 3 the path
+    // search); none by default.
+    virtual engine::TMeter* TickMeter();
+
+    // ---- The in-game interface
+    // The game view's mouse handling (hover, drag, scrolling by the cursor), at most every 50 ms.
+    virtual void ViewMouseHandling();
+    // A mouse event of the game view (button flags, position in the view, wheel delta).
+    virtual void GameMouseEvent(int32_t flags, int32_t x, int32_t y, int32_t delta);
+    // The game screen's key handling of a press and of a release; true when it handled the key.
+    virtual bool GameScreenKeyDown(int32_t key, int32_t shift);
+    virtual bool GameScreenKeyUp(int32_t key, int32_t shift);
+    // Whether the interface is hidden (no edge or wheel scrolling then).
+    virtual bool InterfaceHidden();
+    // The view moved by (dx, dy): the view's remembered drag points move with it.
+    virtual void AddViewDragPoints(int32_t dx, int32_t dy);
+    // The ticks a second of the current game speed.
+    virtual int32_t TicksPerSecond();
+    virtual ScreenMouse MouseOnScreen();
+
+    // ---- The group tasks
+    // Every live group task's step of this tick.
+    virtual void McTick();
+
+    // ---- The game sounds
+    // A music step at once, when the silence of the music countdown has run out.
+    virtual void ForcedMusicStep();
+    // Plays the sound file the scripts queued (if any) and empties the queue.
+    virtual void PlayQueuedScriptSound();
+    // The environment sounds around the view, once per tick.
+    virtual void EnvironmentSoundsTick();
+    // Stops the dialogue line that is playing.
+    virtual void StopDialogLine();
+};
+
+// The hooks in use; SetGameFlowHooks(nullptr) restores the neutral default. The caller keeps them alive while set.
+GameFlowHooks& CurrentGameFlowHooks();
+void SetGameFlowHooks(GameFlowHooks* hooks);
 
 }  // namespace flow

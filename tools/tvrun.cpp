@@ -1,6 +1,6 @@
 // tvrun: the headless runner. It builds a battlefield from a scenario file on the tiny rules, installs the game's
-// hooks in the headless mode, posts the scenario's commands at their ticks, runs the headless tick and prints one line
-// a tick with the game-state hash, so that two runs (or two builds) can be compared line by line.
+// hooks in the headless mode, posts the scenario's commands at their ticks, runs the game tick and prints one line a
+// tick with the game-state hash, so that two runs (or two builds) can be compared line by line.
 //
 //   tvrun --scenario FILE [--ticks N] [--events] [--check]
 //
@@ -29,15 +29,15 @@
 #include <vector>
 
 #include "core/random_streams.h"
+#include "gameflow/game_state_hash.h"
+#include "gameflow/game_tick.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "tests/fixtures/grid_occupancy.h"
-#include "tests/fixtures/headless_tick.h"
 #include "tests/fixtures/map_makers.h"
 #include "tests/fixtures/object_makers.h"
 #include "tests/fixtures/recording_world_hooks.h"
-#include "tests/fixtures/run_hash.h"
 #include "tests/fixtures/tiny_rules.h"
 #include "wiring/install_game.h"
 #include "world/game_state.h"
@@ -344,8 +344,8 @@ int Run(const Options& options) {
         for (; command != scenario.Commands().end() && command->first == tick; ++command)
             world::CurrentWorldHooks().PostCommand(command->second);
         recorder.ClearCalls();
-        fixtures::HeadlessTick();
-        std::printf("%d %016llx\n", tick, static_cast<unsigned long long>(fixtures::RunStateHash()));
+        flow::GameTick();
+        std::printf("%d %016llx\n", tick, static_cast<unsigned long long>(flow::GameStateHash()));
         if (options.events) {
             for (const fixtures::RecordingWorldHooks::Call& call : recorder.Records()) {
                 if (call.group == fixtures::HookGroup::Scripts) std::printf("  %s\n", call.text.c_str());

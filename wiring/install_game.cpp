@@ -17,6 +17,7 @@
 #include "script/wait_queries.h"
 #include "shell/main_window.h"
 #include "simulation/sim_hooks.h"
+#include "wiring/game_flow_calls.h"
 #include "wiring/game_script_hooks.h"
 #include "wiring/game_sector_hooks.h"
 #include "wiring/game_sim_hooks.h"
@@ -36,13 +37,14 @@ public:
 };
 
 struct InstalledGame {
-    explicit InstalledGame(Mode mode) : waitQueries(mode) {}
+    explicit InstalledGame(Mode mode) : waitQueries(mode), flowCalls(mode) {}
     GameWorldHooks worldHooks;
     GamePaletteHooks paletteHooks;
     GameSimHooks simHooks;
     GameScriptHooks scriptHooks;
     GameWaitQueries waitQueries;
     GameScreenSectorHooks sectorHooks;
+    GameFlowCalls flowCalls;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -69,6 +71,8 @@ void InstallGame(Mode mode) {
     // The screen sectors: built by the map loader, queued by the fog, popped and asked by the view.
     flow::SetScreenSectorHooks(&installedGame->sectorHooks);
     render::InstallSectorStage();
+    // The game tick's and the game frame's calls into the view and the music.
+    flow::SetGameFlowHooks(&installedGame->flowCalls);
     // The redraw rectangles follow the game view, which only a window has.
     if (mode == Mode::Window) {
         engine::SetViewGeometryHook([] {
@@ -86,6 +90,7 @@ void UninstallGame() {
     shell::SetLogFrameStatisticsHook({});
     world::SetRenderReleaseHook({});
     render::UninstallSectorStage();
+    flow::SetGameFlowHooks(nullptr);
     flow::SetScreenSectorHooks(nullptr);
     zorl::ResetScriptHooks();
     sim::SetSimHooks(nullptr);

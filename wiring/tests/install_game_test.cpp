@@ -16,10 +16,14 @@
 #include "engine/redraw_rects.h"
 #include "engine/sound_system.h"
 #include "gameflow/flow_hooks.h"
+#include "gameflow/game_frame.h"
+#include "gameflow/game_tick.h"
 #include "platform/error.h"
 #include "platform/scoped_hook.h"
 #include "render/reg_pic.h"
 #include "render/sprite_palettes.h"
+#include "render/view_frame.h"
+#include "render/view_stages.h"
 #include "script/builtin_table.h"
 #include "script/script_hooks.h"
 #include "script/wait_queries.h"
@@ -32,6 +36,7 @@
 #include "tests/fixtures/object_makers.h"
 #include "tests/fixtures/pack_builder.h"
 #include "tests/fixtures/tiny_rules.h"
+#include "wiring/game_flow_calls.h"
 #include "wiring/game_script_hooks.h"
 #include "wiring/game_sim_hooks.h"
 #include "wiring/game_wait_queries.h"
@@ -174,6 +179,37 @@ TEST_F(InstallGameTest, TheScriptsStopTheSoundsAndStepTheMusicOfTheGame) {
     // Without a sound unit there is nothing to stop.
     engine::EndSoundUnit();
     hooks.StopAllSounds();
+}
+
+// The game tick reaches the view's tick in both modes; the game frame draws the view only where a window is. The
+// scripts' reset of the game result and the music countdown's forced step reach the game flow and the main window.
+TEST_F(InstallGameTest, TheGameTickAndFrameReachTheViewTheResultAndTheMusic) {
+    for (const Mode mode : {Mode::Window, Mode::Headless}) {
+        SCOPED_TRACE(mode == Mode::Window ? "window" : "headless");
+        std::vector<std::string> view;
+        std::vector<bool> music;
+        platform::ScopedHook musicHook(shell::SetUpdateMusicHook, [&music](bool force) { music.push_back(force); });
+        InstallGame(mode);
+        EXPECT_NE(dynamic_cast<GameFlowCalls*>(&flow::CurrentGameFlowHooks()), nullptr);
+        render::ResetViewStages();
+        render::ViewStages().updateGameOverlays = [&view] { view.push_back("ViewTick"); };
+        render::ViewStages().updateMinimap = [&view](bool) { view.push_back("ViewFrame"); };
+        flow::MusicCountdown = 1;
+        flow::GameTick();
+        flow::GameFrame();
+        EXPECT_EQ(view, mode == Mode::Window ? (std::vector<std::string>{"ViewTick", "ViewFrame"})
+                                             : std::vector<std::string>{"ViewTick"});
+        EXPECT_EQ(music, std::vector<bool>{true});
+        EXPECT_EQ(render::FrameTime, mode == Mode::Window ? flow::FrameClock : 0);
+        flow::GameResult = 11;
+        zorl::CurrentScriptHooks().ResetGameResult();
+        EXPECT_EQ(flow::GameResult, 0);
+        UninstallGame();
+        EXPECT_EQ(dynamic_cast<GameFlowCalls*>(&flow::CurrentGameFlowHooks()), nullptr);
+        render::ResetViewStages();
+        render::ResetViewFrame();
+        world::CurrentTick = 0;
+    }
 }
 
 TEST_F(InstallGameTest, InstallingTwiceIsAnAssertionFailure) {
