@@ -9,11 +9,14 @@
 #include "platform/text.h"
 #include "script/builtins_characters.h"
 #include "script/builtins_dialogue.h"
+#include "script/builtins_environment.h"
+#include "script/builtins_flags.h"
 #include "script/builtins_general.h"
 #include "script/builtins_interface.h"
 #include "script/builtins_results.h"
 #include "script/builtins_sides.h"
 #include "script/builtins_units.h"
+#include "script/builtins_vision.h"
 #include "script/builtins_waits.h"
 #include "script/runtime_error.h"
 
@@ -616,6 +619,9 @@ void InstallFamilyHandlers() {
     InstallSideBuiltins();
     InstallDialogueBuiltins();
     InstallResultBuiltins();
+    InstallVisionBuiltins();
+    InstallEnvironmentBuiltins();
+    InstallFlagBuiltins();
 }
 
 std::vector<std::pair<std::string_view, int32_t>>& BuiltinNameIndex() {
