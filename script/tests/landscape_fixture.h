@@ -57,6 +57,12 @@ protected:
         scout = Human(2, 17, 13);
         world::RebuildMovementData();
         hooks->ClearCalls();
+        // Interface state, outside the world's reset.
+        world::GameScreenRefreshRequest = false;
+    }
+    void TearDown() override {
+        world::GameScreenRefreshRequest = false;
+        ScriptWorldTest::TearDown();
     }
 
     // An area whose bitmap holds every hex of its box, or (chequer) those whose column and row offsets add up even.
