@@ -113,21 +113,25 @@ TEST_F(EnvironmentBuiltinsTest, TreesKeepAwayFromElementsWhenTriedSeveralTimes) 
         {{15, 2}, 0},   {{17, 2}, 0},   {{16, 3}, 120}, {{18, 3}, 0},
         {{15, 4}, 120}, {{17, 4}, 120}, {{16, 5}, 120}, {{18, 5}, 0},
     };
-    bool crowdedFirst = false;
-    for (uint32_t seed = 1; seed <= 8; ++seed) {
+    // crowdedTie: some round was won by the earlier of two crowded hexes, no free one being drawn.
+    bool crowdedFirst = false, crowdedTie = false;
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
         SCOPED_TRACE(seed);
         SeedDraws(seed);
         world::HexPos best{};
         int32_t bestScore = 10000;
+        bool tie = false;
         for (int t = 0; t < 3 && bestScore != 0; ++t) {
             const world::HexPos hex = RandomHexInArea(glade);
             const int32_t s = score.at({hex.x, hex.y});
             if (t == 0 && s != 0) crowdedFirst = true;
+            if (s == bestScore && (hex.x != best.x || hex.y != best.y)) tie = true;
             if (s < bestScore) {
                 bestScore = s;
                 best = hex;
             }
         }
+        if (tie && bestScore != 0) crowdedTie = true;
         core::DrawRandomStream(ScriptStream, 2);
         const int32_t variant = core::DrawRandomStream(ScriptStream, TreeVariants) + 1;
         const auto after = Seeds();
@@ -139,6 +143,7 @@ TEST_F(EnvironmentBuiltinsTest, TreesKeepAwayFromElementsWhenTriedSeveralTimes) 
         world::FreeEnvironmentElement(world::MapCell(best.x, best.y).element);
     }
     EXPECT_TRUE(crowdedFirst) << "some seed's first candidate must lose to a later one";
+    EXPECT_TRUE(crowdedTie) << "some round must be won by the earlier of two crowded hexes";
 }
 
 TEST_F(EnvironmentBuiltinsTest, TreesWithoutAUsableSetCountOrAreaDrawNothing) {
