@@ -9,7 +9,9 @@
 #include "platform/text.h"
 #include "script/builtins_characters.h"
 #include "script/builtins_dialogue.h"
+#include "script/builtins_environment.h"
 #include "script/builtins_filters.h"
+#include "script/builtins_flags.h"
 #include "script/builtins_general.h"
 #include "script/builtins_interface.h"
 #include "script/builtins_orders.h"
@@ -18,6 +20,7 @@
 #include "script/builtins_task_lists.h"
 #include "script/builtins_unit_state.h"
 #include "script/builtins_units.h"
+#include "script/builtins_vision.h"
 #include "script/builtins_waits.h"
 #include "script/runtime_error.h"
 
@@ -624,6 +627,9 @@ void InstallFamilyHandlers() {
     InstallTaskListBuiltins();
     InstallFilterBuiltins();
     InstallUnitStateBuiltins();
+    InstallVisionBuiltins();
+    InstallEnvironmentBuiltins();
+    InstallFlagBuiltins();
 }
 
 std::vector<std::pair<std::string_view, int32_t>>& BuiltinNameIndex() {

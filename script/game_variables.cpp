@@ -12,8 +12,11 @@
 #include "script/script_events.h"
 #include "script/script_game_state.h"
 #include "world/game_state.h"
+#include "world/ground_memory.h"
 #include "world/object_table.h"
 #include "world/side_options.h"
+#include "world/sight.h"
+#include "world/world_hooks.h"
 
 namespace zorl {
 
@@ -305,7 +308,15 @@ void WriteTick(int32_t value) {
 void WritePlayerSide(int32_t side) {
     if (side < 0 || side > 8 || side == world::PlayerSide) return;
     world::PlayerSide = static_cast<uint8_t>(side);
+    // A player with a side views through its team; one watching without a side keeps the view it had.
+    if (side != 0) world::ViewingSide = static_cast<uint8_t>(world::SideTeam[side]);
     if (playerSideChangedHook) playerSideChangedHook();
+    world::MarkAllHexesForRedraw();
+    world::RememberAllGround();
+    world::WorldHooks& hooks = world::CurrentWorldHooks();
+    hooks.ClearFogObjects();
+    hooks.ClearSelection();
+    world::GameScreenRefreshRequest = true;
 }
 
 template <class Array>

@@ -38,9 +38,10 @@ GameVariableTable& GameVariables();
 using EndOfMissionHook = std::function<int32_t()>;
 EndOfMissionHook SetEndOfMissionHook(EndOfMissionHook hook);
 
-// Called after a script has made another side the player's (`your_side`), with PlayerSide already set: the game
-// takes the side's look, redraws and remembers the map as the new viewer sees it, forgets the objects remembered
-// under the fog, clears the selection and flags the change for the game screen. None installed: nothing more.
+// Called after a script has made another side the player's (`your_side`), with PlayerSide (and for a side 1..8 the
+// viewing side, its team) already set: the game takes the side's look. The write itself then marks every hex for
+// redraw and remembers the ground as the new viewer sees it, forgets the objects remembered under the fog, clears
+// the selection and asks the game screen for a full refresh. None installed: no new look.
 using PlayerSideChangedHook = std::function<void()>;
 PlayerSideChangedHook SetPlayerSideChangedHook(PlayerSideChangedHook hook);
 
