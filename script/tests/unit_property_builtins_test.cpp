@@ -295,6 +295,24 @@ TEST_F(UnitPropertyBuiltinsTest, AttributesCampaignValuesExperienceAndCopiedSkil
     EXPECT_EQ(other->experience, hero->experience);
 }
 
+TEST_F(UnitPropertyBuiltinsTest, MissionExperienceGoesToHumansOfMissionsOneToTwenty) {
+    auto total = [](const tclovek& h) { return h.experience[1] + h.experience[2] + h.experience[3] + h.experience[4]; };
+    ExpectResults({{"GiveMissionExperience([1, 3, 9999], 21)", "---"}});
+    EXPECT_EQ(total(*HumanAt(1)), 0);
+    ExpectResults({{"GiveMissionExperience([1, 3, 9999], 3)", "---"}});
+    EXPECT_GT(total(*HumanAt(1)), 0);
+    EXPECT_EQ(total(*HumanAt(2)), 0);
+}
+
+TEST_F(UnitPropertyBuiltinsTest, BuildingLevelsAreClampedAndAnythingButABuildingMakesTheAnswerFalse) {
+    ExpectResults({
+        {"[SetBLevel([3, 13], 14), GetBLevel(3), GetBLevel(13)]", "[1,10,10]"},
+        {"[SetBLevel([3, 1, 13], -2), GetBLevel(3), GetBLevel(13)]", "[0,0,0]"},
+        {"[SetBLevel([9999, 3], 4), GetBLevel(3)]", "[0,4]"},
+        {"SetBLevel([], 4)", "1"},
+    });
+}
+
 TEST_F(UnitPropertyBuiltinsTest, AClassOutsideTheTableChangesNothingAndANonHumanMakesTheAnswerFalse) {
     ExpectResults({
         {"SetClass([1, 2], 22)", "0"},
