@@ -18,6 +18,7 @@
 #include "script/builtins_results.h"
 #include "script/builtins_sides.h"
 #include "script/builtins_task_lists.h"
+#include "script/builtins_unit_properties.h"
 #include "script/builtins_unit_state.h"
 #include "script/builtins_units.h"
 #include "script/builtins_vision.h"
@@ -618,6 +619,7 @@ void InstallFamilyHandlers() {
     InstallGeneralBuiltins();
     InstallCharacterBuiltins();
     InstallUnitBuiltins();
+    InstallUnitPropertyBuiltins();
     InstallWaitBuiltins();
     InstallInterfaceBuiltins();
     InstallSideBuiltins();

@@ -218,6 +218,7 @@ inline constexpr int32_t WoundedLives = 500;
 
 inline constexpr size_t IdentLength = 12;
 inline constexpr size_t NameLength = 30;
+inline constexpr size_t BuildingNameLength = 9;
 inline constexpr size_t HeadCodeLength = 8;
 inline constexpr int32_t MaxOccupants = 16;
 
@@ -343,6 +344,8 @@ struct tmapobject {
     IndexedArray<int32_t, 1, 4> fromToXY;  // movement pixel positions: from (1, 2) and to (3, 4)
     int32_t carriedFlag = 0;               // the flag value kept beside the dying counter
     int32_t poolNumber = 0;                // the resource pool the object belongs to; 0 none
+    uint8_t mark = 0;                      // a free value the mission scripts keep with the object
+    int16_t displayNumber = 0;             // drawn with the object on the battlefield when above 0
     // Display state the drawing keeps (outside the hash): the current screen position of a human or vehicle (or
     // a building's or crate's hex centre), the point shots and beams leave from, and the tick it was last refreshed.
     int32_t screenX = 0;
@@ -504,7 +507,8 @@ struct tbuilding : tmapobject {
     uint8_t dismantle = 0;
     int32_t initialLives = 0;
     bool lowPowerMark = false;
-    std::string advantage;  // empty: none
+    std::string advantage;               // empty: none
+    ShortText<BuildingNameLength> name;  // shown over the building when not empty
 
     uint8_t& idleTurn() { return moveDir; }
     uint8_t idleTurn() const { return moveDir; }

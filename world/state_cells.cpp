@@ -70,16 +70,16 @@ int16_t StateValue(const Ref<T>& ref) {
 // (wall-clock times); selected, selectMarks, changed (selection and display); pic1, pic2 (pictures); screenX,
 // screenY, aimX, aimY, aimZ, aimTick (the drawing's screen and aim positions); the record's stamp. A human's portrait
 // stays out too.
-static_assert(sizeof(tmapobject) == 728,
+static_assert(sizeof(tmapobject) == 736,
               "tmapobject changed: hash a new field in HashState(tmapobject) or name it as display state among the "
               "fields left out, then update this size");
-static_assert(sizeof(tclovek) == 1032,
+static_assert(sizeof(tclovek) == 1040,
               "tclovek changed: hash a new field in HashState(tmapobject) or name it as display state among the fields "
               "left out, then update this size");
-static_assert(sizeof(tvehicle) == 1368,
+static_assert(sizeof(tvehicle) == 1376,
               "tvehicle changed: hash a new field in HashState(tmapobject) or name it as display state among the "
               "fields left out, then update this size");
-static_assert(sizeof(tbuilding) == 1264,
+static_assert(sizeof(tbuilding) == 1304,
               "tbuilding changed: hash a new field in HashState(tmapobject) or name it as display state among the "
               "fields left out, then update this size");
 
@@ -95,7 +95,7 @@ void HashState(core::StateHasher& h, const tmapobject& r) {
           r.lastHitTick, r.lastAttackerSide, r.sideMark, r.seenBy, r.tendedBy, r.transport, r.laserLinks, r.drainX,
           r.drainY, r.actionClock, r.skipsTick, r.material, r.scatterX, r.scatterY, r.idleTicks, r.placeCount,
           r.fromToPos, r.unitOptions, r.useSideOptions, r.deadRecord, r.sortNumber, r.craters, r.drawX, r.drawY,
-          r.drawValue, r.fromToXY, r.carriedFlag, r.poolNumber);
+          r.drawValue, r.fromToXY, r.carriedFlag, r.poolNumber, r.mark, r.displayNumber);
     if (const tclovek* human = As<tclovek>(&r)) {
         const tclovek& c = *human;
         h.Add(c.name, c.gender, c.humanClass, c.attributes, c.skillLevel, c.baseSkill, c.experience, c.skillLimit,
@@ -117,7 +117,7 @@ void HashState(core::StateHasher& h, const tmapobject& r) {
               b.isLab, b.labPartA, b.labPartADir, b.labPartAHex, b.labPartB, b.labPartBDir, b.labPartBHex,
               b.extensionSlots, b.userInterface, b.research, b.researchTech, b.suspend, b.turretWeapon, b.firing,
               b.buildingMaterial, b.teleportExitX, b.teleportExitY, b.dismantle, b.initialLives, b.lowPowerMark,
-              b.advantage);
+              b.advantage, b.name);
     }
 }
 

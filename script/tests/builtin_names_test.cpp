@@ -207,8 +207,7 @@ TEST_F(GameBuiltinsTest, HandlersCanBeReplacedAndPutBack) {
     const struct {
         int32_t id;
         bool hasHandler;
-    } start[] = {{430, false}, {12, true},   {67, true}, {359, true},
-                 {360, true},  {510, false}, {0, false}, {511, false}};
+    } start[] = {{430, false}, {12, true}, {67, true}, {359, true}, {360, true}, {510, true}, {0, false}, {511, false}};
     for (const auto& c : start) EXPECT_EQ(BuiltinHasHandler(c.id), c.hasHandler) << c.id;
 
     SetBuiltinHandler(430, CountingHandler);

@@ -14,6 +14,7 @@
 // has bit 1 only.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,31 @@ protected:
             lines.push_back(text);
         }
         return lines;
+    }
+
+    // The result of each call, in order, as DebugLog writes it.
+    std::vector<std::string> Results(const std::vector<std::string>& calls) {
+        std::string body;
+        for (const std::string& call : calls) body += "DebugLog(" + call + ");";
+        log.clear();
+        Run(body);
+        return Lines();
+    }
+
+    struct Case {
+        const char* call;
+        const char* result;
+    };
+    // Each call of the table in one script, compared result by result.
+    void ExpectResults(std::initializer_list<Case> cases) {
+        std::vector<std::string> calls, expected;
+        for (const Case& c : cases) {
+            calls.emplace_back(c.call);
+            expected.emplace_back(c.result);
+        }
+        const std::vector<std::string> got = Results(calls);
+        ASSERT_EQ(got.size(), expected.size()) << ::testing::PrintToString(got);
+        for (size_t k = 0; k < got.size(); ++k) EXPECT_EQ(got[k], expected[k]) << calls[k];
     }
 };
 
