@@ -562,7 +562,13 @@ void TMulti::ClientTimer() {
     }
     // The election of the host migration comes with its own build.
     if (migrating_.load()) return;
-    if (Reached(now, nextKeepAlive_.load())) SendKeepAlive();
+    bool keepAliveDue = Reached(now, nextKeepAlive_.load());
+    // Unanswered for a while: the host must hear this player before its lobby limit.
+    if (hostState_.load() == static_cast<uint8_t>(ServerState::Lobby) &&
+        platform::TicksElapsed(lastStatus_.load(), now) > UnansweredMs) {
+        keepAliveDue = true;
+    }
+    if (keepAliveDue) SendKeepAlive();
     SendNewChat();
     switch (hostState_.load()) {
         case static_cast<uint8_t>(ServerState::Lobby): {

@@ -19,6 +19,11 @@
 //   of one folder, a backslash and one variant (BadField: the message is dropped whole);
 // - a status whose period field is 0 gives 1 ms per tick;
 // - a host-lost message from anyone but a player present in the table.
+//
+// The host removes a lobby player it has not heard for more than 5 s, and the keep-alive goes once a second: on a
+// lossy way five lost in a row would cost a waiting player its place. So in the lobby, once no status has come for
+// 3 s (the last three keep-alives or their answers were lost), the keep-alive goes at every timer step until a status
+// comes; the host answers each one as usual.
 #pragma once
 
 #include <array>
@@ -134,6 +139,8 @@ public:
     static constexpr uint32_t HostSilentMs = 4000;
     static constexpr uint32_t HostLostMs = 10000;
     static constexpr uint32_t HostWaitMs = 3000;
+    // In the lobby, after this long without a status the keep-alive goes at every step until one comes.
+    static constexpr uint32_t UnansweredMs = 3000;
     static constexpr uint32_t JoinTryGapMs = 200;
     static constexpr uint32_t JoinRoundMs = 10;
     static constexpr int JoinTries = 20;

@@ -436,6 +436,10 @@ protected:
             queue.pop_front();
             if (next.toHost) {
                 if (hostCut) continue;
+                if (loseToHost > 0) {
+                    --loseToHost;
+                    continue;
+                }
                 server.DatagramReceived(ClientAt, next.sent.bytes.size(), next.sent.bytes);
             } else if (SameAddress(next.sent.to, ClientAt)) {
                 if (holdToClient) {
@@ -460,6 +464,7 @@ protected:
     std::vector<fixtures::SentDatagram> held;
     bool pumping = false;
     bool hostCut = false;
+    int loseToHost = 0;  // the next datagrams to the host that are lost
     bool holdToClient = false;
 };
 
@@ -514,6 +519,32 @@ TEST_F(WireTest, AChatTextIsSentEveryStepUntilAStatusAcknowledgesIt) {
     // The host posted it to everybody named: the client got its own chat back.
     ASSERT_EQ(multi.Messages().size(), 2u);
     EXPECT_EQ(multi.Messages()[1].text, u"anyone?");
+}
+
+// The host removes a lobby player it has not heard for more than 5 s; five keep-alives lost in a row, one a second,
+// would reach that. Here the host's timer runs too, and its own player speaks at every step.
+TEST_F(WireTest, FiveKeepAlivesLostInARowDoNotCostTheClientItsPlaceInTheLobby) {
+    core::PacketBuffer hostPlayer;
+    Encode(KeepAlive{}, hostPlayer);
+    core::SealPacket(hostPlayer);
+    auto step = [&] {
+        Step();
+        server.DatagramReceived(PhantomHost, hostPlayer.Datagram().size(), hostPlayer.Datagram());
+        server.TimerTick();
+    };
+    port.Clear();
+    loseToHost = 5;
+    for (int i = 0; i < 35; ++i) step();
+    EXPECT_EQ(loseToHost, 0);
+    // At 1, 2 and 3 s, then at every step from 3.1 s until a status came (the third of those went through).
+    EXPECT_EQ(SentOf(MultiMessageType::KeepAlive), 6u);
+    // Answered again: once a second. The host's limit passes 5.1 s after it last heard the client before the loss.
+    port.Clear();
+    for (int i = 0; i < 20; ++i) step();
+    EXPECT_EQ(SentOf(MultiMessageType::KeepAlive), 2u) << "at 4.4 and 5.4 s";
+    EXPECT_EQ(server.RemoteClients().size(), 2u) << "still in the host's table";
+    EXPECT_TRUE(multi.Connected());
+    EXPECT_FALSE(multi.HostSilent());
 }
 
 TEST_F(WireTest, MessageRecordsOutOfOrderAreDroppedAndFetchedAgainInOrder) {
