@@ -450,6 +450,7 @@ TEST_F(ActivityCompletionTest, AFinishedVehicleIsDeliveredOnceTheHexesInFrontAre
     EXPECT_EQ(Events(), std::vector<std::string>{Event(5, {v->id, factory->id})});
     Tick(*factory);
     EXPECT_EQ(factory->activity, actIdle);
+    EXPECT_EQ(fixtures::CheckGridOccupancy(), "");
 }
 
 TEST_F(ActivityCompletionTest, ACancelledProductionRefundsByTheShareNotDoneAndKeepsTheOilWhole) {
@@ -580,6 +581,81 @@ TEST_F(ActivityCompletionTest, ALoweredMastodontWithoutRiderRisesOnTheChecksWhos
     EXPECT_GT(checks.size(), 1u);
     ASSERT_GT(checks.size(), 2u);
     EXPECT_EQ(checks[1] - checks[0], checks[2] - checks[1]);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Hover flags, the take-over of a building, a weapon for a waiting bunker
+
+TEST_F(ActivityCompletionTest, AHoverVehicleIsAirborneAfterAStepOrTakeOffAndLandedAfterALanding) {
+    tvehicle* v =
+        Vehicle({1, tiny::NationA, 10, 10, 0}, tiny::SmallChassis, tiny::Combustion, tiny::Manual, tiny::Rifle);
+    ASSERT_NE(v, nullptr);
+    struct Case {
+        uint8_t movement;
+        uint32_t activity;
+        int32_t before;
+        int32_t after;
+    };
+    const Case cases[] = {
+        {7, actTakeOff, 0, 1}, {7, 4, 0, 1},         {7, 2, 120, 1},
+        {7, actLand, 260, 0},  {7, actWait, 30, 30}, {5, actTakeOff, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.movement) + " after " + std::to_string(c.activity));
+        v->movementType = c.movement;
+        v->animState3 = c.before;
+        Start(*v, c.activity, 20, 20);
+        FinishActivity(*v);
+        EXPECT_EQ(v->animState3, c.after);
+        EXPECT_EQ(v->activity, actIdle);
+    }
+}
+
+TEST_F(ActivityCompletionTest, AnEmptyBuildingOfAnotherSideChangesSideOnceTheTakeOverLengthIsDown) {
+    tclovek* soldier = Human({1, tiny::NationA, 10, 10, 0}, tiny::Soldier);
+    tbuilding* b = Building({2, tiny::NationB, 16, 10, 0}, tiny::Workshop + 10);
+    ASSERT_TRUE(soldier && b);
+    ASSERT_EQ(b->baseNumber, 0);
+    for (const int32_t length : {51, 50}) {
+        SCOPED_TRACE(length);
+        ClearRecords();
+        ClearOrders(soldier);
+        Add(*soldier, 'e', b);
+        soldier->actionTarget = b;
+        Start(*soldier, actCapture, length, length);
+        FinishActivity(*soldier);
+        EXPECT_EQ(soldier->activity, actIdle);
+        if (length > 50) {
+            EXPECT_EQ(b->side, 2);
+            EXPECT_TRUE(Events().empty());
+            continue;
+        }
+        EXPECT_EQ(b->side, 1);
+        EXPECT_EQ(soldier->orders, nullptr);
+        EXPECT_EQ(soldier->actionTarget, nullptr);
+        ASSERT_NE(b->orders, nullptr);
+        EXPECT_EQ(b->orders->letter, 'x');
+        EXPECT_EQ(b->sideMark[1], -1);
+        EXPECT_EQ(Events(), std::vector<std::string>{Event(14, {b->id, 2, soldier->id})});
+    }
+    EXPECT_EQ(fixtures::CheckGridOccupancy(), "");
+}
+
+TEST_F(ActivityCompletionTest, AWeaponMadeForAWaitingBunkerIsMountedOnIt) {
+    ASSERT_NE(Depot(), nullptr);
+    tbuilding* factory = Building({1, tiny::NationA, 22, 8, 3}, tiny::Factory);
+    tbuilding* bunker = Building({1, tiny::NationA, 10, 8, 0}, tiny::Bunker);
+    ASSERT_TRUE(factory && bunker);
+    factory->research[1] = 0;
+    factory->research[4] = tiny::Gun;
+    factory->actionTarget = bunker;
+    Start(*bunker, actAwaitWeapon, 35, 0);
+    Start(*factory, actProduce, 300, 300);
+    FinishActivity(*factory);
+    EXPECT_EQ(factory->activity, actIdle);
+    EXPECT_EQ(bunker->activity, actIdle);
+    EXPECT_EQ(bunker->turretWeapon, tiny::Gun);
+    EXPECT_EQ(Events(), std::vector<std::string>{Event(7, {bunker->id, factory->id})});
 }
 
 }  // namespace
