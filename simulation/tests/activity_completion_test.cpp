@@ -527,6 +527,143 @@ TEST_F(ActivityCompletionTest, AnOilPlantBurnsOneOilAtCounterTwoOrStandsWithoutM
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+// The steps of the work activities
+
+TEST_F(ActivityCompletionTest, ResearchCountsTheSideProgressAndEndsAtOnceOnAKnownTechnology) {
+    tbuilding* lab = Building({1, tiny::NationA, 10, 10, 0}, tiny::Lab);
+    ASSERT_NE(lab, nullptr);
+    struct Case {
+        int32_t progress;
+        bool researched;
+        int32_t counter;
+    };
+    for (const Case c : {Case{77, false, 77}, Case{0, false, 1}, Case{40, true, 300}}) {
+        SCOPED_TRACE(c.progress);
+        ClearRecords();
+        SideTechState[3][1] = {};
+        SideTechState[3][1].progress = c.progress;
+        SideTechState[3][1].researched = c.researched ? 1 : 0;
+        lab->researchTech = 3;
+        lab->actionTarget = nullptr;
+        Start(*lab, actResearch, 300, 5);
+        Tick(*lab);
+        EXPECT_EQ(lab->activityValue2, c.counter);
+        EXPECT_EQ(SideTechState[3][1].progress, c.counter);
+        Tick(*lab);
+        EXPECT_EQ(lab->activity, c.researched ? actIdle : actResearch);
+        EXPECT_TRUE(Events().empty());
+    }
+}
+
+TEST_F(ActivityCompletionTest, APauseOrderStopsTheWorkAndASecondOneResumesIt) {
+    ASSERT_NE(Depot(), nullptr);
+    tbuilding* factory = Building({1, tiny::NationA, 22, 8, 3}, tiny::Factory);
+    tbuilding* lab = Building({1, tiny::NationA, 10, 8, 0}, tiny::Lab);
+    tbuilding* plant = Building({1, tiny::NationA, 22, 16, 0}, tiny::Bunker);
+    ASSERT_TRUE(factory && lab && plant && plant->baseNumber > 0);
+    DefBuildings.building[tiny::Bunker].kind = 26;
+    factory->research[1] = tiny::SmallChassis;
+    lab->researchTech = 3;
+    SideTechState[3][1].progress = 50;
+    struct Case {
+        tbuilding* building;
+        uint32_t working;
+        int32_t oil;
+        uint32_t resumed;
+    };
+    const Case cases[] = {
+        {factory, actProduce, 0, actProduce},
+        {lab, actResearch, 0, actResearch},
+        {plant, actGenerate, 5, actGenerate},
+        {plant, actGenerate, 0, actNoFuel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.building->id);
+        Pool(*plant).oil = c.oil;
+        Start(*c.building, c.working, 300, 50);
+        Add(*c.building, '_');
+        Tick(*c.building);
+        EXPECT_EQ(c.building->activity, actPaused);
+        EXPECT_EQ(c.building->orders, nullptr);
+        const int32_t counter = c.building->activityValue2;
+        Tick(*c.building);
+        EXPECT_EQ(c.building->activity, actPaused);
+        EXPECT_EQ(c.building->activityValue2, counter);
+        Add(*c.building, '_');
+        Tick(*c.building);
+        EXPECT_EQ(c.building->activity, c.resumed);
+        EXPECT_EQ(c.building->orders, nullptr);
+    }
+}
+
+TEST_F(ActivityCompletionTest, AWaitingBunkerFollowsItsFactoryAndStopsWhenNothingIsMadeForIt) {
+    tbuilding* factory = Building({1, tiny::NationA, 22, 8, 3}, tiny::Factory);
+    tbuilding* bunker = Building({1, tiny::NationA, 10, 8, 0}, tiny::Bunker);
+    ASSERT_TRUE(factory && bunker);
+    bunker->actionTarget = factory;
+    factory->actionTarget = bunker;
+    factory->research[1] = 0;
+    factory->research[4] = tiny::Gun;
+    Start(*bunker, actAwaitWeapon, 35, 0);
+    Start(*factory, actProduce, 300, 120);
+    Tick(*bunker);
+    EXPECT_EQ(bunker->activity, actAwaitWeapon);
+    EXPECT_EQ(bunker->activityValue2, 120);
+    EXPECT_EQ(bunker->activityValue1, 300);
+    // The factory has not come to the order yet: the bunker waits.
+    factory->activity = actIdle;
+    Add(*factory, 'j', bunker);
+    Tick(*bunker);
+    EXPECT_EQ(bunker->activity, actAwaitWeapon);
+    // A cancel takes the order back from the factory.
+    Add(*bunker, 'x');
+    Tick(*bunker);
+    EXPECT_EQ(bunker->activity, actIdle);
+    EXPECT_EQ(bunker->orders, nullptr);
+    EXPECT_EQ(factory->orders, nullptr);
+    // Nothing made and nothing ordered: the wait ends.
+    Start(*bunker, actAwaitWeapon, 35, 0);
+    Tick(*bunker);
+    EXPECT_EQ(bunker->activity, actIdle);
+}
+
+TEST_F(ActivityCompletionTest, AProductionWhosePlacerStoppedWaitingIsCancelled) {
+    ASSERT_NE(Depot(), nullptr);
+    tbuilding* factory = Building({1, tiny::NationA, 22, 8, 3}, tiny::Factory);
+    tbuilding* bunker = Building({1, tiny::NationA, 10, 8, 0}, tiny::Bunker);
+    ASSERT_TRUE(factory && bunker && factory->baseNumber > 0);
+    Pool(*factory).cans = 0;
+    factory->research = {};
+    factory->research[4] = tiny::Gun;
+    factory->actionTarget = bunker;
+    Start(*bunker, actAwaitWeapon, 35, 0);
+    Start(*factory, actProduce, 300, 0);
+    Tick(*factory);
+    EXPECT_EQ(factory->activity, actProduce);
+    bunker->activity = actIdle;
+    Tick(*factory);
+    EXPECT_EQ(factory->activity, actIdle);
+    // Nothing of the gun's 7 cans was worked yet: they all come back.
+    EXPECT_EQ(Pool(*factory).cans, 7);
+}
+
+TEST_F(ActivityCompletionTest, APusherLetsGoWhenTheVehicleHasFuelAgain) {
+    tvehicle* v =
+        Vehicle({1, tiny::NationA, 10, 10, 0}, tiny::SmallChassis, tiny::Combustion, tiny::Manual, tiny::Rifle);
+    tclovek* pusher = Human({1, tiny::NationA, 10, 13, 0}, tiny::Mechanic);
+    ASSERT_TRUE(v && pusher);
+    v->outOfFuel = true;
+    pusher->actionTarget = v;
+    Start(*pusher, actLink, 100, 1);
+    Tick(*pusher);
+    EXPECT_EQ(pusher->activity, actLink);
+    v->outOfFuel = false;
+    Tick(*pusher);
+    EXPECT_EQ(pusher->activity, actIdle);
+    EXPECT_EQ(pusher->actionTarget, nullptr);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
 // Teleport and the mastodont
 
 TEST_F(ActivityCompletionTest, ATeleportedObjectMovesHalfWayAndWaitsTenTicksAfter) {
