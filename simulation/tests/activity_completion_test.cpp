@@ -663,6 +663,53 @@ TEST_F(ActivityCompletionTest, APusherLetsGoWhenTheVehicleHasFuelAgain) {
     EXPECT_EQ(pusher->actionTarget, nullptr);
 }
 
+TEST_F(ActivityCompletionTest, ARecycledVehicleGoesInsideAndHalfItsPriceComesBack) {
+    ASSERT_NE(Depot(), nullptr);
+    tbuilding* workshop = Building({1, tiny::NationA, 22, 8, 0}, tiny::Workshop);
+    tvehicle* v =
+        Vehicle({1, tiny::NationA, 22, 14, 0}, tiny::SmallChassis, tiny::Combustion, tiny::Manual, tiny::Rifle);
+    ASSERT_TRUE(workshop && v && workshop->baseNumber > 0);
+    tclovek* driver = v->driver.get();
+    ASSERT_NE(driver, nullptr);
+    v->actionTarget = workshop;
+    v->fromToPos[4] = 22;
+    v->fromToPos[5] = 8;
+    Start(*v, actRecycleEnter, 150, 147);
+    Tick(*v);
+    EXPECT_EQ(v->activity, actRecycled);
+    EXPECT_EQ(v->activityValue1, 20);
+    EXPECT_EQ(v->x, 22);
+    EXPECT_EQ(v->y, 8);
+    EXPECT_NE(MapCell(22, 14).occupant, v);
+    EXPECT_EQ(v->driver, nullptr);
+    ASSERT_EQ(workshop->occupantCount, 1);
+    EXPECT_EQ(workshop->occupants[1], driver);
+    EXPECT_EQ(driver->container, workshop);
+    EXPECT_EQ(workshop->activity, actRecycle);
+    EXPECT_EQ(workshop->activityValue1, 300);
+    EXPECT_EQ(workshop->actionTarget, v);
+    // The recycled vehicle waits inside in its repeating activity.
+    Start(*v, actRecycled, 20, 20);
+    FinishActivity(*v);
+    EXPECT_EQ(v->activity, actRecycled);
+    EXPECT_EQ(v->activityValue2, 1);
+
+    // Half of 19 cans is 9.5, to the even 10; the oil is the fuel's: 10,000 div 3,334 = 2.
+    ResourcePool& pool = Pool(*workshop);
+    pool.cans = pool.oil = pool.aldurite = 0;
+    v->fuel = 10000;
+    const int32_t count = ObjectCount();
+    const int32_t number = v->id;
+    Start(*workshop, actRecycle, 300, 300);
+    FinishActivity(*workshop);
+    EXPECT_EQ(pool.cans, 10);
+    EXPECT_EQ(pool.oil, 2);
+    EXPECT_EQ(ObjectAt(number), nullptr);
+    EXPECT_EQ(ObjectCount(), count);
+    EXPECT_EQ(workshop->activity, actIdle);
+    EXPECT_EQ(fixtures::CheckGridOccupancy(), "");
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Teleport and the mastodont
 
