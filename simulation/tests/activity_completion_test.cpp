@@ -710,6 +710,58 @@ TEST_F(ActivityCompletionTest, ARecycledVehicleGoesInsideAndHalfItsPriceComesBac
     EXPECT_EQ(fixtures::CheckGridOccupancy(), "");
 }
 
+TEST_F(ActivityCompletionTest, SomeActivitiesAreFollowedByTheirNextOne) {
+    DefVehicles.weapon[tiny::Gun].attack.frequency = {3, 45};
+    tvehicle* v = Vehicle({1, tiny::NationA, 10, 10, 0}, tiny::SmallChassis, tiny::Combustion, tiny::Manual, tiny::Gun);
+    tclovek* h = Human({1, tiny::NationA, 20, 10, 0}, tiny::Soldier);
+    ASSERT_TRUE(v && h);
+    struct Case {
+        const char* what;
+        tmapobject* object;
+        uint32_t activity;
+        uint32_t next;
+        int32_t length;
+        int32_t counter;
+    };
+    const Case cases[] = {
+        {"bulldozing reloads for the weapon's second frequency", v, actBulldoze, actBulldozeReload, 45, 1},
+        {"camouflage hides", h, actCamouflage, actHide, 10, 0},
+        {"a teleported object waits", h, actTeleported, actWait, 10, 1},
+        {"a recycled vehicle goes on", v, actRecycled, actRecycled, 20, 1},
+        {"a wait ends", h, actWait, actIdle, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start(*c.object, c.activity, 10, 10);
+        FinishActivity(*c.object);
+        EXPECT_EQ(c.object->activity, c.next);
+        EXPECT_EQ(c.object->activityValue1, c.length);
+        EXPECT_EQ(c.object->activityValue2, c.counter);
+    }
+}
+
+TEST_F(ActivityCompletionTest, AStudyOfAForeignPlanGoesOnUntilItsTotalOrABuildingOnTheHex) {
+    tclovek* engineer = Human({1, tiny::NationA, 10, 10, 0}, tiny::Engineer);
+    tbuilding* there = Building({2, tiny::NationB, 20, 20, 0}, tiny::Depot + 10);
+    ASSERT_TRUE(engineer && there);
+    struct Case {
+        int32_t total;
+        int32_t x, y;
+        bool goesOn;
+    };
+    for (const Case c : {Case{155, 14, 14, true}, Case{175, 14, 14, false}, Case{20, 20, 20, false}}) {
+        SCOPED_TRACE(c.total);
+        ClearOrders(engineer);
+        Add(*engineer, 'B', nullptr, c.x, c.y);
+        engineer->activityParam3 = c.total;
+        Start(*engineer, actStudyPlan, 20, 20);
+        FinishActivity(*engineer);
+        EXPECT_EQ(engineer->activity, c.goesOn ? actStudyPlan : actIdle);
+        EXPECT_EQ(engineer->activityParam3, c.goesOn ? c.total + 20 : c.total);
+        EXPECT_EQ(engineer->orders == nullptr, !c.goesOn);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Teleport and the mastodont
 
