@@ -749,7 +749,7 @@ bool DeliverVehicle(tbuilding& factory) {
             ClearOrders(driver);
             driver->postX = -1;
             driver->postY = v->id;
-            CurrentWorldHooks().PropagateSelection(&factory, false, false);
+            CurrentWorldHooks().PropagateSelection(&factory, factory.selected, false);
             CurrentSimHooks().RequestPanelRefresh(Panel::Command);
         }
     }
