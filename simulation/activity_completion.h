@@ -9,4 +9,8 @@ namespace sim {
 // next activity.
 void FinishActivity(world::tmapobject& object);
 
+// Makes the finished vehicle of a factory in front of it; false, with nothing made, while the hexes there are not
+// free.
+bool DeliverVehicle(world::tbuilding& factory);
+
 }  // namespace sim

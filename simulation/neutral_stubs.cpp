@@ -1,6 +1,5 @@
 // The functions of the simulation that are not built yet, each with its neutral answer: it does nothing, reports
 // false or finds nothing. The change that builds one takes it out of here.
-#include "simulation/activity_completion.h"
 #include "simulation/activity_starters.h"
 #include "simulation/auto_choice.h"
 #include "simulation/cargo_goals.h"
@@ -22,7 +21,6 @@
 #include "simulation/work_steps.h"
 #include "simulation/world_tick.h"
 #include "world/activity_codes.h"
-#include "world/object_readiness.h"
 #include "world/order_queue.h"
 
 namespace sim {
@@ -102,16 +100,6 @@ bool RunApproachActions(world::tmapobject&, int32_t) {
 }
 void RunArrivalActions(world::tmapobject& object, int32_t) {
     world::FinishHeadOrder(object, false);
-}
-
-// ---- The tick and unit operations
-// The common end of every completion: the object is idle, and stands or gives way.
-void FinishActivity(world::tmapobject& object) {
-    object.activity = world::actIdle;
-    object.activityValue2 = 0;
-    object.activityFlag = true;
-    object.state = object.unitMode && world::IsOperational(&object) ? world::TrafficState::IdleGivingWay
-                                                                    : world::TrafficState::Standing;
 }
 
 }  // namespace sim

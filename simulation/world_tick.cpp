@@ -14,6 +14,7 @@
 #include "simulation/target_choice.h"
 #include "simulation/weapon_reach.h"
 #include "simulation/wild_creatures.h"
+#include "simulation/work_activities.h"
 #include "simulation/work_steps.h"
 #include "world/action_clock.h"
 #include "world/activity_codes.h"
@@ -787,7 +788,12 @@ void ObjectTick(tmapobject& o) {
     }
     const int32_t oldX = o.x, oldY = o.y;
     const uint8_t oldDir = o.dir;
-    ActivityStep(o);
+    const WorkStep work = WorkActivityStep(o);
+    if (work == WorkStep::EndsTick) {
+        EndObjectTick(o);
+        return;
+    }
+    if (work == WorkStep::NotWork) ActivityStep(o);
     AfterStep(o, oldX, oldY, oldDir);
     EndObjectTick(o);
 }
