@@ -33,7 +33,7 @@ constexpr int32_t DestroyingRings = 4;
 constexpr int32_t BurningRings = 20;
 constexpr uint8_t BurntSet = 45;
 
-tmapobject* OccupantAt(int32_t x, int32_t y) {
+tmapobject* BlastOccupantAt(int32_t x, int32_t y) {
     return IsHexOnMap(x, y) ? MapCell(x, y).occupant : nullptr;
 }
 
@@ -139,7 +139,7 @@ void BlastRingDamage(DelayedEvent& event, int32_t r) {
         int32_t distance;
     };
     std::vector<Candidate> candidates;
-    tmapobject* occupant = r == 0 ? OccupantAt(event.x, event.y) : nullptr;
+    tmapobject* occupant = r == 0 ? BlastOccupantAt(event.x, event.y) : nullptr;
     if (occupant != nullptr) {
         candidates.push_back({occupant, 0});
     } else {
