@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "simulation/activity_starters.h"
+#include "simulation/auto_choice.h"
 #include "simulation/cargo_unloading.h"
+#include "simulation/idle_behaviour.h"
 #include "tests/fixtures/simulation_test.h"
 #include "world/activity_codes.h"
 #include "world/bases.h"
@@ -164,6 +166,44 @@ TEST_F(AutoActionsTest, AMechanicRepairsADamagedFriendlyVehicleBesideIt) {
     EXPECT_EQ(mechanic->state, TrafficState::Standing);
 }
 
+TEST_F(AutoActionsTest, AScientistHealsAndAnEngineerUnloadsBesideThem) {
+    Upgrades[46].level = {60, 60, 60, 60};
+    tclovek* scientist = Human({1, tiny::NationA, 10, 10, 0}, tiny::Scientist);
+    tclovek* patient = Human({1, tiny::NationA, 11, 10, 0}, tiny::Soldier);
+    tclovek* stranger = Human({2, tiny::NationB, 9, 10, 0}, tiny::Soldier);
+    ASSERT_NE(scientist, nullptr);
+    ASSERT_NE(patient, nullptr);
+    ASSERT_NE(stranger, nullptr);
+    scientist->unitMode = false;
+    stranger->lives = 300;
+    scientist->activityValue2 = 15;
+    AutoActions(*scientist);
+    EXPECT_EQ(scientist->activity, actIdle) << "only friends are healed";
+    patient->lives = 900;
+    AutoActions(*scientist);
+    EXPECT_EQ(scientist->activity, actHeal);
+    EXPECT_EQ(scientist->activityValue1, UpgradeValue(46, 1));
+    EXPECT_EQ(scientist->actionTarget.get(), patient);
+    EXPECT_EQ(scientist->dir, 1);
+
+    tbuilding* depot = Building({1, tiny::NationA, 20, 20, 0}, tiny::Depot);
+    ASSERT_NE(depot, nullptr);
+    const HexPos at = FreeHexBeside(*depot);
+    tclovek* engineer = Human({1, tiny::NationA, at.x, at.y, 0}, tiny::Engineer);
+    ASSERT_NE(engineer, nullptr);
+    ResourcePool* pool = PoolOfBase(depot->baseNumber);
+    ASSERT_NE(pool, nullptr);
+    const int32_t cans = pool->cans;
+    engineer->unitMode = false;
+    engineer->cargoMaterial = Material::Cans;
+    engineer->cargoAmount = 10;
+    engineer->activityValue2 = 45;
+    AutoActions(*engineer);
+    EXPECT_EQ(pool->cans, cans + 10);
+    EXPECT_EQ(engineer->cargoMaterial, Material::None);
+    EXPECT_EQ(engineer->orders, nullptr);
+}
+
 // A post keeper is sent back to its post on every 20th idle tick, unless someone tends it, it carries a time lapser
 // or it is wild; other units try their behaviours on every 15th.
 TEST_F(AutoActionsTest, PostKeepersGetTheReturnOrderOnEvery20thIdleTick) {
@@ -207,6 +247,83 @@ TEST_F(AutoActionsTest, PostKeepersGetTheReturnOrderOnEvery20thIdleTick) {
         unit->activityValue2 = c.counter;
         AutoActions(*unit);
         EXPECT_EQ(Letters(*unit), c.orders);
+    }
+}
+
+TEST_F(AutoActionsTest, AVehicleWithATimeLapserIsNotSentBackToItsPost) {
+    tvehicle* vehicle =
+        Vehicle({1, tiny::NationA, 20, 20, 0}, tiny::SmallChassis, tiny::Combustion, tiny::Manual, tiny::Rifle);
+    ASSERT_NE(vehicle, nullptr);
+    vehicle->unitMode = true;
+    vehicle->activityValue2 = 40;
+    AutoActions(*vehicle);
+    EXPECT_EQ(Letters(*vehicle), "~");
+    ClearOrders(vehicle);
+    vehicle->weapon = TimeLapserWeapon;
+    AutoActions(*vehicle);
+    EXPECT_EQ(Letters(*vehicle), "");
+}
+
+// The automatic choice of order execution carried out: the letter and object the choice noted.
+TEST_F(AutoActionsTest, KindOrderActionCarriesOutTheChoice) {
+    tbuilding* depot = Building({1, tiny::NationA, 12, 12, 0}, tiny::Depot);
+    ASSERT_NE(depot, nullptr);
+    tcrate* crate = Crate({0, 0, 25, 20, 0}, 2, 3);
+    ASSERT_NE(crate, nullptr);
+    struct Case {
+        const char* name;
+        bool vehicle;
+        char letter;
+        tmapobject* object;
+        int32_t carried;
+        std::string orders;
+        uint32_t activity;
+    };
+    const std::vector<Case> cases = {
+        {"human <", false, '<', depot, 0, "<", actIdle},
+        {"human C, carrying nothing", false, 'C', crate, 0, "C", actIdle},
+        {"human C, carrying oil", false, 'C', depot, Material::Oil, "", actIdle},
+        {"human h on a finished building", false, 'h', depot, 0, "", actConstruct},
+        {"vehicle C", true, 'C', crate, 0, "C", actIdle},
+        {"vehicle v", true, 'v', depot, 0, "v", actIdle},
+        {"vehicle l", true, 'l', depot, 0, "", actIdle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tmapobject* unit = nullptr;
+        if (c.vehicle) {
+            unit = Vehicle({1, tiny::NationA, 30, 8, 0}, tiny::SmallChassis, tiny::Combustion, tiny::Manual,
+                           tiny::CargoBay);
+        } else {
+            tclovek* human = Human({1, tiny::NationA, 30, 8, 0}, tiny::Engineer);
+            if (human != nullptr) {
+                human->cargoMaterial = c.carried;
+                human->cargoAmount = c.carried != 0 ? 10 : 0;
+            }
+            unit = human;
+        }
+        ASSERT_NE(unit, nullptr);
+        AddOrder(*unit, false)->letter = '/';
+        AutoChoiceLetter = c.letter;
+        AutoChoiceObject = ObjectRef(c.object);
+        KindOrderAction(*unit);
+        // The order it came from stays behind the new one.
+        EXPECT_EQ(Letters(*unit), c.orders + "/");
+        if (!c.orders.empty()) {
+            EXPECT_EQ(unit->orders->target.get(), c.object);
+            EXPECT_EQ(unit->orders->param1, 0);
+        }
+        if (c.orders == "C") {
+            EXPECT_EQ(HexPos(unit->orders->x, unit->orders->y), HexPos(crate->x, crate->y));
+        }
+        EXPECT_EQ(unit->activity, c.activity);
+        if (c.carried != 0) {
+            EXPECT_EQ(As<tclovek>(unit)->cargoMaterial, Material::None) << "unloaded into the depot's base";
+        }
+        RemoveObjectFromMap(*unit, false);
+        if (auto* v = As<tvehicle>(unit); v != nullptr && v->driver.get() != nullptr) {
+            RemoveObjectFromMap(*v->driver.get(), false);
+        }
     }
 }
 

@@ -330,6 +330,44 @@ TEST_F(IdleBehaviourTest, AMakeWayOrderWhoseRequestLostItsOwnerEnds) {
     EXPECT_EQ(unit->serveFor.get(), nullptr);
 }
 
+TEST_F(IdleBehaviourTest, AnOrderOnTheUnitItselfEndsAndARestedHoverVehicleLands) {
+    tclovek* unit = Soldier(10, 10);
+    ASSERT_NE(unit, nullptr);
+    unit->unitMode = false;
+    OrderNode* order = AddOrder(*unit, true);
+    order->letter = 'l';
+    order->target = ObjectRef(unit);
+    unit->plan = 0x12;
+    IdleBehaviour(*unit);
+    EXPECT_EQ(unit->orders, nullptr);
+    EXPECT_EQ(unit->plan, 0);
+
+    tvehicle* hover =
+        Vehicle({1, tiny::NationA, 25, 20, 0}, tiny::SmallChassis, tiny::Combustion, tiny::Manual, tiny::Rifle);
+    ASSERT_NE(hover, nullptr);
+    hover->unitMode = false;
+    hover->movementType = 7;
+    hover->activityValue2 = 1;
+    struct Case {
+        int32_t tickOffset;
+        int32_t rested;
+        uint32_t activity;
+    };
+    for (const Case& c : {Case{1, 300, actIdle}, Case{0, 250, actIdle}, Case{0, 251, actLand}}) {
+        SCOPED_TRACE(std::to_string(c.tickOffset) + " " + std::to_string(c.rested));
+        CurrentTick = 40 + hover->id % 4 + c.tickOffset;
+        hover->activity = actIdle;
+        hover->animState3 = c.rested;
+        IdleBehaviour(*hover);
+        EXPECT_EQ(hover->activity, c.activity);
+        if (c.activity == actLand) {
+            EXPECT_EQ(hover->activityValue1, 20);
+            EXPECT_EQ(hover->activityValue2, 0);
+            EXPECT_TRUE(hover->activityFlag);
+        }
+    }
+}
+
 // ---- Animals
 
 TEST_F(IdleBehaviourTest, AFishOnDryLandLosesItsLivesDownTo250) {
