@@ -536,12 +536,12 @@ TEST_F(AutoActionsTest, ACargoVehicleUnloadsOnlyIntoADepotWithABase) {
         carrier->unitMode = false;
         carrier->cargo[1] = 100;
         carrier->cargoTotal = 100;
+        EXPECT_NO_THROW(RunTicks(1000));
         if (withBase) {
-            VehicleAutoAction(*carrier);
             EXPECT_EQ(pool->cans, 100);
+            EXPECT_EQ(carrier->cargo[1], 0);
             EXPECT_EQ(carrier->cargoTotal, 0);
         } else {
-            EXPECT_NO_THROW(RunTicks(1000));
             EXPECT_EQ(depot->baseNumber, 0);
             EXPECT_EQ(carrier->cargo[1], 100);
             EXPECT_EQ(carrier->cargoTotal, 100);
