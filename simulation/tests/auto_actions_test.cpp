@@ -37,6 +37,12 @@ protected:
         RecordHooks();
         MakeBareMap(40, 30);
     }
+    void TearDown() override {
+        // The choice is scratch that no reset clears: the next test finds it as a fresh start leaves it.
+        AutoChoiceLetter = ' ';
+        AutoChoiceObject = ObjectRef();
+        SimulationTest::TearDown();
+    }
 
     // A new world for the next case of a table.
     void Fresh() {
