@@ -56,9 +56,9 @@ protected:
         for (const OrderNode* o = unit.orders; o != nullptr; o = o->next) letters += static_cast<char>(o->letter);
         return letters;
     }
-    // A free hex next to the building's body, looking from (x, y) outwards ring by ring.
-    static HexPos FreeHexBeside(const tmapobject& building) {
-        for (const HexPos body : ObjectBodyHexes(building)) {
+    // A free hex next to the body of the object, the first in body and direction order.
+    static HexPos FreeHexBeside(const tmapobject& object) {
+        for (const HexPos body : ObjectBodyHexes(object)) {
             for (int32_t d = 0; d < 6; ++d) {
                 const HexPos h = StepHex(body, d);
                 if (IsHexOnMap(h.x, h.y) && MapCell(h.x, h.y).occupant == nullptr &&
@@ -66,7 +66,7 @@ protected:
                     return h;
             }
         }
-        ADD_FAILURE() << "no free hex beside the building";
+        ADD_FAILURE() << "no free hex beside the object";
         return {};
     }
 };
