@@ -1,15 +1,12 @@
 // The functions of the simulation that are not built yet, each with its neutral answer: it does nothing, reports
 // false or finds nothing. The change that builds one takes it out of here.
-#include "simulation/activity_starters.h"
 #include "simulation/auto_choice.h"
 #include "simulation/cargo_goals.h"
-#include "simulation/cargo_unloading.h"
 #include "simulation/charges.h"
 #include "simulation/class_change.h"
 #include "simulation/fire_ticks.h"
 #include "simulation/firing_positions.h"
 #include "simulation/goal_maps.h"
-#include "simulation/idle_behaviour.h"
 #include "simulation/lives_tick.h"
 #include "simulation/make_way_asks.h"
 #include "simulation/order_execution.h"
@@ -42,26 +39,6 @@ void RepairBuildingStep(world::tmapobject&, world::tbuilding*) {}
 void ResearchStep(world::tclovek&, world::tbuilding&) {}
 void ProductionStep(world::tclovek&, world::tbuilding&, bool) {}
 void GarrisonStep(world::tclovek&, world::tbuilding&) {}
-void IdleBehaviour(world::tmapobject&) {}
-void KindOrderAction(world::tmapobject&) {}
-bool TigerIdle(world::tclovek&, int32_t, bool) {
-    return false;
-}
-bool CreatureIdle(world::tclovek&, int32_t, bool) {
-    return false;
-}
-void StartHealing(world::tmapobject&, world::tmapobject&) {}
-void StartVehicleRepair(world::tmapobject&, world::tvehicle&) {}
-void StartBuildingRepair(world::tmapobject&, world::tbuilding&) {}
-void StartConstruction(world::tmapobject&, world::tbuilding&) {}
-void StartTakeOver(world::tmapobject&, world::tbuilding&) {}
-void StartLink(world::tmapobject&, world::tmapobject&) {}
-void StartAttack(world::tmapobject&, world::tmapobject&) {}
-bool StartAimAtHex(world::tmapobject&, int32_t, int32_t) {
-    return false;
-}
-void UnloadCarried(world::tclovek&, world::tbuilding&) {}
-void UnloadVehicleCargo(world::tvehicle&, world::tbuilding&) {}
 void MakeWayAlongPlan(world::tmapobject&) {}
 void ClearExitLanes(world::tmapobject&, int32_t) {}
 void ClearBuildingSite(world::tmapobject&, const world::tbuildingcreate&) {}

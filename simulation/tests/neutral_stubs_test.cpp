@@ -1,12 +1,10 @@
-// The neutral answers of the simulation's functions that are not built yet: no idle routine runs, no aim is taken
-// and nothing is tamed; the automatic choice starts empty.
+// The neutral answers of the simulation's functions that are not built yet: nothing is tamed; the automatic choice
+// starts empty.
 #include <gtest/gtest.h>
 
 #include <functional>
 
-#include "simulation/activity_starters.h"
 #include "simulation/auto_choice.h"
-#include "simulation/idle_behaviour.h"
 #include "simulation/wild_creatures.h"
 #include "tests/fixtures/world_state.h"
 
@@ -18,7 +16,7 @@ class NeutralStubsTest : public fixtures::WorldTest {};
 TEST_F(NeutralStubsTest, TheirAnswersAreNeutral) {
     MakeFlatMap(12, 12);
     world::tclovek* soldier = Put<world::tclovek>(1, 1, 3, 3);
-    world::tclovek* enemy = Put<world::tclovek>(2, 2, 4, 3);
+    Put<world::tclovek>(2, 2, 4, 3);
     world::tclovek* apeman = Put<world::tclovek>(3, 0, 6, 6);
     soldier->shotKind = 1;
     soldier->maxRange = 5;
@@ -28,9 +26,6 @@ TEST_F(NeutralStubsTest, TheirAnswersAreNeutral) {
         std::function<bool()> neutral;
     };
     const Case cases[] = {
-        {"TigerIdle", [&] { return !TigerIdle(*apeman, 100, true); }},
-        {"CreatureIdle", [&] { return !CreatureIdle(*apeman, 100, true); }},
-        {"StartAimAtHex", [&] { return !StartAimAtHex(*soldier, enemy->x, enemy->y); }},
         {"FindTameTarget", [&] { return FindTameTarget(*soldier, apeman) == nullptr; }},
         {"AutoChoiceLetter", [] { return AutoChoiceLetter == ' '; }},
         {"AutoChoiceObject", [] { return AutoChoiceObject == nullptr; }},
