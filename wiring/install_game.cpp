@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "engine/assets/asset_loaders.h"
+#include "engine/drawing_state.h"
 #include "engine/redraw_rects.h"
 #include "gameflow/flow_hooks.h"
 #include "platform/error.h"
+#include "render/ground_layer.h"
 #include "render/object_layer.h"
 #include "render/screen_sectors.h"
 #include "render/sprite_makers.h"
@@ -17,6 +19,7 @@
 #include "script/wait_queries.h"
 #include "shell/main_window.h"
 #include "simulation/sim_hooks.h"
+#include "wiring/game_scenery_hooks.h"
 #include "wiring/game_script_hooks.h"
 #include "wiring/game_sector_hooks.h"
 #include "wiring/game_sim_hooks.h"
@@ -43,6 +46,7 @@ struct InstalledGame {
     GameScriptHooks scriptHooks;
     GameWaitQueries waitQueries;
     GameScreenSectorHooks sectorHooks;
+    GameMapSceneryHooks sceneryHooks;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -69,6 +73,10 @@ void InstallGame(Mode mode) {
     // The screen sectors: built by the map loader, queued by the fog, popped and asked by the view.
     flow::SetScreenSectorHooks(&installedGame->sectorHooks);
     render::InstallSectorStage();
+    // The ground: the map's terrain and animated ground items, read by the map loader, drawn by the view.
+    engine::SetAnimatedGroundReleaseHook(render::ReleaseAnimGround);
+    flow::SetMapSceneryHooks(&installedGame->sceneryHooks);
+    render::InstallGroundStage();
     // The redraw rectangles follow the game view, which only a window has.
     if (mode == Mode::Window) {
         engine::SetViewGeometryHook([] {
@@ -87,6 +95,11 @@ void UninstallGame() {
     world::SetRenderReleaseHook({});
     render::UninstallSectorStage();
     flow::SetScreenSectorHooks(nullptr);
+    render::FreeGround();
+    render::FreeTerrain();
+    render::UninstallGroundStage();
+    flow::SetMapSceneryHooks(nullptr);
+    engine::SetAnimatedGroundReleaseHook({});
     zorl::ResetScriptHooks();
     sim::SetSimHooks(nullptr);
     world::SetWorldHooks(nullptr);
