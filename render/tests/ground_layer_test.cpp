@@ -29,6 +29,7 @@
 #include "tests/fixtures/map_makers.h"
 #include "tests/fixtures/memory_pack.h"
 #include "tests/fixtures/pic_set_builder.h"
+#include "tests/fixtures/terrain_file_builder.h"
 #include "world/game_state.h"
 #include "world/hex_geometry.h"
 #include "world/map_grid.h"
@@ -426,9 +427,9 @@ TEST_F(GroundLayerTest, InAMixedRectangleTheGroundNearEachHexCentreShowsThatHexs
 }
 
 TEST_F(GroundLayerTest, AnimatedGroundFramesFollowTheTickAndTheirNames) {
-    const std::vector<uint8_t> pixels(14 * 12, 5);
     for (int32_t j = 0; j < 3; ++j)
-        pack_.Put("misc\\water" + std::string("000") + char('0' + j) + ".bmp", fixtures::BmpFile(14, 12, 8, pixels));
+        pack_.Put("misc\\water" + std::string("000") + char('0' + j) + ".bmp",
+                  fixtures::BmpFile(14, 12, 8, std::vector<uint8_t>(14 * 12, uint8_t(5 + j))));
     pack_.Put("misc\\deep0000.bmp", fixtures::BmpFile(2, 2, 24, std::vector<uint8_t>(12, 1)));
     SetAnimGround(2, "misc\\water0000.bmp", 100, 60, false);
     tanimground* item = AnimGround(2);
@@ -439,12 +440,31 @@ TEST_F(GroundLayerTest, AnimatedGroundFramesFollowTheTickAndTheirNames) {
     EXPECT_EQ(item->height, 8);
     fixtures::MakeFlatMapOf(20, 20);
     View(0, 0, 64, 48);
+    // Stored by the full edition at (100, 60): (64, 40) here.
+    EXPECT_EQ(item->x, 64);
+    EXPECT_EQ(item->y, 40);
     const std::pair<int32_t, int32_t> ticks[] = {{0, 0}, {6, 0}, {7, 1}, {13, 1}, {14, 2}, {20, 2}, {21, 0}, {700, 1}};
     for (const auto& [tick, frame] : ticks) {
         world::CurrentTick = tick;
         DrawAnimGround(2);
         EXPECT_EQ(item->currentFrame, frame) << "tick " << tick;
     }
+    // Drawn only over terrain tiles, through the terrain palette, and handed to the objects.
+    fixtures::TerrainFileSpec spec;
+    spec.columns = spec.rows = 1;
+    for (int32_t i = 0; i < 256; ++i) spec.palette[size_t(i)] = uint16_t(0x3000 + i);
+    spec.tiles = {{1, std::vector<uint8_t>(2688, 1)}};
+    ASSERT_TRUE(LoadTerrainBytes(fixtures::TerrainFile(spec)));
+    View(40, 20, 64, 48);
+    engine::ResetRedrawRects();
+    world::CurrentTick = 14;
+    DrawAnimGround(2);
+    EXPECT_EQ(ViewPx(24, 20), 0x3007);
+    EXPECT_EQ(ViewPx(24 + 8, 20 + 7), 0x3007);
+    EXPECT_NE(ViewPx(23, 20), 0x3007);
+    Rectangle r;
+    ASSERT_TRUE(engine::PopOrRect(r));
+    EXPECT_EQ(r, (Rectangle{64, 40, 73, 48}));
     struct Case {
         const char* name;
         std::string file;

@@ -174,6 +174,32 @@ TEST_F(TerrainTest, EveryKindDrawsPaletteLookUpsAndItsDepth) {
     EXPECT_EQ(TerrainDepthAt(3 * FW - mx, 0), 0) << "right of it";
 }
 
+TEST_F(TerrainTest, AReferenceToNoPictureDrawsNothing) {
+    core::ScopedEdition full(EditionKind::Full);
+    struct Case {
+        const char* name;
+        int16_t reference;
+        bool draws;
+    };
+    // Tile 3 refers; tile 7 is an empty kind, tile 8 a reference itself.
+    const Case cases[] = {{"the plain tile", 0, true},  {"the depth tile", 4, true}, {"below the table", -1, false},
+                          {"past the table", 9, false}, {"itself", 3, false},        {"an empty kind", 7, false},
+                          {"a reference", 8, false},    {"far past", 32767, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EveryKind file;
+        file.spec.tiles[3].payload = fixtures::TerrainReference(c.reference);
+        ASSERT_TRUE(LoadTerrainBytes(file.Bytes()));
+        Layer(FW, FH);
+        DrawTerrainTile(layer_, 0, 1, {0, 0, FW, FH}, {0, 0, FW, FH});
+        EXPECT_EQ(Px(10, 10) != Marker, c.draws);
+        if (c.draws) {
+            EXPECT_EQ(Px(10, 10), PaletteColour(file.spec.tiles[size_t(c.reference)].payload[10 * FW + 10]));
+        }
+        engine::free_layer(layer_);
+    }
+}
+
 TEST_F(TerrainTest, ReducedKindsStepTheirBlockRowsFromTheFirstDrawnRow) {
     core::ScopedEdition full(EditionKind::Full);
     const EveryKind file;
