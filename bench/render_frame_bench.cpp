@@ -1,10 +1,11 @@
 // Frames of the game view: a 1024 x 768 view of a 128 x 128-hex map with 550 things (250 humans, 150 vehicles,
-// 50 buildings, 50 trees, 50 crates) in five cases: the whole view redrawn each frame, an 8-pixel scroll each frame,
-// nothing moving, the 250 humans' pictures changed every frame, and the whole view redrawn with a fog border across
-// it (the left half seen, a quarter explored, a quarter never seen), where each repainted rectangle asks its fog of
-// the screen sectors and builds the fog mask of its hexes when the fog is mixed. Each case reports frames per second
-// ("fps"), the time of one memcpy of the 1024 x 768 16-bit frame ("memcpy_us") and the ratio of a frame's time to it
-// ("frame/memcpy").
+// 50 buildings, 50 trees, 50 crates) on real ground: terrain tiles of every drawn kind under the whole map and grass
+// at every node (one grass type, 15 frames per variant, every cover level, seed and trample state), in five cases:
+// the whole view redrawn each frame, an 8-pixel scroll each frame, nothing moving, the 250 humans' pictures changed
+// every frame, and the whole view redrawn with a fog border across it (the left half seen, a quarter explored, a
+// quarter never seen), where each repainted rectangle asks its fog of the screen sectors and copies the ground
+// through the fog mask of its hexes when the fog is mixed. Each case reports frames per second ("fps"), the time of
+// one memcpy of the 1024 x 768 16-bit frame ("memcpy_us") and the ratio of a frame's time to it ("frame/memcpy").
 //
 // The trees and crates are drawn by their sprite makers from depth-tested palette sets ('Z') in the asset tables.
 // Until the makers of the other kinds draw them, a stand-in maker gives each human, vehicle and building the first
@@ -28,22 +29,26 @@
 #include "engine/pic_set.h"
 #include "engine/pixel_format.h"
 #include "engine/redraw_rects.h"
+#include "render/ground_layer.h"
 #include "render/hex_shapes.h"
 #include "render/object_layer.h"
 #include "render/reg_pic.h"
 #include "render/screen_sectors.h"
 #include "render/sprite_makers.h"
 #include "render/sprite_palettes.h"
+#include "render/terrain_tiles.h"
 #include "render/tests/stand_in_maker.h"
 #include "render/view_frame.h"
 #include "render/view_stages.h"
 #include "tests/fixtures/map_makers.h"
 #include "tests/fixtures/memory_pack.h"
 #include "tests/fixtures/pic_set_builder.h"
+#include "tests/fixtures/terrain_file_builder.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
 #include "world/object_table.h"
 #include "world/rules_environments.h"
+#include "world/rules_grass.h"
 #include "world/world_reset.h"
 
 namespace {
@@ -73,7 +78,6 @@ struct Scene {
     };
     std::vector<Look> looks;  // by object number
     bool humansChanged = false;
-    std::vector<uint8_t> fogMask;
     std::array<uint16_t, 512> palette{};
 
     engine::TPicSet* Set(uint16_t w, uint16_t h, uint16_t colour) {
@@ -220,6 +224,7 @@ struct Scene {
             crate->amount() = 1 + i % 5;
         }
 
+        Ground(rng);
         render::ViewStageHooks& s = render::ViewStages();
         s.setTextOutColour = [] {};
         auto object = [this](world::tmapobject& o, bool changed) {
@@ -236,8 +241,72 @@ struct Scene {
         render::StartGameView();
         render::ViewFrame();
     }
-    // The fog border, the sectors and the outline shapes; until the ground layer copies with the fog, a stand-in
-    // copy asks what it will ask and paints black.
+    // The terrain under the whole map, tiles of kinds 1, 2, 3, 4 and 129 in turn, and the grass of every node.
+    void Ground(std::mt19937& rng) {
+        engine::SetAnimatedGroundReleaseHook(render::ReleaseAnimGround);
+        render::InstallGroundStage();
+        const core::Rectangle& b = world::MapGrid->pixelBounds;
+        fixtures::TerrainFileSpec spec;
+        spec.columns = uint32_t((b.right + render::TerrainMarginX()) / render::TerrainTileWidth() + 1);
+        spec.rows = uint32_t((b.bottom + render::TerrainMarginY()) / render::TerrainTileHeight() + 1);
+        for (int32_t i = 0; i < 256; ++i) spec.palette[size_t(i)] = uint16_t(0x0841 * (i % 31) + i);
+        auto block = [](size_t n, uint32_t seed) {
+            std::vector<uint8_t> v(n);
+            for (size_t k = 0; k < n; ++k) v[k] = uint8_t(k * 5 + seed * 17 + k / 56);
+            return v;
+        };
+        for (uint32_t i = 0; i < spec.columns * spec.rows; ++i) {
+            switch (i % 5) {
+                case 0: spec.tiles.push_back({1, block(2688, i)}); break;
+                case 1: spec.tiles.push_back({2, block(1344, i)}); break;
+                case 2: spec.tiles.push_back({3, block(672, i)}); break;
+                case 3: spec.tiles.push_back({4, fixtures::TerrainReference(int16_t(i - 3))}); break;
+                default: {
+                    std::vector<uint8_t> both = block(2688, i);
+                    const std::vector<uint8_t> depth(2688, uint8_t(i & 63));
+                    both.insert(both.end(), depth.begin(), depth.end());
+                    spec.tiles.push_back({129, both});
+                }
+            }
+        }
+        render::LoadTerrainBytes(fixtures::TerrainFile(spec));
+        world::GrassCount = 1;
+        world::tdefgrasstype& t = world::DefGrass.type[1];
+        t.name = "Meadow";
+        t.untrampledCount = 4;
+        t.trampledCount = 2;
+        for (int32_t state = 1; state <= 2; ++state)
+            for (int32_t v = 0; v < (state == 1 ? 4 : 2); ++v) {
+                const std::string name = engine::GraphicsFolder("grass") + "bench" + std::to_string(state * 10 + v);
+                (state == 1 ? t.untrampled : t.trampled)[size_t(v)] = name;
+                // Blades: every other column, taller with the frame.
+                std::vector<fixtures::SetFrame> frames;
+                for (int32_t f = 1; f <= 15; ++f) {
+                    engine::FramePicture pic(18, 24);
+                    for (int32_t y = 0; y < 24; ++y)
+                        for (int32_t x = 0; x < 18; ++x) {
+                            engine::FramePixel& p = pic.At(x, y);
+                            p.opaque = (x + v) % 2 == 0 && y >= 24 - f - (x * 7 + v) % 9;
+                            p.index = uint8_t(1 + (x * 5 + y * 3 + v) % 200);
+                        }
+                    frames.push_back({18, 24, -9, -20, {}, engine::EncodeFrame('Z', pic)});
+                }
+                pack.files[name + ".gmz"] = fixtures::SetFile('Z', frames);
+                std::vector<uint8_t> colours(1024);
+                for (size_t i = 0; i < colours.size(); ++i) colours[i] = uint8_t(i * 7 + v);
+                pack.files[name + ".p16"] = colours;
+                engine::AssetSlot& slot = engine::GeneralAssetTables().grass[1][size_t(state - 1)].emplace_back();
+                engine::LoadPicSetZ(name, slot.set, slot.palette, false);
+            }
+        render::prepare_grass_palettes();
+        world::ForEachNode(*world::MapGrid, [&rng](int32_t nx, int32_t ny) {
+            world::tmapnode& n = world::MapNode(nx, ny);
+            n.rememberedCover = uint8_t(1 + rng() % 255);
+            n.rememberedGrowth = uint8_t(rng() & 0xC0);
+            n.rememberedFlags = 2;
+        });
+    }
+    // The fog border, the sectors and the outline shapes, the fog no longer revealed.
     void AddFogBorder() {
         const world::ViewState& v = world::ViewOrigin;
         world::ForEachHex(*world::MapGrid, [&v](int32_t x, int32_t y) {
@@ -247,22 +316,22 @@ struct Scene {
         render::BuildSectorGrid();
         render::BuildHexShapes();
         render::InstallSectorStage();
-        render::ViewStages().copyGroundToObjectLayer = [this](engine::TLayer* layer, const core::Rectangle& rect) {
-            const world::ViewState& v = world::ViewOrigin;
-            const core::Rectangle world = core::ViewRectToWorld(rect, v.x, v.y);
-            const int32_t fog = render::GetRectFog(world) & 7;
-            if (fog != 1 && fog != 2 && fog != 4) render::BuildRectHexMask(world, fogMask);
-            benchmark::DoNotOptimize(fogMask.data());
-            engine::fill_layer_rect(rect, layer, 0);
-            if (layer->zOffset != 0) engine::clear_layer_zbuffer(layer, 0);
-        };
+        world::RevealAll = 0;
     }
     ~Scene() {
+        render::FreeGround();
+        render::FreeTerrain();
+        render::UninstallGroundStage();
         render::FreeHexShapes();
         render::FreeSectorGrid();
         world::ClearObjectTable();
         render::FreeSpritePalettes();
+        for (auto& type : engine::GeneralAssetTables().grass)
+            for (auto& state : type) state.clear();
+        world::DefGrass = {};
+        world::GrassCount = 0;
         engine::FreeAssetTables();
+        engine::SetAnimatedGroundReleaseHook(nullptr);
         render::ResetViewFrame();
         render::ResetViewStages();
         world::ResetWorldState();

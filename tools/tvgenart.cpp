@@ -6,6 +6,8 @@
 //                                  SETS is the catalogue of picture sets (tools/art/art_set_catalogue.h)
 //   tvgenart faces SOURCE TREE     writes the face kit below TREE, the tree of the face pack, from the face types'
 //                                  keyword files in SOURCE
+//   tvgenart ground MAP FILE       writes the terrain file of the text map MAP (tools/art/art_ground.h) as FILE
+//   tvgenart pond STEM             writes the frames of the animated pond as STEM0000.bmp, STEM0001.bmp, ...
 //
 // `sets` learns the names from the game's own loaders: over the rules in TREE's data\gameinit, in both editions, it
 // runs the mission's general loading and the sprite loaders of every object of the rules, notes each name they look
@@ -48,6 +50,7 @@
 #include "render/face_type.h"
 #include "tools/art/art_catalogue.h"
 #include "tools/art/art_faces.h"
+#include "tools/art/art_ground.h"
 #include "tools/art/art_placeholder_sets.h"
 #include "tools/art/art_set_catalogue.h"
 #include "tools/art/art_set_writer.h"
@@ -236,7 +239,9 @@ constexpr std::string_view UsageText =
     "usage: tvgenart make CATALOGUE TREE\n"
     "       tvgenart list CATALOGUE\n"
     "       tvgenart sets TREE [SETS]\n"
-    "       tvgenart faces SOURCE TREE\n";
+    "       tvgenart faces SOURCE TREE\n"
+    "       tvgenart ground MAP FILE\n"
+    "       tvgenart pond STEM\n";
 
 int MakeSets(const std::string& tree, const std::string& catalogueFile) {
     std::vector<art::SetCatalogueLine> catalogue;
@@ -338,8 +343,23 @@ int main(int argc, char** argv) {
     const bool list = args.size() == 2 && args[0] == "list";
     const bool sets = (args.size() == 2 || args.size() == 3) && args[0] == "sets";
     const bool faces = args.size() == 3 && args[0] == "faces";
-    if (!make && !list && !sets && !faces) return tools::RefuseWithUsage(UsageText, 2);
+    const bool ground = args.size() == 3 && args[0] == "ground";
+    const bool pond = args.size() == 2 && args[0] == "pond";
+    if (!make && !list && !sets && !faces && !ground && !pond) return tools::RefuseWithUsage(UsageText, 2);
     try {
+        if (ground) {
+            const std::vector<uint8_t> text = platform::ReadFileBytes(args[1]);
+            const art::GroundMap map = art::ReadGroundMap(std::string(text.begin(), text.end()));
+            std::filesystem::create_directories(std::filesystem::path(args[2]).parent_path());
+            platform::WriteFileAtomic(args[2], art::MakeTerrainFile(map));
+            return 0;
+        }
+        if (pond) {
+            std::filesystem::create_directories(std::filesystem::path(args[1]).parent_path());
+            for (int32_t j = 0; j < art::PondFrames; ++j)
+                platform::WriteFileAtomic(args[1] + "000" + std::to_string(j) + ".bmp", art::MakePondFrame(j));
+            return 0;
+        }
         if (sets) return MakeSets(args[1], args.size() == 3 ? args[2] : std::string());
         if (faces) return MakeFaces(args[1], args[2]);
         const std::vector<art::CatalogueAsset> assets = ReadCatalogueFile(args[1]);

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "engine/assets/object_sprites.h"
+#include "engine/redraw_rects.h"
+#include "render/ground_layer.h"
 #include "render/object_layer.h"
 #include "render/screen_sectors.h"
 #include "render/sprite_palettes.h"
@@ -33,6 +35,11 @@ public:
     void ReleaseEnvironmentPics(world::tenvelement& element) override { render::ReleaseEnvironmentPics(element); }
     // ---- Drawing: the screen sectors over a hex whose fog changed
     void MarkHexFogDirty(int32_t x, int32_t y) override { render::MarkHexSectorsDirty(x, y); }
+    // ---- Drawing: the ground under a node whose remembered look changed
+    // Only a view takes the queued rectangles out again, so without one (headless) nothing is queued.
+    void MarkHexGroundDirty(int32_t nx, int32_t ny) override {
+        if (engine::CurrentViewGeometry().width > 0) render::MarkHexGroundDirty(nx, ny);
+    }
 
     // ---- Drawing: palettes. Display state, prepared in every mode so that a headless run holds what a view would.
     void priprav_paletu_pro_cloveka(world::tclovek& human) override { render::priprav_paletu_pro_cloveka(human); }

@@ -3,9 +3,11 @@
 #include <memory>
 
 #include "engine/assets/asset_loaders.h"
+#include "engine/drawing_state.h"
 #include "engine/redraw_rects.h"
 #include "gameflow/flow_hooks.h"
 #include "platform/error.h"
+#include "render/ground_layer.h"
 #include "render/object_layer.h"
 #include "render/screen_sectors.h"
 #include "render/sprite_makers.h"
@@ -18,6 +20,7 @@
 #include "shell/main_window.h"
 #include "simulation/sim_hooks.h"
 #include "wiring/game_flow_calls.h"
+#include "wiring/game_scenery_hooks.h"
 #include "wiring/game_script_hooks.h"
 #include "wiring/game_sector_hooks.h"
 #include "wiring/game_sim_hooks.h"
@@ -45,6 +48,7 @@ struct InstalledGame {
     GameWaitQueries waitQueries;
     GameScreenSectorHooks sectorHooks;
     GameFlowCalls flowCalls;
+    GameMapSceneryHooks sceneryHooks;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -73,6 +77,10 @@ void InstallGame(Mode mode) {
     render::InstallSectorStage();
     // The game tick's and the game frame's calls into the view and the music.
     flow::SetGameFlowHooks(&installedGame->flowCalls);
+    // The ground: the map's terrain and animated ground items, read by the map loader, drawn by the view.
+    engine::SetAnimatedGroundReleaseHook(render::ReleaseAnimGround);
+    flow::SetMapSceneryHooks(&installedGame->sceneryHooks);
+    render::InstallGroundStage();
     // The redraw rectangles follow the game view, which only a window has.
     if (mode == Mode::Window) {
         engine::SetViewGeometryHook([] {
@@ -92,6 +100,11 @@ void UninstallGame() {
     render::UninstallSectorStage();
     flow::SetGameFlowHooks(nullptr);
     flow::SetScreenSectorHooks(nullptr);
+    render::FreeGround();
+    render::FreeTerrain();
+    render::UninstallGroundStage();
+    flow::SetMapSceneryHooks(nullptr);
+    engine::SetAnimatedGroundReleaseHook({});
     zorl::ResetScriptHooks();
     sim::SetSimHooks(nullptr);
     world::SetWorldHooks(nullptr);

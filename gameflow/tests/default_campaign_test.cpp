@@ -21,6 +21,7 @@
 #include "engine/color_profile.h"
 #include "gameflow/campaign_tree.h"
 #include "gameflow/flow_cells.h"
+#include "gameflow/main_definitions.h"
 #include "gameflow/mission_start.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -43,6 +44,10 @@ protected:
         for (const char* pack : {"Data1.TVP", "Data3.TVP"}) {
             fs::copy_file(fs::path(TREV_BIN_DIR) / pack, programFolder_.Root() / pack);
         }
+        // The terrain packs the maps link ("name_data.TVP" for "MAP_GBI name.gbi").
+        for (const fs::directory_entry& e : fs::directory_iterator(TREV_BIN_DIR))
+            if (e.path().filename().string().ends_with("_data.TVP"))
+                fs::copy_file(e.path(), programFolder_.Root() / e.path().filename());
         platform::SetProgramFolder(programFolder_.Folder());
         fixtures::SavedEnvironment::Set("TREV_CONFIG_DIR", config_.Folder().c_str());
         platform::ResetRegistry();
@@ -59,6 +64,7 @@ protected:
         zorl::ZORL_forget_sources();
         engine::FreeColorProfiles();
         UnlinkMissionSpeechPack();
+        ReleaseGroundPak();
         world::ResetWorldState();
         core::ResetCells(FlowStateCells());
         core::ResetDataSetup();
@@ -115,6 +121,7 @@ TEST_F(DefaultCampaignTest, TheCampaignHoldsEveryMissionItLeadsTo) {
         fs::create_directories(programFolder_.Root() / "Disk2");
         fs::copy_file(fs::path(TREV_BIN_DIR) / speech, programFolder_.Root() / speech);
         UnlinkMissionSpeechPack();
+        ReleaseGroundPak();
         world::ResetWorldState();
         core::ResetCells(FlowStateCells());
         world::LoadGameRules();

@@ -23,6 +23,7 @@
 #include "engine/color_profile.h"
 #include "gameflow/flow_cells.h"
 #include "gameflow/game_state_file.h"
+#include "gameflow/main_definitions.h"
 #include "gameflow/mission_start.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
@@ -62,6 +63,10 @@ protected:
             fs::create_directories((programFolder_.Root() / pack).parent_path());
             fs::copy_file(fs::path(TREV_BIN_DIR) / pack, programFolder_.Root() / pack);
         }
+        // The terrain packs the maps link ("name_data.TVP" for "MAP_GBI name.gbi").
+        for (const fs::directory_entry& e : fs::directory_iterator(TREV_BIN_DIR))
+            if (e.path().filename().string().ends_with("_data.TVP"))
+                fs::copy_file(e.path(), programFolder_.Root() / e.path().filename());
         platform::SetProgramFolder(programFolder_.Folder());
         fixtures::SavedEnvironment::Set("TREV_CONFIG_DIR", config_.Folder().c_str());
         platform::ResetRegistry();
@@ -76,6 +81,7 @@ protected:
         zorl::ZORL_forget_sources();
         engine::FreeColorProfiles();
         UnlinkMissionSpeechPack();
+        ReleaseGroundPak();
         world::ResetWorldState();
         core::ResetCells(FlowStateCells());
         core::ResetDataSetup();
@@ -88,6 +94,7 @@ protected:
     // of the game pack, the same seeds.
     static void FreshWorld() {
         UnlinkMissionSpeechPack();
+        ReleaseGroundPak();
         world::ResetWorldState();
         core::ResetCells(FlowStateCells());
         world::LoadGameRules();
@@ -171,8 +178,10 @@ TEST_F(DefaultMissionsTest, EachMissionStartsFromItsBinaryMapAsItsTextMapReads) 
         EXPECT_TRUE(MissionLoaded);
         EXPECT_EQ(zorl::ScriptMission(), c.name);
         EXPECT_EQ(MissionSpeechPack, platform::FoldLower(c.name));
-        ASSERT_EQ(core::GamePak().Links().size(), 1u);
-        EXPECT_EQ(core::GamePak().Links()[0].name, MissionSpeechPack);
+        // The speech pack and the terrain pack of the map.
+        std::set<std::string> links;
+        for (const core::PakLink& link : core::GamePak().Links()) links.insert(platform::FoldLower(link.name));
+        EXPECT_EQ(links, (std::set<std::string>{MissionSpeechPack, platform::FoldLower(c.name) + "_data"}));
         ASSERT_NE(world::HintTexts, nullptr);
         EXPECT_GT(world::HintTexts->Count(), 0);
         EXPECT_EQ(ObjectsByKindAndSide(), c.objects);
@@ -304,6 +313,7 @@ TEST_F(DefaultMissionsTest, AScriptOnTheMeadowCreatesAndPlacesTwoSoldiers) {
     }
     EXPECT_EQ(runs[0], runs[1]);
     UnlinkMissionSpeechPack();
+    ReleaseGroundPak();
     core::RemovePakFile(core::GamePak(), "pair");
 }
 

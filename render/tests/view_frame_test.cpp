@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "core/reg_tree.h"
 #include "engine/assets/asset_loaders.h"
+#include "engine/assets/game_graphics.h"
 #include "engine/display_cells.h"
 #include "engine/drawing_state.h"
 #include "engine/frame_encode.h"
@@ -18,8 +21,13 @@
 #include "engine/pic_set.h"
 #include "engine/pixel_format.h"
 #include "engine/redraw_rects.h"
+#include "render/ground_layer.h"
+#include "render/hex_shapes.h"
 #include "render/object_layer.h"
 #include "render/reg_pic.h"
+#include "render/screen_sectors.h"
+#include "render/sprite_palettes.h"
+#include "render/terrain_tiles.h"
 #include "render/tests/stand_in_maker.h"
 #include "render/view_stages.h"
 #include "tests/fixtures/map_makers.h"
@@ -27,9 +35,11 @@
 #include "tests/fixtures/pic_set_builder.h"
 #include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/temp_tree.h"
+#include "tests/fixtures/terrain_file_builder.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
 #include "world/object_table.h"
+#include "world/rules_grass.h"
 #include "world/world_reset.h"
 
 namespace render {
@@ -61,6 +71,17 @@ protected:
     }
     void TearDown() override {
         world::ClearObjectTable();
+        FreeGround();
+        FreeTerrain();
+        UninstallGroundStage();
+        UninstallSectorStage();
+        FreeSectorGrid();
+        FreeSpritePalettes();
+        for (auto& type : engine::GeneralAssetTables().grass)
+            for (auto& state : type) state.clear();
+        world::DefGrass = {};
+        world::GrassCount = 0;
+        engine::SetAnimatedGroundReleaseHook(nullptr);
         ResetViewFrame();
         ResetViewStages();
         world::ResetWorldState();
@@ -109,6 +130,20 @@ protected:
         std::vector<uint16_t> pixels(l->pixels, l->pixels + words);
         std::vector<uint16_t> depth(engine::LayerZPlane(*l), engine::LayerZPlane(*l) + words);
         const Rectangle whole{0, 0, l->width, l->height};
+        // With the ground stage, the ground layer is drawn from scratch as well, and must equal what the frames
+        // left in it.
+        engine::TLayer* g = ground_ ? GroundLayer() : nullptr;
+        std::vector<uint16_t> groundPixels;
+        std::vector<uint16_t> groundDepth;
+        int32_t wrongGround = 0;
+        if (g != nullptr) {
+            const size_t n = size_t(g->pitch / 2) * g->height;
+            groundPixels.assign(g->pixels, g->pixels + n);
+            groundDepth.assign(engine::LayerZPlane(*g), engine::LayerZPlane(*g) + n);
+            DrawGroundRect(world::GetViewRect());
+            for (size_t i = 0; i < n; ++i)
+                wrongGround += g->pixels[i] != groundPixels[i] || engine::LayerZPlane(*g)[i] != groundDepth[i];
+        }
         engine::set_new_cliper_r(l, whole);
         ViewStages().copyGroundToObjectLayer(l, whole);
         DrawObjectsInRect(whole);
@@ -123,8 +158,13 @@ protected:
             }
         std::copy(pixels.begin(), pixels.end(), l->pixels);
         std::copy(depth.begin(), depth.end(), engine::LayerZPlane(*l));
-        if (wrongPixels == 0 && wrongDepths == 0) return ::testing::AssertionSuccess();
-        return ::testing::AssertionFailure() << wrongPixels << " pixels and " << wrongDepths << " depths differ";
+        if (g != nullptr) {
+            std::copy(groundPixels.begin(), groundPixels.end(), g->pixels);
+            std::copy(groundDepth.begin(), groundDepth.end(), engine::LayerZPlane(*g));
+        }
+        if (wrongPixels == 0 && wrongDepths == 0 && wrongGround == 0) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << wrongPixels << " pixels and " << wrongDepths << " depths differ, " << wrongGround << " of the ground";
     }
 
     struct Look {
@@ -133,14 +173,118 @@ protected:
         int32_t y = 0;
         int32_t depth = -1;
     };
+    // The ground stage with terrain tiles of every drawn kind under the whole map, and grass of one type with two
+    // standing and two trampled variants, whose frames reach 20 pixels above a node and 8 beside it, at every node.
+    void GroundWithTilesAndGrass() {
+        ground_ = true;
+        engine::SetAnimatedGroundReleaseHook(ReleaseAnimGround);
+        InstallGroundStage();
+        InstallSectorStage();
+        const Rectangle& b = world::MapGrid->pixelBounds;
+        fixtures::TerrainFileSpec spec;
+        spec.columns = uint32_t((b.right + TerrainMarginX()) / TerrainTileWidth() + 1);
+        spec.rows = uint32_t((b.bottom + TerrainMarginY()) / TerrainTileHeight() + 1);
+        for (int32_t i = 0; i < 256; ++i) spec.palette[size_t(i)] = uint16_t(0x0841 * (i % 31) + i);
+        auto block = [](size_t n, uint32_t seed) {
+            std::vector<uint8_t> v(n);
+            for (size_t k = 0; k < n; ++k) v[k] = uint8_t(k * 5 + seed * 17 + k / 56);
+            return v;
+        };
+        for (uint32_t i = 0; i < spec.columns * spec.rows; ++i) {
+            std::vector<uint8_t> depth = block(2688, i);
+            switch (i % 5) {
+                case 0: spec.tiles.push_back({1, block(2688, i)}); break;
+                case 1: spec.tiles.push_back({2, block(1344, i)}); break;
+                case 2: spec.tiles.push_back({3, block(672, i)}); break;
+                case 3: spec.tiles.push_back({4, fixtures::TerrainReference(int16_t(i - 3))}); break;
+                default: {
+                    std::vector<uint8_t> both = block(2688, i);
+                    both.insert(both.end(), depth.begin(), depth.end());
+                    spec.tiles.push_back({129, both});
+                }
+            }
+        }
+        ASSERT_TRUE(LoadTerrainBytes(fixtures::TerrainFile(spec)));
+        world::GrassCount = 1;
+        world::tdefgrasstype& t = world::DefGrass.type[1];
+        t.name = "Meadow";
+        t.untrampledCount = 2;
+        t.trampledCount = 2;
+        for (int32_t state = 1; state <= 2; ++state)
+            for (int32_t v = 0; v < 2; ++v) {
+                const std::string name = "grass_small\\m" + std::to_string(state) + std::to_string(v);
+                (state == 1 ? t.untrampled : t.trampled)[size_t(v)] = name;
+                std::vector<fixtures::SetFrame> frames;
+                for (int32_t f = 1; f <= 15; ++f) {
+                    engine::FramePicture pic(16, 20);
+                    for (int32_t y = 0; y < 20; ++y)
+                        for (int32_t x = 0; x < 16; ++x) {
+                            engine::FramePixel& p = pic.At(x, y);
+                            p.opaque = (x + y + f) % 3 != 0 && y > 20 - f;
+                            p.index = uint8_t(1 + (x * 7 + y + 16 * state + 32 * v) % 200);
+                        }
+                    frames.push_back({16, 20, -8, -20, {}, engine::EncodeFrame('Z', pic)});
+                }
+                pack_.files[name + ".gmz"] = fixtures::SetFile('Z', frames);
+                std::vector<uint8_t> colours(1024);
+                for (size_t i = 0; i < colours.size(); ++i) colours[i] = uint8_t(i * 11 + state + v);
+                pack_.files[name + ".p16"] = colours;
+                engine::AssetSlot& slot = engine::GeneralAssetTables().grass[1][size_t(state - 1)].emplace_back();
+                engine::LoadPicSetZ(name, slot.set, slot.palette, false);
+            }
+        prepare_grass_palettes();
+        std::mt19937 rng(11);
+        world::ForEachNode(*world::MapGrid, [&rng](int32_t nx, int32_t ny) {
+            world::tmapnode& n = world::MapNode(nx, ny);
+            n.rememberedCover = uint8_t(rng() & 255);
+            n.rememberedGrowth = uint8_t(rng() & 0xC0);
+            n.rememberedFlags = 2;
+        });
+    }
+
+    // Objects appear, move and vanish, the view scrolls by small and large steps and an option toggles;
+    // `beforeFrame` adds what a case changes besides. After every frame the object layer equals a full redraw.
+    void ScriptedRun(const std::function<void(int32_t frame)>& beforeFrame);
+
+    bool ground_ = false;
     fixtures::MemoryPack pack_;
     std::vector<std::unique_ptr<engine::TPicSet>> sets_;
     std::map<int32_t, Look> looks_;
 };
 
 TEST_F(ViewFrameTest, IncrementalFramesEqualAFullRedrawOverAScriptedRun) {
+    StartView(60, 60, 160, 120);
+    ScriptedRun(nullptr);
+}
+
+TEST_F(ViewFrameTest, IncrementalFramesWithGroundGrassAndAMovingFogBorderEqualAFullRedraw) {
+    // The cover stays as it is during the run: a change of it repaints only around its node, by design.
+    fixtures::MakeFlatMapOf(60, 60);
+    GroundWithTilesAndGrass();
+    const Rectangle& b = world::MapGrid->scrollBounds;
+    world::ViewOrigin = {b.left, b.top, 160, 120, 160, 120};
+    BuildSectorGrid();
+    InitGameView();
+    StartGameView();
+    // The border runs down the map from the left: seen, then 60 pixels explored, then never seen.
+    auto fogAt = [](int32_t border, int32_t x, int32_t y) -> uint8_t {
+        const int32_t sx = world::HexToScreen(x, y).x - world::ViewOrigin.x;
+        return sx < border ? 1 : sx < border + 60 ? 2 : 4;
+    };
+    world::ForEachHex(*world::MapGrid, [&](int32_t x, int32_t y) { world::MapCell(x, y).fog = fogAt(20, x, y); });
+    ScriptedRun([&](int32_t frame) {
+        const int32_t border = 20 + (frame * 3) % 120;
+        world::ForEachHex(*world::MapGrid, [&](int32_t x, int32_t y) {
+            const uint8_t fog = fogAt(border, x, y);
+            if (world::MapCell(x, y).fog == fog) return;
+            world::MapCell(x, y).fog = fog;
+            MarkHexSectorsDirty(x, y);
+        });
+    });
+}
+
+void ViewFrameTest::ScriptedRun(const std::function<void(int32_t frame)>& beforeFrame) {
     constexpr uint16_t W = 160;
-    StartView(60, 60, W, 120);
     const Rectangle bounds = world::MapGrid->scrollBounds;
     ASSERT_GT(bounds.right - bounds.left, 3 * W);
     std::mt19937 rng(5);
@@ -181,6 +325,7 @@ TEST_F(ViewFrameTest, IncrementalFramesEqualAFullRedrawOverAScriptedRun) {
             if (ny >= bounds.top && ny + 120 <= bounds.bottom) world::ViewOrigin.y = ny;
         }
         if (frame == 100 || frame == 101) engine::ExtraOptions[engine::EoShadows] ^= 1;
+        if (beforeFrame) beforeFrame(frame);
         ViewFrame();
         ASSERT_TRUE(EqualsFullRedraw());
     }
