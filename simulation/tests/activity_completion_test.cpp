@@ -161,13 +161,16 @@ TEST_F(ActivityCompletionTest, AComputerVehicleIsTakenOverAfterEighteenCyclesAnd
         }
         const int32_t count = ObjectCount();
         int32_t ticks = 0;
+        int32_t beforeLastTick = 0;
         while (v->side == 2 && ticks < 400) {
+            beforeLastTick = scientist->noStop;
             Tick(*scientist);
             ++ticks;
         }
-        // Ten ticks for each cycle of `noStop` + 10 up to 180, and the tick of the last completion.
+        // Ten ticks for each cycle of `noStop` + 10 up to 180, and the tick of the last completion (whose idle
+        // scientist may be given an order in the same tick, which clears `noStop`).
         EXPECT_EQ(ticks, 181);
-        EXPECT_EQ(scientist->noStop, 180);
+        EXPECT_EQ(beforeLastTick, 170);
         EXPECT_EQ(v->side, 1);
         EXPECT_EQ(handle.get(), v);
         const int32_t newNumber = fullTable ? oldNumber : count + 1;
@@ -322,6 +325,7 @@ TEST_F(ActivityCompletionTest, ARocketIsLaunchedAfterNineCyclesOfTwentyAndTheWea
     ASSERT_NE(v, nullptr);
     v->weapon = 8;
     v->noStop = 0;
+    v->unitMode = false;  // free: a post keeper's return order would clear noStop on the last tick
     v->activityParam1 = 25;
     v->activityParam2 = 12;
     Start(*v, actRocketLaunch, 20, 1);
