@@ -35,7 +35,7 @@ namespace zorl::testing {
 // Records every call it gets, by member name with its arguments. A dialogue line gets the handle `dialogHandle`;
 // cleaning a text drops its "~" characters; the victory screen keeps the record it was shown; the objectives window
 // keeps the display list it was opened with. The campaign store answers from `storedInts` (variables) and
-// `storedCharacters` (identifier: the number of characters, each fetched as a human named identifier + k of class
+// `storedCharacters` (identifier: the number of characters, each fetched as a man named identifier + k of class
 // 1); the team form's panels from `teamPanels` and the reward form's choices from `skillChoices`.
 class RecordingScriptHooks final : public ScriptHooks {
 public:
@@ -112,6 +112,7 @@ public:
         if (found == storedCharacters.end() || k > found->second) return false;
         target.name = std::string(identifier) + std::to_string(k);
         target.humanClass = 1;
+        target.gender = 1;
         target.nation = 1;
         target.lives = 1000;
         return true;
