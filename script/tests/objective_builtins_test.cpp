@@ -285,6 +285,12 @@ TEST_F(ObjectiveBuiltinsTest, InterfaceBuiltinsReachTheirHooksAndCells) {
         EXPECT_EQ(scriptHooks.calls, c.calls);
     }
     EXPECT_EQ(MultiplayerScores, (std::array<int32_t, 8>{}));
+
+    // A mission start's reset of the scripts' side of the game clears the scores and keeps the settings.
+    Run("SetMultiScore(8, -3);");
+    ResetScriptGameState();
+    EXPECT_EQ(MultiplayerScores, (std::array<int32_t, 8>{}));
+    EXPECT_EQ(MultiplayerSettings[29], 41);
 }
 
 TEST_F(ObjectiveBuiltinsTest, ExclamationSwitches) {
