@@ -139,21 +139,12 @@ TEST_F(ObjectiveBuiltinsTest, QuietUnknownMissingAndUnclosedSections) {
     Run("ChangeMissionObjectives('First'); ChangeMissionObjectives('Optional');");
     const std::vector<std::string> before = ObjectivesDisplay;
 
-    struct Case {
-        const char* section;
-        std::vector<std::string> lines;
-        bool window;
-    };
-    const Case cases[] = {
-        // Only DND before the "#": nothing changes, nothing shows.
-        {"Quiet", {"1"}, false},
-        {"Missing", {"0"}, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.section);
-        Run(std::string("DebugLog(ChangeMissionObjectives('") + c.section + "'));");
-        EXPECT_EQ(Lines(), c.lines);
-        EXPECT_EQ(scriptHooks.calls.empty(), !c.window);
+    // Only DND before the "#": nothing changes and nothing shows. A missing section changes nothing either.
+    for (const char* section : {"Quiet", "Missing"}) {
+        SCOPED_TRACE(section);
+        Run(std::string("DebugLog(ChangeMissionObjectives('") + section + "'));");
+        EXPECT_EQ(Lines(), std::vector<std::string>{section == std::string("Quiet") ? "1" : "0"});
+        EXPECT_TRUE(scriptHooks.calls.empty());
         EXPECT_EQ(ObjectivesDisplay, before);
     }
 
