@@ -7,6 +7,7 @@
 
 #include "platform/error.h"
 #include "platform/text.h"
+#include "script/builtins_campaign.h"
 #include "script/builtins_characters.h"
 #include "script/builtins_dialogue.h"
 #include "script/builtins_environment.h"
@@ -14,6 +15,7 @@
 #include "script/builtins_flags.h"
 #include "script/builtins_general.h"
 #include "script/builtins_interface.h"
+#include "script/builtins_objectives.h"
 #include "script/builtins_orders.h"
 #include "script/builtins_results.h"
 #include "script/builtins_sides.h"
@@ -622,6 +624,8 @@ void InstallFamilyHandlers() {
     InstallUnitPropertyBuiltins();
     InstallWaitBuiltins();
     InstallInterfaceBuiltins();
+    InstallObjectiveBuiltins();
+    InstallCampaignBuiltins();
     InstallSideBuiltins();
     InstallDialogueBuiltins();
     InstallResultBuiltins();

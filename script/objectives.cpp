@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/text_table.h"
+#include "platform/text.h"
+
 namespace zorl {
 
 std::vector<ObjectiveLine> ObjectiveList;
@@ -10,13 +13,22 @@ std::vector<std::string> ObjectivesDisplay;
 
 namespace {
 
-std::string_view ObjectiveHeading(int32_t type) {
+struct ObjectiveHeadingText {
+    int32_t textNumber;
+    std::string_view fallback;  // when the text table lacks the text
+};
+
+// The heading line of a type, empty for a type without one.
+std::string ObjectiveHeading(int32_t type) {
+    ObjectiveHeadingText heading{};
     switch (type) {
-        case ObjectiveType::Main: return "TMain Objectives:";
-        case ObjectiveType::Optional: return "TOptional Objectives:";
-        case ObjectiveType::Secondary: return "TSecondary Objectives:";
+        case ObjectiveType::Main: heading = {625, "Main Objectives:"}; break;
+        case ObjectiveType::Optional: heading = {627, "Optional Objectives:"}; break;
+        case ObjectiveType::Secondary: heading = {626, "Secondary Objectives:"}; break;
         default: return {};
     }
+    const std::u16string text = core::GetText(heading.textNumber);
+    return "T" + (text.empty() ? std::string(heading.fallback) : platform::Utf16ToUtf8(text));
 }
 
 }  // namespace
@@ -30,13 +42,14 @@ void AddObjective(std::string text, const tobjective_params& params) {
 void RebuildObjectivesDisplay() {
     ObjectivesDisplay.clear();
     int32_t type = ObjectiveType::Unknown;
-    for (const ObjectiveLine& line : ObjectiveList) {
+    for (ObjectiveLine& line : ObjectiveList) {
         if (line.params.type != type) {
             type = line.params.type;
-            const std::string_view heading = ObjectiveHeading(type);
-            if (!heading.empty()) ObjectivesDisplay.emplace_back(heading);
+            std::string heading = ObjectiveHeading(type);
+            if (!heading.empty()) ObjectivesDisplay.push_back(std::move(heading));
         }
         ObjectivesDisplay.push_back(std::string(1, line.params.state) + line.text);
+        if (line.params.state == ObjectiveNew) line.params.state = ObjectiveOld;
     }
 }
 

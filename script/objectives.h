@@ -39,8 +39,9 @@ extern std::vector<std::string> ObjectivesDisplay;
 void AddObjective(std::string text, const tobjective_params& params);
 
 // Rebuilds ObjectivesDisplay from ObjectiveList: a heading wherever the type changes from the one before (the
-// first compared with type 0) and the type has one ("TMain Objectives:", "TOptional Objectives:",
-// "TSecondary Objectives:"), then each objective as its state character followed by its text.
+// first compared with type 0) and the type has one ("T" + text 625 main, 627 optional, 626 secondary; while the
+// text table lacks the text, "TMain Objectives:", "TOptional Objectives:", "TSecondary Objectives:"), then each
+// objective as its state character followed by its text. A new objective is old once it has been listed.
 void RebuildObjectivesDisplay();
 
 }  // namespace zorl

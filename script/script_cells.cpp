@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "script/builtins_interface.h"
 #include "script/mission_result.h"
 #include "script/mission_texts.h"
 #include "script/objectives.h"
@@ -130,6 +131,10 @@ const core::StateCell scriptCells[] = {
     {"ScriptGameState", Hashed, ClearScriptGameState, HashScriptGameState},
     {"ObjectiveList", Hashed, [] { ObjectiveList.clear(); }, HashOf<ObjectiveList>},
     {"ObjectivesDisplay", Hashed, [] { ObjectivesDisplay.clear(); }, HashOf<ObjectivesDisplay>},
+    {"MultiplayerScores", Hashed, [] { MultiplayerScores.fill(0); }, HashOf<MultiplayerScores>},
+    {"MultiplayerSettings", Hashed, [] { MultiplayerSettings.fill(0); }, HashOf<MultiplayerSettings>},
+    {"PendingMapChange", Hashed, [] { PendingMapChange.clear(); }, HashOf<PendingMapChange>},
+    {"ChangeMapRequested", Hashed, [] { ChangeMapRequested = false; }, HashOf<ChangeMapRequested>},
     // The mission's texts in this machine's language.
     {"MissionTexts", core::NotHashed, [] { MissionTexts = nullptr; }, nullptr},
     // Whether this machine loaded the game; only the medal screen reads it.

@@ -1,6 +1,7 @@
 #include "script/script_game_state.h"
 
 #include "core/pak.h"
+#include "script/builtins_interface.h"
 #include "script/script_events.h"
 #include "script/script_hooks.h"
 #include "script/script_tags.h"
@@ -96,6 +97,7 @@ void SetDifficulty(int32_t value) {
 void ResetScriptGameState() {
     ScriptGameStateRecord& s = ScriptGameState;
     CurrentScriptHooks().ResetGameResult();
+    MultiplayerScores.fill(0);
     s.mpWithScore = false;
     world::WorldFrozen = false;
     s.inGameVideo = false;

@@ -56,7 +56,7 @@ void InitBc();
 void SetDifficulty(int32_t value);
 
 // The mission start's reset of the scripts' side of the game: the game result back to none (through the script
-// hooks), the switches back to their start (multiplayer score,
+// hooks), the eight multiplayer scores 0, the switches back to their start (multiplayer score,
 // world frozen, in-game video and interface hidden off, prediction on, human prediction off, hide interface
 // automatically on), the creation parameters initialised with `bc_tread` on and the dialogue not skipped, the
 // mission result empty, the medals and the two string lists empty lists, the script clock offset 0, the tags

@@ -1,8 +1,10 @@
 #include "wiring/game_script_hooks.h"
 
 #include "engine/sound_system.h"
+#include "gameflow/campaign_store.h"
 #include "gameflow/game_tick.h"
 #include "shell/main_window.h"
+#include "shell/screen_modes.h"
 
 namespace wiring {
 
@@ -16,6 +18,63 @@ void GameScriptHooks::StopAllSounds() {
 
 void GameScriptHooks::UpdateMusic(bool force) {
     shell::UpdateMusic(force);
+}
+
+void GameScriptHooks::SetGammaRamp(int32_t brightness, int32_t gamma) {
+    shell::SetGammaRamp(brightness, gamma);
+}
+
+int32_t GameScriptHooks::StoredBrightness() {
+    return shell::GammaSettings.brightness;
+}
+
+int32_t GameScriptHooks::StoredGamma() {
+    return shell::GammaSettings.gamma;
+}
+
+void GameScriptHooks::CloseMainWindow() {
+    shell::CloseMainWindow();
+}
+
+bool GameScriptHooks::StoreVariable(std::string_view name, const zorl::tvar& value, int32_t set) {
+    return flow::StoreVariable(name, value, set);
+}
+
+bool GameScriptHooks::FetchStoredVariable(std::string_view name, zorl::tvar& target, int32_t set) {
+    return flow::FetchStoredVariable(name, target, set);
+}
+
+bool GameScriptHooks::HasStoredVariable(std::string_view name, int32_t set) {
+    return flow::HasStoredVariable(name, set);
+}
+
+bool GameScriptHooks::DeleteStoredVariable(std::string_view name, int32_t set) {
+    return flow::DeleteStoredVariable(name, set);
+}
+
+bool GameScriptHooks::StoreCharacters(std::string_view identifier, const zorl::tvar& list, int32_t set) {
+    return flow::StoreCharacters(identifier, list, set);
+}
+
+int32_t GameScriptHooks::CountStoredCharacters(std::string_view identifier, int32_t set) {
+    return flow::CountStoredCharacters(identifier, set);
+}
+
+bool GameScriptHooks::FetchStoredCharacter(std::string_view identifier, world::thumancreate& target, int32_t k,
+                                           int32_t set) {
+    return flow::FetchStoredCharacter(identifier, target, k, set);
+}
+
+bool GameScriptHooks::HasStoredCharacters(std::string_view identifier, int32_t set) {
+    return flow::HasStoredCharacters(identifier, set);
+}
+
+bool GameScriptHooks::DeleteStoredCharacters(std::string_view identifier, int32_t set) {
+    return flow::DeleteStoredCharacters(identifier, set);
+}
+
+void GameScriptHooks::SaveCampaignStore(std::string_view path, int32_t set, bool packed) {
+    flow::SaveCampaignStore(path, set, packed);
 }
 
 }  // namespace wiring

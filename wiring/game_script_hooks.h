@@ -1,6 +1,7 @@
 // The built-ins' calls up into the running game. Every member forwards to the function that builds it; the calls
-// whose function is not built yet (the quick-restart save, the speech and named sounds, the
-// cleaning of dialogue texts and the mission-accomplished screen so far) keep the scripts' neutral default.
+// whose function is not built yet (the quick-restart save, the speech and named sounds, the cleaning of dialogue
+// texts, the sound files and the music state, the objectives window, the mission-accomplished screen and the two
+// between-mission forms so far) keep the scripts' neutral default.
 #pragma once
 
 #include "script/script_hooks.h"
@@ -15,6 +16,25 @@ public:
     void StopAllSounds() override;
     // The music step of the main window.
     void UpdateMusic(bool force) override;
+
+    // The display's gamma ramp, the stored settings and the main window's close.
+    void SetGammaRamp(int32_t brightness, int32_t gamma) override;
+    int32_t StoredBrightness() override;
+    int32_t StoredGamma() override;
+    void CloseMainWindow() override;
+
+    // The game flow's campaign store.
+    bool StoreVariable(std::string_view name, const zorl::tvar& value, int32_t set) override;
+    bool FetchStoredVariable(std::string_view name, zorl::tvar& target, int32_t set) override;
+    bool HasStoredVariable(std::string_view name, int32_t set) override;
+    bool DeleteStoredVariable(std::string_view name, int32_t set) override;
+    bool StoreCharacters(std::string_view identifier, const zorl::tvar& list, int32_t set) override;
+    int32_t CountStoredCharacters(std::string_view identifier, int32_t set) override;
+    bool FetchStoredCharacter(std::string_view identifier, world::thumancreate& target, int32_t k,
+                              int32_t set) override;
+    bool HasStoredCharacters(std::string_view identifier, int32_t set) override;
+    bool DeleteStoredCharacters(std::string_view identifier, int32_t set) override;
+    void SaveCampaignStore(std::string_view path, int32_t set, bool packed) override;
 };
 
 }  // namespace wiring

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "script/builtins_interface.h"
 #include "script/mission_result.h"
 #include "script/mission_texts.h"
 #include "script/objectives.h"
@@ -73,6 +74,10 @@ TEST_F(ScriptCellsTest, EveryCellChangesTheHashAndItsResetBringsBackTheFreshHash
              AddObjective("Hold the bridge", {ObjectiveType::Main, ObjectiveNew, "bridge"});
          }},
         {"ObjectivesDisplay", [] { ObjectivesDisplay.emplace_back("TMain Objectives:"); }},
+        {"MultiplayerScores", [] { MultiplayerScores[7] = -1; }},
+        {"MultiplayerSettings", [] { MultiplayerSettings[29] = 1; }},
+        {"PendingMapChange", [] { PendingMapChange = "__am\\m2"; }},
+        {"ChangeMapRequested", [] { ChangeMapRequested = true; }},
         // The texts are in each machine's own language: left out of the hash, gone with the reset.
         {"MissionTexts", [] { MissionTextList().Add(u"Hello"); }},
         // Only this machine's medal screen reads whether it loaded the game.

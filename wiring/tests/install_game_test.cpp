@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/pixel_format.h"
 #include "engine/redraw_rects.h"
 #include "engine/sound_system.h"
+#include "gameflow/campaign_store.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_frame.h"
 #include "gameflow/game_tick.h"
@@ -29,6 +31,7 @@
 #include "script/wait_queries.h"
 #include "shell/hint_list.h"
 #include "shell/main_window.h"
+#include "shell/screen_modes.h"
 #include "simulation/command_queue.h"
 #include "simulation/path_search.h"
 #include "simulation/sim_hooks.h"
@@ -210,6 +213,50 @@ TEST_F(InstallGameTest, TheGameTickAndFrameReachTheViewTheResultAndTheMusic) {
         render::ResetViewFrame();
         world::CurrentTick = 0;
     }
+}
+
+// The scripts' campaign built-ins reach the game flow's store, set by set, and the gamma built-ins the stored
+// settings.
+TEST_F(InstallGameTest, TheScriptsReachTheCampaignStoreAndTheStoredGamma) {
+    InstallGame(Mode::Headless);
+    zorl::ScriptHooks& hooks = zorl::CurrentScriptHooks();
+    flow::ClearCampaignStores();
+    zorl::tvar value{};
+    zorl::set_var_int(value, 7);
+    EXPECT_FALSE(hooks.StoreVariable("Gold", value, 0));
+    EXPECT_TRUE(hooks.StoreVariable("gold", value, 0));
+    EXPECT_TRUE(flow::HasStoredVariable("GOLD", 0));
+    EXPECT_TRUE(hooks.HasStoredVariable("gold", 0));
+    EXPECT_FALSE(hooks.HasStoredVariable("gold", 1));
+    zorl::tvar fetched{};
+    EXPECT_TRUE(hooks.FetchStoredVariable("gold", fetched, 0));
+    EXPECT_EQ(zorl::var_to_int(fetched), 7);
+
+    zorl::tvar none{};
+    zorl::set_var_empty_list(none);
+    EXPECT_FALSE(hooks.StoreCharacters("team", none, 1));
+    EXPECT_TRUE(flow::HasStoredCharacters("team", 1));
+    EXPECT_TRUE(hooks.HasStoredCharacters("team", 1));
+    EXPECT_EQ(hooks.CountStoredCharacters("team", 1), 0);
+    world::thumancreate record;
+    EXPECT_FALSE(hooks.FetchStoredCharacter("team", record, 1, 1));
+
+    const std::string path = tree.Folder() + "camp.txt";
+    hooks.SaveCampaignStore(path, 0, true);
+    EXPECT_EQ(flow::CampaignStoreText(0).substr(0, 11), "VARIABLES 1");
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(hooks.DeleteStoredVariable("gold", 0));
+    EXPECT_FALSE(flow::HasStoredVariable("gold", 0));
+    EXPECT_TRUE(hooks.DeleteStoredCharacters("team", 1));
+    EXPECT_FALSE(flow::HasStoredCharacters("team", 1));
+    zorl::finalize_var(fetched);
+    zorl::finalize_var(none);
+
+    shell::GammaSettings = {4, 9};
+    EXPECT_EQ(hooks.StoredBrightness(), 4);
+    EXPECT_EQ(hooks.StoredGamma(), 9);
+    shell::GammaSettings = {};
+    flow::ClearCampaignStores();
 }
 
 TEST_F(InstallGameTest, InstallingTwiceIsAnAssertionFailure) {
