@@ -4,14 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "core/data_setup.h"
 #include "core/log_channels.h"
+#include "core/pak_link.h"
+#include "core/pak_text.h"
 #include "core/pakformat/pack_entry.h"
 #include "core/reg_tree.h"
+#include "core/wav_file.h"
 #include "engine/layer_blit.h"
 #include "engine/pixel_format.h"
 #include "platform/clock.h"
@@ -563,6 +567,101 @@ TEST_F(SequenceTest, StopFreesAndFinishes) {
     EXPECT_EQ(sounds.stoppedAtOnce, std::vector<int32_t>{1});
     seq.Tick();
     EXPECT_EQ(seq.LineIndex(), 0);
+}
+
+// The default briefing of the intro pack of the build, linked into the game pack of the build as the sequence form
+// links it.
+class DefaultBriefing : public SequenceTest {
+protected:
+    void SetUp() override {
+        SequenceTest::SetUp();
+        namespace fs = std::filesystem;
+        for (const char* pack : {"Data1.TVP", "Data3.TVP", "Disk2/Data5.TVP"}) {
+            fs::create_directories((tree.Root() / pack).parent_path());
+            fs::copy_file(fs::path(TREV_BIN_DIR) / pack, tree.Root() / pack, fs::copy_options::overwrite_existing);
+        }
+        core::SetUpData({});
+        core::AddPakFile(core::GamePak(), "data5");
+        layer = create_layer(640, 480, "briefing");
+    }
+    void TearDown() override {
+        seq.Stop();
+        core::RemovePakFile(core::GamePak(), "data5");
+        SequenceTest::TearDown();
+    }
+};
+
+TEST_F(DefaultBriefing, RunsToItsEndWithTheSoundsInTheScriptsOrder) {
+    const std::string script = core::VideoFolder() + "AM\\HMV1.seq";
+    std::vector<std::string> lines;
+    core::LoadStringList(core::GamePak(), lines, script);
+    // Every sound of the script plays for the length of its sound in the pack.
+    std::string clip, hum;
+    for (const std::string& line : lines) {
+        const TSeqLine split = SplitSequenceLine(line);
+        if (split.command == SeqPlay && clip.empty()) clip = split.argument;
+        if (split.command == SeqBackgroundSound) hum = split.argument;
+        if (split.command != SeqSound && split.command != SeqBackgroundSound) continue;
+        const std::unique_ptr<core::TWavFile> wav = core::OpenWavFile(core::GamePak(), split.argument, false);
+        ASSERT_NE(wav, nullptr) << split.argument;
+        sounds.lengths[split.argument] =
+            static_cast<uint32_t>(uint64_t{wav->PcmDataSize()} * 1000 / wav->Format().bytesPerSecond);
+    }
+    ASSERT_FALSE(clip.empty());
+    ASSERT_FALSE(hum.empty());
+    // The first clip's frame 0, drawn by itself.
+    TVexVideo video;
+    video.Load(clip);
+    ASSERT_GT(video.FrameCount(), 1);
+    TLayer* alone = create_layer(640, 480, "frame 0");
+    clear_layer(alone, 0x1234);
+    video.Draw(0, alone);
+    ASSERT_NE(layer_get_pixel(alone, 0, 0), 0x1234);
+
+    struct Case {
+        int32_t key;
+        int32_t result;
+        std::vector<std::string> sounds;  // in order, the background's restarts left out
+    };
+    const std::string am = core::VideoFolder() + "AM\\";
+    const Case cases[] = {
+        {SeqKeyEnter, 1, {am + "HMV1_hum.wav", am + "HMV1_voice.wav", am + "HMV1_yes.wav"}},
+        {SeqKeyDown, 2, {am + "HMV1_hum.wav", am + "HMV1_voice.wav", am + "HMV1_no.wav"}},
+        {SeqKeyEscape, 0, {am + "HMV1_hum.wav", am + "HMV1_voice.wav"}},
+    };
+    for (const Case& c : cases) {
+        sounds.plays.clear();
+        seq.Load(script);
+        seq.Tick();
+        ASSERT_EQ(seq.CurrentClip()->Name(), clip);
+        EXPECT_EQ(Pixel(0, 0), layer_get_pixel(alone, 0, 0));
+        EXPECT_TRUE(std::equal(layer->pixels, layer->pixels + (layer->pitch / 2) * 480, alone->pixels)) << c.key;
+        int32_t waits = 0;
+        int ticks = 0;
+        for (; !seq.Finished() && ticks < 60 * 25; ++ticks) {
+            clock.Advance(40);
+            seq.Tick();
+            if (seq.WaitingForKey() && waits++ == 0) seq.KeyPressed(c.key);
+        }
+        EXPECT_TRUE(seq.Finished()) << c.key;
+        EXPECT_EQ(waits, 1) << c.key;  // the choice waits once
+        EXPECT_EQ(SequenceResult, c.result) << c.key;
+        EXPECT_TRUE(seq.Errors().empty()) << c.key << " " << (seq.Errors().empty() ? "" : seq.Errors()[0]);
+        std::vector<std::string> played;
+        int32_t restarts = 0;
+        for (const std::string& name : sounds.Names()) {
+            if (name == hum && !played.empty()) {
+                ++restarts;
+                continue;
+            }
+            played.push_back(name);
+        }
+        EXPECT_EQ(played, c.sounds) << c.key;
+        EXPECT_GT(restarts, 0) << c.key;  // the briefing outlasts its background sound
+        EXPECT_TRUE(seq.Clips().empty()) << c.key;
+        EXPECT_EQ(seq.BackgroundSound(), 0) << c.key;
+    }
+    free_layer(alone);
 }
 
 }  // namespace
