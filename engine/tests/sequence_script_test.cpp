@@ -366,13 +366,14 @@ TEST_F(SequenceTest, KeysSetTheirConditionAndClearTheOthers) {
 TEST_F(SequenceTest, CharacterConditionsKeepTheirValueAndJumpsToMissingLabelsGoOn) {
     SequenceConditions[CondStrelkoAlive].value = 1;
     SequenceConditions[CondAdetteAlive].value = 0;
-    Run({"if strelko_alive", "jmp_n dead", "if adette_alive", "jmp_y alive", "jmp_n nowhere", "if nobody",
-         "jmp_y nowhere2", "jmp nowhere3", "result 6", "end", "label dead", "label alive", "result 7"});
+    Run({"if strelko_alive", "jmp_y nowhere0", "jmp_n dead", "if adette_alive", "jmp_y alive", "jmp_n nowhere",
+         "if nobody", "jmp_y nowhere2", "jmp nowhere3", "result 6", "end", "label dead", "label alive", "result 7"});
     seq.Tick();
     EXPECT_EQ(SequenceConditions[CondStrelkoAlive].value, 1);
     EXPECT_EQ(seq.Register(), 0);  // adette's, kept by the unknown name
     EXPECT_EQ(SequenceResult, 6);
-    EXPECT_EQ(seq.Errors(), (std::vector<std::string>{"process next action: missing label nowhere",
+    EXPECT_EQ(seq.Errors(), (std::vector<std::string>{"process next action: missing label nowhere0",
+                                                      "process next action: missing label nowhere",
                                                       "process next action: missing label nowhere3"}));
 }
 
