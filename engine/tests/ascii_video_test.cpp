@@ -11,80 +11,22 @@
 #include "core/pak.h"
 #include "engine/pixel_format.h"
 #include "platform/byte_io.h"
+#include "tests/fixtures/clip_builder.h"
 #include "tests/fixtures/layer_fixture.h"
 #include "tests/fixtures/memory_pack.h"
 
 namespace engine {
 namespace {
 
-// Palette entry i: three bits of red, three of green and two of blue, so that every index stays apart in both
-// pixel formats.
-void AsciiPaletteColour(int i, uint8_t& r, uint8_t& g, uint8_t& b) {
-    r = static_cast<uint8_t>((i & 7) << 5);
-    g = static_cast<uint8_t>(((i >> 3) & 7) << 5);
-    b = static_cast<uint8_t>(((i >> 6) & 3) << 6);
-}
+using fixtures::AsciiClip;
+using fixtures::AsciiFrameSpec;
+using fixtures::AsciiGlyphPicture;
+using fixtures::AsciiPaletteColour;
+
 uint16_t AsciiColour(int i) {
     uint8_t r, g, b;
     AsciiPaletteColour(i, r, g, b);
     return RGBToPixel(r, g, b);
-}
-
-// An 8-bit top-down BMP of `width` x `height` whose glyph cell g is of colour g, its bottom-right pixel of colour 255.
-std::vector<uint8_t> AsciiGlyphPicture(int32_t width, int32_t height) {
-    const int32_t stride = (width + 3) & ~3;
-    platform::ByteWriter w;
-    w.String("BM");
-    w.U32(14 + 40 + 1024 + static_cast<uint32_t>(stride * height));
-    w.U32(0);
-    w.U32(14 + 40 + 1024);
-    w.U32(40);
-    w.I32(width);
-    w.I32(-height);
-    w.U16(1);
-    w.U16(8);
-    w.U32(0);
-    w.U32(0);
-    w.I32(0);
-    w.I32(0);
-    w.U32(256);
-    w.U32(0);
-    for (int i = 0; i < 256; ++i) {
-        uint8_t r, g, b;
-        AsciiPaletteColour(i, r, g, b);
-        w.U8(b);
-        w.U8(g);
-        w.U8(r);
-        w.U8(0);
-    }
-    for (int32_t y = 0; y < height; ++y)
-        for (int32_t x = 0; x < stride; ++x) {
-            const int glyph = (y / 15) * 16 + x / 8;
-            w.U8(x % 8 == 7 && y % 15 == 14 ? 255 : static_cast<uint8_t>(glyph));
-        }
-    return w.Take();
-}
-
-struct AsciiFrameSpec {
-    int16_t columns = 0;
-    int16_t rows = 0;
-    std::vector<uint8_t> cells;
-};
-
-std::vector<uint8_t> AsciiClip(const std::vector<AsciiFrameSpec>& frames) {
-    platform::ByteWriter w;
-    w.I32(static_cast<int32_t>(frames.size()));
-    for (const AsciiFrameSpec& f : frames) {
-        w.I32(0);
-        w.U8(7);
-        w.I16(f.columns);
-        w.I16(f.rows);
-        w.I32(static_cast<int32_t>(f.cells.size()));
-        w.Bytes(f.cells);
-        w.I32(0);
-    }
-    w.I32(0);
-    return w.Take();
 }
 
 constexpr uint16_t AsciiBelow = 0x0421;  // what the layer holds before a draw; no glyph colour

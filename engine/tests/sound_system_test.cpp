@@ -15,6 +15,7 @@
 #include "core/reg_tree.h"
 #include "engine/engine_startup.h"
 #include "engine/pending_errors.h"
+#include "engine/sound_calls.h"
 #include "platform/byte_io.h"
 #include "platform/clock.h"
 #include "platform/file_io.h"
@@ -24,6 +25,7 @@
 #include "tests/fixtures/font_builder.h"
 #include "tests/fixtures/memory_pack.h"
 #include "tests/fixtures/pack_builder.h"
+#include "tests/fixtures/recording_sound_calls.h"
 #include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/temp_tree.h"
 #include "tests/fixtures/wav_builder.h"
@@ -750,6 +752,49 @@ TEST_F(SoundPackBuildTest, MakeSoundBuildsTheSoundPackAndEndsTheProgramWithABeep
         StopEngine();
         EXPECT_FALSE(SoundUnitStarted());
     }
+}
+
+}  // namespace
+}  // namespace engine
+
+namespace engine {
+namespace {
+
+TEST_F(SoundSystemTest, TheDefaultSoundCallsGoToTheSoundUnit) {
+    SoundCalls& calls = CurrentSoundCalls();
+    // Before the unit starts nothing plays and the pack holds nothing.
+    EXPECT_EQ(calls.Play("Dialogs\\x.wav", false, 0, false), 0);
+    EXPECT_EQ(calls.AddTimedId(100), 0);
+    EXPECT_FALSE(calls.IsPlaying(1));
+    EXPECT_FALSE(calls.PackHolds("Dialogs\\x.wav"));
+    calls.Stop(1, true);
+    calls.StopAll();
+    calls.SetPosition(1, 0, 0);
+    calls.SetVolume(1, -100);
+    calls.SetFadeStep(1, 10);
+
+    StartWith({{"Dialogs\\x.wav", MonoWav(66150)}}, false);
+    EXPECT_TRUE(calls.PackHolds("dialogs\\X.WAV"));
+    EXPECT_FALSE(calls.PackHolds("Dialogs\\y.wav"));
+    EXPECT_EQ(calls.PlayAt("Dialogs\\x.wav", 1001, 0, false, 0, false), -1);
+    const int32_t voice = calls.Play("Dialogs\\x.wav", false, 0, false);
+    EXPECT_EQ(voice, 1);
+    EXPECT_TRUE(calls.IsPlaying(voice));
+    clock.Advance(1501);
+    EXPECT_FALSE(calls.IsPlaying(voice));
+    const int32_t timed = calls.AddTimedId(10);
+    EXPECT_TRUE(SoundSystem().IsPlaying(timed));
+    calls.Stop(timed, false);
+    EXPECT_FALSE(calls.IsPlaying(timed));
+
+    {
+        fixtures::RecordingSoundCalls fake;
+        EXPECT_EQ(&CurrentSoundCalls(), &fake);
+        EXPECT_EQ(CurrentSoundCalls().PlayAt("a.wav", 3, -4, true, -100, true), 1);
+        EXPECT_EQ(fake.plays[0],
+                  (fixtures::RecordingSoundCalls::Played{"a.wav", true, -100, true, std::make_pair(3, -4), 1, 6501}));
+    }
+    EXPECT_EQ(&CurrentSoundCalls(), &calls);
 }
 
 }  // namespace

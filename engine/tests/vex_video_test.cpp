@@ -10,53 +10,16 @@
 #include <vector>
 
 #include "engine/pixel_format.h"
-#include "platform/byte_io.h"
+#include "tests/fixtures/clip_builder.h"
 #include "tests/fixtures/layer_fixture.h"
 #include "tests/fixtures/memory_pack.h"
 
 namespace engine {
 namespace {
 
-struct VexFrameSpec {
-    uint16_t width = 16;
-    uint16_t height = 16;
-    uint16_t type = 0;
-    int32_t count = 0;
-    std::vector<uint8_t> data;
-};
-
-std::vector<uint8_t> VexFrameRecord(const VexFrameSpec& f) {
-    platform::ByteWriter out;
-    out.U16(0x1111);
-    out.U16(0x2222);
-    out.U16(f.width);
-    out.U16(f.height);
-    out.U16(f.type);
-    out.U16(0x3333);
-    out.I32(f.count);
-    out.I32(static_cast<int32_t>(f.data.size()));
-    out.Bytes(f.data);
-    return out.Take();
-}
-
-// A clip whose palette entry i is (i, 255 - i, i / 2).
-std::vector<uint8_t> VexClip(const std::vector<VexFrameSpec>& frames) {
-    platform::ByteWriter out;
-    out.I32(static_cast<int32_t>(frames.size()));
-    for (int i = 0; i < 256; ++i) {
-        out.U8(static_cast<uint8_t>(i));
-        out.U8(static_cast<uint8_t>(255 - i));
-        out.U8(static_cast<uint8_t>(i / 2));
-        out.U8(0);
-    }
-    for (const VexFrameSpec& f : frames) {
-        const std::vector<uint8_t> record = VexFrameRecord(f);
-        out.I32(static_cast<int32_t>(record.size()));
-        out.Bytes(record);
-    }
-    out.I32(0);
-    return out.Take();
-}
+using fixtures::VexClip;
+using fixtures::VexFrameRecord;
+using fixtures::VexFrameSpec;
 
 uint16_t VexColour(uint8_t i) {
     return RGBToPixel(i, static_cast<uint8_t>(255 - i), static_cast<uint8_t>(i / 2));

@@ -1,11 +1,12 @@
-# The default game pack and face pack against the build that makes them:
+# The default game pack, face pack and intro pack against the build that makes them:
 # - every file of the data set is among what ninja rebuilds its pack from, so a change to any of them makes the pack
-#   again: the files of data/faces for the face pack, all the others but the sound pack's list for the game pack;
+#   again: the files of data/faces for the face pack, those of data/videos for the intro pack, all the others but the
+#   sound pack's list for the game pack;
 # - building the packs again with nothing changed runs no step of their own and leaves them byte for byte as they were.
 # cmake -DNINJA=<ninja> -DBUILD_DIR=<build folder> -DPACK=<Data1.TVP> -DFACE_PACK=<Data3.TVP>
-#       -DDATA_DIR=<source data folder> -P this file
+#       -DINTRO_PACK=<Disk2/Data5.TVP> -DDATA_DIR=<source data folder> -P this file
 cmake_minimum_required(VERSION 3.25)
-foreach(variable NINJA BUILD_DIR PACK FACE_PACK DATA_DIR)
+foreach(variable NINJA BUILD_DIR PACK FACE_PACK INTRO_PACK DATA_DIR)
   if(NOT DEFINED ${variable})
     message(FATAL_ERROR "${variable} is not given")
   endif()
@@ -23,6 +24,7 @@ function(pack_inputs pack out)
 endfunction()
 pack_inputs(${PACK} game_inputs)
 pack_inputs(${FACE_PACK} face_inputs)
+pack_inputs(${INTRO_PACK} intro_inputs)
 
 file(GLOB_RECURSE data_files ${DATA_DIR}/*)
 set(missing)
@@ -30,6 +32,13 @@ foreach(data_file IN LISTS data_files)
   string(FIND "${data_file}" "${DATA_DIR}/sounds/" at)
   if(at EQUAL 0)
     continue()  # the sound pack's
+  endif()
+  string(FIND "${data_file}" "${DATA_DIR}/videos/" at)
+  if(at EQUAL 0)
+    if(NOT data_file IN_LIST intro_inputs)
+      list(APPEND missing "${data_file} (the intro pack)")
+    endif()
+    continue()
   endif()
   string(FIND "${data_file}" "${DATA_DIR}/faces/" at)
   if(at EQUAL 0)
@@ -47,21 +56,27 @@ endif()
 
 file(RELATIVE_PATH game_target ${BUILD_DIR} ${PACK})
 file(RELATIVE_PATH face_target ${BUILD_DIR} ${FACE_PACK})
+file(RELATIVE_PATH intro_target ${BUILD_DIR} ${INTRO_PACK})
 file(SHA256 ${PACK} game_before)
 file(SHA256 ${FACE_PACK} face_before)
-execute_process(COMMAND ${NINJA} -C ${BUILD_DIR} ${game_target} ${face_target} OUTPUT_VARIABLE output
+file(SHA256 ${INTRO_PACK} intro_before)
+execute_process(COMMAND ${NINJA} -C ${BUILD_DIR} ${game_target} ${face_target} ${intro_target} OUTPUT_VARIABLE output
                 ERROR_VARIABLE output RESULT_VARIABLE result)
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "building ${game_target} and ${face_target} failed:\n${output}")
 endif()
 file(SHA256 ${PACK} game_after)
 file(SHA256 ${FACE_PACK} face_after)
+file(SHA256 ${INTRO_PACK} intro_after)
 if(NOT game_before STREQUAL game_after)
   message(FATAL_ERROR "An unchanged build changed ${PACK}:\n${output}")
 endif()
 if(NOT face_before STREQUAL face_after)
   message(FATAL_ERROR "An unchanged build changed ${FACE_PACK}:\n${output}")
 endif()
-if(output MATCHES "Making the game pack|Making the face pack|Drawing the face kit")
+if(NOT intro_before STREQUAL intro_after)
+  message(FATAL_ERROR "An unchanged build changed ${INTRO_PACK}:\n${output}")
+endif()
+if(output MATCHES "Making the game pack|Making the face pack|Drawing the face kit|Making the intro pack")
   message(FATAL_ERROR "An unchanged build made a pack again:\n${output}")
 endif()
