@@ -19,6 +19,7 @@
 #include "engine/layer_blit.h"
 #include "engine/pixel_format.h"
 #include "platform/clock.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "tests/fixtures/bytes.h"
