@@ -7,7 +7,6 @@
 #include "simulation/cargo_unloading.h"
 #include "simulation/charges.h"
 #include "simulation/class_change.h"
-#include "simulation/fire_ticks.h"
 #include "simulation/firing_positions.h"
 #include "simulation/goal_maps.h"
 #include "simulation/idle_behaviour.h"
@@ -28,10 +27,6 @@
 namespace sim {
 
 // ---- Weapons and effects
-void HumanFireTick(world::tclovek&) {}
-void VehicleFireTick(world::tvehicle&) {}
-void BuildingTick(world::tbuilding&) {}
-void BehemothFireTick(world::tvehicle&, bool) {}
 void ChargesTick() {}
 void LivesTick() {}
 void CorpseTick() {}

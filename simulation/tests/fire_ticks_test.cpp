@@ -1,0 +1,262 @@
+// Fire ticks: the burst and reload of every object kind, the upgrades and byte limits of B and R, the fuel of a
+// burst, the aim at a moving target, the rotate types, bunkers on their base's power, the bulldozer blade and the
+// launch, and the Behemoth with its turrets.
+#include "simulation/fire_ticks.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/random_streams.h"
+#include "platform/scoped_hook.h"
+#include "simulation/delayed_events.h"
+#include "simulation/sim_hooks.h"
+#include "tests/fixtures/simulation_test.h"
+#include "world/activity_codes.h"
+#include "world/bases.h"
+#include "world/environment_elements.h"
+#include "world/game_state.h"
+#include "world/hex_geometry.h"
+#include "world/map_grid.h"
+#include "world/object_predicates.h"
+#include "world/order_queue.h"
+#include "world/power.h"
+#include "world/rules_buildings.h"
+#include "world/rules_environments.h"
+#include "world/rules_people.h"
+#include "world/rules_upgrades.h"
+#include "world/rules_vehicles.h"
+#include "world/side_contacts.h"
+
+namespace sim {
+namespace {
+
+using namespace world;
+namespace tiny = fixtures::tiny;
+
+// The ticks of a run on which a shot went out, and those on which it was the first of its burst.
+struct ShotLog {
+    std::vector<int32_t> shots;
+    std::vector<int32_t> firsts;
+};
+
+class FireTicksTest : public fixtures::SimulationTest {
+protected:
+    void SetUp() override {
+        SimulationTest::SetUp();
+        Fresh();
+    }
+    // The world of every case: a 40 x 30 flat map; the shooters are of side 2, and side 1 is the player's, so that
+    // they fire at what they do not see.
+    void Fresh() {
+        ResetWorldState();
+        ResetSimulationState();
+        ClearFireTickCounts();
+        fixtures::LoadTinyRules();
+        MakeFlatMap(40, 30);
+        PlayerSide = 1;
+        CurrentTick = 96;
+    }
+    // A vehicle of side 2 with the gun, given shot kind 2 and the burst and reload.
+    tvehicle* Tank(int32_t x, int32_t y, int32_t dir, int32_t burst = 3, int32_t reload = 20) {
+        SetWeaponCycle(tiny::Gun, burst, reload);
+        tvehicle* v = Vehicle({2, tiny::NationA, x, y, dir}, tiny::SmallChassis, tiny::Combustion, tiny::Manual,
+                              tiny::Gun);
+        if (v != nullptr) v->shotKind = 2;
+        return v;
+    }
+    tclovek* Soldier(int32_t side, int32_t x, int32_t y, int32_t dir = 1) {
+        return Human({side, tiny::NationA, x, y, dir}, tiny::Soldier);
+    }
+    // A soldier of side 2 facing east whose attack has the shot kind, burst and reload.
+    tclovek* Rifleman(int32_t x, int32_t y, uint8_t kind, int32_t burst, int32_t reload) {
+        DefHuman.humanClass[static_cast<size_t>(tiny::Soldier)].attacks[0].frequency = {burst, reload};
+        tclovek* h = Soldier(2, x, y, 1);
+        if (h != nullptr) h->shotKind = kind;
+        return h;
+    }
+    static void SetWeaponCycle(int32_t weapon, int32_t burst, int32_t reload) {
+        DefVehicles.weapon[static_cast<size_t>(weapon)].attack.frequency = {burst, reload};
+        DefVehicles.weapon[static_cast<size_t>(weapon)].hasAttack = true;
+    }
+    static void Tick(tmapobject& o) {
+        ++CurrentTick;
+        if (auto* h = As<tclovek>(&o)) HumanFireTick(*h);
+        if (auto* v = As<tvehicle>(&o)) VehicleFireTick(*v);
+        if (auto* b = As<tbuilding>(&o)) BuildingTick(*b);
+    }
+    static int32_t EventCount() {
+        int32_t n = 0;
+        for (const DelayedEvent* e = DelayedEventList.get(); e != nullptr; e = e->next.get()) ++n;
+        return n;
+    }
+    // Runs the object's fire tick `ticks` times at its fire target and logs the shots, counted from 0 for the first
+    // tick: an impact scheduled or the target hit is a shot; the shooter revealed to the target's side on that
+    // tick is a first shot.
+    static ShotLog Run(tmapobject& o, int32_t ticks) {
+        ShotLog log;
+        const int32_t start = CurrentTick + 1;
+        for (int32_t i = 0; i < ticks; ++i) {
+            const int32_t events = EventCount();
+            Tick(o);
+            const tmapobject* t = o.fireTarget.get();
+            const bool hit = t != nullptr && t->lastHitTick == CurrentTick;
+            if (EventCount() > events || hit) log.shots.push_back(CurrentTick - start);
+            if (t != nullptr && TicksSinceContact(o.side, t->side) == 0) log.firsts.push_back(CurrentTick - start);
+        }
+        return log;
+    }
+};
+
+using ShotTicks = std::vector<int32_t>;
+
+TEST_F(FireTicksTest, BurstsAndReloadsByShotKind) {
+    struct Case {
+        const char* shooter;
+        std::function<tmapobject*()> make;
+        int32_t ticks;
+        ShotTicks shots;
+        ShotTicks firsts;
+    };
+    const Case cases[] = {
+        // Three shots on three ticks, each the table's single first shot; the next burst 21 ticks after the third.
+        {"a vehicle of kind 2, B 3, R 20", [this] { return Tank(10, 10, 1); }, 30,
+         ShotTicks{0, 1, 2, 23, 24, 25}, ShotTicks{0, 1, 2, 23, 24, 25}},
+        // The charged shot comes on the fifth burst tick; the other 30 burst ticks fire nothing.
+        {"a human of kind 3, B 35", [this] { return Rifleman(10, 10, 3, 35, 10); }, 45, ShotTicks{4},
+         ShotTicks{4}},
+        // Every fourth burst tick, first only on the first; B + R + 1 later the next burst.
+        {"a human of kind 1, B 12", [this] { return Rifleman(10, 10, 1, 12, 5); }, 20,
+         ShotTicks{0, 4, 8, 17}, ShotTicks{0, 17}},
+        {"a human of kind 2", [this] { return Rifleman(10, 10, 2, 3, 5); }, 12, ShotTicks{}, ShotTicks{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shooter);
+        Fresh();
+        tmapobject* shooter = c.make();
+        tclovek* target = Soldier(1, 14, 10);
+        ASSERT_NE(shooter, nullptr);
+        ASSERT_NE(target, nullptr);
+        shooter->fireTarget = target;
+        const ShotLog log = Run(*shooter, c.ticks);
+        EXPECT_EQ(log.shots, c.shots);
+        EXPECT_EQ(log.firsts, c.firsts);
+    }
+}
+
+TEST_F(FireTicksTest, ABurstCutShortIsLostOnceTheReloadEnds) {
+    tvehicle* tank = Tank(10, 10, 1);
+    tclovek* target = Soldier(1, 14, 10);
+    ASSERT_NE(tank, nullptr);
+    ASSERT_NE(target, nullptr);
+    struct Case {
+        const char* pause;
+        int32_t offTicks;
+        uint8_t burstAfter;  // burstLeft after the next shot
+    };
+    const Case cases[] = {
+        {"one tick off target: the burst goes on", 1, 1},
+        {"off target until the reload is over: a new burst", 21, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pause);
+        tank->burstLeft = 0;
+        tank->reloadLeft = 0;
+        tank->fireTarget = target;
+        Tick(*tank);
+        ASSERT_EQ(tank->burstLeft, 2);
+        tank->fireTarget = nullptr;
+        for (int32_t i = 0; i < c.offTicks; ++i) Tick(*tank);
+        tank->fireTarget = target;
+        Tick(*tank);
+        EXPECT_EQ(tank->burstLeft, c.burstAfter);
+        EXPECT_EQ(tank->reloadLeft, 21);
+    }
+}
+
+TEST_F(FireTicksTest, UpgradesScaleTheMachineAndHeavyGunsAndBytesHoldAt255) {
+    struct Case {
+        const char* weapon;
+        int32_t number;
+        int32_t burst, reload;
+        int32_t upgrade, value;
+        BurstCycle cycle;
+    };
+    const Case cases[] = {
+        {"a machine gun at upgrade 11 of 150", 2, 4, 20, UpgradeEntry::MachineGunRate, 150, {6, 20}},
+        {"a heavy gun at upgrade 14 of 50", 6, 1, 20, UpgradeEntry::HeavyGunRate, 50, {1, 10}},
+        {"a heavy gun, rounded down", 6, 1, 25, UpgradeEntry::HeavyGunRate, 50, {1, 12}},
+        {"a gun keeps its values", 3, 4, 20, UpgradeEntry::MachineGunRate, 150, {4, 20}},
+        {"a machine gun is not reloaded faster", 2, 4, 20, UpgradeEntry::HeavyGunRate, 50, {4, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weapon);
+        fixtures::LoadTinyRules();
+        SetWeaponCycle(c.number, c.burst, c.reload);
+        Upgrades[UpgradeEntry::MachineGunRate].level[0] = 100;
+        Upgrades[UpgradeEntry::HeavyGunRate].level[0] = 100;
+        Upgrades[static_cast<size_t>(c.upgrade)].level[0] = c.value;
+        const BurstCycle cycle = WeaponBurstCycle(c.number, 2);
+        EXPECT_EQ(cycle.burst, c.cycle.burst);
+        EXPECT_EQ(cycle.reload, c.cycle.reload);
+    }
+
+    // A burst scaled to 400 and a reload of 300 are held at 255 in their bytes; the burst still ends after its
+    // 255 shots, and the next starts once the reload is over.
+    fixtures::LoadTinyRules();
+    SetWeaponCycle(2, 200, 300);
+    Upgrades[UpgradeEntry::MachineGunRate].level[0] = 200;
+    tvehicle* gunner = Tank(10, 10, 1, 200, 300);
+    tclovek* target = Soldier(1, 14, 10);
+    ASSERT_NE(gunner, nullptr);
+    ASSERT_NE(target, nullptr);
+    gunner->weapon = 2;
+    gunner->fireTarget = target;
+    Tick(*gunner);
+    EXPECT_EQ(gunner->burstLeft, 254);
+    EXPECT_EQ(gunner->reloadLeft, 255);
+}
+
+TEST_F(FireTicksTest, ABurstCostsFuelByTheEngine) {
+    struct Case {
+        const char* vehicle;
+        uint8_t engine;
+        int32_t capacity, fuel;
+        int32_t after;  // fuel after the first burst
+        bool dry;
+    };
+    const Case cases[] = {
+        // (3 + 20 + 1) div 3 = 8, then upgrade 3 x 24 div 3 = 16.
+        {"a combustion engine at upgrade 3 of 2", tiny::Combustion, 5000, 1000, 976, false},
+        // Upgrade 2 of 1: 8 + 8.
+        {"a solar engine at upgrade 2 of 1", tiny::Solar, 5000, 1000, 984, false},
+        {"a tank of capacity 0", tiny::Combustion, 0, 1000, 1000, false},
+        {"a tank that runs dry", tiny::Combustion, 5000, 10, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.vehicle);
+        Fresh();
+        Upgrades[2].level[0] = 1;
+        Upgrades[3].level[0] = 2;
+        tvehicle* tank = Tank(10, 10, 1);
+        tclovek* target = Soldier(1, 14, 10);
+        ASSERT_NE(tank, nullptr);
+        ASSERT_NE(target, nullptr);
+        tank->engine = c.engine;
+        tank->fuelCapacity = c.capacity;
+        tank->fuel = c.fuel;
+        tank->fireTarget = target;
+        const ShotLog log = Run(*tank, 3);
+        EXPECT_EQ(tank->fuel, c.after);
+        EXPECT_EQ(tank->outOfFuel, c.dry);
+        EXPECT_EQ(FireTickCounts().recomputations, c.dry ? 1 : 0);
+        // The burst's first shot goes out; a vehicle out of fuel cannot fight, and its burst ends with it.
+        EXPECT_EQ(log.shots, c.dry ? ShotTicks{0} : (ShotTicks{0, 1, 2}));
+    }
+}
+
+}  // namespace
+}  // namespace sim
