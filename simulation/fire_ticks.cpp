@@ -63,9 +63,9 @@ enum class PhaseRule : uint8_t {
     Zero,
     CountTo12,  // while above 0: + 1, and 0 once past 12
     CountTo20,
-    Cycle12,    // + 1 every tick, 0 once past 12
-    Pulse,      // 2 after 1, else 0
-    Silence,    // the weapon sound stops while above 0; then 0
+    Cycle12,  // + 1 every tick, 0 once past 12
+    Pulse,    // 2 after 1, else 0
+    Silence,  // the weapon sound stops while above 0; then 0
 };
 
 constexpr int32_t ShotKinds = 256;
@@ -212,9 +212,9 @@ int32_t BlendedAngle(const tmapobject& o, const tmapobject& t) {
         from = StepHex(to, t.moveDir + 3);
     }
     const int32_t e = std::clamp(t.activityValue2, 0, d);
-    const double a = (static_cast<double>(AngleTo(o, from.x, from.y)) * (d - e) +
-                      static_cast<double>(AngleTo(o, to.x, to.y)) * e) /
-                     d;
+    const double a =
+        (static_cast<double>(AngleTo(o, from.x, from.y)) * (d - e) + static_cast<double>(AngleTo(o, to.x, to.y)) * e) /
+        d;
     return platform::RoundHalfEven32(a);
 }
 
@@ -537,7 +537,7 @@ Turn TurnVehicleWeapon(tvehicle& v, const Aim& aim) {
         }
         case RotateType::Bulldozer:
             return ActivityIn(v, {actIdle, actWait, actAim, actBulldoze, actBulldozeReload}) ? Turn::OnTarget
-                                                                                              : Turn::Off;
+                                                                                             : Turn::Off;
         case RotateType::Head: {
             if (!ActivityIn(v, {actIdle, actWait, actAnimate, actAim})) return Turn::Idle;
             const HexPos ahead = StepHex({v.x, v.y}, v.dir, 2);
@@ -565,7 +565,8 @@ void VehicleIdlePart(tvehicle& v, bool fights) {
                 break;
             case RotateType::Free:
             case RotateType::FreeGyro:
-                if (v.aimHold == 0 && !ActivityIn(v, {1, 3, 4, 6})) v.turretAngle = TurnToward(v.turretAngle, 6 * v.dir);
+                if (v.aimHold == 0 && !ActivityIn(v, {1, 3, 4, 6}))
+                    v.turretAngle = TurnToward(v.turretAngle, 6 * v.dir);
                 break;
             case RotateType::Head: v.turretAngle = static_cast<int8_t>(StepToward(v.turretAngle, 0)); break;
             default: break;
@@ -690,8 +691,7 @@ BurstCycle WeaponBurstCycle(int32_t weapon, int32_t side) {
     int64_t burst = attack->frequency[0];
     int64_t reload = attack->frequency[1];
     if (IsMachineGunWeapon(weapon)) burst = burst * UpgradeValue(UpgradeEntry::MachineGunRate, side) / 100;
-    if (IsHeavyGunWeapon(weapon))
-        reload = reload * UpgradeValue(UpgradeEntry::HeavyGunRate, side) / 100;
+    if (IsHeavyGunWeapon(weapon)) reload = reload * UpgradeValue(UpgradeEntry::HeavyGunRate, side) / 100;
     return {static_cast<int32_t>(std::clamp<int64_t>(burst, INT32_MIN, INT32_MAX)),
             static_cast<int32_t>(std::clamp<int64_t>(reload, INT32_MIN, INT32_MAX))};
 }
@@ -709,9 +709,9 @@ void HumanFireTick(tclovek& h) {
     Trigger trigger = Trigger::Idle;
     if (!CanFight(&h)) {
         Disarm(h);
-    } else if (const Aim aim = HumanAim(h);
-               h.maxRange > 0 && aim.valid && (!h.crawl || ActivityIn(h, {actIdle, actAim})) && HumanFaces(h, aim) &&
-               HumanMayFire(h)) {
+    } else if (const Aim aim = HumanAim(h); h.maxRange > 0 && aim.valid &&
+                                            (!h.crawl || ActivityIn(h, {actIdle, actAim})) && HumanFaces(h, aim) &&
+                                            HumanMayFire(h)) {
         h.aiming = true;
         const AttackBlock* attack = SelectedAttackOf(h);
         const int32_t burst = AttackBurst(attack);
@@ -728,7 +728,8 @@ void VehicleFireTick(tvehicle& v) {
     const bool fights = CanFight(&v);
     bool idle = false;
     Trigger trigger = Trigger::Idle;
-    if (v.shotKind == ShotKindConstruct && v.fireTarget == nullptr && ActivityIn(v, {actConstruct, actRepairBuilding})) {
+    if (v.shotKind == ShotKindConstruct && v.fireTarget == nullptr &&
+        ActivityIn(v, {actConstruct, actRepairBuilding})) {
         v.fireTarget = v.actionTarget;
     } else if (!fights) {
         Disarm(v);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -63,8 +64,8 @@ protected:
     // A vehicle of side 2 with the gun, given shot kind 2 and the burst and reload.
     tvehicle* Tank(int32_t x, int32_t y, int32_t dir, int32_t burst = 3, int32_t reload = 20) {
         SetWeaponCycle(tiny::Gun, burst, reload);
-        tvehicle* v = Vehicle({2, tiny::NationA, x, y, dir}, tiny::SmallChassis, tiny::Combustion, tiny::Manual,
-                              tiny::Gun);
+        tvehicle* v =
+            Vehicle({2, tiny::NationA, x, y, dir}, tiny::SmallChassis, tiny::Combustion, tiny::Manual, tiny::Gun);
         if (v != nullptr) v->shotKind = 2;
         return v;
     }
@@ -123,14 +124,13 @@ TEST_F(FireTicksTest, BurstsAndReloadsByShotKind) {
     };
     const Case cases[] = {
         // Three shots on three ticks, each the table's single first shot; the next burst 21 ticks after the third.
-        {"a vehicle of kind 2, B 3, R 20", [this] { return Tank(10, 10, 1); }, 30,
-         ShotTicks{0, 1, 2, 23, 24, 25}, ShotTicks{0, 1, 2, 23, 24, 25}},
+        {"a vehicle of kind 2, B 3, R 20", [this] { return Tank(10, 10, 1); }, 30, ShotTicks{0, 1, 2, 23, 24, 25},
+         ShotTicks{0, 1, 2, 23, 24, 25}},
         // The charged shot comes on the fifth burst tick; the other 30 burst ticks fire nothing.
-        {"a human of kind 3, B 35", [this] { return Rifleman(10, 10, 3, 35, 10); }, 45, ShotTicks{4},
-         ShotTicks{4}},
-        // Every fourth burst tick, first only on the first; B + R + 1 later the next burst.
-        {"a human of kind 1, B 12", [this] { return Rifleman(10, 10, 1, 12, 5); }, 20,
-         ShotTicks{0, 4, 8, 17}, ShotTicks{0, 17}},
+        {"a human of kind 3, B 35", [this] { return Rifleman(10, 10, 3, 35, 10); }, 45, ShotTicks{4}, ShotTicks{4}},
+        // Every fourth burst tick, first only on the first; R + 1 ticks after the last burst tick the next burst.
+        {"a human of kind 1, B 12", [this] { return Rifleman(10, 10, 1, 12, 5); }, 20, ShotTicks{0, 4, 8, 17},
+         ShotTicks{0, 17}},
         {"a human of kind 2", [this] { return Rifleman(10, 10, 2, 3, 5); }, 12, ShotTicks{}, ShotTicks{}},
     };
     for (const Case& c : cases) {
@@ -256,6 +256,246 @@ TEST_F(FireTicksTest, ABurstCostsFuelByTheEngine) {
         // The burst's first shot goes out; a vehicle out of fuel cannot fight, and its burst ends with it.
         EXPECT_EQ(log.shots, c.dry ? ShotTicks{0} : (ShotTicks{0, 1, 2}));
     }
+}
+
+// The hex one step from `from` whose angle from (sx, sy) is `to`, with the step's direction; none when no pair.
+struct StepPair {
+    int32_t x = 0, y = 0, dir = 0;
+};
+std::optional<StepPair> FindStep(int32_t sx, int32_t sy, int32_t fromAngle, int32_t toAngle) {
+    for (int32_t y = sy - 5; y <= sy + 5; ++y) {
+        for (int32_t x = sx - 5; x <= sx + 5; ++x) {
+            if ((x == sx && y == sy) || !IsHexOnMap(x, y) || HexAngle(sx, sy, x, y) != fromAngle) continue;
+            for (int32_t d = 0; d < 6; ++d) {
+                const HexPos n = StepHex({x, y}, d);
+                if (IsHexOnMap(n.x, n.y) && HexAngle(sx, sy, n.x, n.y) == toAngle && HexDistance(sx, sy, n.x, n.y) > 1)
+                    return StepPair{x, y, d};
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+TEST_F(FireTicksTest, AMovingTargetIsAimedAtByItsStepAndLedByOneHex) {
+    // A "Firm" weapon takes the target angle as it is.
+    tvehicle* tank = Tank(15, 15, 1);
+    ASSERT_NE(tank, nullptr);
+    tank->rotateType = RotateType::Firm;
+    const std::optional<StepPair> step = FindStep(15, 15, 10, 12);
+    ASSERT_TRUE(step.has_value());
+    const HexPos entered = StepHex({step->x, step->y}, step->dir);
+    struct Case {
+        const char* target;
+        uint32_t activity;  // 2 straight ahead, 5 reversing
+        int32_t elapsed;
+        bool crossed;  // past the middle of the step: on the hex entered
+        int32_t angle;
+        HexPos aimed;
+    };
+    const HexPos ahead = StepHex(entered, step->dir);
+    const HexPos leaving{step->x, step->y};
+    const HexPos leavingAhead = StepHex(leaving, step->dir);
+    const Case cases[] = {
+        // (10 x 3 + 12 x 1) / 4 = 10.5, rounded to the even 10.
+        {"one tick into a 4-tick step", 2, 1, false, 10, leavingAhead},
+        {"halfway", 2, 2, false, 11, leavingAhead},
+        {"three ticks in, on the hex entered", 2, 3, true, 12, ahead},
+        {"reversing: not led", 5, 1, false, 10, leaving},
+        {"standing", 0, 1, false, 10, leaving},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        tclovek* target = Soldier(1, c.crossed ? entered.x : leaving.x, c.crossed ? entered.y : leaving.y);
+        ASSERT_NE(target, nullptr);
+        target->activity = c.activity;
+        target->activityValue1 = 4;
+        target->activityValue2 = c.elapsed;
+        target->moveDir = static_cast<uint8_t>(c.activity == 0 ? 6 : step->dir);
+        target->prevX = c.activity == 0 ? target->x : entered.x;
+        target->prevY = c.activity == 0 ? target->y : entered.y;
+        tank->burstLeft = 0;
+        tank->reloadLeft = 0;
+        tank->fireTarget = target;
+        ClearDelayedEvents();
+        Tick(*tank);
+        EXPECT_EQ(tank->turretAngle, c.angle);
+        ASSERT_NE(DelayedEventList, nullptr) << "no shot";
+        EXPECT_EQ(DelayedEventList->x, c.aimed.x);
+        EXPECT_EQ(DelayedEventList->y, c.aimed.y);
+        TakeOffMap(*target, true);
+        target->placed = false;
+    }
+}
+
+TEST_F(FireTicksTest, TheRotateTypeDecidesWhenAVehicleIsOnTarget) {
+    // The target two (or three) hexes east of the shooter at (15, 15); direction 1 faces it, 0 does not.
+    struct Case {
+        const char* weapon;
+        uint8_t rotateType;
+        uint8_t dir;
+        uint32_t activity;
+        int8_t turretBefore;
+        bool fires;
+        int8_t turretAfter;
+        int32_t targetX = 17;
+    };
+    const int8_t east = static_cast<int8_t>(HexAngle(15, 15, 17, 15));
+    ASSERT_EQ(east, 6);
+    const Case cases[] = {
+        {"Limited, facing, turned away", RotateType::Limited, 1, actIdle, 2, true, 1},
+        {"Limited, facing, far out of line", RotateType::Limited, 1, actIdle, 9, true, 2},
+        {"Limited, not facing", RotateType::Limited, 0, actIdle, 0, false, 1},
+        {"Limited, not facing, held at 2", RotateType::Limited, 0, actIdle, 2, false, 2},
+        {"Limited, moving", RotateType::Limited, 1, 2, 0, true, 0},
+        {"Firm, idle", RotateType::Firm, 0, actIdle, 0, true, east},
+        {"Firm, waiting", RotateType::Firm, 0, actWait, 0, true, east},
+        {"Firm, aiming", RotateType::Firm, 0, actAim, 0, true, east},
+        {"Firm, moving", RotateType::Firm, 0, 2, 0, false, east},
+        {"Free, on line", RotateType::Free, 0, 2, east, true, east},
+        {"Free, one step off", RotateType::Free, 0, 2, 5, true, east},
+        {"Free, two steps off", RotateType::Free, 0, 2, 4, false, 5},
+        {"Free, the shorter way is through 0", RotateType::Free, 0, 2, 30, false, 31},
+        {"Free, the shorter way is back", RotateType::Free, 0, 2, 20, false, 19},
+        {"Bulldozer, bulldozing", RotateType::Bulldozer, 0, actBulldoze, 0, true, 0},
+        {"Bulldozer, moving", RotateType::Bulldozer, 0, 2, 0, false, 0},
+        {"Head, idle, within 5", RotateType::Head, 1, actIdle, 3, true, 2, 18},
+        {"Head, two hexes straight ahead", RotateType::Head, 1, actIdle, 3, true, 3},
+        {"Head, beyond 5", RotateType::Head, 5, actIdle, 0, false, 0},
+        // Another activity runs the idle part: the head turns back towards 0.
+        {"Head, moving", RotateType::Head, 1, 2, 3, false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weapon);
+        Fresh();
+        tvehicle* tank = Tank(15, 15, c.dir);
+        tclovek* target = Soldier(1, c.targetX, 15);
+        ASSERT_NE(tank, nullptr);
+        ASSERT_NE(target, nullptr);
+        tank->rotateType = c.rotateType;
+        tank->activity = c.activity;
+        tank->turretAngle = c.turretBefore;
+        tank->fireTarget = target;
+        Tick(*tank);
+        EXPECT_EQ(tank->burstLeft == 2, c.fires);
+        EXPECT_EQ(tank->turretAngle, c.turretAfter);
+    }
+}
+
+TEST_F(FireTicksTest, ABehemothTicksItsTurretsAndHandsThemItsAim) {
+    tvehicle* behemoth = Tank(16, 15, 1);
+    tclovek* target = Soldier(1, 20, 15);
+    ASSERT_NE(behemoth, nullptr);
+    ASSERT_NE(target, nullptr);
+    behemoth->vehicleType = VehicleType::Behemoth;
+    ASSERT_TRUE(IsBehemoth(behemoth));
+    std::vector<tvehicle*> turrets;
+    for (const auto [slot, x, y] : {std::array{2, 20, 19}, std::array{6, 24, 15}}) {
+        tvehicle* turret = Tank(x, y, 1);
+        ASSERT_NE(turret, nullptr);
+        turret->chassis = TurretVehicleChassis;
+        turret->parentVehicle() = behemoth;
+        behemoth->turretSlots[slot] = turret;
+        turrets.push_back(turret);
+    }
+    const auto aimAll = [&] {
+        for (tvehicle* v : {behemoth, turrets[0], turrets[1]}) {
+            v->turretAngle = static_cast<int8_t>(HexAngle(v->x, v->y, target->x, target->y));
+            v->burstLeft = 0;
+            v->reloadLeft = 0;
+            v->aimHold = 0;
+        }
+    };
+    behemoth->activity = actAim;
+    behemoth->actionTarget = target;
+    aimAll();
+
+    // Frozen, nobody aims, and the targets stay.
+    WorldFrozen = true;
+    behemoth->fireTarget = target;
+    ++CurrentTick;
+    BehemothFireTick(*behemoth, false);
+    WorldFrozen = false;
+    EXPECT_EQ(behemoth->fireTarget.get(), target);
+    for (tvehicle* v : {behemoth, turrets[0], turrets[1]}) {
+        EXPECT_FALSE(v->aiming);
+        EXPECT_EQ(v->burstLeft, 0);
+    }
+    EXPECT_EQ(behemoth->activity, actIdle) << "a Behemoth that does not fire leaves its aim before the turrets tick";
+    EXPECT_EQ(turrets[0]->activity, actIdle);
+
+    aimAll();
+    behemoth->activity = actAim;
+    ++CurrentTick;
+    BehemothFireTick(*behemoth, false);
+    EXPECT_EQ(behemoth->aimHold, 50);
+    EXPECT_EQ(behemoth->burstLeft, 2);
+    for (tvehicle* turret : turrets) {
+        EXPECT_EQ(turret->activity, actAim);
+        EXPECT_EQ(turret->actionTarget.get(), target);
+        EXPECT_EQ(turret->fireTarget.get(), target);
+        EXPECT_EQ(turret->aimHold, 20);
+        EXPECT_EQ(turret->burstLeft, 2);
+    }
+
+    // A Behemoth of 250 lives lets go of its target, and its turrets do not aim.
+    aimAll();
+    behemoth->lives = 250;
+    ++CurrentTick;
+    BehemothFireTick(*behemoth, false);
+    EXPECT_EQ(behemoth->fireTarget, nullptr);
+    EXPECT_EQ(turrets[0]->fireTarget, nullptr);
+    EXPECT_EQ(turrets[0]->burstLeft, 0);
+}
+
+TEST_F(FireTicksTest, TheBladeClearsItsHexAndTheLauncherStartsItsLaunch) {
+    // An element of a destroyable set on the empty hex two ahead of a dozer at (10, 10) facing east.
+    const int32_t set = 1;
+    DefEnvironments.element[set].destroyable = true;
+    tvehicle* dozer = Tank(10, 10, 1, 8, 20);
+    ASSERT_NE(dozer, nullptr);
+    dozer->shotKind = 12;
+    dozer->rotateType = RotateType::Bulldozer;
+    tenvcreate record;
+    record.x = 12;
+    record.y = 10;
+    record.set = set;
+    record.variant = 1;
+    record.occupiesHex = true;
+    ASSERT_NE(NewEnvironmentElement(record), nullptr);
+    ASSERT_NE(MapCell(12, 10).element, nullptr);
+    OrderNode* order = AddOrder(*dozer, false);
+    order->letter = '|';
+    order->x = 12;
+    order->y = 10;
+    dozer->fireX = 12;
+    dozer->fireY = 10;
+    // B div 4 = 2 shots left: on the sixth burst tick.
+    for (int32_t i = 1; i <= 5; ++i) Tick(*dozer);
+    EXPECT_NE(MapCell(12, 10).element, nullptr);
+    EXPECT_NE(dozer->orders, nullptr);
+    Tick(*dozer);
+    EXPECT_EQ(dozer->burstLeft, 2);
+    EXPECT_EQ(MapCell(12, 10).element, nullptr);
+    EXPECT_EQ(dozer->orders, nullptr);
+
+    // Kind 23: a launch of 20 ticks at the aimed hex, the attack order done, and no shot.
+    tvehicle* launcher = Tank(20, 20, 1);
+    tclovek* target = Soldier(1, 24, 20);
+    ASSERT_NE(launcher, nullptr);
+    ASSERT_NE(target, nullptr);
+    launcher->shotKind = 23;
+    order = AddOrder(*launcher, false);
+    order->letter = 'A';
+    order->target = target;
+    launcher->fireTarget = target;
+    ClearDelayedEvents();
+    Tick(*launcher);
+    EXPECT_EQ(launcher->activity, actRocketLaunch);
+    EXPECT_EQ(launcher->activityValue1, 20);
+    EXPECT_EQ(launcher->activityParam1, 24);
+    EXPECT_EQ(launcher->activityParam2, 20);
+    EXPECT_EQ(launcher->orders, nullptr);
+    EXPECT_EQ(DelayedEventList, nullptr);
 }
 
 }  // namespace
