@@ -498,5 +498,124 @@ TEST_F(FireTicksTest, TheBladeClearsItsHexAndTheLauncherStartsItsLaunch) {
     EXPECT_EQ(DelayedEventList, nullptr);
 }
 
+// A manned bunker of side 2 with the gun (shot kind 2, B 1, R 5) at (16, 10), in the base of a depot at (10, 10);
+// with `plant` the base has a plant of output 50 (a workshop made to produce power).
+class BunkerTest : public FireTicksTest {
+protected:
+    tbuilding* Bunker(bool plant) {
+        SetWeaponCycle(tiny::Gun, 1, 5);
+        if (plant) DefBuildings.building[tiny::Workshop].power = -50;
+        tbuilding* depot = Building({2, tiny::NationA, 10, 10, 0}, tiny::Depot);
+        if (plant && Building({2, tiny::NationA, 10, 16, 0}, tiny::Workshop) == nullptr) return nullptr;
+        tbuilding* b = Building({2, tiny::NationA, 16, 10, 0}, tiny::Bunker);
+        tclovek* crew = Soldier(2, 16, 14);
+        if (depot == nullptr || b == nullptr || crew == nullptr || b->baseNumber == 0) return nullptr;
+        b->occupants[1] = crew;
+        b->occupantCount = 1;
+        b->turretWeapon = static_cast<uint8_t>(tiny::Gun);
+        b->shotKind = 2;
+        b->minRange = 1;
+        b->maxRange = 8;
+        RecountBases(b->baseNumber);
+        return b;
+    }
+    static ResourcePool& PoolOf(const tbuilding& b) { return *PoolOfBase(b.baseNumber); }
+};
+
+TEST_F(BunkerTest, WithoutPowerABunkerNeitherTurnsNorFiresAndItsReloadWaitsForThePowerRolls) {
+    struct Case {
+        const char* base;
+        bool plant;
+        std::optional<uint8_t> powerLevel;  // set over the recount's
+        bool turns;
+        uint8_t reloadAfter;  // from 5
+    };
+    const Case cases[] = {
+        // Nothing draws, so the rolls of the base succeed: the reload runs on.
+        {"no power output", false, std::nullopt, false, 4},
+        {"output, but every power roll fails", true, uint8_t{0}, false, 5},
+        {"full power", true, std::nullopt, true, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        Fresh();
+        tbuilding* bunker = Bunker(c.plant);
+        tclovek* target = Soldier(1, 20, 10);
+        ASSERT_NE(bunker, nullptr);
+        ASSERT_NE(target, nullptr);
+        ASSERT_EQ(PoolOf(*bunker).output > 0, c.plant);
+        if (c.powerLevel) PoolOf(*bunker).powerLevel = *c.powerLevel;
+        const int32_t angle = HexAngle(16, 10, 20, 10);
+        bunker->turretAngle = static_cast<int8_t>(angle - 1);
+        bunker->reloadLeft = 5;
+        bunker->firing = 1;
+        bunker->fireTarget = target;
+        CurrentTick = 103;  // the next tick is one a "Free" weapon may turn on
+        Tick(*bunker);
+        EXPECT_EQ(bunker->turretAngle, c.turns ? angle : angle - 1);
+        EXPECT_EQ(bunker->reloadLeft, c.reloadAfter);
+        EXPECT_EQ(bunker->burstLeft, 0);
+    }
+}
+
+TEST_F(BunkerTest, ABurstAndItsReloadDrawPowerFromTheBase) {
+    tbuilding* bunker = Bunker(true);
+    tclovek* target = Soldier(1, 20, 10);
+    ASSERT_NE(bunker, nullptr);
+    ASSERT_NE(target, nullptr);
+    bunker->turretAngle = static_cast<int8_t>(HexAngle(16, 10, 20, 10));
+    bunker->fireTarget = target;
+    // A recount of the base rewrites the pool's nominal power, which is marked before each tick.
+    std::vector<int32_t> recounts;
+    std::vector<int32_t> shots;
+    for (int32_t i = 0; i < 12; ++i) {
+        PoolOf(*bunker).nominal = -1;
+        const int32_t events = EventCount();
+        Tick(*bunker);
+        if (PoolOf(*bunker).nominal != -1) recounts.push_back(i);
+        if (EventCount() > events) shots.push_back(i);
+        bunker->fireTarget = nullptr;
+    }
+    EXPECT_EQ(shots, ShotTicks{0});
+    // `firing` 1 from the shot, 0 once the reload of 6 ticks has run down.
+    EXPECT_EQ(recounts, (ShotTicks{0, 6}));
+    EXPECT_EQ(bunker->firing, 0);
+    EXPECT_EQ(PoolOf(*bunker).demand, 0);
+}
+
+TEST_F(BunkerTest, TheIdleSweepDrawsOncePerTickFromStreamSix) {
+    struct Case {
+        const char* weapon;
+        uint8_t rotateType;
+        int32_t sight;
+        int32_t draws;  // over four ticks
+        uint8_t sweep;
+    };
+    const Case cases[] = {
+        {"Free", RotateType::Free, 3, 4, 0},
+        {"Free, blind: it sweeps one way", RotateType::Free, -1, 0, 1},
+        {"Firm: no sweep", RotateType::Firm, 3, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weapon);
+        Fresh();
+        tbuilding* bunker = Bunker(true);
+        ASSERT_NE(bunker, nullptr);
+        DefVehicles.weapon[tiny::Gun].rotateType = c.rotateType;
+        bunker->sight = c.sight;
+        bunker->turretAngle = 20;
+        core::SeedRandomStreams(77);
+        for (int32_t i = 0; i < 4; ++i) Tick(*bunker);
+        const int32_t next = core::RandomStream6(1000000);
+        core::SeedRandomStreams(77);
+        for (int32_t i = 0; i < c.draws; ++i) core::RandomStream6(100);
+        EXPECT_EQ(core::RandomStream6(1000000), next);
+        if (c.sweep != 0) {
+            EXPECT_EQ(bunker->idleTurn(), c.sweep);
+            EXPECT_EQ(bunker->turretAngle, 22) << "one step on each of the two even ticks";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sim
