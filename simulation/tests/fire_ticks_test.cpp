@@ -15,6 +15,7 @@
 #include "platform/scoped_hook.h"
 #include "simulation/delayed_events.h"
 #include "simulation/sim_hooks.h"
+#include "simulation/world_tick.h"
 #include "tests/fixtures/simulation_test.h"
 #include "world/activity_codes.h"
 #include "world/bases.h"
@@ -496,6 +497,86 @@ TEST_F(FireTicksTest, TheBladeClearsItsHexAndTheLauncherStartsItsLaunch) {
     EXPECT_EQ(launcher->activityParam2, 20);
     EXPECT_EQ(launcher->orders, nullptr);
     EXPECT_EQ(DelayedEventList, nullptr);
+}
+
+TEST_F(FireTicksTest, AHumanFiresFacingItsTargetInTheActivitiesThatAllowIt) {
+    // The target two hexes east of the soldier at (15, 15): direction 1 faces it.
+    struct Case {
+        const char* human;
+        uint8_t kind;
+        uint8_t dir;
+        uint32_t activity;
+        uint32_t phase;
+        bool crawl;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"facing it, idle", 2, 1, actIdle, 0, false, true},
+        {"facing it, waiting", 2, 1, actWait, 0, false, true},
+        {"facing it, aiming", 2, 1, actAim, 0, false, true},
+        {"facing it, dismantling", 2, 1, actDismantle, 0, false, true},
+        {"facing away", 2, 0, actIdle, 0, false, false},
+        {"facing it, stepping", 2, 1, 2, 0, false, false},
+        {"facing it, stepping, shot kind 1", 1, 1, 2, 0, false, true},
+        {"in an attack animation", 2, 1, actAnimate, 15, false, true},
+        {"in the last attack animation", 2, 1, actAnimate, 26, false, true},
+        {"in another animation", 2, 1, actAnimate, 17, false, false},
+        {"crawling, facing away, idle", 2, 0, actIdle, 0, true, true},
+        {"crawling, waiting", 2, 1, actWait, 0, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.human);
+        Fresh();
+        tclovek* h = Rifleman(15, 15, c.kind, 3, 10);
+        tclovek* target = Soldier(1, 17, 15);
+        ASSERT_NE(h, nullptr);
+        ASSERT_NE(target, nullptr);
+        h->dir = c.dir;
+        h->activity = c.activity;
+        h->phase = c.phase;
+        h->crawl = c.crawl;
+        h->fireTarget = target;
+        Tick(*h);
+        EXPECT_EQ(h->burstLeft == 2, c.fires);
+        EXPECT_EQ(h->aiming, c.fires);
+        if (c.fires) EXPECT_EQ(h->turretAngle, 6);
+    }
+
+    // A human that cannot fight loses its burst and its last target, but its reload runs on.
+    Fresh();
+    tclovek* h = Rifleman(15, 15, 2, 3, 10);
+    tclovek* target = Soldier(1, 17, 15);
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(target, nullptr);
+    h->fireTarget = target;
+    Tick(*h);
+    ASSERT_EQ(h->burstLeft, 2);
+    h->lives = 200;
+    Tick(*h);
+    EXPECT_EQ(h->burstLeft, 0);
+    EXPECT_EQ(h->fireTargetId, 0);
+    EXPECT_EQ(h->reloadLeft, 10);
+}
+
+TEST_F(FireTicksTest, TheWorldPassLetsASoldierFireAtAnEnemyInReach) {
+    // Side 2's soldier, facing east, scans on its regular tick and fires: its attack is of shot kind 1, B 3 and R 21,
+    // a shot on the first of the three burst ticks, and the next burst 22 ticks after the third.
+    tclovek* h = Soldier(2, 15, 15, 1);
+    tclovek* enemy = Soldier(1, 18, 15, 4);
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(enemy, nullptr);
+    const int32_t lives = enemy->lives;
+    std::vector<int32_t> hits;
+    for (int32_t i = 0; i < 40; ++i) {
+        enemy->seenBy[SideTeam[2]] = 1;  // the soldiers of these rules see nothing themselves
+        WorldTick();
+        if (enemy->lastHitTick == CurrentTick) hits.push_back(CurrentTick);
+        ++CurrentTick;
+    }
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_LT(hits[0], 96 + 8) << "the first scan";
+    EXPECT_EQ(hits[1], hits[0] + 24);
+    EXPECT_LT(enemy->lives, lives);
 }
 
 // A manned bunker of side 2 with the gun (shot kind 2, B 1, R 5) at (16, 10), in the base of a depot at (10, 10);
