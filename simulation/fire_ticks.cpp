@@ -74,7 +74,7 @@ constexpr std::array<std::array<ShotRule, ShooterKinds>, ShotKinds> ShotRules = 
     using R = ShotRule;
     std::array<std::array<R, ShooterKinds>, ShotKinds> t{};
     for (auto& row : t) row.fill(R::None);
-    //       humans              vehicles           buildings      Behemoth and turrets
+    // Each row: humans, vehicles, buildings, the Behemoth and its turrets.
     t[0] = {R::None, R::AtSevenTenths, R::None, R::None};
     t[1] = {R::StreamCallOut, R::Stream, R::Stream, R::Stream};
     t[2] = {R::None, R::Single, R::Single, R::Single};
