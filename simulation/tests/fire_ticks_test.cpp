@@ -579,6 +579,90 @@ TEST_F(FireTicksTest, TheWorldPassLetsASoldierFireAtAnEnemyInReach) {
     EXPECT_LT(enemy->lives, lives);
 }
 
+TEST_F(FireTicksTest, TheShotPhaseRunsDownByShotKindOnATickWithoutAShot) {
+    struct Case {
+        const char* what;
+        bool human;
+        uint8_t kind;
+        int8_t before, after;
+    };
+    const Case cases[] = {
+        {"vehicle, kind 2, counting", false, 2, 5, 6},  {"vehicle, kind 2, past 12", false, 2, 12, 0},
+        {"vehicle, kind 2, at rest", false, 2, 0, 0},   {"vehicle, kind 10", false, 10, 5, 0},
+        {"vehicle, kind 12", false, 12, 5, 0},          {"vehicle, kind 3 keeps it", false, 3, 5, 5},
+        {"human, kind 2 counts from 0", true, 2, 0, 1}, {"human, kind 2, past 12", true, 2, 12, 0},
+        {"human, kind 4, at rest", true, 4, 0, 0},      {"human, kind 5 after its call", true, 5, 1, 2},
+        {"human, kind 5, charging", true, 5, -10, 0},   {"human, kind 6, to 20", true, 6, 19, 20},
+        {"human, kind 6, past 20", true, 6, 20, 0},     {"human, kind 1", true, 1, 7, 0},
+        {"human, kind 7 keeps it", true, 7, 7, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        tmapobject* o = c.human ? static_cast<tmapobject*>(Rifleman(15, 15, c.kind, 3, 10)) : Tank(15, 15, 1);
+        ASSERT_NE(o, nullptr);
+        o->shotKind = c.kind;
+        o->shotPhase = c.before;
+        o->aimHold = 5;
+        Tick(*o);
+        EXPECT_EQ(o->shotPhase, c.after);
+        // An idle vehicle's hold runs down twice a tick, a human's once.
+        EXPECT_EQ(o->aimHold, c.human ? 4 : 3);
+    }
+}
+
+TEST_F(FireTicksTest, TheSecondAttacksShotEndsAnOrderWhoseTargetSleeps) {
+    struct Case {
+        const char* target;
+        bool vehicle;
+        int32_t sleepTicks;  // of the human, or of the vehicle's driver
+        bool ends;
+    };
+    const Case cases[] = {
+        {"a human asleep", false, 40, true},
+        {"a vehicle whose driver sleeps", true, 40, true},
+        {"a vehicle whose driver is awake", true, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        Fresh();
+        // The soldier's class given a second attack, both of shot kind 3 with B 31: the shot on the first burst
+        // tick. The second is the sleeping shot, which keeps a sleeper asleep for 10 x 35 ticks.
+        tdefclass& soldier = DefHuman.humanClass[static_cast<size_t>(tiny::Soldier)];
+        soldier.attackCount = 2;
+        soldier.attacks[0].frequency = {31, 10};
+        soldier.attacks[0].anim[1] = 3;
+        soldier.attacks[1] = soldier.attacks[0];
+        Upgrades[47].level[0] = 10;
+        tclovek* h = Soldier(2, 15, 15, 1);
+        ASSERT_NE(h, nullptr);
+        ASSERT_EQ(h->shotKind, 3);
+        tmapobject* target = nullptr;
+        if (c.vehicle) {
+            tvehicle* v =
+                Vehicle({1, tiny::NationA, 18, 15, 4}, tiny::SmallChassis, tiny::Combustion, tiny::Manual, tiny::Gun);
+            ASSERT_NE(v, nullptr);
+            v->driver->sleepTicks = c.sleepTicks;
+            target = v;
+        } else {
+            tclovek* sleeper = Soldier(1, 17, 15);
+            ASSERT_NE(sleeper, nullptr);
+            sleeper->sleepTicks = c.sleepTicks;
+            target = sleeper;
+        }
+        OrderNode* order = AddOrder(*h, false);
+        order->letter = 'n';
+        order->target = target;
+        h->fireTarget = target;
+        h->fireMode = 2;
+        Tick(*h);
+        EXPECT_EQ(target->lastHitTick, CurrentTick) << "the shot went out";
+        EXPECT_EQ(h->shotPhase, -30);
+        EXPECT_EQ(h->orders == nullptr, c.ends);
+        EXPECT_EQ(h->selectedAttack, c.ends ? 1 : 2);
+    }
+}
+
 // A manned bunker of side 2 with the gun (shot kind 2, B 1, R 5) at (16, 10), in the base of a depot at (10, 10);
 // with `plant` the base has a plant of output 50 (a workshop made to produce power).
 class BunkerTest : public FireTicksTest {
