@@ -21,6 +21,7 @@
 #include "world/bases.h"
 #include "world/environment_elements.h"
 #include "world/game_state.h"
+#include "world/helpers.h"
 #include "world/hex_geometry.h"
 #include "world/map_grid.h"
 #include "world/object_predicates.h"
@@ -446,6 +447,50 @@ TEST_F(FireTicksTest, ABehemothTicksItsTurretsAndHandsThemItsAim) {
     EXPECT_EQ(behemoth->fireTarget, nullptr);
     EXPECT_EQ(turrets[0]->fireTarget, nullptr);
     EXPECT_EQ(turrets[0]->burstLeft, 0);
+}
+
+TEST_F(FireTicksTest, ALimitedTurretTurnsWithinItsArcOnEvenTicks) {
+    // A turret of the gun (an arc of 4: 2 steps either side of its rest angle) on a Behemoth of hull angle 6; the
+    // mounting angle puts the target r steps off the rest angle.
+    struct Case {
+        const char* where;
+        int32_t r;
+        bool evenTick;
+        int8_t turretAfter;
+        bool fires;
+    };
+    const Case cases[] = {
+        {"one step off, even tick", 1, true, 1, true},  {"one step off, odd tick", 1, false, 0, false},
+        {"two steps off", 2, true, 1, false},           {"three steps off: outside the arc", 3, true, 0, false},
+        {"one step the other way", -1, true, -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        Fresh();
+        tvehicle* behemoth = Tank(16, 15, 1);
+        tvehicle* turret = Tank(20, 19, 1);
+        tclovek* target = Soldier(1, 22, 15);
+        ASSERT_NE(behemoth, nullptr);
+        ASSERT_NE(turret, nullptr);
+        ASSERT_NE(target, nullptr);
+        behemoth->vehicleType = VehicleType::Behemoth;
+        behemoth->hullAngle = 6;
+        turret->chassis = TurretVehicleChassis;
+        turret->rotateType = RotateType::Limited;
+        turret->parentVehicle() = behemoth;
+        turret->hullAngle = 6;
+        turret->turretAngle = 0;
+        const int32_t a = HexAngle(20, 19, 22, 15);
+        turret->mountAngle = static_cast<int8_t>(PositiveMod(a - c.r - 6, 36));
+        turret->activity = actAim;
+        turret->actionTarget = target;
+        CurrentTick = c.evenTick ? 99 : 100;
+        ++CurrentTick;
+        BehemothFireTick(*turret, true);
+        EXPECT_EQ(turret->turretAngle, c.turretAfter);
+        EXPECT_EQ(turret->burstLeft == 2, c.fires);
+        if (c.fires) EXPECT_EQ(turret->aimHold, 20);
+    }
 }
 
 TEST_F(FireTicksTest, TheBladeClearsItsHexAndTheLauncherStartsItsLaunch) {
