@@ -1,24 +1,35 @@
-// The target choice of a full battlefield: 2000 armed soldiers, two sides of 1000 in two blocks facing each other
+// The weapon pass of a full battlefield: 2000 armed soldiers, two sides of 1000 in two blocks facing each other
 // across a gap of 8 rows, each side seeing all of the other, on a 160 x 200 map (160 + 200 div 2 = 260 of the 261 cells
-// of a row). One pass calls ChooseTarget, without force, for every soldier in object order, as the weapon pass does;
-// the tick advances between passes and nothing moves. Reports "passes_per_s" (the time column is one pass of 2000
-// calls), "us_per_call", "scans_per_tick", "candidates_per_tick" (table slots the scans walk) and
-// "reach_tests_per_tick" (candidates that got to the reach test).
+// of a row). The tick advances between passes and nothing moves.
+//
+// BM_WeaponPass: one pass calls ChooseTarget, without force, for every soldier in object order, as the weapon pass
+// does. Reports "passes_per_s" (the time column is one pass of 2000 calls), "us_per_call", "scans_per_tick",
+// "candidates_per_tick" (table slots the scans walk) and "reach_tests_per_tick" (candidates that got to the reach
+// test).
+//
+// BM_WeaponPassWithFireTicks: the whole weapon pass of a soldier, target choice and fire tick, each soldier first
+// turned towards the target the scan gives it; the shots hit, so the battle thins out over the 1000 passes. Reports
+// "passes_per_s", "shots_per_pass", "recomputations_per_pass" (value recomputations: those the fire ticks ask for and
+// those of the skill level-ups the hits earn, each of which walks the whole table) and "fit_at_end".
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "core/random_streams.h"
+#include "simulation/fire_ticks.h"
 #include "simulation/simulation_cells.h"
 #include "simulation/target_choice.h"
 #include "tests/fixtures/map_makers.h"
 #include "tests/fixtures/object_makers.h"
 #include "tests/fixtures/tiny_rules.h"
 #include "world/game_state.h"
+#include "world/hex_geometry.h"
 #include "world/map_grid.h"
+#include "world/object_readiness.h"
 #include "world/object_records.h"
 #include "world/object_table.h"
+#include "world/world_hooks.h"
 #include "world/world_reset.h"
 
 namespace {
@@ -56,13 +67,17 @@ struct Battlefield {
     }
 };
 
-Battlefield& TheBattlefield() {
-    static Battlefield field;
-    return field;
-}
+// Counts the skill level-up calls, each of which comes with a recomputation of the human's values.
+class LevelUpCounter final : public WorldHooks {
+public:
+    int64_t levelUps = 0;
+    void SayExclamation(int32_t category, tmapobject*, int32_t, int32_t, int32_t) override {
+        if (category == 5) ++levelUps;
+    }
+};
 
 void BM_WeaponPass(benchmark::State& state) {
-    Battlefield& field = TheBattlefield();
+    Battlefield field;
     sim::ClearTargetScanCounts();
     int64_t passes = 0;
     for (auto _ : state) {
@@ -84,5 +99,39 @@ void BM_WeaponPass(benchmark::State& state) {
     state.counters["with_target"] = withTarget;
 }
 BENCHMARK(BM_WeaponPass)->Unit(benchmark::kMillisecond)->Iterations(1000);
+
+void BM_WeaponPassWithFireTicks(benchmark::State& state) {
+    Battlefield field;
+    for (tmapobject* o : field.shooters) {
+        if (const tmapobject* t = sim::FindNearestTarget(*o))
+            o->dir = static_cast<uint8_t>(HexDirection(o->x, o->y, t->x, t->y));
+    }
+    LevelUpCounter counter;
+    SetWorldHooks(&counter);
+    sim::ClearFireTickCounts();
+    int64_t passes = 0;
+    for (auto _ : state) {
+        ++CurrentTick;
+        for (tmapobject* o : field.shooters) {
+            if (!WorldFrozen && CanFight(o))
+                sim::ChooseTarget(*o, false);
+            else
+                o->fireTarget = nullptr;
+            if (o->fireTarget != nullptr && !o->fireTarget->placed) o->fireTarget = nullptr;
+            sim::HumanFireTick(*static_cast<tclovek*>(o));
+        }
+        ++passes;
+    }
+    SetWorldHooks(nullptr);
+    const sim::FireTickStats& counts = sim::FireTickCounts();
+    const double perPass = passes > 0 ? 1.0 / static_cast<double>(passes) : 0.0;
+    state.counters["passes_per_s"] = benchmark::Counter(static_cast<double>(passes), benchmark::Counter::kIsRate);
+    state.counters["shots_per_pass"] = static_cast<double>(counts.shots) * perPass;
+    state.counters["recomputations_per_pass"] = static_cast<double>(counts.recomputations + counter.levelUps) * perPass;
+    int32_t fit = 0;
+    for (const tmapobject* o : field.shooters) fit += CanFight(o) ? 1 : 0;
+    state.counters["fit_at_end"] = fit;
+}
+BENCHMARK(BM_WeaponPassWithFireTicks)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
 }  // namespace

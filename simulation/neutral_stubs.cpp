@@ -4,7 +4,6 @@
 #include "simulation/cargo_goals.h"
 #include "simulation/charges.h"
 #include "simulation/class_change.h"
-#include "simulation/fire_ticks.h"
 #include "simulation/firing_positions.h"
 #include "simulation/goal_maps.h"
 #include "simulation/lives_tick.h"
@@ -23,10 +22,6 @@
 namespace sim {
 
 // ---- Weapons and effects
-void HumanFireTick(world::tclovek&) {}
-void VehicleFireTick(world::tvehicle&) {}
-void BuildingTick(world::tbuilding&) {}
-void BehemothFireTick(world::tvehicle&, bool) {}
 void ChargesTick() {}
 void LivesTick() {}
 void CorpseTick() {}

@@ -7,6 +7,10 @@ void SimHooks::PlayCreatureSound(world::tmapobject&, int32_t) {}
 void SimHooks::PlaySpecialSound(world::tmapobject&, int32_t) {}
 void SimHooks::PlayVehicleEngineSound(world::tvehicle&) {}
 void SimHooks::StopVehicleEngineSound(world::tvehicle&) {}
+void SimHooks::PlayHumanWeaponSound(world::tclovek&) {}
+void SimHooks::PlayVehicleWeaponSound(world::tvehicle&) {}
+void SimHooks::PlayBuildingWeaponSound(world::tbuilding&) {}
+void SimHooks::StopWeaponSound(world::tmapobject&) {}
 
 void SimHooks::SetSmokeLevel(world::tmapobject&, int32_t) {}
 void SimHooks::SmokeTick(world::tmapobject&) {}

@@ -40,6 +40,11 @@ public:
     virtual void PlaySpecialSound(world::tmapobject& object, int32_t code);
     virtual void PlayVehicleEngineSound(world::tvehicle& vehicle);
     virtual void StopVehicleEngineSound(world::tvehicle& vehicle);
+    // The weapon sounds of a shot, in the shooter's weapon slot, and the soft stop of that slot.
+    virtual void PlayHumanWeaponSound(world::tclovek& human);
+    virtual void PlayVehicleWeaponSound(world::tvehicle& vehicle);
+    virtual void PlayBuildingWeaponSound(world::tbuilding& building);
+    virtual void StopWeaponSound(world::tmapobject& object);
 
     // ---- Battlefield effects
     virtual void SetSmokeLevel(world::tmapobject& object, int32_t level);

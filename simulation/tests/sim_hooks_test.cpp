@@ -23,6 +23,10 @@ public:
     void PlaySpecialSound(world::tmapobject&, int32_t) override { calls.push_back("PlaySpecialSound"); }
     void PlayVehicleEngineSound(world::tvehicle&) override { calls.push_back("PlayVehicleEngineSound"); }
     void StopVehicleEngineSound(world::tvehicle&) override { calls.push_back("StopVehicleEngineSound"); }
+    void PlayHumanWeaponSound(world::tclovek&) override { calls.push_back("PlayHumanWeaponSound"); }
+    void PlayVehicleWeaponSound(world::tvehicle&) override { calls.push_back("PlayVehicleWeaponSound"); }
+    void PlayBuildingWeaponSound(world::tbuilding&) override { calls.push_back("PlayBuildingWeaponSound"); }
+    void StopWeaponSound(world::tmapobject&) override { calls.push_back("StopWeaponSound"); }
     void SetSmokeLevel(world::tmapobject&, int32_t) override { calls.push_back("SetSmokeLevel"); }
     void SmokeTick(world::tmapobject&) override { calls.push_back("SmokeTick"); }
     void AddMaterializationEffect(int32_t, int32_t, int32_t) override { calls.push_back("AddMaterializationEffect"); }
@@ -68,6 +72,10 @@ protected:
             {"PlaySpecialSound", [this] { CurrentSimHooks().PlaySpecialSound(human, 3); }},
             {"PlayVehicleEngineSound", [this] { CurrentSimHooks().PlayVehicleEngineSound(vehicle); }},
             {"StopVehicleEngineSound", [this] { CurrentSimHooks().StopVehicleEngineSound(vehicle); }},
+            {"PlayHumanWeaponSound", [this] { CurrentSimHooks().PlayHumanWeaponSound(human); }},
+            {"PlayVehicleWeaponSound", [this] { CurrentSimHooks().PlayVehicleWeaponSound(vehicle); }},
+            {"PlayBuildingWeaponSound", [this] { CurrentSimHooks().PlayBuildingWeaponSound(building); }},
+            {"StopWeaponSound", [this] { CurrentSimHooks().StopWeaponSound(vehicle); }},
             {"SetSmokeLevel", [this] { CurrentSimHooks().SetSmokeLevel(vehicle, 2); }},
             {"SmokeTick", [this] { CurrentSimHooks().SmokeTick(vehicle); }},
             {"AddMaterializationEffect", [] { CurrentSimHooks().AddMaterializationEffect(4, 5, 6); }},
@@ -100,6 +108,7 @@ protected:
     RecordingSimHooks fake;
     world::tclovek human;
     world::tvehicle vehicle;
+    world::tbuilding building;
 };
 
 TEST_F(SimHooksTest, EveryMemberReachesTheInstalledHooksUntilTheGuardEnds) {

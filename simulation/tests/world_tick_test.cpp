@@ -384,12 +384,12 @@ TEST_F(WorldTickTest, AUnitAcrossALinkOfTwoPoweredDoubleLasersMakesBothReload) {
     ASSERT_EQ(FindCrossedLink(*walker), (LinkEnds{a, b}));
     EXPECT_EQ(a->reloadLeft, 30);
     EXPECT_EQ(b->reloadLeft, 30);
-    // While one end reloads, nobody fires and nothing changes.
+    // While one end reloads, nobody fires: the reloading end only counts down in its fire tick.
     a->reloadLeft = 0;
     b->reloadLeft = 4;
     WorldTick();
     EXPECT_EQ(a->reloadLeft, 0);
-    EXPECT_EQ(b->reloadLeft, 4);
+    EXPECT_EQ(b->reloadLeft, 3);
 }
 
 TEST_F(WorldTickTest, AnUnpoweredEndStopsTheLinkFromFiring) {
