@@ -25,6 +25,7 @@
 #include "world/hex_geometry.h"
 #include "world/map_grid.h"
 #include "world/object_predicates.h"
+#include "world/occupancy.h"
 #include "world/order_queue.h"
 #include "world/power.h"
 #include "world/rules_buildings.h"
@@ -489,7 +490,9 @@ TEST_F(FireTicksTest, ALimitedTurretTurnsWithinItsArcOnEvenTicks) {
         BehemothFireTick(*turret, true);
         EXPECT_EQ(turret->turretAngle, c.turretAfter);
         EXPECT_EQ(turret->burstLeft == 2, c.fires);
-        if (c.fires) EXPECT_EQ(turret->aimHold, 20);
+        if (c.fires) {
+            EXPECT_EQ(turret->aimHold, 20);
+        }
     }
 }
 
@@ -584,7 +587,9 @@ TEST_F(FireTicksTest, AHumanFiresFacingItsTargetInTheActivitiesThatAllowIt) {
         Tick(*h);
         EXPECT_EQ(h->burstLeft == 2, c.fires);
         EXPECT_EQ(h->aiming, c.fires);
-        if (c.fires) EXPECT_EQ(h->turretAngle, 6);
+        if (c.fires) {
+            EXPECT_EQ(h->turretAngle, 6);
+        }
     }
 
     // A human that cannot fight loses its burst and its last target, but its reload runs on.
