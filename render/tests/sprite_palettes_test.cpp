@@ -393,7 +393,9 @@ TEST_F(SpritePalettesTest, PreparingAgainReplacesTheCopiesAndAFreedRecordHasNone
     world::ReleaseObjectRecord(&h);
     // A new record in the same storage block starts without the old one's palettes.
     world::tclovek& next = Human(1);
-    if (&next == old) EXPECT_EQ(PalettesOf(next), nullptr);
+    if (&next == old) {
+        EXPECT_EQ(PalettesOf(next), nullptr);
+    }
 }
 
 // ---- Vehicles, corpses, flags

@@ -176,7 +176,9 @@ TEST_F(ActivityCompletionTest, AComputerVehicleIsTakenOverAfterEighteenCyclesAnd
         const int32_t newNumber = fullTable ? oldNumber : count + 1;
         EXPECT_EQ(v->id, newNumber);
         EXPECT_EQ(ObjectAt(newNumber), v);
-        if (!fullTable) EXPECT_EQ(ObjectAt(oldNumber), nullptr);
+        if (!fullTable) {
+            EXPECT_EQ(ObjectAt(oldNumber), nullptr);
+        }
         EXPECT_EQ(scientist->orders, nullptr);
         EXPECT_EQ(Events(), std::vector<std::string>{Event(13, {newNumber, oldNumber, 2, scientist->id})});
         EXPECT_EQ(messages, std::vector<std::string>{"captured 3000"});

@@ -135,7 +135,9 @@ TEST_F(RocketBlastTest, TheBlastDestroysFourRingsHitsBeyondAndLeavesRadiation) {
         ++passes;
         placesAfter[c] = PlacesAtHex();
         if (radiationAddedAt == 0 && FirstOfKind(RadiationKind) != nullptr) radiationAddedAt = c;
-        if (c == 110) EXPECT_EQ(ObjectAt(ring3->id), nullptr) << "ring 3 goes at c = 110";
+        if (c == 110) {
+            EXPECT_EQ(ObjectAt(ring3->id), nullptr) << "ring 3 goes at c = 110";
+        }
         ASSERT_LE(passes, RocketBlastTicks);
     }
     EXPECT_EQ(passes, RocketBlastTicks);

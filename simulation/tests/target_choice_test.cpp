@@ -162,7 +162,9 @@ TEST_F(TargetChoiceTest, TheScanRunsOnItsTicksAndKeepsATargetBetween) {
         ChooseTarget(*four, false);
         if (firstOfThree == 0 && three->fireTarget == enemy) firstOfThree = t;
         if (firstOfFour == 0 && four->fireTarget == enemy) firstOfFour = t;
-        if (firstOfThree != 0) EXPECT_EQ(three->fireTarget, enemy) << "lost at tick " << t;
+        if (firstOfThree != 0) {
+            EXPECT_EQ(three->fireTarget, enemy) << "lost at tick " << t;
+        }
     }
     EXPECT_EQ(firstOfThree, 101);
     EXPECT_EQ(firstOfFour, 108);

@@ -105,7 +105,9 @@ TEST_F(WeaponReachTest, ShotKindsReachAsTheirClassSays) {
         shooter->maxRange = 8;
         if (c.blocked) fixtures::PutObstacles({16, 10, 16, 10});
         tclovek* t = c.object ? Human({1, tiny::NationA, 12 + distance, 10, 4}, tiny::Soldier) : nullptr;
-        if (c.object) ASSERT_NE(t, nullptr);
+        if (c.object) {
+            ASSERT_NE(t, nullptr);
+        }
         std::string got;
         got += c.object ? (CanFireAt(shooter, t) ? 'y' : 'n') : '-';
         got += CanFireAtHex(shooter, 12 + distance, 10) ? 'y' : 'n';
