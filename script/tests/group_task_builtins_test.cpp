@@ -297,7 +297,10 @@ TEST_F(GroupTaskBuiltinsTest, AWaitingThreadResumesTheTickAfterItsTaskEnds) {
 
 TEST_F(GroupTaskBuiltinsTest, AddingAndRemovingStopAtTheFirstRefusal) {
     tasks.refused = {b};
-    const std::string abc = Units({a, b, c});
+    // 1999 names no object and the loose human stands nowhere: neither is offered.
+    world::tclovek* loose = Put<world::tclovek>(0, 1, 5, 5);
+    ASSERT_FALSE(loose->placed);
+    const std::string abc = Units({1999, loose->id, a, b, c});
     Run("n := McCustom(1, []); DebugLog([AddMcUnits(n, " + abc + "), AddMcUnits(n, []), AddMcUnits(999, " + Units({a}) +
         "), GetMcUnits(n), GetUnitMc(" + std::to_string(a) + "), GetUnitMc(0)]);");
     EXPECT_EQ(Logged(), std::vector<std::string>{"[0,1,0,[" + std::to_string(a) + "],0,0]"});
