@@ -14,6 +14,7 @@
 #include "script/builtins_filters.h"
 #include "script/builtins_flags.h"
 #include "script/builtins_general.h"
+#include "script/builtins_group_tasks.h"
 #include "script/builtins_interface.h"
 #include "script/builtins_objectives.h"
 #include "script/builtins_orders.h"
@@ -636,6 +637,7 @@ void InstallFamilyHandlers() {
     InstallVisionBuiltins();
     InstallEnvironmentBuiltins();
     InstallFlagBuiltins();
+    InstallGroupTaskBuiltins();
 }
 
 std::vector<std::pair<std::string_view, int32_t>>& BuiltinNameIndex() {

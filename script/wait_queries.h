@@ -1,7 +1,7 @@
 // What the script threads' waits ask of the rest of the game: whether a sound is still playing, whether a group
-// task still exists, and whether the player skipped the dialogue. The neutral answers are: not playing and task
-// gone (so those waits end at the next tick), and the script variable `dialogue_skipped`; the sound system, the
-// group tasks and the game install theirs.
+// task still exists, and whether the player skipped the dialogue. The neutral answers are: not playing (so that
+// wait ends at the next tick), whatever the installed group-task calls answer, and the script variable
+// `dialogue_skipped`; the sound system and the game install theirs.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +12,8 @@ class WaitQueries {
 public:
     virtual ~WaitQueries() = default;
     virtual bool SoundPlaying(int32_t /*sound*/) { return false; }
-    virtual bool McExists(int32_t /*handle*/) { return false; }
+    // Neutral: the installed group-task calls (`CurrentGroupTaskCalls`).
+    virtual bool McExists(int32_t handle);
     // Neutral: the script variable `dialogue_skipped`.
     virtual bool DialogueSkipped();
 };
