@@ -135,6 +135,8 @@ void LoadObjectFace(int32_t number) {
     FacePicture* picture = FacePictureOf(number);
     const world::tmapobject* object = world::ObjectAt(number);
     if (picture == nullptr || object == nullptr) return;
+    // Copies scaled from an earlier source must not outlive it.
+    FreeFaceImage(*picture);
     if (const world::tclovek* human = world::As<world::tclovek>(object)) {
         LoadHumanFace(*picture, *human);
         return;

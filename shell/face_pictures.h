@@ -55,8 +55,8 @@ std::string FacePicturePath(const world::tmapobject& object);
 // The building part of it, by nation and category id: empty for 0, 37 and an id the category tree does not hold.
 std::string BuildingFacePath(int32_t nation, int32_t category);
 
-// Fills the record of the object number from its source; nothing for a number that holds no object. Callers call it
-// for an empty record only. A picture file that is missing or that the TGA check refuses counts as missing, then
+// Fills the record of the object number from its source (what the record held before is freed first); nothing for a
+// number that holds no object. A picture file that is missing or that the TGA check refuses counts as missing, then
 // MissingFacePath is read; with that missing too the record stays empty.
 void LoadObjectFace(int32_t number);
 

@@ -278,6 +278,12 @@ TEST_F(FacePicturesTest, EachWidthIsScaledOnceAndKept) {
     }
     for (const auto& slot : picture.scaled) copies -= slot.empty() ? 0 : 1;
     EXPECT_EQ(copies, 0u);
+
+    // Loading the record again drops the copies of the old source.
+    pack.Put(vehicleFile, PlainTga(60, 60));
+    LoadObjectFace(1);
+    EXPECT_EQ(picture.width, 60);
+    EXPECT_TRUE(picture.scaled[40].empty());
 }
 
 TEST_F(FacePicturesTest, ALargePictureIsScaledOnlyWithinTheSlotsAndTheScratch) {
