@@ -8,6 +8,7 @@
 #include "render/object_layer.h"
 #include "render/screen_sectors.h"
 #include "render/sprite_palettes.h"
+#include "shell/face_pictures.h"
 #include "shell/hint_list.h"
 #include "simulation/command_queue.h"
 #include "simulation/delayed_effects.h"
@@ -84,6 +85,8 @@ public:
     void AddHint(std::u16string_view text, int32_t lifeMs, int32_t kind, int32_t value, int32_t value2) override {
         shell::AddHint(text, lifeMs, kind, value, value2);
     }
+    void MoveObjectFace(int32_t oldNumber, int32_t newNumber) override { shell::MoveObjectFace(oldNumber, newNumber); }
+    void FreeFaceImage(int32_t number) override { shell::FreeFaceImage(number); }
 };
 
 }  // namespace wiring

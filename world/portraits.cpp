@@ -64,6 +64,10 @@ int32_t Portraits::Voice(const PortraitHandle&) {
 }
 void Portraits::GenerateVariants(const PortraitHandle&) {}
 void Portraits::GenerujPortret(const PortraitHandle&) {}
+void Portraits::DrawTo(const PortraitHandle&, uint32_t*, int32_t, int32_t, int32_t) {}
+std::unique_ptr<LoadedFaceType> Portraits::LoadFaceType(std::string_view) {
+    return std::make_unique<LoadedFaceType>();
+}
 
 void Portraits::SavePortraitBlock(const PortraitHandle&, core::tsoubor& file) {
     core::WriteTokenLine(file, "PORTRET");

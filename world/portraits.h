@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,13 @@ using GalleryHandle = RenderHandle<RenderResource::FaceGallery>;
 // The face types, by their names "male", "female", "ape".
 struct FaceType {
     enum : int32_t { Male = 1, Female = 2, Ape = 3 };
+};
+
+// A face type made and loaded for the rest of the run (the portrait subsystem keeps its kit behind it). The neutral
+// default's is plain and holds nothing.
+class LoadedFaceType {
+public:
+    virtual ~LoadedFaceType() = default;
 };
 
 // A face type name that is not one of the three.
@@ -87,6 +95,11 @@ public:
     // The animation variants, and the portrait picture.
     virtual void GenerateVariants(const PortraitHandle& portrait);
     virtual void GenerujPortret(const PortraitHandle& portrait);
+    // Draws the portrait picture into a 32-bit target (0xAARRGGBB, `pitch` bytes a row); the default draws nothing.
+    virtual void DrawTo(const PortraitHandle& portrait, uint32_t* pixels, int32_t width, int32_t height, int32_t pitch);
+    // Creates the face type of a name and loads its kit; the default makes a plain one and loads nothing, so a start
+    // needs no face data.
+    virtual std::unique_ptr<LoadedFaceType> LoadFaceType(std::string_view name);
 
     // ---- Portrait blocks (the keyword file form of a portrait, in saved games and in the campaign store)
     // Writes the portrait as a block from "PORTRET" to "END_OF_PORTRET"; the default writes the empty block.

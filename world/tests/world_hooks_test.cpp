@@ -326,6 +326,11 @@ void ExpectDefaults(tclovek* human) {
     const GalleryHandle gallery = p.CreateGallery("Gallery\\a.xgl", "a");
     EXPECT_FALSE(gallery);
     EXPECT_FALSE(p.CopyPortret(gallery, 1));
+    // Drawing leaves the target as it was; a face type loads nothing and is plain.
+    uint32_t target[4] = {1, 2, 3, 4};
+    p.DrawTo(face, target, 2, 2, 8);
+    EXPECT_EQ(std::vector<uint32_t>(target, target + 4), (std::vector<uint32_t>{1, 2, 3, 4}));
+    EXPECT_NE(p.LoadFaceType("female"), nullptr);
 }
 
 TEST_F(WorldHooksTest, TheGuardAndTheWorldResetRestoreEveryDefault) {
