@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "core/log_channels.h"
+#include "core/obj_log.h"
 #include "core/random_streams.h"
 #include "engine/assets/game_graphics.h"
 #include "engine/assets/object_sprites.h"
@@ -470,7 +471,7 @@ void AddHumanFrames(TRegPic& pic, world::tclovek& h) {
 
     const int32_t headFrame = 6 * D + 1 + (lying ? 36 : 0);
     if (hdx == 0 && hdz == 0 && hdy == 0)
-        core::WriteLog(core::LogGrError, "kulicka hlavy: " + HeadName(h) + " pic:" + Digits(frame - 1));
+        core::WriteDevLog(core::LogGrError, "kulicka hlavy: " + HeadName(h) + " pic:" + Digits(frame - 1));
     const engine::AssetSlot* head = HeadSlot(h);
     const ObjectPalettes* palettes = PalettesOf(h);
     Add(pic, x + hdx, y + hdy, palettes != nullptr ? palettes->head : nullptr, headFrame, FramesOf(head), B + hdz);
@@ -491,10 +492,10 @@ void AddHumanFrames(TRegPic& pic, world::tclovek& h) {
     if (!(h.aiming || ((a == 0 || a == 9) && h.aimHold > 0))) return;
     const std::string bodyName = BodyName(h);
     if (adx == 0 && adz == 0 && ady == 0)
-        core::WriteLog(core::LogGrError, "kulicka strelby: " + bodyName + " pic:" + Digits(frame - 1));
+        core::WriteDevLog(core::LogGrError, "kulicka strelby: " + bodyName + " pic:" + Digits(frame - 1));
     if (kind == 4) {
         if (fdx == 0 && fdz == 0 && fdy == 0)
-            core::WriteLog(core::LogGrError, "kulicka zaslehu: " + bodyName + " pic:" + Digits(frame - 1));
+            core::WriteDevLog(core::LogGrError, "kulicka zaslehu: " + bodyName + " pic:" + Digits(frame - 1));
         AddMuzzleFlash(pic, x + fdx, y + fdy, aim, h.shotPhase, B + fdz);
     }
     AddAnimatedPart(pic, x + adx, y + ady, attack != nullptr ? attack->anim[2] : 0, h.shotPhase, aim, kind, -(B + adz));

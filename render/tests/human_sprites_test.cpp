@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/obj_log.h"
 #include "core/random_streams.h"
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/game_graphics.h"
@@ -398,6 +399,36 @@ TEST_F(HumanSpritesTest, AimingSnapsAndHeadFromTheHotSpot) {
     h.aiming = false;
     Frames(h);
     EXPECT_EQ(pic.Items()[2]->frame, 6 * 3 + 1 + 36);
+}
+
+TEST_F(HumanSpritesTest, MissingMarkerPointsAreLogged) {
+    // A head point of (0, 0, 0), aim and flash points present; then every point missing while firing.
+    Body({0, 0, 0, 5, 30, -25, 7, 30, -26});
+    ObjectSet(engine::GraphicsFolder("people") + "m-0head", 72);
+    std::vector<std::pair<int, std::string>> lines;
+    core::SetDevLogWriter([&](int channel, const std::string& text) { lines.emplace_back(channel, text); });
+    world::tclovek& h = Human(5, 5, 1);
+    h.activity = 0;
+    Frames(h);
+    const std::string head = engine::GraphicsFolder("people") + "m-0head";
+    const std::string body = engine::GraphicsFolder("people") + "c1m";
+    EXPECT_EQ(lines, (std::vector<std::pair<int, std::string>>{
+                         {core::LogGrError, "kulicka hlavy: " + head + " pic:" + std::to_string(PerDirection)}}));
+    // The head is drawn at the body's position.
+    ASSERT_EQ(pic.Items().size(), 3u);
+    EXPECT_EQ(pic.Items()[2]->x, pic.Items()[1]->x);
+
+    world::DefHuman.humanClass[1].attacks[0].anim = {4, 0, 2};
+    Body({0, 0, 0, 0, 0, 0, 0, 0, 0});
+    lines.clear();
+    h.aiming = true;
+    h.turretAngle = 6;  // facing 1: offset 3
+    Frames(h);
+    const std::string pic0 = " pic:" + std::to_string(25 + 3 + PerDirection - 1);
+    EXPECT_EQ(lines, (std::vector<std::pair<int, std::string>>{{core::LogGrError, "kulicka hlavy: " + head + pic0},
+                                                               {core::LogGrError, "kulicka strelby: " + body + pic0},
+                                                               {core::LogGrError, "kulicka zaslehu: " + body + pic0}}));
+    core::SetDevLogWriter(nullptr);
 }
 
 TEST_F(HumanSpritesTest, PlaceholderWithoutBodyFile) {
