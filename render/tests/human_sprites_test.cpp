@@ -15,6 +15,8 @@
 #include "engine/color_profile.h"
 #include "engine/drawing_state.h"
 #include "engine/frame_encode.h"
+#include "engine/layer.h"
+#include "engine/layer_blit.h"
 #include "engine/pic_set.h"
 #include "engine/pixel_format.h"
 #include "engine/redraw_rects.h"
@@ -429,6 +431,133 @@ TEST_F(HumanSpritesTest, MissingMarkerPointsAreLogged) {
                                                                {core::LogGrError, "kulicka strelby: " + body + pic0},
                                                                {core::LogGrError, "kulicka zaslehu: " + body + pic0}}));
     core::SetDevLogWriter(nullptr);
+}
+
+TEST_F(HumanSpritesTest, AnimalFramesByClassActivityAndSequence) {
+    struct Case {
+        const char* name;
+        int32_t humanClass;
+        uint32_t activity;
+        int32_t variant, mode, aim, elapsed, duration, facing, moveDir, stepDir;
+        bool foot;
+        int32_t frame;
+    } const cases[] = {
+        {"13 walks in sequence 55 by its move direction", 13, 2, 0, 0, 0, 1, 10, 0, 4, 0, false, 14 + 4 * 90},
+        {"14 walks in mode 1", 14, 2, 0, 1, 0, 8, 8, 2, 0, 2, false, 61 + 2 * 90},
+        {"14 turns left in sequence 30", 14, 1, 0, 0, 0, 10, 10, 3, 0, 2, false, 29 + 3 * 90},
+        {"14 gesture 19 at aim 255", 14, 11, 19, 0, -1, 1, 6, 0, 0, 0, false, 70},
+        {"14 gesture 19 at another aim", 14, 11, 19, 0, 5, 1, 6, 1, 0, 0, false, 1 + 90},
+        {"18 second stride", 18, 1, 0, 0, 0, 6, 6, 0, 1, 0, true, 15 + 90},
+        {"18 first stride", 18, 1, 0, 0, 0, 1, 6, 0, 1, 0, false, 16 + 90},
+        {"19 gesture 21", 19, 11, 21, 0, 0, 5, 5, 5, 0, 0, false, 26 + 5 * 90},
+        {"19 stands in activity 45", 19, 45, 0, 0, 0, 1, 5, 3, 0, 0, false, 1 + 3 * 90},
+        {"20 sequence 66 turns by 1", 20, 1, 0, 0, 0, 1, 6, 0, 0, 0, false, 14 + 90},
+        {"21 step 5 by the step direction", 21, 5, 0, 0, 0, 3, 6, 0, 0, 4, false, 1 + 4 * 90},
+        {"21 gesture 27", 21, 11, 27, 0, 0, 10, 10, 0, 0, 0, false, 9},
+    };
+    for (int32_t c : {13, 14, 18, 19, 20, 21})
+        ObjectSet(engine::GraphicsFolder("people") + "c" + std::to_string(c) + "m", 6 * PerDirection);
+    for (const Case& c : cases) {
+        world::tclovek& h = Human(5, 5, c.facing);
+        h.humanClass = uint8_t(c.humanClass);
+        h.activity = c.activity;
+        h.activityParam3 = c.variant;
+        h.activityParam2 = c.mode;
+        h.turretAngle = int8_t(c.aim);
+        h.activityValue1 = c.duration;
+        h.activityValue2 = c.elapsed;
+        h.moveDir = uint8_t(c.moveDir);
+        h.fromToPos[3] = int16_t(c.facing);
+        h.fromToPos[6] = int16_t(c.stepDir);
+        h.animLegs = c.foot;
+        h.aiming = true;  // animals draw no fire parts nor heads
+        const std::vector<int32_t> frames = Frames(h);
+        EXPECT_EQ(frames, (std::vector<int32_t>{c.frame, c.frame})) << c.name;
+    }
+}
+
+// Frame i of a numbered set differs from every other in size and colour, so a scene's pixels show which frame was
+// drawn.
+std::vector<uint8_t> NumberedZSet(int32_t frames) {
+    std::vector<fixtures::SetFrame> list;
+    for (int32_t i = 1; i <= frames; ++i) {
+        const uint16_t w = uint16_t(2 + i % 7), h = uint16_t(2 + (i / 7) % 5);
+        engine::FramePicture pic(w, h);
+        for (engine::FramePixel& p : pic.pixels) {
+            p.opaque = true;
+            p.index = uint8_t(1 + i % 200);
+        }
+        list.push_back({w, h, 0, 0, {}, engine::EncodeFrame('Z', pic)});
+    }
+    return fixtures::SetFile('Z', list);
+}
+
+uint64_t LayerHash(const engine::TLayer& layer) {
+    uint64_t hash = 1469598103934665603ull;
+    for (int32_t y = 0; y < layer.height; ++y)
+        for (int32_t x = 0; x < layer.width; ++x) {
+            hash ^= layer.pixels[size_t(y) * size_t(layer.pitch / 2) + size_t(x)];
+            hash *= 1099511628211ull;
+        }
+    return hash;
+}
+
+TEST_F(HumanSpritesTest, GoldenSceneOfEveryClassTypeInEveryFacing) {
+    // Every human walks (elapsed 5 of 16, second stride) in its facing; the frames within the block worked out by
+    // hand from the tables: R1.first + 1 + 2 + 8 for the humans, sequences 55 and 29 for the two animals.
+    struct Row {
+        int32_t humanClass, classType, nation;
+        int32_t within;
+    } const rows[] = {
+        {1, 1, 1, 19},  {2, 2, 1, 19},  {3, 3, 1, 19},
+        {4, 4, 1, 19},  {11, 5, 2, 68},  // slot 2 by the selected attack: 57 + 1 + 2 + 8
+        {15, 6, 1, 88},                  // the fixed record: 77 + 1 + 2 + 8
+        {13, 7, 1, 15},                  // sequence 55, step 1: 14 + 1
+        {14, 8, 1, 9},                   // sequence 29, step 2: 8 + 1
+    };
+    world::ViewOrigin = {0, 0, 0, 0, 600, 400};
+    engine::TLayer* scene = engine::create_layer_zbuffer(600, 400, "scene");
+    engine::TLayer* reference = engine::create_layer_zbuffer(600, 400, "reference");
+    engine::clear_layer_zbuffer(scene, 0);
+    engine::clear_layer_zbuffer(reference, 0);
+    int32_t rowY = 20;
+    for (const Row& r : rows) {
+        world::tdefclass& rules = world::DefHuman.humanClass[size_t(r.humanClass)];
+        rules.classType = r.classType;
+        const std::string name = engine::GraphicsFolder("people") + "c" + std::to_string(r.humanClass) + "m";
+        pack.files[name + ".gmz"] = NumberedZSet(6 * PerDirection);
+        pack.files[name + ".p16"] = FlatPaletteBytes();
+        engine::AssetSlot& slot = engine::ObjectSpriteTable()[name];
+        engine::LoadPicSetZ(name, slot.set, slot.palette, false);
+        for (int32_t facing = 0; facing < 6; ++facing) {
+            world::tclovek& h = Human(2 + facing, 2, facing);
+            h.humanClass = uint8_t(r.humanClass);
+            h.nation = uint8_t(r.nation);
+            h.selectedAttack = 2;
+            h.activity = 2;
+            h.activityValue1 = 16;
+            h.activityValue2 = 5;
+            h.animLegs = true;
+            h.moveDir = uint8_t(facing);
+            h.fromToPos[3] = h.fromToPos[6] = int16_t(facing);
+            h.fromToXY[1] = h.fromToXY[3] = 30 + 90 * facing;
+            h.fromToXY[2] = h.fromToXY[4] = rowY;
+            priprav_paletu_pro_cloveka(h);
+            ASSERT_NE(PalettesOf(h), nullptr);
+            pic.Clear();
+            AddAnyHumanFrames(pic, h);
+            pic.Draw(scene);
+            const int32_t frame = r.within + PerDirection * facing;
+            slot.set->DrawZ(reference, 30 + 90 * facing, rowY, uint16_t(frame), PalettesOf(h)->body, 32);
+        }
+        rowY += 45;
+    }
+    EXPECT_EQ(LayerHash(*scene), LayerHash(*reference));
+    engine::TLayer* empty = engine::create_layer(600, 400, "empty");
+    EXPECT_NE(LayerHash(*scene), LayerHash(*empty));
+    engine::free_layer(empty);
+    engine::free_layer(scene);
+    engine::free_layer(reference);
 }
 
 TEST_F(HumanSpritesTest, PlaceholderWithoutBodyFile) {
