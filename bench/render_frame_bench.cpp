@@ -8,8 +8,9 @@
 // one memcpy of the 1024 x 768 16-bit frame ("memcpy_us") and the ratio of a frame's time to it ("frame/memcpy").
 //
 // The trees and crates are drawn by their sprite makers from depth-tested palette sets ('Z') in the asset tables.
-// Until the makers of the other kinds draw them, a stand-in maker gives each human, vehicle and building the first
-// frame of a depth-tested palette set of its kind's size.
+// The humans are soldiers standing at their positions, drawn by the human sprite maker through AddHumanFrames. Until
+// the makers of the other kinds draw them, a stand-in maker gives each vehicle and building the first frame of a
+// depth-tested palette set of its kind's size.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -31,6 +32,7 @@
 #include "engine/redraw_rects.h"
 #include "render/ground_layer.h"
 #include "render/hex_shapes.h"
+#include "render/human_sprites.h"
 #include "render/object_layer.h"
 #include "render/reg_pic.h"
 #include "render/screen_sectors.h"
@@ -49,6 +51,7 @@
 #include "world/object_table.h"
 #include "world/rules_environments.h"
 #include "world/rules_grass.h"
+#include "world/rules_people.h"
 #include "world/world_reset.h"
 
 namespace {
@@ -169,6 +172,15 @@ struct Scene {
                 o->placed = true;
                 auto [x, y] = place(i);
                 looks[size_t(o->id)] = {set, x, y};
+                if (kind == world::ObjectKind::Human) {
+                    auto* h = static_cast<world::tclovek*>(o);
+                    h->humanClass = 1;
+                    h->nation = 1;
+                    h->gender = 1;
+                    h->dir = uint8_t(i % 6);
+                    h->fromToXY[1] = h->fromToXY[3] = x;
+                    h->fromToXY[2] = h->fromToXY[4] = y;
+                }
             }
         };
         make(world::ObjectKind::Human, human, 250);
@@ -183,6 +195,13 @@ struct Scene {
         pine.type = 2;
         pine.count = 4;
         pine.animCount = 1;
+        world::tdefclass& soldier = world::DefHuman.humanClass[1];
+        soldier.animCount = 90;
+        soldier.symbols[1][0] = "bench-soldier";
+        const std::string soldierSet = engine::GraphicsFolder("people") + "bench-soldier";
+        ZSet(soldierSet, 20, 30, 6 * soldier.animCount, true, engine::ObjectSpriteTable()[soldierSet]);
+        for (world::tmapobject& o : world::TableObjects())
+            if (o.kind == world::ObjectKind::Human) render::priprav_paletu_pro_cloveka(static_cast<world::tclovek&>(o));
         engine::AssetSlot& pines = engine::ObjectSpriteTable()[engine::GraphicsFolder("enviroment") + "bench-pine"];
         ZSet(engine::GraphicsFolder("enviroment") + "bench-pine", 40, 60, 4, true, pines);
         for (int32_t n = 1; n <= 3; ++n) {
@@ -232,7 +251,13 @@ struct Scene {
             render::standin::MakeStandInPicture(o.pic1, o.pic2, l.x, l.y, l.set, palette.data(), 40 + (l.y & 1023), 1,
                                                 changed);
         };
-        s.makeHumanSprite = [this, object](world::tclovek& h, uint8_t) { object(h, humansChanged); };
+        render::FrameAdders().addHumanFrames = [](render::TRegPic& pic, world::tclovek& h, uint8_t) {
+            render::AddHumanFrames(pic, h);
+        };
+        s.makeHumanSprite = [this](world::tclovek& h, uint8_t mode) {
+            h.changed = humansChanged;
+            render::MakeHumanSprite(h, mode);
+        };
         s.makeVehicleSprite = [object](world::tvehicle& v, uint8_t) { object(v, false); };
         s.makeBuildingSprite = [object](world::tbuilding& b, uint8_t) { object(b, false); };
         s.makeEnvironmentSprite = render::MakeEnvironmentSprite;

@@ -210,7 +210,10 @@ private:
             int32_t frames = art::DefaultPlaceholderFrames;
             std::vector<int16_t> hotSpots(size_t(art::DefaultPlaceholderHotSpots), 0);
             if (body != bodyFrames_.end() && body->second > 0) {
+                // A body's frames come from the rules, its marker points from its catalogue line.
                 frames = body->second;
+                const art::SetCatalogueLine* line = art::MatchSetCatalogue(catalogue_, stem);
+                if (line != nullptr && line->hotSpotsGiven) hotSpots = line->hotSpots;
             } else if (const art::SetCatalogueLine* line = art::MatchSetCatalogue(catalogue_, stem)) {
                 if (!line->framesByRules) {
                     frames = line->frames;

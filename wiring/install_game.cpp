@@ -8,6 +8,7 @@
 #include "gameflow/flow_hooks.h"
 #include "platform/error.h"
 #include "render/ground_layer.h"
+#include "render/human_sprites.h"
 #include "render/object_layer.h"
 #include "render/screen_sectors.h"
 #include "render/sprite_makers.h"
@@ -81,6 +82,8 @@ void InstallGame(Mode mode) {
     engine::SetAnimatedGroundReleaseHook(render::ReleaseAnimGround);
     flow::SetMapSceneryHooks(&installedGame->sceneryHooks);
     render::InstallGroundStage();
+    // Steps begin in the animation tick on every machine, with a view or without.
+    render::InstallHumanSprites();
     // The redraw rectangles follow the game view, which only a window has.
     if (mode == Mode::Window) {
         engine::SetViewGeometryHook([] {
@@ -111,6 +114,7 @@ void UninstallGame() {
     flow::SetPaletteHooks(nullptr);
     installedGame.reset();
     render::RemoveSpriteMakers();
+    render::RemoveHumanSprites();
     render::FreeSpritePalettes();
     engine::SetFillColorRampHook({});
     engine::SetPrepareProjectilePalettesHook({});

@@ -164,6 +164,8 @@ void LoadProjectiles() {
     prepare_projectile_palettes();
     SetFile(missiles + "oblacky.gma");
     SetFile(missiles + "plamenomet.gma");
+    // The muzzle flashes of the humans' attacks, by flash set number.
+    for (int32_t n = 1; n <= 4; ++n) SetA("efects\\flash\\flash_" + std::to_string(n));
 }
 
 void LoadCursors() {

@@ -182,6 +182,7 @@ TEST_F(AssetPackTest, GameGraphicsAskForTheListedSetsInOrder) {
     z(m + "projektil_w-a-rocket");
     file(m + "oblacky.gma");
     file(m + "plamenomet.gma");
+    for (const char* n : {"flash_1", "flash_2", "flash_3", "flash_4"}) a(std::string("efects_small\\flash\\") + n);
     a("misc_small\\kliknahex_g");
     a("misc_small\\kliknahex_r");
     a("misc_small\\kliknahex_y");

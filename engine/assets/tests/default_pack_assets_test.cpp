@@ -82,7 +82,8 @@ TEST_P(DefaultPackAssetsTest, EveryObjectOfTheRulesLoadsAllItsSets) {
     EXPECT_EQ(MissingWhile([] { LoadEveryObjectSprite(); }), std::vector<std::string>{});
     for (const auto& [name, slot] : ObjectSpriteTable()) ExpectLoaded(name, slot);
 
-    // Body sets hold 6 frames per animation, shadows as many; every frame's hot-spot block is its offsets, then zeros.
+    // Body sets hold 6 frames per animation, shadows as many; every frame's hot-spot block is its offsets, then the
+    // head, aim and flash points, none of them (0, 0, 0).
     int bodies = 0;
     ForEachHumanBodySet([&](const std::string& name, int32_t frames) {
         SCOPED_TRACE(name);
@@ -95,7 +96,12 @@ TEST_P(DefaultPackAssetsTest, EveryObjectOfTheRulesLoadsAllItsSets) {
         ASSERT_GE(frame.hotSpots.size(), 4u);
         EXPECT_EQ(int16_t(frame.hotSpots[0] | frame.hotSpots[1] << 8), frame.offsetX);
         EXPECT_EQ(int16_t(frame.hotSpots[2] | frame.hotSpots[3] << 8), frame.offsetY);
-        for (size_t i = 4; i < frame.hotSpots.size(); ++i) EXPECT_EQ(frame.hotSpots[i], 0) << i;
+        ASSERT_GE(frame.hotSpots.size(), 22u);
+        for (size_t point = 0; point < 3; ++point) {
+            bool zero = true;
+            for (size_t i = 4 + 6 * point; i < 10 + 6 * point; ++i) zero = zero && frame.hotSpots[i] == 0;
+            EXPECT_FALSE(zero) << "point " << point;
+        }
         ++bodies;
     });
     EXPECT_GT(bodies, 0);
