@@ -261,6 +261,7 @@ void GameFlowHooks::StopAmbientSounds() {}
 void GameFlowHooks::FirstCleanupHook() {}
 void GameFlowHooks::ClearPlacementPreview() {}
 void GameFlowHooks::SecondCleanupHook() {}
+void GameFlowHooks::AfterStart() {}
 
 GameFlowHooks& CurrentGameFlowHooks() {
     return *currentGameFlow;

@@ -395,6 +395,10 @@ public:
     virtual void FirstCleanupHook();
     virtual void ClearPlacementPreview();
     virtual void SecondCleanupHook();
+
+    // ---- The start of a game
+    // Called once every start has finished.
+    virtual void AfterStart();
 };
 
 // The hooks in use; SetGameFlowHooks(nullptr) restores the neutral default. The caller keeps them alive while set.
