@@ -26,6 +26,7 @@
 #include "script/script_game_state.h"
 #include "script/unit_names.h"
 #include "script/values.h"
+#include "world/common_hints.h"
 #include "world/game_state.h"
 #include "world/map_areas.h"
 #include "world/object_removal.h"
@@ -40,7 +41,6 @@ std::string StoreInputFile;
 std::string StoreOutputFile;
 bool RejectionFlag = false;
 bool WonFlag = false;
-HintOptions GameHintOptions;
 
 namespace {
 
@@ -184,9 +184,10 @@ void LoadGameOptions() {
     for (const OptionKey& key : OptionKeys) {
         world::GameOptions[key.option] = settings.ReadBool(key.name, key.defaultValue) ? 1 : 0;
     }
-    GameHintOptions.common = settings.ReadInt("GO_CommonHints", 0);
-    for (int32_t i = 0; i < 5; ++i) {
-        GameHintOptions.weapons[i] = settings.ReadInt("GO_WeaponHints" + std::to_string(i + 1), 0);
+    world::CommonHintsShown = static_cast<uint16_t>(settings.ReadInt("GO_CommonHints", 0));
+    for (int32_t word = 1; word <= LoadedWeaponHintWords; ++word) {
+        world::WeaponHintsShown[word] =
+            static_cast<uint16_t>(settings.ReadInt("GO_WeaponHints" + std::to_string(word), 0));
     }
 }
 

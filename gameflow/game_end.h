@@ -41,14 +41,11 @@ bool StoreOutputAllowed(std::string_view path);
 
 // Options ----------------------------------------------------------------------------------------------------------
 
-// The hint bit sets of the options.
-struct HintOptions {
-    int32_t common = 0;
-    int32_t weapons[5] = {};
-};
-extern HintOptions GameHintOptions;
+// The words of the weapon hints read with the options ("GO_WeaponHints1" to "GO_WeaponHints5").
+inline constexpr int32_t LoadedWeaponHintWords = 5;
 
-// Reads the five options and the hint sets from the profile settings (defaults T, F, F, T, F and 0).
+// Reads the five options and the hint bit sets shown (world::CommonHintsShown, world::WeaponHintsShown 1..5) from the
+// profile settings (defaults T, F, F, T, F and 0).
 void LoadGameOptions();
 // Writes the five options to the profile settings.
 void SaveGameOptions();

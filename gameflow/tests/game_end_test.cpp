@@ -29,6 +29,7 @@
 #include "script/script_game_state.h"
 #include "script/values.h"
 #include "tests/fixtures/campaign_files.h"
+#include "world/common_hints.h"
 #include "world/game_state.h"
 #include "world/side_options.h"
 #include "world/world_hooks.h"
@@ -357,10 +358,12 @@ TEST_F(GameEndTest, TheOptionsComeFromTheProfileAndGoToTheOwnSide) {
     OpenData({});
     SelectProfile("Fresh");
     world::GameOptions = {9, 9, 9, 9, 9};
+    world::CommonHintsShown = 9;
+    world::WeaponHintsShown[2] = 9;
     LoadGameOptions();
     EXPECT_EQ(world::GameOptions, (std::array<uint8_t, 5>{1, 0, 0, 1, 0}));
-    EXPECT_EQ(GameHintOptions.common, 0);
-    for (int32_t weapons : GameHintOptions.weapons) EXPECT_EQ(weapons, 0);
+    EXPECT_EQ(world::CommonHintsShown, 0);
+    for (int32_t word = 1; word <= LoadedWeaponHintWords; ++word) EXPECT_EQ(world::WeaponHintsShown[word], 0);
 
     // Saved and loaded back.
     world::GameOptions = {0, 1, 1, 0, 1};
