@@ -244,6 +244,24 @@ void GameFlowHooks::ForcedMusicStep() {}
 void GameFlowHooks::PlayQueuedScriptSound() {}
 void GameFlowHooks::EnvironmentSoundsTick() {}
 void GameFlowHooks::StopDialogLine() {}
+int32_t GameFlowHooks::RunDebriefing() {
+    return 0;
+}
+void GameFlowHooks::HideGameScreen() {}
+void GameFlowHooks::SendScreenCommand(int32_t) {}
+void GameFlowHooks::EndOfGame() {}
+void GameFlowHooks::BeforeNextCampaignMission() {}
+void GameFlowHooks::StartNextCampaignMission() {}
+void GameFlowHooks::AfterCampaignStart() {}
+void GameFlowHooks::StopAllSounds() {}
+void GameFlowHooks::FreeGameView() {}
+void GameFlowHooks::FreeMissionDialogueTexts() {}
+void GameFlowHooks::ReleaseGroupTasks() {}
+void GameFlowHooks::StopAmbientSounds() {}
+void GameFlowHooks::FirstCleanupHook() {}
+void GameFlowHooks::ClearPlacementPreview() {}
+void GameFlowHooks::SecondCleanupHook() {}
+void GameFlowHooks::AfterStart() {}
 
 GameFlowHooks& CurrentGameFlowHooks() {
     return *currentGameFlow;

@@ -365,6 +365,40 @@ public:
     virtual void EnvironmentSoundsTick();
     // Stops the dialogue line that is playing.
     virtual void StopDialogLine();
+
+    // ---- The end of the game
+    // The debriefing of a won mission; its answer (700 to the menu, 701 and 702 on with the campaign). 0 by default.
+    virtual int32_t RunDebriefing();
+    // Hides the game screen.
+    virtual void HideGameScreen();
+    // Sends the game screen a command (590 load a game, 595 and 596 the restarts, 701 a campaign start done).
+    virtual void SendScreenCommand(int32_t command);
+    // Called once a game has ended and been cleaned up (results -4, 2 and 3).
+    virtual void EndOfGame();
+    // Around the start of the next campaign mission (result 4): before the clean-up, the start through the campaign
+    // screen with the current campaign node, and after it.
+    virtual void BeforeNextCampaignMission();
+    virtual void StartNextCampaignMission();
+    virtual void AfterCampaignStart();
+
+    // ---- The clean-up after a game
+    // Stops every sound and forgets the sound file the scripts queued.
+    virtual void StopAllSounds();
+    // Frees the colour profiles and the game view's resources.
+    virtual void FreeGameView();
+    // Frees the two mission dialogue text lists.
+    virtual void FreeMissionDialogueTexts();
+    // Releases every group task.
+    virtual void ReleaseGroupTasks();
+    virtual void StopAmbientSounds();
+    // The two clean-up hooks of the screens, and the placement preview cleared between them.
+    virtual void FirstCleanupHook();
+    virtual void ClearPlacementPreview();
+    virtual void SecondCleanupHook();
+
+    // ---- The start of a game
+    // Called once every start has finished.
+    virtual void AfterStart();
 };
 
 // The hooks in use; SetGameFlowHooks(nullptr) restores the neutral default. The caller keeps them alive while set.

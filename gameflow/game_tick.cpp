@@ -134,16 +134,4 @@ int32_t ComputeGameResult() {
     return code;
 }
 
-int32_t DefeatResult(const std::string&) {
-    return -1;
-}
-
-int32_t VictoryResult() {
-    return 1;
-}
-
-void RunGameEnd(int32_t) {}
-
-void ApplyGameOptions() {}
-
 }  // namespace flow

@@ -2,6 +2,7 @@
 
 #include "engine/sound_system.h"
 #include "gameflow/campaign_store.h"
+#include "gameflow/game_start.h"
 #include "gameflow/game_tick.h"
 #include "shell/main_window.h"
 #include "shell/screen_modes.h"
@@ -9,7 +10,7 @@
 namespace wiring {
 
 void GameScriptHooks::ResetGameResult() {
-    flow::GameResult = 0;
+    flow::ResetGameResult();
 }
 
 void GameScriptHooks::StopAllSounds() {

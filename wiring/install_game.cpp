@@ -6,6 +6,7 @@
 #include "engine/drawing_state.h"
 #include "engine/redraw_rects.h"
 #include "gameflow/flow_hooks.h"
+#include "gameflow/game_tick.h"
 #include "platform/error.h"
 #include "render/ground_layer.h"
 #include "render/human_sprites.h"
@@ -14,6 +15,7 @@
 #include "render/sprite_makers.h"
 #include "render/sprite_palettes.h"
 #include "render/view_frame.h"
+#include "script/game_variables.h"
 #include "script/script_hooks.h"
 #include "script/script_install.h"
 #include "script/script_state.h"
@@ -71,6 +73,8 @@ void InstallGame(Mode mode) {
     // The built-in and game-variable tables, which the wait queries and script hooks above serve.
     zorl::InstallScriptTables();
     zorl::SetScriptHooks(&installedGame->scriptHooks);
+    // The scripts' end_of_mission reads the game flow's result.
+    zorl::SetEndOfMissionHook([] { return flow::GameResult; });
     // The renderer frees what the world's records hold of it.
     world::SetRenderReleaseHook(render::ReleaseRenderResource);
     // The screen sectors: built by the map loader, queued by the fog, popped and asked by the view.
@@ -108,6 +112,7 @@ void UninstallGame() {
     render::UninstallGroundStage();
     flow::SetMapSceneryHooks(nullptr);
     engine::SetAnimatedGroundReleaseHook({});
+    zorl::SetEndOfMissionHook({});
     zorl::ResetScriptHooks();
     sim::SetSimHooks(nullptr);
     world::SetWorldHooks(nullptr);

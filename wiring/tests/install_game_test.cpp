@@ -27,6 +27,7 @@
 #include "render/view_frame.h"
 #include "render/view_stages.h"
 #include "script/builtin_table.h"
+#include "script/game_variables.h"
 #include "script/script_hooks.h"
 #include "script/wait_queries.h"
 #include "shell/hint_list.h"
@@ -149,6 +150,19 @@ TEST_F(InstallGameTest, TheWorldsCommandsReachTheCommandQueue) {
     ASSERT_TRUE(taken);
     EXPECT_EQ(text.View(), "000042>+0002 0005 0001 ");
     EXPECT_FALSE(sim::TakeDueCommand(text));
+}
+
+TEST_F(InstallGameTest, TheScriptsReadAndResetTheGameResult) {
+    InstallGame(Mode::Headless);
+    flow::GameResult = 4;
+    zorl::EndOfMissionHook installed = zorl::SetEndOfMissionHook({});
+    ASSERT_TRUE(installed);
+    EXPECT_EQ(installed(), 4);
+    zorl::SetEndOfMissionHook(installed);
+    zorl::CurrentScriptHooks().ResetGameResult();
+    EXPECT_EQ(flow::GameResult, 0);
+    UninstallGame();
+    EXPECT_FALSE(zorl::SetEndOfMissionHook({}));
 }
 
 TEST_F(InstallGameTest, TheWorldsHintsReachTheHintList) {
