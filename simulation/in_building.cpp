@@ -186,8 +186,8 @@ void LeaveFirst(tclovek& human, tbuilding& building) {
     if ((order.letter == 'e' && order.target.get() == &building) || order.letter == '^' || order.letter == '~') {
         return FinishInside(human);
     }
-    if (order.letter == '<' && (building.transport.get() != nullptr ||
-                                (building.orders != nullptr && building.orders->letter == '<'))) {
+    if (order.letter == '<' &&
+        (building.transport.get() != nullptr || (building.orders != nullptr && building.orders->letter == '<'))) {
         order.target = &building;
     }
     PushFront(human, 'u', nullptr);

@@ -21,8 +21,8 @@ using namespace world;
 
 namespace {
 
-constexpr uint8_t WillingState = 3;  // idle, steps aside when asked
-constexpr uint8_t TaskMovedState = 4;     // moved by its group task
+constexpr uint8_t WillingState = 3;    // idle, steps aside when asked
+constexpr uint8_t TaskMovedState = 4;  // moved by its group task
 constexpr int32_t MaxListed = MakeWayMaxPoints - 1;
 constexpr int32_t PlanMoveCount = 8;  // four bits each in `plan`
 
@@ -84,8 +84,9 @@ void AskToMakeWay(tmapobject& asker, int32_t x, int32_t y, bool force, int32_t c
     tmapobject* o = MapCell(x, y).occupant;
     if (o != nullptr && o != &asker) {
         const bool building = As<tbuilding>(&asker) != nullptr;
-        const bool asked = (force && o->nation == 0) ||
-                           (!IsEnemy(o, &asker) && (o->state == WillingState || (building && o->state == TaskMovedState)));
+        const bool asked =
+            (force && o->nation == 0) ||
+            (!IsEnemy(o, &asker) && (o->state == WillingState || (building && o->state == TaskMovedState)));
         const bool headTarget = asker.orders != nullptr && asker.orders->target.get() == o;
         if (asked && !o->serveFor && !headTarget) {
             JoinRequest(asker, *o, count, list, request);
