@@ -75,6 +75,8 @@ protected:
 
     static void PutInside(tbuilding& b, tclovek& h) {
         RemoveObjectFromMap(h, false);
+        h.x = b.x;
+        h.y = b.y;
         h.container = &b;
         b.occupants[++b.occupantCount] = &h;
     }
@@ -174,6 +176,43 @@ TEST_F(InBuildingTest, TheSpecialistLimitRefusesOrAllowsTheRetraining) {
                                                ", -1)"});
             EXPECT_EQ(messages, std::vector<std::string>{c.message + " 5000"});
         }
+    }
+}
+
+TEST_F(InBuildingTest, AnOccupantFacesTheHexAtOnceButInABreastworkTurnsFirst) {
+    struct Case {
+        const char* name;
+        int32_t kind;
+        uint32_t activity;
+        int32_t dir;
+    };
+    const Case cases[] = {
+        {"barracks", BuildingKind::Barracks, actAim, 1},
+        {"breastwork", BuildingKind::Breastwork, actAimTurnRight, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        DefBuildings.building[tiny::Bunker].kind = c.kind;
+        tbuilding* post = Building({1, tiny::NationA, 20, 12, 0}, tiny::Bunker);
+        tclovek* enemy = Human({2, tiny::NationB, 23, 12, 0}, tiny::Soldier);
+        tclovek* h = Human({1, tiny::NationA, 25, 20, 0}, tiny::Soldier);
+        ASSERT_TRUE(post && enemy && h);
+        PutInside(*post, *h);
+        RecomputeStatsWithContainer(*h);
+        h->dir = 0;
+        OrderNode* order = Add(*h, '%');
+        order->x = 23;
+        order->y = 12;
+
+        ExecuteOrderInBuilding(*h);
+
+        EXPECT_EQ(h->activity, c.activity);
+        EXPECT_EQ(h->dir, c.dir);
+        if (c.kind == BuildingKind::Breastwork) {
+            EXPECT_EQ(h->activityValue1, 3);
+        }
+        EXPECT_EQ(Letters(*h), "%");
     }
 }
 
