@@ -132,32 +132,37 @@ TEST_F(MakeWayAsksTest, AVehiclesPlanTurnsItsFacingBeforeEachStep) {
 TEST_F(MakeWayAsksTest, ALargeAskerReachesTheOccupantsOfTheMarkedNeighbours) {
     struct Case {
         const char* name;
-        bool large;
+        uint8_t size;
+        int32_t distance;  // of the idle friend to the right of the asked hex
         bool joined;
     };
-    const Case cases[] = {{"size 3", true, true}, {"size 1", false, false}};
+    const Case cases[] = {
+        {"size 3, next hex", 3, 1, true},
+        {"size 1, next hex", 1, 1, false},
+        {"size 4, two hexes off", 4, 2, false},
+        {"size 5, two hexes off", 5, 2, true},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ResetWorldState();
         ResetSimulationState();
         fixtures::LoadTinyRules();
         MakeBareMap(40, 30);
-        tmapobject* asker = c.large
-                                ? static_cast<tmapobject*>(Vehicle({1, tiny::NationA, 15, 20, 0}, tiny::SmallChassis,
-                                                                   tiny::Combustion, tiny::Manual, tiny::Rifle))
-                                : Idle(15, 20, 1, 1);
+        tmapobject* asker =
+            Vehicle({1, tiny::NationA, 15, 20, 0}, tiny::SmallChassis, tiny::Combustion, tiny::Manual, tiny::Rifle);
         ASSERT_NE(asker, nullptr);
-        // (15, 10) stays empty; its right-hand neighbour holds an idle friend, which marks bit 1 of the cell.
-        tclovek* beside = Idle(16, 10);
+        asker->unitSize = c.size;
+        // (15, 10) stays empty; the friend's hex is marked in the bits of its left-hand neighbour.
+        tclovek* beside = Idle(15 + c.distance, 10);
         ASSERT_NE(beside, nullptr);
-        ASSERT_NE(MapCell(15, 10).neighbourBits & HexDirBit[1], 0);
+        ASSERT_NE(MapCell(14 + c.distance, 10).neighbourBits & HexDirBit[1], 0);
         MakeWayList list{};
         list[0] = {asker->x, asker->y};
         list[1] = {15, 10};
         tmakeway* request = nullptr;
         AskToMakeWay(*asker, 15, 10, false, 1, list, request);
-        EXPECT_EQ(beside->serveFor == asker->request && request != nullptr, c.joined);
         EXPECT_EQ(request != nullptr, c.joined);
+        EXPECT_EQ(beside->serveFor == asker->request && request != nullptr, c.joined);
     }
 }
 
