@@ -3,13 +3,10 @@
 #include "simulation/auto_choice.h"
 #include "simulation/cargo_goals.h"
 #include "simulation/charges.h"
-#include "simulation/class_change.h"
 #include "simulation/firing_positions.h"
 #include "simulation/goal_maps.h"
 #include "simulation/lives_tick.h"
-#include "simulation/make_way_asks.h"
 #include "simulation/order_execution.h"
-#include "simulation/orders_in_buildings.h"
 #include "simulation/path_search.h"
 #include "simulation/target_actions.h"
 #include "simulation/unit_operations.h"
@@ -34,9 +31,6 @@ void RepairBuildingStep(world::tmapobject&, world::tbuilding*) {}
 void ResearchStep(world::tclovek&, world::tbuilding&) {}
 void ProductionStep(world::tclovek&, world::tbuilding&, bool) {}
 void GarrisonStep(world::tclovek&, world::tbuilding&) {}
-void MakeWayAlongPlan(world::tmapobject&) {}
-void ClearExitLanes(world::tmapobject&, int32_t) {}
-void ClearBuildingSite(world::tmapobject&, const world::tbuildingcreate&) {}
 
 // ---- Goals
 void ChooseHumanTarget(tpathsearch&, world::tclovek&) {}
@@ -55,9 +49,7 @@ world::tbuilding* ChooseDepot(tpathsearch&, world::tmapobject&, world::tbuilding
 void PaintFiringPositions(tpathsearch&, world::tclovek&, int32_t, int32_t, int32_t, world::tmapobject*) {}
 void PaintFiringPositions(tpathsearch&, world::tvehicle&, int32_t, int32_t, int32_t, world::tmapobject*) {}
 
-// ---- Humans in buildings, class change, wild creatures
-void ExecuteOrderInBuilding(world::tclovek&) {}
-void ChangeUnitClass(world::tclovek&, int32_t) {}
+// ---- Wild creatures
 void WildApemanTick(world::tclovek&) {}
 void WildMastodonTick(world::tvehicle&) {}
 void WildTigerTick(world::tclovek&) {}

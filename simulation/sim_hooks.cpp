@@ -33,6 +33,8 @@ std::optional<bool> SimHooks::McAttackState(int32_t) {
     return std::nullopt;
 }
 
+void SimHooks::McMoveAskToGiveWay(int32_t, world::tmapobject&, world::tmapobject&) {}
+
 void SimHooks::NetSendCommand(std::string_view) {}
 std::optional<TickCommand> SimHooks::NetTakeTickCommand() {
     return std::nullopt;

@@ -75,6 +75,8 @@ public:
     // The attack state of the task: none when the task has none (the default), else whether it lets its attackers
     // finish off badly hurt humans.
     virtual std::optional<bool> McAttackState(int32_t handle);
+    // The asker met the unit of the task in its way; the task may move it aside.
+    virtual void McMoveAskToGiveWay(int32_t handle, world::tmapobject& asker, world::tmapobject& unit);
 
     // ---- Multiplayer
     // Hands a command text to the network, which sends it to every peer.
