@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/clock.h"
 #include "simulation/activity_starters.h"
 #include "simulation/cargo_unloading.h"
+#include "simulation/sim_hooks.h"
 #include "simulation/unit_operations.h"
 #include "simulation/weapon_reach.h"
 #include "world/activity_codes.h"
@@ -14,14 +16,22 @@
 #include "world/carriers.h"
 #include "world/game_state.h"
 #include "world/hex_geometry.h"
+#include "world/laser_link_seams.h"
 #include "world/line_of_fire.h"
 #include "world/make_way_requests.h"
 #include "world/object_positions.h"
 #include "world/object_predicates.h"
 #include "world/object_removal.h"
+#include "world/object_table.h"
+#include "world/occupancy.h"
 #include "world/order_queue.h"
+#include "world/placement_seams.h"
+#include "world/reference_retarget.h"
+#include "world/rules_buildings.h"
 #include "world/rules_micrologic.h"
+#include "world/side_relations.h"
 #include "world/skills.h"
+#include "world/unit_stats.h"
 #include "world/world_hooks.h"
 
 namespace sim {
@@ -33,6 +43,7 @@ namespace {
 constexpr int32_t FuelPerOil = 3334;
 constexpr int32_t ArtefactLoadedEvent = 42;
 constexpr int32_t HealStartedEvent = 60;
+constexpr int32_t EnterBuildingEvent = 28;
 
 void Finish(tmapobject& object) {
     FinishHeadOrder(object, false);
@@ -341,6 +352,76 @@ void GiveCargo(tmapobject& object, tmapobject* target) {
     Finish(object);
 }
 
+// 'e': a human at the entrance of a building unloads into an allied store, goes in when there is room, or starts
+// taking over an empty building of another side.
+bool EnterBuilding(tmapobject& object, tmapobject* target) {
+    tclovek* human = As<tclovek>(&object);
+    tbuilding* b = As<tbuilding>(target);
+    if (human == nullptr || b == nullptr) {
+        Finish(object);
+        return true;
+    }
+    if (!IsAtBuildingEntrance(&object, b)) return false;
+    const int32_t kind = ObjectBuildingKind(b);
+    const bool eon = kind == BuildingKind::Eon;
+    if (b->side == object.side || eon) {
+        const bool material = human->cargoMaterial >= Material::Cans && human->cargoMaterial <= Material::Aldurite;
+        if (material && IsDepotKind(b) && IsAlliedTo(&object, b)) {
+            UnloadCarried(*human, *b);
+            Finish(object);
+            return true;
+        }
+        const int32_t room = b->buildingType <= MaxBuilding ? DefBuildings.building[b->buildingType].humans : 0;
+        if (b->occupantCount < room && b->occupantCount < MaxOccupants && b->lives > 249 && !IsUnderConstruction(b)) {
+            if (human->cargoMaterial == Material::Artefact) DropCargo(human);
+            ApplyObjectSight(*human, false);
+            if (eon) {
+                b->activity = actEonEntered;
+                b->activityValue1 = 50;
+                b->activityValue2 = 1;
+                CurrentSimHooks().PlaySpecialSound(*human, 10);
+                human->placed = false;
+                CurrentWorldHooks().SetObjectSelected(human, false);
+                if (MainSelectedObject.get() == human) MainSelectedObject = ObjectRef();
+                ObjectsChanged = true;
+                CurrentWorldHooks().ReleaseObjectPics(*human);
+            } else {
+                ++b->occupantCount;
+                b->occupants[b->occupantCount] = human;
+                RequestInfoRefresh(b, false);
+            }
+            human->x = b->x;
+            human->y = b->y;
+            human->activityFlag = true;
+            LinkDoubleLasers(*b);
+            if (b->planFlag) {
+                human->postX = -1;
+                human->postY = b->id;
+            }
+            RetargetReferences(human, b);
+            if (human->placed) {
+                human->container = ObjectRef(b);
+                RecomputeObjectStats(*human);
+                human->dir = static_cast<uint8_t>((b->dir + 3) % 6);
+            }
+            RemoveObjectFromMap(*b, true);
+            RecomputeObjectStats(*b);
+            PlaceObjectOnMap(*b, true);
+            CurrentWorldHooks().PropagateSelection(human, true, true);
+            RaiseScriptEvent(EnterBuildingEvent, {b->id, human->id});
+        } else if (b->occupantCount > 0) {
+            PostSideMessageId(object.side, 456, 2000, true);
+            b->alertUntilMs = static_cast<int32_t>(platform::GetTickCount());
+        }
+    } else if (b->occupantCount == 0 && b->mason.get() == nullptr) {
+        if ((b->baseNumber == 0 || IsDepotKind(b)) && HumanClassType(human) == ClassType::Engineer) {
+            StartTakeOver(object, *b);
+        }
+    }
+    if (object.activity != actCapture) Finish(object);
+    return true;
+}
+
 bool IsMoveLetter(const OrderNode* order) {
     return order != nullptr && (order->letter == 'M' || order->letter == 'a');
 }
@@ -377,6 +458,7 @@ bool RunApproachActions(tmapobject& object, int32_t searched) {
                 return true;
             }
             return false;
+        case 'e': return EnterBuilding(object, target);
         case 'O': return RefuelOther(object, target);
         case 'X': return RefuelSelf(object, target);
         case 'h': {

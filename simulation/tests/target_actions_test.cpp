@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text_table.h"
 #include "tests/fixtures/simulation_test.h"
 #include "world/activity_codes.h"
 #include "world/bases.h"
@@ -16,7 +17,9 @@
 #include "world/map_grid.h"
 #include "world/object_positions.h"
 #include "world/object_removal.h"
+#include "world/occupancy.h"
 #include "world/order_queue.h"
+#include "world/rules_buildings.h"
 #include "world/rules_micrologic.h"
 
 namespace sim {
@@ -356,6 +359,50 @@ TEST_F(TargetActionsTest, ArrivalsThatEndTheOrder) {
         EXPECT_EQ(engineer->orders, nullptr);
         EXPECT_EQ(messages.size(), letter == 'B' ? 1u : 0u);
     }
+    SetSideMessageHook({});
+}
+
+// 'e' at the entrance: a building with room takes the human in, facing out of it; a full one says so.
+TEST_F(TargetActionsTest, AHumanEntersABuildingWithRoomAndAFullOneSaysSo) {
+    std::vector<int32_t> messages;
+    SetSideMessageHook([&](std::u16string_view text, int32_t ms, bool) {
+        messages.push_back(text == core::GetText(456) && ms == 2000 ? 456 : -1);
+    });
+    RecordHooks();
+    tbuilding* depot = Building({1, tiny::NationA, 20, 10, 2}, tiny::Depot);
+    ASSERT_NE(depot, nullptr);
+    const int32_t room = DefBuildings.building[depot->buildingType].humans;
+    ASSERT_GT(room, 0);
+    tclovek* human = As<tclovek>(AtEntrance(*depot, false));
+    ASSERT_NE(human, nullptr);
+    Add(*human, 'e', depot);
+    RemoveObjectFromMap(*human, false);  // as the order execution does while the object plans
+    EXPECT_TRUE(RunApproachActions(*human, 0));
+    EXPECT_EQ(depot->occupantCount, 1);
+    EXPECT_EQ(depot->occupants[1].get(), human);
+    EXPECT_EQ(human->container.get(), depot);
+    EXPECT_EQ(human->dir, (depot->dir + 3) % 6);
+    EXPECT_EQ(human->x, depot->x);
+    EXPECT_EQ(human->y, depot->y);
+    EXPECT_EQ(human->orders, nullptr);
+    EXPECT_TRUE(messages.empty());
+    int32_t entered = 0;
+    const std::string event = "RaiseScriptEvent(28, " + std::to_string(depot->id) + ", " + std::to_string(human->id);
+    for (const std::string& call : RecordHooks().Calls(fixtures::HookGroup::Scripts)) {
+        entered += call.rfind(event, 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(entered, 1);
+
+    depot->occupantCount = static_cast<uint8_t>(room);
+    for (int32_t i = 1; i <= room; ++i) depot->occupants[i] = human;
+    tclovek* late = As<tclovek>(AtEntrance(*depot, false));
+    ASSERT_NE(late, nullptr);
+    Add(*late, 'e', depot);
+    EXPECT_TRUE(RunApproachActions(*late, 0));
+    EXPECT_EQ(messages, std::vector<int32_t>{456});
+    EXPECT_EQ(late->container.get(), nullptr);
+    EXPECT_EQ(late->orders, nullptr);
+    depot->occupantCount = 1;
     SetSideMessageHook({});
 }
 
