@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "simulation/activity_starters.h"
 #include "simulation/cargo_unloading.h"
+#include "simulation/make_way_asks.h"
 #include "simulation/sim_hooks.h"
 #include "simulation/unit_operations.h"
 #include "simulation/weapon_reach.h"
@@ -14,11 +15,15 @@
 #include "world/bases.h"
 #include "world/cargo_drops.h"
 #include "world/carriers.h"
+#include "world/creation_checks.h"
 #include "world/game_state.h"
+#include "world/ground_cover.h"
 #include "world/hex_geometry.h"
 #include "world/laser_link_seams.h"
 #include "world/line_of_fire.h"
 #include "world/make_way_requests.h"
+#include "world/map_grid.h"
+#include "world/object_creation.h"
 #include "world/object_positions.h"
 #include "world/object_predicates.h"
 #include "world/object_removal.h"
@@ -26,10 +31,12 @@
 #include "world/occupancy.h"
 #include "world/order_queue.h"
 #include "world/placement_seams.h"
+#include "world/power.h"
 #include "world/reference_retarget.h"
 #include "world/rules_buildings.h"
 #include "world/rules_micrologic.h"
 #include "world/side_relations.h"
+#include "world/sight.h"
 #include "world/skills.h"
 #include "world/unit_stats.h"
 #include "world/world_hooks.h"
@@ -44,6 +51,7 @@ constexpr int32_t FuelPerOil = 3334;
 constexpr int32_t ArtefactLoadedEvent = 42;
 constexpr int32_t HealStartedEvent = 60;
 constexpr int32_t EnterBuildingEvent = 28;
+constexpr int32_t BuildingStartedEvent = 39;
 
 void Finish(tmapobject& object) {
     FinishHeadOrder(object, false);
@@ -422,6 +430,135 @@ bool EnterBuilding(tmapobject& object, tmapobject* target) {
     return true;
 }
 
+int32_t BuilderLevel(const tmapobject& builder) {
+    if (const tclovek* human = As<tclovek>(&builder)) return human->skillLevel[2] / 2;
+    const tvehicle* vehicle = As<tvehicle>(&builder);
+    if (vehicle == nullptr) return 0;
+    if (IsComputerVehicle(vehicle)) return UpgradeValue(27, builder.side) / 2;
+    if (const tclovek* driver = vehicle->driver.get()) return driver->skillLevel[2];
+    if (const tclovek* remote = vehicle->remoteOperator.get()) return remote->skillLevel[2];
+    return 0;
+}
+
+// 'B', 'f': the builder starts a building of type param1 facing param2 on the order's hex.
+void Build(tmapobject& builder) {
+    OrderNode& order = *builder.orders;
+    const int32_t type = order.param1;
+    // Type and facing come unchecked from commands, scripts and saves.
+    if (type < 1 || type > MaxBuilding || BuildingKindOf(type) == BuildingKind::None || order.param2 < 0 ||
+        order.param2 > 5) {
+        Message(builder, 443);
+        return Finish(builder);
+    }
+    const tdefbuilding& def = DefBuildings.building[type];
+    tclovek* human = As<tclovek>(&builder);
+    tbuildingcreate record;
+    record.id = human != nullptr && human->other3 != 0 && ObjectAt(human->other3) == nullptr ? human->other3 : 0;
+    record.placed = true;
+    record.x = order.x;
+    record.y = order.y;
+    record.dir = static_cast<uint8_t>(order.param2);
+    record.buildingType = type;
+    record.side = builder.side;
+    record.nation = builder.nation;
+    record.level = static_cast<uint8_t>(BuilderLevel(builder));
+    record.lives = 1;
+    if (def.nation != 0 && def.nation != builder.nation) {
+        builder.activity = actStudyPlan;
+        builder.activityFlag = true;
+        builder.activityValue2 = 0;
+        builder.activityValue1 = 20;
+        builder.activityParam3 = 0;
+        builder.state = 4;
+        return;
+    }
+    const tmapobject* there = IsHexOnMap(order.x, order.y) ? MapCell(order.x, order.y).occupant : nullptr;
+    if (tbuilding* own = As<tbuilding>(const_cast<tmapobject*>(there)); own != nullptr && own->side == builder.side) {
+        Finish(builder);
+        OrderNode* help = PushOrder(builder, false);
+        help->letter = 'h';
+        help->target = ObjectRef(own);
+        return;
+    }
+    const int32_t kind = BuildingKindOf(type);
+    const bool store = kind == BuildingKind::Depot || kind == BuildingKind::Warehouse || kind == BuildingKind::Fort;
+    int32_t base = 0;
+    if (store) {
+        if (DistanceToNearestBase(builder.side, order.x, order.y) < BaseReachLimit) {
+            PostSideMessageId(builder.side, 458, 2500, true);
+            return Finish(builder);
+        }
+    } else {
+        base = BaseOfHex(type, order.param2, builder.side, order.x, order.y);
+        if (base == 0) {
+            Message(builder, kind >= BuildingKind::ExtTrack && kind <= BuildingKind::ExtLaser ? 470 : 459);
+            return Finish(builder);
+        }
+    }
+    int32_t sums[5] = {};
+    SumCratesUnderFootprint(record, sums);
+    MaterialAmounts stock{sums[1], sums[2], sums[3]};
+    const bool carried = human != nullptr && human->cargoMaterial >= Material::Cans &&
+                         human->cargoMaterial <= Material::Aldurite && human->cargoAmount > 0;
+    if (carried) {
+        int32_t* amounts[] = {nullptr, &stock.cans, &stock.oil, &stock.aldurite};
+        *amounts[human->cargoMaterial] += human->cargoAmount;
+    }
+    if (!store && !PayForBuilding(type, base, stock, false)) {
+        PostSideMessageId(builder.side, 455, 2500, true);
+        builder.alertUntilMs = static_cast<int32_t>(platform::GetTickCount() + 1000u);
+        return Finish(builder);
+    }
+    int32_t messageId = 0;
+    if (!CanCreateBuilding(record, true, messageId, true)) {
+        if (record.footprintMade && builder.noStop < 35) {
+            ClearBuildingSite(builder, record);
+            WaitFor(builder, 10);
+            builder.noStop += 1;
+            return;
+        }
+        builder.noStop = 0;
+        Message(builder, messageId != 0 ? messageId : (type == 37 ? 442 : 443));
+        return Finish(builder);
+    }
+    if (!store) PayForBuildingFromStock(type, base, stock);
+    const bool wasPlaced =
+        builder.placed && IsHexOnMap(builder.x, builder.y) && MapCell(builder.x, builder.y).occupant != &builder;
+    if (wasPlaced) PlaceObjectOnMap(builder, false);
+    tbuilding* b = NewBuildingObject(record);
+    if (wasPlaced) RemoveObjectFromMap(builder, false);
+    if (b == nullptr) {
+        Message(builder, 443);
+        return Finish(builder);
+    }
+    TrampleGroundUnder(b, b->x, b->y, b->dir);
+    if (store) RefundToBase(b->baseNumber, CostRefund{stock.cans + stock.oil + stock.aldurite, stock});
+    if (carried) {
+        human->cargoMaterial = Material::None;
+        human->cargoAmount = 0;
+    }
+    builder.noStop = 0;
+    b->mason = nullptr;
+    b->changed = true;
+    b->activity = actUnderConstruction;
+    b->activityFlag = true;
+    b->activityParam3 = 0;
+    b->state = 4;
+    const int32_t pace = std::max(1, UpgradeValue(6, b->side));
+    b->activityValue1 = def.buildTime * 20 * 100 / pace;
+    b->activityValue2 = 1;
+    b->lives = 1;
+    b->maxLives = 1;
+    CurrentSimHooks().RequestPanelRefresh(Panel::Base);
+    Finish(builder);
+    OrderNode* help = PushOrder(builder, false);
+    help->letter = 'h';
+    help->target = ObjectRef(b);
+    RecountBases(b->baseNumber);
+    if (PlayerSide < SideCount && b->seenBy[PlayerSide] != 0) CurrentWorldHooks().ForgetFogObjectsUnder(b);
+    RaiseScriptEvent(BuildingStartedEvent, {b->id, builder.id});
+}
+
 bool IsMoveLetter(const OrderNode* order) {
     return order != nullptr && (order->letter == 'M' || order->letter == 'a');
 }
@@ -518,8 +655,14 @@ void RunArrivalActions(tmapobject& object, int32_t searched) {
     tmapobject* target = order.target.get();
     const tmicrologic& waits = MicroLogicParams;
     const bool human = As<tclovek>(&object) != nullptr;
-    (void)searched;
     switch (order.letter) {
+        case 'B':
+        case 'f':
+            if ((human && object.x == order.x && object.y == order.y) ||
+                ((human || As<tvehicle>(&object) != nullptr) && searched != -1)) {
+                return Build(object);
+            }
+            return Finish(object);
         case '+':
         case '~':
         case '^': return Finish(object);

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "core/text_table.h"
+#include "core/text_table_build.h"
 #include "tests/fixtures/simulation_test.h"
 #include "world/activity_codes.h"
 #include "world/bases.h"
@@ -16,6 +18,7 @@
 #include "world/hex_geometry.h"
 #include "world/map_grid.h"
 #include "world/object_positions.h"
+#include "world/object_predicates.h"
 #include "world/object_removal.h"
 #include "world/occupancy.h"
 #include "world/order_queue.h"
@@ -36,9 +39,14 @@ protected:
         MicroLogicParams.waitCannot = 7;
         MicroLogicParams.waitAttack = 9;
         MicroLogicParams.waitFollow = 11;
+        core::LoadTextTable(core::BuildTextTable("443\tno building\n455\tno means\n456\tfull\n458\ttoo close\n"
+                                                 "459\tno base\n",
+                                                 "test"),
+                            "test");
     }
     void TearDown() override {
         MicroLogicParams = saved;
+        core::ResetTextTable();
         SimulationTest::TearDown();
     }
     static OrderNode* Add(tmapobject& unit, uint8_t letter, tmapobject* target = nullptr, int32_t param1 = 0) {
@@ -403,6 +411,81 @@ TEST_F(TargetActionsTest, AHumanEntersABuildingWithRoomAndAFullOneSaysSo) {
     EXPECT_EQ(late->container.get(), nullptr);
     EXPECT_EQ(late->orders, nullptr);
     depot->occupantCount = 1;
+    SetSideMessageHook({});
+}
+
+// 'B' by an engineer beside the site: a free site within the base starts the building and the engineer helps; the
+// rows that refuse it post their messages and pay nothing.
+TEST_F(TargetActionsTest, ABuildOrderStartsTheBuildingOrSaysWhyNot) {
+    std::vector<int32_t> messages;
+    SetSideMessageHook([&](std::u16string_view text, int32_t, bool) {
+        int32_t n = -1;
+        for (const int32_t id : {443, 455, 458, 459}) n = text == core::GetText(id) ? id : n;
+        messages.push_back(n);
+    });
+    RecordHooks();
+    tbuilding* depot = Building({1, tiny::NationA, 10, 10, 0}, tiny::Depot);
+    ASSERT_NE(depot, nullptr);
+    ResourcePool* pool = PoolOfBase(depot->baseNumber);
+    ASSERT_NE(pool, nullptr);
+    struct Case {
+        const char* name;
+        int32_t type, facing, x, y;
+        int32_t cans;     // in the pool
+        int32_t message;  // 0: built
+    };
+    const MaterialAmounts cost = BuildingTypeCost(tiny::Workshop);
+    const std::vector<Case> cases = {
+        {"built", tiny::Workshop, 0, 18, 10, cost.cans + 7, 0},
+        {"type 0", 0, 0, 18, 10, 1000, 443},
+        {"facing 6", tiny::Workshop, 6, 18, 10, 1000, 443},
+        {"a depot too close", tiny::Depot, 0, 18, 18, 1000, 458},
+        {"no base there", tiny::Workshop, 0, 50, 20, 1000, 459},
+    };
+    int32_t place = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        RecordHooks().ClearCalls();
+        pool->cans = c.cans;
+        pool->oil = cost.oil + 3;
+        pool->aldurite = cost.aldurite;
+        tclovek* engineer = Human({1, tiny::NationA, c.x - 3, c.y + 2 * place++, 0}, tiny::Engineer);
+        ASSERT_NE(engineer, nullptr);
+        RemoveObjectFromMap(*engineer, false);  // as the order execution does while the object plans
+        OrderNode* order = Add(*engineer, 'B', nullptr, c.type);
+        order->param2 = c.facing;
+        order->x = c.x;
+        order->y = c.y;
+        RunArrivalActions(*engineer, 0);
+        PlaceObjectOnMap(*engineer, false);
+        if (c.message != 0) {
+            EXPECT_EQ(messages, std::vector<int32_t>{c.message});
+            EXPECT_EQ(engineer->orders, nullptr);
+            EXPECT_EQ(pool->cans, c.cans);
+            continue;
+        }
+        EXPECT_TRUE(messages.empty());
+        tbuilding* b = As<tbuilding>(MapCell(c.x, c.y).occupant);
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->buildingType, tiny::Workshop);
+        EXPECT_EQ(b->lives, 1);
+        EXPECT_EQ(b->maxLives, 1);
+        EXPECT_EQ(b->activity, actUnderConstruction);
+        EXPECT_EQ(b->activityValue1,
+                  DefBuildings.building[tiny::Workshop].buildTime * 20 * 100 / std::max(1, UpgradeValue(6, 1)));
+        EXPECT_EQ(pool->cans, 7);
+        EXPECT_EQ(pool->oil, 3);
+        EXPECT_EQ(Letters(*engineer), "h");
+        EXPECT_EQ(engineer->orders->target.get(), b);
+        int32_t started = 0;
+        const std::string event = "RaiseScriptEvent(39, " + std::to_string(b->id) + ", " + std::to_string(engineer->id);
+        for (const std::string& call : RecordHooks().Calls(fixtures::HookGroup::Scripts)) {
+            started += call.rfind(event, 0) == 0 ? 1 : 0;
+        }
+        EXPECT_EQ(started, 1);
+        ClearOrders(engineer);
+    }
     SetSideMessageHook({});
 }
 
