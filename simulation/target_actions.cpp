@@ -26,6 +26,7 @@
 #include "world/object_creation.h"
 #include "world/object_positions.h"
 #include "world/object_predicates.h"
+#include "world/object_readiness.h"
 #include "world/object_removal.h"
 #include "world/object_table.h"
 #include "world/occupancy.h"
@@ -38,6 +39,7 @@
 #include "world/side_relations.h"
 #include "world/sight.h"
 #include "world/skills.h"
+#include "world/stats_history.h"
 #include "world/unit_stats.h"
 #include "world/world_hooks.h"
 
@@ -52,6 +54,8 @@ constexpr int32_t ArtefactLoadedEvent = 42;
 constexpr int32_t HealStartedEvent = 60;
 constexpr int32_t EnterBuildingEvent = 28;
 constexpr int32_t BuildingStartedEvent = 39;
+constexpr int32_t UnitTeleportedEvent = 15;
+constexpr int32_t RecycledStatsEvent = 7;
 
 void Finish(tmapobject& object) {
     FinishHeadOrder(object, false);
@@ -559,6 +563,86 @@ void Build(tmapobject& builder) {
     RaiseScriptEvent(BuildingStartedEvent, {b->id, builder.id});
 }
 
+// 'q': a human at the teleport's entrance, or a vehicle with the teleport two hexes straight ahead, is sent to its
+// exit.
+bool UseTeleport(tmapobject& object, tmapobject* target) {
+    tbuilding* teleport = As<tbuilding>(target);
+    if (!IsTeleport(teleport)) {
+        Finish(object);
+        return true;
+    }
+    if (teleport->activity == actTeleportRecharge || teleport->lives < 251) return true;
+    bool there = false;
+    if (As<tclovek>(&object) != nullptr) {
+        there = IsAtBuildingEntrance(&object, teleport);
+    } else if (As<tvehicle>(&object) != nullptr) {
+        const HexPos ahead = StepHex(StepHex({object.x, object.y}, object.dir), object.dir);
+        there = IsHexOnMap(ahead.x, ahead.y) && MapCell(ahead.x, ahead.y).occupant == teleport;
+    }
+    if (!there) return true;
+    if (teleport->teleportExitX == 0) {
+        Message(object, 449);
+        teleport->alertUntilMs = static_cast<int32_t>(platform::GetTickCount());
+        return true;
+    }
+    if (!TeleportObject(&object, teleport->teleportExitX, teleport->teleportExitY, 5)) {
+        Message(object, 445);
+        object.alertUntilMs = static_cast<int32_t>(platform::GetTickCount());
+        return true;
+    }
+    object.activity = actTeleport;
+    CurrentSimHooks().PlaySpecialSound(object, 1);
+    if (tmapobject* pusher = FindLinkingObject(&object)) {
+        pusher->activity = actWait;
+        pusher->activityFlag = true;
+        pusher->activityValue2 = 1;
+        pusher->activityValue1 = 60;
+        OrderNode* again = PushOrder(*pusher, pusher->planFlag);
+        again->letter = 'q';
+        again->target = ObjectRef(teleport);
+    }
+    teleport->activity = actTeleportRecharge;
+    teleport->activityFlag = true;
+    teleport->activityValue2 = 1;
+    teleport->activityValue1 = UpgradeValue(41, teleport->side) * 35 + object.activityValue1;
+    RaiseScriptEvent(UnitTeleportedEvent, {teleport->id, object.id});
+    Finish(object);
+    return true;
+}
+
+// 'Q': a vehicle beside an idle recycling building, facing its way or the opposite way, drives in.
+void Recycle(tmapobject& object, tmapobject* target) {
+    tvehicle* vehicle = As<tvehicle>(&object);
+    tbuilding* b = As<tbuilding>(target);
+    const int32_t turn = b != nullptr ? (object.dir - b->dir + 6) % 6 : 1;
+    if (vehicle == nullptr || b == nullptr || b->activity != actIdle || !IsNearBigVehicle(&object, b) ||
+        (turn != 0 && turn != 3)) {
+        object.activity = actWait;
+        object.activityFlag = true;
+        object.activityValue2 = 1;
+        object.activityValue1 = 35;
+        return;
+    }
+    object.activity = actRecycleEnter;
+    object.activityFlag = true;
+    object.activityValue2 = 0;
+    object.activityValue1 = 150;
+    object.state = 2;
+    object.actionTarget = ObjectRef(b);
+    HexPos at{b->x, b->y};
+    if (vehicle->unitSize == 4 && turn != 0) at = StepHex(at, (b->dir + 3) % 6);
+    vehicle->fromToPos[4] = static_cast<int16_t>(at.x);
+    vehicle->fromToPos[5] = static_cast<int16_t>(at.y);
+    b->activity = actWait;
+    b->activityFlag = true;
+    b->activityValue2 = 0;
+    b->activityValue1 = 150;
+    Finish(object);
+    if (IsCarrying(vehicle, true)) DropCargo(vehicle);
+    CurrentWorldHooks().SetObjectSelected(vehicle, false);
+    AddStatsEvent(RecycledStatsEvent, vehicle->side, 0);
+}
+
 bool IsMoveLetter(const OrderNode* order) {
     return order != nullptr && (order->letter == 'M' || order->letter == 'a');
 }
@@ -595,6 +679,7 @@ bool RunApproachActions(tmapobject& object, int32_t searched) {
                 return true;
             }
             return false;
+        case 'q': return UseTeleport(object, target);
         case 'e': return EnterBuilding(object, target);
         case 'O': return RefuelOther(object, target);
         case 'X': return RefuelSelf(object, target);
@@ -663,6 +748,7 @@ void RunArrivalActions(tmapobject& object, int32_t searched) {
                 return Build(object);
             }
             return Finish(object);
+        case 'Q': return Recycle(object, target);
         case '+':
         case '~':
         case '^': return Finish(object);

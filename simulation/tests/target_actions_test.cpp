@@ -39,10 +39,11 @@ protected:
         MicroLogicParams.waitCannot = 7;
         MicroLogicParams.waitAttack = 9;
         MicroLogicParams.waitFollow = 11;
-        core::LoadTextTable(core::BuildTextTable("443\tno building\n455\tno means\n456\tfull\n458\ttoo close\n"
-                                                 "459\tno base\n",
-                                                 "test"),
-                            "test");
+        core::LoadTextTable(
+            core::BuildTextTable("443\tno building\n449\tno exit\n455\tno means\n456\tfull\n458\ttoo close\n"
+                                 "459\tno base\n",
+                                 "test"),
+            "test");
     }
     void TearDown() override {
         MicroLogicParams = saved;
@@ -486,7 +487,79 @@ TEST_F(TargetActionsTest, ABuildOrderStartsTheBuildingOrSaysWhyNot) {
         EXPECT_EQ(started, 1);
         ClearOrders(engineer);
     }
+    // A plan of another nation is studied first.
+    messages.clear();
+    tclovek* student = Human({1, tiny::NationA, 30, 20, 0}, tiny::Engineer);
+    ASSERT_NE(student, nullptr);
+    OrderNode* foreign = Add(*student, 'B', nullptr, tiny::Workshop + 10);
+    foreign->x = 32;
+    foreign->y = 20;
+    RunArrivalActions(*student, 0);
+    EXPECT_EQ(student->activity, actStudyPlan);
+    EXPECT_EQ(student->activityValue1, 20);
+    EXPECT_EQ(student->state, 4);
+    EXPECT_EQ(Letters(*student), "B");
+    EXPECT_TRUE(messages.empty());
     SetSideMessageHook({});
+}
+
+// 'q' at a teleport without an exit says so and keeps the order; a target that is no teleport ends it.
+TEST_F(TargetActionsTest, ATeleportWithoutAnExitSaysSo) {
+    std::vector<std::u16string> messages;
+    SetSideMessageHook([&](std::u16string_view text, int32_t, bool) { messages.emplace_back(text); });
+    tbuilding* bunker = Building({1, tiny::NationA, 20, 10, 0}, tiny::Bunker);
+    ASSERT_NE(bunker, nullptr);
+    tmapobject* human = AtEntrance(*bunker, false);
+    ASSERT_NE(human, nullptr);
+    Add(*human, 'q', bunker);
+    EXPECT_TRUE(RunApproachActions(*human, 0));
+    EXPECT_EQ(human->orders, nullptr);
+
+    DefBuildings.building[tiny::Bunker].kind = BuildingKind::Teleport;
+    Add(*human, 'q', bunker);
+    EXPECT_TRUE(RunApproachActions(*human, 0));
+    EXPECT_EQ(messages, std::vector<std::u16string>{core::GetText(449)});
+    EXPECT_EQ(Letters(*human), "q");
+    SetSideMessageHook({});
+}
+
+// 'Q' beside an idle building: facing its way (or the opposite way) the vehicle drives in and the building opens
+// for 150 ticks; facing sideways the vehicle waits 35 ticks.
+TEST_F(TargetActionsTest, AVehicleBesideAnIdleBuildingIsRecycledWhenItFacesItsWay) {
+    struct Case {
+        const char* name;
+        int32_t turn;  // the vehicle's facing against the building's
+        bool recycled;
+    };
+    const std::vector<Case> cases = {{"same way", 0, true}, {"opposite way", 3, true}, {"sideways", 1, false}};
+    int32_t place = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tbuilding* b = Building({1, tiny::NationA, 10 + 12 * place++, 10, 0}, tiny::Workshop);
+        ASSERT_NE(b, nullptr);
+        tvehicle* vehicle = As<tvehicle>(PlaceWhere(
+            *b,
+            [](const fixtures::MakeAt& at) {
+                return &fixtures::MakeVehicle(at, tiny::SmallChassis, tiny::Combustion, tiny::Manual, tiny::Rifle);
+            },
+            [&](tmapobject* unit) { return unit->dir == (b->dir + c.turn) % 6 && IsNearBigVehicle(unit, b); }));
+        ASSERT_NE(vehicle, nullptr);
+        Add(*vehicle, 'Q', b);
+        RunArrivalActions(*vehicle, 0);
+        if (c.recycled) {
+            EXPECT_EQ(vehicle->activity, actRecycleEnter);
+            EXPECT_EQ(vehicle->activityValue1, 150);
+            EXPECT_EQ(vehicle->actionTarget.get(), b);
+            EXPECT_EQ(b->activity, actWait);
+            EXPECT_EQ(b->activityValue1, 150);
+            EXPECT_EQ(vehicle->orders, nullptr);
+        } else {
+            EXPECT_EQ(vehicle->activity, actWait);
+            EXPECT_EQ(vehicle->activityValue1, 35);
+            EXPECT_EQ(b->activity, actIdle);
+            EXPECT_EQ(Letters(*vehicle), "Q");
+        }
+    }
 }
 
 }  // namespace
