@@ -8,7 +8,6 @@
 #include "simulation/lives_tick.h"
 #include "simulation/order_execution.h"
 #include "simulation/path_search.h"
-#include "simulation/target_actions.h"
 #include "simulation/unit_operations.h"
 #include "simulation/wild_creatures.h"
 #include "simulation/work_steps.h"
@@ -56,14 +55,6 @@ void WildTigerTick(world::tclovek&) {}
 void WildBirdTick(world::tclovek&) {}
 world::tmapobject* FindTameTarget(world::tmapobject&, world::tmapobject*) {
     return nullptr;
-}
-
-// ---- Orders: the arrival ends the order; no approach action takes the tick.
-bool RunApproachActions(world::tmapobject&, int32_t) {
-    return false;
-}
-void RunArrivalActions(world::tmapobject& object, int32_t) {
-    world::FinishHeadOrder(object, false);
 }
 
 }  // namespace sim
