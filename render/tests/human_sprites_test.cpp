@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/log_channels.h"
 #include "core/obj_log.h"
 #include "core/random_streams.h"
 #include "engine/assets/asset_loaders.h"
