@@ -131,17 +131,6 @@ constexpr int32_t CombustionOilFuel = 3334;
 constexpr int32_t OilPlantKind = 26;
 constexpr int32_t LastPlantKind = 28;
 
-bool HeadIs(const tmapobject& o, uint8_t letter) {
-    return o.orders != nullptr && o.orders->letter == letter;
-}
-
-void Start(tmapobject& o, ActivityCode activity, int32_t length, int32_t counter) {
-    o.activity = activity;
-    o.activityValue1 = length;
-    o.activityValue2 = counter;
-    o.activityFlag = true;
-}
-
 int32_t Now() {
     return static_cast<int32_t>(platform::GetTickCount());
 }
@@ -156,7 +145,7 @@ void Replace(tmapobject& o) {
 void FinishOccupantWaits(tbuilding& b) {
     for (int32_t i = 1; i <= b.occupantCount && i <= MaxOccupants; ++i) {
         tclovek* h = b.occupants[i].get();
-        if (h != nullptr && HeadIs(*h, '[')) FinishHeadOrder(*h, false);
+        if (h != nullptr && HeadOrderIs(*h, '[')) FinishHeadOrder(*h, false);
     }
 }
 
@@ -200,7 +189,7 @@ void ConstructionComplete(tbuilding& b) {
 
     const int32_t kind = ObjectBuildingKind(&b);
     if (kind == BuildingKind::Behemoth) {
-        Start(b, actBehemothBirth, 1, 1);
+        StartActivity(b, actBehemothBirth, 1, 1);
         return;
     }
     if ((kind == BuildingKind::Bunker || kind == BuildingKind::Turret) && b.activityParam3 > 1) {
@@ -217,9 +206,9 @@ void ConstructionComplete(tbuilding& b) {
     if (plant || mine) {
         const ActivityCode working = plant ? actGenerate : actMine;
         if (b.lives > UnfitLives) {
-            Start(b, working, ProductionInterval(b), 1);
+            StartActivity(b, working, ProductionInterval(b), 1);
         } else {
-            Start(b, actBroken, ProductionInterval(b), 1);
+            StartActivity(b, actBroken, ProductionInterval(b), 1);
             b.suspend = static_cast<uint8_t>(working);
         }
     }
@@ -237,7 +226,7 @@ void ResearchComplete(tbuilding& lab) {
     if (t == 0 || lab.actionTarget == &lab) {
         RaiseScriptEvent(SpecResearchCompleteEvent, {lab.id});
         lab.actionTarget = nullptr;
-        Start(lab, actIdle, lab.activityValue1, 0);
+        StartActivity(lab, actIdle, lab.activityValue1, 0);
         RecountBases(lab.baseNumber);
         return;
     }
@@ -258,7 +247,7 @@ void ResearchComplete(tbuilding& lab) {
             if (PlayerSide == 0 || IsPlayerTeamSide(lab.side)) CurrentSimHooks().RequestPanelRefresh(Panel::Research);
         }
     }
-    Start(lab, actIdle, lab.activityValue1, 0);
+    StartActivity(lab, actIdle, lab.activityValue1, 0);
     RefreshFactoryChoicesForBuilding();
     RecountBases(lab.baseNumber);
     FinishOccupantWaits(lab);
@@ -268,7 +257,7 @@ void ResearchComplete(tbuilding& lab) {
 // True when the activity goes on to the delivery.
 bool ProductionComplete(tbuilding& factory) {
     if (factory.research[1] != 0) {
-        Start(factory, actDeliverVehicle, DeliveryTicks, 1);
+        StartActivity(factory, actDeliverVehicle, DeliveryTicks, 1);
         RecountBases(factory.baseNumber);
         factory.completedAt = Now();
         return true;
@@ -289,7 +278,7 @@ bool ProductionComplete(tbuilding& factory) {
 
 // ---- 35: true when the tamer goes on.
 bool TamingDone(tclovek& tamer) {
-    if (!HeadIs(tamer, 'T')) return false;
+    if (!HeadOrderIs(tamer, 'T')) return false;
     tmapobject* target = tamer.orders->target.get();
     if (target == nullptr) target = tamer.actionTarget.get();
     if (auto* mastodon = As<tvehicle>(target);
@@ -309,13 +298,13 @@ bool TamingDone(tclovek& tamer) {
         tamer.actionTarget = next;
         const int32_t direction = HexDirection(tamer.x, tamer.y, next->x, next->y);
         if (direction == tamer.dir) {
-            Start(tamer, actTame, TameTicks, 1);
+            StartActivity(tamer, actTame, TameTicks, 1);
         } else if ((direction - tamer.dir + 6) % 6 < 3) {
             tamer.moveDir = static_cast<uint8_t>((tamer.dir + 1) % 6);
-            Start(tamer, actTurnRight, TameTurnTicks, 1);
+            StartActivity(tamer, actTurnRight, TameTurnTicks, 1);
         } else {
             tamer.moveDir = static_cast<uint8_t>((tamer.dir + 5) % 6);
-            Start(tamer, actTurnLeft, TameTurnTicks, 1);
+            StartActivity(tamer, actTurnLeft, TameTurnTicks, 1);
         }
         return true;
     }
@@ -326,7 +315,7 @@ bool TamingDone(tclovek& tamer) {
 // ---- 36
 void TakeOverBuilding(tmapobject& capturer, tbuilding& b) {
     const int32_t kind = ObjectBuildingKind(&b);
-    if (HeadIs(capturer, 'e') && capturer.orders->target == &b) FinishHeadOrder(capturer, false);
+    if (HeadOrderIs(capturer, 'e') && capturer.orders->target == &b) FinishHeadOrder(capturer, false);
     LinkFactoryExtensions(b.side);
     if (b.extensionOf() != nullptr && kind != BuildingKind::Workshop && kind != BuildingKind::Factory) return;
     const int32_t oldSide = b.side;
@@ -395,7 +384,7 @@ void BuildingTakeOverDone(tmapobject& capturer) {
 
 // ---- 41
 void ChargeLaid(tclovek& human) {
-    if (!HeadIs(human, 'p')) return;
+    if (!HeadOrderIs(human, 'p')) return;
     OrderNode& order = *human.orders;
     if (order.param1 == 1) {
         if ((order.target != nullptr || (human.x == order.x && human.y == order.y)) && human.chargeMarker == 0) {
@@ -432,14 +421,14 @@ bool HackStepDone(tmapobject& hacker) {
     }
     hacker.noStop += HackStep;
     if (hacker.noStop < UpgradeValue(HackUpgrade, hacker.side) * HackNeed / 100) {
-        if (!HeadIs(hacker, 'k') || !IsOperational(&hacker)) return false;
+        if (!HeadOrderIs(hacker, 'k') || !IsOperational(&hacker)) return false;
         tmapobject* ordered = hacker.orders->target.get();
         if (ordered == nullptr) return false;
         const int32_t direction = HexDirection(hacker.x, hacker.y, ordered->x, ordered->y);
         if (direction >= 0 && direction < 6) hacker.dir = static_cast<uint8_t>(direction);
         hacker.actionTarget = ordered;
         hacker.state = TrafficState::Standing;
-        Start(hacker, actHack, HackStep, 0);
+        StartActivity(hacker, actHack, HackStep, 0);
         return true;
     }
     const int32_t oldNumber = target->id;
@@ -456,7 +445,7 @@ bool HackStepDone(tmapobject& hacker) {
     ClearOrders(target);
     ObjectsChanged = true;
     PostSideMessageId(hacker.side, VehicleCapturedText, CaptureMessageMs, false);
-    if (HeadIs(hacker, 'k')) FinishHeadOrder(hacker, false);
+    if (HeadOrderIs(hacker, 'k')) FinishHeadOrder(hacker, false);
     target->taskHandle = 0;
     RaiseScriptEvent(VehicleCapturedEvent, {target->id, oldNumber, oldSide, hacker.id});
     if (hacker.taskHandle != 0) CurrentWorldHooks().McOnVehicleCaptured(hacker, *target);
@@ -471,13 +460,13 @@ bool HackStepDone(tmapobject& hacker) {
 
 // ---- 47: true when the scientist goes on.
 bool ContaminationStepDone(tclovek& scientist) {
-    if (!HeadIs(scientist, 'G')) return false;
+    if (!HeadOrderIs(scientist, 'G')) return false;
     if (!(scientist.lives > UnfitLives || (scientist.lives > 0 && IsStimulated(&scientist)))) return false;
     scientist.noStop += ContaminationStep;
     if (scientist.noStop < ContaminationNeed) {
         if (!IsOperational(&scientist)) return false;
         scientist.state = TrafficState::Standing;
-        Start(scientist, actContaminate, ContaminationStep, 0);
+        StartActivity(scientist, actContaminate, ContaminationStep, 0);
         return true;
     }
     const int32_t x = scientist.orders->x;
@@ -512,7 +501,7 @@ bool RocketStepDone(tvehicle& o) {
     o.noStop += RocketStep;
     if (o.noStop < RocketNeed) {
         if (!IsOperational(&o)) return false;
-        Start(o, actRocketLaunch, RocketStep, 1);
+        StartActivity(o, actRocketLaunch, RocketStep, 1);
         return true;
     }
     FireShot(o, nullptr, o.activityParam1, o.activityParam2, true, 0);
@@ -525,11 +514,11 @@ bool RocketStepDone(tvehicle& o) {
 bool MountAnimationDone(tvehicle& v) {
     if (v.phase == LoweringPhase) {
         v.phase = LoweredPhase;
-        Start(v, actAnimate, AnimLength[LoweredPhase], 0);
+        StartActivity(v, actAnimate, AnimLength[LoweredPhase], 0);
         return true;
     }
     if (v.phase != LoweredPhase) return false;
-    if (HeadIs(v, 'U')) {
+    if (HeadOrderIs(v, 'U')) {
         ExitVehicleAtBestHex(v);
         RaiseMount(v);
         return true;
@@ -539,7 +528,7 @@ bool MountAnimationDone(tvehicle& v) {
             RaiseMount(v);
         } else {
             v.phase = LoweredPhase;
-            Start(v, actAnimate, AnimLength[LoweredPhase], 1);
+            StartActivity(v, actAnimate, AnimLength[LoweredPhase], 1);
         }
         return true;
     }
@@ -580,18 +569,18 @@ bool ByActivity(tmapobject& o) {
             const int32_t weapon = vehicle != nullptr ? vehicle->weapon : 0;
             const int32_t reload =
                 weapon >= 1 && weapon <= MaxWeapon ? DefVehicles.weapon[weapon].attack.frequency[1] : o.activityValue1;
-            Start(o, actBulldozeReload, reload, 1);
+            StartActivity(o, actBulldozeReload, reload, 1);
             return true;
         }
         case actCamouflage:
             if (human != nullptr && IsOperational(human)) {
-                Start(o, actHide, HideTicks, 0);
+                StartActivity(o, actHide, HideTicks, 0);
                 return true;
             }
             return false;
         case actHide:
             if (human != nullptr && StaysHidden(*human)) {
-                Start(o, actHide, HideTicks, 0);
+                StartActivity(o, actHide, HideTicks, 0);
                 return true;
             }
             RaiseScriptEvent(DeinvisibledEvent, {o.id});
@@ -600,7 +589,7 @@ bool ByActivity(tmapobject& o) {
         case actTeleported:
         case actTeleport:
             if (a == actTeleport && HasDoubleLaser(&o)) LinkDoubleLasers(o);
-            Start(o, actWait, TeleportWaitTicks, 1);
+            StartActivity(o, actWait, TeleportWaitTicks, 1);
             return true;
         case actTeleportRecharge: CurrentSimHooks().RequestPanelRefresh(Panel::Command); return false;
         case actHack: return HackStepDone(o);
@@ -609,7 +598,7 @@ bool ByActivity(tmapobject& o) {
             return false;
         case actDismantle:
             if (auto* b = As<tbuilding>(o.actionTarget.get()); b != nullptr && b->dismantle > 0) --b->dismantle;
-            if (!HeadIs(o, 'Y')) {
+            if (!HeadOrderIs(o, 'Y')) {
                 if (human != nullptr) SelectHumanAttack(*human, 1);
                 CurrentSimHooks().RequestPanelRefresh(Panel::Command);
             }
@@ -617,9 +606,9 @@ bool ByActivity(tmapobject& o) {
         case actRecycle:
             if (building != nullptr) RecyclingComplete(*building);
             return false;
-        case actRecycled: Start(o, actRecycled, RecycledTicks, 1); return true;
+        case actRecycled: StartActivity(o, actRecycled, RecycledTicks, 1); return true;
         case actStudyPlan:
-            if (HeadIs(o, 'B') || HeadIs(o, 'f')) {
+            if (HeadOrderIs(o, 'B') || HeadOrderIs(o, 'f')) {
                 const OrderNode& order = *o.orders;
                 const tmapobject* there = IsHexOnMap(order.x, order.y) ? MapCell(order.x, order.y).occupant : nullptr;
                 if (o.activityParam3 < StudyNeed && As<tbuilding>(there) == nullptr) {
@@ -754,7 +743,7 @@ bool DeliverVehicle(tbuilding& factory) {
         }
     }
     RecomputeVehicleStats(*v);
-    Start(*v, actRollOut, RollOutTicks, 1);
+    StartActivity(*v, actRollOut, RollOutTicks, 1);
     v->fromToPos[1] = static_cast<int16_t>(factory.x);
     v->fromToPos[2] = static_cast<int16_t>(factory.y);
     v->fromToPos[4] = static_cast<int16_t>(v->x);

@@ -4,9 +4,18 @@
 
 #include <cstdint>
 
+#include "world/activity_codes.h"
 #include "world/object_records.h"
 
 namespace sim {
+
+// Sets the unit's activity with its length and the counter it starts from, and marks its first step due.
+inline void StartActivity(world::tmapobject& unit, world::ActivityCode activity, int32_t length, int32_t counter) {
+    unit.activity = activity;
+    unit.activityValue1 = length;
+    unit.activityValue2 = counter;
+    unit.activityFlag = true;
+}
 
 void StartHealing(world::tmapobject& unit, world::tmapobject& patient);
 void StartVehicleRepair(world::tmapobject& unit, world::tvehicle& vehicle);

@@ -5,6 +5,7 @@
 
 #include "platform/rounding.h"
 #include "simulation/activity_completion.h"
+#include "simulation/activity_starters.h"
 #include "simulation/sim_hooks.h"
 #include "simulation/unit_operations.h"
 #include "simulation/work_steps.h"
@@ -49,17 +50,6 @@ constexpr int32_t OilPlantKind = 26;
 constexpr int32_t ExtraLabKind = 39;
 constexpr int32_t ApemanSound = 1;
 
-bool HeadIs(const tmapobject& o, uint8_t letter) {
-    return o.orders != nullptr && o.orders->letter == letter;
-}
-
-void Start(tmapobject& o, ActivityCode activity, int32_t length, int32_t counter) {
-    o.activity = activity;
-    o.activityValue1 = length;
-    o.activityValue2 = counter;
-    o.activityFlag = true;
-}
-
 bool IsFactory(int32_t kind) {
     return kind == BuildingKind::Workshop || kind == BuildingKind::Factory;
 }
@@ -96,8 +86,8 @@ void CancelProduction(tbuilding& b) {
         placer->activityValue2 = 0;
         placer->activityFlag = true;
     }
-    if (HeadIs(b, 'x')) FinishHeadOrder(b, false);
-    Start(b, actIdle, b.activityValue1, 1);
+    if (HeadOrderIs(b, 'x')) FinishHeadOrder(b, false);
+    StartActivity(b, actIdle, b.activityValue1, 1);
     RecountBases(b.baseNumber);
 }
 
@@ -130,7 +120,7 @@ void ProduceStep(tbuilding& b) {
         });
     }
     if (apeman != nullptr && b.activityValue2 >= quarter) ConsumeApeman(b, *apeman);
-    if (HeadIs(b, '_')) {
+    if (HeadOrderIs(b, '_')) {
         FinishHeadOrder(b, false);
         b.activity = actPaused;
         b.activityFlag = true;
@@ -138,7 +128,7 @@ void ProduceStep(tbuilding& b) {
         return;
     }
     const bool weaponForPlacer = b.research[1] == 0 && b.actionTarget != nullptr;
-    if (HeadIs(b, 'x') || (weaponForPlacer && b.actionTarget->activity != actAwaitWeapon) ||
+    if (HeadOrderIs(b, 'x') || (weaponForPlacer && b.actionTarget->activity != actAwaitWeapon) ||
         (b.actionTarget == nullptr && b.research[1] == 0)) {
         CancelProduction(b);
     }
@@ -160,10 +150,10 @@ bool IsSpecialResearch(const tbuilding& lab) {
 }
 
 void CancelResearch(tbuilding& lab) {
-    if (HeadIs(lab, 'x')) FinishHeadOrder(lab, false);
+    if (HeadOrderIs(lab, 'x')) FinishHeadOrder(lab, false);
     const int32_t counter = lab.activityValue2;
     const int32_t length = lab.activityValue1;
-    Start(lab, actIdle, length, 1);
+    StartActivity(lab, actIdle, length, 1);
     if (IsSpecialResearch(lab)) {
         const int32_t percent =
             length != 0 ? static_cast<int32_t>(platform::RoundHalfEven(100.0 * counter / length)) : 0;
@@ -198,14 +188,14 @@ void ResearchActivityStep(tbuilding& lab) {
             scientist.idleTicks = 0;
         });
     }
-    if (HeadIs(lab, '_')) {
+    if (HeadOrderIs(lab, '_')) {
         FinishHeadOrder(lab, false);
         lab.activity = actPaused;
         lab.activityFlag = true;
         RecountBases(lab.baseNumber);
         return;
     }
-    if (HeadIs(lab, 'x')) CancelResearch(lab);
+    if (HeadOrderIs(lab, 'x')) CancelResearch(lab);
 }
 
 // ---- 27, 28, 49
@@ -214,7 +204,7 @@ void MineStep(tbuilding& b) {
     if (b.activityValue2 < b.activityValue1) return;
     b.activityValue2 = 1;
     if (b.baseNumber < 1) {
-        Start(b, actNoFuel, b.activityValue1, 1);
+        StartActivity(b, actNoFuel, b.activityValue1, 1);
         return;
     }
     if (ResourcePool* pool = PoolOfBase(b.baseNumber)) {
@@ -229,7 +219,7 @@ void MineStep(tbuilding& b) {
 void PlantStep(tbuilding& b) {
     ++b.activityValue2;
     if (b.activityValue2 >= b.activityValue1) b.activityValue2 = 1;
-    if (HeadIs(b, '_')) {
+    if (HeadOrderIs(b, '_')) {
         FinishHeadOrder(b, false);
         b.activity = actPaused;
         b.activityFlag = true;
@@ -251,7 +241,7 @@ void PlantStep(tbuilding& b) {
 void NoMaterialStep(tbuilding& b) {
     const int32_t kind = ObjectBuildingKind(&b);
     if (kind == OilPlantKind) {
-        if (HeadIs(b, '_')) {
+        if (HeadOrderIs(b, '_')) {
             FinishHeadOrder(b, false);
             b.activity = actPaused;
             b.activityFlag = true;
@@ -260,7 +250,7 @@ void NoMaterialStep(tbuilding& b) {
             RecountBases(b.baseNumber);
         }
     } else if (IsMine(kind) && b.baseNumber >= 1) {
-        Start(b, actMine, b.activityValue1, 1);
+        StartActivity(b, actMine, b.activityValue1, 1);
     }
 }
 
@@ -268,32 +258,32 @@ void NoMaterialStep(tbuilding& b) {
 void PausedStep(tbuilding& b) {
     const int32_t kind = ObjectBuildingKind(&b);
     if (IsFactory(kind)) {
-        if (HeadIs(b, '_')) {
+        if (HeadOrderIs(b, '_')) {
             FinishHeadOrder(b, false);
             b.activity = actProduce;
             b.activityFlag = true;
             RecountBases(b.baseNumber);
-        } else if (HeadIs(b, 'x')) {
+        } else if (HeadOrderIs(b, 'x')) {
             CancelProduction(b);
         }
     } else if (IsLab(kind)) {
-        if (HeadIs(b, '_')) {
+        if (HeadOrderIs(b, '_')) {
             FinishHeadOrder(b, false);
             b.activity = actResearch;
             b.activityFlag = true;
             RecountBases(b.baseNumber);
-        } else if (HeadIs(b, 'x') || b.activityValue2 >= b.activityValue1) {
+        } else if (HeadOrderIs(b, 'x') || b.activityValue2 >= b.activityValue1) {
             if (b.activityValue2 < b.activityValue1) {
                 CancelResearch(b);
             } else {
-                if (HeadIs(b, 'x')) FinishHeadOrder(b, false);
-                Start(b, actIdle, b.activityValue1, 1);
+                if (HeadOrderIs(b, 'x')) FinishHeadOrder(b, false);
+                StartActivity(b, actIdle, b.activityValue1, 1);
                 RecountBases(b.baseNumber);
             }
         } else if (TechState* state = ResearchState(b)) {
             b.activityValue2 = state->progress;
         }
-    } else if (kind == OilPlantKind && HeadIs(b, '_')) {
+    } else if (kind == OilPlantKind && HeadOrderIs(b, '_')) {
         FinishHeadOrder(b, false);
         b.activity = PoolOil(b.baseNumber) > 0 ? actGenerate : actNoFuel;
         b.activityFlag = true;
@@ -304,7 +294,7 @@ void PausedStep(tbuilding& b) {
 // ---- 37
 void AwaitWeaponStep(tbuilding& b) {
     auto* factory = As<tbuilding>(b.actionTarget.get());
-    if (HeadIs(b, 'x')) {
+    if (HeadOrderIs(b, 'x')) {
         if (factory != nullptr) CancelOrdersFor(*factory, &b, 'j');
         b.activity = actIdle;
         FinishHeadOrder(b, false);
@@ -326,13 +316,14 @@ bool OutOfFuel(const tmapobject* o) {
 
 void LinkStep(tmapobject& o) {
     tmapobject* target = o.actionTarget.get();
-    const bool aimed = o.orders != nullptr && (HeadIs(o, ',') || HeadIs(o, 't')) && o.orders->target == target;
+    const bool aimed =
+        o.orders != nullptr && (HeadOrderIs(o, ',') || HeadOrderIs(o, 't')) && o.orders->target == target;
     const bool keeps = target != nullptr && (o.activityValue2 != 1 || o.orders == nullptr || aimed) &&
                        OutOfFuel(target) && IsOperational(&o) &&
                        !(target->activity == actRecycleEnter && target->activityValue2 > 4);
     if (keeps) return;
     o.actionTarget = nullptr;
-    Start(o, actIdle, o.activityValue1, 1);
+    StartActivity(o, actIdle, o.activityValue1, 1);
 }
 
 // ---- 45, 46
@@ -375,12 +366,12 @@ bool RecycleEnterStep(tvehicle& v) {
             ExitVehicleAtBestHex(v);
         }
     }
-    Start(*b, actRecycle, RecyclingTicks, 0);
+    StartActivity(*b, actRecycle, RecyclingTicks, 0);
     b->actionTarget = &v;
     RemoveMovingObject(v, true);
     v.x = v.fromToPos[4];
     v.y = v.fromToPos[5];
-    Start(v, actRecycled, RecycledTicks, 1);
+    StartActivity(v, actRecycled, RecycledTicks, 1);
     RefreshMapMarkers();
     return true;
 }
@@ -393,7 +384,7 @@ void BehemothBirth(tbuilding& b) {
     tvehicle* behemoth = SpawnVehicleAt(x, y, dir, side);
     if (behemoth == nullptr) return;
     RaiseScriptEvent(BehemothConstructedEvent, {behemoth->id});
-    Start(*behemoth, actMaterialize, MaterializeTicks, 1);
+    StartActivity(*behemoth, actMaterialize, MaterializeTicks, 1);
 }
 
 }  // namespace work

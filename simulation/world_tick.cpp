@@ -92,10 +92,6 @@ bool IsLabKindValue(int32_t kind) {
     return kind == BuildingKind::Lab || kind == BuildingKind::LabHalf || kind == BuildingKind::LabFull;
 }
 
-bool HeadIs(const tmapobject& o, uint8_t letter) {
-    return o.orders != nullptr && o.orders->letter == letter;
-}
-
 // The player's team sees the hex of the object.
 bool PlayerTeamSees(const tmapobject& o) {
     return PlayerSide < SideCount && o.seenBy[PlayerSide] != 0;
@@ -336,7 +332,7 @@ void RemoteLinkUpkeep(tvehicle& v) {
         RefreshMapMarkers();
     }
     ++v.animState4;
-    if (v.animState4 > UnlinkedTickLimit && !HeadIs(v, 'D') && !HeadIs(v, 'd')) ClearOrders(&v);
+    if (v.animState4 > UnlinkedTickLimit && !HeadOrderIs(v, 'D') && !HeadOrderIs(v, 'd')) ClearOrders(&v);
 }
 
 void RunOrders(tmapobject& o) {
@@ -562,7 +558,8 @@ void ActivityStep(tmapobject& o) {
         case actCapture:
             if (WorldFrozen) return;
             ++o.activityValue2;
-            if (o.activityValue2 >= o.activityValue1 && o.activityValue1 > 50 && IsOperational(&o) && HeadIs(o, 'e')) {
+            if (o.activityValue2 >= o.activityValue1 && o.activityValue1 > 50 && IsOperational(&o) &&
+                HeadOrderIs(o, 'e')) {
                 o.activityValue2 = 1;
                 --o.activityValue1;
                 o.activityFlag = true;
@@ -577,7 +574,7 @@ void ActivityStep(tmapobject& o) {
         case actAim: return;
         case actWaitMaterial:
             ++o.activityValue2;
-            if (HeadIs(o, 'x')) {
+            if (HeadOrderIs(o, 'x')) {
                 ClearOrders(&o);
                 o.activity = actIdle;
                 o.activityValue2 = 1;
@@ -745,7 +742,7 @@ void ObjectTick(tmapobject& o) {
     }
     // 10: unit mode.
     if (o.side < SideCount && SideHoldMode[o.side] == 0 && !o.unitMode && o.orders != nullptr && o.planFlag &&
-        As<tbuilding>(&o) == nullptr && !HeadIs(o, 'H')) {
+        As<tbuilding>(&o) == nullptr && !HeadOrderIs(o, 'H')) {
         o.unitMode = true;
         if (IsOperational(&o)) o.state = TrafficState::IdleGivingWay;
         if (o.selected) CurrentSimHooks().RequestPanelRefresh(Panel::Command);

@@ -58,6 +58,11 @@ void ClearOrders(tmapobject* object);
 // when it is the only one). Then `stateValue` := the NERVOUSNESS BASE of the rules and a vehicle's `treeFlag` is
 // cleared.
 void FinishHeadOrder(tmapobject& object, bool force);
+
+// Whether the object's first order has the letter.
+inline bool HeadOrderIs(const tmapobject& object, uint8_t letter) {
+    return object.orders != nullptr && object.orders->letter == letter;
+}
 // Unlinks and frees one node of the object's queue (a vehicle's `treeFlag` is cleared when it was the first). A node
 // that is not in the queue is an assertion failure.
 void DeleteOrder(tmapobject& object, OrderNode* node);
