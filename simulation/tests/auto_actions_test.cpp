@@ -51,11 +51,6 @@ protected:
         fixtures::LoadTinyRules();
         MakeBareMap(40, 30);
     }
-    static std::string Letters(const tmapobject& unit) {
-        std::string letters;
-        for (const OrderNode* o = unit.orders; o != nullptr; o = o->next) letters += static_cast<char>(o->letter);
-        return letters;
-    }
     // A free hex next to the body of the object, the first in body and direction order.
     static HexPos FreeHexBeside(const tmapobject& object) {
         for (const HexPos body : ObjectBodyHexes(object)) {

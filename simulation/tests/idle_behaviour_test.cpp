@@ -39,11 +39,6 @@ protected:
         MicroLogicParams.homeDelay = 2;
     }
 
-    static std::string Letters(const tmapobject& unit) {
-        std::string letters;
-        for (const OrderNode* o = unit.orders; o != nullptr; o = o->next) letters += static_cast<char>(o->letter);
-        return letters;
-    }
     tclovek* Soldier(int32_t x, int32_t y, int32_t side = 1) {
         return Human({side, side == 2 ? tiny::NationB : tiny::NationA, x, y, 0}, tiny::Soldier);
     }

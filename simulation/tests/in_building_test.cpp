@@ -86,11 +86,6 @@ protected:
         order->param1 = param1;
         return order;
     }
-    static std::string Letters(const tmapobject& unit) {
-        std::string letters;
-        for (const OrderNode* o = unit.orders; o != nullptr; o = o->next) letters += static_cast<char>(o->letter);
-        return letters;
-    }
     std::vector<std::string> Calls(fixtures::HookGroup group, const std::string& prefix) {
         std::vector<std::string> found;
         for (const std::string& call : RecordHooks().Calls(group)) {

@@ -70,11 +70,6 @@ protected:
         order->y = y;
         return order;
     }
-    static std::string Letters(const tmapobject& unit) {
-        std::string letters;
-        for (const OrderNode* o = unit.orders; o != nullptr; o = o->next) letters += static_cast<char>(o->letter);
-        return letters;
-    }
     // The side's messages, as text numbers 457 (any other text: -1).
     void RecordMessages() {
         SetSideMessageHook([this](std::u16string_view text, int32_t ms, bool) {

@@ -57,11 +57,6 @@ protected:
         order->param1 = param1;
         return order;
     }
-    static std::string Letters(const tmapobject& unit) {
-        std::string letters;
-        for (const OrderNode* o = unit.orders; o != nullptr; o = o->next) letters += static_cast<char>(o->letter);
-        return letters;
-    }
     // A unit made by `make` on the first free hex and facing around `near` (within 5 hexes) where `fits` holds.
     template <typename Make, typename Fits>
     static tmapobject* PlaceWhere(const tmapobject& near, Make make, Fits fits) {
