@@ -502,6 +502,31 @@ TEST_P(ImageScrollBarTest, TheSliderTrackClicksAndDragsMoveThePosition) {
     EXPECT_EQ(positions, std::vector<int32_t>{5});
 }
 
+TEST_P(ImageScrollBarTest, ATrackClickLandsOnWholePercentStepsOfTheRange) {
+    // The track from 8 to 26, the slider 6 wide at 8 while the position is the minimum.
+    TDXImageScrollBar* bar = Bar("Speed", "scroll", 40);
+    struct Case {
+        int32_t minimum, maximum, offset;  // the click's distance from the track start
+        int32_t position;
+    };
+    const Case cases[] = {
+        {0, 7, 6, 2},        // k = 33: round(2.31)
+        {0, 1000, 7, 390},   // k = round(38.9) = 39, not 389
+        {0, 1000, 17, 940},  // k = round(94.4) = 94, not 944
+        {100, 200, 9, 150},  // k = 50 from the minimum up
+        {10, 4, 12, 10},     // a minimum above the maximum wins
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.offset);
+        bar->minimum = c.minimum;
+        bar->maximum = c.maximum;
+        bar->position = c.minimum;
+        PaintAll();
+        ClickAt(bar, 8 + c.offset);
+        EXPECT_EQ(bar->position, c.position);
+    }
+}
+
 TEST_P(ImageScrollBarTest, ABar48LongAndABarWithoutTrackIgnoreTrackClicksAndDrags) {
     for (const char* element : {"inert", "flat"}) {
         SCOPED_TRACE(element);
