@@ -566,6 +566,27 @@ TEST_P(ImageScrollBarTest, ABar48LongAndABarWithoutTrackIgnoreTrackClicksAndDrag
     }
 }
 
+TEST_P(ImageScrollBarTest, ABarWithoutTrackPicturesGrowsNothingAndKeepsItsArrows) {
+    // The tiles measure 0 wide: no count of them reaches the length asked for.
+    TDXImageScrollBar* bar = Bar("Speed", "bare", 60);
+    EXPECT_TRUE(bar->horizontal);
+    EXPECT_EQ(bar->sliderBack.nx, 3);
+    EXPECT_EQ(bar->GetBoundsRect(), (engine::Rectangle{0, 0, 17, 10}));
+    EXPECT_EQ(bar->trackStart, 8);
+    EXPECT_EQ(bar->trackEnd, 8);
+    bar->maximum = 4;
+    PaintAll();
+    EXPECT_EQ(Row(0, 1, 17), [] {
+        std::vector<std::string> row(8, "nbar ub");
+        row.resize(17, "nbar db");
+        return row;
+    }());
+    ClickAt(bar, 12);
+    ClickAt(bar, 2);
+    ClickAt(bar, 12);
+    EXPECT_EQ(positions, (std::vector<int32_t>{1, 0, 1}));
+}
+
 TEST_P(ImageScrollBarTest, AHeldArrowStepsBy1AtThePressAndByTheStepEvery50Ms) {
     TDXImageScrollBar* bar = Bar("Tall", "scroll", 0);
     bar->maximum = 100;
