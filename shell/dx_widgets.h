@@ -27,6 +27,12 @@ public:
     void Draw() override;
     // The picture (loaded when first drawn) and its colour key, 0xRRGGBB or -1 for none.
     virtual void LoadImage(const std::string& fileName, int32_t colourKey);
+    // Makes the two scroll bars once (children named after the image + " tree:|ImageVsc" and " tree:|ImageHsc",
+    // hidden, their changes scrolling the picture) and keeps whether a needed one is shown.
+    void EnableScrollBars(bool showVertical, bool showHorizontal);
+    // With both bars: the bars the picture needs, skinned by the template "Tree" (elements "Hscroll", "Vscroll"),
+    // along the bottom and right edges; then the base's invalidation.
+    void Realign() override;
 
     // The fields, in the order of the definition.
     bool showHorizontalBar = false;

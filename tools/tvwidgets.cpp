@@ -1,6 +1,7 @@
 // tvwidgets: the widget gallery. Opens the window and the display as the game does, on the default interface data
-// beside the program, and shows a form of widgets to try by hand or by a script of events (TREV_EVENTS; TREV_HEADLESS=1
-// for the headless window). When the run ends it prints the widgets' states, and with --shot the last frame drawn.
+// beside the program, and shows a form of widgets (the plain ones, or the skinned ones of the Amer look) to try by
+// hand or by a script of events (TREV_EVENTS; TREV_HEADLESS=1 for the headless window). When the run ends it prints
+// the widgets' states, and with --shot the last frame drawn.
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -14,12 +15,16 @@
 #include "core/reg_tree.h"
 #include "engine/display_cells.h"
 #include "engine/engine_startup.h"
+#include "engine/font_list.h"
 #include "engine/pixel_format.h"
 #include "engine/surf.h"
 #include "platform/dialogs.h"
 #include "platform/text.h"
 #include "platform/window.h"
+#include "shell/dx_widgets.h"
 #include "shell/frame_present.h"
+#include "shell/image_scroll_bar.h"
+#include "shell/image_widgets.h"
 #include "shell/interface_startup.h"
 #include "shell/main_window.h"
 #include "shell/message_loop.h"
@@ -31,8 +36,10 @@ namespace {
 
 constexpr std::string_view Usage =
     "usage: tvwidgets plain [--shot FILE]\n"
-    "  Shows a form of the plain widgets in the game's window and display (TREV_HEADLESS=1: the headless window;\n"
-    "  TREV_EVENTS: a script of events, the run ends when it is spent). At the end the widgets' states are printed;\n"
+    "       tvwidgets image [--shot FILE]\n"
+    "  Shows a form of the plain widgets, or of the skinned widgets of the Amer look, in the game's window and\n"
+    "  display (TREV_HEADLESS=1: the headless window; TREV_EVENTS: a script of events, the run ends when it is\n"
+    "  spent). At the end the widgets' states are printed;\n"
     "  --shot FILE writes the last frame drawn as a 24-bit TGA and prints its CRC-32.\n";
 constexpr int BadCommandLine = 2;
 
@@ -99,6 +106,79 @@ protected:
     ~PlainGallery() override = default;
 };
 
+// The form of skinned widgets on the Amer look: a frame with a button, two check boxes, a scroll bar that sets the
+// width of a loading progress bar, a coded text line and a picture larger than its control with its scroll bars.
+class ImageGallery : public shell::TDXForm {
+public:
+    void FormCreate() override {
+        backgroundColor = 0x182030;
+        using shell::TDXControl;
+        title = TDXControl::Create<shell::TDXLabel>(this, 20, 12, 400, 16, "Title");
+        title->SetCaption(u"Image widgets");
+        frame = TDXControl::Create<shell::TDXImageFrame>(this, 0, 0, 0, 0, "Query:window|gallery");
+        frame->left = 330;
+        frame->top = 10;
+        button = TDXControl::Create<shell::TDXImageButton>(this, 0, 0, 0, 0, "Query:button|OK$gallery");
+        button->left += frame->left;
+        button->top += frame->top;
+        button->SetCommandId(ButtonCommand);
+        ground = TDXControl::Create<shell::TDXImageCheckbox>(this, 0, 0, 0, 0, "Options:ground|Ground animations");
+        shadows = shell::TDXImageCheckbox::CreateWithCaption(this, 0, 0, 0, 0, "Options:shadows|", u"Shadows", "$s");
+        speed = TDXControl::Create<shell::TDXImageScrollBar>(this, 0, 0, 0, 0, "Options:|speed");
+        shell::OElement element;
+        shell::FindTemplateElement("Options", "speed", element);
+        speed->SetElement(element, 200);
+        speed->maximum = 7;
+        progress = TDXControl::Create<shell::TDXLoadProgress>(this, 24, 190, 0, 12, "Progress");
+        speed->onChange = [this](shell::TDXImageScrollBar* bar) {
+            progress->width = bar->position * 200 / 7;
+            Invalidate();
+        };
+        line = TDXControl::Create<shell::TDXImageText>(this, 24, 160, 300, 14, "Line");
+        int32_t colour = 0;
+        line->font = engine::GetColorFont("Label text", colour);
+        line->textColour = colour;
+        line->coded = true;
+        line->SetText("Coded#90 {not }shown#C16776960 #150 here");
+        picture = TDXControl::Create<shell::TDXImage>(this, 330, 130, 200, 120, "Picture");
+        picture->LoadImage("Menu\\Kelm\\menu-main.tga", -1);
+        picture->EnableScrollBars(true, true);
+        picture->Realign();
+    }
+    void Command(int32_t id) override {
+        if (id == ButtonCommand) ++clicks;
+    }
+
+    void PrintStates() const {
+        const char* shown = button->disableShown ? "disable"
+                            : button->clickShown ? "click"
+                            : button->overShown  ? "over"
+                                                 : "normal";
+        std::printf("image button clicks %d shows %s\n", clicks, shown);
+        for (const shell::TDXImageCheckbox* box : {ground, shadows})
+            std::printf("check box %s %s\n", platform::Utf16ToUtf8(box->label->caption).c_str(),
+                        box->checked ? "checked" : "clear");
+        std::printf("speed bar position %d\n", speed->position);
+        std::printf("picture scrolled %d,%d\n", picture->horizontalPosition, picture->verticalPosition);
+        std::printf("progress width %d\n", progress->width);
+        std::printf("coded text \"%s\"\n", line->GetPlainText().c_str());
+    }
+
+    shell::TDXLabel* title = nullptr;
+    shell::TDXImageFrame* frame = nullptr;
+    shell::TDXImageButton* button = nullptr;
+    shell::TDXImageCheckbox* ground = nullptr;
+    shell::TDXImageCheckbox* shadows = nullptr;
+    shell::TDXImageScrollBar* speed = nullptr;
+    shell::TDXLoadProgress* progress = nullptr;
+    shell::TDXImageText* line = nullptr;
+    shell::TDXImage* picture = nullptr;
+    int clicks = 0;
+
+protected:
+    ~ImageGallery() override = default;
+};
+
 // The back surface as 8-bit RGB, as the frame drawn from it shows it (without the cursor).
 std::optional<art::RgbaImage> CaptureBack() {
     engine::TSurf* back = engine::DisplayState.back;
@@ -132,7 +212,8 @@ std::optional<art::RgbaImage> CaptureBack() {
 
 void IgnoreDisplayKey(uint16_t /*key*/, int32_t /*shift*/) {}
 
-int RunPlainGallery(const std::string& shotFile) {
+template <class Gallery>
+int RunGallery(const std::string& shotFile) {
     const std::vector<std::string> parameters;
     std::unique_ptr<platform::WindowSystem> windows = platform::MakeWindowSystem();
     platform::SetWindowSystem(windows.get());
@@ -161,8 +242,8 @@ int RunPlainGallery(const std::string& shotFile) {
         if (drew && !shotFile.empty()) lastFrame = CaptureBack();
         return drew;
     });
-    auto* gallery = shell::TDXControl::Create<PlainGallery>(shell::WidgetState.desktop, 0, 0, ScreenWidth, ScreenHeight,
-                                                            "PlainGallery");
+    auto* gallery =
+        shell::TDXControl::Create<Gallery>(shell::WidgetState.desktop, 0, 0, ScreenWidth, ScreenHeight, "Gallery");
     gallery->Show();
     shell::RunMessageLoop(nullptr);
     gallery->PrintStates();
@@ -194,7 +275,8 @@ int main(int argc, char** argv) {
     if (tools::AsksForUsage(argc, argv)) return tools::PrintUsage(Usage);
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string shotFile;
-    if (args.empty() || args[0] != "plain") return tools::RefuseWithUsage(Usage, BadCommandLine);
+    if (args.empty() || (args[0] != "plain" && args[0] != "image"))
+        return tools::RefuseWithUsage(Usage, BadCommandLine);
     for (size_t n = 1; n < args.size(); ++n) {
         if (args[n] == "--shot" && n + 1 < args.size()) {
             shotFile = args[++n];
@@ -203,7 +285,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        return RunPlainGallery(shotFile);
+        return args[0] == "image" ? RunGallery<ImageGallery>(shotFile) : RunGallery<PlainGallery>(shotFile);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tvwidgets: %s\n", e.what());
         return 1;

@@ -231,6 +231,15 @@ TEST_P(DefaultInterfaceData, CompositesAreWholeAndTheirPiecesAtTheirListedSizes)
                 if (element.kind == "Button" || element.kind == "ButtonFlow")
                     for (const char* state : {" click", " over", " disable"})
                         pictures.push_back(element.pictureName + state);
+                if (element.kind == "Checkbox")
+                    for (const char* state : {" on", " disable", " disable on"})
+                        pictures.push_back(element.pictureName + state);
+                // A scroll bar's pictures are its six parts alone.
+                if (element.kind == "Scrollbar") {
+                    pictures.clear();
+                    for (const char* part : {" ub", " ub click", " db", " db click", " slider", " sliderback"})
+                        pictures.push_back(element.pictureName + part);
+                }
                 for (const std::string& picture : pictures)
                     EXPECT_NE(FindComposite(picture), nullptr) << dialog.name << " " << picture;
             }
@@ -291,6 +300,8 @@ TEST_P(DefaultInterfaceData, FramesAndButtonsMeasureAsDesigned) {
         LoadLook(look);
         for (const TUITemplate& dialog : UITemplateState.templates) {
             SCOPED_TRACE(dialog.name);
+            // "Tree" has no window: it only skins the scroll bars of pictures.
+            if (dialog.name == "Tree") continue;
             const OElement window = Measured(dialog.name.c_str(), "window");
             const Box frame{window.x, window.y, window.width, window.height};
             std::vector<Box> placed;

@@ -12,34 +12,38 @@
 #include "engine/surf_cache.h"
 #include "shell/dx_widgets.h"
 #include "tests/fixtures/memory_pack.h"
+#include "tests/fixtures/widget_look.h"
 
 namespace shell {
 namespace {
 
 // Offsets from the origin: corners 4 and 3 wide, 5 and 2 high round middle pieces of 6 x 7.
-constexpr const char* NineSlice =
-    "[dialog nine]\r\n100 200\r\n\r\n"
-    "[item]\r\n\"lt\"\r\n100 200\r\nLeft top\r\n"
-    "[item]\r\n\"mt\"\r\n104 200\r\nMiddle top\r\n"
-    "[item]\r\n\"rt\"\r\n110 200\r\nRight top\r\n"
-    "[item]\r\n\"lm\"\r\n100 205\r\nLeft middle\r\n"
-    "[item]\r\n\"mm\"\r\n104 205\r\nMiddle middle\r\n"
-    "[item]\r\n\"rm\"\r\n110 205\r\nRight middle\r\n"
-    "[item]\r\n\"lb\"\r\n100 212\r\nLeft bottom\r\n"
-    "[item]\r\n\"mb\"\r\n104 212\r\nMiddle bottom\r\n"
-    "[item]\r\n\"rb\"\r\n110 212\r\nRight bottom\r\n"
-    "[end]\r\n"
-    "[dialog single]\r\n0 0\r\n\r\n[item]\r\n\"lt\"\r\n3 4\r\n\r\n[end]\r\n";
+std::string NineSlice() {
+    return fixtures::CompositeFileText({{"nine",
+                                         100,
+                                         200,
+                                         {{"lt", 100, 200, "Left top"},
+                                          {"mt", 104, 200, "Middle top"},
+                                          {"rt", 110, 200, "Right top"},
+                                          {"lm", 100, 205, "Left middle"},
+                                          {"mm", 104, 205, "Middle middle"},
+                                          {"rm", 110, 205, "Right middle"},
+                                          {"lb", 100, 212, "Left bottom"},
+                                          {"mb", 104, 212, "Middle bottom"},
+                                          {"rb", 110, 212, "Right bottom"}}},
+                                        {"single", 0, 0, {{"lt", 3, 4, ""}}}});
+}
 
 std::string NineSliceSizes() {
-    std::string text;
-    const std::pair<const char*, int> sizes[] = {{"lt", 405}, {"mt", 605}, {"rt", 305}, {"lm", 407}, {"mm", 607},
-                                                 {"rm", 307}, {"lb", 402}, {"mb", 602}, {"rb", 302}};
-    for (const auto& [name, wh] : sizes) {
-        text += std::string("n=") + name + "\r\nw=" + std::to_string(wh / 100) + "\r\nh=" + std::to_string(wh % 100) +
-                "\r\n\r\n";
-    }
-    return text;
+    return fixtures::SizesFileText({{"lt", 4, 5},
+                                    {"mt", 6, 5},
+                                    {"rt", 3, 5},
+                                    {"lm", 4, 7},
+                                    {"mm", 6, 7},
+                                    {"rm", 3, 7},
+                                    {"lb", 4, 2},
+                                    {"mb", 6, 2},
+                                    {"rb", 3, 2}});
 }
 
 class PiecesParent : public TDXControl {};
@@ -51,7 +55,7 @@ protected:
         savedIndex = engine::InterfaceIndex;
         WidgetState = {};
         engine::StartSurfaceUnit();
-        pack.Put("Interface\\UICompAmer.txt", NineSlice);
+        pack.Put("Interface\\UICompAmer.txt", NineSlice());
         pack.Put("Interface\\Amer\\edit\\sizes.txt", NineSliceSizes());
         pack.Put("Interface\\Amer\\edit\\lt.tga", "picture");
         pack.Put("Interface\\Amer\\edit\\mt.tga", "picture");

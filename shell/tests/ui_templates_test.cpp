@@ -17,6 +17,7 @@
 #include "platform/error.h"
 #include "platform/scoped_hook.h"
 #include "tests/fixtures/memory_pack.h"
+#include "tests/fixtures/widget_look.h"
 
 namespace shell {
 namespace {
@@ -43,9 +44,11 @@ constexpr const char* EveryKindDialog =
     "[Frame after]\r\n1 1\r\n\"outside\"\r\n"
     "[TEMPLATE Second]\r\n[Frame only]\r\n0 0\r\n\"nine\"\r\n\r\n[end TEMPLATE]\r\n";
 
-// Offsets relative to the origin (100, 200): a nine-slice frame, a right piece met before its middle, plain pieces
-// round (12, 13) and (20, 11) from the origin (10, 10), an empty one, and a named picture of the screen width.
-constexpr const char* Composites =
+// Offsets relative to the origin (100, 200): a nine-slice frame with a line after its origin that is skipped and a
+// line between items that opens none (written here, as the builder writes no such lines); then from the builder a
+// right piece met before its middle, plain pieces round (12, 13) and (20, 11) from the origin (10, 10), an empty one,
+// and a named picture of the screen width.
+const std::string Composites =
     "[dialog nine]\r\n100 200\r\nskipped\r\n"
     "[item]\r\n\"lt\"\r\n100 200\r\nLeft top\r\n"
     "[item]\r\n\"mt\"\r\n104 200\r\nMiddle top\r\n"
@@ -57,24 +60,16 @@ constexpr const char* Composites =
     "[item]\r\n\"lb\"\r\n100 212\r\nLeft bottom\r\n"
     "[item]\r\n\"mb\"\r\n104 212\r\nMiddle bottom\r\n"
     "[item]\r\n\"rb\"\r\n110 212\r\nRight bottom\r\n"
-    "[end]\r\n"
-    "[dialog early]\r\n0 0\r\n\r\n"
-    "[item]\r\n\"rt\"\r\n10 0\r\nRight top\r\n"
-    "[item]\r\n\"mt\"\r\n4 0\r\nMiddle top\r\n"
-    "[end]\r\n"
-    "[dialog plain]\r\n10 10\r\n\r\n"
-    "[item]\r\n\"p1\"\r\n12 13\r\n\r\n"
-    "[item]\r\n\"p2\"\r\n20 11\r\n\r\n"
-    "[end]\r\n"
-    "[dialog empty]\r\n0 0\r\n\r\n[end]\r\n"
-    "[dialog screen]\r\n0 0\r\n\r\n"
-    "[item]\r\n\"1024_Foo\"\r\n1 2\r\nLeft top\r\n"
-    "[item]\r\n\"Unlisted\"\r\n3 4\r\n\r\n"
-    "[item]\r\n\"a1024\"\r\n0 0\r\n\r\n"
-    "[end]\r\n";
+    "[end]\r\n" +
+    fixtures::CompositeFileText({
+        {"early", 0, 0, {{"rt", 10, 0, "Right top"}, {"mt", 4, 0, "Middle top"}}},
+        {"plain", 10, 10, {{"p1", 12, 13, ""}, {"p2", 20, 11, ""}}},
+        {"empty", 0, 0, {}},
+        {"screen", 0, 0, {{"1024_Foo", 1, 2, "Left top"}, {"Unlisted", 3, 4, ""}, {"a1024", 0, 0, ""}}},
+    });
 
 std::string TemplateSizeBlock(const std::string& name, int w, int h) {
-    return "name=" + name + "\r\nwidth=" + std::to_string(w) + "\r\nheight=" + std::to_string(h) + "\r\n---\r\n";
+    return fixtures::SizesFileText({{name, w, h}});
 }
 
 std::string PieceSizes() {
@@ -249,8 +244,8 @@ TEST_F(UITemplatesTest, MeasuringWorksOutOriginSizeAndSteps) {
 TEST_F(UITemplatesTest, MeasuringWrapsIn32Bits) {
     pack.Put(DialogFile, "");
     pack.Put(CompositeFile,
-             "[dialog far]\r\n0 0\r\n\r\n[item]\r\n\"w\"\r\n2147483600 0\r\nMiddle top\r\n"
-             "[item]\r\n\"w\"\r\n-2147483600 0\r\nLeft top\r\n[end]\r\n");
+             fixtures::CompositeFileText(
+                 {{"far", 0, 0, {{"w", 2147483600, 0, "Middle top"}, {"w", -2147483600, 0, "Left top"}}}}));
     pack.Put(SizesFile, TemplateSizeBlock("w", 100, 1));
     LoadImageSizes();
     LoadUIComponents();
@@ -325,7 +320,11 @@ TEST_F(UITemplatesTest, SideFolderAndFilesFollowTheInterfaceIndex) {
     // Index 0 reads the "Alien" files and resets the applied look; other looks leave it.
     int resets = 0;
     platform::ScopedHook<AppliedLookResetHook> reset(&SetAppliedLookResetHook, [&] { ++resets; });
-    pack.Put("Interface\\UIDlgAlien.txt", "[TEMPLATE MainMenu]\r\n[Frame window]\r\n0 0\r\n\"m\"\r\n\r\n");
+    fixtures::LookElement window;
+    window.kind = "Frame";
+    window.name = "window";
+    window.picture = "m";
+    pack.Put("Interface\\UIDlgAlien.txt", fixtures::TemplateFileText({{"MainMenu", {window}}}));
     pack.Put(DialogFile, "");
     engine::InterfaceIndex = 0;
     LoadUITemplates(UITemplateState.templates);

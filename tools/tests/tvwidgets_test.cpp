@@ -41,6 +41,29 @@ constexpr const char* PlainStates =
     "edit \"abc\"\n"
     "check box checked\n";
 
+// The image form on the Amer look: the button pressed and released (one click), the first check box ticked, the
+// speed bar's right arrow twice (the progress bar 2 x 200 / 7 wide), the picture's horizontal bar's right arrow once
+// and its vertical track at 24 of its 108 pixels (k 22 of the range 0..496: 109), and the pointer back on the button.
+constexpr const char* ImageScript =
+    "300 move 450 80\n"
+    "100 click left 450 80\n"
+    "100 click left 28 74\n"
+    "100 click left 220 138\n"
+    "100 click left 220 138\n"
+    "100 click left 505 240\n"
+    "100 click left 522 170\n"
+    "100 move 450 80\n"
+    "100 move 451 80\n";
+
+constexpr const char* ImageStates =
+    "image button clicks 1 shows over\n"
+    "check box Ground animations checked\n"
+    "check box Shadows clear\n"
+    "speed bar position 2\n"
+    "picture scrolled 1,109\n"
+    "progress width 57\n"
+    "coded text \"Codednot shownhere\"\n";
+
 class TvwidgetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -48,12 +71,13 @@ protected:
             fs::copy_file(fs::path(TREV_BIN_DIR) / pack, game.Root() / pack, fs::copy_options::overwrite_existing);
         fs::copy_file(TREV_TVWIDGETS, game.Root() / "tvwidgets", fs::copy_options::overwrite_existing);
     }
-    fixtures::ProgramRun Run(const std::vector<std::string>& args, std::vector<std::string> environment) {
+    fixtures::ProgramRun Run(const std::vector<std::string>& args, std::vector<std::string> environment,
+                             const char* script = PlainScript) {
         fixtures::ProgramOptions options;
         options.keepEnvironment = false;
         options.environment = std::move(environment);
         options.environment.push_back("TREV_CONFIG_DIR=" + config.Folder());
-        options.environment.push_back("TREV_EVENTS=" + game.Write("events.txt", PlainScript).string());
+        options.environment.push_back("TREV_EVENTS=" + game.Write("events.txt", script).string());
         options.killAfterSeconds = 60;
         return fixtures::RunProgram((game.Root() / "tvwidgets").string(), args, game.Root(), options);
     }
@@ -94,6 +118,30 @@ TEST_F(TvwidgetsTest, AScriptedRunEndsWithTheWidgetStatesAndTheSameFrameOnBothBa
                   "shot " + shot.string() + " 640x480 crc32 " + crc + "\n");
         if (firstCrc.empty()) firstCrc = crc;
         EXPECT_EQ(crc, firstCrc);
+    }
+}
+
+TEST_F(TvwidgetsTest, TheImageFormOnTheDefaultLookEndsInTheStatesOfItsScriptOnBothBackends) {
+    struct Backend {
+        const char* name;
+        std::vector<std::string> environment;
+    };
+    const Backend backends[] = {
+        {"headless", {"TREV_HEADLESS=1"}},
+        {"SDL dummy window", {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}},
+    };
+    std::string firstShot;
+    for (const Backend& b : backends) {
+        SCOPED_TRACE(b.name);
+        const fs::path shot = game.Root() / "image.tga";
+        fs::remove(shot);
+        const fixtures::ProgramRun run = Run({"image", "--shot", shot.string()}, b.environment, ImageScript);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_TRUE(run.out.starts_with(ImageStates)) << run.out;
+        const std::string shotLine = run.out.substr(std::string(ImageStates).size());
+        EXPECT_TRUE(shotLine.starts_with("shot " + shot.string() + " 640x480 crc32 ")) << shotLine;
+        if (firstShot.empty()) firstShot = shotLine;
+        EXPECT_EQ(shotLine, firstShot);
     }
 }
 
