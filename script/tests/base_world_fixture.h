@@ -40,6 +40,7 @@ protected:
             world::ExtensionSlotHex(x, y, facing, slot);
             Make(slot == 1 ? Track : Rocket, slot == 1 ? 17 : 19, x, y, facing);
         }
+        world::LinkFactoryExtensions(0);  // a new extension stands on its slot only once it is made
         Make(Lab, 9, 6, 16, 0, 1, 14, 11);
         Make(Bunker, 33, 14, 16, 0);
         Human(FirstEngineer, 1, 12, 5, world::HumanClass::Engineer);
