@@ -177,11 +177,6 @@ void BuiltinSetWorkingProgress(tvar& result, BuiltinArgs& args) {
 
 // ---- Laboratories
 
-bool IsLabKind(int32_t kind) {
-    return kind == world::BuildingKind::Lab || kind == world::BuildingKind::LabHalf ||
-           kind == world::BuildingKind::LabFull;
-}
-
 void BuiltinCanBeResearched(tvar& result, BuiltinArgs& args) {
     const tbuilding* lab = ArgObjectOf<tbuilding>(args, 0);
     const int32_t tech = args.Int(1);

@@ -116,12 +116,6 @@ void BuiltinCanCarryHowMuch(tvar& result, BuiltinArgs& args) {
     set_var_int(result, room);
 }
 
-// Calls f(object) for each element of list argument k, the object it numbers or null.
-template <class F>
-void ForEachListObject(const BuiltinArgs& args, int k, F&& f) {
-    ForEachListArg(args, k, [&](const tvar& element) { f(ObjectOfNumber(var_to_int(element))); });
-}
-
 // Each kind a carrier carries: once for a human, once per material with an amount for a vehicle. The first makes
 // the answer that kind, any further one (of the same kind too) makes it 5.
 void BuiltinGetCargoType(tvar& result, BuiltinArgs& args) {
@@ -380,13 +374,6 @@ void BuiltinGetBuildList(tvar& result, BuiltinArgs& args) {
 }
 
 // ---- Resource sources
-
-// The team through whose eyes the side sees; -1 for a side outside 0..8 or a team no marker keeps.
-int32_t TeamOf(int32_t side) {
-    if (!world::IsSideNumber(side)) return -1;
-    const int32_t team = world::SideTeam[side];
-    return team >= 0 && team <= 8 ? team : -1;
-}
 
 // The first map marker at the hex, or none.
 world::MapMarker* FirstMarkerAt(int32_t x, int32_t y) {

@@ -270,8 +270,10 @@ TEST_F(ResearchBuiltinsTest, AFactoryOffersTheResearchedPartsItsExtensionsProvid
          "[[],[],[],[]]"},
     });
     for (int32_t tech : {36, 47, 40, 15}) Research(tech);
+    Make(10, 3, 24, 6, 0);  // a workshop: it has no slots for extensions
     ExpectResults({
         {"AvailableChassisList(2)", "[3,4]"},
+        {"[AvailableChassisList(10), AvailableEngineList(10), AvailableWeaponList(10)]", "[[],[1],[]]"},
         {"[AvailableEngineList(2), AvailableControlList(2), AvailableWeaponList(2)]", "[[1],[1],[7,12]]"},
         {"AvailableWeaponList(6)", "[7]"},  // the cargo bay does not fire
     });
