@@ -143,7 +143,7 @@ TEST_F(ResearchBuiltinsTest, BuildingPermissionsOfKindsZeroToForty) {
     });
 }
 
-TEST_F(ResearchBuiltinsTest, WorkDoneIsASharePassedHalfToEvenAndKeptBetweenOneAndTheTotal) {
+TEST_F(ResearchBuiltinsTest, WorkDoneIsAShareRoundedHalfToEvenAndKeptBetweenOneAndTheTotal) {
     tbuilding* factory = BuildingAt(Factory);
     const struct {
         int32_t total;
