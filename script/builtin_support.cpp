@@ -1,6 +1,8 @@
 #include "script/builtin_support.h"
 
+#include "world/game_state.h"
 #include "world/map_grid.h"
+#include "world/object_predicates.h"
 #include "world/object_table.h"
 
 namespace zorl {
@@ -31,6 +33,17 @@ void SetResultInts(tvar& result, std::initializer_list<int32_t> values) {
     set_var_empty_list(result);
     ListNode* cursor = nullptr;
     for (int32_t v : values) list_append_int(result, cursor, v);
+}
+
+int32_t TeamOf(int32_t side) {
+    if (!world::IsSideNumber(side)) return -1;
+    const int32_t team = world::SideTeam[side];
+    return team >= 0 && team < world::SideSlots ? team : -1;
+}
+
+bool IsLabKind(int32_t kind) {
+    return kind == world::BuildingKind::Lab || kind == world::BuildingKind::LabHalf ||
+           kind == world::BuildingKind::LabFull;
 }
 
 world::tarea* AreaWithHexes(int32_t number) {

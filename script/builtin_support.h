@@ -31,6 +31,11 @@ template <class F>
 void ForEachListArg(const BuiltinArgs& args, int k, F&& f) {
     for (ListNode* node = args.List(k); node != nullptr; node = node->next) f(node->value);
 }
+// Calls f(object) for each element of list argument k ('l'), in order: the object the element numbers, or null.
+template <class F>
+void ForEachListObject(const BuiltinArgs& args, int k, F&& f) {
+    ForEachListArg(args, k, [&](const tvar& element) { f(ObjectOfNumber(var_to_int(element))); });
+}
 // The element `index` (1-based) of a chain, or null past its end.
 const tvar* ListElement(const ListNode* first, int32_t index);
 
@@ -40,6 +45,12 @@ void SetResultInts(tvar& result, std::initializer_list<int32_t> values);
 inline void SetResultHex(tvar& result, int32_t x, int32_t y) {
     SetResultInts(result, {x, y});
 }
+
+// The team through whose eyes the side sees (SideTeam); -1 for a side outside 0..8 or a team no hex counter or
+// marker byte belongs to.
+int32_t TeamOf(int32_t side);
+// A laboratory: of the kind b_lab, b_lab_half or b_lab_full.
+bool IsLabKind(int32_t kind);
 
 // Area `number` when it is 1..AreaCount and has a box of non-zero size, else none.
 world::tarea* AreaWithHexes(int32_t number);

@@ -46,12 +46,6 @@ T* ObjectOfKind(int32_t number) {
     return world::As<T>(ObjectOfNumber(number));
 }
 
-// Calls f(object) for each element of list argument k, the object it numbers or null.
-template <class F>
-void ForEachListObject(const BuiltinArgs& args, int k, F&& f) {
-    ForEachListArg(args, k, [&](const tvar& element) { f(ObjectOfNumber(var_to_int(element))); });
-}
-
 bool IsSkill(int32_t skill) {
     return skill >= 1 && skill <= world::HumanSkills;
 }

@@ -61,10 +61,6 @@ bool FoundsBase(int32_t kind) {
     return kind == BuildingKind::Depot || kind == BuildingKind::Warehouse || kind == BuildingKind::Fort;
 }
 
-bool IsLabKind(int32_t kind) {
-    return kind == BuildingKind::Lab || kind == BuildingKind::LabHalf || kind == BuildingKind::LabFull;
-}
-
 // ---- Creation
 
 void BuiltinCreateHuman(tvar& result, BuiltinArgs&) {

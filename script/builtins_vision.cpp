@@ -22,13 +22,6 @@ constexpr int32_t HiddenMarkStep = 16384;
 constexpr int32_t WatchPostTime = 0;
 constexpr int32_t CameraTime = -1;
 
-// The team through whose eyes side sees; -1 for a side outside 0..8 or a team no counter belongs to.
-int32_t TeamOf(int32_t side) {
-    if (side < 0 || side > 8) return -1;
-    const int32_t team = world::SideTeam[side];
-    return team >= 0 && team < world::SideSlots ? team : -1;
-}
-
 bool TeamSees(int32_t team, int32_t x, int32_t y) {
     return world::MapCell(x, y).vision[static_cast<size_t>(team)] > 0;
 }

@@ -18,6 +18,8 @@
 #include "script/builtins_interface.h"
 #include "script/builtins_objectives.h"
 #include "script/builtins_orders.h"
+#include "script/builtins_research.h"
+#include "script/builtins_resources.h"
 #include "script/builtins_results.h"
 #include "script/builtins_sides.h"
 #include "script/builtins_task_lists.h"
@@ -638,6 +640,8 @@ void InstallFamilyHandlers() {
     InstallEnvironmentBuiltins();
     InstallFlagBuiltins();
     InstallGroupTaskBuiltins();
+    InstallResourceBuiltins();
+    InstallResearchBuiltins();
 }
 
 std::vector<std::pair<std::string_view, int32_t>>& BuiltinNameIndex() {

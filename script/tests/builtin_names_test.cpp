@@ -190,12 +190,12 @@ protected:
 
 TEST_F(GameBuiltinsTest, AnIdWithoutAHandlerOfItsOwnReportsItAndTheThreadGoesOn) {
     CodeBuilder b;
-    b.Int(1).Op(Op::PPUSH).Int(6).Op(Op::PPUSH).CallTv(430);
+    b.Int(1).Op(Op::PPUSH).Int(6).Op(Op::PPUSH).CallTv(429);
     const int32_t after = b.Here();
     RunAndLog(b);
     EXPECT_EQ(faults, (std::vector<std::string>{
                           "Runtime error at " + std::to_string(after) +
-                              ": built-in function CanBeResearched is not implemented yet!",
+                              ": built-in function SendAlduriteRocket is not implemented yet!",
                           "---",  // the result stays empty
                       }));
     ASSERT_NE(ThreadList, nullptr);
@@ -207,19 +207,19 @@ TEST_F(GameBuiltinsTest, HandlersCanBeReplacedAndPutBack) {
     const struct {
         int32_t id;
         bool hasHandler;
-    } start[] = {{430, false}, {12, true}, {67, true}, {359, true}, {360, true}, {510, true}, {0, false}, {511, false}};
+    } start[] = {{429, false}, {12, true}, {67, true}, {359, true}, {360, true}, {510, true}, {0, false}, {511, false}};
     for (const auto& c : start) EXPECT_EQ(BuiltinHasHandler(c.id), c.hasHandler) << c.id;
 
-    SetBuiltinHandler(430, CountingHandler);
+    SetBuiltinHandler(429, CountingHandler);
     SetBuiltinHandler(67, CountingHandler);
-    EXPECT_TRUE(BuiltinHasHandler(430));
+    EXPECT_TRUE(BuiltinHasHandler(429));
     CodeBuilder b;
-    b.Int(1).Op(Op::PPUSH).Int(6).Op(Op::PPUSH).CallTv(430);
+    b.Int(1).Op(Op::PPUSH).Int(6).Op(Op::PPUSH).CallTv(429);
     RunAndLog(b);
     EXPECT_EQ(faults, std::vector<std::string>{"42"});
 
-    SetBuiltinHandler(430, nullptr);
-    EXPECT_FALSE(BuiltinHasHandler(430));
+    SetBuiltinHandler(429, nullptr);
+    EXPECT_FALSE(BuiltinHasHandler(429));
     ResetBuiltinHandlers();
     EXPECT_EQ(GameBuiltinTable()[66].handler, &BuiltinWait);  // Wait has its own again
     for (const auto& c : start) EXPECT_EQ(BuiltinHasHandler(c.id), c.hasHandler) << c.id;

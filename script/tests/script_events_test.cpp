@@ -141,7 +141,7 @@ TEST(EventNames, TheTableIsTheReferenceList) {
     }
 }
 
-constexpr int32_t StepUnbuiltId = 430, StepWaitId = 67, StepDebugLogId = 359, StepExclusiveOnId = 4,
+constexpr int32_t StepUnbuiltId = 429, StepWaitId = 67, StepDebugLogId = 359, StepExclusiveOnId = 4,
                   StepExclusiveOffId = 5, StepRaiseZorlEventId = 427;
 
 void EventTestExclusiveOn(tvar&, BuiltinArgs& args) {
@@ -424,8 +424,8 @@ TEST_F(ScriptStepTest, TheWorldsScriptEventsReachTheHandlers) {
 }
 
 TEST_F(ScriptStepTest, FaultsNameTheInstructionOfTheirOwnThread) {
-    // The starting block calls RaiseZorlEvent(3); the handler of event 23 calls CanBeResearched, which has no handler
-    // yet.
+    // The starting block calls RaiseZorlEvent(3); the handler of event 23 calls SendAlduriteRocket, which has no
+    // handler yet.
     CodeBuilder b;
     b.Int(3).Op(Op::PPUSH).CallTv(StepRaiseZorlEventId);
     const int32_t afterRaise = b.Here();
@@ -440,7 +440,7 @@ TEST_F(ScriptStepTest, FaultsNameTheInstructionOfTheirOwnThread) {
     Steps(0, 0);
     EXPECT_EQ(faults, (std::vector<std::string>{
                           "Runtime error at " + std::to_string(afterCall) +
-                              ": built-in function CanBeResearched is not implemented yet!",
+                              ": built-in function SendAlduriteRocket is not implemented yet!",
                           "Runtime error at " + std::to_string(afterRaise) + ": after the event!",
                       }));
 }
@@ -477,7 +477,7 @@ TEST_F(ScriptStepTest, DebugLogWritesBesideTheFaultsInTheirOrder) {
     Steps(0, 0);
     EXPECT_EQ(faults, (std::vector<std::string>{
                           "Runtime error at " + std::to_string(afterCall) +
-                              ": built-in function CanBeResearched is not implemented yet!",
+                              ": built-in function SendAlduriteRocket is not implemented yet!",
                           "[1,\"ab\",---]",
                       }));
 }
