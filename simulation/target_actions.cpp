@@ -581,8 +581,9 @@ void Build(tmapobject& builder) {
     b->activityFlag = true;
     b->activityParam3 = 0;
     b->state = 4;
-    const int32_t pace = std::max(1, UpgradeValue(6, b->side));
-    b->activityValue1 = def.buildTime * 20 * 100 / pace;
+    // A rules set without upgrade 6 builds at the neutral pace.
+    const int32_t pace = UpgradeValue(6, b->side);
+    b->activityValue1 = def.buildTime * 20 * 100 / (pace > 0 ? pace : 100);
     b->activityValue2 = 1;
     b->lives = 1;
     b->maxLives = 1;

@@ -35,6 +35,7 @@
 #include "world/rules_micrologic.h"
 #include "world/seeing_places.h"
 #include "world/side_summary.h"
+#include "world/stats_history.h"
 
 namespace sim {
 namespace {
@@ -477,18 +478,20 @@ TEST_F(TargetActionsTest, ABuildOrderStartsTheBuildingOrSaysWhyNot) {
     struct Case {
         const char* name;
         int32_t type, facing, x, y;
-        int32_t cans;     // in the pool
-        int32_t message;  // 0: built
+        int32_t cans;       // in the pool
+        int32_t crateCans;  // in a crate on the site
+        int32_t message;    // 0: built
     };
     const MaterialAmounts cost = BuildingTypeCost(tiny::Workshop);
     const std::vector<Case> cases = {
-        {"built", tiny::Workshop, 0, 18, 10, cost.cans + 7, 0},
-        {"type 0", 0, 0, 18, 10, 1000, 443},
-        {"facing 6", tiny::Workshop, 6, 18, 10, 1000, 443},
-        {"a depot too close", tiny::Depot, 0, 18, 18, 1000, 458},
-        {"no base there", tiny::Workshop, 0, 50, 20, 1000, 459},
-        {"an extension without a base", tiny::Lab, 0, 50, 26, 1000, 470},
-        {"one can short", tiny::Workshop, 0, 20, 16, cost.cans - 1, 455},
+        {"built", tiny::Workshop, 0, 18, 10, cost.cans + 7, 0, 0},
+        {"type 0", 0, 0, 18, 10, 1000, 0, 443},
+        {"facing 6", tiny::Workshop, 6, 18, 10, 1000, 0, 443},
+        {"a depot too close", tiny::Depot, 0, 18, 18, 1000, 0, 458},
+        {"no base there", tiny::Workshop, 0, 50, 20, 1000, 0, 459},
+        {"an extension without a base", tiny::Lab, 0, 50, 26, 1000, 0, 470},
+        {"one can short", tiny::Workshop, 0, 20, 16, cost.cans - 1, 0, 455},
+        {"partly paid by a crate on the site", tiny::Workshop, 0, 24, 16, cost.cans - 20 + 7, 20, 0},
     };
     int32_t place = 0;
     for (const Case& c : cases) {
@@ -501,6 +504,9 @@ TEST_F(TargetActionsTest, ABuildOrderStartsTheBuildingOrSaysWhyNot) {
         tclovek* engineer = Human({1, tiny::NationA, c.x - 3, c.y + 2 * place++, 0}, tiny::Engineer);
         ASSERT_NE(engineer, nullptr);
         RemoveObjectFromMap(*engineer, false);  // as the order execution does while the object plans
+        if (c.crateCans > 0) {
+            ASSERT_NE(Crate({0, 0, c.x, c.y, 0}, Material::Cans, c.crateCans / 10), nullptr);
+        }
         OrderNode* order = Add(*engineer, 'B', nullptr, c.type);
         order->param2 = c.facing;
         order->x = c.x;
@@ -523,8 +529,9 @@ TEST_F(TargetActionsTest, ABuildOrderStartsTheBuildingOrSaysWhyNot) {
         EXPECT_EQ(b->lives, 1);
         EXPECT_EQ(b->maxLives, 1);
         EXPECT_EQ(b->activity, actUnderConstruction);
-        EXPECT_EQ(b->activityValue1,
-                  DefBuildings.building[tiny::Workshop].buildTime * 20 * 100 / std::max(1, UpgradeValue(6, 1)));
+        // Without an upgrade 6 in the rules the pace is the neutral 100.
+        ASSERT_EQ(UpgradeValue(6, 1), 0);
+        EXPECT_EQ(b->activityValue1, DefBuildings.building[tiny::Workshop].buildTime * 20);
         EXPECT_EQ(pool->cans, 7);
         EXPECT_EQ(pool->oil, 3);
         EXPECT_EQ(Letters(*engineer), "h");
@@ -573,8 +580,8 @@ TEST_F(TargetActionsTest, ATeleportWithoutAnExitSaysSo) {
     SetSideMessageHook({});
 }
 
-// 'Q' beside an idle building: facing its way (or the opposite way) the vehicle drives in and the building opens
-// for 150 ticks; facing sideways the vehicle waits 35 ticks.
+// 'Q' beside an idle building: facing its way (or the opposite way) the vehicle drives in, the building opens for
+// 150 ticks and the side's statistics note the recycling; facing sideways the vehicle waits 35 ticks.
 TEST_F(TargetActionsTest, AVehicleBesideAnIdleBuildingIsRecycledWhenItFacesItsWay) {
     struct Case {
         const char* name;
@@ -594,8 +601,16 @@ TEST_F(TargetActionsTest, AVehicleBesideAnIdleBuildingIsRecycledWhenItFacesItsWa
             },
             [&](tmapobject* unit) { return unit->dir == (b->dir + c.turn) % 6 && IsNearBigVehicle(unit, b); }));
         ASSERT_NE(vehicle, nullptr);
+        ClearStatsHistory();
+        TakeStatsSample(true);
         Add(*vehicle, 'Q', b);
         RunArrivalActions(*vehicle, 0);
+        const StatsSample& sample = StatsHistory[1]->back();
+        const size_t events = sample.events != nullptr ? sample.events->size() : 0;
+        EXPECT_EQ(events, c.recycled ? 1u : 0u);
+        if (events == 1) {
+            EXPECT_EQ((*sample.events)[0].kind, 7);
+        }
         if (c.recycled) {
             EXPECT_EQ(vehicle->activity, actRecycleEnter);
             EXPECT_EQ(vehicle->activityValue1, 150);
@@ -624,32 +639,44 @@ TEST_F(TargetActionsTest, ABuildSiteBlockedByUnitsIsRetried35TimesAndATurretNeed
     ResourcePool* pool = PoolOfBase(depot->baseNumber);
     ASSERT_NE(pool, nullptr);
     pool->cans = pool->oil = pool->aldurite = 1000;
-    tclovek* standing = Human({1, tiny::NationA, 18, 10, 0}, tiny::Soldier);
-    tclovek* engineer = Human({1, tiny::NationA, 15, 13, 0}, tiny::Engineer);
-    ASSERT_NE(standing, nullptr);
-    ASSERT_NE(engineer, nullptr);
-    standing->state = 3;                    // idle, ready to make way
-    RemoveObjectFromMap(*engineer, false);  // as the order execution does while the object plans
-    OrderNode* order = Add(*engineer, 'B', nullptr, tiny::Workshop);
-    order->x = 18;
-    order->y = 10;
-    for (int32_t attempt = 1; attempt <= 35; ++attempt) {
+    // Type 37 as a copy of the workshop: its blocked site ends with 442.
+    DefBuildings.building[37] = DefBuildings.building[tiny::Workshop];
+    struct Blocked {
+        int32_t type;
+        int32_t y;  // of the site
+        int32_t message;
+    };
+    for (const Blocked& c : {Blocked{tiny::Workshop, 10, 443}, Blocked{37, 16, 442}}) {
+        SCOPED_TRACE(c.type);
+        posted.clear();
+        tclovek* standing = Human({1, tiny::NationA, 18, c.y, 0}, tiny::Soldier);
+        tclovek* engineer = Human({1, tiny::NationA, 15, c.y + 3, 0}, tiny::Engineer);
+        ASSERT_NE(standing, nullptr);
+        ASSERT_NE(engineer, nullptr);
+        standing->state = 3;                    // idle, ready to make way
+        RemoveObjectFromMap(*engineer, false);  // as the order execution does while the object plans
+        OrderNode* order = Add(*engineer, 'B', nullptr, c.type);
+        order->x = 18;
+        order->y = c.y;
+        for (int32_t attempt = 1; attempt <= 35; ++attempt) {
+            engineer->activity = actIdle;
+            RunArrivalActions(*engineer, 0);
+            ASSERT_EQ(Letters(*engineer), "B") << attempt;
+            EXPECT_EQ(engineer->activity, actWait);
+            EXPECT_EQ(engineer->activityValue1, 10);
+            EXPECT_EQ(engineer->noStop, attempt);
+        }
+        EXPECT_NE(standing->serveFor.get(), nullptr);
+        EXPECT_TRUE(posted.empty());
         engineer->activity = actIdle;
         RunArrivalActions(*engineer, 0);
-        ASSERT_EQ(Letters(*engineer), "B") << attempt;
-        EXPECT_EQ(engineer->activity, actWait);
-        EXPECT_EQ(engineer->activityValue1, 10);
-        EXPECT_EQ(engineer->noStop, attempt);
+        EXPECT_EQ(posted, std::vector<int32_t>{c.message});
+        EXPECT_EQ(engineer->orders, nullptr);
+        EXPECT_EQ(engineer->noStop, 0);
+        EXPECT_EQ(OccupantAt(18, c.y), standing);
+        EXPECT_EQ(pool->cans, 1000);
+        PlaceObjectOnMap(*engineer, false);
     }
-    EXPECT_NE(standing->serveFor.get(), nullptr);
-    EXPECT_TRUE(posted.empty());
-    engineer->activity = actIdle;
-    RunArrivalActions(*engineer, 0);
-    EXPECT_EQ(posted, std::vector<int32_t>{443});
-    EXPECT_EQ(engineer->orders, nullptr);
-    EXPECT_EQ(engineer->noStop, 0);
-    EXPECT_EQ(OccupantAt(18, 10), standing);
-    EXPECT_EQ(pool->cans, 1000);
 
     struct Case {
         const char* name;
