@@ -75,10 +75,6 @@ bool TeamSees(const tmapobject& object, const tmapobject& other) {
     return team >= 0 && team < SideCount && other.seenBy[team] > 0;
 }
 
-tmapobject* OccupantAt(int32_t x, int32_t y) {
-    return IsHexOnMap(x, y) ? MapCell(x, y).occupant : nullptr;
-}
-
 // A vehicle's weapon or a building's turret weapon is one of those that do not fight.
 bool HasNonCombatWeapon(const tmapobject& object) {
     if (const tvehicle* vehicle = As<tvehicle>(&object)) return IsNonCombatWeapon(vehicle->weapon);

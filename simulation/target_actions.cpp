@@ -4,13 +4,16 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/text_table.h"
 #include "platform/clock.h"
 #include "simulation/activity_starters.h"
 #include "simulation/cargo_unloading.h"
+#include "simulation/delayed_effects.h"
 #include "simulation/make_way_asks.h"
 #include "simulation/sim_hooks.h"
 #include "simulation/unit_operations.h"
 #include "simulation/weapon_reach.h"
+#include "simulation/wild_creatures.h"
 #include "world/activity_codes.h"
 #include "world/bases.h"
 #include "world/cargo_drops.h"
@@ -23,7 +26,9 @@
 #include "world/line_of_fire.h"
 #include "world/make_way_requests.h"
 #include "world/map_grid.h"
+#include "world/map_markers.h"
 #include "world/object_creation.h"
+#include "world/object_finders.h"
 #include "world/object_positions.h"
 #include "world/object_predicates.h"
 #include "world/object_readiness.h"
@@ -35,11 +40,15 @@
 #include "world/power.h"
 #include "world/reference_retarget.h"
 #include "world/rules_buildings.h"
+#include "world/rules_environments.h"
 #include "world/rules_micrologic.h"
+#include "world/rules_upgrades.h"
+#include "world/seeing_places.h"
 #include "world/side_relations.h"
 #include "world/sight.h"
 #include "world/skills.h"
 #include "world/stats_history.h"
+#include "world/unit_activities.h"
 #include "world/unit_stats.h"
 #include "world/world_hooks.h"
 
@@ -56,6 +65,14 @@ constexpr int32_t EnterBuildingEvent = 28;
 constexpr int32_t BuildingStartedEvent = 39;
 constexpr int32_t UnitTeleportedEvent = 15;
 constexpr int32_t RecycledStatsEvent = 7;
+constexpr int32_t ComputerLimitText = 411;  // 412: the last level of the limit is reached
+constexpr int32_t LimitHintMs = 10000;
+constexpr int32_t LimitMessageMs = 5000;
+constexpr int32_t HintOnObject = 2;
+constexpr int32_t TameTicks = 40;
+constexpr int32_t TameTurnTicks = 5;
+constexpr int32_t ContaminationStep = 20;
+constexpr int32_t DriverLockSlack = 100;
 
 void Finish(tmapobject& object) {
     FinishHeadOrder(object, false);
@@ -71,6 +88,16 @@ void WaitFor(tmapobject& object, int32_t length, bool flag = false) {
 
 void Message(const tmapobject& object, int32_t text) {
     PostSideMessageId(object.side, text, 3000, true);
+}
+
+// The side has as many computer-controlled units as it may: the hint on the object for the player and the message
+// line, the second text when the limit is at its last level.
+void ReportComputerLimit(const tmapobject& object) {
+    const int32_t limit = ControlLimit(object.side, VehicleControl::Computer);
+    const std::u16string text =
+        core::FormatText(limit < 0 ? ComputerLimitText + 1 : ComputerLimitText, {limit < 0 ? -limit : limit});
+    if (IsPlayerSideObject(&object)) CurrentWorldHooks().AddHint(text, LimitHintMs, HintOnObject, object.id, -1);
+    PostSideMessage(object.side, text, LimitMessageMs, true);
 }
 
 int32_t* PoolAmount(ResourcePool& pool, int32_t material) {
@@ -240,7 +267,7 @@ bool PickUpCrate(tmapobject& object, OrderNode& order) {
         }
         return false;
     }
-    if (crate->activity == object.id) crate->activity = 0;
+    if (object.id > 0 && crate->activity == static_cast<uint32_t>(object.id)) crate->activity = 0;
     const int32_t m = crate->material;
     const bool artefact = m == Material::Artefact;
     const int32_t a = artefact ? 10 * crate->amount() : 10;
@@ -385,6 +412,7 @@ bool EnterBuilding(tmapobject& object, tmapobject* target) {
         }
         const int32_t room = b->buildingType <= MaxBuilding ? DefBuildings.building[b->buildingType].humans : 0;
         if (b->occupantCount < room && b->occupantCount < MaxOccupants && b->lives > 249 && !IsUnderConstruction(b)) {
+            const bool wasMain = MainSelectedObject.get() == human;
             if (human->cargoMaterial == Material::Artefact) DropCargo(human);
             ApplyObjectSight(*human, false);
             if (eon) {
@@ -420,6 +448,7 @@ bool EnterBuilding(tmapobject& object, tmapobject* target) {
             RecomputeObjectStats(*b);
             PlaceObjectOnMap(*b, true);
             CurrentWorldHooks().PropagateSelection(human, true, true);
+            if (wasMain) CurrentSimHooks().UpdateFactoryChoices();
             RaiseScriptEvent(EnterBuildingEvent, {b->id, human->id});
         } else if (b->occupantCount > 0) {
             PostSideMessageId(object.side, 456, 2000, true);
@@ -476,8 +505,7 @@ void Build(tmapobject& builder) {
         builder.state = 4;
         return;
     }
-    const tmapobject* there = IsHexOnMap(order.x, order.y) ? MapCell(order.x, order.y).occupant : nullptr;
-    if (tbuilding* own = As<tbuilding>(const_cast<tmapobject*>(there)); own != nullptr && own->side == builder.side) {
+    if (tbuilding* own = As<tbuilding>(OccupantAt(order.x, order.y)); own != nullptr && own->side == builder.side) {
         Finish(builder);
         OrderNode* help = PushOrder(builder, false);
         help->letter = 'h';
@@ -511,6 +539,11 @@ void Build(tmapobject& builder) {
     if (!store && !PayForBuilding(type, base, stock, false)) {
         PostSideMessageId(builder.side, 455, 2500, true);
         builder.alertUntilMs = static_cast<int32_t>(platform::GetTickCount() + 1000u);
+        return Finish(builder);
+    }
+    if ((kind == BuildingKind::Turret || kind == BuildingKind::Behemoth) &&
+        !UnderControlLimit(builder.side, VehicleControl::Computer)) {
+        ReportComputerLimit(builder);
         return Finish(builder);
     }
     int32_t messageId = 0;
@@ -548,8 +581,9 @@ void Build(tmapobject& builder) {
     b->activityFlag = true;
     b->activityParam3 = 0;
     b->state = 4;
-    const int32_t pace = std::max(1, UpgradeValue(6, b->side));
-    b->activityValue1 = def.buildTime * 20 * 100 / pace;
+    // A rules set without upgrade 6 builds at the neutral pace.
+    const int32_t pace = UpgradeValue(6, b->side);
+    b->activityValue1 = def.buildTime * 20 * 100 / (pace > 0 ? pace : 100);
     b->activityValue2 = 1;
     b->lives = 1;
     b->maxLives = 1;
@@ -559,7 +593,7 @@ void Build(tmapobject& builder) {
     help->letter = 'h';
     help->target = ObjectRef(b);
     RecountBases(b->baseNumber);
-    if (PlayerSide < SideCount && b->seenBy[PlayerSide] != 0) CurrentWorldHooks().ForgetFogObjectsUnder(b);
+    if (PlayerTeamSees(*b)) CurrentWorldHooks().ForgetFogObjectsUnder(b);
     RaiseScriptEvent(BuildingStartedEvent, {b->id, builder.id});
 }
 
@@ -577,7 +611,7 @@ bool UseTeleport(tmapobject& object, tmapobject* target) {
         there = IsAtBuildingEntrance(&object, teleport);
     } else if (As<tvehicle>(&object) != nullptr) {
         const HexPos ahead = StepHex(StepHex({object.x, object.y}, object.dir), object.dir);
-        there = IsHexOnMap(ahead.x, ahead.y) && MapCell(ahead.x, ahead.y).occupant == teleport;
+        there = OccupantAt(ahead.x, ahead.y) == teleport;
     }
     if (!there) return true;
     if (teleport->teleportExitX == 0) {
@@ -643,6 +677,175 @@ void Recycle(tmapobject& object, tmapobject* target) {
     AddStatsEvent(RecycledStatsEvent, vehicle->side, 0);
 }
 
+// ',', 't': a human behind an out-of-fuel vehicle pushes it. A vehicle with fuel is boarded instead when it is a
+// manual one without a driver (the order becomes 'E' and the tick is left to the arrival).
+bool PushVehicle(tmapobject& object, OrderNode& order, tmapobject* target) {
+    tclovek* human = As<tclovek>(&object);
+    tvehicle* vehicle = As<tvehicle>(target);
+    if (human == nullptr || vehicle == nullptr) {
+        Finish(object);
+        return true;
+    }
+    if (!vehicle->outOfFuel) {
+        if (vehicle->control == VehicleControl::Manual && vehicle->driver.get() == nullptr) {
+            order.letter = 'E';
+            return false;
+        }
+        Finish(object);
+        return true;
+    }
+    if (!IsAtVehicleRear(human, vehicle)) return false;
+    StartLink(*human, *vehicle);
+    if (order.letter == 't' && MainSelectedObject.get() == human) {
+        CurrentWorldHooks().SetObjectSelected(human, false);
+        CurrentWorldHooks().SetObjectSelected(vehicle, true);
+        MainSelectedObject = ObjectRef(vehicle);
+    }
+    order.letter = ',';
+    return true;
+}
+
+// 'P', 's' of a player's or a script's unit, after the search: a 'P' has done its part once it is searched. A 'P'
+// that found no way (or stands at its goal after failing), or an 's' without a way that is full or cannot approach
+// the crate's place, gives up, and the unit goes to the nearest own depot: to deliver what it carries, else only
+// there. Never takes the tick.
+void ApproachOrCollect(tmapobject& object, int32_t searched) {
+    if (!object.planFlag) return;
+    bool failed = false;
+    if (object.orders->letter == 'P') {
+        const int32_t nervousness = object.stateValue;
+        Finish(object);
+        object.stateValue = nervousness;
+        if (searched < 1 && object.expireStopsAttack != 0) {
+            failed = true;
+            if (object.taskHandle > 0) CurrentSimHooks().McOnBuildOrder(object);
+            Finish(object);
+        }
+    } else if (searched == -1) {
+        if (!CanCarryMore(&object, 1)) {
+            failed = true;
+        } else if (!ApproachFirstOrder(object)) {
+            failed = true;
+            Finish(object);
+        }
+    }
+    if (!failed) return;
+    if (IsCarrying(&object, true) && !IsCarrying(&object, false)) return;  // artefacts only
+    if (object.orders != nullptr && object.orders->letter == 's' && CanCarryMore(&object, 1)) return;
+    OrderNode* order = PushOrder(object, object.planFlag);
+    order->letter = IsCarrying(&object, false) ? 'v' : 'M';
+    tmapobject* depot = NearestOwnDepot(&object);
+    if (depot == nullptr) {
+        DeleteOrder(object, order);
+        return;
+    }
+    order->target = ObjectRef(depot);
+    order->x = depot->x;
+    order->y = depot->y;
+}
+
+// 'E': the human steps into the vehicle (or other target) next to it; a Mastodont that stands is first asked to lie
+// down.
+void Board(tmapobject& object, tmapobject* target, int32_t waitCannot) {
+    if (const tvehicle* vehicle = As<tvehicle>(target)) {
+        if (vehicle->driver.get() != nullptr ||
+            int64_t{vehicle->driverLockTick} > int64_t{CurrentTick} + DriverLockSlack || vehicle->lives <= 250 ||
+            !CanBeDrivenBy(vehicle, &object)) {
+            return Finish(object);
+        }
+    }
+    if (!IsNeighbourObject(&object, target)) return WaitFor(object, waitCannot);
+    if (IsMastodon(target) && !(target->activity == actAnimate && target->phase == MountLying)) {
+        if (target->orders == nullptr) LowerMount(*target);
+        return WaitFor(object, waitCannot);
+    }
+    const int32_t direction = HexDirection(object.x, object.y, target->x, target->y);
+    if (direction >= 0 && direction < 6) object.plan = direction + 1;
+}
+
+// 'T': the tamer turns to the creature it would tame, a step at a time, and tames it once it faces it.
+void Tame(tmapobject& object, tmapobject* preferred) {
+    tmapobject* creature = FindTameTarget(object, preferred);
+    if (creature == nullptr) {
+        Message(object, 460);
+        object.activity = actIdle;
+        object.activityFlag = true;
+        return Finish(object);
+    }
+    const int32_t direction = HexDirection(object.x, object.y, creature->x, creature->y);
+    if (direction == object.dir) {
+        StartActivity(object, actTame, TameTicks, 0);
+        object.actionTarget = ObjectRef(creature);
+    } else if ((direction - object.dir + 6) % 6 < 3) {
+        object.moveDir = static_cast<uint8_t>((object.dir + 1) % 6);
+        StartActivity(object, actTurnRight, TameTurnTicks, 0);
+    } else {
+        object.moveDir = static_cast<uint8_t>((object.dir + 5) % 6);
+        StartActivity(object, actTurnLeft, TameTurnTicks, 0);
+    }
+}
+
+// 'L': standing on the order's hex, the scientist moves the exit of the teleport numbered param1 there.
+void SetTeleportExit(tmapobject& object, const OrderNode& order, int32_t waitCannot) {
+    WaitFor(object, waitCannot, true);
+    tbuilding* teleport = As<tbuilding>(ObjectAt(order.param1));
+    bool placed = false;
+    if (object.x == order.x && object.y == order.y && IsTeleport(teleport)) {
+        if (teleport->teleportExitX != 0) {
+            RemoveMapMarker(teleport->teleportExitX, teleport->teleportExitY, MarkerKind::TeleportExit);
+        }
+        placed = AddMapMarker(order.x, order.y, MarkerKind::TeleportExit, object.side);
+        if (placed) {
+            teleport->teleportExitX = order.x;
+            teleport->teleportExitY = order.y;
+            RefreshMapMarkers();
+        }
+    }
+    if (!placed) Message(object, 446);
+    Finish(object);
+}
+
+// 'g': beside (or on) the element of the order's hex, when its kind may carry one, a hidden camera is placed in it.
+void HideCamera(tmapobject& object, const OrderNode& order, int32_t waitCannot) {
+    WaitFor(object, waitCannot, true);
+    const tenvelement* element = IsHexOnMap(order.x, order.y) ? MapCell(order.x, order.y).element : nullptr;
+    const bool fits = element != nullptr && element->set >= 1 && element->set <= MaxEnvironment &&
+                      DefEnvironments.element[element->set].camera;
+    if (fits && HexDistance(object.x, object.y, order.x, order.y) <= 1) {
+        AddSeeingPlace(object.side, order.x, order.y, UpgradeValue(UpgradeEntry::CameraRadius, object.side), -1);
+    } else {
+        Message(object, 448);
+    }
+    Finish(object);
+}
+
+// 'G': within two hexes of an aldurium source the side knows, the scientist starts contaminating it, unless that is
+// already under way.
+void Contaminate(tmapobject& object, const OrderNode& order) {
+    if (HexDistance(object.x, object.y, order.x, order.y) > 2 || !IsAlduriumSourceAt(order.x, order.y, object.side)) {
+        return Finish(object);
+    }
+    bool queued = false;
+    VisitDelayedEffects(DepositContaminationKind, [&](const DelayedEffectView& effect) {
+        queued = queued || (effect.x == order.x && effect.y == order.y);
+    });
+    if (queued) {
+        Message(object, 447);
+        return Finish(object);
+    }
+    const int32_t direction = HexDirection(object.x, object.y, order.x, order.y);
+    if (direction >= 0 && direction < 6) object.dir = static_cast<uint8_t>(direction);
+    object.state = 4;
+    StartActivity(object, actContaminate, ContaminationStep, 0);
+    if (tclovek* human = As<tclovek>(&object)) human->other2 = true;
+    object.noStop = 0;
+}
+
+// The shot kinds that end an attack on a hex once nothing stands there.
+bool EndsOnEmptyHex(uint8_t shotKind) {
+    return shotKind == 1 || shotKind == 2 || shotKind == 3 || shotKind == 5 || shotKind == 8;
+}
+
 bool IsMoveLetter(const OrderNode* order) {
     return order != nullptr && (order->letter == 'M' || order->letter == 'a');
 }
@@ -654,6 +857,8 @@ bool RunApproachActions(tmapobject& object, int32_t searched) {
     OrderNode& order = *object.orders;
     tmapobject* target = order.target.get();
     switch (order.letter) {
+        case ',':
+        case 't': return PushVehicle(object, order, target);
         case '<': return FetchMaterial(object, target);
         case 'A': {
             const tclovek* human = As<tclovek>(&object);
@@ -672,6 +877,8 @@ bool RunApproachActions(tmapobject& object, int32_t searched) {
                 return true;
             }
             return false;
+        case 'P':
+        case 's': ApproachOrCollect(object, searched); return false;
         case 'V':
         case 'v':
             if (object.planFlag && searched == -1) {
@@ -783,7 +990,15 @@ void RunArrivalActions(tmapobject& object, int32_t searched) {
             if (!CanFireAtHex(&object, order.x, order.y)) return Finish(object);
             object.activityValue1 = waits.waitAttack;
             if (human) StartAimAtHex(object, order.x, order.y);
+            if (EndsOnEmptyHex(object.shotKind) && OccupantAt(order.x, order.y) == nullptr) Finish(object);
             return;
+        case 'E':
+            if (target == nullptr) return Finish(object);
+            return Board(object, target, waits.waitCannot);
+        case 'T': return Tame(object, target);
+        case 'L': return SetTeleportExit(object, order, waits.waitCannot);
+        case 'g': return HideCamera(object, order, waits.waitCannot);
+        case 'G': return Contaminate(object, order);
         case '>': Finish(object); return DropMakeWayRequest(object);
         case 'p':
             object.state = 2;

@@ -43,6 +43,7 @@
 #include "world/side_options.h"
 #include "world/side_relations.h"
 #include "world/side_summary.h"
+#include "world/sight.h"
 #include "world/stats_history.h"
 #include "world/ticking_object.h"
 #include "world/unit_stats.h"
@@ -90,11 +91,6 @@ bool IsStepActivity(uint32_t a) {
 
 bool IsLabKindValue(int32_t kind) {
     return kind == BuildingKind::Lab || kind == BuildingKind::LabHalf || kind == BuildingKind::LabFull;
-}
-
-// The player's team sees the hex of the object.
-bool PlayerTeamSees(const tmapobject& o) {
-    return PlayerSide < SideCount && o.seenBy[PlayerSide] != 0;
 }
 
 bool ForecastByPrediction() {

@@ -160,6 +160,10 @@ tmapnode& MapNode(int32_t nx, int32_t ny);
 
 bool IsHexOnMap(int32_t x, int32_t y);
 bool IsOutOfMap(int32_t x, int32_t y);
+// The occupant of the hex; nil off the map.
+inline tmapobject* OccupantAt(int32_t x, int32_t y) {
+    return IsHexOnMap(x, y) ? MapCell(x, y).occupant : nullptr;
+}
 // Off the map, or a border class other than 1..3 (the edge hexes, once the border classes are built).
 bool IsInvalidHex(int32_t x, int32_t y);
 // Moves y into the map's rows, then x into the columns of row y. Nothing without a map.

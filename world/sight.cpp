@@ -345,4 +345,8 @@ void MarkHexExplored(int32_t side, int32_t x, int32_t y) {
     }
 }
 
+bool PlayerTeamSees(const tmapobject& object) {
+    return PlayerSide < SideCount && object.seenBy[PlayerSide] != 0;
+}
+
 }  // namespace world

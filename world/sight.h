@@ -71,4 +71,7 @@ void MarkAllHexesForRedraw();
 // there that it does not see is remembered under the fog (unless RevealAll).
 void MarkHexExplored(int32_t side, int32_t x, int32_t y);
 
+// The player's side sees the object (its `seenBy` count for PlayerSide); no while PlayerSide is outside 0..8.
+bool PlayerTeamSees(const tmapobject& object);
+
 }  // namespace world

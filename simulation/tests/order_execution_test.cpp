@@ -26,9 +26,12 @@
 #include "world/make_way_requests.h"
 #include "world/map_grid.h"
 #include "world/movement_tables.h"
+#include "world/object_positions.h"
+#include "world/object_predicates.h"
 #include "world/object_table.h"
 #include "world/occupancy.h"
 #include "world/order_queue.h"
+#include "world/rules_buildings.h"
 #include "world/rules_micrologic.h"
 #include "world/unit_stats.h"
 
@@ -169,51 +172,85 @@ TEST_F(OrderExecutionTest, WithTheBudgetSpentTheFirstObjectToWaitStartsTheNextPa
 }
 
 // A unit ordered into a pocket walled in on every side. Each try raises event 16; an order of a player or script
-// also posts text 457 and says the exclamation. An order that the arrival actions leave alone (here 'P', which skips
-// them) is given up on the first try more than 140 ticks after the first failure; a following 's' goes with a 'P'.
+// also posts text 457 and says the exclamation. An order that the actions at the target leave alone is given up on
+// the first try more than 140 ticks after the first failure: a group task's 'P' (a following 's' goes with it), or a
+// player's use of a teleport inside a pocket. A player's 'P' ends after its first search, so its first failure
+// gives it up at once.
 TEST_F(OrderExecutionTest, AnOrderThatCannotBeReachedIsGivenUpAfterMoreThan140Ticks) {
-    MakeBareMap(20, 14);
+    MakeBareMap(28, 14);
+    const HexPos pocket{12, 7};
     for (int32_t d = 0; d < 6; ++d) {
-        const HexPos w = StepHex({12, 7}, d);
+        const HexPos w = StepHex(pocket, d);
         fixtures::PutWall(HexRect{w.x, w.y, w.x, w.y});
     }
+    // The teleport's entrances lie within three hexes of it.
+    const HexPos teleportPocket{21, 7};
+    for (int32_t r = 1; r <= 3; ++r) {
+        ForEachRingHex(teleportPocket.x, teleportPocket.y, r, [](int32_t x, int32_t y) {
+            fixtures::PutWall(HexRect{x, y, x, y});
+        });
+    }
+    DefBuildings.building[tiny::Bunker].kind = BuildingKind::Teleport;
+    tbuilding* teleport = Building({1, tiny::NationA, teleportPocket.x, teleportPocket.y, 0}, tiny::Bunker);
+    ASSERT_NE(teleport, nullptr);
     PlayerSide = 1;
     RecordMessages();
     BuildOrderHooks tasks;
     platform::ScopedDevice<SimHooks> guard(CurrentSimHooks, SetSimHooks, &tasks);
     fixtures::RecordingWorldHooks& hooks = RecordHooks();
-    for (const bool planFlag : {false, true}) {
+    struct Case {
+        const char* name;
+        uint8_t letter;
+        bool planFlag;
+        int32_t givenUpAfter;  // ticks after the first try
+    };
+    const std::vector<Case> cases = {
+        {"a group task's approach", 'P', false, 141},
+        {"a player's teleport use", 'q', true, 141},
+        {"a player's approach", 'P', true, 0},
+    };
+    int32_t row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         hooks.ClearCalls();
         messages.clear();
         tasks.told.clear();
-        tclovek* h = Soldier(8, 4 + (planFlag ? 4 : 0), 1);
+        tclovek* h = Soldier(8, 3 + 3 * row++, 1);
         ASSERT_NE(h, nullptr);
         h->taskHandle = 6;
-        Add(*h, 'P', 12, 7, planFlag);
-        Add(*h, 's', 6, 3, planFlag);
+        OrderNode* order = Add(*h, c.letter, pocket.x, pocket.y, c.planFlag);
+        if (c.letter == 'q') {
+            order->target = ObjectRef(teleport);
+            order->x = teleportPocket.x;
+            order->y = teleportPocket.y;
+        }
+        if (c.letter == 'P') Add(*h, 's', 6, 3, c.planFlag);
         const int32_t first = CurrentTick + 1;
         int32_t dropped = 0;
         for (int32_t t = first; t <= first + 150 && dropped == 0; ++t) {
             RunTicks(1);
             EXPECT_EQ(Events(16), t - first + 1) << t;
-            if (h->orders == nullptr || h->orders->letter != 'P') dropped = t;
+            if (h->orders == nullptr || h->orders->letter != c.letter) dropped = t;
             if (dropped == 0) {
                 EXPECT_EQ(h->expireStopsAttack, first) << t;
                 EXPECT_EQ(h->plan, 0);
             }
         }
-        EXPECT_EQ(dropped, first + 141) << planFlag;
-        // The 's' went with it.
+        EXPECT_EQ(dropped, first + c.givenUpAfter);
+        // The 's' went with the 'P'.
         EXPECT_EQ(h->orders, nullptr);
-        EXPECT_EQ(h->expireStopsAttack, 0);
-        EXPECT_EQ(tasks.told, std::vector<int32_t>{first + 141});
-        const size_t tries = 142;
-        EXPECT_EQ(messages, std::vector<int32_t>(planFlag ? tries + 1 : 0, 457)) << planFlag;
-        int32_t said = 0;
-        for (const std::string& call : hooks.Calls(fixtures::HookGroup::Sound)) {
-            said += call == "SayExclamation(8, #" + std::to_string(h->id) + ", 0, 0, 0)" ? 1 : 0;
+        if (c.givenUpAfter > 0) {
+            EXPECT_EQ(h->expireStopsAttack, 0);
         }
-        EXPECT_EQ(said, planFlag ? 143 : 0);
+        EXPECT_EQ(tasks.told, std::vector<int32_t>{first + c.givenUpAfter});
+        // One message and exclamation a try, and the drop after 140 ticks repeats them.
+        const size_t said = c.givenUpAfter > 0 ? c.givenUpAfter + 2 : 1;
+        EXPECT_EQ(messages, std::vector<int32_t>(c.planFlag ? said : 0, 457));
+        size_t exclamations = 0;
+        for (const std::string& call : hooks.Calls(fixtures::HookGroup::Sound)) {
+            exclamations += call == "SayExclamation(8, #" + std::to_string(h->id) + ", 0, 0, 0)" ? 1 : 0;
+        }
+        EXPECT_EQ(exclamations, c.planFlag ? said : 0);
         ClearOrders(h);
     }
 }

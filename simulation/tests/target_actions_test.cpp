@@ -1,35 +1,56 @@
 // The actions at the target of a moving order: fetching material from a base, refuelling from a vehicle or a base
-// and from a carried load, the move that follows a unit, the crate picked up by an engineer, and the arrival rows
-// that end or wait.
+// and from a carried load, the move that follows a unit, the crate picked up by an engineer, entering and taking
+// over buildings, building, pushing and boarding vehicles, the give-up of an approach or a collection, the teleport,
+// taming, the camera, contamination, and the arrival rows that end or wait.
 #include "simulation/target_actions.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/text_table.h"
 #include "core/text_table_build.h"
+#include "platform/clock.h"
+#include "platform/scoped_hook.h"
+#include "simulation/delayed_effects.h"
+#include "simulation/sim_hooks.h"
+#include "tests/fixtures/map_makers.h"
 #include "tests/fixtures/simulation_test.h"
 #include "world/activity_codes.h"
 #include "world/bases.h"
 #include "world/game_state.h"
 #include "world/hex_geometry.h"
 #include "world/map_grid.h"
+#include "world/map_markers.h"
 #include "world/object_positions.h"
 #include "world/object_predicates.h"
 #include "world/object_removal.h"
 #include "world/occupancy.h"
 #include "world/order_queue.h"
 #include "world/rules_buildings.h"
+#include "world/rules_environments.h"
 #include "world/rules_micrologic.h"
+#include "world/seeing_places.h"
+#include "world/side_summary.h"
+#include "world/stats_history.h"
 
 namespace sim {
 namespace {
 
 using namespace world;
 namespace tiny = fixtures::tiny;
+
+// The simulation's calls out that the tests look at.
+class CountingSimHooks : public SimHooks {
+public:
+    int32_t factoryChoices = 0;
+    std::vector<int32_t> toldTask;  // the units of McOnBuildOrder
+    void UpdateFactoryChoices() override { ++factoryChoices; }
+    void McOnBuildOrder(tmapobject& unit) override { toldTask.push_back(unit.id); }
+};
 
 class TargetActionsTest : public fixtures::SimulationTest {
 protected:
@@ -40,15 +61,39 @@ protected:
         MicroLogicParams.waitAttack = 9;
         MicroLogicParams.waitFollow = 11;
         core::LoadTextTable(
-            core::BuildTextTable("443\tno building\n449\tno exit\n455\tno means\n456\tfull\n458\ttoo close\n"
-                                 "459\tno base\n",
+            core::BuildTextTable("411\tcomputer %d\n412\tcomputer at last %d\n442\tno behemoth\n443\tno building\n"
+                                 "446\tno exit here\n447\tcontaminated\n448\tno hiding place\n449\tno exit\n"
+                                 "455\tno means\n456\tfull\n458\ttoo close\n459\tno base\n460\tnothing to tame\n"
+                                 "470\tno extension\n",
                                  "test"),
             "test");
+        clockGuard.emplace(platform::CurrentClock, platform::SetClock, &clock);
+        simGuard.emplace(CurrentSimHooks, SetSimHooks, &simHooks);
     }
     void TearDown() override {
+        SetSideMessageHook({});
+        simGuard.reset();
+        clockGuard.reset();
         MicroLogicParams = saved;
         core::ResetTextTable();
         SimulationTest::TearDown();
+    }
+    // The side messages from here on, as their text numbers (-1: a text outside the test's table).
+    void RecordMessageIds() {
+        posted.clear();
+        SetSideMessageHook([this](std::u16string_view text, int32_t, bool) {
+            int32_t id = -1;
+            for (const int32_t n : {442, 443, 446, 447, 448, 449, 455, 456, 458, 459, 460, 470}) {
+                if (text == core::GetText(n)) id = n;
+            }
+            posted.push_back(id);
+        });
+    }
+    // The calls of the group that begin with the prefix.
+    int32_t CallsStartingWith(fixtures::HookGroup group, const std::string& prefix) {
+        int32_t n = 0;
+        for (const std::string& call : RecordHooks().Calls(group)) n += call.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
     }
     static OrderNode* Add(tmapobject& unit, uint8_t letter, tmapobject* target = nullptr, int32_t param1 = 0) {
         OrderNode* order = AddOrder(unit, unit.planFlag);
@@ -106,6 +151,11 @@ protected:
 
     tmicrologic saved = MicroLogicParams;
     fixtures::MakeAt entrance[2] = {{0}, {0}};
+    platform::FakeClock clock{5000};
+    CountingSimHooks simHooks;
+    std::vector<int32_t> posted;
+    std::optional<platform::ScopedDevice<platform::Clock>> clockGuard;
+    std::optional<platform::ScopedDevice<SimHooks>> simGuard;
 };
 
 // '<' at a depot: the order's material, or with 5 any of the three in turn while there is room.
@@ -416,10 +466,11 @@ TEST_F(TargetActionsTest, ABuildOrderStartsTheBuildingOrSaysWhyNot) {
     std::vector<int32_t> messages;
     SetSideMessageHook([&](std::u16string_view text, int32_t, bool) {
         int32_t n = -1;
-        for (const int32_t id : {443, 455, 458, 459}) n = text == core::GetText(id) ? id : n;
+        for (const int32_t id : {443, 455, 458, 459, 470}) n = text == core::GetText(id) ? id : n;
         messages.push_back(n);
     });
     RecordHooks();
+    DefBuildings.building[tiny::Lab].kind = BuildingKind::ExtTrack;
     tbuilding* depot = Building({1, tiny::NationA, 10, 10, 0}, tiny::Depot);
     ASSERT_NE(depot, nullptr);
     ResourcePool* pool = PoolOfBase(depot->baseNumber);
@@ -427,16 +478,20 @@ TEST_F(TargetActionsTest, ABuildOrderStartsTheBuildingOrSaysWhyNot) {
     struct Case {
         const char* name;
         int32_t type, facing, x, y;
-        int32_t cans;     // in the pool
-        int32_t message;  // 0: built
+        int32_t cans;       // in the pool
+        int32_t crateCans;  // in a crate on the site
+        int32_t message;    // 0: built
     };
     const MaterialAmounts cost = BuildingTypeCost(tiny::Workshop);
     const std::vector<Case> cases = {
-        {"built", tiny::Workshop, 0, 18, 10, cost.cans + 7, 0},
-        {"type 0", 0, 0, 18, 10, 1000, 443},
-        {"facing 6", tiny::Workshop, 6, 18, 10, 1000, 443},
-        {"a depot too close", tiny::Depot, 0, 18, 18, 1000, 458},
-        {"no base there", tiny::Workshop, 0, 50, 20, 1000, 459},
+        {"built", tiny::Workshop, 0, 18, 10, cost.cans + 7, 0, 0},
+        {"type 0", 0, 0, 18, 10, 1000, 0, 443},
+        {"facing 6", tiny::Workshop, 6, 18, 10, 1000, 0, 443},
+        {"a depot too close", tiny::Depot, 0, 18, 18, 1000, 0, 458},
+        {"no base there", tiny::Workshop, 0, 50, 20, 1000, 0, 459},
+        {"an extension without a base", tiny::Lab, 0, 50, 26, 1000, 0, 470},
+        {"one can short", tiny::Workshop, 0, 20, 16, cost.cans - 1, 0, 455},
+        {"partly paid by a crate on the site", tiny::Workshop, 0, 24, 16, cost.cans - 20 + 7, 20, 0},
     };
     int32_t place = 0;
     for (const Case& c : cases) {
@@ -449,6 +504,9 @@ TEST_F(TargetActionsTest, ABuildOrderStartsTheBuildingOrSaysWhyNot) {
         tclovek* engineer = Human({1, tiny::NationA, c.x - 3, c.y + 2 * place++, 0}, tiny::Engineer);
         ASSERT_NE(engineer, nullptr);
         RemoveObjectFromMap(*engineer, false);  // as the order execution does while the object plans
+        if (c.crateCans > 0) {
+            ASSERT_NE(Crate({0, 0, c.x, c.y, 0}, Material::Cans, c.crateCans / 10), nullptr);
+        }
         OrderNode* order = Add(*engineer, 'B', nullptr, c.type);
         order->param2 = c.facing;
         order->x = c.x;
@@ -459,6 +517,9 @@ TEST_F(TargetActionsTest, ABuildOrderStartsTheBuildingOrSaysWhyNot) {
             EXPECT_EQ(messages, std::vector<int32_t>{c.message});
             EXPECT_EQ(engineer->orders, nullptr);
             EXPECT_EQ(pool->cans, c.cans);
+            if (c.message == 455) {
+                EXPECT_EQ(engineer->alertUntilMs, 6000);
+            }
             continue;
         }
         EXPECT_TRUE(messages.empty());
@@ -468,8 +529,9 @@ TEST_F(TargetActionsTest, ABuildOrderStartsTheBuildingOrSaysWhyNot) {
         EXPECT_EQ(b->lives, 1);
         EXPECT_EQ(b->maxLives, 1);
         EXPECT_EQ(b->activity, actUnderConstruction);
-        EXPECT_EQ(b->activityValue1,
-                  DefBuildings.building[tiny::Workshop].buildTime * 20 * 100 / std::max(1, UpgradeValue(6, 1)));
+        // Without an upgrade 6 in the rules the pace is the neutral 100.
+        ASSERT_EQ(UpgradeValue(6, 1), 0);
+        EXPECT_EQ(b->activityValue1, DefBuildings.building[tiny::Workshop].buildTime * 20);
         EXPECT_EQ(pool->cans, 7);
         EXPECT_EQ(pool->oil, 3);
         EXPECT_EQ(Letters(*engineer), "h");
@@ -518,8 +580,8 @@ TEST_F(TargetActionsTest, ATeleportWithoutAnExitSaysSo) {
     SetSideMessageHook({});
 }
 
-// 'Q' beside an idle building: facing its way (or the opposite way) the vehicle drives in and the building opens
-// for 150 ticks; facing sideways the vehicle waits 35 ticks.
+// 'Q' beside an idle building: facing its way (or the opposite way) the vehicle drives in, the building opens for
+// 150 ticks and the side's statistics note the recycling; facing sideways the vehicle waits 35 ticks.
 TEST_F(TargetActionsTest, AVehicleBesideAnIdleBuildingIsRecycledWhenItFacesItsWay) {
     struct Case {
         const char* name;
@@ -539,8 +601,16 @@ TEST_F(TargetActionsTest, AVehicleBesideAnIdleBuildingIsRecycledWhenItFacesItsWa
             },
             [&](tmapobject* unit) { return unit->dir == (b->dir + c.turn) % 6 && IsNearBigVehicle(unit, b); }));
         ASSERT_NE(vehicle, nullptr);
+        ClearStatsHistory();
+        TakeStatsSample(true);
         Add(*vehicle, 'Q', b);
         RunArrivalActions(*vehicle, 0);
+        const StatsSample& sample = StatsHistory[1]->back();
+        const size_t events = sample.events != nullptr ? sample.events->size() : 0;
+        EXPECT_EQ(events, c.recycled ? 1u : 0u);
+        if (events == 1) {
+            EXPECT_EQ((*sample.events)[0].kind, 7);
+        }
         if (c.recycled) {
             EXPECT_EQ(vehicle->activity, actRecycleEnter);
             EXPECT_EQ(vehicle->activityValue1, 150);
@@ -554,6 +624,523 @@ TEST_F(TargetActionsTest, AVehicleBesideAnIdleBuildingIsRecycledWhenItFacesItsWa
             EXPECT_EQ(b->activity, actIdle);
             EXPECT_EQ(Letters(*vehicle), "Q");
         }
+    }
+}
+
+// A site where only units stand is cleared and tried again, 10 ticks apart, 35 times; the next try ends the order
+// with the check's message, and nothing is paid. A turret (or Behemoth) beyond the side's computer-control limit is
+// refused with the limit's hint and message line.
+TEST_F(TargetActionsTest, ABuildSiteBlockedByUnitsIsRetried35TimesAndATurretNeedsRoomUnderTheLimit) {
+    RecordMessageIds();
+    RecordHooks();
+    PlayerSide = 1;
+    tbuilding* depot = Building({1, tiny::NationA, 10, 10, 0}, tiny::Depot);
+    ASSERT_NE(depot, nullptr);
+    ResourcePool* pool = PoolOfBase(depot->baseNumber);
+    ASSERT_NE(pool, nullptr);
+    pool->cans = pool->oil = pool->aldurite = 1000;
+    // Type 37 as a copy of the workshop: its blocked site ends with 442.
+    DefBuildings.building[37] = DefBuildings.building[tiny::Workshop];
+    struct Blocked {
+        int32_t type;
+        int32_t y;  // of the site
+        int32_t message;
+    };
+    for (const Blocked& c : {Blocked{tiny::Workshop, 10, 443}, Blocked{37, 16, 442}}) {
+        SCOPED_TRACE(c.type);
+        posted.clear();
+        tclovek* standing = Human({1, tiny::NationA, 18, c.y, 0}, tiny::Soldier);
+        tclovek* engineer = Human({1, tiny::NationA, 15, c.y + 3, 0}, tiny::Engineer);
+        ASSERT_NE(standing, nullptr);
+        ASSERT_NE(engineer, nullptr);
+        standing->state = 3;                    // idle, ready to make way
+        RemoveObjectFromMap(*engineer, false);  // as the order execution does while the object plans
+        OrderNode* order = Add(*engineer, 'B', nullptr, c.type);
+        order->x = 18;
+        order->y = c.y;
+        for (int32_t attempt = 1; attempt <= 35; ++attempt) {
+            engineer->activity = actIdle;
+            RunArrivalActions(*engineer, 0);
+            ASSERT_EQ(Letters(*engineer), "B") << attempt;
+            EXPECT_EQ(engineer->activity, actWait);
+            EXPECT_EQ(engineer->activityValue1, 10);
+            EXPECT_EQ(engineer->noStop, attempt);
+        }
+        EXPECT_NE(standing->serveFor.get(), nullptr);
+        EXPECT_TRUE(posted.empty());
+        engineer->activity = actIdle;
+        RunArrivalActions(*engineer, 0);
+        EXPECT_EQ(posted, std::vector<int32_t>{c.message});
+        EXPECT_EQ(engineer->orders, nullptr);
+        EXPECT_EQ(engineer->noStop, 0);
+        EXPECT_EQ(OccupantAt(18, c.y), standing);
+        EXPECT_EQ(pool->cans, 1000);
+        PlaceObjectOnMap(*engineer, false);
+    }
+
+    struct Case {
+        const char* name;
+        int32_t kind;
+        int32_t computerUnits;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"a turret at the limit", BuildingKind::Turret, 6, true},
+        {"a Behemoth at the limit", BuildingKind::Behemoth, 6, true},
+        {"a turret under the limit", BuildingKind::Turret, 5, false},
+    };
+    MultiplayerGame = true;
+    StandaloneMission = true;
+    int32_t place = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        posted.clear();
+        RecordHooks().ClearCalls();
+        DefBuildings.building[tiny::Bunker].kind = c.kind;
+        SideSummary[1].computerUnits = c.computerUnits;
+        std::vector<std::u16string> lines;
+        SetSideMessageHook([&](std::u16string_view text, int32_t ms, bool) {
+            lines.emplace_back(text);
+            EXPECT_EQ(ms, 5000);
+        });
+        tclovek* builder = Human({1, tiny::NationA, 12, 15 + 2 * place, 0}, tiny::Engineer);
+        ASSERT_NE(builder, nullptr);
+        RemoveObjectFromMap(*builder, false);
+        const HexPos site{14, 15 + 2 * place++};
+        OrderNode* turret = Add(*builder, 'B', nullptr, tiny::Bunker);
+        turret->x = site.x;
+        turret->y = site.y;
+        RunArrivalActions(*builder, 0);
+        PlaceObjectOnMap(*builder, false);
+        const tbuilding* made = As<tbuilding>(OccupantAt(site.x, site.y));
+        if (c.refused) {
+            EXPECT_EQ(builder->orders, nullptr);
+            EXPECT_EQ(made, nullptr);
+            EXPECT_EQ(lines, std::vector<std::u16string>{u"computer 6"});
+            EXPECT_EQ(CallsStartingWith(fixtures::HookGroup::Shell,
+                                        "AddHint(\"computer 6\", 10000, 2, " + std::to_string(builder->id) + ", -1)"),
+                      1);
+        } else {
+            EXPECT_TRUE(lines.empty());
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(made->activity, actUnderConstruction);
+        }
+    }
+    MultiplayerGame = false;
+    StandaloneMission = false;
+}
+
+// 'e' at the entrance, further rows: the main selected human entering refreshes the factory choices; a b_eon building
+// takes the human off the map and starts its activity; an engineer at an empty building of another side starts
+// taking it over, and an occupied one is left alone.
+TEST_F(TargetActionsTest, EnteringRefreshesTheChoicesAnEonTakesTheHumanAndAnEngineerTakesOverAnEmptyBuilding) {
+    struct Case {
+        const char* name;
+        int32_t side;
+        bool eon;
+        bool occupied;
+        bool selected;
+    };
+    const std::vector<Case> cases = {
+        {"own depot, main selected", 1, false, false, true},
+        {"b_eon", 1, true, false, false},
+        {"empty depot of another side", 2, false, false, false},
+        {"occupied depot of another side", 2, false, true, false},
+    };
+    int32_t place = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        simHooks.factoryChoices = 0;
+        DefBuildings.building[tiny::Depot + (c.side == 2 ? 10 : 0)].kind =
+            c.eon ? BuildingKind::Eon : BuildingKind::Depot;
+        tbuilding* b = Building({c.side, c.side == 2 ? tiny::NationB : tiny::NationA, 10 + 10 * place++, 10, 0},
+                                c.side == 2 ? tiny::Depot + 10 : tiny::Depot);
+        ASSERT_NE(b, nullptr);
+        tclovek* inside = nullptr;
+        if (c.occupied) {
+            inside = Human({2, tiny::NationB, b->x, b->y + 6, 0}, tiny::Soldier);
+            ASSERT_NE(inside, nullptr);
+            b->occupantCount = 1;
+            b->occupants[1] = inside;
+        }
+        tclovek* human = As<tclovek>(AtEntrance(*b, false));
+        ASSERT_NE(human, nullptr);
+        if (c.selected) MainSelectedObject = ObjectRef(human);
+        Add(*human, 'e', b);
+        RemoveObjectFromMap(*human, false);  // as the order execution does while the object plans
+        EXPECT_TRUE(RunApproachActions(*human, 0));
+        EXPECT_EQ(simHooks.factoryChoices, c.selected ? 1 : 0);
+        if (c.eon) {
+            EXPECT_EQ(b->activity, actEonEntered);
+            EXPECT_EQ(b->activityValue1, 50);
+            EXPECT_FALSE(human->placed);
+            EXPECT_EQ(human->container.get(), nullptr);
+            EXPECT_EQ(human->orders, nullptr);
+        } else if (c.side == 2 && !c.occupied) {
+            EXPECT_EQ(human->activity, actCapture);
+            EXPECT_EQ(Letters(*human), "e");
+        } else if (c.side == 2) {
+            EXPECT_EQ(human->activity, actIdle);
+            EXPECT_EQ(human->orders, nullptr);
+            EXPECT_EQ(b->occupantCount, 1);
+        } else {
+            EXPECT_EQ(human->container.get(), b);
+            EXPECT_EQ(human->orders, nullptr);
+        }
+        MainSelectedObject = ObjectRef();
+    }
+}
+
+// ',' and 't' by a human: behind an out-of-fuel vehicle it pushes (a 't' of the main selected human hands the
+// selection to the vehicle); a manual vehicle with fuel and no driver is boarded instead; another vehicle with fuel
+// ends the order; not yet behind, the walk goes on.
+TEST_F(TargetActionsTest, AHumanBehindAVehicleOutOfFuelPushesItAndOneWithFuelIsBoarded) {
+    struct Case {
+        const char* name;
+        uint8_t letter;
+        bool outOfFuel;
+        bool driven;
+        bool behind;
+        bool taken;
+        const char* letters;  // afterwards
+    };
+    const std::vector<Case> cases = {
+        {"pushes, selected", 't', true, false, true, true, ","},
+        {"pushes", ',', true, false, true, true, ","},
+        {"not yet behind", 't', true, false, false, false, "t"},
+        {"fuel, no driver: boards", 't', false, false, true, false, "E"},
+        {"fuel and a driver", ',', false, true, true, true, ""},
+    };
+    int32_t place = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordHooks().ClearCalls();
+        tvehicle* car = Vehicle({1, tiny::NationA, 10 + 10 * place++, 10, 0}, tiny::SmallChassis, tiny::Combustion,
+                                tiny::Manual, tiny::Rifle);
+        ASSERT_NE(car, nullptr);
+        car->outOfFuel = c.outOfFuel;
+        tclovek* driver = c.driven ? Human({1, tiny::NationA, car->x, car->y + 8, 0}, tiny::Soldier) : nullptr;
+        car->driver = driver;
+        tclovek* human = As<tclovek>(PlaceWhere(
+            *car, [](const fixtures::MakeAt& at) { return &fixtures::MakeHuman(at, tiny::Soldier); },
+            [&](tmapobject* unit) { return IsAtVehicleRear(unit, car) == c.behind; }));
+        ASSERT_NE(human, nullptr);
+        const bool selected = c.letter == 't' && c.outOfFuel;
+        if (selected) MainSelectedObject = ObjectRef(human);
+        Add(*human, c.letter, car);
+        EXPECT_EQ(RunApproachActions(*human, 0), c.taken);
+        EXPECT_EQ(Letters(*human), c.letters);
+        if (std::string(c.letters) == ",") {
+            EXPECT_EQ(human->activity, actLink);
+            EXPECT_EQ(human->dir, car->dir);
+        } else {
+            EXPECT_EQ(human->activity, actIdle);
+        }
+        if (selected && c.behind) {
+            EXPECT_EQ(MainSelectedObject.get(), car);
+            EXPECT_TRUE(car->selected);
+        }
+        car->driver = nullptr;
+        MainSelectedObject = ObjectRef();
+        ClearOrders(human);
+    }
+}
+
+// 'P' and 's' of a player's unit. A 'P' ends after its search, keeping the nervousness; one that finds no way gives
+// up the order after it too, tells the group task, and the carrier goes to the depot. An 's' without a way: a full
+// carrier goes to unload first, an empty one far from the crate approaches it, and one close to it gives up. A unit
+// of no player leaves them alone.
+TEST_F(TargetActionsTest, AnApproachOrACollectionWithoutAWayGivesUpAndTheCarrierGoesToTheDepot) {
+    tbuilding* depot = Building({1, tiny::NationA, 30, 20, 0}, tiny::Depot);
+    ASSERT_NE(depot, nullptr);
+    struct Case {
+        const char* name;
+        const char* letters;  // before
+        bool planFlag;
+        int32_t searched;
+        int32_t cans;       // carried
+        int32_t crateAway;  // hexes from the unit to the collection's place
+        const char* after;
+        bool told;
+    };
+    const std::vector<Case> cases = {
+        {"an approach on its way", "Ps", true, 0x22, 0, 6, "s", false},
+        {"an approach without a way, loaded", "Ps", true, -1, 10, 6, "v", true},
+        {"an approach without a way, empty", "PB", true, -1, 0, 6, "M", true},
+        {"a collection without a way, full", "s", true, -1, 10, 6, "vs", false},
+        {"a collection without a way, far", "s", true, -1, 0, 6, "Ps", false},
+        {"a collection without a way, near", "s", true, -1, 0, 2, "M", false},
+        {"a group task's approach", "Ps", false, -1, 10, 6, "Ps", false},
+    };
+    int32_t place = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        simHooks.toldTask.clear();
+        tclovek* engineer = Human({1, tiny::NationA, 20, 5 + 4 * place++, 0}, tiny::Engineer);
+        ASSERT_NE(engineer, nullptr);
+        engineer->planFlag = c.planFlag;
+        engineer->taskHandle = 4;
+        engineer->expireStopsAttack = c.searched == -1 ? 1 : 0;
+        engineer->stateValue = 77;
+        if (c.cans > 0) {
+            engineer->cargoMaterial = Material::Cans;
+            engineer->cargoAmount = c.cans;
+        }
+        for (const char* l = c.letters; *l != 0; ++l) {
+            OrderNode* order = Add(*engineer, static_cast<uint8_t>(*l));
+            order->x = engineer->x + c.crateAway;
+            order->y = engineer->y;
+        }
+        EXPECT_FALSE(RunApproachActions(*engineer, c.searched));
+        EXPECT_EQ(Letters(*engineer), c.after);
+        const char first = c.after[0];
+        if (first == 'v' || first == 'M') {
+            EXPECT_EQ(engineer->orders->target.get(), depot);
+        }
+        // Only the finish of a 'P' that goes on keeps the nervousness.
+        if (std::string(c.name) == "an approach on its way") {
+            EXPECT_EQ(engineer->stateValue, 77);
+        }
+        EXPECT_EQ(simHooks.toldTask, c.told ? std::vector<int32_t>{engineer->id} : std::vector<int32_t>{});
+        RemoveGameObject(*engineer, false);
+    }
+}
+
+// 'E' at a vehicle: one that has a driver, is locked or too damaged ends the order; not next to it the human waits;
+// next to it a single step into it is planned; a Mastodont that stands is asked to lie down first.
+TEST_F(TargetActionsTest, BoardingAVehicleStepsIntoItOnceNextToIt) {
+    struct Case {
+        const char* name;
+        bool driven;
+        int32_t lockAhead;  // driverLockTick - CurrentTick
+        int32_t lives;
+        bool next;
+        bool mastodon;
+        const char* outcome;  // "end", "wait", "step", "lower"
+    };
+    const std::vector<Case> cases = {
+        {"free", false, 0, 1000, true, false, "step"},
+        {"lock about to pass", false, 100, 1000, true, false, "step"},
+        {"locked", false, 101, 1000, true, false, "end"},
+        {"driven", true, 0, 1000, true, false, "end"},
+        {"wrecked", false, 0, 250, true, false, "end"},
+        {"not next to it", false, 0, 1000, false, false, "wait"},
+        {"a standing Mastodont", false, 0, 1000, true, true, "lower"},
+    };
+    CurrentTick = 500;
+    int32_t place = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t row = place / 4;
+        tvehicle* car = Vehicle({1, tiny::NationA, 12 + 10 * (place++ % 4) + 6 * row, 10 + 12 * row, 0},
+                                tiny::SmallChassis, tiny::Combustion, tiny::Manual, tiny::Rifle);
+        ASSERT_NE(car, nullptr);
+        if (c.mastodon) {
+            car->chassis = MastodonChassis;
+            car->control = VehicleControl::Rider;
+        }
+        tclovek* driver = c.driven ? Human({1, tiny::NationA, car->x, car->y + 8, 0}, tiny::Soldier) : nullptr;
+        car->driver = driver;
+        car->driverLockTick = CurrentTick + c.lockAhead;
+        car->lives = c.lives;
+        tclovek* human = As<tclovek>(PlaceWhere(
+            *car, [](const fixtures::MakeAt& at) { return &fixtures::MakeHuman(at, tiny::Soldier); },
+            [&](tmapobject* unit) { return IsNeighbourObject(unit, car) == c.next; }));
+        ASSERT_NE(human, nullptr);
+        if (c.mastodon) human->humanClass = HumanClass::DesertWarrior;
+        Add(*human, 'E', car);
+        RunArrivalActions(*human, 0);
+        const std::string outcome = c.outcome;
+        if (outcome == "end") {
+            EXPECT_EQ(human->orders, nullptr);
+            EXPECT_EQ(human->plan, 0);
+        } else if (outcome == "step") {
+            EXPECT_EQ(Letters(*human), "E");
+            EXPECT_EQ(human->plan, HexDirection(human->x, human->y, car->x, car->y) + 1);
+            EXPECT_EQ(human->activity, actIdle);
+        } else {
+            EXPECT_EQ(Letters(*human), "E");
+            EXPECT_EQ(human->plan, 0);
+            EXPECT_EQ(human->activity, actWait);
+            EXPECT_EQ(human->activityValue1, 7);
+            if (outcome == "lower") {
+                EXPECT_EQ(car->activity, actAnimate);
+                EXPECT_EQ(car->phase, MountLowering);
+            }
+        }
+        car->driver = nullptr;
+        ClearOrders(human);
+    }
+}
+
+// 'T' with no creature to tame says so and ends; 'L' moves a teleport's exit to the hex the scientist stands on,
+// and refuses elsewhere; 'g' hides a camera in an element beside the scientist that may hold one, and refuses an
+// element that may not or one too far away.
+TEST_F(TargetActionsTest, TamingWithoutACreatureTheTeleportExitAndTheHiddenCamera) {
+    RecordMessageIds();
+    tclovek* scientist = Human({1, tiny::NationA, 10, 10, 0}, tiny::Scientist);
+    ASSERT_NE(scientist, nullptr);
+    RemoveObjectFromMap(*scientist, false);  // as the order execution does while the object plans
+    Add(*scientist, 'T');
+    RunArrivalActions(*scientist, 0);
+    EXPECT_EQ(posted, std::vector<int32_t>{460});
+    EXPECT_EQ(scientist->orders, nullptr);
+    EXPECT_EQ(scientist->activity, actIdle);
+
+    DefBuildings.building[tiny::Bunker].kind = BuildingKind::Teleport;
+    tbuilding* teleport = Building({1, tiny::NationA, 30, 10, 0}, tiny::Bunker);
+    ASSERT_NE(teleport, nullptr);
+    struct ExitCase {
+        const char* name;
+        int32_t x, y;     // the order's hex
+        int32_t standX;   // the scientist's column (its row is the order's)
+        int32_t message;  // 0: moved
+    };
+    const std::vector<ExitCase> exits = {
+        {"first exit", 20, 20, 20, 0},
+        {"moved", 24, 22, 24, 0},
+        {"not there", 26, 24, 25, 446},
+    };
+    for (const ExitCase& c : exits) {
+        SCOPED_TRACE(c.name);
+        posted.clear();
+        scientist->x = c.standX;
+        scientist->y = c.y;
+        OrderNode* order = Add(*scientist, 'L', nullptr, teleport->id);
+        order->x = c.x;
+        order->y = c.y;
+        const HexPos before{teleport->teleportExitX, teleport->teleportExitY};
+        RunArrivalActions(*scientist, 0);
+        EXPECT_EQ(scientist->orders, nullptr);
+        if (c.message == 0) {
+            EXPECT_TRUE(posted.empty());
+            EXPECT_EQ(HexPos(teleport->teleportExitX, teleport->teleportExitY), HexPos(c.x, c.y));
+            EXPECT_EQ(MapMarkerKindAt(c.x, c.y, -1), MarkerKind::TeleportExit);
+            if (before.x != 0) {
+                EXPECT_EQ(MapMarkerKindAt(before.x, before.y, -1), -1);
+            }
+        } else {
+            EXPECT_EQ(posted, std::vector<int32_t>{c.message});
+            EXPECT_EQ(HexPos(teleport->teleportExitX, teleport->teleportExitY), before);
+        }
+    }
+
+    fixtures::PutObstacles(fixtures::HexRect{40, 20, 40, 20});
+    struct CameraCase {
+        const char* name;
+        bool mayHold;
+        int32_t away;
+        bool hidden;
+    };
+    const std::vector<CameraCase> cameras = {
+        {"beside", true, 1, true},
+        {"on it", true, 0, true},
+        {"too far", true, 2, false},
+        {"an element that may not", false, 1, false},
+    };
+    for (const CameraCase& c : cameras) {
+        SCOPED_TRACE(c.name);
+        posted.clear();
+        ClearSeeingPlaces();
+        DefEnvironments.element[1].camera = c.mayHold;
+        scientist->x = 40 - c.away;
+        scientist->y = 20;
+        OrderNode* order = Add(*scientist, 'g');
+        order->x = 40;
+        order->y = 20;
+        RunArrivalActions(*scientist, 0);
+        EXPECT_EQ(scientist->orders, nullptr);
+        int32_t placesThere = 0;
+        for (const SeeingPlace& p : SeeingPlaceList) placesThere += p.x == 40 && p.y == 20 && p.side == 1 ? 1 : 0;
+        EXPECT_EQ(placesThere, c.hidden ? 1 : 0);
+        EXPECT_EQ(posted, c.hidden ? std::vector<int32_t>{} : std::vector<int32_t>{448});
+    }
+    ClearSeeingPlaces();
+}
+
+// 'G' within two hexes of an aldurium source the side knows starts the contamination facing it; a source already
+// being contaminated is refused with 447; farther away, or without a source, the order only ends.
+TEST_F(TargetActionsTest, AScientistContaminatesAKnownSourceWithinTwoHexes) {
+    RecordMessageIds();
+    ASSERT_TRUE(AddMapMarker(30, 20, MarkerKind::AlduriumSource, -1));
+    struct Case {
+        const char* name;
+        int32_t x, y;  // the scientist's hex
+        int32_t sourceX;
+        bool queued;
+        int32_t message;
+        bool starts;
+    };
+    const std::vector<Case> cases = {
+        {"two hexes away", 28, 20, 30, false, 0, true},
+        {"three hexes away", 27, 20, 30, false, 0, false},
+        {"no source there", 30, 22, 31, false, 0, false},
+        {"already contaminated", 29, 20, 30, true, 447, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        posted.clear();
+        tclovek* scientist = Human({1, tiny::NationA, c.x, c.y, 4}, tiny::Scientist);
+        ASSERT_NE(scientist, nullptr);
+        RemoveObjectFromMap(*scientist, false);
+        if (c.queued) ScheduleObjectEventNoDamage(CurrentTick + 100, DepositContaminationKind, scientist, 30, 20, 0);
+        scientist->noStop = 9;
+        OrderNode* order = Add(*scientist, 'G');
+        order->x = c.sourceX;
+        order->y = 20;
+        RunArrivalActions(*scientist, 0);
+        EXPECT_EQ(posted, c.message != 0 ? std::vector<int32_t>{c.message} : std::vector<int32_t>{});
+        if (c.starts) {
+            EXPECT_EQ(Letters(*scientist), "G");
+            EXPECT_EQ(scientist->activity, actContaminate);
+            EXPECT_EQ(scientist->activityValue1, 20);
+            EXPECT_EQ(scientist->dir, HexDirection(c.x, c.y, 30, 20));
+            EXPECT_EQ(scientist->state, 4);
+            EXPECT_TRUE(scientist->other2);
+            EXPECT_EQ(scientist->noStop, 0);
+        } else {
+            EXPECT_EQ(scientist->orders, nullptr);
+            EXPECT_EQ(scientist->activity, actIdle);
+        }
+        PlaceObjectOnMap(*scientist, false);
+        RemoveGameObject(*scientist, false);
+    }
+}
+
+// '|' that can fire at the hex waits ATTACK and keeps the order; the shot kinds that need something to hit end it
+// on an empty hex (waiting CANNOT), an indirect one keeps it.
+TEST_F(TargetActionsTest, AnAttackOnAnEmptyHexEndsForTheShotKindsThatNeedATarget) {
+    struct Case {
+        uint8_t shotKind;
+        bool occupied;
+        bool kept;
+    };
+    const std::vector<Case> cases = {
+        {1, false, false}, {2, false, false}, {3, false, false}, {5, false, false},
+        {8, false, false}, {4, false, true},  {1, true, true},
+    };
+    int32_t place = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.shotKind) + (c.occupied ? " occupied" : " empty"));
+        const int32_t y = 5 + 3 * place++;
+        tclovek* soldier = Human({1, tiny::NationA, 20, y, 1}, tiny::Soldier);
+        ASSERT_NE(soldier, nullptr);
+        if (c.occupied) {
+            ASSERT_NE(Human({2, tiny::NationB, 23, y, 0}, tiny::Soldier), nullptr);
+        }
+        soldier->shotKind = c.shotKind;
+        OrderNode* order = Add(*soldier, '|');
+        order->x = 23;
+        order->y = y;
+        RunArrivalActions(*soldier, 0);
+        EXPECT_EQ(soldier->orders != nullptr, c.kept);
+        if (c.kept) {
+            EXPECT_NE(soldier->activity, actIdle);  // aiming
+        } else {
+            EXPECT_EQ(soldier->activity, actWait);
+            EXPECT_EQ(soldier->activityValue1, 7);
+        }
+        ClearOrders(soldier);
     }
 }
 
