@@ -3,7 +3,6 @@
 #include "simulation/auto_choice.h"
 #include "simulation/cargo_goals.h"
 #include "simulation/charges.h"
-#include "simulation/firing_positions.h"
 #include "simulation/goal_maps.h"
 #include "simulation/lives_tick.h"
 #include "simulation/order_execution.h"
@@ -45,8 +44,6 @@ void PaintDepotGoal(tpathsearch&, world::tmapobject&, world::tbuilding&) {}
 world::tbuilding* ChooseDepot(tpathsearch&, world::tmapobject&, world::tbuilding*) {
     return nullptr;
 }
-void PaintFiringPositions(tpathsearch&, world::tclovek&, int32_t, int32_t, int32_t, world::tmapobject*) {}
-void PaintFiringPositions(tpathsearch&, world::tvehicle&, int32_t, int32_t, int32_t, world::tmapobject*) {}
 
 // ---- Wild creatures
 void WildApemanTick(world::tclovek&) {}

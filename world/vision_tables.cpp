@@ -18,6 +18,13 @@ struct VisionTables {
     std::array<std::array<HexPos, RingAngles>, MaxRing + 1> offset;
 };
 
+// The angles that a ring hex covers, seen from the ring's centre.
+RingAngleSpan ComputeRingAngles(int32_t r, int32_t s, int32_t k) {
+    const double rr = r;
+    return {static_cast<int32_t>(platform::RoundHalfEven((k - 1.5) * 20.0 / rr + 20.0 * s + 0.501)),
+            static_cast<int32_t>(platform::RoundHalfEven((k - 0.5) * 20.0 / rr + 20.0 * s - 0.499))};
+}
+
 void ComputeVisionTables() {
     for (int32_t dx = -MaxSightOffset; dx <= MaxSightOffset; ++dx) {
         for (int32_t dy = -MaxSightOffset; dy <= MaxSightOffset; ++dy) {
@@ -27,9 +34,7 @@ void ComputeVisionTables() {
     }
     for (int32_t r = 1; r <= MaxRing; ++r) {
         WalkRing(0, 0, r, [r](int32_t hx, int32_t hy, int32_t s, int32_t k) {
-            const double rr = r;
-            const auto first = static_cast<int32_t>(platform::RoundHalfEven((k - 1.5) * 20.0 / rr + 20.0 * s + 0.501));
-            const auto last = static_cast<int32_t>(platform::RoundHalfEven((k - 0.5) * 20.0 / rr + 20.0 * s - 0.499));
+            const auto [first, last] = ComputeRingAngles(r, s, k);
             RingAngleFirst[static_cast<size_t>(r)][static_cast<size_t>(s)][static_cast<size_t>(k)] =
                 static_cast<int8_t>(first);
             RingAngleLast[static_cast<size_t>(r)][static_cast<size_t>(s)][static_cast<size_t>(k)] =
@@ -42,6 +47,14 @@ void ComputeVisionTables() {
 }
 
 }  // namespace
+
+RingAngleSpan RingAnglesOf(int32_t r, int32_t s, int32_t k) {
+    if (r <= MaxRing) {
+        return {RingAngleFirst[static_cast<size_t>(r)][static_cast<size_t>(s)][static_cast<size_t>(k)],
+                RingAngleLast[static_cast<size_t>(r)][static_cast<size_t>(s)][static_cast<size_t>(k)]};
+    }
+    return ComputeRingAngles(r, s, k);
+}
 
 void BuildVisionTables() {
     // Computed once: a reset of the world (every test, every damaged file a test loads) only copies them back.

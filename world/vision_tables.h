@@ -33,6 +33,15 @@ extern std::array<std::array<HexPos, RingAngles>, MaxRing + 1> RingOffset;
 // Fills the three tables. Cheap enough to run again; the results never change.
 void BuildVisionTables();
 
+// The first and last angle that step k (1..r) of side s of the ring of radius r >= 1 covers, read mod 120; none when
+// the last is below the first. Up to ring 100 these are the entries of RingAngleFirst and RingAngleLast; beyond it
+// the same rule is worked out for the ring asked.
+struct RingAngleSpan {
+    int32_t first = 0;
+    int32_t last = -1;
+};
+RingAngleSpan RingAnglesOf(int32_t r, int32_t s, int32_t k);
+
 // Whether |dx| and |dy| are within the distance table.
 constexpr bool InSightTable(int32_t dx, int32_t dy) {
     return dx >= -MaxSightOffset && dx <= MaxSightOffset && dy >= -MaxSightOffset && dy <= MaxSightOffset;

@@ -42,6 +42,36 @@ TEST_F(VisionTablesTest, RingOffsetsNameTheHexCoveringEachAngle) {
     }
 }
 
+TEST_F(VisionTablesTest, RingAnglesRunOnPastTheTables) {
+    // Walked in order, the hexes of any ring cover the turn once: each span begins right after the last one ended
+    // (an empty span, last below first, covers nothing) and together they cover 120 angles. Past ring 100, where the
+    // tables end, the spans are worked out by the same rule.
+    for (int32_t r = 1; r <= 300; ++r) {
+        int32_t start = 0;
+        int32_t next = 0;
+        WalkRing(0, 0, r, [&](int32_t, int32_t, int32_t s, int32_t k) {
+            const RingAngleSpan span = RingAnglesOf(r, s, k);
+            if (s == 0 && k == 1) {
+                start = span.first;
+            } else {
+                ASSERT_EQ(span.first, next) << "ring " << r << " side " << s << " step " << k;
+            }
+            ASSERT_GE(span.last, span.first - 1) << "ring " << r << " side " << s << " step " << k;
+            next = span.last + 1;
+        });
+        ASSERT_EQ(next - start, RingAngles) << "ring " << r;
+    }
+    EXPECT_EQ(RingAnglesOf(2, 1, 2).first, RingAngleFirst[2][1][2]);
+    EXPECT_EQ(RingAnglesOf(2, 1, 2).last, RingAngleLast[2][1][2]);
+    // Ring 101 worked by hand: step 1 of side 0 covers angle 0 alone, steps 2..5 nothing, step 6 angle 1.
+    EXPECT_EQ(RingAnglesOf(101, 0, 1).first, 0);
+    EXPECT_EQ(RingAnglesOf(101, 0, 1).last, 0);
+    EXPECT_EQ(RingAnglesOf(101, 0, 2).first, 1);
+    EXPECT_EQ(RingAnglesOf(101, 0, 2).last, 0);
+    EXPECT_EQ(RingAnglesOf(101, 0, 6).first, 1);
+    EXPECT_EQ(RingAnglesOf(101, 0, 6).last, 1);
+}
+
 TEST_F(VisionTablesTest, DistancesAreTheStraightLengthsOfTheOffsets) {
     EXPECT_EQ(SightDistance(0, 0), 0);
     EXPECT_EQ(SightDistance(1, 0), 86);
