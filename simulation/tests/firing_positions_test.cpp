@@ -616,7 +616,7 @@ TEST_F(FiringPositionsTest, AttackOrdersFindAPathToAFiringPosition) {
 
 TEST_F(FiringPositionsTest, FarReachAndCliffsStayInsideTheTables) {
     // A map 230 hexes wide; the target in the middle of row 30, which holds the columns 15..244.
-    ResetWorldState();
+    world::ResetWorldState();
     sim::ResetSimulationState();
     fixtures::LoadTinyRules();
     MakeFlatMap(230, 60);
