@@ -940,6 +940,156 @@ TEST_F(VehicleSpritesTest, WeaponActiveByHolder) {
     world::DefBuildings.building[7].kind = savedKind;
 }
 
+// ---- The default vehicles
+
+uint64_t SceneHash(const engine::TLayer& layer) {
+    uint64_t hash = 1469598103934665603ull;
+    for (int32_t y = 0; y < layer.height; ++y)
+        for (int32_t x = 0; x < layer.width; ++x) {
+            hash ^= layer.pixels[size_t(y) * size_t(layer.pitch / 2) + size_t(x)];
+            hash *= 1099511628211ull;
+        }
+    return hash;
+}
+
+TEST(VehicleGoldenScene, EveryDefaultChassisInSixDirectionsLevelAndTilted) {
+    // The default pack's vehicles at rest, in the six hex directions, level and tilted by 2 (set as the step's
+    // tilts), each with a weapon of its nation and the computer control. The default rules give no engine or
+    // control animation, so the pictures are the shadow, the wheels, the chassis and the weapon; every default
+    // chassis frame holds the same marker points (weapon (0, 12, -8), wheels (-9, 1, 4), (9, 1, 4), (-9, 1, -4))
+    // and every wheel frame the anchor (1, 0, 1).
+    const std::string packName = TREV_GAME_PACK;
+    auto pak = std::make_unique<core::TPak>("game", "", "|" + packName.substr(0, packName.size() - 4));
+    core::SetGamePakEntryReader([&pak](std::string_view name) { return pak->ReadFileBuffer(name); });
+    engine::ScreenIs565 = true;
+    world::ResetWorldState();
+    world::SetRenderReleaseHook(ReleaseRenderResource);
+    world::LoadGameRules();
+    engine::ResetColorProfiles();
+    engine::ResetPicSetUnit();
+    engine::StartAssetTables();
+    const uint32_t savedBumpSeed = core::RandomStreamSeed(core::RandomStreamOf::DrawnEffects);
+    core::SetRandomStreamSeed(core::RandomStreamOf::DrawnEffects, 12345);
+    RebuildVehicleTables();  // entry 0 (160) lifts wheel 6 only, which no default chassis has
+    fixtures::MakeFlatMapOf(20, 20);
+
+    using Frames = std::array<int32_t, 6>;
+    const Frames level{1, 7, 13, 19, 25, 31}, tilted{43, 44, 45, 46, 47, 48};
+    const Frames freeTilted{73, 115, 157, 199, 241, 283};  // aim 6k: 6k + 36k + 73
+    const Frames limitedTilted{69, 74, 79, 84, 89, 94};    // 5 (k + 43) - 146
+    const Frames lifted{361, 367, 373, 379, 385, 391};     // the trike's wheels standing: r + 361
+    const Frames animal{1, 90, 179, 268, 357, 446};        // 89 k + 1
+    struct Row {
+        int32_t chassis, weapon;
+        bool limited;  // the weapon turns with the chassis (else it is free)
+        int32_t kind;  // chassis kind: 1 ordinary, 2 multi-turret, 3 ridden animal
+    } const rows[] = {
+        {25, 56, true, 2},  {1, 2, false, 1},   {2, 3, false, 1},   {3, 6, true, 1},    {4, 10, false, 1},
+        {11, 24, false, 1}, {12, 23, false, 1}, {13, 26, true, 1},  {14, 28, false, 1}, {21, 42, false, 1},
+        {22, 44, false, 1}, {23, 46, true, 1},  {24, 49, false, 1}, {15, 61, false, 3},
+    };
+    constexpr int32_t Width = 12 * 40, Height = 14 * 40;
+    world::ViewOrigin = {0, 0, 0, 0, Width, Height};
+    engine::TLayer* scene = engine::create_layer_zbuffer(Width, Height, "scene");
+    engine::TLayer* reference = engine::create_layer_zbuffer(Width, Height, "reference");
+    engine::clear_layer_zbuffer(scene, 0);
+    engine::clear_layer_zbuffer(reference, 0);
+    TRegPic pic{"scene"};
+    int32_t y = 24;  // the first row's hexes lie at y = 24
+    for (const Row& row : rows) {
+        const world::tdefchassis& rules = world::DefVehicles.chassis[size_t(row.chassis)];
+        ASSERT_EQ(rules.vehicleType, row.kind) << row.chassis;
+        for (int32_t column = 0; column < 12; ++column) {
+            const int32_t k = column % 6;
+            const bool tilt = column >= 6;
+            const int32_t x = 20 + 40 * column;
+            auto* v = world::NewNumberedRecord<world::tvehicle>(0);
+            v->kind = world::ObjectKind::Vehicle;
+            v->chassis = uint8_t(row.chassis);
+            v->engine = 1;
+            v->control = 3;
+            v->weapon = uint8_t(row.weapon);
+            v->vehicleType = rules.vehicleType;
+            v->movementType = rules.movementType;
+            v->unitSize = 3;
+            // The multi-turret chassis stands at its hex's position at rest: the first row's.
+            v->x = 2 + 2 * column;
+            v->y = 2;
+            const world::ScreenPos hex = world::HexToScreen(v->x, v->y);
+            v->dir = uint8_t(k);
+            v->fromToPos[3] = v->fromToPos[6] = int16_t(k);
+            v->fromToXY[1] = v->fromToXY[3] = x;
+            v->fromToXY[2] = v->fromToXY[4] = y;
+            v->lean[1] = v->lean[2] = tilt ? 2 : 0;
+            v->turretAngle = int8_t(row.limited ? 0 : 6 * k);
+            engine::LoadVehicleSprites(*v);
+            priprav_paletu_pro_vozidlo(*v);
+            ASSERT_NE(PalettesOf(*v), nullptr);
+            const engine::AssetSlot* body =
+                engine::ObjectSprite(engine::GraphicsFolder("vehicles") + "p-" + rules.symbol);
+            ASSERT_NE(body, nullptr);
+            pic.Clear();
+            AddAnyVehicleFrames(pic, *v);
+            pic.Draw(scene);
+
+            // The reference: the frames listed above, blitted in the order the parts are drawn.
+            const uint16_t* chassisPalette = PalettesOf(*v)->chassis;
+            const uint16_t* weaponPalette = PalettesOf(*v)->weapon;
+            const engine::AssetSlot* weapon = engine::ObjectSprite(
+                engine::GraphicsFolder("vehicles") + world::DefVehicles.weapon[size_t(row.weapon)].symbol);
+            ASSERT_NE(weapon, nullptr);
+            if (row.kind == 3) {
+                body->shadow->DrawZ(reference, x, y, uint16_t(animal[size_t(k)]), nullptr, 32);
+                body->set->DrawZ(reference, x, y, uint16_t(animal[size_t(k)]), chassisPalette, 32);
+                continue;
+            }
+            if (row.kind == 2) {  // stands 3 pixels up; its own weapon at its first point (0, 14, -12)
+                body->shadow->DrawZ(reference, hex.x, hex.y, uint16_t(level[size_t(k)]), nullptr, 34);
+                body->set->DrawZ(reference, hex.x, hex.y - 3, uint16_t(level[size_t(k)]), chassisPalette, 35);
+                weapon->set->DrawZ(reference, hex.x, hex.y - 3 - 12, uint16_t(level[size_t(k)]), weaponPalette,
+                                   35 + 14);
+                continue;
+            }
+            const int32_t E = (tilt ? tilted : level)[size_t(k)];
+            const bool rises = rules.movementType == 5 || rules.movementType == 6;
+            const int32_t B = 34 + (rises ? 1 : 0);
+            body->shadow->DrawZ(reference, x, y, uint16_t(E), nullptr, B + 2);
+            static constexpr int32_t WheelX[3] = {-9, 9, -9}, WheelY[3] = {4, 4, -4};
+            for (int32_t j = 0; j < rules.wheelCount; ++j) {
+                const world::tdefwheel& part = world::DefVehicles.wheel[rules.wheels[size_t(j)]];
+                const engine::AssetSlot* wheel = engine::ObjectSprite(engine::GraphicsFolder("vehicles") + part.name);
+                ASSERT_NE(wheel, nullptr) << part.name;
+                const int32_t frame = part.kind == 1 ? level[size_t(k)] : part.kind == 3 ? lifted[size_t(k)] : E;
+                wheel->set->DrawZ(reference, x + WheelX[j] - 1, y + WheelY[j] - 1, uint16_t(frame),
+                                  wheel->palette.get(), B + 1);
+            }
+            body->set->DrawZ(reference, x, y, uint16_t(E), chassisPalette, B);
+            const int32_t w = !tilt ? level[size_t(k)] : (row.limited ? limitedTilted : freeTilted)[size_t(k)];
+            weapon->set->DrawZ(reference, x, y - 8, uint16_t(w), weaponPalette, B + 12);
+        }
+        y += 40;
+    }
+    const uint64_t drawn = SceneHash(*scene);
+    EXPECT_EQ(drawn, SceneHash(*reference));
+    engine::TLayer* empty = engine::create_layer(Width, Height, "empty");
+    EXPECT_NE(drawn, SceneHash(*empty));
+    engine::free_layer(empty);
+    engine::free_layer(scene);
+    engine::free_layer(reference);
+
+    world::ClearObjectTable();
+    world::ResetWorldState();
+    FreeSpritePalettes();
+    engine::FreeAssetTables();
+    engine::ResetColorProfiles();
+    engine::ResetPicSetUnit();
+    world::ResetGameRules();
+    world::SetRenderReleaseHook({});
+    core::SetRandomStreamSeed(core::RandomStreamOf::DrawnEffects, savedBumpSeed);
+    core::ResetTextSources();
+    engine::ScreenIs565 = false;
+}
+
 }  // namespace
 }  // namespace vehicle_tests
 }  // namespace render
