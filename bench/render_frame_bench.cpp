@@ -8,9 +8,10 @@
 // one memcpy of the 1024 x 768 16-bit frame ("memcpy_us") and the ratio of a frame's time to it ("frame/memcpy").
 //
 // The trees and crates are drawn by their sprite makers from depth-tested palette sets ('Z') in the asset tables.
-// The humans are soldiers standing at their positions, drawn by the human sprite maker through AddHumanFrames. Until
-// the makers of the other kinds draw them, a stand-in maker gives each vehicle and building the first frame of a
-// depth-tested palette set of its kind's size.
+// The humans are soldiers standing at their positions, drawn by the human sprite maker through AddHumanFrames; the
+// vehicles are two-wheeled chassis with a turret in the six hex directions, drawn by the vehicle sprite maker through
+// AddVehicleChassis. Until the building maker draws them, a stand-in maker gives each building the first frame of a
+// depth-tested palette set of its size.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -40,6 +41,7 @@
 #include "render/sprite_palettes.h"
 #include "render/terrain_tiles.h"
 #include "render/tests/stand_in_maker.h"
+#include "render/vehicle_sprites.h"
 #include "render/view_frame.h"
 #include "render/view_stages.h"
 #include "tests/fixtures/map_makers.h"
@@ -52,6 +54,7 @@
 #include "world/rules_environments.h"
 #include "world/rules_grass.h"
 #include "world/rules_people.h"
+#include "world/rules_vehicles.h"
 #include "world/world_reset.h"
 
 namespace {
@@ -102,7 +105,8 @@ struct Scene {
 
     // A 'Z' set of `frames` rounded shapes (with a shadow set of the same shapes when asked), loaded into the slot
     // from the pack as the asset tables load theirs.
-    void ZSet(const std::string& name, uint16_t w, uint16_t h, int32_t frames, bool shadow, engine::AssetSlot& slot) {
+    void ZSet(const std::string& name, uint16_t w, uint16_t h, int32_t frames, bool shadow, engine::AssetSlot& slot,
+              const std::vector<int16_t>& hotSpots = {}) {
         engine::FramePicture pic(w, h);
         for (int32_t y = 0; y < h; ++y)
             for (int32_t x = 0; x < w; ++x) {
@@ -114,7 +118,7 @@ struct Scene {
             }
         std::vector<fixtures::SetFrame> list;
         for (int32_t i = 0; i < frames; ++i)
-            list.push_back({w, h, int16_t(-w / 2), int16_t(-h), {}, engine::EncodeFrame('Z', pic)});
+            list.push_back({w, h, int16_t(-w / 2), int16_t(-h), hotSpots, engine::EncodeFrame('Z', pic)});
         pack.files[name + ".gmz"] = fixtures::SetFile('Z', list);
         std::vector<uint8_t> colours(512);
         for (size_t i = 0; i < colours.size(); ++i) colours[i] = uint8_t(i * 13);
@@ -181,6 +185,24 @@ struct Scene {
                     h->fromToXY[1] = h->fromToXY[3] = x;
                     h->fromToXY[2] = h->fromToXY[4] = y;
                 }
+                if (kind == world::ObjectKind::Vehicle) {
+                    auto* v = static_cast<world::tvehicle*>(o);
+                    v->chassis = 1;
+                    v->engine = 1;
+                    v->control = 3;
+                    v->weapon = 2;
+                    v->vehicleType = 1;
+                    v->movementType = 2;
+                    v->unitSize = 3;
+                    v->dir = uint8_t(i % 6);
+                    v->turretAngle = int8_t(6 * (i % 6));
+                    // The hex under the position, for the maker's view test.
+                    v->y = y / 12;
+                    v->x = (x + 9 * v->y) / 18;
+                    v->fromToPos[3] = v->fromToPos[6] = int16_t(i % 6);
+                    v->fromToXY[1] = v->fromToXY[3] = x;
+                    v->fromToXY[2] = v->fromToXY[4] = y;
+                }
             }
         };
         make(world::ObjectKind::Human, human, 250);
@@ -200,8 +222,28 @@ struct Scene {
         soldier.symbols[1][0] = "bench-soldier";
         const std::string soldierSet = engine::GraphicsFolder("people") + "bench-soldier";
         ZSet(soldierSet, 20, 30, 6 * soldier.animCount, true, engine::ObjectSpriteTable()[soldierSet]);
-        for (world::tmapobject& o : world::TableObjects())
+        // The vehicles: a chassis of 72 frames with its marker points (head, weapon, six wheels, control), two
+        // wheels of 108 frames with their anchors, a turret of 288 frames with its muzzle points.
+        world::tdefvehicles& vehicles = world::DefVehicles;
+        vehicles.wheel[1] = {"bench-wheel", 1, 0};
+        vehicles.chassis[1].symbol = "bench";
+        vehicles.chassis[1].wheelCount = 2;
+        vehicles.chassis[1].wheels = {1, 1};
+        vehicles.chassis[1].vehicleType = 1;
+        vehicles.weapon[2].symbol = "bench-gun";
+        vehicles.weapon[2].rotateType = 3;
+        const std::string folder = engine::GraphicsFolder("vehicles");
+        ZSet(folder + "p-bench", 48, 40, 72, true, engine::ObjectSpriteTable()[folder + "p-bench"],
+             {0, 14, -12, 0, 12, -8, -16, 1, 6, 16, 1, 6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10, -2});
+        ZSet(folder + "bench-wheel", 12, 12, 108, false, engine::ObjectSpriteTable()[folder + "bench-wheel"],
+             {1, 0, 1});
+        ZSet(folder + "bench-gun", 24, 12, 288, false, engine::ObjectSpriteTable()[folder + "bench-gun"],
+             {10, 2, -2, 10, 2, 2});
+        for (world::tmapobject& o : world::TableObjects()) {
             if (o.kind == world::ObjectKind::Human) render::priprav_paletu_pro_cloveka(static_cast<world::tclovek&>(o));
+            if (o.kind == world::ObjectKind::Vehicle)
+                render::priprav_paletu_pro_vozidlo(static_cast<world::tvehicle&>(o));
+        }
         engine::AssetSlot& pines = engine::ObjectSpriteTable()[engine::GraphicsFolder("enviroment") + "bench-pine"];
         ZSet(engine::GraphicsFolder("enviroment") + "bench-pine", 40, 60, 4, true, pines);
         for (int32_t n = 1; n <= 3; ++n) {
@@ -258,7 +300,10 @@ struct Scene {
             h.changed = humansChanged;
             render::MakeHumanSprite(h, mode);
         };
-        s.makeVehicleSprite = [object](world::tvehicle& v, uint8_t) { object(v, false); };
+        render::FrameAdders().addVehicleFrames = [](render::TRegPic& pic, world::tvehicle& v, uint8_t) {
+            render::AddVehicleChassis(pic, v);
+        };
+        s.makeVehicleSprite = render::MakeVehicleSprite;
         s.makeBuildingSprite = [object](world::tbuilding& b, uint8_t) { object(b, false); };
         s.makeEnvironmentSprite = render::MakeEnvironmentSprite;
         s.makeCrateSprite = render::MakeCrateSprite;
@@ -354,6 +399,7 @@ struct Scene {
         for (auto& type : engine::GeneralAssetTables().grass)
             for (auto& state : type) state.clear();
         world::DefGrass = {};
+        world::DefVehicles = {};
         world::GrassCount = 0;
         engine::FreeAssetTables();
         engine::SetAnimatedGroundReleaseHook(nullptr);
@@ -397,6 +443,12 @@ void Frames(benchmark::State& state) {
     for (world::tmapobject* crate : world::OffTableObjects())
         composed += crate->pic1 && !static_cast<render::TRegPic*>(crate->pic1.get())->Items().empty();
     state.counters["made_trees_crates"] = composed;
+    // The vehicles whose chassis, wheels and turret the vehicle maker composed in the last frame.
+    int32_t vehicles = 0;
+    for (world::tmapobject& o : world::TableObjects())
+        if (o.kind == world::ObjectKind::Vehicle && o.pic1)
+            vehicles += static_cast<render::TRegPic*>(o.pic1.get())->Items().size() == 5;
+    state.counters["made_vehicles"] = vehicles;
 }
 BENCHMARK(Frames)
     ->ArgName("case")

@@ -18,6 +18,9 @@ constexpr EditionConstants SmallEdition{
     .cornerTip = 8,
     .graphicsSuffix = "_small",
     .cursorHotSpot = 22,
+    .multiTurretLift = 3,
+    .craneDrop = 26,
+    .swayPeriod = 26,
 };
 
 constexpr EditionConstants FullEdition{
@@ -33,6 +36,9 @@ constexpr EditionConstants FullEdition{
     .cornerTip = 12,
     .graphicsSuffix = "",
     .cursorHotSpot = 17,
+    .multiTurretLift = 5,
+    .craneDrop = 40,
+    .swayPeriod = 40,
 };
 
 // Atomic, so that a thread reading the constants never sees a torn switch.

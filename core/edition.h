@@ -33,6 +33,13 @@ struct EditionConstants {
     std::string_view graphicsSuffix;
     // The cursor pictures' hot spot, in pixels from their top-left corner along both axes: 22 | 17.
     int32_t cursorHotSpot;
+
+    // Vehicle pictures: a multi-turret chassis stands this many pixels above its shadow (3 | 5); the crane's
+    // picture (weapon 13) lies this far below its weapon point (26 | 40); the sway of a vehicle at work swings over
+    // this many ticks' halves (26 | 40).
+    int32_t multiTurretLift;
+    int32_t craneDrop;
+    int32_t swayPeriod;
 };
 
 const EditionConstants& EditionConstantsOf(EditionKind kind);

@@ -14,6 +14,7 @@
 #include "render/screen_sectors.h"
 #include "render/sprite_makers.h"
 #include "render/sprite_palettes.h"
+#include "render/vehicle_sprites.h"
 #include "render/view_frame.h"
 #include "script/game_variables.h"
 #include "script/script_hooks.h"
@@ -88,6 +89,7 @@ void InstallGame(Mode mode) {
     render::InstallGroundStage();
     // Steps begin in the animation tick on every machine, with a view or without.
     render::InstallHumanSprites();
+    render::InstallVehicleSprites();
     // The redraw rectangles follow the game view, which only a window has.
     if (mode == Mode::Window) {
         engine::SetViewGeometryHook([] {
@@ -120,6 +122,7 @@ void UninstallGame() {
     installedGame.reset();
     render::RemoveSpriteMakers();
     render::RemoveHumanSprites();
+    render::RemoveVehicleSprites();
     render::FreeSpritePalettes();
     engine::SetFillColorRampHook({});
     engine::SetPrepareProjectilePalettesHook({});

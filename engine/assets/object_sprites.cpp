@@ -200,6 +200,9 @@ void LoadVehicleSprites(const world::tvehicle& vehicle) {
         if (EnsurePicSetZ(name, slot.set, slot.palette, frameTables)) {
             RegisterPalette(slot.palette.get(), PaletteVehicle, vehicle.chassis, PickLanguageText(chassis.name), 1);
             LoadPicSetS(name, slot.shadow, frameTables);
+        }
+        // The wheels also when a corpse of the chassis loaded its set first.
+        if (slot.set && slot.set->Loaded()) {
             for (int32_t i = 0; i < chassis.wheelCount && i < world::MaxChassisWheels; ++i) {
                 const int32_t part = chassis.wheels[size_t(i)];
                 if (part < 1 || part > world::MaxWheel) continue;

@@ -396,5 +396,29 @@ TEST_F(AssetPackTest, VehicleRegistersEachPaletteOnce) {
     world::DefVehicles = savedVehicles;
 }
 
+TEST_F(AssetPackTest, AVehicleAfterACorpseOfItsChassisStillLoadsItsWheels) {
+    const auto savedVehicles = world::DefVehicles;
+    world::DefVehicles.chassis[2] = {};
+    world::DefVehicles.chassis[2].symbol = "am_mw";
+    world::DefVehicles.chassis[2].wheelCount = 1;
+    world::DefVehicles.chassis[2].wheels = {1};
+    world::DefVehicles.wheel[1].name = "small_wheel";
+    for (const char* n : {"p-am_mw", "small_wheel"}) {
+        PutSet(std::string("vehicles_small\\") + n + ".gmz", 'Z', 1);
+        PutPalette(std::string("vehicles_small\\") + n + ".p16");
+    }
+    world::tcorpse corpse;
+    corpse.chassis = 2;
+    LoadCorpseSprites(corpse);
+    world::tvehicle vehicle;
+    vehicle.chassis = 2;
+    LoadVehicleSprites(vehicle);
+    const AssetSlot* wheel = ObjectSprite("vehicles_small\\small_wheel");
+    ASSERT_NE(wheel, nullptr);
+    ASSERT_TRUE(wheel->set);
+    EXPECT_TRUE(wheel->set->Loaded());
+    world::DefVehicles = savedVehicles;
+}
+
 }  // namespace
 }  // namespace engine
