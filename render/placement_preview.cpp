@@ -147,6 +147,11 @@ void DrawPlacementPreview() {
         if (place.x != 0) Mark(place.x, place.y, place.placeable);
 }
 
+void LoadEveryPlacementPicture() {
+    for (int32_t n = 1; n <= world::BuildingCount && n <= world::MaxBuilding; ++n)
+        if (!world::DefBuildings.building[static_cast<size_t>(n)].ident.empty()) PlacementPictureOf(n);
+}
+
 void FreePlacementPictures() {
     PlacementPictures& p = Pictures();
     p.byType.clear();

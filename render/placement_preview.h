@@ -27,6 +27,10 @@ const PlacementPicture& PlacementPictureOf(int32_t buildingType);
 // The preview of engine::PlacementPreview; nothing when its state is 0 or a hex of it is off the map.
 void DrawPlacementPreview();
 
+// Asks for the placement picture of every building type of the rules (1..BuildingCount with an ident), as the
+// preview would on first use; the art generator learns the names it must make from this.
+void LoadEveryPlacementPicture();
+
 // Forgets the placement pictures loaded (their sets and palettes freed).
 void FreePlacementPictures();
 
