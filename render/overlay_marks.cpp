@@ -47,7 +47,8 @@ bool KnownToPlayerTeam(const world::MapMarker& marker) {
 
 void DrawLogoAt(const world::MapMarker& marker, const MarkerLook& look, int32_t tick) {
     const engine::TPicSet* set = Logo(look.logo);
-    if (set == nullptr) return;
+    // An entry read from a saved game may name a hex off the map, which has no screen position.
+    if (set == nullptr || !world::IsHexOnMap(marker.x, marker.y)) return;
     int32_t frame = look.fixedFrame;
     if (look.frame == MarkerLook::Slow) frame = SlowTickFrame(tick, Frames(set));
     if (look.frame == MarkerLook::Fast) frame = FastTickFrame(tick, Frames(set));
@@ -88,6 +89,7 @@ void WalkPathEntries(PathWalk& walk, int32_t from, int32_t to) {
             x = object->x;
             y = object->y;
         }
+        if (!world::IsHexOnMap(x, y)) continue;
         const world::ScreenPos p = HexInView(x, y);
         OverlayAddLine(walk.start.x, walk.start.y, p.x, p.y, walk.colour);
         OverlayAddPic(p.x, p.y, walk.flag, walk.flagFrame, nullptr);

@@ -35,7 +35,8 @@ void DrawMapAreas();
 
 // The order path of the acting object, which the selection panel keeps. An entry is a hex (column, row), an object
 // (-1, number), or a restart at an object (-2 green, -3 grey, number). Entries 0 .. ownCount - 1 are the acting
-// object's own path, drawn from its position in white; the entries after them up to count are drawn first.
+// object's own path, drawn from its position in white; the entries after them up to count are drawn first. An
+// entry whose object is gone or whose hex is off the map is passed over.
 inline constexpr int32_t OrderPathSize = 100;
 struct OrderPathPoint {
     int32_t a = 0;

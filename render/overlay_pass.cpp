@@ -26,7 +26,8 @@ bool Usable(const engine::TPicSet* set) {
     return gRegister != nullptr && set != nullptr && set->Loaded();
 }
 
-void Register(const std::function<void(TRegBackItem&)>& fill) {
+template <typename Fill>
+void Register(Fill&& fill) {
     TRegBackItem* item = gRegister->NewItem();
     fill(*item);
     gRegister->Add(item);

@@ -242,6 +242,7 @@ TEST_F(OrderPath, RestartsSetTheLineAndAGoneObjectStopsItUntilTheNextRestart) {
          {{0, 0, a.x, a.y, 0}, {o.x, o.y, b.x, b.y, green}}},
         {"a stopped walk stays stopped into the unit's own path", {{11, 11}}, {{-3, gone}, {12, 12}}, {}},
         {"a missing object entry is passed over", {{-1, gone}, {12, 12}}, {}, {{h.x, h.y, b.x, b.y, white}}},
+        {"a hex off the map is passed over", {{0, 20}, {12, 12}}, {}, {{h.x, h.y, b.x, b.y, white}}},
     };
     for (const Case& k : cases) {
         OrderPathList = OrderPathState();
