@@ -65,8 +65,7 @@ private:
 // The animated ground sets 0..8 of the battlefield; all empty at start.
 extern std::array<AnimatedGroundHandle, 9> AnimatedGroundSlots;
 
-// The building placement preview of the game view.
-// A building of the preview: its hex, type and direction 0..5.
+// A building of the placement preview: its hex, type and direction 0..5.
 struct PlacedBuildingPreview {
     int32_t x = 0;
     int32_t y = 0;
@@ -79,6 +78,7 @@ struct ExtensionPlacePreview {
     int32_t y = 0;
     bool placeable = false;
 };
+// The building placement preview of the game view, kept by the command input.
 struct TPlacementPreview {
     int32_t state = 0;  // 0 none, 1 placeable, 2 not placeable
     int32_t x = 30;
