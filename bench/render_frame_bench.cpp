@@ -12,6 +12,9 @@
 // vehicles are two-wheeled chassis with a turret in the six hex directions, drawn by the vehicle sprite maker through
 // AddVehicleChassis. Until the building maker draws them, a stand-in maker gives each building the first frame of a
 // depth-tested palette set of its size.
+//
+// Every case runs the overlay pass: each frame it restores the background under the last frame's items, walks the
+// visible hexes twice and draws 60 map markers (oil sources and mines in view) over the object layer.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -35,6 +38,7 @@
 #include "render/hex_shapes.h"
 #include "render/human_sprites.h"
 #include "render/object_layer.h"
+#include "render/overlay_pass.h"
 #include "render/reg_pic.h"
 #include "render/screen_sectors.h"
 #include "render/sprite_makers.h"
@@ -307,6 +311,8 @@ struct Scene {
         s.makeBuildingSprite = [object](world::tbuilding& b, uint8_t) { object(b, false); };
         s.makeEnvironmentSprite = render::MakeEnvironmentSprite;
         s.makeCrateSprite = render::MakeCrateSprite;
+        Markers(rng);
+        render::InstallOverlayStage();
         render::InitGameView();
         render::StartGameView();
         render::ViewFrame();
@@ -376,6 +382,36 @@ struct Scene {
             n.rememberedFlags = 2;
         });
     }
+    // Oil sources and mines on hexes inside the view, with their logos.
+    void Markers(std::mt19937& rng) {
+        for (const char* logo : {"ropa", "mina"}) {
+            const std::string name = engine::GraphicsFolder("misc") + "loga\\logo_" + logo;
+            std::vector<fixtures::SetFrame> frames;
+            for (int32_t f = 0; f < 16; ++f) {
+                engine::FramePicture pic(16, 12);
+                for (engine::FramePixel& p : pic.pixels) {
+                    p.opaque = true;
+                    p.level = 8;
+                    p.word = uint16_t(0x8000 + f * 0x0841);
+                }
+                frames.push_back({16, 12, -8, -6, {}, engine::EncodeFrame('A', pic)});
+            }
+            pack.files[name + ".gma"] = fixtures::SetFile('A', frames);
+            engine::AssetSlot& slot = engine::GeneralAssetTables().byName[name];
+            engine::LoadPicSetA(name, slot.set, false);
+        }
+        const world::ViewState& v = world::ViewOrigin;
+        const int32_t firstRow = v.y / 12 + 2;
+        for (int32_t i = 0; i < 60; ++i) {
+            const int32_t row = firstRow + int32_t(rng() % 55);
+            const int32_t column = (row + 1) / 2 + v.x / 18 + 2 + int32_t(rng() % 50);
+            world::MapMarker& m = world::MapMarkerList.entries[++world::MapMarkerList.count];
+            m.x = column;
+            m.y = row;
+            m.kind = uint8_t(i % 2 == 0 ? 1 : 156 + i % 100);
+            m.visible.Fill(1);
+        }
+    }
     // The fog border, the sectors and the outline shapes, the fog no longer revealed.
     void AddFogBorder() {
         const world::ViewState& v = world::ViewOrigin;
@@ -389,6 +425,8 @@ struct Scene {
         world::RevealAll = 0;
     }
     ~Scene() {
+        render::UninstallOverlayStage();
+        render::FreeGameOverlays();
         render::FreeGround();
         render::FreeTerrain();
         render::UninstallGroundStage();

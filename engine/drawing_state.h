@@ -65,13 +65,30 @@ private:
 // The animated ground sets 0..8 of the battlefield; all empty at start.
 extern std::array<AnimatedGroundHandle, 9> AnimatedGroundSlots;
 
-// The building placement preview of the game view.
+// A building of the placement preview: its hex, type and direction 0..5.
+struct PlacedBuildingPreview {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t type = 0;
+    int32_t direction = 0;
+};
+// An extension place of a workshop: column 0 means none.
+struct ExtensionPlacePreview {
+    int32_t x = 0;
+    int32_t y = 0;
+    bool placeable = false;
+};
+// The building placement preview of the game view, kept by the command input.
 struct TPlacementPreview {
     int32_t state = 0;  // 0 none, 1 placeable, 2 not placeable
     int32_t x = 30;
     int32_t y = 40;
     int32_t direction = 0;  // 0..5
-    bool kindFlag = false;  // set for building kinds 6 to 8
+    bool kindFlag = false;  // set for building kinds 6 to 8: the two lab buildings below are shown too
+    int32_t type = 0;       // the main building's type
+    std::array<PlacedBuildingPreview, 2> labParts{};
+    uint8_t frontFree = 0;  // a workshop's exit area is free
+    std::array<ExtensionPlacePreview, 5> extensions{};
 };
 extern TPlacementPreview PlacementPreview;
 

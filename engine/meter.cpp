@@ -94,4 +94,9 @@ TLayer* TMeter::Draw() {
     return picture_;
 }
 
+void TMeter::SetSeriesColour(int32_t series, uint16_t colour) {
+    if (series < 0 || series >= MaxSeries) throw ERangeError();
+    colours_[static_cast<size_t>(series)] = colour;
+}
+
 }  // namespace engine

@@ -49,6 +49,8 @@ public:
     int32_t SeriesCount(int32_t series) const { return counts_[series]; }
     int32_t SeriesTotal(int32_t series) const { return totals_[series]; }
     uint16_t SeriesColour(int32_t series) const { return colours_[series]; }
+    // The colour a series is drawn in from now on (a screen pixel); a series outside 0..5 raises ERangeError.
+    void SetSeriesColour(int32_t series, uint16_t colour);
     TLayer* Picture() const { return picture_; }
 
 private:

@@ -48,6 +48,7 @@
 #include "platform/scoped_hook.h"
 #include "platform/text.h"
 #include "render/face_type.h"
+#include "render/placement_preview.h"
 #include "tools/art/art_catalogue.h"
 #include "tools/art/art_faces.h"
 #include "tools/art/art_ground.h"
@@ -139,6 +140,8 @@ private:
         engine::StartAssetTables();
         engine::LoadGameGraphics();
         engine::LoadEveryObjectSprite();
+        render::LoadEveryPlacementPicture();
+        render::FreePlacementPictures();
         engine::FreeAssetTables();
     }
 

@@ -11,6 +11,7 @@
 #include "render/ground_layer.h"
 #include "render/human_sprites.h"
 #include "render/object_layer.h"
+#include "render/overlay_pass.h"
 #include "render/screen_sectors.h"
 #include "render/sprite_makers.h"
 #include "render/sprite_palettes.h"
@@ -90,6 +91,8 @@ void InstallGame(Mode mode) {
     // Steps begin in the animation tick on every machine, with a view or without.
     render::InstallHumanSprites();
     render::InstallVehicleSprites();
+    // The overlay pass: its per-tick steps run on every machine, its drawing where there is a view.
+    render::InstallOverlayStage();
     // The redraw rectangles follow the game view, which only a window has.
     if (mode == Mode::Window) {
         engine::SetViewGeometryHook([] {
@@ -123,6 +126,8 @@ void UninstallGame() {
     render::RemoveSpriteMakers();
     render::RemoveHumanSprites();
     render::RemoveVehicleSprites();
+    render::UninstallOverlayStage();
+    render::FreeGameOverlays();
     render::FreeSpritePalettes();
     engine::SetFillColorRampHook({});
     engine::SetPrepareProjectilePalettesHook({});

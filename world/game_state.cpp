@@ -17,6 +17,7 @@ bool AltViewFlag = false;
 
 SideArray<SideArray<uint8_t>> SideAttitudes;
 SideArray<uint8_t> AlliedVictory;
+SideArray<uint8_t> AlduriumDetectionSwitch;
 SideArray<int32_t> SideTeam;
 uint8_t PlayerSide = 0;
 SideArray<uint8_t> SideActive;
@@ -233,6 +234,11 @@ std::string SidePlayerNames(int32_t side) {
 
 void ResetProfileName() {
     profileName.clear();
+}
+
+bool SideAlduriumDetection(int32_t side) {
+    if (side < 0 || side >= SideCount) return false;
+    return SideTechState[19][side].researched != 0 && AlduriumDetectionSwitch[side] != 0;
 }
 
 }  // namespace world

@@ -106,6 +106,11 @@ struct TechState {
 
 // SideTechState[technology 1..72][side].
 extern IndexedArray<SideArray<TechState>, 1, TechnologyCount> SideTechState;
+// Per side: the aldurium-detection switch (1 on); the view shows unknown aldurium sources to a side that has it on
+// and has researched technology 19. Off at start.
+extern SideArray<uint8_t> AlduriumDetectionSwitch;
+// Technology 19 researched by the side and its switch on.
+bool SideAlduriumDetection(int32_t side);
 // RestrictTable[restriction 0..40][side]; 1 allowed.
 extern IndexedArray<SideArray<uint8_t>, 0, RestrictionCount - 1> RestrictTable;
 extern SideArray<uint8_t> ArtifactResearch;

@@ -411,6 +411,7 @@ const core::StateCell worldCells[] = {
     {"PlayerSide", NotHashed, [] { PlayerSide = 0; }, HashOf<PlayerSide>},
     {"SideActive", Hashed, [] { SideActive = {}; }, HashOf<SideActive>},
     {"SideTechState", Hashed, ResetSideTechState, HashOf<SideTechState>},
+    {"AlduriumDetectionSwitch", Hashed, [] { AlduriumDetectionSwitch.Fill(0); }, HashOf<AlduriumDetectionSwitch>},
     {"RestrictTable", Hashed,
      [] {
          for (auto& r : RestrictTable) r.Fill(1);

@@ -89,11 +89,9 @@ TEST(ArtSetCatalogue, TheDefaultTreesSetsFollowTheCatalogue) {
     struct Case {
         const char* file;
         int32_t frames;
-    } const cases[] = {{"misc/box1.gmz", 20},
-                       {"misc/art5.gmz", 1},
-                       {"misc/vlajka-vlajka.gmz", 8},
-                       {"misc/vlajka-zerd.gmz", 1},
-                       {"misc/crew4.gmz", 13}};
+    } const cases[] = {{"misc/box1.gmz", 20},       {"misc/art5.gmz", 1},    {"misc/vlajka-vlajka.gmz", 8},
+                       {"misc/vlajka-zerd.gmz", 1}, {"misc/crew4.gmz", 13},  {"misc/loga/logo_mina.gma", 16},
+                       {"misc/textiky.gma", 6},     {"misc/b-dummy.gmx", 6}, {"misc/b-enter.gmx", 1}};
     for (const char* folder : {"misc_small/", "misc/"}) {
         for (const Case& c : cases) {
             std::string file = std::string(folder) + (c.file + 5);

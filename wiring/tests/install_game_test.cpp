@@ -22,6 +22,7 @@
 #include "gameflow/game_tick.h"
 #include "platform/error.h"
 #include "platform/scoped_hook.h"
+#include "render/overlay_pass.h"
 #include "render/reg_pic.h"
 #include "render/sprite_palettes.h"
 #include "render/view_frame.h"
@@ -126,6 +127,9 @@ TEST_F(InstallGameTest, EachModeInstallsTheGameAndTheUninstallRestoresEveryDefau
         EXPECT_EQ(zorl::ScriptWaitQueries().SoundPlaying(sound), c.soundPlaying) << c.name;
         const engine::ViewGeometry view = engine::CurrentViewGeometry();
         EXPECT_EQ(view.x == 40 && view.y == 30 && view.width == 640 && view.height == 400, c.viewFollowed) << c.name;
+        // The view's overlay stage is the overlay pass in both modes: its set-up makes the register.
+        render::ViewStages().initGameOverlays();
+        EXPECT_NE(render::OverlayRegister(), nullptr) << c.name;
 
         UninstallGame();
         EXPECT_EQ(&world::CurrentWorldHooks(), neutralWorld) << c.name;
@@ -136,6 +140,10 @@ TEST_F(InstallGameTest, EachModeInstallsTheGameAndTheUninstallRestoresEveryDefau
         EXPECT_FALSE(loadedWeapon()) << c.name;
         EXPECT_FALSE(zorl::ScriptWaitQueries().SoundPlaying(sound)) << c.name;
         EXPECT_EQ(engine::CurrentViewGeometry().width, 0) << c.name;
+        EXPECT_EQ(render::OverlayRegister(), nullptr) << c.name;
+        render::ViewStages().initGameOverlays();
+        EXPECT_EQ(render::OverlayRegister(), nullptr) << c.name;
+        render::ResetViewFrame();
     }
 }
 

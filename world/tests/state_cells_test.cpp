@@ -103,6 +103,7 @@ const std::map<std::string, std::function<void()>>& CellChanges() {
         {"PlayerSide", [] { PlayerSide = 3; }},
         {"SideActive", [] { SideActive[2] = 1; }},
         {"SideTechState", [] { SideTechState[72][8].progress = 1; }},
+        {"AlduriumDetectionSwitch", [] { AlduriumDetectionSwitch[3] = 1; }},
         {"RestrictTable", [] { RestrictTable[40][8] = 0; }},
         {"ArtifactResearch", [] { ArtifactResearch[8] = 1; }},
         {"ArtifactUse", [] { ArtifactUse[8][15][1] = 1; }},
