@@ -111,7 +111,9 @@ TEST_F(OverlayMarks, MarkersShowWhatThePlayersTeamKnowsWithTheirLogosAndFrames) 
         }
         ASSERT_EQ(items.size(), 1u) << c.what;
         EXPECT_EQ(items[0]->set, c.shows) << c.what;
-        if (c.frame != 0) EXPECT_EQ(items[0]->frame, c.frame) << c.what;
+        if (c.frame != 0) {
+            EXPECT_EQ(items[0]->frame, c.frame) << c.what;
+        }
         const world::ScreenPos p = HexInView(x, y);
         EXPECT_EQ(items[0]->x, p.x) << c.what;
         EXPECT_EQ(items[0]->y, p.y - c.raise) << c.what;

@@ -43,6 +43,7 @@
 #include "world/hex_geometry.h"
 #include "world/map_grid.h"
 #include "world/object_table.h"
+#include "world/rules_buildings.h"
 #include "world/rules_loader.h"
 #include "world/rules_people.h"
 #include "world/rules_vehicles.h"
