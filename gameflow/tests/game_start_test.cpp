@@ -18,6 +18,7 @@
 #include "script/mission_result.h"
 #include "tests/fixtures/world_state.h"
 #include "world/game_state.h"
+#include "world/side_options.h"
 
 namespace flow {
 namespace {
@@ -139,6 +140,33 @@ TEST_F(GameStartTest, ThePreparationShowsItsStatusAndSetsTheGameRunning) {
     EXPECT_TRUE(world::GameRunning);
     EXPECT_FALSE(CampaignMode);
     world::GameRunning = false;
+}
+
+TEST_F(GameStartTest, TheOneTimeSetUpRunsInItsOrder) {
+    auto note = [this](const char* name) { return [this, name] { log.push_back(name); }; };
+    const GameInitCalls calls{
+        note("loadGameOptions"),  note("loadGameRules"),        note("loadCampaign"),       note("loadTextLists"),
+        note("initMinimap"),      note("loadGameGraphics"),     note("initMovementTables"), note("clearCommandQueue"),
+        note("createMouseLayer"), note("createScratchPicture"), note("resetScripts"),       note("loadExtraOptions"),
+        note("initGameView"),     note("listExplosionSounds"),
+    };
+    world::SideHoldMode[2] = 1;
+    world::SideWoundedRetreat[3] = 1;
+    world::SideNonSoldierRetreat[4] = 1;
+    world::SideVehicleRetreat[8] = 1;
+    world::ViewOrigin.x = 50;
+    GameInitOnce(calls);
+    EXPECT_EQ(log,
+              (Log{"loadGameOptions", "status 429", "loadGameRules", "loadCampaign", "loadTextLists", "initMinimap",
+                   "status 425", "loadGameGraphics", "initMovementTables", "clearCommandQueue", "createMouseLayer",
+                   "createScratchPicture", "resetScripts", "loadExtraOptions", "initGameView", "listExplosionSounds"}));
+    EXPECT_EQ(world::ViewOrigin.x, 0);
+    EXPECT_EQ(world::ViewOrigin.width2, 100);
+    EXPECT_EQ(world::ViewOrigin.height2, 100);
+    EXPECT_EQ(world::SideHoldMode[2], 0);
+    EXPECT_EQ(world::SideWoundedRetreat[3], 0);
+    EXPECT_EQ(world::SideNonSoldierRetreat[4], 0);
+    EXPECT_EQ(world::SideVehicleRetreat[8], 0);
 }
 
 }  // namespace
