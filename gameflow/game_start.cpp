@@ -10,6 +10,7 @@
 #include "core/pak.h"
 #include "core/random_streams.h"
 #include "core/state_table.h"
+#include "core/text_sources.h"
 #include "engine/assets/game_graphics.h"
 #include "engine/engine_cells.h"
 #include "engine/soft_cursor.h"
@@ -45,6 +46,7 @@
 #include "world/side_options.h"
 #include "world/state_cells.h"
 #include "world/stats_history.h"
+#include "world/world_hooks.h"
 
 namespace flow {
 
@@ -139,9 +141,9 @@ const GameInitCalls& DefaultGameInitCalls() {
         world::LoadGameRules,
         [] { LoadCampaignDefinition("Am"); },
         [] {
-            CounterTexts.LoadFromFile("Texts\\Counters.wri");
-            world::BNamesTexts.LoadFromFile("Texts\\BNames.wri");
-            world::CharNameTexts.LoadFromFile("Texts\\CharName.wri");
+            CounterTexts.LoadFromFile(core::LocalizeGamePakName("Texts\\Counters.wri"));
+            world::BNamesTexts.LoadFromFile(core::LocalizeGamePakName("Texts\\BNames.wri"));
+            world::CharNameTexts.LoadFromFile(core::LocalizeGamePakName("Texts\\CharName.wri"));
         },
         [] { CurrentGameFlowHooks().InitMinimap(); },
         engine::LoadGameGraphics,
@@ -217,6 +219,8 @@ void ResetGameState() {
     world::ClearMessageLog();
     zorl::SavedAndLoaded = false;
     CampaignNation = 0;
+    // The objects the sides remember under the fog, and the view's effects.
+    world::CurrentWorldHooks().ClearFogObjects();
     hooks.ResetGameView();
 }
 

@@ -74,8 +74,8 @@ void GameInitOnce();
 // the engine's and the game flow's), but for what a start takes from before it: the player's game options and the
 // hints seen, the multiplayer game the lobby set up and the view's place and size. The music
 // stops, the campaign node, the store files, the followed unit and the camera target are forgotten, the two mission
-// dialogue text lists are made, every sound stops, the statistics and the message log are emptied, the view is
-// reset.
+// dialogue text lists are made, every sound stops, the statistics and the message log are emptied, the sides'
+// memories under the fog are cleared and the view is reset.
 void ResetGameState();
 // After the mission is loaded: the tick counter is 0, whatever the map said; the side contacts, the map's node
 // depressions, the group tasks, the statistics and the message log are reset; the campaign nation is set.
