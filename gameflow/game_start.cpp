@@ -41,6 +41,7 @@
 #include "world/message_log.h"
 #include "world/movement_data.h"
 #include "world/movement_tables.h"
+#include "world/object_table.h"
 #include "world/rules_loader.h"
 #include "world/side_contacts.h"
 #include "world/side_options.h"
@@ -229,6 +230,7 @@ void ResetMissionState() {
     world::ResetSideContacts();
     if (world::MapGrid != nullptr) world::ClearNodeDepressions();
     CurrentGameFlowHooks().ReleaseGroupTasks();
+    for (world::tmapobject& object : world::TableObjects()) object.taskHandle = 0;
     world::ClearStatsHistory();
     world::ClearMessageLog();
     CampaignNation = CampaignFolderOf(world::CurrentCampaign) != nullptr ? world::CurrentCampaign : 0;

@@ -78,7 +78,8 @@ void GameInitOnce();
 // memories under the fog are cleared and the view is reset.
 void ResetGameState();
 // After the mission is loaded: the tick counter is 0, whatever the map said; the side contacts, the map's node
-// depressions, the group tasks, the statistics and the message log are reset; the campaign nation is set.
+// depressions, the group tasks (and every object's task), the statistics and the message log are reset; the
+// campaign nation is set.
 void ResetMissionState();
 // Where the campaign store comes from and goes to: in CampaignMode the profile's "TempSaves\tmp.txt", with the
 // progress node of PendingCampaignSave made current; otherwise, when the description enabled store files, the game

@@ -16,6 +16,8 @@
 #include "gameflow/mission_start.h"
 #include "platform/scoped_hook.h"
 #include "script/mission_result.h"
+#include "tests/fixtures/object_makers.h"
+#include "tests/fixtures/tiny_rules.h"
 #include "tests/fixtures/world_state.h"
 #include "world/game_state.h"
 #include "world/side_options.h"
@@ -140,6 +142,22 @@ TEST_F(GameStartTest, ThePreparationShowsItsStatusAndSetsTheGameRunning) {
     EXPECT_TRUE(world::GameRunning);
     EXPECT_FALSE(CampaignMode);
     world::GameRunning = false;
+}
+
+TEST_F(GameStartTest, TheResetAfterTheLoadStartsTheClockAndTakesTheUnitsOutOfTheirGroupTasks) {
+    fixtures::LoadTinyRules();
+    MakeFlatMap(8, 6);
+    world::tclovek& human = fixtures::MakeHuman({.side = 1, .nation = 1, .x = 3, .y = 3}, 1);
+    human.taskHandle = 12;
+    world::CurrentTick = 77;
+    world::CurrentCampaign = 2;
+    ResetMissionState();
+    EXPECT_EQ(world::CurrentTick, 0);
+    EXPECT_EQ(human.taskHandle, 0);
+    EXPECT_EQ(CampaignNation, 2);
+    world::CurrentCampaign = 4;
+    ResetMissionState();
+    EXPECT_EQ(CampaignNation, 0);
 }
 
 TEST_F(GameStartTest, TheOneTimeSetUpRunsInItsOrder) {
