@@ -262,6 +262,23 @@ void GameFlowHooks::FirstCleanupHook() {}
 void GameFlowHooks::ClearPlacementPreview() {}
 void GameFlowHooks::SecondCleanupHook() {}
 void GameFlowHooks::AfterStart() {}
+void GameFlowHooks::InitMinimap() {}
+void GameFlowHooks::CreateScratchPicture(int32_t, int32_t) {}
+void GameFlowHooks::ListExplosionSounds() {}
+void GameFlowHooks::StopMusic() {}
+void GameFlowHooks::CreateMissionDialogueTexts() {}
+void GameFlowHooks::SwitchOffGround256() {}
+void GameFlowHooks::ResetInputState() {}
+void GameFlowHooks::LayoutMinimap() {}
+void GameFlowHooks::StartAmbientSounds() {}
+MultiplayerDefinition GameFlowHooks::GameMultiplayerDefinition() {
+    return {};
+}
+void GameFlowHooks::LoadExtraOptions() {}
+void GameFlowHooks::InitGameView() {}
+void GameFlowHooks::ResetGameView() {}
+void GameFlowHooks::StartGameView() {}
+void GameFlowHooks::RequestViewRedraw() {}
 
 GameFlowHooks& CurrentGameFlowHooks() {
     return *currentGameFlow;

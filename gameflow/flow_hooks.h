@@ -318,6 +318,30 @@ struct ScreenMouse {
     int32_t screenHeight = 0;
 };
 
+// The multiplayer game as the lobby's set-up defined it: for each colour (game side) 1..8 its nation (-1: not in
+// play), lobby team, start position, extra value, player count and twelve player indices (-1 empty); for each lobby
+// team 1..8 its side count, the start positions and the colours of its sides (-1 empty); the thirty map parameters;
+// and the chosen map ("folder\variant").
+struct MultiplayerColourDef {
+    int32_t nation = -1;
+    int32_t team = 0;
+    int32_t position = 0;
+    int32_t extra = 0;
+    int32_t playerCount = 0;
+    std::array<int32_t, 12> players{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+};
+struct MultiplayerTeamDef {
+    int32_t sideCount = 0;
+    std::array<int32_t, 8> positions{-1, -1, -1, -1, -1, -1, -1, -1};
+    std::array<int32_t, 8> colours{-1, -1, -1, -1, -1, -1, -1, -1};
+};
+struct MultiplayerDefinition {
+    std::string mapName;
+    std::array<MultiplayerColourDef, 8> colours{};  // colour k at k - 1
+    std::array<MultiplayerTeamDef, 8> teams{};      // team t at t - 1
+    std::array<int32_t, 30> mapParams{};
+};
+
 // What the game tick, the game frame and the camera ask of the drawing, the in-game interface, the group tasks and
 // the game sounds, which all sit above the game flow. The defaults do nothing, say "not handled", "not hidden" and
 // give 35 ticks a second.
@@ -399,6 +423,32 @@ public:
     // ---- The start of a game
     // Called once every start has finished.
     virtual void AfterStart();
+    // The one-time set-up of the game screen: the minimap is made, a 100 x 100 scratch picture of the interface,
+    // the explosion sounds are listed.
+    virtual void InitMinimap();
+    virtual void CreateScratchPicture(int32_t width, int32_t height);
+    virtual void ListExplosionSounds();
+    // The reset for a start: the music stops when a music state is set; the two mission dialogue text lists are
+    // made.
+    virtual void StopMusic();
+    virtual void CreateMissionDialogueTexts();
+    // The preparation of a loaded game: the 256-colour ground image off, the input state cleared, the minimap laid
+    // out for the map, the ambient sounds started.
+    virtual void SwitchOffGround256();
+    virtual void ResetInputState();
+    virtual void LayoutMinimap();
+    virtual void StartAmbientSounds();
+    // The multiplayer game the lobby set up (the map, the sides, teams and map parameters); an empty one by default.
+    virtual MultiplayerDefinition GameMultiplayerDefinition();
+
+    // ---- The game view's life cycle
+    // The extra graphics options read from the settings, and the view set up once; before every start or load
+    // the view is reset, after it started; a full redraw is asked for. FreeGameView (above) ends it.
+    virtual void LoadExtraOptions();
+    virtual void InitGameView();
+    virtual void ResetGameView();
+    virtual void StartGameView();
+    virtual void RequestViewRedraw();
 };
 
 // The hooks in use; SetGameFlowHooks(nullptr) restores the neutral default. The caller keeps them alive while set.

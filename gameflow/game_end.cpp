@@ -118,7 +118,9 @@ bool StoreOutputAllowed(std::string_view path) {
 }
 
 int32_t VictoryResult() {
-    if (CampaignMode) {
+    // A campaign mission runs from its progress node (the campaign mode flag only marks a start from a change of
+    // map, and the start clears it).
+    if (CurrentCampaignNode) {
         RecordCampaignVictory();
     } else if (!StoreOutputFile.empty()) {
         if (StoreOutputAllowed(StoreOutputFile)) {

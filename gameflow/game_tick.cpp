@@ -3,6 +3,7 @@
 #include "engine/meter.h"
 #include "gameflow/destroyed_objects.h"
 #include "gameflow/flow_hooks.h"
+#include "gameflow/game_start.h"
 #include "gameflow/message_lines.h"
 #include "gameflow/sync_trace.h"
 #include "platform/clock.h"
@@ -67,6 +68,8 @@ void GameTick(const GameTickCalls& calls) {
         if (!world::WorldFrozen) hooks.McTick();
         if (meter != nullptr) meter->AddSample(MillisecondsSince(scriptStart), 0);
     }
+    // A change of map the scripts asked for ends this game: the tick ends with the new mission started.
+    if (CarryOutMapChange()) return;
     // 4
     PathSearchTimes = {};
     // 5

@@ -1,5 +1,6 @@
 #include "wiring/game_flow_calls.h"
 
+#include "engine/color_profile.h"
 #include "render/view_frame.h"
 #include "shell/main_window.h"
 
@@ -21,6 +22,31 @@ engine::TMeter* GameFlowCalls::TickMeter() {
 
 void GameFlowCalls::ForcedMusicStep() {
     shell::UpdateMusic(true);
+}
+
+void GameFlowCalls::LoadExtraOptions() {
+    if (mode_ == Mode::Window) render::LoadExtraOptions();
+}
+
+void GameFlowCalls::InitGameView() {
+    if (mode_ == Mode::Window) render::InitGameView();
+}
+
+void GameFlowCalls::ResetGameView() {
+    if (mode_ == Mode::Window) render::ResetGameView();
+}
+
+void GameFlowCalls::StartGameView() {
+    if (mode_ == Mode::Window) render::StartGameView();
+}
+
+void GameFlowCalls::RequestViewRedraw() {
+    if (mode_ == Mode::Window) render::RequestViewRedraw();
+}
+
+void GameFlowCalls::FreeGameView() {
+    engine::FreeColorProfiles();
+    if (mode_ == Mode::Window) render::FreeGameView();
 }
 
 }  // namespace wiring

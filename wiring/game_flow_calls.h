@@ -1,7 +1,8 @@
-// The game tick's and the game frame's calls up into the running game: the view's tick, frame and meter of the
-// battlefield drawing, and the forced music step of the main window. The view's frame is drawn only where a window
-// is; the view's tick runs in both modes, as every machine of a game runs it. The in-game interface, the group
-// tasks and the rest of the game sounds keep the game flow's neutral defaults until they are built.
+// The game tick's, the game frame's and the start's calls up into the running game: the view's tick, frame, meter
+// and life cycle of the battlefield drawing, and the forced music step of the main window. The view's frame and
+// life cycle run only where a window is; the view's tick runs in both modes, as every machine of a game runs it. The
+// in-game interface, the group tasks and the rest of the game sounds keep the game flow's neutral defaults until
+// they are built.
 #pragma once
 
 #include "gameflow/flow_hooks.h"
@@ -17,6 +18,14 @@ public:
     void ViewFrame(int32_t frameTime) override;
     engine::TMeter* TickMeter() override;
     void ForcedMusicStep() override;
+    // The view's life cycle and its extra options: the view's, where a window is; nothing headless.
+    void LoadExtraOptions() override;
+    void InitGameView() override;
+    void ResetGameView() override;
+    void StartGameView() override;
+    void RequestViewRedraw() override;
+    // The colour profiles in both modes, the view's resources where a window is.
+    void FreeGameView() override;
 
 private:
     Mode mode_;

@@ -152,24 +152,6 @@ void LoadGameRules() {
 void ResetGameRules() {
     core::ResetCells(RulesStateCells());
     TakeRulesDigest();
-    SetLoadingStepHook(nullptr);
-}
-
-namespace {
-
-LoadingStepHook& LoadingStepCell() {
-    static LoadingStepHook hook;
-    return hook;
-}
-
-}  // namespace
-
-LoadingStepHook SetLoadingStepHook(LoadingStepHook hook) {
-    return std::exchange(LoadingStepCell(), std::move(hook));
-}
-
-void ReportLoadingStep(int32_t textNumber, std::u16string_view text) {
-    if (LoadingStepCell()) LoadingStepCell()(textNumber, text);
 }
 
 }  // namespace world

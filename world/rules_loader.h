@@ -40,15 +40,8 @@ struct RulesSectionEntry {
 };
 const std::array<RulesSectionEntry, 20>& RulesSections();
 
-// Called while loading with a localised text number and a text; the loading screen installs it, until then nothing
-// happens. Returns the previous hook.
-using LoadingStepHook = std::function<void(int32_t textNumber, std::u16string_view text)>;
-LoadingStepHook SetLoadingStepHook(LoadingStepHook hook);
-// Reports a loading step to the installed hook: ReportLoadingStep(429, text).
-void ReportLoadingStep(int32_t textNumber, std::u16string_view text);
-
-// Tests: every record of the rules read here, the counts, the display-name lists and the hooks back to the state of
-// a fresh program.
+// Tests: every record of the rules read here, the counts and the display-name lists back to the state of a fresh
+// program.
 void ResetGameRules();
 
 }  // namespace world

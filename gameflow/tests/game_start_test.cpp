@@ -16,8 +16,11 @@
 #include "gameflow/mission_start.h"
 #include "platform/scoped_hook.h"
 #include "script/mission_result.h"
+#include "tests/fixtures/object_makers.h"
+#include "tests/fixtures/tiny_rules.h"
 #include "tests/fixtures/world_state.h"
 #include "world/game_state.h"
+#include "world/side_options.h"
 
 namespace flow {
 namespace {
@@ -139,6 +142,49 @@ TEST_F(GameStartTest, ThePreparationShowsItsStatusAndSetsTheGameRunning) {
     EXPECT_TRUE(world::GameRunning);
     EXPECT_FALSE(CampaignMode);
     world::GameRunning = false;
+}
+
+TEST_F(GameStartTest, TheResetAfterTheLoadStartsTheClockAndTakesTheUnitsOutOfTheirGroupTasks) {
+    fixtures::LoadTinyRules();
+    MakeFlatMap(8, 6);
+    world::tclovek& human = fixtures::MakeHuman({.side = 1, .nation = 1, .x = 3, .y = 3}, 1);
+    human.taskHandle = 12;
+    world::CurrentTick = 77;
+    world::CurrentCampaign = 2;
+    ResetMissionState();
+    EXPECT_EQ(world::CurrentTick, 0);
+    EXPECT_EQ(human.taskHandle, 0);
+    EXPECT_EQ(CampaignNation, 2);
+    world::CurrentCampaign = 4;
+    ResetMissionState();
+    EXPECT_EQ(CampaignNation, 0);
+}
+
+TEST_F(GameStartTest, TheOneTimeSetUpRunsInItsOrder) {
+    auto note = [this](const char* name) { return [this, name] { log.push_back(name); }; };
+    const GameInitCalls calls{
+        note("loadGameOptions"),  note("loadGameRules"),        note("loadCampaign"),       note("loadTextLists"),
+        note("initMinimap"),      note("loadGameGraphics"),     note("initMovementTables"), note("clearCommandQueue"),
+        note("createMouseLayer"), note("createScratchPicture"), note("resetScripts"),       note("loadExtraOptions"),
+        note("initGameView"),     note("listExplosionSounds"),
+    };
+    world::SideHoldMode[2] = 1;
+    world::SideWoundedRetreat[3] = 1;
+    world::SideNonSoldierRetreat[4] = 1;
+    world::SideVehicleRetreat[8] = 1;
+    world::ViewOrigin.x = 50;
+    GameInitOnce(calls);
+    EXPECT_EQ(log,
+              (Log{"loadGameOptions", "status 429", "loadGameRules", "loadCampaign", "loadTextLists", "initMinimap",
+                   "status 425", "loadGameGraphics", "initMovementTables", "clearCommandQueue", "createMouseLayer",
+                   "createScratchPicture", "resetScripts", "loadExtraOptions", "initGameView", "listExplosionSounds"}));
+    EXPECT_EQ(world::ViewOrigin.x, 0);
+    EXPECT_EQ(world::ViewOrigin.width2, 100);
+    EXPECT_EQ(world::ViewOrigin.height2, 100);
+    EXPECT_EQ(world::SideHoldMode[2], 0);
+    EXPECT_EQ(world::SideWoundedRetreat[3], 0);
+    EXPECT_EQ(world::SideNonSoldierRetreat[4], 0);
+    EXPECT_EQ(world::SideVehicleRetreat[8], 0);
 }
 
 }  // namespace

@@ -25,14 +25,11 @@ TEST_F(WorldSeamsTest, EveryHookTakesAFakeAndTheGuardRestoresTheDefault) {
     {
         const platform::ScopedHook side(SetSideMessageHook,
                                         [&](std::u16string_view, int32_t, bool) { calls.push_back("side"); });
-        const platform::ScopedHook step(SetLoadingStepHook,
-                                        [&](int32_t, std::u16string_view) { calls.push_back("step"); });
         const platform::ScopedHook movement(SetRebuildMovementDataHook, [&] { calls.push_back("movement"); });
         const platform::ScopedHook release(SetRenderReleaseHook,
                                            [&](RenderResource, void*) { calls.push_back("release"); });
         const platform::ScopedHook teardown(SetRecordTeardownHook, [&](tmapobject&) { calls.push_back("teardown"); });
         PostSideMessage(0, u"hello", 0, false);
-        ReportLoadingStep(429, u"rules");
         CreateMapGrid(2, 2);
         PrepareMapTerrain();
         tclovek* human = NewNumberedRecord<tclovek>(0);
@@ -40,9 +37,8 @@ TEST_F(WorldSeamsTest, EveryHookTakesAFakeAndTheGuardRestoresTheDefault) {
         human->pic1.reset(&resource);
         ReleaseObjectRecord(human);
     }
-    EXPECT_EQ(calls, (std::vector<std::string>{"side", "step", "movement", "teardown", "release"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"side", "movement", "teardown", "release"}));
     EXPECT_FALSE(SetSideMessageHook(nullptr));
-    EXPECT_FALSE(SetLoadingStepHook(nullptr));
     // The movement-data rebuild of the world is the default the guard puts back.
     RebuildMovementDataHook movement = SetRebuildMovementDataHook(nullptr);
     using RebuildFunction = void (*)();
