@@ -11,11 +11,13 @@
 #include <vector>
 
 #include "core/text_table.h"
+#include "core/text_table_build.h"
 #include "platform/clock.h"
 #include "platform/scoped_hook.h"
 #include "simulation/charges.h"
 #include "simulation/delayed_events.h"
 #include "simulation/sim_hooks.h"
+#include "tests/fixtures/recording_world_hooks.h"
 #include "tests/fixtures/simulation_test.h"
 #include "world/activity_codes.h"
 #include "world/bases.h"
