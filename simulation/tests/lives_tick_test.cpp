@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,6 +18,8 @@
 #include "simulation/charges.h"
 #include "simulation/delayed_events.h"
 #include "simulation/sim_hooks.h"
+#include "tests/fixtures/grid_occupancy.h"
+#include "tests/fixtures/map_makers.h"
 #include "tests/fixtures/recording_world_hooks.h"
 #include "tests/fixtures/simulation_test.h"
 #include "world/activity_codes.h"
@@ -276,19 +279,63 @@ TEST_F(LivesTickTest, AHumanHealedWhileLyingGetsUp) {
     EXPECT_EQ(Events(), std::vector<std::string>{Event(59, h->id)});
 }
 
-TEST_F(LivesTickTest, AHandlerThatRemovesTheFallingHumanEndsItsTurn) {
-    tclovek* h = Lying(250, 10);
-    tclovek* next = Lying(250, 10, tiny::NationA, 20);
-    ASSERT_NE(h, nullptr);
-    ASSERT_NE(next, nullptr);
-    const int32_t number = h->id;
-    RecordHooks().scriptHandler = [&](int32_t event, std::span<const int32_t> args) {
-        if (event == 1 && args[0] == number) RemoveGameObject(*ObjectAt(number), false);
+TEST_F(LivesTickTest, AnObjectThatAHandlerRemovesAsItFallsIsLeftAloneAndTheNextOneGoesOn) {
+    struct Case {
+        const char* what;
+        std::function<tmapobject*()> make;
     };
-    Tick();
-    EXPECT_EQ(ObjectAt(number), nullptr);
-    EXPECT_EQ(next->dying, 1);
-    RecordHooks().scriptHandler = nullptr;
+    const Case cases[] = {
+        {"a human", [&]() -> tmapobject* { return Lying(250, 10); }},
+        {"a vehicle",
+         [&]() -> tmapobject* {
+             return Vehicle({1, tiny::NationA, 10, 10, 0}, tiny::SmallChassis, tiny::Combustion, tiny::Manual,
+                            tiny::Gun);
+         }},
+        {"a building",
+         [&]() -> tmapobject* {
+             return Building({1, tiny::NationA, 10, 10, 0}, tiny::Lab);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        tmapobject* o = c.make();
+        tclovek* next = Lying(250, 10, tiny::NationA, 30);
+        ASSERT_NE(o, nullptr);
+        ASSERT_NE(next, nullptr);
+        o->lives = 250;
+        const int32_t number = o->id;
+        RecordHooks().scriptHandler = [&](int32_t event, std::span<const int32_t> args) {
+            if (event == 1 && args[0] == number) RemoveGameObject(*ObjectAt(number), false);
+        };
+        Tick();
+        RecordHooks().scriptHandler = nullptr;
+        EXPECT_EQ(ObjectAt(number), nullptr);
+        EXPECT_EQ(next->dying, 1);
+        EXPECT_EQ(fixtures::CheckGridOccupancy(), "");
+        RemoveGameObject(*next, false);
+    }
+}
+
+TEST_F(LivesTickTest, AFallenMastodontStepsBackUnlessThatHexIsClosed) {
+    struct Case {
+        const char* what;
+        bool wall;
+        int32_t x;
+        uint8_t moveDir;
+    };
+    for (const Case& c : {Case{"a free hex behind it", false, 9, 4}, Case{"a wall behind it", true, 10, 6}}) {
+        SCOPED_TRACE(c.what);
+        tvehicle* v =
+            Vehicle({1, tiny::NationA, 10, 10, 0}, tiny::SmallChassis, tiny::Combustion, tiny::Manual, tiny::Gun);
+        ASSERT_NE(v, nullptr);
+        if (c.wall) fixtures::PutWall({9, 10, 9, 10});
+        MastodontFallBack(*v);
+        EXPECT_EQ(v->x, c.x);
+        EXPECT_EQ(v->y, 10);
+        EXPECT_EQ(v->moveDir, c.moveDir);
+        EXPECT_EQ(fixtures::CheckGridOccupancy(), "");
+        RemoveGameObject(*v, false);
+    }
 }
 
 // ---- Vehicles
