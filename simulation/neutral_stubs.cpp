@@ -2,33 +2,16 @@
 // false or finds nothing. The change that builds one takes it out of here.
 #include "simulation/auto_choice.h"
 #include "simulation/cargo_goals.h"
-#include "simulation/charges.h"
 #include "simulation/goal_maps.h"
-#include "simulation/lives_tick.h"
 #include "simulation/order_execution.h"
 #include "simulation/path_search.h"
 #include "simulation/unit_operations.h"
 #include "simulation/wild_creatures.h"
-#include "simulation/work_steps.h"
 #include "simulation/world_tick.h"
 #include "world/activity_codes.h"
 #include "world/order_queue.h"
 
 namespace sim {
-
-// ---- Weapons and effects
-void ChargesTick() {}
-void LivesTick() {}
-void CorpseTick() {}
-
-// ---- Work and behaviour
-void HealStep(world::tclovek&, world::tmapobject&) {}
-void RepairVehicleStep(world::tclovek&, world::tmapobject&) {}
-void ConstructionStep(world::tmapobject&, world::tbuilding&) {}
-void RepairBuildingStep(world::tmapobject&, world::tbuilding*) {}
-void ResearchStep(world::tclovek&, world::tbuilding&) {}
-void ProductionStep(world::tclovek&, world::tbuilding&, bool) {}
-void GarrisonStep(world::tclovek&, world::tbuilding&) {}
 
 // ---- Goals
 void ChooseHumanTarget(tpathsearch&, world::tclovek&) {}

@@ -11,6 +11,7 @@ void SimHooks::PlayHumanWeaponSound(world::tclovek&) {}
 void SimHooks::PlayVehicleWeaponSound(world::tvehicle&) {}
 void SimHooks::PlayBuildingWeaponSound(world::tbuilding&) {}
 void SimHooks::StopWeaponSound(world::tmapobject&) {}
+void SimHooks::RestartBuildingSound(world::tbuilding&) {}
 
 void SimHooks::SetSmokeLevel(world::tmapobject&, int32_t) {}
 void SimHooks::SmokeTick(world::tmapobject&) {}
@@ -29,6 +30,7 @@ uint8_t SimHooks::McTaskKind(int32_t) {
 void SimHooks::McNoteBlockedUnit(int32_t, world::tmapobject&) {}
 void SimHooks::McOnBuildOrder(world::tmapobject&) {}
 void SimHooks::McOnVehicleConstructed(world::tvehicle&) {}
+void SimHooks::McOnVehicleRepaired(world::tclovek&, world::tvehicle&) {}
 std::optional<bool> SimHooks::McAttackState(int32_t) {
     return std::nullopt;
 }

@@ -45,6 +45,8 @@ public:
     virtual void PlayVehicleWeaponSound(world::tvehicle& vehicle);
     virtual void PlayBuildingWeaponSound(world::tbuilding& building);
     virtual void StopWeaponSound(world::tmapobject& object);
+    // The selected building's sound starts again for the activity it is in now.
+    virtual void RestartBuildingSound(world::tbuilding& building);
 
     // ---- Battlefield effects
     virtual void SetSmokeLevel(world::tmapobject& object, int32_t level);
@@ -72,6 +74,8 @@ public:
     virtual void McNoteBlockedUnit(int32_t handle, world::tmapobject& unit);
     virtual void McOnBuildOrder(world::tmapobject& unit);
     virtual void McOnVehicleConstructed(world::tvehicle& vehicle);
+    // The task's mechanic brought a burning vehicle back above 250 lives.
+    virtual void McOnVehicleRepaired(world::tclovek& mechanic, world::tvehicle& vehicle);
     // The attack state of the task: none when the task has none (the default), else whether it lets its attackers
     // finish off badly hurt humans.
     virtual std::optional<bool> McAttackState(int32_t handle);

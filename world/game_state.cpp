@@ -60,6 +60,7 @@ bool WorldFrozen = false;
 int32_t GameSpeedIndex = NormalGameSpeedIndex;
 bool HostileOnAttack = false;
 bool GodMode = false;
+bool Armageddon = false;
 
 int32_t CurrentTick = 0;
 bool GameRunning = false;

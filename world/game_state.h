@@ -317,6 +317,8 @@ inline int32_t GameSpeedTicksPerSecond() {
 extern bool HostileOnAttack;
 // While set, damage takes no lives.
 extern bool GodMode;
+// Set by the developer console: while it is set, every unit above 250 lives loses a few lives each tick.
+extern bool Armageddon;
 
 // The profile name back to empty (the world reset; the cells of this file are reset through the world's table of
 // game state, world/state_cells.h).

@@ -469,6 +469,7 @@ const core::StateCell worldCells[] = {
     {"GameSpeedIndex", Hashed, [] { GameSpeedIndex = NormalGameSpeedIndex; }, HashOf<GameSpeedIndex>},
     {"HostileOnAttack", Hashed, [] { HostileOnAttack = false; }, HashOf<HostileOnAttack>},
     {"GodMode", Hashed, [] { GodMode = false; }, HashOf<GodMode>},
+    {"Armageddon", Hashed, [] { Armageddon = false; }, HashOf<Armageddon>},
     {"SideHoldMode", Hashed, [] { SideHoldMode.Fill(0); }, HashOf<SideHoldMode>},
     {"SideWoundedRetreat", Hashed, [] { SideWoundedRetreat.Fill(0); }, HashOf<SideWoundedRetreat>},
     {"SideNonSoldierRetreat", Hashed, [] { SideNonSoldierRetreat.Fill(0); }, HashOf<SideNonSoldierRetreat>},

@@ -27,6 +27,7 @@ public:
     void PlayVehicleWeaponSound(world::tvehicle&) override { calls.push_back("PlayVehicleWeaponSound"); }
     void PlayBuildingWeaponSound(world::tbuilding&) override { calls.push_back("PlayBuildingWeaponSound"); }
     void StopWeaponSound(world::tmapobject&) override { calls.push_back("StopWeaponSound"); }
+    void RestartBuildingSound(world::tbuilding&) override { calls.push_back("RestartBuildingSound"); }
     void SetSmokeLevel(world::tmapobject&, int32_t) override { calls.push_back("SetSmokeLevel"); }
     void SmokeTick(world::tmapobject&) override { calls.push_back("SmokeTick"); }
     void AddMaterializationEffect(int32_t, int32_t, int32_t) override { calls.push_back("AddMaterializationEffect"); }
@@ -47,6 +48,7 @@ public:
     void McNoteBlockedUnit(int32_t, world::tmapobject&) override { calls.push_back("McNoteBlockedUnit"); }
     void McOnBuildOrder(world::tmapobject&) override { calls.push_back("McOnBuildOrder"); }
     void McOnVehicleConstructed(world::tvehicle&) override { calls.push_back("McOnVehicleConstructed"); }
+    void McOnVehicleRepaired(world::tclovek&, world::tvehicle&) override { calls.push_back("McOnVehicleRepaired"); }
     std::optional<bool> McAttackState(int32_t) override {
         calls.push_back("McAttackState");
         return true;
@@ -76,6 +78,7 @@ protected:
             {"PlayVehicleWeaponSound", [this] { CurrentSimHooks().PlayVehicleWeaponSound(vehicle); }},
             {"PlayBuildingWeaponSound", [this] { CurrentSimHooks().PlayBuildingWeaponSound(building); }},
             {"StopWeaponSound", [this] { CurrentSimHooks().StopWeaponSound(vehicle); }},
+            {"RestartBuildingSound", [this] { CurrentSimHooks().RestartBuildingSound(building); }},
             {"SetSmokeLevel", [this] { CurrentSimHooks().SetSmokeLevel(vehicle, 2); }},
             {"SmokeTick", [this] { CurrentSimHooks().SmokeTick(vehicle); }},
             {"AddMaterializationEffect", [] { CurrentSimHooks().AddMaterializationEffect(4, 5, 6); }},
@@ -89,6 +92,7 @@ protected:
             {"McNoteBlockedUnit", [this] { CurrentSimHooks().McNoteBlockedUnit(0x105, human); }},
             {"McOnBuildOrder", [this] { CurrentSimHooks().McOnBuildOrder(human); }},
             {"McOnVehicleConstructed", [this] { CurrentSimHooks().McOnVehicleConstructed(vehicle); }},
+            {"McOnVehicleRepaired", [this] { CurrentSimHooks().McOnVehicleRepaired(human, vehicle); }},
             {"McAttackState", [] { CurrentSimHooks().McAttackState(0x105); }},
             {"NetSendCommand", [] { CurrentSimHooks().NetSendCommand("000012>S0001:0005 "); }},
             {"NetTakeTickCommand", [] { CurrentSimHooks().NetTakeTickCommand(); }},

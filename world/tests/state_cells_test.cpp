@@ -145,6 +145,7 @@ const std::map<std::string, std::function<void()>>& CellChanges() {
         {"GameSpeedIndex", [] { GameSpeedIndex = 7; }},
         {"HostileOnAttack", [] { HostileOnAttack = true; }},
         {"GodMode", [] { GodMode = true; }},
+        {"Armageddon", [] { Armageddon = true; }},
         {"MakeWayRequests", [] { NewMakeWayRequest(*NewNumberedRecord<tcrate>(OffTableNumber))->users = 1; }},
         {"SideHoldMode", [] { SideHoldMode[8] = 1; }},
         {"SideWoundedRetreat", [] { SideWoundedRetreat[8] = 1; }},
