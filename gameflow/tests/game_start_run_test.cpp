@@ -30,6 +30,7 @@
 #include "platform/scoped_hook.h"
 #include "script/builtins_interface.h"
 #include "script/compile_mission.h"
+#include "script/script_game_state.h"
 #include "script/script_install.h"
 #include "script/script_state.h"
 #include "script/values.h"
@@ -139,7 +140,7 @@ protected:
     struct Mission {
         std::string name;
         std::string description = "MISSION\r\nMAP map.txt\r\nEND_OF_MISSION\r\n";
-        std::string script;
+        std::string script = {};
     };
     void OpenMissions(const std::vector<Mission>& missions, std::map<std::string, std::vector<uint8_t>> entries = {}) {
         for (const Mission& m : missions) {

@@ -30,6 +30,7 @@
 #include "world/mines.h"
 #include "world/object_removal.h"
 #include "world/object_table.h"
+#include "world/occupancy.h"
 #include "world/order_queue.h"
 #include "world/rules_upgrades.h"
 #include "world/rules_vehicles.h"
@@ -470,7 +471,9 @@ TEST_F(LivesTickTest, ABuildingFallsIntoRuinAndComesBackWhenRepaired) {
         ASSERT_NE(lab, nullptr);
         ASSERT_NE(inside, nullptr);
         const int32_t base = b->baseNumber;
-        if (c.type == tiny::Depot) EXPECT_EQ(lab->baseNumber, base);
+        if (c.type == tiny::Depot) {
+            EXPECT_EQ(lab->baseNumber, base);
+        }
         RemoveObjectFromMap(*inside, true);
         inside->x = b->x;
         inside->y = b->y;
@@ -492,7 +495,9 @@ TEST_F(LivesTickTest, ABuildingFallsIntoRuinAndComesBackWhenRepaired) {
             EXPECT_EQ(b->activityValue1, 1);
             EXPECT_EQ(b->activityValue2, 2);
         }
-        if (c.type == tiny::Depot) EXPECT_EQ(lab->baseNumber, 0);
+        if (c.type == tiny::Depot) {
+            EXPECT_EQ(lab->baseNumber, 0);
+        }
         if (c.hint) {
             EXPECT_EQ(Hints(),
                       std::vector<std::string>{"AddHint(\"store lost\", 30000, 2, " + std::to_string(b->id) + ", -1)"});
@@ -508,8 +513,12 @@ TEST_F(LivesTickTest, ABuildingFallsIntoRuinAndComesBackWhenRepaired) {
         EXPECT_EQ(b->dying, 0);
         EXPECT_EQ(b->activity, c.activity);
         EXPECT_EQ(Events(), std::vector<std::string>{Event(59, b->id)});
-        if (c.type == tiny::Depot) EXPECT_EQ(lab->baseNumber, base);
-        if (c.activity == actIdle) EXPECT_EQ(b->activityValue1, 1);
+        if (c.type == tiny::Depot) {
+            EXPECT_EQ(lab->baseNumber, base);
+        }
+        if (c.activity == actIdle) {
+            EXPECT_EQ(b->activityValue1, 1);
+        }
 
         b->occupantCount = 0;
         b->occupants[1] = nullptr;
@@ -529,7 +538,9 @@ TEST_F(LivesTickTest, ARuinLosesFourLivesPerIntervalUntilItIsDeadAndThenCountsDo
     for (int32_t i = 0; i < 16; ++i) {
         Tick();
         lives.push_back(b->lives);
-        if (i == 0) EXPECT_EQ(b->dying, 1);
+        if (i == 0) {
+            EXPECT_EQ(b->dying, 1);
+        }
     }
     // Down at the first tick, then counts 4, 8 and 12: 9 - 4, 5 - 4, and below 5 none left.
     EXPECT_EQ(lives, (std::vector<int32_t>{9, 9, 9, 5, 5, 5, 5, 1, 1, 1, 1, 0, 0, 0, 0, 0}));
@@ -646,8 +657,8 @@ TEST_F(ChargesTickTest, WaitingChargesAFrozenWorldAndTheEntriesBehindTheChargesD
     ASSERT_TRUE(AddMine(6, 5, 1, 155));
     ASSERT_TRUE(AddMine(7, 5, 1, 156));
     // A permanent marker behind the charges ends the scan: a timed kind after it is not counted.
-    MapMarkerList.entries[4] = {8, 5, static_cast<uint8_t>(MarkerKind::OilSource)};
-    MapMarkerList.entries[5] = {9, 5, 160};
+    MapMarkerList.entries[4] = {8, 5, static_cast<uint8_t>(MarkerKind::OilSource), {}, 0};
+    MapMarkerList.entries[5] = {9, 5, 160, {}, 0};
     MapMarkerList.count = 5;
     WorldFrozen = true;
     ChargesTick();

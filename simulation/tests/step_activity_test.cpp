@@ -26,7 +26,7 @@ using namespace world;
 using fixtures::HexRect;
 namespace tiny = fixtures::tiny;
 
-class TaskHooks : public SimHooks {
+class StepTaskHooks : public SimHooks {
 public:
     uint8_t kind = 0;
     std::vector<int32_t> noted;  // the unit's nervousness at each note
@@ -237,7 +237,7 @@ TEST_F(StepActivityTest, ABlockedUnitWaitsGrowsNervousAndGivesUpItsOrderOnTheEle
     tclovek* other = Soldier(11, 10, 0);
     ASSERT_NE(h, nullptr);
     ASSERT_NE(other, nullptr);
-    TaskHooks task;
+    StepTaskHooks task;
     platform::ScopedDevice<SimHooks> guard(CurrentSimHooks, SetSimHooks, &task);
     h->taskHandle = 3;
     for (const uint8_t kind : {uint8_t{1}, uint8_t{2}}) {
