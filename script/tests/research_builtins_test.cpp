@@ -258,37 +258,33 @@ TEST_F(ResearchBuiltinsTest, CostsOfVehiclesBuildingsAndWeapons) {
 }
 
 TEST_F(ResearchBuiltinsTest, AFactoryOffersTheResearchedPartsItsExtensionsProvideInTableOrder) {
-    // As if engine 1 and control 1 were made in any workshop, and the rocket extension made cargo bays.
-    world::DefVehicles.engine[1].producedIn = world::BuildingKind::Workshop;
-    world::DefVehicles.control[1].producedIn = world::BuildingKind::Workshop;
+    // As if the rocket extension made cargo bays. Chassis 1 and 2, engine 1, control 1 and the machine gun (2)
+    // need no extension.
     world::DefVehicles.weapon[12].producedIn = 18;
     ExpectResults({
-        {"AvailableChassisList(2)", "[3]"},  // 4 needs technology 36; 1 and 2 name no extension of the factory
-        {"[AvailableEngineList(2), AvailableControlList(2), AvailableWeaponList(2)]", "[[],[1],[12]]"},
-        {"AvailableWeaponList(6)", "[]"},
+        {"AvailableChassisList(2)", "[1,2,3]"},  // 4 needs technology 36
+        {"[AvailableEngineList(2), AvailableControlList(2), AvailableWeaponList(2)]", "[[],[1],[2,12]]"},
+        {"AvailableWeaponList(6)", "[2]"},
         {"[AvailableChassisList(1), AvailableEngineList(5), AvailableControlList(6), AvailableWeaponList(9999)]",
          "[[],[],[],[]]"},
     });
     for (int32_t tech : {36, 47, 40, 15}) Research(tech);
     Make(10, 3, 24, 6, 0);  // a workshop: it has no slots for extensions
     ExpectResults({
-        {"AvailableChassisList(2)", "[3,4]"},
-        {"[AvailableChassisList(10), AvailableEngineList(10), AvailableWeaponList(10)]", "[[],[1],[]]"},
-        {"[AvailableEngineList(2), AvailableControlList(2), AvailableWeaponList(2)]", "[[1],[1],[7,12]]"},
-        {"AvailableWeaponList(6)", "[7]"},  // the cargo bay does not fire
+        {"AvailableChassisList(2)", "[1,2,3,4]"},
+        {"[AvailableChassisList(10), AvailableEngineList(10), AvailableWeaponList(10)]", "[[1,2],[1],[2]]"},
+        {"[AvailableEngineList(2), AvailableControlList(2), AvailableWeaponList(2)]", "[[1],[1],[2,7,12]]"},
+        {"AvailableWeaponList(6)", "[2,7]"},  // the cargo bay does not fire
     });
     BuildingAt(Factory)->nation = 2;  // the Arabian parts are the factory's now; engines and controls stay
     ExpectResults({
         {"[AvailableChassisList(2), AvailableEngineList(2), AvailableControlList(2), AvailableWeaponList(2)]",
-         "[[14],[1],[1],[28]]"},
-        {"AvailableWeaponList(6)", "[]"},  // no factory of the bunker's nation in its base
+         "[[11,12,13,14],[1],[1],[24,28]]"},
+        {"AvailableWeaponList(6)", "[2]"},  // only the American workshop is left to the bunker's nation
     });
 }
 
 TEST_F(ResearchBuiltinsTest, ADesignFitsAFactoryOnceItsTechnologiesAreResearched) {
-    // As if engine 1 and control 1 were made in any workshop.
-    world::DefVehicles.engine[1].producedIn = world::BuildingKind::Workshop;
-    world::DefVehicles.control[1].producedIn = world::BuildingKind::Workshop;
     ExpectResults({
         {"[CanBeConstructed(2, 3, 1, 1, 7), Constructable(3, 1, 1, 7)]", "[0,1]"},
         {"[Constructable(3, 4, 1, 7), Constructable(0, 1, 1, 7)]", "[0,0]"},

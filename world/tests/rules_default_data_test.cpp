@@ -8,6 +8,7 @@
 #include "core/edition.h"
 #include "platform/file_io.h"
 #include "tests/fixtures/rules_text.h"
+#include "world/object_predicates.h"
 #include "world/rules_biographies.h"
 #include "world/rules_buildings.h"
 #include "world/rules_effects.h"
@@ -173,9 +174,10 @@ TEST_F(DefaultRulesTest, BuildingTypesHangTogether) {
 TEST_F(DefaultRulesTest, EveryChassisMakesAVehicleAndEveryPartHasItsName) {
     LoadGameRules();
     auto nameOf = [](size_t kind, int32_t n) { return VehicleNames[kind][static_cast<size_t>(n)]; };
-    // A part a nation builds needs the factory extension it names in that nation.
+    // A part a nation builds needs the factory extension it names in that nation; 0 and the workshop's kind need
+    // none. Only the parts of the mastodont, the Behemoth and the rider are made by no factory (-1).
     auto extensionExists = [](int32_t kind, uint8_t nation) {
-        if (kind == -1) return true;
+        if (kind == 0 || kind == BuildingKind::Workshop) return true;
         for (int32_t j = 1; j <= BuildingCount; ++j) {
             const tdefbuilding& b = DefBuildings.building[static_cast<size_t>(j)];
             if (b.kind == kind && b.nation == nation) return true;
@@ -186,7 +188,11 @@ TEST_F(DefaultRulesTest, EveryChassisMakesAVehicleAndEveryPartHasItsName) {
         const tdefchassis& chassis = DefVehicles.chassis[static_cast<size_t>(c)];
         if (chassis.name.empty()) continue;
         EXPECT_EQ(platform::Utf8ToUtf16(chassis.name), nameOf(0, c)) << "chassis " << c;
-        EXPECT_TRUE(extensionExists(chassis.producedIn, chassis.nation)) << "chassis " << c;
+        if (c == 15 || c == 25) {
+            EXPECT_EQ(chassis.producedIn, -1) << "chassis " << c;
+        } else {
+            EXPECT_TRUE(extensionExists(chassis.producedIn, chassis.nation)) << "chassis " << c;
+        }
         EXPECT_NE(chassis.unitSize, 0) << "chassis " << c;
         EXPECT_GT(chassis.speed, 0) << "chassis " << c;
         bool fits = false;
@@ -200,15 +206,21 @@ TEST_F(DefaultRulesTest, EveryChassisMakesAVehicleAndEveryPartHasItsName) {
     }
     for (int32_t n = 1; n <= EngineCount; ++n) {
         EXPECT_EQ(platform::Utf8ToUtf16(DefVehicles.engine[static_cast<size_t>(n)].name), nameOf(1, n)) << n;
+        EXPECT_NE(DefVehicles.engine[static_cast<size_t>(n)].producedIn, -1) << "engine " << n;
     }
     for (int32_t n = 1; n <= ControlCount; ++n) {
         EXPECT_EQ(platform::Utf8ToUtf16(DefVehicles.control[static_cast<size_t>(n)].name), nameOf(2, n)) << n;
+        EXPECT_EQ(DefVehicles.control[static_cast<size_t>(n)].producedIn == -1, n == 4) << "control " << n;
     }
     for (int32_t w = 1; w <= WeaponCount; ++w) {
         const tdefweapon& weapon = DefVehicles.weapon[static_cast<size_t>(w)];
         if (weapon.name.empty()) continue;
         EXPECT_EQ(platform::Utf8ToUtf16(weapon.name), nameOf(3, w)) << "weapon " << w;
-        EXPECT_TRUE(extensionExists(weapon.producedIn, weapon.nation)) << "weapon " << w;
+        if (w == 56 || w == 61) {
+            EXPECT_EQ(weapon.producedIn, -1) << "weapon " << w;
+        } else {
+            EXPECT_TRUE(extensionExists(weapon.producedIn, weapon.nation)) << "weapon " << w;
+        }
         if (weapon.hasAttack) {
             EXPECT_GE(weapon.attack.frequency[0], 1) << "weapon " << w;
             EXPECT_NE(weapon.attack.anim[1], 0) << "weapon " << w;
