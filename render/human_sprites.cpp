@@ -12,6 +12,7 @@
 #include "engine/assets/object_sprites.h"
 #include "render/sprite_makers.h"
 #include "render/sprite_palettes.h"
+#include "render/sprite_parts.h"
 #include "render/terrain_tiles.h"
 #include "render/view_frame.h"
 #include "render/view_stages.h"
@@ -24,24 +25,20 @@
 namespace render {
 
 namespace {
+
+using sprite_parts::ActivityIn;
+using sprite_parts::Add;
+using sprite_parts::Duration;
+using sprite_parts::FramesOf;
+using sprite_parts::Mod;
+using sprite_parts::ShadowOf;
+using sprite_parts::SlotLoaded;
+
 #include "render/human_tables.inc"
 
 constexpr int32_t BaseDepth = 32;
 constexpr int32_t BreastworkDepth = 22;
 constexpr int32_t BreastworkDrop = 10;
-
-int32_t Mod(int32_t a, int32_t m) {
-    const int32_t r = a % m;
-    return r < 0 ? r + m : r;
-}
-
-int32_t Duration(const world::tmapobject& o) {
-    return o.activityValue1 < 1 ? 1 : o.activityValue1;
-}
-
-bool ActivityIn(uint32_t activity, std::initializer_list<uint32_t> list) {
-    return std::find(list.begin(), list.end(), activity) != list.end();
-}
 
 // ---- Picture sets
 
@@ -109,22 +106,6 @@ const engine::AssetSlot* GeneralSet(SetKind kind, int32_t n, const char* name) {
 const engine::AssetSlot* FlashSlot(int32_t n) {
     return Cached({FlashSet, n, 0, 0},
                   [n] { return engine::GeneralAsset("efects\\flash\\flash_" + std::to_string(n)); });
-}
-
-bool SlotLoaded(const engine::AssetSlot* slot) {
-    return slot != nullptr && slot->set != nullptr && slot->set->Loaded();
-}
-const engine::TPicSet* FramesOf(const engine::AssetSlot* slot) {
-    return slot != nullptr ? slot->set.get() : nullptr;
-}
-const engine::TPicSet* ShadowOf(const engine::AssetSlot* slot) {
-    return slot != nullptr ? slot->shadow.get() : nullptr;
-}
-
-void Add(TRegPic& pic, int32_t x, int32_t y, const uint16_t* palette, int32_t frame, const engine::TPicSet* set,
-         int32_t depth) {
-    if (set == nullptr || frame < 1 || frame > 0xFFFF) return;
-    pic.AddItem(x, y, palette, uint16_t(frame), set, depth);
 }
 
 const world::tdefclass* ClassOf(const world::tclovek& h) {

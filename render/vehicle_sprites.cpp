@@ -17,6 +17,7 @@
 #include "render/human_sprites.h"
 #include "render/sprite_makers.h"
 #include "render/sprite_palettes.h"
+#include "render/sprite_parts.h"
 #include "render/view_frame.h"
 #include "render/view_stages.h"
 #include "simulation/sim_hooks.h"
@@ -31,6 +32,14 @@
 namespace render {
 
 namespace {
+
+using sprite_parts::ActivityIn;
+using sprite_parts::Add;
+using sprite_parts::Duration;
+using sprite_parts::FramesOf;
+using sprite_parts::Mod;
+using sprite_parts::ShadowOf;
+using sprite_parts::SlotLoaded;
 
 enum StepHexRule : uint8_t { StepHere, StepTarget, StepAhead, StepKept };
 enum StepDir : uint8_t { DirFacing, DirStep, DirLeft, DirRight };
@@ -50,20 +59,6 @@ constexpr int32_t ChassisDepth = 34;
 constexpr int32_t AnimalDepth = 32;
 constexpr int32_t AnimalFrames = 89;
 constexpr int32_t BunkerKind = 32;
-
-int32_t Mod(int32_t a, int32_t m) {
-    const int32_t r = a % m;
-    return r < 0 ? r + m : r;
-}
-
-// A step shorter than a tick counts as one.
-int32_t Duration(const world::tmapobject& o) {
-    return o.activityValue1 < 1 ? 1 : o.activityValue1;
-}
-
-bool ActivityIn(uint32_t activity, std::initializer_list<uint32_t> list) {
-    return std::find(list.begin(), list.end(), activity) != list.end();
-}
 
 int32_t Round(double v) {
     return platform::RoundHalfEven32(v);
@@ -208,22 +203,6 @@ const engine::AssetSlot* FlagSlot() {
 }
 const engine::AssetSlot* FlameSlot() {
     return Cached({FlameSet, 0, 0}, [] { return engine::GeneralAsset("efects\\missiles\\projektil_srock_start"); });
-}
-
-bool SlotLoaded(const engine::AssetSlot* slot) {
-    return slot != nullptr && slot->set != nullptr && slot->set->Loaded();
-}
-const engine::TPicSet* FramesOf(const engine::AssetSlot* slot) {
-    return slot != nullptr ? slot->set.get() : nullptr;
-}
-const engine::TPicSet* ShadowOf(const engine::AssetSlot* slot) {
-    return slot != nullptr ? slot->shadow.get() : nullptr;
-}
-
-void Add(TRegPic& pic, int32_t x, int32_t y, const uint16_t* palette, int32_t frame, const engine::TPicSet* set,
-         int32_t depth) {
-    if (set == nullptr || frame < 1 || frame > 0xFFFF) return;
-    pic.AddItem(x, y, palette, uint16_t(frame), set, depth);
 }
 
 // A marker point (dx, dz, dy) of a frame's hot-spot block.
