@@ -42,27 +42,11 @@ constexpr int32_t BreastworkDrop = 10;
 
 // ---- Picture sets
 
-// Found slots, forgotten when the asset tables are loaded anew; a miss is looked up again.
-struct HumanSlots {
-    uint32_t generation = 0;
-    bool valid = false;
-    std::map<std::tuple<int32_t, int32_t, int32_t, int32_t>, const engine::AssetSlot*> found;
-};
-
+// Found slots, forgotten when the asset tables are loaded anew.
 template <class Find>
 const engine::AssetSlot* Cached(std::tuple<int32_t, int32_t, int32_t, int32_t> key, Find find) {
-    static HumanSlots slots;
-    const uint32_t generation = engine::AssetTablesGeneration();
-    if (!slots.valid || slots.generation != generation) {
-        slots = HumanSlots{};
-        slots.generation = generation;
-        slots.valid = true;
-    }
-    auto it = slots.found.find(key);
-    if (it != slots.found.end()) return it->second;
-    const engine::AssetSlot* slot = find();
-    if (slot != nullptr) slots.found[key] = slot;
-    return slot;
+    static sprite_parts::SlotCache<std::tuple<int32_t, int32_t, int32_t, int32_t>> slots;
+    return slots.Get(key, find);
 }
 
 enum SetKind { BodySet, FallenSet, HeadSet, CarrySet, FlashSet, RippleSet, PlaceholderSet, DigitSet };

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 
 #include "engine/assets/asset_loaders.h"
 #include "render/reg_pic.h"
@@ -35,6 +36,31 @@ inline const engine::TPicSet* FramesOf(const engine::AssetSlot* slot) {
 inline const engine::TPicSet* ShadowOf(const engine::AssetSlot* slot) {
     return slot != nullptr ? slot->shadow.get() : nullptr;
 }
+
+// Found slots by key, forgotten when the asset tables are loaded anew; a miss is looked up again.
+template <class Key>
+class SlotCache {
+public:
+    template <class Find>
+    const engine::AssetSlot* Get(const Key& key, Find find) {
+        const uint32_t generation = engine::AssetTablesGeneration();
+        if (!valid_ || generation_ != generation) {
+            found_.clear();
+            generation_ = generation;
+            valid_ = true;
+        }
+        auto it = found_.find(key);
+        if (it != found_.end()) return it->second;
+        const engine::AssetSlot* slot = find();
+        if (slot != nullptr) found_[key] = slot;
+        return slot;
+    }
+
+private:
+    uint32_t generation_ = 0;
+    bool valid_ = false;
+    std::map<Key, const engine::AssetSlot*> found_;
+};
 
 // One frame of a set as a part of the picture; nothing for a missing set or a frame outside 1..65535.
 inline void Add(TRegPic& pic, int32_t x, int32_t y, const uint16_t* palette, int32_t frame, const engine::TPicSet* set,

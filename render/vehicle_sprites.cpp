@@ -105,29 +105,14 @@ const Tables& BuiltTables() {
 
 // ---- Picture sets
 
-// Found slots, forgotten when the asset tables are loaded anew; a miss is looked up again.
 enum SetKind { ChassisSet, WheelSet, EngineSet, ControlSet, WeaponSet, ModifiedWeaponSet, HeadSet, FlagSet, FlameSet };
 using SlotKey = std::tuple<int32_t, int32_t, int32_t>;
 
+// Found slots, forgotten when the asset tables are loaded anew.
 template <class Find>
 const engine::AssetSlot* Cached(SlotKey key, Find find) {
-    struct Slots {
-        uint32_t generation = 0;
-        bool valid = false;
-        std::map<SlotKey, const engine::AssetSlot*> found;
-    };
-    static Slots slots;
-    const uint32_t generation = engine::AssetTablesGeneration();
-    if (!slots.valid || slots.generation != generation) {
-        slots = Slots{};
-        slots.generation = generation;
-        slots.valid = true;
-    }
-    auto it = slots.found.find(key);
-    if (it != slots.found.end()) return it->second;
-    const engine::AssetSlot* slot = find();
-    if (slot != nullptr) slots.found[key] = slot;
-    return slot;
+    static sprite_parts::SlotCache<SlotKey> slots;
+    return slots.Get(key, find);
 }
 
 const world::tdefchassis* ChassisRules(int32_t chassis) {
