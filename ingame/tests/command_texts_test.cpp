@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ingame/tests/command_text_test.h"
+#include "platform/error.h"
 #include "simulation/command_interpreter.h"
 #include "simulation/command_layouts.h"
 #include "world/order_queue.h"
@@ -157,6 +158,24 @@ TEST_F(PlayerCommandTextsTest, EachGoldenTextGivesItsOrders) {
         ASSERT_TRUE(sim::ParseCommandText(row.text).has_value());
         sim::ExecuteCommand(row.text);
         EXPECT_EQ(Outcome(), row.outcome);
+    }
+}
+
+// A code whose command carries other fields than the builder writes would be read with the wrong fields: refused.
+TEST_F(PlayerCommandTextsTest, ACodeOfOtherFieldsIsRefused) {
+    const struct {
+        const char* call;
+        std::function<void()> post;
+    } cases[] = {
+        {"a move code with a target", [] { SendUnitTargetCommand(CodeMove, {}, 77); }},
+        {"an attack code with a hex", [] { SendPlaceCommand('A', {}, 40, 31); }},
+        {"a move code alone", [] { SendSelectionCommand(CodeMove, {}); }},
+        {"a stop code with a parameter", [] { SendObjectParamCommand(CodeStop, false, 12, 1); }},
+        {"the side-option letter with a target", [] { SendUnitTargetCommand(sim::SideOptionLetter, {}, 77); }},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THROW(c.post(), platform::AssertionError) << c.call;
+        EXPECT_EQ(Posted(), std::vector<std::string>{}) << c.call;
     }
 }
 
