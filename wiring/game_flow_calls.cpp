@@ -1,6 +1,7 @@
 #include "wiring/game_flow_calls.h"
 
 #include "engine/color_profile.h"
+#include "ingame/input/input_state.h"
 #include "render/view_frame.h"
 #include "shell/main_window.h"
 
@@ -42,6 +43,10 @@ void GameFlowCalls::StartGameView() {
 
 void GameFlowCalls::RequestViewRedraw() {
     if (mode_ == Mode::Window) render::RequestViewRedraw();
+}
+
+void GameFlowCalls::ResetInputState() {
+    ingame::ResetInputState();
 }
 
 void GameFlowCalls::FreeGameView() {

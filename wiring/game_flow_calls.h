@@ -24,6 +24,8 @@ public:
     void ResetGameView() override;
     void StartGameView() override;
     void RequestViewRedraw() override;
+    // The player's input state, in both modes.
+    void ResetInputState() override;
     // The colour profiles in both modes, the view's resources where a window is.
     void FreeGameView() override;
 
