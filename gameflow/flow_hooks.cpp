@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "gameflow/game_state_file.h"
+#include "world/game_state.h"
 #include "world/object_table.h"
+#include "world/side_options.h"
 
 namespace flow {
 namespace {
@@ -269,6 +271,13 @@ void GameFlowHooks::StopMusic() {}
 void GameFlowHooks::CreateMissionDialogueTexts() {}
 void GameFlowHooks::SwitchOffGround256() {}
 void GameFlowHooks::ResetInputState() {}
+void GameFlowHooks::SetSideOptions(bool holdMode, bool woundedRetreat, bool nonSoldiersRetreat, bool vehiclesRetreat) {
+    const uint8_t side = world::PlayerSide;
+    world::SideHoldMode[side] = holdMode ? 1 : 0;
+    world::SideWoundedRetreat[side] = woundedRetreat ? 1 : 0;
+    world::SideNonSoldierRetreat[side] = nonSoldiersRetreat ? 1 : 0;
+    world::SideVehicleRetreat[side] = vehiclesRetreat ? 1 : 0;
+}
 void GameFlowHooks::LayoutMinimap() {}
 void GameFlowHooks::StartAmbientSounds() {}
 MultiplayerDefinition GameFlowHooks::GameMultiplayerDefinition() {

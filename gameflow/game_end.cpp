@@ -200,11 +200,10 @@ void SaveGameOptions() {
 
 void ApplyGameOptions() {
     if (!world::GameRunning) return;
-    const uint8_t side = world::PlayerSide;
-    world::SideHoldMode[side] = world::GameOptions[world::GameOption::PermanentStandGround];
-    world::SideWoundedRetreat[side] = world::GameOptions[world::GameOption::RunAwayWounded];
-    world::SideNonSoldierRetreat[side] = world::GameOptions[world::GameOption::RunAwayNonCombat];
-    world::SideVehicleRetreat[side] = world::GameOptions[world::GameOption::RunAwayVehicles];
+    CurrentGameFlowHooks().SetSideOptions(world::GameOptions[world::GameOption::PermanentStandGround] != 0,
+                                          world::GameOptions[world::GameOption::RunAwayWounded] != 0,
+                                          world::GameOptions[world::GameOption::RunAwayNonCombat] != 0,
+                                          world::GameOptions[world::GameOption::RunAwayVehicles] != 0);
 }
 
 // Clean-up -----------------------------------------------------------------------------------------------------------

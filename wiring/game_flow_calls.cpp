@@ -1,6 +1,7 @@
 #include "wiring/game_flow_calls.h"
 
 #include "engine/color_profile.h"
+#include "ingame/input/command_texts.h"
 #include "ingame/input/input_state.h"
 #include "render/view_frame.h"
 #include "shell/main_window.h"
@@ -47,6 +48,13 @@ void GameFlowCalls::RequestViewRedraw() {
 
 void GameFlowCalls::ResetInputState() {
     ingame::ResetInputState();
+}
+
+void GameFlowCalls::SetSideOptions(bool holdMode, bool woundedRetreat, bool nonSoldiersRetreat, bool vehiclesRetreat) {
+    ingame::SetHoldModeOption(holdMode);
+    ingame::SetWoundedRetreatOption(woundedRetreat);
+    ingame::SetNonSoldiersRetreatOption(nonSoldiersRetreat);
+    ingame::SetVehiclesRetreatOption(vehiclesRetreat);
 }
 
 void GameFlowCalls::FreeGameView() {

@@ -26,6 +26,7 @@ public:
     void RequestViewRedraw() override;
     // The player's input state, in both modes.
     void ResetInputState() override;
+    void SetSideOptions(bool holdMode, bool woundedRetreat, bool nonSoldiersRetreat, bool vehiclesRetreat) override;
     // The colour profiles in both modes, the view's resources where a window is.
     void FreeGameView() override;
 
