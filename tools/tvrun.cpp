@@ -589,7 +589,12 @@ int RunMission(const Options& options) {
         }
     }
     std::fflush(stdout);
-    if (!options.frame.empty()) WriteFrame(options.frame, DrawViewFrame());
+    if (options.frame.empty()) return exitCode;
+    // The ends that leave the game screen (results 2, 3, 4 and -4) clean the game up inside their tick.
+    if (world::MapGrid == nullptr)
+        throw RunError("no frame: the game ended with result " + std::to_string(flow::GameResult) +
+                       " and its battlefield is gone");
+    WriteFrame(options.frame, DrawViewFrame());
     return exitCode;
 }
 

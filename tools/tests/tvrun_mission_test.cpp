@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/core_startup.h"
@@ -24,6 +25,7 @@
 #include "gameflow/game_tick.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "render/sprite_makers.h"
 #include "render/view_frame.h"
 #include "shell/interface_startup.h"
@@ -85,26 +87,29 @@ protected:
         ASSERT_EQ(run.exitCode, 0) << run.err;
     }
 
-    // The packs of the build with the mission "Finish" in the game pack: the meadow's map, and a script that sets
-    // the mission's result to a victory when the script clock reaches 600 (which it reads during the 601st tick),
-    // and an empty speech pack of its own.
-    fs::path FolderWithFinish() const {
-        const fs::path folder = games.Root() / "finish";
+    // The packs of the build with two missions of the meadow's map in the game pack, each with a script that sets
+    // the mission's result, and their empty speech packs: "Finish" a victory when the script clock reaches 600
+    // (which it reads during the 601st tick), "Leave" the leave to the menu (-4) when it reaches 5.
+    fs::path FolderWithEndings() const {
+        const fs::path folder = games.Root() / "endings";
         CopyPacks(folder);
-        const fs::path tree = games.Root() / "finish-tree";
+        const fs::path tree = games.Root() / "endings-tree";
         Tvpak({"extract", TREV_BIN_DIR "/Data1.TVP", tree.string()});
-        const fs::path mission = tree / "Missions" / "Finish";
-        fs::create_directories(mission);
-        fs::copy_file(fs::path(TREV_SOURCE_DIR) / "data/Missions/Meadow/map.txt", mission / "map.txt");
-        std::ofstream(mission / "description.txt")
-            << "MISSION\r\n  MAP map.txt\r\n  SOURCE_CODES\r\n    ENABLED main\r\n  END_OF_SOURCE_CODES\r\n"
-               "END_OF_MISSION\r\n";
-        std::ofstream(mission / "main.src") << "every 600 do\r\n  mission_result := [1];\r\n";
-        fs::remove(folder / "Data1.TVP");
-        Tvpak({"build", (folder / "Data1.TVP").string(), tree.string()});
         const fs::path empty = games.Root() / "empty";
         fs::create_directories(empty);
-        Tvpak({"build", (folder / "Disk2" / "finish.TVP").string(), empty.string()});
+        for (const auto& [name, result] : {std::pair{"Finish", "every 600"}, std::pair{"Leave", "every 5"}}) {
+            const fs::path mission = tree / "Missions" / name;
+            fs::create_directories(mission);
+            fs::copy_file(fs::path(TREV_SOURCE_DIR) / "data/Missions/Meadow/map.txt", mission / "map.txt");
+            std::ofstream(mission / "description.txt")
+                << "MISSION\r\n  MAP map.txt\r\n  SOURCE_CODES\r\n    ENABLED main\r\n  END_OF_SOURCE_CODES\r\n"
+                   "END_OF_MISSION\r\n";
+            std::ofstream(mission / "main.src")
+                << result << " do\r\n  mission_result := [" << (std::string(name) == "Finish" ? 1 : -4) << "];\r\n";
+            Tvpak({"build", (folder / "Disk2" / (platform::FoldLower(name) + ".TVP")).string(), empty.string()});
+        }
+        fs::remove(folder / "Data1.TVP");
+        Tvpak({"build", (folder / "Data1.TVP").string(), tree.string()});
         return folder;
     }
 
@@ -131,7 +136,7 @@ TEST_F(TvrunMissionTest, AMissionGivesTheSameLinesTwiceAndItsResultEndsTheRun) {
     EXPECT_EQ(unseeded, std::vector<std::string>(lines.begin(), lines.begin() + 3));
 
     // The victory is found in the 601st tick, whose line is the last before the result, however long the run.
-    const fs::path folder = FolderWithFinish();
+    const fs::path folder = FolderWithEndings();
     const fixtures::ProgramRun won = Run({"Finish", "--ticks", "1000", "--game-folder", folder.string()});
     ASSERT_EQ(won.exitCode, 0) << won.err;
     const std::vector<std::string> wonLines = RunLines(won.out);
@@ -142,6 +147,22 @@ TEST_F(TvrunMissionTest, AMissionGivesTheSameLinesTwiceAndItsResultEndsTheRun) {
     const std::vector<std::string> early =
         RunLines(Run({"Finish", "--ticks", "600", "--game-folder", folder.string()}).out);
     EXPECT_EQ(early, std::vector<std::string>(wonLines.begin(), wonLines.begin() + 600));
+
+    // Leaving to the menu cleans the game up inside the tick that found it: the run ends there as well, and with a
+    // frame asked for there is no battlefield left to draw.
+    const fs::path frame = scratch.Root() / "left.tga";
+    const fixtures::ProgramRun left = Run({"Leave", "--ticks", "100", "--game-folder", folder.string()});
+    ASSERT_EQ(left.exitCode, 0) << left.err;
+    const std::vector<std::string> leftLines = RunLines(left.out);
+    ASSERT_EQ(leftLines.size(), 7u) << left.out;
+    ExpectTickLines(leftLines, 6);
+    EXPECT_EQ(leftLines.back(), "result -4");
+    const fixtures::ProgramRun drawn =
+        Run({"Leave", "--ticks", "100", "--game-folder", folder.string(), "--frame", frame.string()});
+    EXPECT_EQ(drawn.exitCode, 2);
+    EXPECT_EQ(drawn.err, "tvrun: no frame: the game ended with result -4 and its battlefield is gone\n");
+    EXPECT_EQ(drawn.out, left.out);
+    EXPECT_FALSE(fs::exists(frame));
 }
 
 // Every mission of the default data (a campaign's missions by their folder, "__Am\01"), run as the game runs a single
