@@ -192,11 +192,11 @@ TEST_F(TvrunMissionTest, EveryDefaultMissionRunsTheSameTwice) {
     }
 }
 
-// The frame drawn in this process from a fresh start: the game as tvrun starts it, the ticks, then the game view at
-// 1024 x 768 over the origin the mission left, one ViewFrame, and the object layer's pixels widened to 8 bits a
-// channel as the screen shows 5-6-5 pixels (RGB bytes, row after row); the game state is the same after the frame
-// as before it. A test of its own, run alone by the test
-// below in a program of its own; skipped in any other run.
+// The frame drawn in this process from a fresh start: the game started as the game program starts it, the ticks,
+// then the game view at 1024 x 768 over the origin the mission left, one ViewFrame, and the object layer's pixels
+// widened to 8 bits a channel as the screen shows 5-6-5 pixels (RGB bytes, row after row); the game state is the same
+// after the frame as before it. A test of its own, run alone in a program of its own by the test below; skipped in
+// any other run.
 const char* const DrawnFrameVariable = "TREV_TVRUN_DRAWN_FRAME";  // game folder, ticks, out file: one a line
 
 TEST_F(TvrunMissionTest, ViewFrameDrawnInThisProcess) {
