@@ -1,8 +1,17 @@
-// tvrun: the headless runner. It builds a battlefield from a scenario file on the tiny rules, installs the game's
-// hooks in the headless mode, posts the scenario's commands at their ticks, runs the game tick and prints one line a
-// tick with the game-state hash, so that two runs (or two builds) can be compared line by line.
+// tvrun: the headless runner. It runs a whole mission of the packs, or a battlefield built from a scenario file on the
+// tiny rules, with the game's hooks installed in the headless mode, and prints one line a tick with the game-state
+// hash, so that two runs (or two builds) can be compared line by line.
 //
+//   tvrun MISSION [--ticks N] [--seed S] [--game-folder F] [--frame FILE.tga] [--check]
 //   tvrun --scenario FILE [--ticks N] [--events] [--check]
+//
+// A mission starts as the game starts it (the core services and the engine on the packs of the program's folder, or
+// of F; the game's one-time set-up; the random streams seeded with S, 1 by default; the start of a single mission)
+// and runs through the game tick. A result other than 0 ends the run at its tick with the line "result " and the
+// code. With --frame, after the last tick the game view is started on a headless display of 1024 x 768 at the view
+// origin the mission left, one frame of it is drawn, and the frame presented is written as a 24-bit TGA; drawing
+// changes no game state, so the lines are those of the same run without --frame. MISSION names a mission of the
+// packs ("Outpost", "__Am\01") and must be a safe data name; FILE and F are the developer's own paths.
 //
 // A scenario is a text of lines; a blank line or one that starts with "#" is passed over:
 //   rules tiny                              the rule set (the only one there is)
@@ -19,6 +28,7 @@
 //                                           the start of tick T, 1..N
 // Errors in the scenario give "line n: " and what is wrong, and exit code 2. --check runs the grid check after
 // every tick; a mismatch is printed and the run ends with exit code 1.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -28,17 +38,36 @@
 #include <string_view>
 #include <vector>
 
+#include "core/core_startup.h"
+#include "core/data_setup.h"
+#include "core/pak.h"
+#include "core/pak_link.h"
+#include "core/path_services.h"
 #include "core/random_streams.h"
+#include "core/reg_tree.h"
+#include "engine/engine_startup.h"
+#include "engine/layer.h"
+#include "engine/pixel_format.h"
+#include "engine/redraw_rects.h"
+#include "gameflow/game_end.h"
+#include "gameflow/game_start.h"
 #include "gameflow/game_state_hash.h"
 #include "gameflow/game_tick.h"
+#include "platform/display.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
+#include "platform/headless_display.h"
 #include "platform/paths.h"
+#include "render/sprite_makers.h"
+#include "render/view_frame.h"
+#include "shell/interface_startup.h"
+#include "shell/main_window.h"
 #include "tests/fixtures/grid_occupancy.h"
 #include "tests/fixtures/map_makers.h"
 #include "tests/fixtures/object_makers.h"
 #include "tests/fixtures/recording_world_hooks.h"
 #include "tests/fixtures/tiny_rules.h"
+#include "tools/art/art_tga.h"
 #include "wiring/install_game.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
@@ -54,7 +83,12 @@ namespace fs = std::filesystem;
 
 constexpr const char* Usage =
     "usage: tvrun --scenario FILE [--ticks N] [--events] [--check]\n"
-    "  Runs the scenario headless for N ticks (default 100) and prints every tick and its game-state hash.\n"
+    "       tvrun MISSION [--ticks N] [--seed S] [--game-folder F] [--frame FILE.tga] [--check]\n"
+    "  Runs the scenario, or the mission of the packs, headless for N ticks (default 100) and prints every tick and\n"
+    "  its game-state hash; a mission's result other than 0 ends the run with the line \"result\" and the code.\n"
+    "  --seed S         the seed of the random streams before the mission starts (default 1)\n"
+    "  --game-folder F  the folder of the packs (default the program's folder)\n"
+    "  --frame FILE     after the last tick draws one frame of the game view (1024 x 768) into a 24-bit TGA\n"
     "  --events  also prints the script events of each tick\n"
     "  --check   checks the grid's occupants after every tick; a mismatch ends the run with exit code 1\n"
     "  Scenario lines: rules tiny | seed S | map C R | wall|water|obstacle X0 Y0 X1 Y1 |\n"
@@ -69,7 +103,11 @@ public:
 
 struct Options {
     std::string scenario;
+    std::string mission;
     int32_t ticks = 100;
+    uint32_t seed = 1;
+    std::string gameFolder;
+    std::string frame;
     bool events = false;
     bool check = false;
 };
@@ -88,27 +126,46 @@ std::optional<int64_t> ParseInt(std::string_view text) {
 
 Options ParseOptions(const std::vector<std::string>& args) {
     Options o;
+    bool seedGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--scenario" || a == "--ticks") {
+        if (a == "--scenario" || a == "--ticks" || a == "--seed" || a == "--game-folder" || a == "--frame") {
             if (i + 1 == args.size()) throw RunError(a + " needs a value");
             const std::string& value = args[++i];
             if (a == "--scenario") {
                 o.scenario = value;
-            } else {
+            } else if (a == "--ticks") {
                 const std::optional<int64_t> n = ParseInt(value);
                 if (!n || *n < 0 || *n > 100000000) throw RunError("--ticks takes a number of ticks, not " + value);
                 o.ticks = static_cast<int32_t>(*n);
+            } else if (a == "--seed") {
+                const std::optional<int64_t> n = ParseInt(value);
+                if (!n || *n < 0 || *n > 4294967295LL)
+                    throw RunError("--seed takes a number 0..4294967295, not " + value);
+                o.seed = static_cast<uint32_t>(*n);
+                seedGiven = true;
+            } else if (a == "--game-folder") {
+                o.gameFolder = value;
+            } else {
+                o.frame = value;
             }
         } else if (a == "--events") {
             o.events = true;
         } else if (a == "--check") {
             o.check = true;
+        } else if (!a.empty() && a[0] != '-' && o.mission.empty()) {
+            o.mission = a;
         } else {
             throw RunError("unknown argument " + a);
         }
     }
-    if (o.scenario.empty()) throw RunError("--scenario FILE is needed");
+    if (o.scenario.empty() && o.mission.empty()) throw RunError("a MISSION or --scenario FILE is needed");
+    if (!o.scenario.empty() && !o.mission.empty()) throw RunError("a MISSION or --scenario FILE, not both");
+    // A scenario brings its own seed and rules: the mission's options do not apply to it.
+    if (!o.scenario.empty() && (seedGiven || !o.gameFolder.empty() || !o.frame.empty()))
+        throw RunError("--seed, --game-folder and --frame are for a mission; a scenario has its seed line");
+    // The events are recorded by a stand-in of the world's hooks, which would keep them from a mission's scripts.
+    if (!o.mission.empty() && o.events) throw RunError("--events is for a scenario");
     return o;
 }
 
@@ -368,6 +425,179 @@ int Run(const Options& options) {
     return exitCode;
 }
 
+// ---- Missions -----------------------------------------------------------------------------------------------------
+
+constexpr int32_t FrameWidth = 1024;
+constexpr int32_t FrameHeight = 768;
+
+// The developer's own path (read as --scenario FILE is), absolute and normalised.
+fs::path OwnPath(const std::string& name) {
+    return fs::absolute(name).lexically_normal();
+}
+
+// The game folder of the run: the program's own unless F names one.
+void ChooseGameFolder(const Options& options) {
+    if (options.gameFolder.empty()) return;
+    const fs::path folder = OwnPath(options.gameFolder);
+    const std::optional<fs::path> disk = platform::ResolveExisting(folder.string());
+    std::error_code ec;
+    if (!disk || !fs::is_directory(*disk, ec)) throw RunError("no game folder " + folder.string());
+    platform::SetProgramFolder(disk->string());
+}
+
+// The game and its view as a run of a mission has them, given back in the reverse order whatever ends the run.
+class MissionGame {
+public:
+    explicit MissionGame(const std::string& mission) {
+        core::StartCoreServices({});
+        coreStarted_ = true;
+        engine::StartEngine({});
+        engineStarted_ = true;
+        wiring::InstallGame(wiring::Mode::Headless);
+        installed_ = true;
+        core::OpenProfileSettings(core::ProgramSettings().ReadString("profile", ""));
+        shell::StartInterfaceTables({});
+        interfaceStarted_ = true;
+        // Nobody can put a disc in for a headless run: a pack that is nowhere is an error of the run, not a prompt.
+        core::SetMissingPackHook({});
+        core::TPak& pak = core::GamePak();
+        pak.SetQuietLookup(true);
+        const core::PakEntryRecord* description = pak.FindFile("Missions\\" + mission + "\\description.txt");
+        pak.UnFindFile(description);
+        pak.SetQuietLookup(false);
+        if (description == nullptr)
+            throw RunError("no mission " + mission + " in the packs of " + platform::ProgramFolder());
+    }
+    ~MissionGame() {
+        if (started_) flow::EndGameCleanup();
+        if (interfaceStarted_) shell::EndInterfaceTables();
+        if (installed_) wiring::UninstallGame();
+        if (engineStarted_) engine::StopEngine();
+        if (coreStarted_) core::ShutdownCoreServices();
+    }
+    MissionGame(const MissionGame&) = delete;
+    MissionGame& operator=(const MissionGame&) = delete;
+
+    void Start(const std::string& mission, uint32_t seed) {
+        flow::GameInitOnce();
+        // What the objects of the map and the scripts draw at the start comes from the seed.
+        core::SeedRandomStreams(seed);
+        started_ = true;
+        flow::StartMissionGame(mission);
+    }
+
+private:
+    bool coreStarted_ = false;
+    bool engineStarted_ = false;
+    bool installed_ = false;
+    bool interfaceStarted_ = false;
+    bool started_ = false;
+};
+
+// One frame of the game view on a headless display of FrameWidth x FrameHeight at the view origin the mission left:
+// the view's life cycle (its set-up, its start, one frame, its release) with the sprite makers and the view's redraw
+// geometry, which a window installs and a headless run does not; the object layer, which holds the whole picture of
+// the view, goes onto the primary and is presented. The picture presented, as the display shows it.
+art::RgbaImage DrawViewFrame() {
+    platform::HeadlessDisplay display;
+    platform::SetDisplay(&display);
+    struct Restore {
+        ~Restore() {
+            render::FreeGameView();
+            render::ResetViewFrame();
+            render::RemoveSpriteMakers();
+            engine::SetViewGeometryHook({});
+            platform::CurrentDisplay().ReleasePrimary();
+            platform::SetDisplay(nullptr);
+        }
+    } restore;
+    if (display.CreatePrimary(FrameWidth, FrameHeight) != platform::DisplayOk)
+        throw RunError("the headless display cannot make its primary surface");
+
+    world::ViewState& view = world::ViewOrigin;
+    view.width1 = view.width2 = FrameWidth;
+    view.height1 = view.height2 = FrameHeight;
+    render::InstallSpriteMakers();
+    engine::SetViewGeometryHook([] {
+        const world::ViewState& v = world::ViewOrigin;
+        return engine::ViewGeometry{v.x, v.y, v.width2, v.height2};
+    });
+    render::InitGameView();
+    render::StartGameView();
+    render::ViewFrame();
+
+    const engine::TLayer* layer = render::GetViewObjectLayer();
+    platform::Surface& primary = *display.Primary();
+    uint16_t* pixels = nullptr;
+    int32_t pitch = 0;
+    if (primary.Lock(pixels, pitch) != platform::DisplayOk) throw RunError("the primary surface cannot be locked");
+    const int32_t width = std::min(layer->width, FrameWidth);
+    const int32_t height = std::min(layer->height, FrameHeight);
+    for (int32_t y = 0; y < height; ++y) {
+        uint16_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitch / 2);
+        for (int32_t x = 0; x < width; ++x) row[x] = engine::layer_get_pixel(layer, x, y);
+    }
+    primary.Unlock();
+    if (display.ShowPrimary() != platform::DisplayOk) throw RunError("the headless display did not show the frame");
+
+    art::RgbaImage image(FrameWidth, FrameHeight);
+    const std::vector<uint32_t>& shown = display.LastFrame();
+    for (size_t i = 0; i < image.pixels.size(); ++i) {
+        const uint32_t p = shown[i];
+        image.pixels[i] = {static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p), 255};
+    }
+    return image;
+}
+
+// The frame into the developer's file, whose folder must exist (the frame makes no folders).
+void WriteFrame(const std::string& name, const art::RgbaImage& image) {
+    const fs::path file = OwnPath(name);
+    const std::optional<fs::path> folder = platform::ResolveExisting(file.parent_path().string());
+    std::error_code ec;
+    if (!folder || !fs::is_directory(*folder, ec))
+        throw RunError("cannot write the frame " + file.string() + ": no folder " + file.parent_path().string());
+    try {
+        art::WriteTgaFile(*folder / file.filename(), image, 24);
+    } catch (const platform::Error& e) {
+        throw RunError("cannot write the frame " + file.string() + ": " + e.what());
+    }
+}
+
+int RunMission(const Options& options) {
+    if (!core::IsSafeDataName(options.mission)) throw RunError("not a mission name: \"" + options.mission + "\"");
+    ChooseGameFolder(options);
+    // The headless display's pixels are 5-6-5: the pictures are prepared for it from the first.
+    engine::ScreenIs565 = true;
+    MissionGame game(options.mission);
+    game.Start(options.mission, options.seed);
+
+    int exitCode = 0;
+    for (int32_t tick = 1; tick <= options.ticks; ++tick) {
+        flow::GameTick();
+        std::printf("%d %016llx\n", tick, static_cast<unsigned long long>(flow::GameStateHash()));
+        if (options.check) {
+            const std::string mismatch = fixtures::CheckGridOccupancy();
+            if (!mismatch.empty()) {
+                std::printf("tick %d: %s\n", tick, mismatch.c_str());
+                exitCode = 1;
+                break;
+            }
+        }
+        if (flow::GameResult != 0) {
+            std::printf("result %d\n", flow::GameResult);
+            break;
+        }
+    }
+    std::fflush(stdout);
+    if (options.frame.empty()) return exitCode;
+    // The ends that leave the game screen (results 2, 3, 4 and -4) clean the game up inside their tick.
+    if (world::MapGrid == nullptr)
+        throw RunError("no frame: the game ended with result " + std::to_string(flow::GameResult) +
+                       " and its battlefield is gone");
+    WriteFrame(options.frame, DrawViewFrame());
+    return exitCode;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -383,7 +613,8 @@ int main(int argc, char** argv) {
         }
     }
     try {
-        return Run(ParseOptions(args));
+        const Options options = ParseOptions(args);
+        return options.mission.empty() ? Run(options) : RunMission(options);
     } catch (const RunError& e) {
         std::fprintf(stderr, "tvrun: %s\n", e.what());
         return 2;
