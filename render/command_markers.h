@@ -27,7 +27,7 @@ struct CommandMarker {
 
 struct CommandMarkerState {
     std::array<CommandMarker, CommandMarkerSlots + 1> slots{};  // 1..100
-    int32_t count = 0;  // the highest slot in use
+    int32_t count = 0;                                          // the highest slot in use
 };
 extern CommandMarkerState CommandMarkers;
 

@@ -8,7 +8,7 @@ namespace render {
 
 namespace {
 
-constexpr uint8_t NodeCoverBits = 0x0F;  // the four bits of `cover`
+constexpr uint8_t NodeCoverBits = 0x0F;   // the four bits of `cover`
 constexpr uint8_t NodeGrowthBits = 0x07;  // the low bits of `growth`
 
 void FlattenNode(int32_t nx, int32_t ny, bool centre) {

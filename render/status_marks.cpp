@@ -265,8 +265,7 @@ void DrawHumanMarks(world::tclovek& human) {
     if (flow::SpeakingObject != 0 && flow::SpeakingObject == human.id) {
         if (const engine::AssetSlot* talk = MarkSlot("misc\\talk")) {
             const int32_t frames = SlotFrames(talk);
-            OverlayAddPic(p.x + 5, p.y - 28, talk->set.get(), frames > 0 ? (FrameTime / 8) % frames + 1 : 1,
-                          nullptr);
+            OverlayAddPic(p.x + 5, p.y - 28, talk->set.get(), frames > 0 ? (FrameTime / 8) % frames + 1 : 1, nullptr);
         }
     }
     DrawPartnerMark(human, p.x, p.y);
@@ -348,8 +347,7 @@ void DrawBuildingMarks(world::tbuilding& building) {
             } else {
                 AddMark("ramecky", x, y - 2, b + (main ? 3 : 4));
             }
-            AddMark("hp_auta", x - 1, y + 7,
-                    LifeBarFrame(steps.smallBuilding, building.lives, building.maxLives, 0));
+            AddMark("hp_auta", x - 1, y + 7, LifeBarFrame(steps.smallBuilding, building.lives, building.maxLives, 0));
         } else {
             const bool progress = a == 18 || a == 52 || work;
             if (progress) {

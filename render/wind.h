@@ -15,14 +15,14 @@
 namespace render {
 
 struct WindState {
-    int32_t start = 0;     // S: the tick the segment began
-    int32_t end = 0;       // E: the tick it ends
-    int32_t tick = 0;      // T: the wind's own tick
-    double previous = 0;   // A: the level at the start of the segment
-    double next = 0;       // B: the level at its end
-    double wind = 0;       // W: the current wind
-    double gust = 0;       // G
-    int32_t value = 0;     // WindValue: the current wind as an integer
+    int32_t start = 0;    // S: the tick the segment began
+    int32_t end = 0;      // E: the tick it ends
+    int32_t tick = 0;     // T: the wind's own tick
+    double previous = 0;  // A: the level at the start of the segment
+    double next = 0;      // B: the level at its end
+    double wind = 0;      // W: the current wind
+    double gust = 0;      // G
+    int32_t value = 0;    // WindValue: the current wind as an integer
     friend bool operator==(const WindState&, const WindState&) = default;
 };
 

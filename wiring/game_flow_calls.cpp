@@ -1,10 +1,17 @@
 #include "wiring/game_flow_calls.h"
 
+#include "core/state_table.h"
 #include "engine/color_profile.h"
+#include "render/render_state.h"
 #include "render/view_frame.h"
+#include "render/wind.h"
 #include "shell/main_window.h"
 
 namespace wiring {
+
+void GameFlowCalls::UpdateWind() {
+    render::UpdateWind();
+}
 
 void GameFlowCalls::ViewTick() {
     render::ViewTick();
@@ -33,6 +40,7 @@ void GameFlowCalls::InitGameView() {
 }
 
 void GameFlowCalls::ResetGameView() {
+    core::ResetCells(render::RenderStateCells());
     if (mode_ == Mode::Window) render::ResetGameView();
 }
 
@@ -47,6 +55,14 @@ void GameFlowCalls::RequestViewRedraw() {
 void GameFlowCalls::FreeGameView() {
     engine::FreeColorProfiles();
     if (mode_ == Mode::Window) render::FreeGameView();
+}
+
+flow::WindRecord GameWindHooks::GetWind() {
+    return render::GetWindRecord();
+}
+
+void GameWindHooks::SetWind(const flow::WindRecord& wind) {
+    render::SetWindRecord(wind);
 }
 
 }  // namespace wiring

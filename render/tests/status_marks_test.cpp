@@ -40,16 +40,11 @@ TEST(StatusMarkRules, BarFramesAtTheEndsOfTheValue) {
         int32_t life, fill;
     };
     const Case cases[] = {
-        {16, 0, 0, 1, 1},
-        {16, 1, 0, 2, 1},       // 16 / 1000 rounds up to 1
-        {16, 999, 0, 17, 16},   // 15984 / 1000: 16 up, 15 down
-        {16, 1000, 0, 17, 17},
-        {16, 1000, 1, 34, 34},  // the second block ends at 2 x 17
-        {20, 0, 0, 1, 1},
-        {20, 1, 0, 2, 1},
-        {20, 999, 0, 21, 20},
-        {20, 1000, 0, 21, 21},
-        {20, 0, 2, 43, 43},     // the third block begins at 2 x 21 + 1
+        {16, 0, 0, 1, 1},      {16, 1, 0, 2, 1},       // 16 / 1000 rounds up to 1
+        {16, 999, 0, 17, 16},                          // 15984 / 1000: 16 up, 15 down
+        {16, 1000, 0, 17, 17}, {16, 1000, 1, 34, 34},  // the second block ends at 2 x 17
+        {20, 0, 0, 1, 1},      {20, 1, 0, 2, 1},      {20, 999, 0, 21, 20},
+        {20, 1000, 0, 21, 21}, {20, 0, 2, 43, 43},  // the third block begins at 2 x 21 + 1
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "n " << c.n << ", v " << c.v << ", block " << c.block);
