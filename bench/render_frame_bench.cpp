@@ -437,11 +437,31 @@ struct Scene {
             engine::AssetSlot& slot = engine::GeneralAssetTables().byName[name];
             engine::LoadPicSetX(name, slot.set, slot.palette);
         }
+        // The overlay pass finds a unit on its hex: each selected one stands on a hex of its own in the view, every
+        // third hex of every fourth row.
+        const world::ViewState& v = world::ViewOrigin;
+        int32_t row = v.y / 12 + 4;
+        int32_t column = (row + 1) / 2 + v.x / 18 + 2;
         int32_t n = 0;
         for (world::tmapobject& o : world::TableObjects()) {
-            if (o.kind == world::ObjectKind::Human || o.kind == world::ObjectKind::Vehicle ||
-                o.kind == world::ObjectKind::Building)
-                o.selected = n++ % 10 == 0;
+            if (o.kind != world::ObjectKind::Human && o.kind != world::ObjectKind::Vehicle &&
+                o.kind != world::ObjectKind::Building)
+                continue;
+            o.selected = n++ % 10 == 0;
+            if (!o.selected) continue;
+            // The stand-in pictures of the buildings leave their screen position to us.
+            if (o.kind == world::ObjectKind::Building) {
+                o.screenX = looks[size_t(o.id)].x;
+                o.screenY = looks[size_t(o.id)].y;
+            }
+            world::tmapcell& cell = world::MapCell(column, row);
+            cell.occupant = &o;
+            cell.drawBits |= 2;
+            column += 3;
+            if (column > (row + 1) / 2 + (v.x + Width) / 18 - 2) {
+                row += 4;
+                column = (row + 1) / 2 + v.x / 18 + 2;
+            }
         }
     }
     // The fog border, the sectors and the outline shapes, the fog no longer revealed.
