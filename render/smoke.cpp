@@ -1,6 +1,9 @@
 #include "render/smoke.h"
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "core/random_streams.h"
 #include "engine/assets/game_graphics.h"
@@ -57,6 +60,13 @@ void MovePuff(Puff& p) {
     p.values[PuffY] = WrapAdd(p.values[PuffY], WrapAdd(p.values[PuffVy], -70));
 }
 
+// Every emitter handed out and not yet released. A record freed without the release hook (a test's world reset)
+// leaves its emitter here rather than nowhere.
+std::vector<std::unique_ptr<SmokeEmitter>>& LiveEmitters() {
+    static std::vector<std::unique_ptr<SmokeEmitter>> live;
+    return live;
+}
+
 const engine::TPicSet* PuffSet(int32_t size) {
     const engine::AssetSlot* slot = engine::GeneralAsset("efects\\ohen\\obl" + std::to_string(size - 1));
     return slot != nullptr ? slot->set.get() : nullptr;
@@ -65,8 +75,10 @@ const engine::TPicSet* PuffSet(int32_t size) {
 }  // namespace
 
 world::SmokeHandle NewSmokeEmitter(int32_t level, int32_t maxAge) {
-    auto* e = new SmokeEmitter{3 * level, 6 * level, maxAge};
-    return world::SmokeHandle(e);
+    auto e = std::make_unique<SmokeEmitter>(SmokeEmitter{3 * level, 6 * level, maxAge});
+    world::SmokeHandle handle(e.get());
+    LiveEmitters().push_back(std::move(e));
+    return handle;
 }
 
 void InitSmokeEmitter(world::tvehicle& vehicle, int32_t level, int32_t maxAge) {
@@ -82,7 +94,11 @@ SmokeEmitter* EmitterOf(world::tvehicle& vehicle) {
 }
 
 void ReleaseSmokeEmitter(void* emitter) {
-    delete static_cast<SmokeEmitter*>(emitter);
+    std::vector<std::unique_ptr<SmokeEmitter>>& live = LiveEmitters();
+    const auto it = std::find_if(live.begin(), live.end(), [emitter](const auto& e) { return e.get() == emitter; });
+    if (it == live.end()) return;
+    std::swap(*it, live.back());
+    live.pop_back();
 }
 
 void SetSmokeLevel(world::tmapobject& object, int32_t level) {

@@ -111,6 +111,8 @@ class SmokeRing : public OverlayScene {
 protected:
     void SetUp() override {
         MakeScene(20, 20, 0, 0, 600, 400);
+        // The emitters go back to the drawing with their vehicles.
+        world::SetRenderReleaseHook(ReleaseRenderResource);
         core::ResetRandomStreams();
         Wind = WindState();
         vehicle = world::NewNumberedRecord<world::tvehicle>(0);
@@ -121,6 +123,8 @@ protected:
     void TearDown() override {
         Wind = WindState();
         core::ResetRandomStreams();
+        world::ClearObjectTable();
+        world::SetRenderReleaseHook(nullptr);
         OverlayScene::TearDown();
     }
     // Game ticks from..to of the object tick with the level.

@@ -41,6 +41,8 @@ protected:
         MakeFlatMap(10, 8);
     }
     void TearDown() override {
+        // The records first, while the installed game takes their emitters back.
+        world::ClearObjectTable();
         world::ResetWorldState();
         UninstallGame();
         core::ResetCells(render::RenderStateCells());
@@ -54,6 +56,7 @@ protected:
     // What a load starts from: a fresh world on the same map, the game installed anew (the world's reset puts its
     // hooks back), the drawing's cells reset.
     void ForgetEverything() {
+        world::ClearObjectTable();
         UninstallGame();
         world::ResetWorldState();
         InstallGame(Mode::Headless);
