@@ -205,5 +205,124 @@ TEST_F(StatusMarks, DisplayNumberDigitsStandAtDepthMinus200AboveTheMarkPoint) {
     EXPECT_TRUE(ItemsOf(carBars).empty());
 }
 
+TEST_F(StatusMarks, BarsShowForTheSelectedAndForWhatAFriendHitWhileSeen) {
+    world::ResetSideAttitudes();
+    world::SideAttitudes[1][3] = 1;  // side 3 is a friend of the player's side 1
+    struct Case {
+        const char* name;
+        bool selected;
+        uint8_t side;
+        int32_t hitTick;
+        uint8_t hitter;
+        bool seen;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"selected", true, 2, 0, 255, false, true},
+        {"an enemy never hit", false, 2, 0, 255, true, false},
+        {"an enemy the player hit, seen", false, 2, 50, 1, true, true},
+        {"an enemy a friend hit, seen", false, 2, 50, 3, true, true},
+        {"an enemy the player hit, out of sight", false, 2, 50, 1, false, false},
+        {"an enemy another enemy hit", false, 2, 50, 2, true, false},
+        {"hit by no side", false, 2, 50, 255, true, false},
+        {"the player's own unit, hit", false, 1, 50, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        world::tclovek& h = Human(3, 3);
+        h.selected = c.selected;
+        h.side = c.side;
+        h.lastHitTick = c.hitTick;
+        h.lastAttackerSide = c.hitter;
+        h.seenBy[1] = c.seen ? 1 : 0;
+        EXPECT_EQ(BarsShown(h), c.shown) << c.name;
+        world::ClearObjectTable();
+    }
+}
+
+TEST_F(StatusMarks, AHumansBarAndFrame) {
+    world::ResetSideAttitudes();
+    world::tclovek& h = Human(4, 4);
+    h.lives = 500;
+    h.maxLives = 1000;
+    h.screenX = 200;
+    h.screenY = 150;
+    h.selected = true;
+    const world::ScreenPos p = MarkPoint(h);
+    struct Case {
+        const char* name;
+        uint8_t side;
+        int32_t sleep;
+        bool main;
+        int32_t bar, frame;
+    };
+    const Case cases[] = {
+        {"awake, another", 1, 0, false, 9, 2},
+        {"asleep: block 1", 1, 30, false, 17 + 9, 2},
+        {"the main one", 1, 0, true, 9, 1},
+        {"an enemy, main", 2, 0, true, 9, 23},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        h.side = c.side;
+        h.sleepTicks = c.sleep;
+        world::MainSelectedObject = c.main ? &h : nullptr;
+        Pass([&] { DrawHumanMarks(h); });
+        ASSERT_EQ(ItemsOf(life).size(), 1u);
+        EXPECT_EQ(ItemsOf(life)[0]->frame, c.bar);
+        EXPECT_EQ(std::make_pair(ItemsOf(life)[0]->x, ItemsOf(life)[0]->y), std::make_pair(p.x, p.y));
+        ASSERT_EQ(ItemsOf(frames).size(), 1u);
+        EXPECT_EQ(ItemsOf(frames)[0]->frame, c.frame);
+        EXPECT_EQ(std::make_pair(ItemsOf(frames)[0]->x, ItemsOf(frames)[0]->y), std::make_pair(p.x - 1, p.y - 5));
+    }
+    world::MainSelectedObject = nullptr;
+}
+
+TEST_F(StatusMarks, FireOfABurningVehicleButNotOfAMastodon) {
+    const engine::TPicSet* fire = GeneralA("efects\\ohen\\plamen", 5);
+    auto* v = world::NewNumberedRecord<world::tvehicle>(0);
+    v->kind = world::ObjectKind::Vehicle;
+    v->unitSize = 1;
+    v->x = 5;
+    v->y = 5;
+    v->placed = true;
+    world::PlaceObjectOnMap(*v, false);
+    v->screenX = 120;
+    v->screenY = 90;
+    v->seenBy[1] = 1;
+    struct Case {
+        const char* name;
+        uint8_t chassis;
+        int32_t dying, lives;
+        int32_t frame;  // 0: no fire
+    };
+    const Case cases[] = {
+        {"burning", 1, 40, 250, (40 / 3) % 5 + 1},
+        {"burning, counted down", 1, -7, 100, (7 / 3) % 5 + 1},
+        {"repaired above 250", 1, 40, 251, 0},
+        {"not burning", 1, 0, 100, 0},
+        {"a mastodon", world::MastodonChassis, 40, 100, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        v->chassis = c.chassis;
+        v->dying = c.dying;
+        v->lives = c.lives;
+        Pass([&] { DrawVehicleFire(*v); });
+        if (c.frame == 0) {
+            EXPECT_TRUE(ItemsOf(fire).empty());
+            continue;
+        }
+        ASSERT_EQ(ItemsOf(fire).size(), 1u);
+        EXPECT_EQ(ItemsOf(fire)[0]->frame, c.frame);
+        EXPECT_EQ(std::make_pair(ItemsOf(fire)[0]->x, ItemsOf(fire)[0]->y), std::make_pair(120, 90 - 45));
+    }
+    // Out of the player's sight nothing burns.
+    v->seenBy[1] = 0;
+    v->chassis = 1;
+    v->dying = 40;
+    Pass([&] { DrawVehicleFire(*v); });
+    EXPECT_TRUE(ItemsOf(fire).empty());
+}
+
 }  // namespace
 }  // namespace render
