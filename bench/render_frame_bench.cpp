@@ -14,7 +14,8 @@
 // depth-tested palette set of its size.
 //
 // Every case runs the overlay pass: each frame it restores the background under the last frame's items, walks the
-// visible hexes twice and draws 60 map markers (oil sources and mines in view) over the object layer.
+// visible hexes twice and draws 60 map markers (oil sources and mines in view) over the object layer, and the status
+// marks of the selected units: every tenth human, vehicle and building, with its life bar and selection frame.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -43,6 +44,7 @@
 #include "render/screen_sectors.h"
 #include "render/sprite_makers.h"
 #include "render/sprite_palettes.h"
+#include "render/status_marks.h"
 #include "render/terrain_tiles.h"
 #include "render/tests/stand_in_maker.h"
 #include "render/vehicle_sprites.h"
@@ -312,7 +314,9 @@ struct Scene {
         s.makeEnvironmentSprite = render::MakeEnvironmentSprite;
         s.makeCrateSprite = render::MakeCrateSprite;
         Markers(rng);
+        SelectionMarks();
         render::InstallOverlayStage();
+        render::InstallStatusMarks();
         render::InitGameView();
         render::StartGameView();
         render::ViewFrame();
@@ -412,6 +416,54 @@ struct Scene {
             m.visible.Fill(1);
         }
     }
+    // The selection frames and bars ('X' sets with their palettes), every tenth unit selected.
+    void SelectionMarks() {
+        for (const char* mark : {"ramecky", "hp_lidi", "hp_auta", "hp_budovy"}) {
+            const std::string name = engine::GraphicsFolder("misc") + "selekce\\" + mark;
+            std::vector<fixtures::SetFrame> frames;
+            for (int32_t f = 0; f < 162; ++f) {
+                engine::FramePicture pic(24, 4);
+                for (engine::FramePixel& p : pic.pixels) {
+                    p.opaque = true;
+                    p.level = 8;
+                    p.index = uint8_t(1 + f % 200);
+                }
+                frames.push_back({24, 4, -12, -2, {}, engine::EncodeFrame('X', pic)});
+            }
+            pack.files[name + ".gmx"] = fixtures::SetFile('X', frames);
+            std::vector<uint8_t> colours(512);
+            for (size_t i = 0; i < colours.size(); ++i) colours[i] = uint8_t(i * 3);
+            pack.files[name + ".p16"] = colours;
+            engine::AssetSlot& slot = engine::GeneralAssetTables().byName[name];
+            engine::LoadPicSetX(name, slot.set, slot.palette);
+        }
+        // The overlay pass finds a unit on its hex: each selected one stands on a hex of its own in the view, every
+        // third hex of every fourth row.
+        const world::ViewState& v = world::ViewOrigin;
+        int32_t row = v.y / 12 + 4;
+        int32_t column = (row + 1) / 2 + v.x / 18 + 2;
+        int32_t n = 0;
+        for (world::tmapobject& o : world::TableObjects()) {
+            if (o.kind != world::ObjectKind::Human && o.kind != world::ObjectKind::Vehicle &&
+                o.kind != world::ObjectKind::Building)
+                continue;
+            o.selected = n++ % 10 == 0;
+            if (!o.selected) continue;
+            // The stand-in pictures of the buildings leave their screen position to us.
+            if (o.kind == world::ObjectKind::Building) {
+                o.screenX = looks[size_t(o.id)].x;
+                o.screenY = looks[size_t(o.id)].y;
+            }
+            world::tmapcell& cell = world::MapCell(column, row);
+            cell.occupant = &o;
+            cell.drawBits |= 2;
+            column += 3;
+            if (column > (row + 1) / 2 + (v.x + Width) / 18 - 2) {
+                row += 4;
+                column = (row + 1) / 2 + v.x / 18 + 2;
+            }
+        }
+    }
     // The fog border, the sectors and the outline shapes, the fog no longer revealed.
     void AddFogBorder() {
         const world::ViewState& v = world::ViewOrigin;
@@ -425,6 +477,7 @@ struct Scene {
         world::RevealAll = 0;
     }
     ~Scene() {
+        render::UninstallStatusMarks();
         render::UninstallOverlayStage();
         render::FreeGameOverlays();
         render::FreeGround();
@@ -487,6 +540,12 @@ void Frames(benchmark::State& state) {
         if (o.kind == world::ObjectKind::Vehicle && o.pic1)
             vehicles += static_cast<render::TRegPic*>(o.pic1.get())->Items().size() == 5;
     state.counters["made_vehicles"] = vehicles;
+    // The selection frames the last frame's overlay pass drew: one per selected unit in view.
+    const engine::AssetSlot* frames = engine::GeneralAsset("misc\\selekce\\ramecky");
+    int32_t marks = 0;
+    for (const render::TRegBackItem* item : render::OverlayRegister()->Items())
+        marks += frames != nullptr && item->set == frames->set.get();
+    state.counters["selection_frames"] = marks;
 }
 BENCHMARK(Frames)
     ->ArgName("case")

@@ -4,6 +4,7 @@
 #include "engine/layer_blit.h"
 #include "engine/redraw_rects.h"
 #include "render/reg_pic.h"
+#include "render/smoke.h"
 #include "render/sprite_makers.h"
 #include "render/view_frame.h"
 #include "render/view_stages.h"
@@ -247,6 +248,7 @@ void ReleaseEnvironmentPics(world::tenvelement& element) {
 
 void ReleaseRenderResource(world::RenderResource kind, void* resource) {
     if (kind == world::RenderResource::RegisteredPicture) delete static_cast<TRegPic*>(resource);
+    if (kind == world::RenderResource::SmokeEmitter) ReleaseSmokeEmitter(resource);
 }
 
 }  // namespace render

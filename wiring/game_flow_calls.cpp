@@ -1,12 +1,19 @@
 #include "wiring/game_flow_calls.h"
 
+#include "core/state_table.h"
 #include "engine/color_profile.h"
 #include "ingame/input/command_texts.h"
 #include "ingame/input/input_state.h"
+#include "render/render_state.h"
 #include "render/view_frame.h"
+#include "render/wind.h"
 #include "shell/main_window.h"
 
 namespace wiring {
+
+void GameFlowCalls::UpdateWind() {
+    render::UpdateWind();
+}
 
 void GameFlowCalls::ViewTick() {
     render::ViewTick();
@@ -35,6 +42,7 @@ void GameFlowCalls::InitGameView() {
 }
 
 void GameFlowCalls::ResetGameView() {
+    core::ResetCells(render::RenderStateCells());
     if (mode_ == Mode::Window) render::ResetGameView();
 }
 
@@ -60,6 +68,14 @@ void GameFlowCalls::SetSideOptions(bool holdMode, bool woundedRetreat, bool nonS
 void GameFlowCalls::FreeGameView() {
     engine::FreeColorProfiles();
     if (mode_ == Mode::Window) render::FreeGameView();
+}
+
+flow::WindRecord GameWindHooks::GetWind() {
+    return render::GetWindRecord();
+}
+
+void GameWindHooks::SetWind(const flow::WindRecord& wind) {
+    render::SetWindRecord(wind);
 }
 
 }  // namespace wiring

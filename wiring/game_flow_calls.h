@@ -14,6 +14,8 @@ class GameFlowCalls final : public flow::GameFlowHooks {
 public:
     explicit GameFlowCalls(Mode mode) : mode_(mode) {}
 
+    // The wind of the drawing steps on every machine: its stream is the battlefield's.
+    void UpdateWind() override;
     void ViewTick() override;
     void ViewFrame(int32_t frameTime) override;
     engine::TMeter* TickMeter() override;
@@ -21,6 +23,7 @@ public:
     // The view's life cycle and its extra options: the view's, where a window is; nothing headless.
     void LoadExtraOptions() override;
     void InitGameView() override;
+    // The drawing's table of game state in both modes, the view where a window is.
     void ResetGameView() override;
     void StartGameView() override;
     void RequestViewRedraw() override;
@@ -32,6 +35,13 @@ public:
 
 private:
     Mode mode_;
+};
+
+// The wind of a saved game: the drawing's wind state as it stands.
+class GameWindHooks final : public flow::WindHooks {
+public:
+    flow::WindRecord GetWind() override;
+    void SetWind(const flow::WindRecord& wind) override;
 };
 
 }  // namespace wiring

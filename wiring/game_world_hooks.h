@@ -7,6 +7,7 @@
 #include "render/ground_layer.h"
 #include "render/object_layer.h"
 #include "render/screen_sectors.h"
+#include "render/smoke.h"
 #include "render/sprite_palettes.h"
 #include "shell/face_pictures.h"
 #include "shell/hint_list.h"
@@ -34,6 +35,11 @@ public:
     void ReleaseFlagPics(world::tbattleflag& flag) override { render::ReleaseFlagPics(flag); }
     void ReleaseCorpsePics(world::tcorpse& corpse) override { render::ReleaseCorpsePics(corpse); }
     void ReleaseEnvironmentPics(world::tenvelement& element) override { render::ReleaseEnvironmentPics(element); }
+    // ---- Drawing: a vehicle's smoke emitter. The vehicle maker hands over the puffs' maximum age (12) first and the
+    // level (0) second: taken the other way round no puff would ever live long enough to be drawn.
+    world::SmokeHandle InitSmokeEmitter(int32_t maxAge, int32_t level) override {
+        return render::NewSmokeEmitter(level, maxAge);
+    }
     // ---- Drawing: the screen sectors over a hex whose fog changed
     void MarkHexFogDirty(int32_t x, int32_t y) override { render::MarkHexSectorsDirty(x, y); }
     // ---- Drawing: the ground under a node whose remembered look changed

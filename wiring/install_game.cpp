@@ -15,6 +15,7 @@
 #include "render/screen_sectors.h"
 #include "render/sprite_makers.h"
 #include "render/sprite_palettes.h"
+#include "render/status_marks.h"
 #include "render/vehicle_sprites.h"
 #include "render/view_frame.h"
 #include "script/game_variables.h"
@@ -53,6 +54,7 @@ struct InstalledGame {
     GameWaitQueries waitQueries;
     GameScreenSectorHooks sectorHooks;
     GameFlowCalls flowCalls;
+    GameWindHooks windHooks;
     GameMapSceneryHooks sceneryHooks;
 };
 
@@ -84,6 +86,7 @@ void InstallGame(Mode mode) {
     render::InstallSectorStage();
     // The game tick's and the game frame's calls into the view and the music.
     flow::SetGameFlowHooks(&installedGame->flowCalls);
+    flow::SetWindHooks(&installedGame->windHooks);
     // The ground: the map's terrain and animated ground items, read by the map loader, drawn by the view.
     engine::SetAnimatedGroundReleaseHook(render::ReleaseAnimGround);
     flow::SetMapSceneryHooks(&installedGame->sceneryHooks);
@@ -93,6 +96,7 @@ void InstallGame(Mode mode) {
     render::InstallVehicleSprites();
     // The overlay pass: its per-tick steps run on every machine, its drawing where there is a view.
     render::InstallOverlayStage();
+    render::InstallStatusMarks();
     // The redraw rectangles follow the game view, which only a window has.
     if (mode == Mode::Window) {
         engine::SetViewGeometryHook([] {
@@ -111,6 +115,7 @@ void UninstallGame() {
     world::SetRenderReleaseHook({});
     render::UninstallSectorStage();
     flow::SetGameFlowHooks(nullptr);
+    flow::SetWindHooks(nullptr);
     flow::SetScreenSectorHooks(nullptr);
     render::FreeGround();
     render::FreeTerrain();
@@ -126,6 +131,7 @@ void UninstallGame() {
     render::RemoveSpriteMakers();
     render::RemoveHumanSprites();
     render::RemoveVehicleSprites();
+    render::UninstallStatusMarks();
     render::UninstallOverlayStage();
     render::FreeGameOverlays();
     render::FreeSpritePalettes();
