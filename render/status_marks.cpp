@@ -19,6 +19,7 @@
 #include "render/view_stages.h"
 #include "world/character_names.h"
 #include "world/game_state.h"
+#include "world/map_grid.h"
 #include "world/object_predicates.h"
 #include "world/object_table.h"
 #include "world/rules_buildings.h"

@@ -69,7 +69,8 @@ int16_t StateValue(const Ref<T>& ref) {
 // Left out: orders, ordersTail, request, serveFor (cells of their own); completedAt, alertUntilMs, hitFlashMs
 // (wall-clock times); selected, selectMarks, changed (selection and display); pic1, pic2 (pictures); screenX,
 // screenY, aimX, aimY, aimZ, aimTick (the drawing's screen and aim positions); the record's stamp. A human's portrait
-// stays out too.
+// stays out too, and so does a vehicle's smoke (smokeIntensity, smokeRing, smokeStart, smokeCount): its puffs are the
+// drawing's, moved by the machine's own random draws from screen positions.
 static_assert(sizeof(tmapobject) == 736,
               "tmapobject changed: hash a new field in HashState(tmapobject) or name it as display state among the "
               "fields left out, then update this size");
@@ -109,8 +110,7 @@ void HashState(core::StateHasher& h, const tmapobject& r) {
         h.Add(v.chassis, v.engine, v.control, v.weapon, v.vehicleType, v.movementType, v.turnTicks, v.rotateType,
               v.driver, v.driverLockTick, v.remoteOperator, v.hullAngle, v.cargoTotal, v.cargo, v.fuel, v.fuelCapacity,
               v.outOfFuel, v.turretSlots, v.mountAngle, v.mountOffsetA, v.mountOffsetB, v.treeFlag, v.animFlag, v.anim,
-              v.lean, v.weaponDestDir, v.smokeIntensity, v.smokeStart, v.smokeCount);
-        for (const tvehicle::SmokeElement& e : v.smokeRing) h.Add(e.kind, e.values);
+              v.lean, v.weaponDestDir);
     } else if (const tbuilding* building = As<tbuilding>(&r)) {
         const tbuilding& b = *building;
         h.Add(b.buildingType, b.level, b.baseNumber, b.mason, b.occupantCount, b.occupants, b.entrances, b.ring,

@@ -148,7 +148,7 @@ TEST_F(StatusMarks, FourSelectedHumansInABuildingFillTheLowerRowFirst) {
     const int32_t w = 4 + 2;  // the test frames are 4 wide
     // The lower row of three centred on x (u = x - (2 w) div 2 + w j - 1), the fourth alone above it.
     const std::vector<std::pair<int32_t, int32_t>> crewBars = {
-        {p.x - 6 - 1, p.y - 5}, {p.x - 1, p.y - 5}, {p.x + 6 - 1, p.y - 5}, {p.x - 1, p.y - 10}};
+        {p.x - w - 1, p.y - 5}, {p.x - 1, p.y - 5}, {p.x + w - 1, p.y - 5}, {p.x - 1, p.y - 10}};
     EXPECT_EQ(Points(ItemsOf(life)), crewBars);
     // Their lives in number order: 1000, 900, 700, 600 of 1000 in 16 steps.
     std::vector<int32_t> lives;

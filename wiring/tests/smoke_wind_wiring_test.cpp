@@ -161,8 +161,9 @@ TEST_F(SmokeWindWiring, ASavedGameKeepsThePuffsAndTheWindGoesOnFromItsTimes) {
         std::vector<uint32_t> loadedDraws;
         for (int32_t t = 0; t < 5000 && (t < 500 || loadedDraws.size() < draws.size()); ++t) {
             render::UpdateWind();
-            if (static_cast<size_t>(t) < times.size())
+            if (static_cast<size_t>(t) < times.size()) {
                 ASSERT_EQ(render::GetWindRecord().time, times[static_cast<size_t>(t)]) << t;
+            }
             if (loadedDraws.empty() || loadedDraws.back() != core::RandomStreamSeed(5))
                 loadedDraws.push_back(core::RandomStreamSeed(5));
         }

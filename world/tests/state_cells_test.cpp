@@ -289,11 +289,25 @@ TEST_F(StateCellsTest, TheHashFollowsTheStateNotTheAddresses) {
         EXPECT_NE(fixtures::WorldStateHash(), first);
     }
 
-    // What only the drawing reads stays out: the ground spots on a hex.
-    ResetAll();
-    BuildBattlefield();
-    MapCell(1, 1).spotCount = 3;
-    EXPECT_EQ(fixtures::WorldStateHash(), first);
+    // What only the drawing reads stays out: the ground spots on a hex, a vehicle's smoke puffs.
+    const Case drawing[] = {
+        {"a hex's ground spots", [] { MapCell(1, 1).spotCount = 3; }},
+        {"a vehicle's smoke",
+         [] {
+             tvehicle& v = *As<tvehicle>(ObjectAt(1));
+             v.smokeIntensity[1] = 4;
+             v.smokeRing[3].kind = 2;
+             v.smokeStart = 3;
+             v.smokeCount = 1;
+         }},
+    };
+    for (const Case& c : drawing) {
+        SCOPED_TRACE(c.name);
+        ResetAll();
+        BuildBattlefield();
+        c.change();
+        EXPECT_EQ(fixtures::WorldStateHash(), first);
+    }
 }
 
 // Each hashed field of a hex and of a node is seen wherever on the map it lies, the first and the last of a row
