@@ -233,6 +233,9 @@ TEST_F(ExplosionBuiltinsTest, TheGroundRingOfTheStepLosesGrassAndElementsInRange
     world::DefEnvironments.element[2].count = 1;
     world::DefEnvironments.element[4] = world::DefEnvironments.element[2];
     world::DefEnvironments.element[4].name = "Rock";
+    world::DefEnvironments.element[5] = world::DefEnvironments.element[2];
+    world::DefEnvironments.element[5].name = "Shrub";
+    world::DefEnvironments.element[5].destroyable = true;
     const auto element = [](int32_t x, int32_t y, int32_t set) {
         world::tenvcreate r;
         r.x = x;
@@ -246,6 +249,9 @@ TEST_F(ExplosionBuiltinsTest, TheGroundRingOfTheStepLosesGrassAndElementsInRange
     world::tenvelement* pine = element(22, 12, 2);
     world::tenvelement* rock = element(22, 13, 4);
     world::tenvelement* farPine = element(37, 12, 2);
+    // Destroyed at distance 1 (172), whatever the ring; one at distance 8 is left.
+    element(17, 12, 5);
+    element(36, 13, 5);
     ASSERT_EQ(world::SightDistance(7, 1) / 258 + 1, 3);
     const auto setCover = [](int32_t x, int32_t y, int32_t level) {
         world::tmapnode& node = world::MapNode(world::HexToNode(x, y).nx, world::HexToNode(x, y).ny);
@@ -255,27 +261,39 @@ TEST_F(ExplosionBuiltinsTest, TheGroundRingOfTheStepLosesGrassAndElementsInRange
     const auto cover = [](int32_t x, int32_t y) {
         return world::NodeCoverLevel(world::MapNode(world::HexToNode(x, y).nx, world::HexToNode(x, y).ny));
     };
-    for (const auto& [x, y] : std::vector<std::pair<int32_t, int32_t>>{{16, 12}, {18, 12}, {22, 12}})
+    const auto relief = [](int32_t x, int32_t y) -> int8_t& {
+        return world::MapNode(world::HexToNode(x, y).nx, world::HexToNode(x, y).ny).relief;
+    };
+    for (const auto& [x, y] : std::vector<std::pair<int32_t, int32_t>>{{16, 12}, {18, 12}, {22, 12}}) {
         setCover(x, y, 120);
+        relief(x, y) = -2;
+    }
     worldHooks->ClearCalls();
 
     Run("AlduriteRocket(15, 12, 1, 0);");
+    // The relief of 400 is as high as a node goes.
     struct Case {
-        int32_t x, y, grass;
+        int32_t x, y, grass, relief;
     };
-    for (const Case& c : {Case{16, 12, 0}, Case{18, 12, 120}, Case{22, 12, 120}}) {
+    for (const Case& c : {Case{16, 12, 0, 3}, Case{18, 12, 120, -2}, Case{22, 12, 120, -2}}) {
         SCOPED_TRACE(c.x);
         EXPECT_EQ(cover(c.x, c.y), c.grass);
+        EXPECT_EQ(relief(c.x, c.y), c.relief);
     }
+    EXPECT_EQ(world::MapCell(17, 12).element, nullptr);
+    ASSERT_NE(world::MapCell(36, 13).element, nullptr);
     EXPECT_EQ(pine->set, 33);
     EXPECT_EQ(rock->set, 4) << "a set that does not burn";
     EXPECT_EQ(farPine->set, 2) << "beyond the rings that burn";
-    EXPECT_EQ(worldHooks->Calls(), std::vector<std::string>{"LoadEnvironmentSprites(element(1))"});
+    // The shrub's pictures go with it; only the burnt pine's are made again.
+    EXPECT_EQ(worldHooks->Calls(),
+              (std::vector<std::string>{"ReleaseEnvironmentPics(element(4))", "LoadEnvironmentSprites(element(1))"}));
 
     // Ring 2 takes 100 from the hexes of distance 2 only; the burnt pine is not burnt again.
     worldHooks->ClearCalls();
     Run("AlduriteRocket(15, 12, 2, 0);");
     EXPECT_EQ(cover(18, 12), 20);
+    EXPECT_EQ(relief(18, 12), 3);
     EXPECT_EQ(cover(22, 12), 120);
     EXPECT_EQ(pine->set, 33);
     EXPECT_TRUE(worldHooks->Calls().empty());

@@ -154,6 +154,43 @@ TEST_F(WaypointBuiltinsTest, EachAreaGivesItsOwnLinksAndAnInvalidOneTheEmptyValu
               (std::vector<std::string>{"[[[[3,3],[19,3]],[[1]]],[[[3,12],[19,12]],[[0]]]]", "[---,---,---]"}));
 }
 
+TEST_F(WaypointBuiltinsTest, ThirtyWaypointsAreKeptAndLaterOnesIgnored) {
+    MakeFlatMap(30, 24);
+    // 31 blobs side by side, centred on the box columns 2, 6, 10, ... of row 2, not touching each other.
+    std::vector<std::string> rows(5, std::string(4 * 31 + 1, '.'));
+    std::string expected = "[[";
+    for (int32_t k = 0; k < 31; ++k) {
+        const auto c = static_cast<size_t>(4 * k + 2);
+        rows[1][c - 1] = rows[1][c] = '#';
+        rows[2][c - 1] = rows[2][c] = rows[2][c + 1] = '#';
+        rows[3][c] = rows[3][c + 1] = '#';
+        if (k < 30) expected += (k > 0 ? ",[" : "[") + std::to_string(c) + ",2]";
+    }
+    expected += "],[";
+    for (int32_t m = 2; m <= 30; ++m) {
+        expected += m > 2 ? ",[" : "[";
+        for (int32_t j = 1; j < m; ++j) expected += j > 1 ? ",0" : "0";
+        expected += "]";
+    }
+    expected += "]]";
+    const int32_t area = Painted(0, 0, rows);
+    EXPECT_EQ(Logged("AreaToMatrix(" + std::to_string(area) + ")"), std::vector<std::string>{expected});
+
+    // A matrix value of 31 waypoints: the 31st is never chosen. Targets beyond the 30th that choose one are ignored.
+    std::string w = "[";
+    for (int32_t k = 1; k <= 31; ++k) w += (k > 1 ? ",[" : "[") + std::to_string(k == 31 ? 40 : k) + ",1]";
+    w += "]";
+    EXPECT_EQ(Logged("WaypointsFromMatrix([" + w + ", []], [[40, 1]])"), std::vector<std::string>{"[[30,1]]"});
+    std::string targets = "[";
+    for (int32_t k = 1; k <= 31; ++k) targets += (k > 1 ? ",[" : "[") + std::to_string(k % 2 == 0 ? 2 : 1) + ",1]";
+    targets += "]";
+    std::string route = "[";
+    for (int32_t k = 1; k <= 30; ++k) route += (k > 1 ? ",[" : "[") + std::to_string(k % 2 == 0 ? 2 : 1) + ",1]";
+    route += "]";
+    EXPECT_EQ(Logged("WaypointsFromMatrix([[[1, 1], [2, 1]], [[1]]], " + targets + ")"),
+              std::vector<std::string>{route});
+}
+
 // A painted track of one hex wide that winds back and forth over a box of 200 x 200, about 19,000 positions, between
 // a blob at its start and one at its end: walking it must not need the machine's stack.
 TEST_F(WaypointBuiltinsTest, AWindingTrackAcrossAWholeMapJoinsItsEndsOnASmallStack) {
