@@ -11,6 +11,7 @@
 #include "script/builtins_characters.h"
 #include "script/builtins_dialogue.h"
 #include "script/builtins_environment.h"
+#include "script/builtins_explosions.h"
 #include "script/builtins_filters.h"
 #include "script/builtins_flags.h"
 #include "script/builtins_general.h"
@@ -28,6 +29,7 @@
 #include "script/builtins_units.h"
 #include "script/builtins_vision.h"
 #include "script/builtins_waits.h"
+#include "script/builtins_waypoints.h"
 #include "script/runtime_error.h"
 
 namespace zorl {
@@ -642,6 +644,8 @@ void InstallFamilyHandlers() {
     InstallGroupTaskBuiltins();
     InstallResourceBuiltins();
     InstallResearchBuiltins();
+    InstallExplosionBuiltins();
+    InstallWaypointBuiltins();
 }
 
 std::vector<std::pair<std::string_view, int32_t>>& BuiltinNameIndex() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "script/builtins_explosions.h"
 #include "script/builtins_interface.h"
 #include "script/mission_result.h"
 #include "script/mission_texts.h"
@@ -135,6 +136,7 @@ const core::StateCell scriptCells[] = {
     {"MultiplayerSettings", Hashed, [] { MultiplayerSettings.fill(0); }, HashOf<MultiplayerSettings>},
     {"PendingMapChange", Hashed, [] { PendingMapChange.clear(); }, HashOf<PendingMapChange>},
     {"ChangeMapRequested", Hashed, [] { ChangeMapRequested = false; }, HashOf<ChangeMapRequested>},
+    {"AlduriteRocketTargets", Hashed, [] { AlduriteRocketTargets.fill(0); }, HashOf<AlduriteRocketTargets>},
     // The mission's texts in this machine's language.
     {"MissionTexts", core::NotHashed, [] { MissionTexts = nullptr; }, nullptr},
     // Whether this machine loaded the game; only the medal screen reads it.

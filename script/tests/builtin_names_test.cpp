@@ -189,6 +189,7 @@ protected:
 };
 
 TEST_F(GameBuiltinsTest, AnIdWithoutAHandlerOfItsOwnReportsItAndTheThreadGoesOn) {
+    SetBuiltinHandler(429, nullptr);  // every id has a handler of its own: this one is taken away
     CodeBuilder b;
     b.Int(1).Op(Op::PPUSH).Int(6).Op(Op::PPUSH).CallTv(429);
     const int32_t after = b.Here();
@@ -207,7 +208,7 @@ TEST_F(GameBuiltinsTest, HandlersCanBeReplacedAndPutBack) {
     const struct {
         int32_t id;
         bool hasHandler;
-    } start[] = {{429, false}, {12, true}, {67, true}, {359, true}, {360, true}, {510, true}, {0, false}, {511, false}};
+    } start[] = {{429, true}, {12, true}, {67, true}, {359, true}, {360, true}, {510, true}, {0, false}, {511, false}};
     for (const auto& c : start) EXPECT_EQ(BuiltinHasHandler(c.id), c.hasHandler) << c.id;
 
     SetBuiltinHandler(429, CountingHandler);

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "script/builtins_explosions.h"
 #include "script/builtins_interface.h"
 #include "script/mission_result.h"
 #include "script/mission_texts.h"
@@ -78,6 +79,7 @@ TEST_F(ScriptCellsTest, EveryCellChangesTheHashAndItsResetBringsBackTheFreshHash
         {"MultiplayerSettings", [] { MultiplayerSettings[29] = 1; }},
         {"PendingMapChange", [] { PendingMapChange = "__am\\m2"; }},
         {"ChangeMapRequested", [] { ChangeMapRequested = true; }},
+        {"AlduriteRocketTargets", [] { AlduriteRocketTargets[2000] = 1; }},
         // The texts are in each machine's own language: left out of the hash, gone with the reset.
         {"MissionTexts", [] { MissionTextList().Add(u"Hello"); }},
         // Only this machine's medal screen reads whether it loaded the game.

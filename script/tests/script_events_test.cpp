@@ -424,8 +424,9 @@ TEST_F(ScriptStepTest, TheWorldsScriptEventsReachTheHandlers) {
 }
 
 TEST_F(ScriptStepTest, FaultsNameTheInstructionOfTheirOwnThread) {
-    // The starting block calls RaiseZorlEvent(3); the handler of event 23 calls SendAlduriteRocket, which has no
-    // handler yet.
+    // The starting block calls RaiseZorlEvent(3); the handler of event 23 calls SendAlduriteRocket, whose handler
+    // is taken away.
+    SetBuiltinHandler(StepUnbuiltId, nullptr);
     CodeBuilder b;
     b.Int(3).Op(Op::PPUSH).CallTv(StepRaiseZorlEventId);
     const int32_t afterRaise = b.Here();
@@ -464,6 +465,7 @@ TEST_F(ScriptStepTest, WaitReturnsOneAndTheThreadResumesThatManyTicksLater) {
 }
 
 TEST_F(ScriptStepTest, DebugLogWritesBesideTheFaultsInTheirOrder) {
+    SetBuiltinHandler(StepUnbuiltId, nullptr);
     CodeBuilder b;
     b.Int(1).Op(Op::PPUSH).Int(6).Op(Op::PPUSH).CallTv(StepUnbuiltId);
     const int32_t afterCall = b.Here();
