@@ -8,6 +8,8 @@
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_tick.h"
 #include "platform/error.h"
+#include "render/building_sprites.h"
+#include "render/fog_memories.h"
 #include "render/ground_layer.h"
 #include "render/human_sprites.h"
 #include "render/object_layer.h"
@@ -44,6 +46,13 @@ public:
     void prepare_grass_palettes() override { render::prepare_grass_palettes(); }
 };
 
+// The game-state writer and reader of the remembered objects reach the fog memories.
+class GameFogMemoryHooks final : public flow::FogMemoryHooks {
+public:
+    std::vector<flow::FogObjectRecord> RememberedObjects() override { return render::RememberedObjects(); }
+    void LoadFogObject(flow::FogObjectRecord& record) override { render::LoadFogObject(record); }
+};
+
 struct InstalledGame {
     explicit InstalledGame(Mode mode) : waitQueries(mode), flowCalls(mode) {}
     GameWorldHooks worldHooks;
@@ -54,6 +63,7 @@ struct InstalledGame {
     GameScreenSectorHooks sectorHooks;
     GameFlowCalls flowCalls;
     GameMapSceneryHooks sceneryHooks;
+    GameFogMemoryHooks fogMemoryHooks;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -91,6 +101,10 @@ void InstallGame(Mode mode) {
     // Steps begin in the animation tick on every machine, with a view or without.
     render::InstallHumanSprites();
     render::InstallVehicleSprites();
+    render::InstallBuildingSprites();
+    // The fog memories: kept from the vision's calls, saved and loaded with the game, drawn by the object layer.
+    flow::SetFogMemoryHooks(&installedGame->fogMemoryHooks);
+    render::InstallFogMemories();
     // The overlay pass: its per-tick steps run on every machine, its drawing where there is a view.
     render::InstallOverlayStage();
     // The redraw rectangles follow the game view, which only a window has.
@@ -106,6 +120,9 @@ void InstallGame(Mode mode) {
 
 void UninstallGame() {
     if (installedGame == nullptr) return;
+    render::ClearFogObjects();
+    render::RemoveFogMemories();
+    flow::SetFogMemoryHooks(nullptr);
     engine::SetViewGeometryHook({});
     shell::SetLogFrameStatisticsHook({});
     world::SetRenderReleaseHook({});
@@ -126,6 +143,7 @@ void UninstallGame() {
     render::RemoveSpriteMakers();
     render::RemoveHumanSprites();
     render::RemoveVehicleSprites();
+    render::RemoveBuildingSprites();
     render::UninstallOverlayStage();
     render::FreeGameOverlays();
     render::FreeSpritePalettes();
