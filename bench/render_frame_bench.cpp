@@ -10,8 +10,9 @@
 // The trees and crates are drawn by their sprite makers from depth-tested palette sets ('Z') in the asset tables.
 // The humans are soldiers standing at their positions, drawn by the human sprite maker through AddHumanFrames; the
 // vehicles are two-wheeled chassis with a turret in the six hex directions, drawn by the vehicle sprite maker through
-// AddVehicleChassis. Until the building maker draws them, a stand-in maker gives each building the first frame of a
-// depth-tested palette set of its size.
+// AddVehicleChassis; the buildings are depots standing on hexes, drawn by the building sprite maker through
+// AddBuildingFrames from their body and shadow sets. The counters "made_trees_crates", "made_vehicles" and
+// "made_buildings" tell how many of each the makers composed in the last frame.
 //
 // Every case runs the overlay pass: each frame it restores the background under the last frame's items, walks the
 // visible hexes twice and draws 60 map markers (oil sources and mines in view) over the object layer, and the status
@@ -35,6 +36,7 @@
 #include "engine/pic_set.h"
 #include "engine/pixel_format.h"
 #include "engine/redraw_rects.h"
+#include "render/building_sprites.h"
 #include "render/ground_layer.h"
 #include "render/hex_shapes.h"
 #include "render/human_sprites.h"
@@ -46,7 +48,6 @@
 #include "render/sprite_palettes.h"
 #include "render/status_marks.h"
 #include "render/terrain_tiles.h"
-#include "render/tests/stand_in_maker.h"
 #include "render/vehicle_sprites.h"
 #include "render/view_frame.h"
 #include "render/view_stages.h"
@@ -57,6 +58,7 @@
 #include "world/game_state.h"
 #include "world/map_grid.h"
 #include "world/object_table.h"
+#include "world/rules_buildings.h"
 #include "world/rules_environments.h"
 #include "world/rules_grass.h"
 #include "world/rules_people.h"
@@ -83,12 +85,6 @@ double MemcpyMicroseconds() {
 struct Scene {
     fixtures::MemoryPack pack;
     std::vector<std::unique_ptr<engine::TPicSet>> sets;
-    struct Look {
-        engine::TPicSet* set;
-        int32_t x;
-        int32_t y;
-    };
-    std::vector<Look> looks;  // by object number
     bool humansChanged = false;
     std::array<uint16_t, 512> palette{};
 
@@ -158,9 +154,6 @@ struct Scene {
         world::RevealAll = 1;
 
         for (size_t i = 0; i < palette.size(); ++i) palette[i] = uint16_t(i * 0x0841);
-        engine::TPicSet* human = Set(20, 30, 0x2104);
-        engine::TPicSet* vehicle = Set(48, 40, 0x4208);
-        engine::TPicSet* building = Set(96, 80, 0x630C);
         engine::TPicSet* tree = Set(40, 60, 0x0400);
         std::mt19937 rng(11);
         // Half of the things inside the view, the rest around it on the map.
@@ -171,8 +164,7 @@ struct Scene {
             if (inView) return std::pair{v.x + in(0, Width), v.y + in(0, Height)};
             return std::pair{in(b.left, b.right), in(b.top, b.bottom)};
         };
-        looks.resize(501);
-        auto make = [&](uint8_t kind, engine::TPicSet* set, int32_t count) {
+        auto make = [&](uint8_t kind, int32_t count) {
             for (int32_t i = 0; i < count; ++i) {
                 world::tmapobject* o = nullptr;
                 if (kind == world::ObjectKind::Human) o = world::NewNumberedRecord<world::tclovek>(0);
@@ -181,7 +173,6 @@ struct Scene {
                 o->kind = kind;
                 o->placed = true;
                 auto [x, y] = place(i);
-                looks[size_t(o->id)] = {set, x, y};
                 if (kind == world::ObjectKind::Human) {
                     auto* h = static_cast<world::tclovek*>(o);
                     h->humanClass = 1;
@@ -190,6 +181,16 @@ struct Scene {
                     h->dir = uint8_t(i % 6);
                     h->fromToXY[1] = h->fromToXY[3] = x;
                     h->fromToXY[2] = h->fromToXY[4] = y;
+                }
+                if (kind == world::ObjectKind::Building) {
+                    auto* b = static_cast<world::tbuilding*>(o);
+                    b->buildingType = 1;
+                    b->nation = 1;
+                    b->side = uint8_t(1 + i % 8);
+                    b->lives = b->maxLives = b->initialLives = 1000;
+                    // The hex under the position.
+                    b->y = y / 12;
+                    b->x = (x + 9 * b->y) / 18;
                 }
                 if (kind == world::ObjectKind::Vehicle) {
                     auto* v = static_cast<world::tvehicle*>(o);
@@ -211,9 +212,9 @@ struct Scene {
                 }
             }
         };
-        make(world::ObjectKind::Human, human, 250);
-        make(world::ObjectKind::Vehicle, vehicle, 150);
-        make(world::ObjectKind::Building, building, 50);
+        make(world::ObjectKind::Human, 250);
+        make(world::ObjectKind::Vehicle, 150);
+        make(world::ObjectKind::Building, 50);
         // The trees and crates stand on hexes, half of them inside the view.
         (void)tree;
         engine::StartAssetTables();
@@ -245,7 +246,17 @@ struct Scene {
              {1, 0, 1});
         ZSet(folder + "bench-gun", 24, 12, 288, false, engine::ObjectSpriteTable()[folder + "bench-gun"],
              {10, 2, -2, 10, 2, 2});
+        // The depots: one body frame with its shadow, no animations.
+        world::BuildingCount = std::max(world::BuildingCount, 1);
+        world::tdefbuilding& depot = world::DefBuildings.building[1];
+        depot.nation = 1;
+        depot.kind = 0;
+        depot.ident = "bench";
+        const std::string depotSet = engine::BuildingBodySetName(1, 0);
+        ZSet(depotSet, 96, 80, 1, true, engine::ObjectSpriteTable()[depotSet]);
         for (world::tmapobject& o : world::TableObjects()) {
+            if (o.kind == world::ObjectKind::Building)
+                render::priprav_paletu_pro_budovu(static_cast<world::tbuilding&>(o));
             if (o.kind == world::ObjectKind::Human) render::priprav_paletu_pro_cloveka(static_cast<world::tclovek&>(o));
             if (o.kind == world::ObjectKind::Vehicle)
                 render::priprav_paletu_pro_vozidlo(static_cast<world::tvehicle&>(o));
@@ -294,11 +305,6 @@ struct Scene {
         Ground(rng);
         render::ViewStageHooks& s = render::ViewStages();
         s.setTextOutColour = [] {};
-        auto object = [this](world::tmapobject& o, bool changed) {
-            const Look& l = looks[size_t(o.id)];
-            render::standin::MakeStandInPicture(o.pic1, o.pic2, l.x, l.y, l.set, palette.data(), 40 + (l.y & 1023), 1,
-                                                changed);
-        };
         render::FrameAdders().addHumanFrames = [](render::TRegPic& pic, world::tclovek& h, uint8_t) {
             render::AddHumanFrames(pic, h);
         };
@@ -310,7 +316,8 @@ struct Scene {
             render::AddVehicleChassis(pic, v);
         };
         s.makeVehicleSprite = render::MakeVehicleSprite;
-        s.makeBuildingSprite = [object](world::tbuilding& b, uint8_t) { object(b, false); };
+        render::InstallBuildingSprites();
+        s.makeBuildingSprite = render::MakeBuildingSprite;
         s.makeEnvironmentSprite = render::MakeEnvironmentSprite;
         s.makeCrateSprite = render::MakeCrateSprite;
         Markers(rng);
@@ -491,6 +498,8 @@ struct Scene {
             for (auto& state : type) state.clear();
         world::DefGrass = {};
         world::DefVehicles = {};
+        world::DefBuildings.building[1] = {};
+        render::ResetFrameAdders();
         world::GrassCount = 0;
         engine::FreeAssetTables();
         engine::SetAnimatedGroundReleaseHook(nullptr);
@@ -546,6 +555,12 @@ void Frames(benchmark::State& state) {
     for (const render::TRegBackItem* item : render::OverlayRegister()->Items())
         marks += frames != nullptr && item->set == frames->set.get();
     state.counters["selection_frames"] = marks;
+    // The buildings whose shadow and body the building maker composed in the last frame.
+    int32_t buildings = 0;
+    for (world::tmapobject& o : world::TableObjects())
+        if (o.kind == world::ObjectKind::Building && o.pic1)
+            buildings += static_cast<render::TRegPic*>(o.pic1.get())->Items().size() == 2;
+    state.counters["made_buildings"] = buildings;
 }
 BENCHMARK(Frames)
     ->ArgName("case")

@@ -633,6 +633,17 @@ void priprav_paletu_pro_zbran_budovy(world::tbuilding& building) {
     SideSlotAndFog(p.weapon, SideColor(building.side));
 }
 
+void copy_building_palettes(const world::tbuilding& source, world::tbuilding& target, std::string_view label) {
+    const ObjectPalettes* from = FindPalettes(source);
+    if (from == nullptr) return;
+    ObjectPalettes& to = PalettesFor(target);
+    to.FreeAll();
+    to.base = copy_palette(from->base, label);
+    for (size_t i = 0; i < from->anim.size(); ++i) to.anim[i] = copy_palette(from->anim[i], label);
+    for (size_t i = 0; i < from->extension.size(); ++i) to.extension[i] = copy_palette(from->extension[i], label);
+    to.weapon = copy_palette(from->weapon, label);
+}
+
 void recolor_building_palettes(world::tbuilding& building) {
     building.changed = true;
     ObjectPalettes* p = FindPalettes(building);

@@ -117,6 +117,9 @@ void free_vehicle_palettes(world::tvehicle& vehicle);
 // The base, animation and extension palettes (not the weapon's).
 void free_building_palettes(world::tbuilding& building);
 void free_building_weapon_palette(world::tbuilding& building);
+// The target's own copies of the source's seven building palettes (base, three animation, two extension, weapon),
+// each labelled; a palette the source lacks stays absent.
+void copy_building_palettes(const world::tbuilding& source, world::tbuilding& target, std::string_view label);
 void free_corpse_palette(world::tcorpse& corpse);
 // Frees entry n's palette; the palettes of the entries after it move down one place with their flags.
 void free_battle_flag_palette(int32_t flagNumber);

@@ -41,12 +41,14 @@
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/every_object_sprite.h"
 #include "engine/assets/game_graphics.h"
+#include "engine/assets/object_sprites.h"
 #include "engine/color_profile.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/scoped_hook.h"
 #include "platform/text.h"
+#include "render/building_sprites.h"
 #include "render/face_type.h"
 #include "render/placement_preview.h"
 #include "tools/art/art_catalogue.h"
@@ -57,6 +59,7 @@
 #include "tools/art/art_set_writer.h"
 #include "tools/art/art_tga.h"
 #include "tools/tool_usage.h"
+#include "world/rules_buildings.h"
 #include "world/rules_environments.h"
 #include "world/rules_loader.h"
 
@@ -130,9 +133,27 @@ private:
         for (int32_t n = 1; n <= world::MaxEnvironment; ++n) {
             const world::tdefenviroment& e = world::DefEnvironments.element[size_t(n)];
             if ((e.type != 2 && e.type != 3) || e.name.empty()) continue;
-            environmentFrames_[platform::FoldUpper(engine::GraphicsFolder("enviroment") +
-                                                   world::DefEnvironments.symbol + "-" + e.name)] =
-                e.animCount * e.count;
+            rulesFrames_[platform::FoldUpper(engine::GraphicsFolder("enviroment") + world::DefEnvironments.symbol +
+                                             "-" + e.name)] = e.animCount * e.count;
+        }
+        // A building's body and shadow hold a frame per animation record and one more, at each level; its own
+        // animated part p turns in the 36 aim directions when an element of a turret draws it.
+        for (int32_t type = 1; type <= world::BuildingCount && type <= world::MaxBuilding; ++type) {
+            const world::tdefbuilding& b = world::DefBuildings.building[size_t(type)];
+            for (int32_t level = 0; level <= 5; ++level) {
+                const std::string body = engine::BuildingBodySetName(type, level);
+                if (body.empty()) continue;
+                rulesFrames_[platform::FoldUpper(body)] = b.animCount + 1;
+                for (const auto& anim : b.anims) {
+                    if (!anim) continue;
+                    for (const world::AnimFrame& bytes : anim->frames[size_t(level)]) {
+                        const render::BuildingAnimElement e = render::DecodeAnimElement(bytes);
+                        if (e.palette < 0 && e.mode == 2)
+                            rulesFrames_[platform::FoldUpper(engine::BuildingPartSetName(type, -e.palette, level))] =
+                                36;
+                    }
+                }
+            }
         }
         engine::ForEachHumanBodySet(
             [this](const std::string& name, int32_t frames) { bodyFrames_.emplace(name, frames); });
@@ -220,8 +241,8 @@ private:
             } else if (const art::SetCatalogueLine* line = art::MatchSetCatalogue(catalogue_, stem)) {
                 if (!line->framesByRules) {
                     frames = line->frames;
-                } else if (auto rules = environmentFrames_.find(platform::FoldUpper(stem));
-                           rules != environmentFrames_.end() && rules->second >= 1 && rules->second <= 32767) {
+                } else if (auto rules = rulesFrames_.find(platform::FoldUpper(stem));
+                           rules != rulesFrames_.end() && rules->second >= 1 && rules->second <= 32767) {
                     frames = rules->second;
                 }
                 if (line->hotSpotsGiven) hotSpots = line->hotSpots;
@@ -236,8 +257,8 @@ private:
     std::map<std::string, std::vector<uint8_t>> made_;
     std::map<std::string, int32_t> bodyFrames_;
     std::vector<art::SetCatalogueLine> catalogue_;
-    // By the folded name without extension.
-    std::map<std::string, int32_t> environmentFrames_;
+    // The frames the rules give an environment or building set, by the folded name without extension.
+    std::map<std::string, int32_t> rulesFrames_;
     int fresh_ = 0;
 };
 

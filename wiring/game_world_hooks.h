@@ -4,6 +4,7 @@
 
 #include "engine/assets/object_sprites.h"
 #include "engine/redraw_rects.h"
+#include "render/fog_memories.h"
 #include "render/ground_layer.h"
 #include "render/object_layer.h"
 #include "render/screen_sectors.h"
@@ -42,6 +43,16 @@ public:
     }
     // ---- Drawing: the screen sectors over a hex whose fog changed
     void MarkHexFogDirty(int32_t x, int32_t y) override { render::MarkHexSectorsDirty(x, y); }
+    // ---- Drawing: what the player's team remembers under the fog
+    void RememberFogBuilding(world::tbuilding& building) override { render::RememberFogBuilding(building); }
+    void RememberFogBuildingAt(world::tbuilding& building) override { render::RememberFogBuildingAt(building); }
+    void RememberFogCrate(world::tmapobject& crate) override { render::RememberFogCrate(crate); }
+    void RememberFogCrateAt(world::tmapobject& crate) override { render::RememberFogCrateAt(crate); }
+    void ForgetFogObjectsAt(int32_t x, int32_t y) override { render::ForgetFogObjectsAt(x, y); }
+    void ForgetFogObjectsUnder(world::tmapobject* object) override { render::ForgetFogObjectsUnder(object); }
+    void ClearFogObjects() override { render::ClearFogObjects(); }
+    std::optional<int32_t> FogCrateAt(int32_t x, int32_t y) override { return render::FogCrateAt(x, y); }
+    std::span<const world::FogObject> FogObjectList() override { return render::FogObjectList(); }
     // ---- Drawing: the ground under a node whose remembered look changed
     // Only a view takes the queued rectangles out again, so without one (headless) nothing is queued.
     void MarkHexGroundDirty(int32_t nx, int32_t ny) override {

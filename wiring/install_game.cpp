@@ -8,6 +8,8 @@
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_tick.h"
 #include "platform/error.h"
+#include "render/building_sprites.h"
+#include "render/fog_memories.h"
 #include "render/ground_layer.h"
 #include "render/human_sprites.h"
 #include "render/object_layer.h"
@@ -45,6 +47,13 @@ public:
     void prepare_grass_palettes() override { render::prepare_grass_palettes(); }
 };
 
+// The game-state writer and reader of the remembered objects reach the fog memories.
+class GameFogMemoryHooks final : public flow::FogMemoryHooks {
+public:
+    std::vector<flow::FogObjectRecord> RememberedObjects() override { return render::RememberedObjects(); }
+    void LoadFogObject(flow::FogObjectRecord& record) override { render::LoadFogObject(record); }
+};
+
 struct InstalledGame {
     explicit InstalledGame(Mode mode) : waitQueries(mode), flowCalls(mode) {}
     GameWorldHooks worldHooks;
@@ -56,6 +65,7 @@ struct InstalledGame {
     GameFlowCalls flowCalls;
     GameWindHooks windHooks;
     GameMapSceneryHooks sceneryHooks;
+    GameFogMemoryHooks fogMemoryHooks;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -94,6 +104,10 @@ void InstallGame(Mode mode) {
     // Steps begin in the animation tick on every machine, with a view or without.
     render::InstallHumanSprites();
     render::InstallVehicleSprites();
+    render::InstallBuildingSprites();
+    // The fog memories: kept from the vision's calls, saved and loaded with the game, drawn by the object layer.
+    flow::SetFogMemoryHooks(&installedGame->fogMemoryHooks);
+    render::InstallFogMemories();
     // The overlay pass: its per-tick steps run on every machine, its drawing where there is a view.
     render::InstallOverlayStage();
     render::InstallStatusMarks();
@@ -110,6 +124,9 @@ void InstallGame(Mode mode) {
 
 void UninstallGame() {
     if (installedGame == nullptr) return;
+    render::ClearFogObjects();
+    render::RemoveFogMemories();
+    flow::SetFogMemoryHooks(nullptr);
     engine::SetViewGeometryHook({});
     shell::SetLogFrameStatisticsHook({});
     world::SetRenderReleaseHook({});
@@ -132,6 +149,7 @@ void UninstallGame() {
     render::RemoveHumanSprites();
     render::RemoveVehicleSprites();
     render::UninstallStatusMarks();
+    render::RemoveBuildingSprites();
     render::UninstallOverlayStage();
     render::FreeGameOverlays();
     render::FreeSpritePalettes();

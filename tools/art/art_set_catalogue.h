@@ -7,7 +7,9 @@
 // name the small edition asks for matches with "_small" taken out of it. "*" stands for any run of characters and "?"
 // for one; letters match in either case. The first line that matches a name decides.
 //   frames=N        1..32767 frames
-//   frames=rules    an environment set: its frames per variant times its variants, as the rules give them
+//   frames=rules    an environment set: its frames per variant times its variants, as the rules give them; a
+//                   building's body and shadow: a frame per animation record and one more; a building's own
+//                   animated part that a turret draws: 36; any other set: the default count
 //   hotspots=...    the values after each frame's offsets, -32768..32767 each; without it the default count of zeros
 #pragma once
 
