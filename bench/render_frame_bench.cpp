@@ -456,11 +456,6 @@ struct Scene {
                 continue;
             o.selected = n++ % 10 == 0;
             if (!o.selected) continue;
-            // The stand-in pictures of the buildings leave their screen position to us.
-            if (o.kind == world::ObjectKind::Building) {
-                o.screenX = looks[size_t(o.id)].x;
-                o.screenY = looks[size_t(o.id)].y;
-            }
             world::tmapcell& cell = world::MapCell(column, row);
             cell.occupant = &o;
             cell.drawBits |= 2;

@@ -13,6 +13,7 @@
 #include "render/human_sprites.h"
 #include "render/sprite_makers.h"
 #include "render/sprite_palettes.h"
+#include "render/sprite_parts.h"
 #include "render/vehicle_sprites.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
@@ -25,13 +26,13 @@ namespace render {
 
 namespace {
 
+using sprite_parts::ActivityIn;
+using sprite_parts::Add;
+using sprite_parts::Mod;
+using sprite_parts::SlotLoaded;
+
 constexpr int32_t PieceDepth = 32;
 constexpr int32_t SoldierFireDepth = 112;
-
-int32_t Mod(int32_t a, int32_t m) {
-    const int32_t r = a % m;
-    return r < 0 ? r + m : r;
-}
 
 const world::tdefbuilding* Rules(int32_t type) {
     if (type < 1 || type > world::MaxBuilding) return nullptr;
@@ -59,23 +60,8 @@ using SlotKey = std::tuple<int32_t, int32_t, int32_t, int32_t>;
 
 template <class Find>
 const engine::AssetSlot* Cached(SlotKey key, Find find) {
-    struct Slots {
-        uint32_t generation = 0;
-        bool valid = false;
-        std::map<SlotKey, const engine::AssetSlot*> found;
-    };
-    static Slots slots;
-    const uint32_t generation = engine::AssetTablesGeneration();
-    if (!slots.valid || slots.generation != generation) {
-        slots = Slots{};
-        slots.generation = generation;
-        slots.valid = true;
-    }
-    auto it = slots.found.find(key);
-    if (it != slots.found.end()) return it->second;
-    const engine::AssetSlot* slot = find();
-    if (slot != nullptr) slots.found[key] = slot;
-    return slot;
+    static sprite_parts::SlotCache<SlotKey> slots;
+    return slots.Get(key, find);
 }
 
 const engine::AssetSlot* NamedSlot(const std::string& name) {
@@ -98,16 +84,6 @@ const engine::AssetSlot* EffectSlot(int32_t effect) {
     });
 }
 
-bool SlotLoaded(const engine::AssetSlot* slot) {
-    return slot != nullptr && slot->set != nullptr && slot->set->Loaded();
-}
-
-void Add(TRegPic& pic, int32_t x, int32_t y, const uint16_t* palette, int32_t frame, const engine::TPicSet* set,
-         int32_t depth) {
-    if (set == nullptr || frame < 1 || frame > 0xFFFF) return;
-    pic.AddItem(x, y, palette, uint16_t(frame), set, depth);
-}
-
 struct Point {
     int32_t dx = 0, dz = 0, dy = 0;
 };
@@ -119,10 +95,6 @@ std::array<Point, 2> Markers(const engine::AssetSlot* slot, int32_t frame) {
     engine::TPic::SkipPoint(cursor);
     for (Point& p : points) engine::TPic::ReadPoint3(cursor, p.dx, p.dz, p.dy);
     return points;
-}
-
-bool ActivityIn(uint32_t activity, std::initializer_list<uint32_t> list) {
-    return std::find(list.begin(), list.end(), activity) != list.end();
 }
 
 bool MaskMatches(bool mask, bool condition) {
