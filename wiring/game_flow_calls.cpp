@@ -1,6 +1,7 @@
 #include "wiring/game_flow_calls.h"
 
 #include "engine/color_profile.h"
+#include "render/explosions.h"
 #include "render/view_frame.h"
 #include "shell/main_window.h"
 
@@ -47,6 +48,10 @@ void GameFlowCalls::RequestViewRedraw() {
 void GameFlowCalls::FreeGameView() {
     engine::FreeColorProfiles();
     if (mode_ == Mode::Window) render::FreeGameView();
+}
+
+void GameFlowCalls::ListExplosionSounds() {
+    render::LoadExplosionSounds();
 }
 
 }  // namespace wiring

@@ -26,6 +26,8 @@ public:
     void RequestViewRedraw() override;
     // The colour profiles in both modes, the view's resources where a window is.
     void FreeGameView() override;
+    // The explosions' sound lists, in both modes.
+    void ListExplosionSounds() override;
 
 private:
     Mode mode_;

@@ -1,11 +1,24 @@
 // The unit simulation's calls up into the running game. Every member forwards to the function that builds it; the
-// calls whose function is not built yet (all of them so far) keep the simulation's neutral default.
+// calls whose function is not built yet keep the simulation's neutral default.
 #pragma once
 
+#include "render/explosions.h"
 #include "simulation/sim_hooks.h"
 
 namespace wiring {
 
-class GameSimHooks final : public sim::SimHooks {};
+class GameSimHooks final : public sim::SimHooks {
+public:
+    // ---- Battlefield effects: the explosion's corner, kind, mode, frame and fog switch; the materialisation's and
+    // the warp's last value is the fog switch and the warp's kind, which the drawing does not tell apart.
+    void AddExplosion(int32_t x, int32_t y, int32_t corner, int32_t kind, int32_t mode, int32_t frame,
+                      int32_t noFogCheck) override {
+        render::AddExplosion(x, y, corner, kind, mode, frame, noFogCheck != 0);
+    }
+    void AddMaterializationEffect(int32_t x, int32_t y, int32_t noFogCheck) override {
+        render::AddMaterializationEffect(x, y, noFogCheck != 0);
+    }
+    void AddWarpEffect(int32_t x, int32_t y, int32_t) override { render::AddWarpEffect(x, y); }
+};
 
 }  // namespace wiring

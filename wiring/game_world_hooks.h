@@ -5,6 +5,7 @@
 #include "engine/assets/object_sprites.h"
 #include "engine/redraw_rects.h"
 #include "render/ground_layer.h"
+#include "render/ground_spots.h"
 #include "render/object_layer.h"
 #include "render/screen_sectors.h"
 #include "render/sprite_palettes.h"
@@ -34,6 +35,9 @@ public:
     void ReleaseFlagPics(world::tbattleflag& flag) override { render::ReleaseFlagPics(flag); }
     void ReleaseCorpsePics(world::tcorpse& corpse) override { render::ReleaseCorpsePics(corpse); }
     void ReleaseEnvironmentPics(world::tenvelement& element) override { render::ReleaseEnvironmentPics(element); }
+    // ---- Drawing: ground spots
+    void RemoveAllSpots() override { render::RemoveAllSpots(); }
+    void RefreshSpotsAt(int32_t x, int32_t y) override { render::RefreshSpotFog(x, y); }
     // ---- Drawing: the screen sectors over a hex whose fog changed
     void MarkHexFogDirty(int32_t x, int32_t y) override { render::MarkHexSectorsDirty(x, y); }
     // ---- Drawing: the ground under a node whose remembered look changed

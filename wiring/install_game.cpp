@@ -8,6 +8,7 @@
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_tick.h"
 #include "platform/error.h"
+#include "render/explosions.h"
 #include "render/ground_layer.h"
 #include "render/human_sprites.h"
 #include "render/object_layer.h"
@@ -24,6 +25,7 @@
 #include "script/wait_queries.h"
 #include "shell/main_window.h"
 #include "simulation/sim_hooks.h"
+#include "wiring/game_effect_state_hooks.h"
 #include "wiring/game_flow_calls.h"
 #include "wiring/game_scenery_hooks.h"
 #include "wiring/game_script_hooks.h"
@@ -54,6 +56,7 @@ struct InstalledGame {
     GameScreenSectorHooks sectorHooks;
     GameFlowCalls flowCalls;
     GameMapSceneryHooks sceneryHooks;
+    GameEffectStateHooks effectHooks;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -93,6 +96,9 @@ void InstallGame(Mode mode) {
     render::InstallVehicleSprites();
     // The overlay pass: its per-tick steps run on every machine, its drawing where there is a view.
     render::InstallOverlayStage();
+    // Explosions, warp effects and ground spots: ticked on every machine, saved with the game.
+    render::InstallExplosionStages();
+    flow::SetEffectStateHooks(&installedGame->effectHooks);
     // The redraw rectangles follow the game view, which only a window has.
     if (mode == Mode::Window) {
         engine::SetViewGeometryHook([] {
@@ -122,11 +128,14 @@ void UninstallGame() {
     sim::SetSimHooks(nullptr);
     world::SetWorldHooks(nullptr);
     flow::SetPaletteHooks(nullptr);
+    flow::SetEffectStateHooks(nullptr);
     installedGame.reset();
     render::RemoveSpriteMakers();
     render::RemoveHumanSprites();
     render::RemoveVehicleSprites();
     render::UninstallOverlayStage();
+    render::RemoveExplosionStages();
+    render::RemoveAllSpots();
     render::FreeGameOverlays();
     render::FreeSpritePalettes();
     engine::SetFillColorRampHook({});
