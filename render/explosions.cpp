@@ -185,9 +185,12 @@ void ExplosionTick() {
         const engine::TPicSet* set = AnimSet(e.anim);
         const int32_t frames = set != nullptr ? set->MaxFrame() : 0;
         if (e.frame < frames) {
-            // A SPEED of 0 would have no step at all: it steps as 1.
-            const int32_t speed = e.anim >= 1 ? std::max(world::DefExplosions[size_t(e.anim)].speed, 1) : 1;
-            if (t % speed == 0) ++e.frame;
+            // A SPEED of 0 would have no step at all: it steps as 1. A SPEED that is a multiple of 3 never meets
+            // the visits of a slot that is not itself a multiple of 3, which would keep its slot for ever: its ticks
+            // are counted from the slot's visits instead, so it still takes SPEED ticks a frame.
+            const int32_t speed = std::max(world::DefExplosions[size_t(e.anim)].speed, 1);
+            const uint32_t shift = speed % 3 == 0 ? uint32_t(slot) % 3 : 0;
+            if ((uint32_t(t) + shift) % uint32_t(speed) == 0) ++e.frame;
         } else {
             e.active = false;
         }
