@@ -1,6 +1,6 @@
 #include "render/render_state.h"
 
-#include "render/explosions.h"
+#include "render/explosion_effects.h"
 #include "render/ground_spots.h"
 
 namespace render {

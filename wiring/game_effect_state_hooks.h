@@ -3,7 +3,7 @@
 #pragma once
 
 #include "gameflow/flow_hooks.h"
-#include "render/explosions.h"
+#include "render/explosion_effects.h"
 #include "render/ground_spots.h"
 
 namespace wiring {

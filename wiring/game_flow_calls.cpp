@@ -1,7 +1,7 @@
 #include "wiring/game_flow_calls.h"
 
 #include "engine/color_profile.h"
-#include "render/explosions.h"
+#include "render/explosion_effects.h"
 #include "render/view_frame.h"
 #include "shell/main_window.h"
 

@@ -2,7 +2,7 @@
 // calls whose function is not built yet keep the simulation's neutral default.
 #pragma once
 
-#include "render/explosions.h"
+#include "render/explosion_effects.h"
 #include "simulation/sim_hooks.h"
 
 namespace wiring {

@@ -8,7 +8,7 @@
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_tick.h"
 #include "platform/error.h"
-#include "render/explosions.h"
+#include "render/explosion_effects.h"
 #include "render/ground_layer.h"
 #include "render/human_sprites.h"
 #include "render/object_layer.h"

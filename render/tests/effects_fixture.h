@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/frame_encode.h"
-#include "render/explosions.h"
+#include "render/explosion_effects.h"
 #include "render/ground_spots.h"
 #include "render/tests/overlay_fixture.h"
 #include "world/rules_buildings.h"

@@ -18,7 +18,7 @@
 #include "gameflow/gsformat/gs_reader.h"
 #include "gameflow/gsformat/gs_writer.h"
 #include "platform/file_io.h"
-#include "render/explosions.h"
+#include "render/explosion_effects.h"
 #include "render/ground_spots.h"
 #include "render/overlay_stages.h"
 #include "render/view_stages.h"

@@ -1,4 +1,4 @@
-#include "render/explosions.h"
+#include "render/explosion_effects.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // Explosions and warp effects: the kinds' table on land and water, the fog rule, the steps of the animations, the
 // drawing order and depths, the warp effects' life and their distortion worked out by hand.
-#include "render/explosions.h"
+#include "render/explosion_effects.h"
 
 #include <gtest/gtest.h>
 
