@@ -3,6 +3,7 @@
 #include "engine/drawing_state.h"
 #include "engine/layer_blit.h"
 #include "engine/redraw_rects.h"
+#include "render/ground_spots.h"
 #include "render/reg_pic.h"
 #include "render/smoke.h"
 #include "render/sprite_makers.h"
@@ -49,8 +50,9 @@ ObjectDrawList& ObjectDraws() {
 }
 
 void CreateObjectLayer() {
-    // The grass palettes and the ground spots are set up by their own stages.
+    // The grass palettes are set up by their own stage.
     if (gObjectLayer == nullptr) NewObjectLayer();
+    InitSpots();
 }
 
 void RecreateObjectLayer() {

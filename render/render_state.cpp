@@ -1,11 +1,15 @@
 #include "render/render_state.h"
 
+#include "render/explosion_effects.h"
 #include "render/fog_memories.h"
+#include "render/ground_spots.h"
 #include "render/wind.h"
 
 namespace render {
 
 namespace {
+
+using core::NotHashed;
 
 void ResetFogMemories() {
     ClearFogObjects();
@@ -16,16 +20,25 @@ void HashFogMemories(core::StateHasher& h) {
     for (const world::FogObject& o : FogObjectList()) h.Add(o.kind, o.x, o.y);
 }
 
-// The wind is display state of every machine; the draws of stream 5 that move it are hashed with the stream.
-constexpr core::StateCell Cells[] = {
-    {"Wind", core::NotHashed, [] { Wind = WindState(); }, core::HashOf<Wind>},
-    {"FogMemoryList", core::NotHashed, ResetFogMemories, HashFogMemories},
+// The wind is display state of every machine; the draws of stream 5 that move it are hashed with the stream. The
+// explosions that stay, the spots' fog bytes, frames and slots and the fog memories follow what the local player
+// sees: they differ between the machines of one game.
+const core::StateCell renderCells[] = {
+    {"Wind", NotHashed, [] { Wind = WindState(); }, core::HashOf<Wind>},
+    {"FogMemoryList", NotHashed, ResetFogMemories, HashFogMemories},
+    {"ExplosionPool", NotHashed, ClearExplosions, [](core::StateHasher& h) { h.Add(SavedExplosions()); }},
+    {"SpotPool", NotHashed,
+     [] {
+         RemoveAllSpots();
+         SpotCounter = 0;
+     },
+     [](core::StateHasher& h) { h.Add(SavedSpots(), SpotCounter); }},
 };
 
 }  // namespace
 
 std::span<const core::StateCell> RenderStateCells() {
-    return Cells;
+    return renderCells;
 }
 
 }  // namespace render

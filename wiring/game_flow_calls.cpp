@@ -4,6 +4,7 @@
 #include "engine/color_profile.h"
 #include "ingame/input/command_texts.h"
 #include "ingame/input/input_state.h"
+#include "render/explosion_effects.h"
 #include "render/render_state.h"
 #include "render/view_frame.h"
 #include "render/wind.h"
@@ -76,6 +77,8 @@ flow::WindRecord GameWindHooks::GetWind() {
 
 void GameWindHooks::SetWind(const flow::WindRecord& wind) {
     render::SetWindRecord(wind);
-}
+    void GameFlowCalls::ListExplosionSounds() {
+        render::LoadExplosionSounds();
+    }
 
 }  // namespace wiring

@@ -32,6 +32,8 @@ public:
     void SetSideOptions(bool holdMode, bool woundedRetreat, bool nonSoldiersRetreat, bool vehiclesRetreat) override;
     // The colour profiles in both modes, the view's resources where a window is.
     void FreeGameView() override;
+    // The explosions' sound lists, in both modes.
+    void ListExplosionSounds() override;
 
 private:
     Mode mode_;

@@ -2,6 +2,7 @@
 // calls whose function is not built yet keep the simulation's neutral default.
 #pragma once
 
+#include "render/explosion_effects.h"
 #include "render/ground_marks.h"
 #include "render/smoke.h"
 #include "simulation/sim_hooks.h"
@@ -14,6 +15,16 @@ public:
     void SetSmokeLevel(world::tmapobject& object, int32_t level) override { render::SetSmokeLevel(object, level); }
     void SmokeTick(world::tmapobject& object) override { render::SmokeTick(object); }
     void ResetGroundMarks(int32_t nx, int32_t ny) override { render::ResetGroundMarks(nx, ny); }
+    // ---- Battlefield effects: the explosion's corner, kind, mode, frame and fog switch; the materialisation's and
+    // the warp's last value is the fog switch and the warp's kind, which the drawing does not tell apart.
+    void AddExplosion(int32_t x, int32_t y, int32_t corner, int32_t kind, int32_t mode, int32_t frame,
+                      int32_t noFogCheck) override {
+        render::AddExplosion(x, y, corner, kind, mode, frame, noFogCheck != 0);
+    }
+    void AddMaterializationEffect(int32_t x, int32_t y, int32_t noFogCheck) override {
+        render::AddMaterializationEffect(x, y, noFogCheck != 0);
+    }
+    void AddWarpEffect(int32_t x, int32_t y, int32_t) override { render::AddWarpEffect(x, y); }
 };
 
 }  // namespace wiring

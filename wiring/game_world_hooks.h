@@ -6,6 +6,7 @@
 #include "engine/redraw_rects.h"
 #include "render/fog_memories.h"
 #include "render/ground_layer.h"
+#include "render/ground_spots.h"
 #include "render/object_layer.h"
 #include "render/screen_sectors.h"
 #include "render/smoke.h"
@@ -41,6 +42,9 @@ public:
     world::SmokeHandle InitSmokeEmitter(int32_t maxAge, int32_t level) override {
         return render::NewSmokeEmitter(level, maxAge);
     }
+    // ---- Drawing: ground spots
+    void RemoveAllSpots() override { render::RemoveAllSpots(); }
+    void RefreshSpotsAt(int32_t x, int32_t y) override { render::RefreshSpotFog(x, y); }
     // ---- Drawing: the screen sectors over a hex whose fog changed
     void MarkHexFogDirty(int32_t x, int32_t y) override { render::MarkHexSectorsDirty(x, y); }
     // ---- Drawing: what the player's team remembers under the fog

@@ -9,6 +9,7 @@
 #include "gameflow/game_tick.h"
 #include "platform/error.h"
 #include "render/building_sprites.h"
+#include "render/explosion_effects.h"
 #include "render/fog_memories.h"
 #include "render/ground_layer.h"
 #include "render/human_sprites.h"
@@ -27,6 +28,7 @@
 #include "script/wait_queries.h"
 #include "shell/main_window.h"
 #include "simulation/sim_hooks.h"
+#include "wiring/game_effect_state_hooks.h"
 #include "wiring/game_flow_calls.h"
 #include "wiring/game_scenery_hooks.h"
 #include "wiring/game_script_hooks.h"
@@ -66,6 +68,7 @@ struct InstalledGame {
     GameWindHooks windHooks;
     GameMapSceneryHooks sceneryHooks;
     GameFogMemoryHooks fogMemoryHooks;
+    GameEffectStateHooks effectHooks;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -111,6 +114,9 @@ void InstallGame(Mode mode) {
     // The overlay pass: its per-tick steps run on every machine, its drawing where there is a view.
     render::InstallOverlayStage();
     render::InstallStatusMarks();
+    // Explosions, warp effects and ground spots: ticked on every machine, saved with the game.
+    render::InstallExplosionStages();
+    flow::SetEffectStateHooks(&installedGame->effectHooks);
     // The redraw rectangles follow the game view, which only a window has.
     if (mode == Mode::Window) {
         engine::SetViewGeometryHook([] {
@@ -144,6 +150,7 @@ void UninstallGame() {
     sim::SetSimHooks(nullptr);
     world::SetWorldHooks(nullptr);
     flow::SetPaletteHooks(nullptr);
+    flow::SetEffectStateHooks(nullptr);
     installedGame.reset();
     render::RemoveSpriteMakers();
     render::RemoveHumanSprites();
@@ -151,6 +158,8 @@ void UninstallGame() {
     render::UninstallStatusMarks();
     render::RemoveBuildingSprites();
     render::UninstallOverlayStage();
+    render::RemoveExplosionStages();
+    render::RemoveAllSpots();
     render::FreeGameOverlays();
     render::FreeSpritePalettes();
     engine::SetFillColorRampHook({});

@@ -1,0 +1,27 @@
+// The game flow's saved sections of the battlefield drawing's effects: each member forwards to the effect's pool.
+// The effects not built yet keep the game flow's neutral default (nothing saved, nothing kept).
+#pragma once
+
+#include "gameflow/flow_hooks.h"
+#include "render/explosion_effects.h"
+#include "render/ground_spots.h"
+
+namespace wiring {
+
+class GameEffectStateHooks final : public flow::EffectStateHooks {
+public:
+    // ---- "EXPLOSIONS"
+    void ClearExplosions() override { render::ClearExplosions(); }
+    std::vector<flow::ExplosionRecord> SavedExplosions() override { return render::SavedExplosions(); }
+    void LoadExplosion(const flow::ExplosionRecord& record, flow::DeferredRefs&) override {
+        render::LoadExplosion(record);
+    }
+    // ---- "CRATERS_NEW"
+    void ClearGroundSpots() override { render::RemoveAllSpots(); }
+    std::vector<flow::GroundSpotRecord> SavedGroundSpots() override { return render::SavedSpots(); }
+    void LoadGroundSpot(const flow::GroundSpotRecord& record, flow::DeferredRefs&) override {
+        render::LoadSpot(record);
+    }
+};
+
+}  // namespace wiring
