@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "render/ground_spots.h"
 #include "render/object_layer.h"
 #include "render/reg_pic.h"
 #include "render/sprite_palettes.h"
@@ -340,8 +341,8 @@ void ForgetFogObjectsUnder(world::tmapobject* object) {
     for (const world::ShapeEntry& e : PlacedFootprint(*object).entries) ForgetFogObjectsAt(e.dx, e.dy);
 }
 
-void RefreshSpotsAt(int32_t, int32_t) {
-    // The ground spots keep no fog byte of their own yet.
+void RefreshSpotsAt(int32_t x, int32_t y) {
+    RefreshSpotFog(x, y);
 }
 
 std::optional<int32_t> FogCrateAt(int32_t x, int32_t y) {

@@ -139,8 +139,12 @@ void BuiltinAlduriteRocket(tvar& result, BuiltinArgs& args) {
     copy_var(result, args.Value(3));
 }
 
+// The explosion effects' kinds (the effect takes its kind fourth: corner, kind, mode, frame, fog switch).
+constexpr int32_t MineExplosionKind = 5;
+constexpr int32_t AlduriteHitKind = 7;
+
 void BuiltinAlduriteExplosion(tvar&, BuiltinArgs& args) {
-    sim::CurrentSimHooks().AddExplosion(args.Int(0), args.Int(1), 6, 1, 0, 0, 7);
+    sim::CurrentSimHooks().AddExplosion(args.Int(0), args.Int(1), 6, AlduriteHitKind, 1, 0, 0);
 }
 
 // ---- Strikes and contaminations scheduled
@@ -165,7 +169,7 @@ void BuiltinMineExplosion(tvar& result, BuiltinArgs& args) {
     const int32_t x = args.Int(0), y = args.Int(1);
     const bool onMap = HexOnMap(x, y);
     if (onMap) {
-        sim::CurrentSimHooks().AddExplosion(x, y, 6, 0, 0, 1, 5);
+        sim::CurrentSimHooks().AddExplosion(x, y, 6, MineExplosionKind, 0, 0, 1);
         sim::ExplosionDamage(nullptr, x, y);
         if (args.Int(2) != 0) sim::ScheduleExplosion(1, ExplosionKind, nullptr, {1000, 1000, 1000}, x, y, OnTheHex);
     }

@@ -71,14 +71,16 @@ void GameFlowCalls::FreeGameView() {
     if (mode_ == Mode::Window) render::FreeGameView();
 }
 
+void GameFlowCalls::ListExplosionSounds() {
+    render::LoadExplosionSounds();
+}
+
 flow::WindRecord GameWindHooks::GetWind() {
     return render::GetWindRecord();
 }
 
 void GameWindHooks::SetWind(const flow::WindRecord& wind) {
     render::SetWindRecord(wind);
-    void GameFlowCalls::ListExplosionSounds() {
-        render::LoadExplosionSounds();
-    }
+}
 
 }  // namespace wiring

@@ -80,7 +80,9 @@ TEST_F(Explosions, EachKindTakesItsAnimationModeSpotAndSoundFolderOnLandAndWater
             EXPECT_EQ(sounds.sounds[0].file, std::string(c.folder) + "\\s.wav");
             // The materialisation is heard everywhere, the others at the hex.
             EXPECT_EQ(sounds.sounds[0].positioned, c.kind != 4);
-            if (c.kind != 4) EXPECT_EQ(sounds.sounds[0].x, world::HexToScreen(c.x, 5).x);
+            if (c.kind != 4) {
+                EXPECT_EQ(sounds.sounds[0].x, world::HexToScreen(c.x, 5).x);
+            }
         }
     }
 }
@@ -233,7 +235,9 @@ TEST_F(Explosions, TheDrawingGoesFromTheLastSlotWithTheModesDepthAndEveryFrameOf
         EXPECT_EQ(items[i]->set, expected[i].set);
         EXPECT_EQ(items[i]->frame, expected[i].frame);
         EXPECT_EQ(items[i]->kind, expected[i].kind);
-        if (expected[i].kind == BackPicZ) EXPECT_EQ(items[i]->depth, expected[i].depth);
+        if (expected[i].kind == BackPicZ) {
+            EXPECT_EQ(items[i]->depth, expected[i].depth);
+        }
         EXPECT_EQ(items[i]->x, expected[i].pos.x);
         EXPECT_EQ(items[i]->y, expected[i].pos.y);
     }

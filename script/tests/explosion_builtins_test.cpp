@@ -319,10 +319,10 @@ TEST_F(ExplosionBuiltinsTest, StrikesAndContaminationsAreScheduledWithTheirArgum
         {"MineExplosion(5, 6, 1)",
          "1",
          {{41, 13, 5, 6, 6, {1000, 1000, 1000}, false}},
-         {"AddExplosion(5, 6, 6, 0, 0, 1, 5)"}},
-        {"MineExplosion(5, 6, 0)", "1", {}, {"AddExplosion(5, 6, 6, 0, 0, 1, 5)"}},
+         {"AddExplosion(5, 6, 6, 5, 0, 0, 1)"}},
+        {"MineExplosion(5, 6, 0)", "1", {}, {"AddExplosion(5, 6, 6, 5, 0, 0, 1)"}},
         {"MineExplosion(40, 6, 1)", "0", {}, {}},
-        {"AlduriteExplosion(5, 6)", "---", {}, {"AddExplosion(5, 6, 6, 1, 0, 0, 7)"}},
+        {"AlduriteExplosion(5, 6)", "---", {}, {"AddExplosion(5, 6, 6, 7, 1, 0, 0)"}},
         {"EffectTeleport(5, 6)", "1", {}, {"AddWarpEffect(5, 6, 1)"}},
         {"EffectTeleport(5, 30)", "0", {}, {}},
     };
