@@ -25,8 +25,17 @@ extern world::ObjectRef AutoAttackObject;
 extern int32_t WorkRadius;
 extern int32_t AttackRadius;
 
-// The automatic goals of a walker (head order '/', '^' or '~') and of a vehicle (head order '^' or '~').
+// The automatic goals of a walker (head order '/', '^' or '~'). Its class type's tasks paint every candidate in
+// reach: the firing positions of the enemies its team sees (within AttackRadius), friends by their need, building
+// sites, repairs, buildings to fetch material for (within WorkRadius and a little more), then crates or depots. A
+// unit that would sooner fire from where it stands, or one that must not go hunting (wounded, or a non-soldier that
+// its side lets run, of the player or in a multiplayer game), takes its best target at hand (`immediateTarget`); a
+// unit attacked by another side while its side lets it run counts every task 100 times and, badly hurt or with
+// nothing to do, retreats (`{`) once per attack.
 void ChooseHumanTarget(tpathsearch& search, world::tclovek& human);
+// The automatic goals of a vehicle (head order '^' or '~'), the first that applies: a damaged vehicle's retreat;
+// a carrier's cargo and the buildings that use material; an armed vehicle's targets; a crane's building sites and
+// damaged buildings.
 void ChooseVehicleTarget(tpathsearch& search, world::tvehicle& vehicle, bool twoMode);
 
 }  // namespace sim

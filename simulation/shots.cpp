@@ -42,7 +42,7 @@ int32_t AttackCycle(const AttackBlock* attack) {
     return attack != nullptr ? attack->frequency[0] + attack->frequency[1] : 0;
 }
 
-void StartActivity(tmapobject& o, uint32_t code, uint32_t phase, int32_t length) {
+void StartShotActivity(tmapobject& o, uint32_t code, uint32_t phase, int32_t length) {
     o.activity = code;
     o.phase = phase;
     o.activityValue1 = length;
@@ -53,14 +53,14 @@ void StartActivity(tmapobject& o, uint32_t code, uint32_t phase, int32_t length)
 void CloseCombatAnimation(tmapobject& shooter, const tmapobject* target, int32_t x, int32_t y) {
     if (auto* mastodon = As<tvehicle>(&shooter);
         mastodon != nullptr && mastodon->vehicleType == VehicleType::Mastodont) {
-        StartActivity(shooter, actAnimate, 14, AttackCycle(WeaponAttackOf(mastodon->weapon)));
+        StartShotActivity(shooter, actAnimate, 14, AttackCycle(WeaponAttackOf(mastodon->weapon)));
         CurrentSimHooks().PlaySpecialSound(shooter, 8);
         return;
     }
     auto* human = As<tclovek>(&shooter);
     if (human == nullptr) return;
     if (IsTiger(human)) {
-        StartActivity(shooter, actAnimate, 19, AttackCycle(SelectedAttackOf(*human)));
+        StartShotActivity(shooter, actAnimate, 19, AttackCycle(SelectedAttackOf(*human)));
         const int32_t tx = target != nullptr ? target->x : x;
         const int32_t ty = target != nullptr ? target->y : y;
         int32_t angle = HexDirection(shooter.x, shooter.y, tx, ty) - shooter.dir;
@@ -69,10 +69,10 @@ void CloseCombatAnimation(tmapobject& shooter, const tmapobject* target, int32_t
         shooter.turretAngle = static_cast<int8_t>(angle);
         CurrentSimHooks().PlaySpecialSound(shooter, 5);
     } else if (human->humanClass == 12 || human->humanClass == 16) {
-        StartActivity(shooter, actAnimate, 15, AttackCycle(SelectedAttackOf(*human)));
+        StartShotActivity(shooter, actAnimate, 15, AttackCycle(SelectedAttackOf(*human)));
         CurrentSimHooks().PlaySpecialSound(shooter, 3);
     } else if (human->humanClass == 11) {
-        StartActivity(shooter, actAnimate, 22 + static_cast<uint32_t>(core::RandomStream6(4)), 20);
+        StartShotActivity(shooter, actAnimate, 22 + static_cast<uint32_t>(core::RandomStream6(4)), 20);
     }
 }
 
@@ -209,7 +209,7 @@ void FireShot(tmapobject& shooter, tmapobject* target, int32_t x, int32_t y, boo
             if (first) {
                 const auto* vehicle = As<tvehicle>(&shooter);
                 const AttackBlock* attack = vehicle != nullptr ? WeaponAttackOf(vehicle->weapon) : nullptr;
-                StartActivity(shooter, actBulldoze, shooter.phase, attack != nullptr ? attack->frequency[0] : 0);
+                StartShotActivity(shooter, actBulldoze, shooter.phase, attack != nullptr ? attack->frequency[0] : 0);
             }
             return;
         }

@@ -33,6 +33,7 @@
 #include "world/order_queue.h"
 #include "world/rules_buildings.h"
 #include "world/rules_micrologic.h"
+#include "world/side_options.h"
 #include "world/unit_stats.h"
 
 namespace sim {
@@ -556,9 +557,15 @@ TEST_F(OrderExecutionTest, AutomaticOrdersWithoutAChoice) {
     driver->activity = actIdle;
     ClearOrders(driver);
     Add(*driver, '~');
-    AutoChoiceLetter = '{';
+    // The choice of a retreat: hit by another side while its side lets wounded units run.
+    tclovek* attacker = Soldier(30, 16, 4, 2);
+    ASSERT_NE(attacker, nullptr);
+    SideWoundedRetreat[1] = 1;
+    driver->lives = 400;
+    driver->lastAttackerId = attacker->id;
     ExecuteHeadOrder(*driver);
-    EXPECT_EQ(Letters(*driver), "E");
+    EXPECT_EQ(AutoChoiceLetter, '{');
+    ASSERT_EQ(Letters(*driver), "E");
     EXPECT_EQ(driver->orders->target.get(), v);
     EXPECT_EQ(driver->orders->x, 0);
     EXPECT_EQ(driver->plan, 0);  // no plan of "no path" is kept
