@@ -6,7 +6,6 @@
 #include "simulation/order_execution.h"
 #include "simulation/path_search.h"
 #include "simulation/unit_operations.h"
-#include "simulation/wild_creatures.h"
 #include "simulation/world_tick.h"
 #include "world/activity_codes.h"
 #include "world/order_queue.h"
@@ -25,15 +24,6 @@ bool PaintCrateGoal(tpathsearch&, world::tmapobject&, world::tcrate&, int32_t) {
 }
 void PaintDepotGoal(tpathsearch&, world::tmapobject&, world::tbuilding&) {}
 world::tbuilding* ChooseDepot(tpathsearch&, world::tmapobject&, world::tbuilding*) {
-    return nullptr;
-}
-
-// ---- Wild creatures
-void WildApemanTick(world::tclovek&) {}
-void WildMastodonTick(world::tvehicle&) {}
-void WildTigerTick(world::tclovek&) {}
-void WildBirdTick(world::tclovek&) {}
-world::tmapobject* FindTameTarget(world::tmapobject&, world::tmapobject*) {
     return nullptr;
 }
 
