@@ -32,7 +32,7 @@ namespace {
 using namespace world;
 namespace tiny = fixtures::tiny;
 
-constexpr int32_t Row = 20;
+constexpr int32_t CreatureRow = 20;
 
 class WildCreaturesTest : public fixtures::SimulationTest {
 protected:
@@ -150,15 +150,15 @@ TEST_F(WildCreaturesTest, AnApemanWeighsWhatItSees) {
         {"idle scientist", tiny::Scientist, 2, false, 0, 0, 0, 0, true, false},
         {"tiger", tiny::Tiger, 2, false, 0, 0, 0, 0, false, false},
     };
-    tclovek* apeman = Creature(tiny::Apeman, 20, Row);
+    tclovek* apeman = Creature(tiny::Apeman, 20, CreatureRow);
     ASSERT_NE(apeman, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         tmapobject* other = nullptr;
         if (c.humanClass == 0) {
-            other = Building({1, tiny::NationA, 20 + c.d, Row, 0}, tiny::Bunker);
+            other = Building({1, tiny::NationA, 20 + c.d, CreatureRow, 0}, tiny::Bunker);
         } else {
-            tclovek* human = Human({1, tiny::NationA, 20 + c.d, Row, 0}, c.humanClass);
+            tclovek* human = Human({1, tiny::NationA, 20 + c.d, CreatureRow, 0}, c.humanClass);
             ASSERT_NE(human, nullptr);
             human->crawl = c.crawl;
             human->skillLevel[4] = static_cast<uint8_t>(c.skill);
@@ -191,8 +191,8 @@ TEST_F(WildCreaturesTest, AnotherApemanCountsByItsState) {
         {"attacking", CreatureState::Attacking, 1000, 0, -20},
         {"hurt", CreatureState::DrawnToTamer, 249, 50, 0},
     };
-    tclovek* apeman = Creature(tiny::Apeman, 20, Row);
-    tclovek* other = Creature(tiny::Apeman, 27, Row);
+    tclovek* apeman = Creature(tiny::Apeman, 20, CreatureRow);
+    tclovek* other = Creature(tiny::Apeman, 27, CreatureRow);
     ASSERT_NE(apeman, nullptr);
     ASSERT_NE(other, nullptr);
     for (const Case& c : cases) {
@@ -209,7 +209,7 @@ TEST_F(WildCreaturesTest, AnotherApemanCountsByItsState) {
 // With nothing around, a bold apeman stays calm and its taming counter sinks by 200 a scan, down to 0; between the
 // scans only its `taskDelay` moves.
 TEST_F(WildCreaturesTest, ACalmApemanLosesTwoHundredTamingPointsAScan) {
-    tclovek* apeman = Creature(tiny::Apeman, 20, Row);
+    tclovek* apeman = Creature(tiny::Apeman, 20, CreatureRow);
     ASSERT_NE(apeman, nullptr);
     apeman->aggressivity = 50;
     apeman->tamingCounter() = 450;
@@ -235,8 +235,8 @@ TEST_F(WildCreaturesTest, ACalmApemanLosesTwoHundredTamingPointsAScan) {
 TEST_F(WildCreaturesTest, TenScansOfToleranceTameAnApeman) {
     PlayerSide = 1;
     ClearMessageLog();
-    tclovek* apeman = Creature(tiny::Apeman, 20, Row);
-    tclovek* scientist = Human({1, tiny::NationA, 21, Row, 3}, tiny::Scientist);
+    tclovek* apeman = Creature(tiny::Apeman, 20, CreatureRow);
+    tclovek* scientist = Human({1, tiny::NationA, 21, CreatureRow, 3}, tiny::Scientist);
     ASSERT_NE(apeman, nullptr);
     ASSERT_NE(scientist, nullptr);
     apeman->name = "Ugg";
@@ -266,7 +266,7 @@ TEST_F(WildCreaturesTest, TenScansOfToleranceTameAnApeman) {
     EXPECT_EQ(apeman->state, TrafficState::IdleGivingWay);
     EXPECT_EQ(apeman->orders, nullptr);
     EXPECT_EQ(apeman->sortNumber, CurrentTick - apeman->importance);
-    EXPECT_EQ(MapCell(20, Row).occupant, apeman);
+    EXPECT_EQ(MapCell(20, CreatureRow).occupant, apeman);
     EXPECT_TRUE(Called(fixtures::HookGroup::Drawing, "recolor_class_type6(" + Number(*apeman) + ")"));
     EXPECT_TRUE(Called(fixtures::HookGroup::Scripts, "RaiseScriptEvent(17, " + std::to_string(apeman->id) + ", " +
                                                          std::to_string(scientist->id) + ")"));
@@ -288,8 +288,8 @@ TEST_F(WildCreaturesTest, ATamingGoesOnWithWhoeverTheEventLeaves) {
         Fresh();
         PlayerSide = 1;
         ClearMessageLog();
-        tclovek* apeman = Creature(tiny::Apeman, 20, Row);
-        tclovek* scientist = Human({1, tiny::NationA, 21, Row, 3}, tiny::Scientist);
+        tclovek* apeman = Creature(tiny::Apeman, 20, CreatureRow);
+        tclovek* scientist = Human({1, tiny::NationA, 21, CreatureRow, 3}, tiny::Scientist);
         ASSERT_NE(apeman, nullptr);
         ASSERT_NE(scientist, nullptr);
         const std::string exclamation = "SayExclamation(2, " + Number(*scientist) + ", 4, 0, 0)";
@@ -350,8 +350,8 @@ TEST_F(WildCreaturesTest, AnApemanKeepsTheDistanceItsTamingAllows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
-        tclovek* apeman = Creature(tiny::Apeman, 20, Row);
-        tclovek* tamer = Human({1, tiny::NationA, 20 + c.a, Row, 0}, tiny::Scientist);
+        tclovek* apeman = Creature(tiny::Apeman, 20, CreatureRow);
+        tclovek* tamer = Human({1, tiny::NationA, 20 + c.a, CreatureRow, 0}, tiny::Scientist);
         ASSERT_NE(apeman, nullptr);
         ASSERT_NE(tamer, nullptr);
         apeman->tamingCounter() = c.taming;
@@ -373,7 +373,7 @@ TEST_F(WildCreaturesTest, AnApemanKeepsTheDistanceItsTamingAllows) {
         const int32_t toward = c.wanted > c.a ? -1 : 1;
         ASSERT_EQ(Letters(*apeman), "M");
         EXPECT_EQ(apeman->orders->x, 20 + toward * step);
-        EXPECT_EQ(apeman->orders->y, Row);
+        EXPECT_EQ(apeman->orders->y, CreatureRow);
         EXPECT_FALSE(apeman->planFlag);
         EXPECT_EQ(apeman->taskDelay, 0);
         EXPECT_EQ(core::RandomStreamSeed(16), after) << "three draws: the gate, the column, the row";
@@ -390,12 +390,12 @@ TEST_F(WildCreaturesTest, ATimidTigerFleesABuildingUnlessATamerWorksOnIt) {
     for (const bool tamed : {false, true}) {
         SCOPED_TRACE(tamed ? "a tamer works on it" : "no tamer");
         Fresh();
-        tclovek* tiger = Creature(tiny::Tiger, 20, Row);
+        tclovek* tiger = Creature(tiny::Tiger, 20, CreatureRow);
         ASSERT_NE(tiger, nullptr);
-        ASSERT_NE(Building({1, tiny::NationA, 21, Row, 0}, tiny::Bunker), nullptr);
+        ASSERT_NE(Building({1, tiny::NationA, 21, CreatureRow, 0}, tiny::Bunker), nullptr);
         tclovek* warrior = nullptr;
         if (tamed) {
-            warrior = Human({1, tiny::NationA, 20, Row + 2, 0}, HumanClass::DesertWarrior);
+            warrior = Human({1, tiny::NationA, 20, CreatureRow + 2, 0}, HumanClass::DesertWarrior);
             ASSERT_NE(warrior, nullptr);
             warrior->skillLevel[4] = 0;
             Taming(*warrior, *tiger);
@@ -411,9 +411,9 @@ TEST_F(WildCreaturesTest, ATimidTigerFleesABuildingUnlessATamerWorksOnIt) {
         } else {
             ASSERT_EQ(Letters(*tiger), "M");
             EXPECT_EQ(tiger->orders->x, 12);
-            EXPECT_EQ(tiger->orders->y, Row);
+            EXPECT_EQ(tiger->orders->y, CreatureRow);
             EXPECT_EQ(tiger->postX, 12);
-            EXPECT_EQ(tiger->postY, Row);
+            EXPECT_EQ(tiger->postY, CreatureRow);
             EXPECT_EQ(tiger->tamingCounter(), 0);
         }
     }
@@ -425,9 +425,9 @@ TEST_F(WildCreaturesTest, ATamedTigerAttacksItsMastersAttacker) {
     for (const bool enemy : {true, false}) {
         SCOPED_TRACE(enemy ? "an enemy" : "a friend");
         Fresh();
-        tclovek* tiger = Creature(tiny::Tiger, 20, Row);
-        tclovek* master = Human({1, tiny::NationA, 22, Row, 0}, HumanClass::DesertWarrior);
-        tclovek* attacker = Human({enemy ? 2 : 1, tiny::NationB, 30, Row, 0}, tiny::Soldier);
+        tclovek* tiger = Creature(tiny::Tiger, 20, CreatureRow);
+        tclovek* master = Human({1, tiny::NationA, 22, CreatureRow, 0}, HumanClass::DesertWarrior);
+        tclovek* attacker = Human({enemy ? 2 : 1, tiny::NationB, 30, CreatureRow, 0}, tiny::Soldier);
         ASSERT_NE(tiger, nullptr);
         ASSERT_NE(master, nullptr);
         ASSERT_NE(attacker, nullptr);
@@ -460,9 +460,9 @@ TEST_F(WildCreaturesTest, ATamedTigerGivesUpAnAttackThatTakesItFromItsMaster) {
     for (const Case& c : cases) {
         SCOPED_TRACE("at " + std::to_string(c.a) + (c.masterHasOrders ? ", master with orders" : ", idle master"));
         Fresh();
-        tclovek* tiger = Creature(tiny::Tiger, 20, Row);
-        tclovek* master = Human({1, tiny::NationA, 20 + c.a, Row, 0}, HumanClass::DesertWarrior);
-        tclovek* prey = Human({2, tiny::NationB, 20, Row + 6, 0}, tiny::Soldier);
+        tclovek* tiger = Creature(tiny::Tiger, 20, CreatureRow);
+        tclovek* master = Human({1, tiny::NationA, 20 + c.a, CreatureRow, 0}, HumanClass::DesertWarrior);
+        tclovek* prey = Human({2, tiny::NationB, 20, CreatureRow + 6, 0}, tiny::Soldier);
         ASSERT_NE(tiger, nullptr);
         ASSERT_NE(master, nullptr);
         ASSERT_NE(prey, nullptr);
@@ -509,8 +509,8 @@ TEST_F(WildCreaturesTest, AMastodontsScanIgnoresItsOwnSide) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
-        tvehicle* mastodont = Mastodont(c.mastodontSide, 20, Row);
-        tclovek* human = Human({1, tiny::NationA, 24, Row, 0}, c.humanClass);
+        tvehicle* mastodont = Mastodont(c.mastodontSide, 20, CreatureRow);
+        tclovek* human = Human({1, tiny::NationA, 24, CreatureRow, 0}, c.humanClass);
         ASSERT_NE(mastodont, nullptr);
         ASSERT_NE(human, nullptr);
         human->skillLevel[4] = 0;
@@ -525,8 +525,8 @@ TEST_F(WildCreaturesTest, AMastodontsScanIgnoresItsOwnSide) {
 // The last scan of a desert warrior's taming: (15 - (-40)) x 1,000 div 100 = 550 takes 29,500 above 29,999; the
 // Mastodont changes side, raises event 18 and lies down for its rider.
 TEST_F(WildCreaturesTest, ADesertWarriorTamesAMastodont) {
-    tvehicle* mastodont = Mastodont(0, 20, Row);
-    tclovek* warrior = Human({1, tiny::NationA, 20, Row + 3, 0}, HumanClass::DesertWarrior);
+    tvehicle* mastodont = Mastodont(0, 20, CreatureRow);
+    tclovek* warrior = Human({1, tiny::NationA, 20, CreatureRow + 3, 0}, HumanClass::DesertWarrior);
     ASSERT_NE(mastodont, nullptr);
     ASSERT_NE(warrior, nullptr);
     warrior->skillLevel[4] = 0;
@@ -543,7 +543,7 @@ TEST_F(WildCreaturesTest, ADesertWarriorTamesAMastodont) {
     EXPECT_EQ(mastodont->tamingCounter(), 0);
     EXPECT_EQ(mastodont->beingTamed(), 0);
     EXPECT_EQ(mastodont->postX, 20);
-    EXPECT_EQ(mastodont->postY, Row);
+    EXPECT_EQ(mastodont->postY, CreatureRow);
     EXPECT_EQ(mastodont->orders, nullptr);
     EXPECT_EQ(mastodont->activity, actAnimate);
     EXPECT_EQ(mastodont->phase, MountLowering);
@@ -561,16 +561,16 @@ TEST_F(WildCreaturesTest, ADesertWarriorTamesAMastodont) {
 // 86 x min(sight, 9) + 43 units wins, unless the preferred creature comes first in the table and is the best so
 // far when it is visited.
 TEST_F(WildCreaturesTest, ATamerChoosesTheNearestCreatureItMayTame) {
-    tclovek* far = Creature(tiny::Apeman, 23, Row);          // 3 hexes: 258 units
-    tclovek* near = Creature(tiny::Apeman, 18, Row);         // 2 hexes
-    tclovek* tamedApeman = Creature(tiny::Apeman, 21, Row);  // 1 hex, but of side 1
-    tclovek* outOfReach = Creature(tiny::Apeman, 20, Row + 10);
-    tclovek* tiger = Creature(tiny::Tiger, 20, Row - 2);
-    tclovek* tamedTiger = Creature(tiny::Tiger, 33, Row + 5);  // nearer the warrior than the Mastodont
-    tvehicle* mastodont = Mastodont(0, 30, Row);
-    tclovek* scientist = Human({1, tiny::NationA, 20, Row, 0}, tiny::Scientist);
-    tclovek* warrior = Human({1, tiny::NationA, 30, Row + 3, 0}, HumanClass::DesertWarrior);
-    tclovek* soldier = Human({1, tiny::NationA, 24, Row + 3, 0}, tiny::Soldier);
+    tclovek* far = Creature(tiny::Apeman, 23, CreatureRow);          // 3 hexes: 258 units
+    tclovek* near = Creature(tiny::Apeman, 18, CreatureRow);         // 2 hexes
+    tclovek* tamedApeman = Creature(tiny::Apeman, 21, CreatureRow);  // 1 hex, but of side 1
+    tclovek* outOfReach = Creature(tiny::Apeman, 20, CreatureRow + 10);
+    tclovek* tiger = Creature(tiny::Tiger, 20, CreatureRow - 2);
+    tclovek* tamedTiger = Creature(tiny::Tiger, 33, CreatureRow + 5);  // nearer the warrior than the Mastodont
+    tvehicle* mastodont = Mastodont(0, 30, CreatureRow);
+    tclovek* scientist = Human({1, tiny::NationA, 20, CreatureRow, 0}, tiny::Scientist);
+    tclovek* warrior = Human({1, tiny::NationA, 30, CreatureRow + 3, 0}, HumanClass::DesertWarrior);
+    tclovek* soldier = Human({1, tiny::NationA, 24, CreatureRow + 3, 0}, tiny::Soldier);
     for (tmapobject* o : std::vector<tmapobject*>{far, near, tamedApeman, outOfReach, tiger, tamedTiger, mastodont,
                                                   scientist, warrior, soldier}) {
         ASSERT_NE(o, nullptr);
@@ -608,11 +608,11 @@ TEST_F(WildCreaturesTest, ATamerChoosesTheNearestCreatureItMayTame) {
 
 // The tame order finds the creature now: facing the apeman, the scientist starts activity 35 on it.
 TEST_F(WildCreaturesTest, TheTameOrderWorksOnTheCreatureFound) {
-    tclovek* apeman = Creature(tiny::Apeman, 21, Row);
-    tclovek* scientist = Human({1, tiny::NationA, 20, Row, 0}, tiny::Scientist);
+    tclovek* apeman = Creature(tiny::Apeman, 21, CreatureRow);
+    tclovek* scientist = Human({1, tiny::NationA, 20, CreatureRow, 0}, tiny::Scientist);
     ASSERT_NE(apeman, nullptr);
     ASSERT_NE(scientist, nullptr);
-    scientist->dir = static_cast<uint8_t>(HexDirection(20, Row, 21, Row));
+    scientist->dir = static_cast<uint8_t>(HexDirection(20, CreatureRow, 21, CreatureRow));
     Give(*scientist, 'T', apeman, true);
     RemoveObjectFromMap(*scientist, false);  // as the order execution does while the object plans
     RunArrivalActions(*scientist, 0);
@@ -637,12 +637,12 @@ TEST_F(WildCreaturesTest, ACreatureRunComesOutTheSameTwice) {
         Fresh();
         core::SeedRandomStreams(77);
         Run r;
-        tclovek* apeman = Creature(tiny::Apeman, 30, Row);
-        tclovek* second = Creature(tiny::Apeman, 36, Row + 4);
-        tclovek* tiger = Creature(tiny::Tiger, 44, Row - 6);
-        tvehicle* mastodont = Mastodont(0, 24, Row + 8);
-        tclovek* bird = Creature(HumanClass::Phororhacos, 40, Row + 8);
-        tclovek* scientist = Human({1, tiny::NationA, 27, Row, 0}, tiny::Scientist);
+        tclovek* apeman = Creature(tiny::Apeman, 30, CreatureRow);
+        tclovek* second = Creature(tiny::Apeman, 36, CreatureRow + 4);
+        tclovek* tiger = Creature(tiny::Tiger, 44, CreatureRow - 6);
+        tvehicle* mastodont = Mastodont(0, 24, CreatureRow + 8);
+        tclovek* bird = Creature(HumanClass::Phororhacos, 40, CreatureRow + 8);
+        tclovek* scientist = Human({1, tiny::NationA, 27, CreatureRow, 0}, tiny::Scientist);
         EXPECT_TRUE(apeman && second && tiger && mastodont && bird && scientist);
         if (!(apeman && second && tiger && mastodont && bird && scientist)) return r;
         apeman->aggressivity = 0;
