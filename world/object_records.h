@@ -426,6 +426,16 @@ struct tclovek : tmapobject {
     // A dead-character record: the number the dead human had.
     int32_t& formerNumber() { return noStop; }
     int32_t formerNumber() const { return noStop; }
+    // A wild creature's values in `apemanParams`: its state (the lowest byte counts), its taming counter
+    // (0..30000), its smoothed fear and its smoothed attraction.
+    int32_t& creatureState() { return apemanParams[1]; }
+    int32_t creatureState() const { return apemanParams[1]; }
+    int32_t& tamingCounter() { return apemanParams[2]; }
+    int32_t tamingCounter() const { return apemanParams[2]; }
+    int32_t& fear() { return apemanParams[3]; }
+    int32_t fear() const { return apemanParams[3]; }
+    int32_t& attraction() { return apemanParams[4]; }
+    int32_t attraction() const { return apemanParams[4]; }
 };
 
 struct tvehicle : tmapobject {

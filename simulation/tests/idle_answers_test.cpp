@@ -1,5 +1,5 @@
-// The neutral answers of the simulation's functions that are not built yet: nothing is tamed; the automatic choice
-// starts empty.
+// The answers of a world where nothing is asked for: a soldier finds nothing to tame; the automatic choice starts
+// empty.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,9 +11,9 @@
 namespace sim {
 namespace {
 
-class NeutralStubsTest : public fixtures::WorldTest {};
+class IdleAnswersTest : public fixtures::WorldTest {};
 
-TEST_F(NeutralStubsTest, TheirAnswersAreNeutral) {
+TEST_F(IdleAnswersTest, ASoldierTamesNothingAndTheAutomaticChoiceStartsEmpty) {
     MakeFlatMap(12, 12);
     world::tclovek* soldier = Put<world::tclovek>(1, 1, 3, 3);
     Put<world::tclovek>(2, 2, 4, 3);
@@ -22,7 +22,7 @@ TEST_F(NeutralStubsTest, TheirAnswersAreNeutral) {
     soldier->maxRange = 5;
 
     struct Case {
-        const char* stub;
+        const char* what;
         std::function<bool()> neutral;
     };
     const Case cases[] = {
@@ -30,7 +30,7 @@ TEST_F(NeutralStubsTest, TheirAnswersAreNeutral) {
         {"AutoChoiceLetter", [] { return AutoChoiceLetter == ' '; }},
         {"AutoChoiceObject", [] { return AutoChoiceObject == nullptr; }},
     };
-    for (const Case& c : cases) EXPECT_TRUE(c.neutral()) << c.stub;
+    for (const Case& c : cases) EXPECT_TRUE(c.neutral()) << c.what;
 }
 
 }  // namespace
