@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "simulation/delayed_events.h"
 #include "simulation/firing_positions.h"
 #include "simulation/goal_maps.h"
 #include "simulation/path_search.h"
@@ -197,7 +198,9 @@ TEST_F(AutoTargetTest, AnAttackedEngineerRetreatsOnceAlongTheEscapeVector) {
         EXPECT_EQ(PathSearch().goalX, c.goalX);
         EXPECT_EQ(PathSearch().goalY, c.goalY);
         EXPECT_EQ(PathSearch().goalMarked, c.goalMarked);
-        if (c.goalMarked != 0) EXPECT_EQ(GoalAt(c.goalX, c.goalY), 0);
+        if (c.goalMarked != 0) {
+            EXPECT_EQ(GoalAt(c.goalX, c.goalY), 0);
+        }
         EXPECT_EQ(u->lastAttackerId, 0);
         EXPECT_EQ(u->lastHitTick, 0);
     }
@@ -472,7 +475,9 @@ TEST_F(AutoTargetTest, ACarrierFetchesMaterialForABuildingThatUsesIt) {
         Order(*u, '~');
         FindAutoTargetPath(*u, Limit);
         EXPECT_EQ(PathSearch().goalMarked == 1 && GoalAt(27, 17) == 0, c.painted);
-        if (c.painted) EXPECT_EQ(AutoChoiceLetter, '<');
+        if (c.painted) {
+            EXPECT_EQ(AutoChoiceLetter, '<');
+        }
     }
     world::RemoveGameObject(*u, false);
 

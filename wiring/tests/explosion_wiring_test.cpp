@@ -95,7 +95,7 @@ protected:
         flow::GsReader reader(flow::GsMode::Text);
         reader.OpenBytes(bytes, "section.txt");
         ASSERT_EQ(reader.ReadKeyword(), section);
-        flow::GsLoadContext context{reader};
+        flow::GsLoadContext context{reader, {}, flow::GsFileKind::MissionMap, false, {}, {}, {}, {}, {}};
         read(context);
     }
 
