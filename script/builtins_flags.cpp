@@ -4,16 +4,13 @@
 #include "script/builtins_general.h"
 #include "script/game_builtins.h"
 #include "world/battle_flags.h"
+#include "world/object_predicates.h"
 #include "world/object_table.h"
 #include "world/side_contacts.h"
 #include "world/world_hooks.h"
 
 namespace zorl {
 namespace {
-
-bool IsSide(int32_t side) {
-    return side >= 0 && side <= 8;
-}
 
 // The position in the flag table of the flag with that identifier; 0 when none has it.
 int32_t FlagPosition(int32_t id) {
@@ -28,7 +25,7 @@ int32_t FlagPosition(int32_t id) {
 void BuiltinSetBattleFlag(tvar& result, BuiltinArgs& args) {
     const int32_t side = args.Int(0), x = args.Int(1), y = args.Int(2);
     int32_t id = 0;
-    if (IsSide(side) && HexOnMap(x, y) && world::BattleFlagCount < world::MaxBattleFlags) {
+    if (world::IsSideNumber(side) && HexOnMap(x, y) && world::BattleFlagCount < world::MaxBattleFlags) {
         id = world::AddBattleFlag(side, x, y);
         if (id != 0) {
             DecodeBattleFlagOptions(world::BattleFlagTable[world::BattleFlagCount], args.List(3), &args.Caller());
@@ -61,7 +58,7 @@ void BuiltinGetBattleFlagSide(tvar& result, BuiltinArgs& args) {
 void BuiltinChangeBattleFlagSide(tvar& result, BuiltinArgs& args) {
     const int32_t n = FlagPosition(args.Int(0)), side = args.Int(1);
     // The palette takes the side's colours: a side without any is refused.
-    const bool changed = n != 0 && IsSide(side);
+    const bool changed = n != 0 && world::IsSideNumber(side);
     if (changed) {
         world::tbattleflag& flag = world::BattleFlagTable[n];
         flag.side = static_cast<int16_t>(side);
@@ -84,7 +81,7 @@ bool ContactSides(const BuiltinArgs& args, int32_t& a, int32_t& b) {
     if (first == nullptr) return false;
     a = var_to_int(first->value);
     b = first->next != nullptr ? var_to_int(first->next->value) : -1;
-    return IsSide(a) && (b == -1 || IsSide(b));
+    return world::IsSideNumber(a) && (b == -1 || world::IsSideNumber(b));
 }
 
 void BuiltinContactTime(tvar& result, BuiltinArgs& args) {

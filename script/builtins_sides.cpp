@@ -3,19 +3,16 @@
 #include "script/builtin_support.h"
 #include "script/game_builtins.h"
 #include "world/map_grid.h"
+#include "world/object_predicates.h"
 
 namespace zorl {
 namespace {
-
-bool IsSide(int32_t side) {
-    return side >= 0 && side <= 8;
-}
 
 // ---- Attitudes
 
 void BuiltinSetAttitude(tvar& result, BuiltinArgs& args) {
     const int32_t a = args.Int(0), b = args.Int(1);
-    const bool sides = IsSide(a) && IsSide(b);
+    const bool sides = world::IsSideNumber(a) && world::IsSideNumber(b);
     if (sides) {
         const auto attitude = static_cast<uint8_t>(args.Int(2));
         world::SideAttitudes[a][b] = attitude;
@@ -26,18 +23,18 @@ void BuiltinSetAttitude(tvar& result, BuiltinArgs& args) {
 
 void BuiltinGetAttitude(tvar& result, BuiltinArgs& args) {
     const int32_t a = args.Int(0), b = args.Int(1);
-    set_var_int(result, IsSide(a) && IsSide(b) ? world::SideAttitudes[a][b] : 0);
+    set_var_int(result, world::IsSideNumber(a) && world::IsSideNumber(b) ? world::SideAttitudes[a][b] : 0);
 }
 
 void BuiltinSetAlliedVictory(tvar& result, BuiltinArgs& args) {
     const int32_t side = args.Int(0);
-    if (IsSide(side)) world::AlliedVictory[side] = args.Bool(1) ? 1 : 0;
-    set_var_bool(result, IsSide(side));
+    if (world::IsSideNumber(side)) world::AlliedVictory[side] = args.Bool(1) ? 1 : 0;
+    set_var_bool(result, world::IsSideNumber(side));
 }
 
 void BuiltinGetAlliedVictory(tvar& result, BuiltinArgs& args) {
     const int32_t side = args.Int(0);
-    set_var_bool(result, IsSide(side) && world::AlliedVictory[side] != 0);
+    set_var_bool(result, world::IsSideNumber(side) && world::AlliedVictory[side] != 0);
 }
 
 // ---- The camera

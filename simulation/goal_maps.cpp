@@ -50,12 +50,6 @@ void SetGoal(tpathsearch& search, int32_t x, int32_t y, int32_t value) {
     MarkGoal(search, x, y, value, false);
 }
 
-void AimAt(tpathsearch& search, int32_t x, int32_t y, int32_t weight) {
-    search.goalX = x;
-    search.goalY = y;
-    search.heuristicWeight = weight;
-}
-
 bool IsAutomaticLetter(uint8_t letter) {
     return letter == '/' || letter == '^' || letter == '~';
 }

@@ -19,6 +19,13 @@ namespace sim {
 // with a target gets the target's hex as its own first.
 void SetUpWalkerGoals(tpathsearch& search, world::tmapobject& object);
 
+// The hex the search's estimate of the rest of a way aims at, and the weight of that estimate.
+inline void AimAt(tpathsearch& search, int32_t x, int32_t y, int32_t weight) {
+    search.goalX = x;
+    search.goalY = y;
+    search.heuristicWeight = weight;
+}
+
 // The hex itself gets 0. When a walker cannot stand there (impassable, or a standing occupant), the rings r = 1 ..
 // `SUBST_TARGET_COUNT` around it are lowered to r x `SUBST_TARGET_INCR` while that is below 255.
 void PaintHexGoal(tpathsearch& search, const world::tmapobject& object, int32_t x, int32_t y);

@@ -200,11 +200,6 @@ void HumanLives(tclovek& human) {
 
 // ---- Vehicles
 
-int32_t ChassisDefend(const tvehicle& vehicle) {
-    const int32_t defend = vehicle.chassis <= MaxChassis ? DefVehicles.chassis[vehicle.chassis].defence : 0;
-    return std::max(defend, 1);
-}
-
 // The nearest depot, warehouse or fort of the side (the first found of equal distance); nil when it has none.
 const tbuilding* NearestStore(const tvehicle& vehicle) {
     const tbuilding* nearest = nullptr;
@@ -364,6 +359,11 @@ void BuildingLives(tbuilding& building) {
 }
 
 }  // namespace
+
+int32_t ChassisDefend(const tvehicle& vehicle) {
+    const int32_t defend = vehicle.chassis <= MaxChassis ? DefVehicles.chassis[vehicle.chassis].defence : 0;
+    return std::max(defend, 1);
+}
 
 void MastodontFallBack(tvehicle& mastodon) {
     RemoveObjectFromMap(mastodon, true);

@@ -16,6 +16,8 @@ namespace sim {
 void LivesTick();
 // Ages every corpse, newest first; the first one past 10999 ticks is deleted and ends the pass for this tick.
 void CorpseTick();
+// The DEFEND of the vehicle's chassis, 1 at least: the pace of its burning and of its repair.
+int32_t ChassisDefend(const world::tvehicle& vehicle);
 // Moves a Mastodont that has just fallen one hex backwards, or leaves it where it is when that hex does not take it.
 void MastodontFallBack(world::tvehicle& mastodon);
 

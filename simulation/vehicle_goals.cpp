@@ -58,12 +58,6 @@ void MarkAll(tpathsearch& search, int32_t x, int32_t y, int32_t value, bool lowe
     for (int32_t f = 0; f < tpathsearch::Facings; ++f) Write(search.Goal(x, y, f), static_cast<uint8_t>(value), lower);
 }
 
-void AimAt(tpathsearch& search, int32_t x, int32_t y, int32_t weight) {
-    search.goalX = x;
-    search.goalY = y;
-    search.heuristicWeight = weight;
-}
-
 void FullFacingWithin(tpathsearch& search, const world::tvehicle& vehicle, int32_t distance) {
     if (WantsFullFacing(vehicle, distance)) search.facingDepthLimit = tpathsearch::FullFacingDepth;
 }

@@ -5,6 +5,7 @@
 #include "core/text_table.h"
 #include "platform/rounding.h"
 #include "simulation/damage.h"
+#include "simulation/lives_tick.h"
 #include "simulation/sim_hooks.h"
 #include "world/activity_codes.h"
 #include "world/boarding.h"
@@ -84,11 +85,6 @@ void Replaced(tmapobject& object, F&& change) {
     change();
     RecomputeStatsWithContainer(object);
     PlaceObjectOnMap(object, true);
-}
-
-int32_t ChassisDefend(const tvehicle& vehicle) {
-    const int32_t defend = vehicle.chassis <= MaxChassis ? DefVehicles.chassis[vehicle.chassis].defence : 0;
-    return std::max(defend, 1);
 }
 
 const tdefbuilding* TypeOf(const tbuilding& building) {

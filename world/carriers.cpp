@@ -8,11 +8,6 @@ namespace world {
 
 namespace {
 
-// The weapons of the cargo bays.
-bool IsCargoBayWeapon(uint8_t weapon) {
-    return weapon == 12 || weapon == 32 || weapon == 51;
-}
-
 const tclovek* HumanCarrier(const tmapobject* object) {
     const tclovek* human = As<tclovek>(object);
     if (human == nullptr) return nullptr;
@@ -27,6 +22,10 @@ const tvehicle* VehicleCarrier(const tmapobject* object) {
 }
 
 }  // namespace
+
+bool IsCargoBayWeapon(int32_t weapon) {
+    return weapon == 12 || weapon == 32 || weapon == 51;
+}
 
 bool CanCarryCargo(const tmapobject* object) {
     return HumanCarrier(object) != nullptr || VehicleCarrier(object) != nullptr;

@@ -18,6 +18,8 @@ struct tmapobject;
 inline constexpr int32_t HumanCargoLimit = 10;
 inline constexpr int32_t VehicleCargoLimit = 100;
 
+// Whether the weapon is one of the cargo bays (12, 32, 51).
+bool IsCargoBayWeapon(int32_t weapon);
 // Whether the object is a carrier (above).
 bool CanCarryCargo(const tmapobject* object);
 // A carrier that carries material m: a human whose `cargoMaterial` is m, a vehicle whose amount of m is above 0.

@@ -4,6 +4,7 @@
 
 #include "core/text_table.h"
 #include "platform/rounding.h"
+#include "world/carriers.h"
 #include "world/character_names.h"
 #include "world/object_predicates.h"
 #include "world/object_readiness.h"
@@ -58,10 +59,6 @@ std::u16string InfoCombatLabel(const tclovek& human) {
 
 std::u16string InfoMechanicLabel(const tclovek& human) {
     return InfoLevelLabel(human.skillLevel[3], human.humanClass == HumanClass::Mechanic);
-}
-
-bool IsCargoBayWeapon(int32_t weapon) {
-    return weapon == 12 || weapon == 32 || weapon == 51;
 }
 
 // The weapon's percentage in its shown attack: the rate and gun upgrades, and a Behemoth's upgrade added on top
