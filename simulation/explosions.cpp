@@ -33,10 +33,6 @@ constexpr int32_t DestroyingRings = 4;
 constexpr int32_t BurningRings = 20;
 constexpr uint8_t BurntSet = 45;
 
-tmapobject* HexOccupantAt(int32_t x, int32_t y) {
-    return IsHexOnMap(x, y) ? MapCell(x, y).occupant : nullptr;
-}
-
 // The destruction blast's value against the occupant; 0 for a crate, which it leaves alone.
 int32_t BlastValue(const tmapobject& object) {
     switch (AllocatedKind(object)) {
@@ -139,7 +135,7 @@ void BlastRingDamage(DelayedEvent& event, int32_t r) {
         int32_t distance;
     };
     std::vector<Candidate> candidates;
-    tmapobject* occupant = r == 0 ? HexOccupantAt(event.x, event.y) : nullptr;
+    tmapobject* occupant = r == 0 ? OccupantAt(event.x, event.y) : nullptr;
     if (occupant != nullptr) {
         candidates.push_back({occupant, 0});
     } else {
@@ -193,8 +189,7 @@ void BlastRingTerrain(DelayedEvent& event, int32_t r) {
 void ConvertEnvironment(int32_t x, int32_t y) {
     if (!IsHexOnMap(x, y)) return;
     tenvelement* element = MapCell(x, y).element;
-    if (element == nullptr || element->set > MaxEnvironment || !DefEnvironments.element[element->set].destroyable)
-        return;
+    if (!IsDestroyableElement(element)) return;
     uint8_t set = BurntSet;
     switch (element->set) {
         case 4: set = 5; break;

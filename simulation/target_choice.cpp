@@ -6,6 +6,7 @@
 #include "simulation/sim_hooks.h"
 #include "simulation/weapon_reach.h"
 #include "world/activity_codes.h"
+#include "world/environment_elements.h"
 #include "world/game_state.h"
 #include "world/helpers.h"
 #include "world/hex_geometry.h"
@@ -39,8 +40,7 @@ bool OpenTarget(const tmapobject& shooter, const tmapobject* target) {
 bool HexCanBeAttacked(int32_t x, int32_t y) {
     if (!IsHexOnMap(x, y)) return true;
     const tenvelement* element = MapCell(x, y).element;
-    return element == nullptr ||
-           (element->set >= 1 && element->set <= MaxEnvironment && DefEnvironments.element[element->set].destroyable);
+    return element == nullptr || IsDestroyableElement(element);
 }
 
 bool FacesHex(const tmapobject& shooter, int32_t x, int32_t y) {

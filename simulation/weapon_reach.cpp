@@ -28,18 +28,13 @@ constexpr std::array<ReachClass, 256> ReachClasses = [] {
 
 constexpr uint8_t DesertWarriorClass = HumanClass::DesertWarrior;
 
-// The object standing on a hex of the map; nil off the map.
-tmapobject* OccupantOf(int32_t x, int32_t y) {
-    return IsHexOnMap(x, y) ? MapCell(x, y).occupant : nullptr;
-}
-
 // The reach test of the shot kind at a hex, with the ranges given; a direct-fire weapon tests the line to the object
 // on the hex.
 bool ReachesHex(tmapobject& shooter, int32_t x, int32_t y, int32_t minRange, int32_t maxRange) {
     switch (ReachClassOf(shooter.shotKind)) {
         case ReachClass::Never: return false;
         case ReachClass::DirectFire: {
-            const tmapobject* occupant = OccupantOf(x, y);
+            const tmapobject* occupant = OccupantAt(x, y);
             return occupant != nullptr && HasLineOfFire(shooter, *occupant, minRange, maxRange);
         }
         case ReachClass::CloseCombat: return IsTargetInReach(shooter, x, y);

@@ -4,6 +4,7 @@
 
 #include "world/bases.h"
 #include "world/carriers.h"
+#include "world/environment_elements.h"
 #include "world/game_state.h"
 #include "world/hex_geometry.h"
 #include "world/map_grid.h"
@@ -72,9 +73,7 @@ bool ActionHexWithoutElement(int32_t x, int32_t y) {
 
 // An element whose set carries DESTROY lies on the hex (the caller has checked the hex is on the map).
 bool ActionDestroyableElementAt(int32_t x, int32_t y) {
-    const tenvelement* element = MapCell(x, y).element;
-    return element != nullptr && element->set >= 1 && element->set <= MaxEnvironment &&
-           DefEnvironments.element[element->set].destroyable;
+    return IsDestroyableElement(MapCell(x, y).element);
 }
 
 // The first value of the side's use entry of the artefact the player picked; 0 without a pick.

@@ -63,11 +63,15 @@ void FreeEnvironmentElement(tenvelement* element) {
     DeleteEnvironmentElement(element);
 }
 
+bool IsDestroyableElement(const tenvelement* element) {
+    return element != nullptr && element->set >= 1 && element->set <= MaxEnvironment &&
+           DefEnvironments.element[element->set].destroyable;
+}
+
 void DestroyEnvironmentAt(int32_t x, int32_t y) {
     if (IsOutOfMap(x, y)) return;
     tenvelement* element = MapCell(x, y).element;
-    if (element == nullptr || element->set > MaxEnvironment || !DefEnvironments.element[element->set].destroyable)
-        return;
+    if (!IsDestroyableElement(element)) return;
     RefreshCamerasNear(x, y, DestroyedElementCameraReach, false);
     RefreshViewersAround(nullptr, x, y, false, DestroyedElementViewerExtra);
     FreeEnvironmentElement(element);

@@ -21,6 +21,9 @@ tenvelement* NewEnvironmentElement(tenvcreate& record);
 // the walk flags around it.
 void FreeEnvironmentElement(tenvelement* element);
 
+// Whether the element's set carries DESTROY; nil and a set outside the rules do not.
+bool IsDestroyableElement(const tenvelement* element);
+
 // Destroys the element on a hex inside the map when its set has DESTROY: the sight of the cameras within 15 hexes
 // and of the viewers around the hex is taken away, the element freed and the sight given back (in the reverse
 // order), and the movement data of the square of radius 2 around the hex rebuilt. Anything else changes nothing.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/random_streams.h"
+#include "world/environment_elements.h"
 #include "world/helpers.h"
 #include "world/map_grid.h"
 #include "world/object_predicates.h"
@@ -209,9 +210,7 @@ tenvelement* PickEnvironmentInRange(const tmapobject* vehicle, int32_t n) {
         WalkRing(v->x, v->y, r, [&](int32_t hx, int32_t hy, int32_t, int32_t) {
             if (picked != nullptr || !IsHexOnMap(hx, hy)) return;
             tenvelement* e = MapCell(hx, hy).element;
-            if (e == nullptr || e->set < 1 || e->set > MaxEnvironment || !DefEnvironments.element[e->set].destroyable) {
-                return;
-            }
+            if (!IsDestroyableElement(e)) return;
             if (core::DrawRandomStream(core::RandomStreamOf::WorldPlacement, 100) > 70) picked = e;
         });
     }

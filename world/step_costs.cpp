@@ -1,5 +1,6 @@
 #include "world/step_costs.h"
 
+#include "world/environment_elements.h"
 #include "world/hex_geometry.h"
 #include "world/map_grid.h"
 #include "world/movement_data.h"
@@ -36,8 +37,7 @@ int32_t StepCostFromVehicleTable(int32_t type, int32_t moveIndex) {
 
 // Whether the environment set of an element carries the DESTROY flag.
 bool StepCostDestroyable(const tenvelement* element) {
-    return element != nullptr && element->set >= 1 && element->set <= MaxEnvironment &&
-           DefEnvironments.element[element->set].destroyable;
+    return IsDestroyableElement(element);
 }
 
 // The pushing step of ClearingStepCost and BehemothStepCost: `aheadCost` and `asideCost` are what a step next to
