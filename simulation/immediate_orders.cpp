@@ -126,16 +126,6 @@ void CannotPay(tmapobject& object) {
     object.alertUntilMs = AlertStamp();
 }
 
-// The side is at its limit of vehicles of the control (2 remote, 3 computer): the hint and the message line, the
-// second text of the pair when the limit is at its last level, with the limit.
-void ReportControlLimit(tmapobject& object, int32_t control) {
-    const int32_t limit = ControlLimit(object.side, control);
-    const int32_t first = control == VehicleControl::Remote ? RemoteLimitText : ComputerLimitText;
-    const std::u16string text = core::FormatText(limit < 0 ? first + 1 : first, {limit < 0 ? -limit : limit});
-    HintOn(object, text, HintMs);
-    PostSideMessage(object.side, text, LimitMessageMs, true);
-}
-
 // ---- '*'
 void FireCharge(tclovek& human) {
     const int32_t marker = human.chargeMarker;
@@ -595,6 +585,15 @@ void DropMaterialSource(tbuilding& building) {
 }
 
 }  // namespace immediate
+
+void ReportControlLimit(tmapobject& object, int32_t control) {
+    using namespace immediate;
+    const int32_t limit = ControlLimit(object.side, control);
+    const int32_t first = control == VehicleControl::Remote ? RemoteLimitText : ComputerLimitText;
+    const std::u16string text = core::FormatText(limit < 0 ? first + 1 : first, {limit < 0 ? -limit : limit});
+    HintOn(object, text, HintMs);
+    PostSideMessage(object.side, text, LimitMessageMs, true);
+}
 
 void DropMainSelectionIfUncontrollable(tmapobject& object) {
     if (MainSelectedObject == nullptr || IsPlayerControllable(&object)) return;

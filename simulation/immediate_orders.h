@@ -27,4 +27,8 @@ void ExecuteImmediateOrder(world::tmapobject& object);
 // selected object is cleared and a new leader is picked among the selection.
 void DropMainSelectionIfUncontrollable(world::tmapobject& object);
 
+// The side is at its limit of vehicles of the control (2 remote, 3 computer): the hint on the object for the player
+// (10 s) and the message line (5 s), the second text of the pair (412, 414) when the limit is at its last level.
+void ReportControlLimit(world::tmapobject& object, int32_t control);
+
 }  // namespace sim

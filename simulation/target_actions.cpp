@@ -9,6 +9,7 @@
 #include "simulation/activity_starters.h"
 #include "simulation/cargo_unloading.h"
 #include "simulation/delayed_effects.h"
+#include "simulation/immediate_orders.h"
 #include "simulation/make_way_asks.h"
 #include "simulation/sim_hooks.h"
 #include "simulation/unit_operations.h"
@@ -65,10 +66,6 @@ constexpr int32_t EnterBuildingEvent = 28;
 constexpr int32_t BuildingStartedEvent = 39;
 constexpr int32_t UnitTeleportedEvent = 15;
 constexpr int32_t RecycledStatsEvent = 7;
-constexpr int32_t ComputerLimitText = 411;  // 412: the last level of the limit is reached
-constexpr int32_t LimitHintMs = 10000;
-constexpr int32_t LimitMessageMs = 5000;
-constexpr int32_t HintOnObject = 2;
 constexpr int32_t TameTicks = 40;
 constexpr int32_t TameTurnTicks = 5;
 constexpr int32_t ContaminationStep = 20;
@@ -88,16 +85,6 @@ void WaitFor(tmapobject& object, int32_t length, bool flag = false) {
 
 void Message(const tmapobject& object, int32_t text) {
     PostSideMessageId(object.side, text, 3000, true);
-}
-
-// The side has as many computer-controlled units as it may: the hint on the object for the player and the message
-// line, the second text when the limit is at its last level.
-void ReportComputerLimit(const tmapobject& object) {
-    const int32_t limit = ControlLimit(object.side, VehicleControl::Computer);
-    const std::u16string text =
-        core::FormatText(limit < 0 ? ComputerLimitText + 1 : ComputerLimitText, {limit < 0 ? -limit : limit});
-    if (IsPlayerSideObject(&object)) CurrentWorldHooks().AddHint(text, LimitHintMs, HintOnObject, object.id, -1);
-    PostSideMessage(object.side, text, LimitMessageMs, true);
 }
 
 int32_t* PoolAmount(ResourcePool& pool, int32_t material) {
@@ -543,7 +530,7 @@ void Build(tmapobject& builder) {
     }
     if ((kind == BuildingKind::Turret || kind == BuildingKind::Behemoth) &&
         !UnderControlLimit(builder.side, VehicleControl::Computer)) {
-        ReportComputerLimit(builder);
+        ReportControlLimit(builder, VehicleControl::Computer);
         return Finish(builder);
     }
     int32_t messageId = 0;
