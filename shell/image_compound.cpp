@@ -289,7 +289,8 @@ void TDXImageComboBox::Init() {
     templateName = parts.templateName;
     pictureName = parts.element;
     key = parts.key;
-    auto* form = Create<TDXDropForm>(WidgetState.desktop, 0, 0, ic::ScreenWidth(), ic::ScreenHeight(), "DropForm of " + name);
+    auto* form =
+        Create<TDXDropForm>(WidgetState.desktop, 0, 0, ic::ScreenWidth(), ic::ScreenHeight(), "DropForm of " + name);
     form->owner = this;
     dropForm = ControlHandle<TDXDropForm>(form);
     const size_t blank = templateName.find(' ');
@@ -642,8 +643,8 @@ void TDXImageEdit::PlaceCursor() {
         }
     }
     const int32_t start = lineCount > 0 ? wrapped.lines[static_cast<size_t>(line - 1)].start - 1 : 0;
-    const std::u16string piece = at > start ? wide.substr(static_cast<size_t>(start), static_cast<size_t>(at - start))
-                                            : std::u16string();
+    const std::u16string piece =
+        at > start ? wide.substr(static_cast<size_t>(start), static_cast<size_t>(at - start)) : std::u16string();
     cursor->left = textControl->left + font->TextWidth(piece);
     cursor->top = textControl->top + (line - 1) * (font->lineHeight + 1);
 }

@@ -222,9 +222,9 @@ TEST_P(ImageCompoundTest, KeysMoveTheSelectionWithinTheItems) {
     };
     // Ten items, four rows.
     const Case cases[] = {
-        {0, platform::VkUp, 0, 0},   {0, platform::VkDown, 1, 0},   {3, platform::VkDown, 4, 1},
-        {0, platform::VkNext, 3, 0}, {8, platform::VkNext, 9, 6},   {9, platform::VkNext, 9, 6},
-        {2, platform::VkPrior, 0, 0}, {0, platform::VkEnd, 9, 6},   {9, platform::VkHome, 0, 0},
+        {0, platform::VkUp, 0, 0},    {0, platform::VkDown, 1, 0}, {3, platform::VkDown, 4, 1},
+        {0, platform::VkNext, 3, 0},  {8, platform::VkNext, 9, 6}, {9, platform::VkNext, 9, 6},
+        {2, platform::VkPrior, 0, 0}, {0, platform::VkEnd, 9, 6},  {9, platform::VkHome, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " key " << c.key);
@@ -303,7 +303,8 @@ TEST_P(ImageCompoundTest, TheSelectedTextDropsItsCodesAndBraces) {
         const char16_t* item;
         const char* text;
     };
-    const Case cases[] = {{u"#20 Name", "Name"}, {u"{7} #60 Save", "7 Save"}, {u"#C255 Red", "Red"}, {u"Plain", "Plain"}};
+    const Case cases[] = {
+        {u"#20 Name", "Name"}, {u"{7} #60 Save", "7 Save"}, {u"#C255 Red", "Red"}, {u"Plain", "Plain"}};
     for (const Case& c : cases) {
         TDXImageListBox* list = List({c.item});
         EXPECT_EQ(list->GetSelectedText(), c.text);
@@ -525,11 +526,16 @@ TEST_P(ImageEditTest, KeysMoveTheCaretDeleteReportsAtOnceBackspaceAtTheTick) {
         size_t changes;
     };
     const Step steps[] = {
-        {platform::VkHome, EventKeyDown, "abcd", 0, 0},   {platform::VkRight, EventKeyDown, "abcd", 1, 0},
-        {platform::VkEnd, EventKeyDown, "abcd", 4, 0},    {platform::VkLeft, EventKeyDown, "abcd", 3, 0},
-        {platform::VkLeft, EventKeyDown, "abcd", 2, 0},   {platform::VkDelete, EventKeyDown, "abd", 2, 1},
-        {8, EventChar, "ad", 1, 1},                        {platform::VkHome, EventKeyDown, "ad", 0, 1},
-        {8, EventChar, "ad", 0, 1},                        {platform::VkEnd, EventKeyDown, "ad", 2, 1},
+        {platform::VkHome, EventKeyDown, "abcd", 0, 0},
+        {platform::VkRight, EventKeyDown, "abcd", 1, 0},
+        {platform::VkEnd, EventKeyDown, "abcd", 4, 0},
+        {platform::VkLeft, EventKeyDown, "abcd", 3, 0},
+        {platform::VkLeft, EventKeyDown, "abcd", 2, 0},
+        {platform::VkDelete, EventKeyDown, "abd", 2, 1},
+        {8, EventChar, "ad", 1, 1},
+        {platform::VkHome, EventKeyDown, "ad", 0, 1},
+        {8, EventChar, "ad", 0, 1},
+        {platform::VkEnd, EventKeyDown, "ad", 2, 1},
         {platform::VkDelete, EventKeyDown, "ad", 2, 1},
     };
     for (const Step& s : steps) {
