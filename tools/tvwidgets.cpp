@@ -1,7 +1,7 @@
 // tvwidgets: the widget gallery. Opens the window and the display as the game does, on the default interface data
-// beside the program, and shows a form of widgets (the plain ones, or the skinned ones of the Amer look) to try by
-// hand or by a script of events (TREV_EVENTS; TREV_HEADLESS=1 for the headless window). When the run ends it prints
-// the widgets' states, and with --shot the last frame drawn.
+// beside the program, and shows a form of widgets (the plain ones, the skinned ones of the Amer look, or its compound
+// ones) to try by hand or by a script of events (TREV_EVENTS; TREV_HEADLESS=1 for the headless window). When the run
+// ends it prints the widgets' states, and with --shot the last frame drawn.
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -40,9 +40,8 @@ constexpr std::string_view Usage =
     "       tvwidgets image [--shot FILE]\n"
     "       tvwidgets compound [--shot FILE]\n"
     "  Shows a form of the plain widgets, of the skinned widgets of the Amer look, or of its list box, combo box and\n"
-    "  edit, in the game's window and\n"
-    "  display (TREV_HEADLESS=1: the headless window; TREV_EVENTS: a script of events, the run ends when it is\n"
-    "  spent). At the end the widgets' states are printed;\n"
+    "  edit, in the game's window and display (TREV_HEADLESS=1: the headless window; TREV_EVENTS: a script of\n"
+    "  events, the run ends when it is spent). At the end the widgets' states are printed;\n"
     "  --shot FILE writes the last frame drawn as a 24-bit TGA and prints its CRC-32.\n";
 constexpr int BadCommandLine = 2;
 
