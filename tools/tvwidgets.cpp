@@ -1,7 +1,7 @@
 // tvwidgets: the widget gallery. Opens the window and the display as the game does, on the default interface data
-// beside the program, and shows a form of widgets (the plain ones, or the skinned ones of the Amer look) to try by
-// hand or by a script of events (TREV_EVENTS; TREV_HEADLESS=1 for the headless window). When the run ends it prints
-// the widgets' states, and with --shot the last frame drawn.
+// beside the program, and shows a form of widgets (the plain ones, the skinned ones of the Amer look, or its compound
+// ones) to try by hand or by a script of events (TREV_EVENTS; TREV_HEADLESS=1 for the headless window). When the run
+// ends it prints the widgets' states, and with --shot the last frame drawn.
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -23,6 +23,7 @@
 #include "platform/window.h"
 #include "shell/dx_widgets.h"
 #include "shell/frame_present.h"
+#include "shell/image_compound.h"
 #include "shell/image_scroll_bar.h"
 #include "shell/image_widgets.h"
 #include "shell/interface_startup.h"
@@ -37,9 +38,10 @@ namespace {
 constexpr std::string_view Usage =
     "usage: tvwidgets plain [--shot FILE]\n"
     "       tvwidgets image [--shot FILE]\n"
-    "  Shows a form of the plain widgets, or of the skinned widgets of the Amer look, in the game's window and\n"
-    "  display (TREV_HEADLESS=1: the headless window; TREV_EVENTS: a script of events, the run ends when it is\n"
-    "  spent). At the end the widgets' states are printed;\n"
+    "       tvwidgets compound [--shot FILE]\n"
+    "  Shows a form of the plain widgets, of the skinned widgets of the Amer look, or of its list box, combo box and\n"
+    "  edit, in the game's window and display (TREV_HEADLESS=1: the headless window; TREV_EVENTS: a script of\n"
+    "  events, the run ends when it is spent). At the end the widgets' states are printed;\n"
     "  --shot FILE writes the last frame drawn as a 24-bit TGA and prints its CRC-32.\n";
 constexpr int BadCommandLine = 2;
 
@@ -179,6 +181,48 @@ protected:
     ~ImageGallery() override = default;
 };
 
+// The form of the Amer look's compound widgets: a combo box whose list opens over an edit, and a list box of 30
+// entries with its scroll bar.
+class CompoundGallery : public shell::TDXForm {
+public:
+    void FormCreate() override {
+        backgroundColor = 0x182030;
+        using shell::TDXControl;
+        title = TDXControl::Create<shell::TDXLabel>(this, 20, 12, 400, 16, "Title");
+        title->SetCaption(u"Compound widgets");
+        combo = TDXControl::Create<shell::TDXImageComboBox>(this, 20, 40, 0, 0, "Combo:box|gallery");
+        for (const char16_t* item : {u"Easy", u"Normal", u"Hard", u"Insane"}) combo->listBox->items.emplace_back(item);
+        combo->listBox->UpdateSelection();
+        combo->SetText("Easy");
+        combo->hint = u"The difficulty";
+        combo->onChange = [this](shell::TDXImageComboBox*) { ++comboChanges; };
+        edit = TDXControl::Create<shell::TDXImageEdit>(this, 20, 90, 0, 0, "EditBox:field|gallery");
+        edit->forbidden = ".\\/:*?\"<>|";
+        list = TDXControl::Create<shell::TDXImageListBox>(this, 0, 0, 0, 0, "listbox:window|gallery");
+        list->left = 300;
+        list->top = 40;
+        list->typeAhead = true;
+        for (int n = 1; n <= 30; ++n) list->items.push_back(platform::Utf8ToUtf16("Entry " + std::to_string(n)));
+        list->UpdateSelection();
+    }
+
+    void PrintStates() const {
+        std::printf("combo \"%s\" chosen %d changes %d list %s\n", combo->text.c_str(), combo->chosenIndex,
+                    comboChanges, combo->DropForm() && combo->DropForm()->visible ? "open" : "closed");
+        std::printf("edit \"%s\"\n", edit->text.c_str());
+        std::printf("list selection %d top %d of %d rows\n", list->selection, list->topLine, list->rowCount);
+    }
+
+    shell::TDXLabel* title = nullptr;
+    shell::TDXImageComboBox* combo = nullptr;
+    shell::TDXImageEdit* edit = nullptr;
+    shell::TDXImageListBox* list = nullptr;
+    int comboChanges = 0;
+
+protected:
+    ~CompoundGallery() override = default;
+};
+
 // The back surface as 8-bit RGB, as the frame drawn from it shows it (without the cursor).
 std::optional<art::RgbaImage> CaptureBack() {
     engine::TSurf* back = engine::DisplayState.back;
@@ -275,7 +319,7 @@ int main(int argc, char** argv) {
     if (tools::AsksForUsage(argc, argv)) return tools::PrintUsage(Usage);
     const std::vector<std::string> args(argv + 1, argv + argc);
     std::string shotFile;
-    if (args.empty() || (args[0] != "plain" && args[0] != "image"))
+    if (args.empty() || (args[0] != "plain" && args[0] != "image" && args[0] != "compound"))
         return tools::RefuseWithUsage(Usage, BadCommandLine);
     for (size_t n = 1; n < args.size(); ++n) {
         if (args[n] == "--shot" && n + 1 < args.size()) {
@@ -285,6 +329,7 @@ int main(int argc, char** argv) {
         }
     }
     try {
+        if (args[0] == "compound") return RunGallery<CompoundGallery>(shotFile);
         return args[0] == "image" ? RunGallery<ImageGallery>(shotFile) : RunGallery<PlainGallery>(shotFile);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "tvwidgets: %s\n", e.what());

@@ -300,8 +300,10 @@ TEST_P(DefaultInterfaceData, FramesAndButtonsMeasureAsDesigned) {
         LoadLook(look);
         for (const TUITemplate& dialog : UITemplateState.templates) {
             SCOPED_TRACE(dialog.name);
-            // "Tree" has no window: it only skins the scroll bars of pictures.
-            if (dialog.name == "Tree") continue;
+            // "Tree" has no window: it only skins the scroll bars of pictures. The skins of the list box, the combo
+            // box and the edit lay their parts over each other.
+            if (dialog.name == "Tree" || dialog.name == "listbox" || dialog.name == "Combo" || dialog.name == "EditBox")
+                continue;
             const OElement window = Measured(dialog.name.c_str(), "window");
             const Box frame{window.x, window.y, window.width, window.height};
             std::vector<Box> placed;

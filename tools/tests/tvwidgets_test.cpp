@@ -64,6 +64,26 @@ constexpr const char* ImageStates =
     "progress width 57\n"
     "coded text \"Codednot shownhere\"\n";
 
+// The compound form on the Amer look: the combo opened and its third item chosen, a name typed into the edit and
+// the list scrolled three times by its down arrow.
+constexpr const char* CompoundScript =
+    "300 move 60 50\n"
+    "100 click left 60 50\n"
+    "100 move 60 80\n"
+    "100 move 60 101\n"
+    "100 click left 60 101\n"
+    "100 click left 60 110\n"
+    "100 text \"Ann Lee\"\n"
+    "100 click left 508 124\n"
+    "100 click left 508 124\n"
+    "100 click left 508 124\n"
+    "100 move 400 300\n";
+
+constexpr const char* CompoundStates =
+    "combo \"Hard\" chosen 2 changes 1 list closed\n"
+    "edit \"Ann Lee\"\n"
+    "list selection 0 top 3 of 5 rows\n";
+
 class TvwidgetsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -139,6 +159,30 @@ TEST_F(TvwidgetsTest, TheImageFormOnTheDefaultLookEndsInTheStatesOfItsScriptOnBo
         ASSERT_EQ(run.exitCode, 0) << run.err;
         ASSERT_TRUE(run.out.starts_with(ImageStates)) << run.out;
         const std::string shotLine = run.out.substr(std::string(ImageStates).size());
+        EXPECT_TRUE(shotLine.starts_with("shot " + shot.string() + " 640x480 crc32 ")) << shotLine;
+        if (firstShot.empty()) firstShot = shotLine;
+        EXPECT_EQ(shotLine, firstShot);
+    }
+}
+
+TEST_F(TvwidgetsTest, TheCompoundFormEndsInTheStatesOfItsScriptOnBothBackends) {
+    struct Backend {
+        const char* name;
+        std::vector<std::string> environment;
+    };
+    const Backend backends[] = {
+        {"headless", {"TREV_HEADLESS=1"}},
+        {"SDL dummy window", {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}},
+    };
+    std::string firstShot;
+    for (const Backend& b : backends) {
+        SCOPED_TRACE(b.name);
+        const fs::path shot = game.Root() / "compound.tga";
+        fs::remove(shot);
+        const fixtures::ProgramRun run = Run({"compound", "--shot", shot.string()}, b.environment, CompoundScript);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        ASSERT_TRUE(run.out.starts_with(CompoundStates)) << run.out;
+        const std::string shotLine = run.out.substr(std::string(CompoundStates).size());
         EXPECT_TRUE(shotLine.starts_with("shot " + shot.string() + " 640x480 crc32 ")) << shotLine;
         if (firstShot.empty()) firstShot = shotLine;
         EXPECT_EQ(shotLine, firstShot);
