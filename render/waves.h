@@ -67,12 +67,15 @@ void FreeShorePaths();
 // No running waves.
 void ClearPaths();
 
-// The wanted number of waves (0..50) and the wave colour (0x00BBGGRR) with its divisor.
+// The wanted number of waves (0..50) and the map's second and third water colours (0x00BBGGRR) with the two integers
+// written before them: the waves tint with the second colour and divide by the first integer.
 int32_t WantedWaves();
 void SetWantedWaves(int32_t count);
 struct WaveColour {
     uint32_t colour = 0x00FFE0D0;
     int32_t divisor = 3;
+    uint32_t colour3 = 0x00FFE0D0;
+    int32_t value2 = 3;
 };
 WaveColour& WaveTint();
 
