@@ -225,8 +225,7 @@ void BirdTick(int32_t n) {
             b.direction = (b.direction + 360 + b.turnRate) % 360;
             if (b.direction == b.targetDirection) b.state = -3;
             break;
-        default:
-            break;
+        default: break;
     }
     b.height = Clamp(b.height + b.heightChange, BirdMinHeight, BirdMaxHeight);
     b.speed = Clamp(b.speed + b.speedChange, 2000, 3500);
@@ -254,14 +253,10 @@ int32_t BirdFrame(int32_t n) {
     const Bird& b = gPool[size_t(n)];
     const int32_t group = (b.direction / 60) * (b.frameClass == 1 ? 24 : 6) + 37;
     switch (std::abs(b.state)) {
-        case 1:
-            return group;
-        case 2:
-            return group + (b.frameClass == 1 ? b.flapPhase : b.flapPhase / 4);
-        case 3:
-            return b.direction / 10 + 1;
-        default:
-            return 0;
+        case 1: return group;
+        case 2: return group + (b.frameClass == 1 ? b.flapPhase : b.flapPhase / 4);
+        case 3: return b.direction / 10 + 1;
+        default: return 0;
     }
 }
 

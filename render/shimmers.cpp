@@ -134,9 +134,8 @@ void ClearContamination() {
 
 void TimeLapseTick() {
     Retire(gTimeLapse);
-    Scatter(gTimeLapse, TimeLapsePrefix, 250, 4, [](int32_t x, int32_t y) {
-        return Seen(x, y) && world::MapCell(x, y).timeField >= TimeLapseLevel;
-    });
+    Scatter(gTimeLapse, TimeLapsePrefix, 250, 4,
+            [](int32_t x, int32_t y) { return Seen(x, y) && world::MapCell(x, y).timeField >= TimeLapseLevel; });
 }
 
 void DrawTimeLapse() {

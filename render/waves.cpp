@@ -88,8 +88,7 @@ void LoadShorePaths(std::span<const uint8_t> block) {
     std::vector<ShorePath> paths;
     for (uint32_t i = 0; i < count; ++i) {
         uint32_t x = 0, y = 0, n = 0, picture = 0;
-        if (!ReadU32(block, at, x) || !ReadU32(block, at, y) || !ReadU32(block, at, n) ||
-            !ReadU32(block, at, picture))
+        if (!ReadU32(block, at, x) || !ReadU32(block, at, y) || !ReadU32(block, at, n) || !ReadU32(block, at, picture))
             return;
         if (n > block.size() - at) return;
         ShorePath p;
@@ -203,7 +202,8 @@ uint16_t WaveBlend(uint16_t pixel, uint8_t previous, uint8_t current, int32_t c,
     const int32_t cr = int32_t(colour & 0xFF), cg = int32_t(colour >> 8 & 0xFF), cb = int32_t(colour >> 16 & 0xFF);
     auto mix = [&](int32_t channel, int32_t wave) { return (channel * m + wave * a) / 256; };
     if (is565) {
-        const int32_t r = mix(pixel >> 11 & 31, cr >> 3), g = mix(pixel >> 5 & 63, cg >> 2), b = mix(pixel & 31, cb >> 3);
+        const int32_t r = mix(pixel >> 11 & 31, cr >> 3), g = mix(pixel >> 5 & 63, cg >> 2),
+                      b = mix(pixel & 31, cb >> 3);
         return uint16_t(r << 11 | g << 5 | b);
     }
     const int32_t r = mix(pixel >> 10 & 31, cr >> 3), g = mix(pixel >> 5 & 31, cg >> 3), b = mix(pixel & 31, cb >> 3);

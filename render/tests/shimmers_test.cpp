@@ -206,7 +206,8 @@ TEST_F(Shimmers, FramesPlayBackwardsFromTheLast) {
         uint8_t countdown;
         int32_t contaminationFrame, lapseFrame;
     };
-    for (const Case& c : {Case{29, 3, 8}, Case{11, 2, 3}, Case{10, 2, 3}, Case{9, 1, 3}, Case{3, 1, 1}, Case{0, 1, 1}}) {
+    for (const Case& c :
+         {Case{29, 3, 8}, Case{11, 2, 3}, Case{10, 2, 3}, Case{9, 1, 3}, Case{3, 1, 1}, Case{0, 1, 1}}) {
         EXPECT_EQ(ContaminationFrame({0, 0, 0, c.countdown}), c.contaminationFrame) << int(c.countdown);
         EXPECT_EQ(TimeLapseFrame({0, 0, 0, c.countdown}), c.lapseFrame) << int(c.countdown);
     }
