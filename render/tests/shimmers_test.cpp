@@ -174,6 +174,25 @@ TEST_F(Shimmers, OnlySeenAndQualifyingHexesShimmer) {
     EXPECT_TRUE(unseen);
 }
 
+TEST_F(Shimmers, TheLinearIndexFollowsRowZerosWidthAndEndsOffTheMap) {
+    // Row 3 narrowed to five columns: its sixth sample lies off the map, where a scatter stops.
+    world::MapGrid->rowLastColumn[3] = int16_t(world::MapGrid->rowFirstColumn[3] + 4);
+    struct Case {
+        int32_t n;
+        bool onMap;
+        int32_t x, y;
+    };
+    const Case cases[] = {
+        {0, true, 0, 0},  {19, true, 19, 0}, {20, true, 1, 1},    {45, true, 6, 2},
+        {64, true, 6, 3}, {65, false, 0, 0}, {399, true, 29, 19}, {400, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t x = -1, y = -1;
+        ASSERT_EQ(SampleHex(c.n, x, y), c.onMap) << c.n;
+        if (c.onMap) EXPECT_EQ((world::HexPos{x, y}), (world::HexPos{c.x, c.y})) << c.n;
+    }
+}
+
 TEST_F(Shimmers, ContaminationNeedsASourceAndStaysWithinItsRadius) {
     SeeAll(0);
     for (int32_t tick = 0; tick < 300; ++tick) ContaminationTick();
