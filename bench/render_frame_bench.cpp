@@ -36,6 +36,7 @@
 #include "engine/pic_set.h"
 #include "engine/pixel_format.h"
 #include "engine/redraw_rects.h"
+#include "render/birds.h"
 #include "render/building_sprites.h"
 #include "render/ground_layer.h"
 #include "render/hex_shapes.h"
@@ -51,6 +52,7 @@
 #include "render/vehicle_sprites.h"
 #include "render/view_frame.h"
 #include "render/view_stages.h"
+#include "render/waves.h"
 #include "tests/fixtures/map_makers.h"
 #include "tests/fixtures/memory_pack.h"
 #include "tests/fixtures/pic_set_builder.h"
@@ -324,9 +326,76 @@ struct Scene {
         SelectionMarks();
         render::InstallOverlayStage();
         render::InstallStatusMarks();
+        Scenery();
         render::InitGameView();
         render::StartGameView();
+        // Twenty shore paths of 120 steps through the view, in full-size map pixels, each a loop of the eight
+        // directions at a speed class of 0 to 3.
+        std::vector<uint8_t> paths;
+        auto u32 = [&paths](uint32_t v) {
+            for (int32_t i = 0; i < 4; ++i) paths.push_back(uint8_t(v >> (8 * i)));
+        };
+        u32(20);
+        for (uint32_t p = 0; p < 20; ++p) {
+            const world::ViewState& v = world::ViewOrigin;
+            u32(uint32_t((v.x + 40 + int32_t(p % 5) * 150) * 14 / 9));
+            u32(uint32_t((v.y + 40 + int32_t(p / 5) * 130) * 12 / 8));
+            u32(120);
+            u32(0);
+            for (int32_t k = 0; k < 120; ++k) paths.push_back(uint8_t((k / 15 % 8) | (p % 4) << 4));
+        }
+        // The view's set-up frees the terrain file read before it; the paths are handed over as its reader does.
+        render::LoadShorePaths(paths);
+        // Ten birds and the waves of every shore path, under way before the frames are timed.
+        render::SetWantedWaves(render::WaveSlots);
+        render::SetBirdsState(10, 50);
+        render::StartGameOverlays();
+        for (int32_t tick = 0; tick < 60; ++tick) render::UpdateGameOverlays();
         render::ViewFrame();
+    }
+    // The wave masks and both bird kinds with their shadows, with the water animations and the birds switched on.
+    void Scenery() {
+        engine::ExtraOptions[engine::EoWaterAnimations] = 1;
+        engine::ExtraOptions[engine::EoBirds] = 1;
+        auto round = [](uint16_t w, uint16_t h, auto index) {
+            engine::FramePicture pic(w, h);
+            for (int32_t y = 0; y < h; ++y)
+                for (int32_t x = 0; x < w; ++x) {
+                    engine::FramePixel& p = pic.At(x, y);
+                    const int32_t dx = 2 * x - w;
+                    const int32_t dy = 2 * y - h;
+                    p.opaque = dx * dx * h * h + dy * dy * w * w <= w * w * h * h;
+                    p.index = index(dx * dx + dy * dy);
+                }
+            return pic;
+        };
+        std::vector<fixtures::SetFrame> masks;
+        for (int32_t f = 0; f < 6; ++f)
+            masks.push_back({32, 20, 0, 0, {}, engine::EncodeFrame('Q', round(32, 20, [f](int32_t d) {
+                                                                       return uint8_t(std::min(255, 1 + d / 4 + f * 9));
+                                                                   }))});
+        const std::string wave = engine::GraphicsFolder("misc") + "vlnky\\vlnka_2.gmq";
+        pack.files[wave] = fixtures::SetFile('Q', masks);
+        engine::LoadPicSetFile(wave, engine::GeneralAssetTables().byName[wave].set);
+        for (int32_t kind = 1; kind <= 2; ++kind) {
+            const std::string stem = engine::GraphicsFolder("enviroment") + "ptak" + std::to_string(kind);
+            std::vector<fixtures::SetFrame> body, shadow;
+            for (int32_t f = 0; f < (kind == 1 ? 180 : 72); ++f) {
+                body.push_back({16, 12, -8, -6, {}, engine::EncodeFrame('X', round(16, 12, [f](int32_t d) {
+                                                                            return uint8_t(1 + (d + f) % 200);
+                                                                        }))});
+                engine::FramePicture dark(16, 8);
+                for (engine::FramePixel& p : dark.pixels) p.opaque = true;
+                shadow.push_back({16, 8, -8, -4, {}, engine::EncodeFrame('S', dark)});
+            }
+            pack.files[stem + ".gmx"] = fixtures::SetFile('X', body);
+            pack.files[stem + ".gms"] = fixtures::SetFile('S', shadow);
+            std::vector<uint8_t> colours(1024);
+            for (size_t i = 0; i < colours.size(); ++i) colours[i] = uint8_t(i * 7);
+            pack.files[stem + ".p16"] = colours;
+        }
+        render::InstallWaveStages();
+        render::InstallBirdStages();
     }
     // The terrain under the whole map, tiles of kinds 1, 2, 3, 4 and 129 in turn, and the grass of every node.
     void Ground(std::mt19937& rng) {
@@ -479,6 +548,8 @@ struct Scene {
         world::RevealAll = 0;
     }
     ~Scene() {
+        render::RemoveWaveStages();
+        render::RemoveBirdStages();
         render::UninstallStatusMarks();
         render::UninstallOverlayStage();
         render::FreeGameOverlays();
@@ -556,6 +627,12 @@ void Frames(benchmark::State& state) {
         if (o.kind == world::ObjectKind::Building && o.pic1)
             buildings += static_cast<render::TRegPic*>(o.pic1.get())->Items().size() == 2;
     state.counters["made_buildings"] = buildings;
+    // The waves and birds of the last frame: wave items, and a bird's shadow and body.
+    int32_t waves = 0;
+    for (const render::TRegBackItem* item : render::OverlayRegister()->Items()) waves += item->kind == render::BackPath;
+    state.counters["waves_drawn"] = waves;
+    state.counters["birds"] = render::BirdCount();
+    state.counters["waves"] = double(render::WaveList().size());
 }
 BENCHMARK(Frames)
     ->ArgName("case")

@@ -1,8 +1,11 @@
 #include "render/render_state.h"
 
+#include "render/birds.h"
 #include "render/explosion_effects.h"
 #include "render/fog_memories.h"
 #include "render/ground_spots.h"
+#include "render/shimmers.h"
+#include "render/waves.h"
 #include "render/wind.h"
 
 namespace render {
@@ -33,6 +36,21 @@ const core::StateCell renderCells[] = {
          SpotCounter = 0;
      },
      [](core::StateHasher& h) { h.Add(SavedSpots(), SpotCounter); }},
+    // Only seen hexes shimmer; the wanted waves, their colour and the birds' pair are saved with the map, but
+    // nothing of the simulation reads them. Running waves, contamination shimmers and single birds are not kept.
+    {"TimeLapseShimmers", NotHashed, ClearTimeLapsers,
+     [](core::StateHasher& h) {
+         for (const Shimmer& s : TimeLapseShimmers()) h.Add(s.x, s.y, s.picture, s.countdown);
+     }},
+    {"WantedWaves", NotHashed, [] { SetWantedWaves(0); }, [](core::StateHasher& h) { h.Add(WantedWaves()); }},
+    {"WaveColour", NotHashed, [] { WaveTint() = WaveColour(); },
+     [](core::StateHasher& h) { h.Add(WaveTint().colour, WaveTint().divisor, WaveTint().colour3, WaveTint().value2); }},
+    {"BirdsWantedAndPercent", NotHashed, [] { SetBirdsState(0, 50); },
+     [](core::StateHasher& h) {
+         int32_t wanted = 0, percent = 0;
+         GetBirdsState(wanted, percent);
+         h.Add(wanted, percent);
+     }},
 };
 
 }  // namespace

@@ -230,9 +230,6 @@ bool TerrainMissing() {
     return !TerrainLoaded();
 }
 
-void LoadShorePaths(std::span<const uint8_t>) {}
-void FreeShorePaths() {}
-
 void DrawTerrainRect(engine::TLayer* layer, const core::Rectangle& viewRect) {
     if (!TerrainLoaded() || layer == nullptr) return;
     const int32_t w = TerrainTileWidth();

@@ -71,7 +71,7 @@ void FreeTerrain();
 bool TerrainLoaded();
 bool TerrainMissing();
 
-// The shore path block that follows the tiles. The water waves keep nothing yet: both do nothing.
+// The shore path block that follows the tiles, kept by the water waves (render/waves.h).
 void LoadShorePaths(std::span<const uint8_t> block);
 void FreeShorePaths();
 

@@ -5,6 +5,7 @@
 #include "gameflow/flow_hooks.h"
 #include "render/explosion_effects.h"
 #include "render/ground_spots.h"
+#include "render/shimmers.h"
 
 namespace wiring {
 
@@ -21,6 +22,19 @@ public:
     std::vector<flow::GroundSpotRecord> SavedGroundSpots() override { return render::SavedSpots(); }
     void LoadGroundSpot(const flow::GroundSpotRecord& record, flow::DeferredRefs&) override {
         render::LoadSpot(record);
+    }
+    // ---- "LAPSER_EFECTS": x, y, picture and countdown of each time-lapse shimmer
+    void ClearLapserEffects() override { render::ClearTimeLapsers(); }
+    std::vector<flow::LapserRecord> SavedLapserEffects() override {
+        std::vector<flow::LapserRecord> records;
+        for (int32_t n = 0; n < render::TimeLapserCount(); ++n) {
+            const render::Shimmer s = render::GetTimeLapser(n);
+            records.push_back({s.x, s.y, s.picture, s.countdown});
+        }
+        return records;
+    }
+    void LoadLapserEffect(const flow::LapserRecord& record, flow::DeferredRefs&) override {
+        render::LoadTimeLapser(record[0], record[1], uint8_t(record[2]), uint8_t(record[3]));
     }
 };
 

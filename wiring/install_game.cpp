@@ -8,6 +8,7 @@
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_tick.h"
 #include "platform/error.h"
+#include "render/birds.h"
 #include "render/building_sprites.h"
 #include "render/explosion_effects.h"
 #include "render/fog_memories.h"
@@ -16,11 +17,13 @@
 #include "render/object_layer.h"
 #include "render/overlay_pass.h"
 #include "render/screen_sectors.h"
+#include "render/shimmers.h"
 #include "render/sprite_makers.h"
 #include "render/sprite_palettes.h"
 #include "render/status_marks.h"
 #include "render/vehicle_sprites.h"
 #include "render/view_frame.h"
+#include "render/waves.h"
 #include "script/game_variables.h"
 #include "script/script_hooks.h"
 #include "script/script_install.h"
@@ -116,6 +119,10 @@ void InstallGame(Mode mode) {
     render::InstallStatusMarks();
     // Explosions, warp effects and ground spots: ticked on every machine, saved with the game.
     render::InstallExplosionStages();
+    // Shimmers, water waves and birds: display state, drawn with the overlay pass.
+    render::InstallShimmerStages();
+    render::InstallWaveStages();
+    render::InstallBirdStages();
     flow::SetEffectStateHooks(&installedGame->effectHooks);
     // The redraw rectangles follow the game view, which only a window has.
     if (mode == Mode::Window) {
@@ -159,6 +166,9 @@ void UninstallGame() {
     render::RemoveBuildingSprites();
     render::UninstallOverlayStage();
     render::RemoveExplosionStages();
+    render::RemoveShimmerStages();
+    render::RemoveWaveStages();
+    render::RemoveBirdStages();
     render::RemoveAllSpots();
     render::FreeGameOverlays();
     render::FreeSpritePalettes();
