@@ -189,7 +189,9 @@ TEST_F(Shimmers, TheLinearIndexFollowsRowZerosWidthAndEndsOffTheMap) {
     for (const Case& c : cases) {
         int32_t x = -1, y = -1;
         ASSERT_EQ(SampleHex(c.n, x, y), c.onMap) << c.n;
-        if (c.onMap) EXPECT_EQ((world::HexPos{x, y}), (world::HexPos{c.x, c.y})) << c.n;
+        if (c.onMap) {
+            EXPECT_EQ((world::HexPos{x, y}), (world::HexPos{c.x, c.y})) << c.n;
+        }
     }
 }
 
