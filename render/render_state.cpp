@@ -3,6 +3,8 @@
 #include "render/explosion_effects.h"
 #include "render/fog_memories.h"
 #include "render/ground_spots.h"
+#include "render/laser_beams.h"
+#include "render/shots.h"
 #include "render/wind.h"
 
 namespace render {
@@ -33,6 +35,9 @@ const core::StateCell renderCells[] = {
          SpotCounter = 0;
      },
      [](core::StateHasher& h) { h.Add(SavedSpots(), SpotCounter); }},
+    // The shots' seen flags, spreads and start points and the beams of seen shooters differ between machines.
+    {"ShotPool", NotHashed, ClearShots, [](core::StateHasher& h) { h.Add(SavedShots()); }},
+    {"LaserList", NotHashed, ClearLasers, [](core::StateHasher& h) { h.Add(SavedLasers()); }},
 };
 
 }  // namespace

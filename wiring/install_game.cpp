@@ -13,9 +13,11 @@
 #include "render/fog_memories.h"
 #include "render/ground_layer.h"
 #include "render/human_sprites.h"
+#include "render/laser_beams.h"
 #include "render/object_layer.h"
 #include "render/overlay_pass.h"
 #include "render/screen_sectors.h"
+#include "render/shots.h"
 #include "render/sprite_makers.h"
 #include "render/sprite_palettes.h"
 #include "render/status_marks.h"
@@ -116,6 +118,9 @@ void InstallGame(Mode mode) {
     render::InstallStatusMarks();
     // Explosions, warp effects and ground spots: ticked on every machine, saved with the game.
     render::InstallExplosionStages();
+    // Shots, laser beams and double-laser links: moved on every machine; the shots and beams saved with the game.
+    render::InstallShotStages();
+    render::InstallLaserStages();
     flow::SetEffectStateHooks(&installedGame->effectHooks);
     // The redraw rectangles follow the game view, which only a window has.
     if (mode == Mode::Window) {
@@ -159,6 +164,8 @@ void UninstallGame() {
     render::RemoveBuildingSprites();
     render::UninstallOverlayStage();
     render::RemoveExplosionStages();
+    render::RemoveShotStages();
+    render::RemoveLaserStages();
     render::RemoveAllSpots();
     render::FreeGameOverlays();
     render::FreeSpritePalettes();
