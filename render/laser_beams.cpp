@@ -216,7 +216,7 @@ void DrawLasers() {
         const int32_t dx = past ? b.x2 - b.x1 : c * (b.x2 - b.x1) / h;
         const int32_t dy = past ? b.y2 - b.y1 : c * (b.y2 - b.y1) / h;
         BeamDrawBeamSegments(b, b.x1 - world::ViewOrigin.x, b.y1 - world::ViewOrigin.y, dx, dy,
-                         LaserThickness(b.duration, b.age));
+                             LaserThickness(b.duration, b.age));
         if (!past) continue;
         const engine::TPicSet* flash = BeamFlashSet(b.type);
         if (flash == nullptr || flash->MaxFrame() < 1) continue;

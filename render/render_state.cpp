@@ -1,10 +1,10 @@
 #include "render/render_state.h"
 
 #include "render/explosion_effects.h"
+#include "render/flying_shots.h"
 #include "render/fog_memories.h"
 #include "render/ground_spots.h"
 #include "render/laser_beams.h"
-#include "render/shots.h"
 #include "render/wind.h"
 
 namespace render {

@@ -4,9 +4,9 @@
 
 #include "gameflow/flow_hooks.h"
 #include "render/explosion_effects.h"
+#include "render/flying_shots.h"
 #include "render/ground_spots.h"
 #include "render/laser_beams.h"
-#include "render/shots.h"
 
 namespace wiring {
 

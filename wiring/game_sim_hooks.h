@@ -3,8 +3,8 @@
 #pragma once
 
 #include "render/explosion_effects.h"
+#include "render/flying_shots.h"
 #include "render/ground_marks.h"
-#include "render/shots.h"
 #include "render/smoke.h"
 #include "simulation/sim_hooks.h"
 

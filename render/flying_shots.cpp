@@ -1,4 +1,4 @@
-#include "render/shots.h"
+#include "render/flying_shots.h"
 
 #include <algorithm>
 #include <cmath>

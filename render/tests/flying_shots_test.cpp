@@ -1,6 +1,6 @@
 // Shots in flight: the bazooka's line and arc and its impact, the headings by quadrant, the rockets' trail and its
 // jitter, the full pool, the independence of the flight from the player's fog, and the saved shots.
-#include "render/shots.h"
+#include "render/flying_shots.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +206,104 @@ TEST_F(Shots, HeadingByQuadrantIncludingVerticalFlight) {
     LaunchShot(shooter, 10, 8, 6, 6, 8);
     MoveShot(ShotPool()[0]);
     EXPECT_EQ(ShotPool()[0].heading, 360);
+}
+
+TEST_F(Shots, DrawnFramesFollowTheHeadingWithExhaustAndPuffs) {
+    const engine::TPicSet* bazooka = GeneralA("efects\\missiles\\projektil_bazooka_us", 72);
+    const engine::TPicSet* bazookaEnd = GeneralFileA("efects\\missiles\\projektil_end.gma", 144);
+    const engine::TPicSet* puffs = GeneralFileA("efects\\missiles\\oblacky.gma", 5);
+    // The aldurite rocket: its frames' second point is the exhaust (dx 5, dz 3, dy -2).
+    const std::string rocketName = EditionName("efects\\missiles\\projektil_w-u-srock");
+    std::vector<fixtures::SetFrame> frames;
+    for (int32_t i = 0; i < 72; ++i)
+        frames.push_back({4, 4, -2, -2, {1, 1, 1, 5, 3, -2}, engine::EncodeFrame('A', Square(4, uint8_t(i)))});
+    pack.files[rocketName + ".gma"] = fixtures::SetFile('A', frames);
+    engine::AssetSlot& rocketSlot = engine::GeneralAssetTables().byName[rocketName];
+    engine::LoadPicSetA(rocketName, rocketSlot.set, false);
+    const engine::TPicSet* rocket = rocketSlot.set.get();
+    const engine::TPicSet* rocketEnd = GeneralA("efects\\missiles\\projektil_srock_end", 72);
+    struct Case {
+        int32_t heading;
+        int32_t bazookaFrame;
+        int32_t rocketFrame;
+    };
+    const Case cases[] = {{0, 1, 67},    {90, 19, 13},  {180, 37, 31}, {225, 46, 40},
+                          {270, 55, 49}, {315, 64, 58}, {360, 1, 67},  {45, 10, 4}};
+    world::CurrentTick = 1001;  // odd: the bazooka's second flicker phase
+    for (const Case& c : cases) {
+        SCOPED_TRACE("heading " + std::to_string(c.heading));
+        ClearShots();
+        TStrela& b = ShotPool()[0];
+        b = TStrela{};
+        b.inUse = b.seen = 1;
+        b.kind = 1;
+        b.x = 100;
+        b.y = 80;
+        b.z = 30;
+        b.heading = c.heading;
+        b.trail[0] = {90, 81, 30};
+        b.trail[3] = {70, 83, 32};
+        TStrela& r = ShotPool()[1];
+        r = b;
+        r.kind = 4;
+        r.trail = {};
+        ShotPool()[2] = b;
+        ShotPool()[2].seen = 0;  // not seen: not drawn
+        DrawGameOverlays();
+        const std::vector<const TRegBackItem*> shot = ItemsOf(bazooka);
+        ASSERT_EQ(shot.size(), 1u);
+        EXPECT_EQ(shot[0]->frame, c.bazookaFrame);
+        EXPECT_EQ(shot[0]->depth, -30);
+        const std::vector<const TRegBackItem*> exhaust = ItemsOf(bazookaEnd);
+        ASSERT_EQ(exhaust.size(), 1u);
+        EXPECT_EQ(exhaust[0]->frame, c.bazookaFrame + 72);
+        const std::vector<const TRegBackItem*> trail = ItemsOf(puffs);
+        ASSERT_EQ(trail.size(), 2u);
+        EXPECT_EQ(trail[0]->frame, 1);
+        EXPECT_EQ(trail[0]->depth, -30);
+        EXPECT_EQ(trail[1]->frame, 2);
+        EXPECT_EQ(trail[1]->depth, -32);
+        const std::vector<const TRegBackItem*> drawnRocket = ItemsOf(rocket);
+        ASSERT_EQ(drawnRocket.size(), 1u);
+        EXPECT_EQ(drawnRocket[0]->frame, c.rocketFrame);
+        const std::vector<const TRegBackItem*> flame = ItemsOf(rocketEnd);
+        ASSERT_EQ(flame.size(), 1u);
+        EXPECT_EQ(flame[0]->frame, c.rocketFrame);
+        EXPECT_EQ(flame[0]->depth, -33);
+        EXPECT_EQ(flame[0]->x - drawnRocket[0]->x, 5);
+        EXPECT_EQ(flame[0]->y - drawnRocket[0]->y, -2);
+    }
+}
+
+TEST_F(Shots, FlameSpreadsAndRisesByEdition) {
+    struct Case {
+        core::EditionKind edition;
+        int32_t rise;
+    };
+    for (const Case c : {Case{core::EditionKind::Small, 40}, Case{core::EditionKind::Full, 60}}) {
+        SCOPED_TRACE(c.rise);
+        core::ScopedEdition edition(c.edition);
+        ClearShots();
+        world::CurrentTick = 1000;
+        world::tclovek& shooter = Shooter(3, 3, 40, 40, 72);
+        LaunchShot(shooter, 10, 8, 10, 6, 8);
+        TStrela& s = ShotPool()[0];
+        ASSERT_EQ(s.kind, 5);
+        s.spreadA = 30;
+        s.spreadB = -20;
+        MoveShot(s);  // t = v: at the start
+        EXPECT_EQ(s.x, 40);
+        EXPECT_EQ(s.y, 40);
+        world::CurrentTick = 1010;  // t = 0: at the target with the full spread and rise
+        MoveShot(s);
+        EXPECT_EQ(s.x, s.targetX + 15);
+        EXPECT_EQ(s.y, s.targetY - 5 - c.rise);
+        EXPECT_EQ(s.z, 72 - 5 - c.rise);
+        world::CurrentTick = 1011;  // gone, where it was
+        MoveShot(s);
+        EXPECT_EQ(s.inUse, 0);
+        EXPECT_EQ(s.x, s.targetX + 15);
+    }
 }
 
 TEST_F(Shots, RocketTrailGrowsBehindItAndJittersByItsHash) {
