@@ -280,7 +280,8 @@ void DrawShots() {
         int32_t frame = headingFrame;
         const uint16_t* palette = nullptr;
         if (s.kind == 5) {
-            frame = (world::CurrentTick - s.launchTick) * 16 / (s.arrivalTick - s.launchTick + 1) + 1;
+            // A loaded record may arrive before it left: its flight counts as one tick.
+            frame = (world::CurrentTick - s.launchTick) * 16 / std::max(s.arrivalTick - s.launchTick + 1, 1) + 1;
         } else if (const int32_t side = ShotSidePaletteKind(s.kind); side != 0) {
             palette = ProjectilePalette(side, s.side);
         } else if (slot != nullptr) {
