@@ -2,8 +2,10 @@
 
 #include "render/birds.h"
 #include "render/explosion_effects.h"
+#include "render/flying_shots.h"
 #include "render/fog_memories.h"
 #include "render/ground_spots.h"
+#include "render/laser_beams.h"
 #include "render/shimmers.h"
 #include "render/waves.h"
 #include "render/wind.h"
@@ -51,6 +53,9 @@ const core::StateCell renderCells[] = {
          GetBirdsState(wanted, percent);
          h.Add(wanted, percent);
      }},
+    // The shots' seen flags, spreads and start points and the beams of seen shooters differ between machines.
+    {"ShotPool", NotHashed, ClearShots, [](core::StateHasher& h) { h.Add(SavedShots()); }},
+    {"LaserList", NotHashed, ClearLasers, [](core::StateHasher& h) { h.Add(SavedLasers()); }},
 };
 
 }  // namespace

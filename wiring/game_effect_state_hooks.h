@@ -4,13 +4,19 @@
 
 #include "gameflow/flow_hooks.h"
 #include "render/explosion_effects.h"
+#include "render/flying_shots.h"
 #include "render/ground_spots.h"
+#include "render/laser_beams.h"
 #include "render/shimmers.h"
 
 namespace wiring {
 
 class GameEffectStateHooks final : public flow::EffectStateHooks {
 public:
+    // ---- "MISSILES": the loaded shots go into free slots
+    void ClearMissiles() override { render::ClearShots(); }
+    std::vector<flow::MissileRecord> SavedMissiles() override { return render::SavedShots(); }
+    void LoadMissile(const flow::MissileRecord& record, flow::DeferredRefs&) override { render::LoadShot(record); }
     // ---- "EXPLOSIONS"
     void ClearExplosions() override { render::ClearExplosions(); }
     std::vector<flow::ExplosionRecord> SavedExplosions() override { return render::SavedExplosions(); }
@@ -36,6 +42,10 @@ public:
     void LoadLapserEffect(const flow::LapserRecord& record, flow::DeferredRefs&) override {
         render::LoadTimeLapser(record[0], record[1], uint8_t(record[2]), uint8_t(record[3]));
     }
+    // ---- "LASER_EFECTS"
+    void ClearLaserBeams() override { render::ClearLasers(); }
+    std::vector<flow::LaserBeamRecord> SavedLaserBeams() override { return render::SavedLasers(); }
+    void LoadLaserBeam(const flow::LaserBeamRecord& record, flow::DeferredRefs&) override { render::LoadLaser(record); }
 };
 
 }  // namespace wiring

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "render/explosion_effects.h"
+#include "render/flying_shots.h"
 #include "render/ground_marks.h"
 #include "render/smoke.h"
 #include "simulation/sim_hooks.h"
@@ -25,6 +26,11 @@ public:
         render::AddMaterializationEffect(x, y, noFogCheck != 0);
     }
     void AddWarpEffect(int32_t x, int32_t y, int32_t) override { render::AddWarpEffect(x, y); }
+    // ---- Battlefield effects: the drawn shot of a delayed hit; the hit's spread is the target hex's corner.
+    void LaunchShot(world::tmapobject& source, int32_t flightTicks, int32_t x, int32_t y, int32_t spread,
+                    int32_t kind) override {
+        render::LaunchShot(source, flightTicks, x, kind, spread, y);
+    }
 };
 
 }  // namespace wiring

@@ -7,6 +7,7 @@
 #include "render/fog_memories.h"
 #include "render/ground_layer.h"
 #include "render/ground_spots.h"
+#include "render/laser_beams.h"
 #include "render/object_layer.h"
 #include "render/screen_sectors.h"
 #include "render/smoke.h"
@@ -41,6 +42,13 @@ public:
     // level (0) second: taken the other way round no puff would ever live long enough to be drawn.
     world::SmokeHandle InitSmokeEmitter(int32_t maxAge, int32_t level) override {
         return render::NewSmokeEmitter(level, maxAge);
+    }
+    // ---- Drawing: the beam between two linked double lasers
+    void AddLinkLine(world::tmapobject& first, world::tmapobject& partner) override {
+        render::AddLinkLine(first, partner);
+    }
+    void RemoveLinkLine(world::tmapobject& first, world::tmapobject& second) override {
+        render::RemoveLinkLine(first, second);
     }
     // ---- Drawing: ground spots
     void RemoveAllSpots() override { render::RemoveAllSpots(); }

@@ -11,9 +11,11 @@
 #include "render/birds.h"
 #include "render/building_sprites.h"
 #include "render/explosion_effects.h"
+#include "render/flying_shots.h"
 #include "render/fog_memories.h"
 #include "render/ground_layer.h"
 #include "render/human_sprites.h"
+#include "render/laser_beams.h"
 #include "render/object_layer.h"
 #include "render/overlay_pass.h"
 #include "render/screen_sectors.h"
@@ -123,6 +125,9 @@ void InstallGame(Mode mode) {
     render::InstallShimmerStages();
     render::InstallWaveStages();
     render::InstallBirdStages();
+    // Shots, laser beams and double-laser links: moved on every machine; the shots and beams saved with the game.
+    render::InstallShotStages();
+    render::InstallLaserStages();
     flow::SetEffectStateHooks(&installedGame->effectHooks);
     // The redraw rectangles follow the game view, which only a window has.
     if (mode == Mode::Window) {
@@ -169,6 +174,8 @@ void UninstallGame() {
     render::RemoveShimmerStages();
     render::RemoveWaveStages();
     render::RemoveBirdStages();
+    render::RemoveShotStages();
+    render::RemoveLaserStages();
     render::RemoveAllSpots();
     render::FreeGameOverlays();
     render::FreeSpritePalettes();
