@@ -50,6 +50,7 @@
 #include "platform/text.h"
 #include "render/building_sprites.h"
 #include "render/face_type.h"
+#include "render/laser_beams.h"
 #include "render/placement_preview.h"
 #include "tools/art/art_catalogue.h"
 #include "tools/art/art_faces.h"
@@ -162,6 +163,7 @@ private:
         engine::LoadGameGraphics();
         engine::LoadEveryObjectSprite();
         render::LoadEveryPlacementPicture();
+        render::LoadLaserPictures();
         render::FreePlacementPictures();
         engine::FreeAssetTables();
     }

@@ -148,7 +148,9 @@ TEST_F(Shots, ImpactGivesEachExplosionKindItsEffect) {
         LaunchShot(shooter, 4, 8, c.attackKind, 6, 8);
         for (int32_t i = 0; i < 6; ++i) Tick();
         EXPECT_EQ(ExplosionPool()[0].active, c.effectAnim != 0);
-        if (c.effectAnim != 0) EXPECT_EQ(ExplosionPool()[0].anim, c.effectAnim);
+        if (c.effectAnim != 0) {
+            EXPECT_EQ(ExplosionPool()[0].anim, c.effectAnim);
+        }
     }
 }
 

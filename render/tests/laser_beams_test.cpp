@@ -112,7 +112,9 @@ TEST_F(Lasers, BeamOfTwentyTicksGrowsThenThinsWithTheFlashPastItsMiddle) {
             EXPECT_FALSE(s.yMajor);
             EXPECT_TRUE(s.positive);
             EXPECT_EQ(items[i]->depth, -72);
-            if (i > 0) EXPECT_EQ(items[i]->x - items[i - 1]->x, 8);
+            if (i > 0) {
+                EXPECT_EQ(items[i]->x - items[i - 1]->x, 8);
+            }
             minor += s.step;
         }
         EXPECT_EQ(minor, rows[age].minor);
