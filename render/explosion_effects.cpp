@@ -7,6 +7,7 @@
 #include "engine/assets/game_graphics.h"
 #include "engine/pic_set.h"
 #include "engine/sound_system.h"
+#include "render/effect_ages.h"
 #include "render/ground_spots.h"
 #include "render/overlay_pass.h"
 #include "render/overlay_stages.h"
@@ -295,16 +296,7 @@ void ClearWarpEffects() {
 }
 
 void WarpTick() {
-    std::vector<WarpEffect>& list = WarpList();
-    for (WarpEffect& w : list) ++w.age;
-    for (size_t i = 0; i < list.size();) {
-        if (list[i].age >= list[i].duration) {
-            list[i] = list.back();
-            list.pop_back();
-        } else {
-            ++i;
-        }
-    }
+    AgeEffects(WarpList());
 }
 
 void DrawWarpEffects() {

@@ -8,6 +8,7 @@
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/game_graphics.h"
 #include "engine/pic_set.h"
+#include "render/effect_ages.h"
 #include "render/overlay_pass.h"
 #include "render/overlay_stages.h"
 #include "render/sprite_makers.h"
@@ -179,16 +180,7 @@ void ClearLasers() {
 }
 
 void LaserTick() {
-    std::vector<LaserBeam>& list = LaserList();
-    for (LaserBeam& b : list) ++b.age;
-    for (size_t i = 0; i < list.size();) {
-        if (list[i].age >= list[i].duration) {
-            list[i] = list.back();
-            list.pop_back();
-        } else {
-            ++i;
-        }
-    }
+    AgeEffects(LaserList());
 }
 
 int32_t LaserThickness(int32_t duration, int32_t age) {
