@@ -11,6 +11,7 @@
 #include "platform/file_io.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/program_run.h"
+#include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/temp_tree.h"
 
 namespace {
@@ -59,6 +60,22 @@ TEST(ToolCommandLine, EveryToolPrintsItsUsageWhenAskedAndWhenGivenNothing) {
 
 // rulestool counts reads the same rules from a pack or a tree named relative to the working folder as from its
 // full name.
+// A test program that starts itself again to run one of its tests in a fresh process must run that test whole,
+// whatever share of the tests the runner gave this process.
+TEST(ToolCommandLine, AProgramStartedByATestLeavesTheRunnersShardingBehind) {
+    fixtures::SavedEnvironment saved({"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE"});
+    fixtures::SavedEnvironment::Set("GTEST_SHARD_INDEX", "8");
+    fixtures::SavedEnvironment::Set("GTEST_TOTAL_SHARDS", "9");
+    fixtures::SavedEnvironment::Set("GTEST_SHARD_STATUS_FILE", "/nonexistent/status");
+    fixtures::TempTree scratch;
+    fixtures::ProgramOptions options;
+    options.environment = {"TREV_PROBE=1"};
+    const ProgramRun run = fixtures::RunProgram("/usr/bin/env", {}, scratch.Root(), options);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out.find("GTEST_"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("TREV_PROBE=1"), std::string::npos) << run.out;
+}
+
 TEST(ToolCommandLine, RulestoolCountsTakesNamesRelativeToTheWorkingFolder) {
     fixtures::TempTree scratch;
     const fs::path pack = fs::path(TREV_BIN_DIR) / "Data1.TVP";
