@@ -4,6 +4,11 @@ namespace render {
 
 namespace {
 
+OverlayTextLayers gNeutralLayers;
+OverlayTextLayers* gLayers = &gNeutralLayers;
+
+}  // namespace
+
 OverlayStages NeutralOverlayStages() {
     OverlayStages s;
     auto none = [] {};
@@ -50,11 +55,6 @@ OverlayStages NeutralOverlayStages() {
     s.drawSpeakerFace = [](engine::TLayer*, world::tclovek&, int32_t, int32_t, int32_t) {};
     return s;
 }
-
-OverlayTextLayers gNeutralLayers;
-OverlayTextLayers* gLayers = &gNeutralLayers;
-
-}  // namespace
 
 OverlayStages& OverlayStageTable() {
     static OverlayStages stages = NeutralOverlayStages();

@@ -73,6 +73,8 @@ struct OverlayStages {
         drawSpeakerFace;
 };
 
+// Every member at its neutral step; what a part that unbuilds its steps puts back.
+OverlayStages NeutralOverlayStages();
 // The table; every member set (neutral) at start and after ResetOverlayStages.
 OverlayStages& OverlayStageTable();
 void ResetOverlayStages();

@@ -389,15 +389,16 @@ void InstallStatusMarks() {
 }
 
 void UninstallStatusMarks() {
+    const OverlayStages stages = NeutralOverlayStages();
     OverlayStages& s = OverlayStageTable();
-    s.detectionLogo = [](world::tmapobject&) {};
-    s.vehicleFire = [](world::tvehicle&) {};
-    s.smokePuffs = [](world::tvehicle&) {};
-    s.buildingAnimParts = [](world::tbuilding&) {};
-    s.humanMarks = [](world::tclovek&) {};
-    s.vehicleMarks = [](world::tvehicle&) {};
-    s.buildingMarks = [](world::tbuilding&) {};
-    s.drawClickMarkers = [] {};
+    s.detectionLogo = stages.detectionLogo;
+    s.vehicleFire = stages.vehicleFire;
+    s.smokePuffs = stages.smokePuffs;
+    s.buildingAnimParts = stages.buildingAnimParts;
+    s.humanMarks = stages.humanMarks;
+    s.vehicleMarks = stages.vehicleMarks;
+    s.buildingMarks = stages.buildingMarks;
+    s.drawClickMarkers = stages.drawClickMarkers;
     const ViewStageHooks neutral = NeutralViewStages();
     ViewStageHooks& v = ViewStages();
     v.clearCommandMarkers = neutral.clearCommandMarkers;

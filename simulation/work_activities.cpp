@@ -398,40 +398,28 @@ void RefundProduction(tbuilding& factory) {
 
 WorkStep WorkActivityStep(tmapobject& o) {
     using namespace work;
+    // The steps of a building's own activities; another object in one of them has no work step.
+    static constexpr struct {
+        ActivityCode activity;
+        void (*step)(tbuilding&);
+    } BuildingSteps[] = {
+        {actProduce, ProduceStep},
+        {actDeliverVehicle, DeliveryStep},
+        {actResearch, ResearchActivityStep},
+        {actMine, MineStep},
+        {actGenerate, PlantStep},
+        {actPaused, PausedStep},
+        {actAwaitWeapon, AwaitWeaponStep},
+        {actNoFuel, NoMaterialStep},
+    };
     auto* b = As<tbuilding>(&o);
+    for (const auto& s : BuildingSteps) {
+        if (o.activity != s.activity) continue;
+        if (b == nullptr) return WorkStep::NotWork;
+        s.step(*b);
+        return WorkStep::Done;
+    }
     switch (o.activity) {
-        case actProduce:
-            if (b == nullptr) return WorkStep::NotWork;
-            ProduceStep(*b);
-            return WorkStep::Done;
-        case actDeliverVehicle:
-            if (b == nullptr) return WorkStep::NotWork;
-            DeliveryStep(*b);
-            return WorkStep::Done;
-        case actResearch:
-            if (b == nullptr) return WorkStep::NotWork;
-            ResearchActivityStep(*b);
-            return WorkStep::Done;
-        case actMine:
-            if (b == nullptr) return WorkStep::NotWork;
-            MineStep(*b);
-            return WorkStep::Done;
-        case actGenerate:
-            if (b == nullptr) return WorkStep::NotWork;
-            PlantStep(*b);
-            return WorkStep::Done;
-        case actPaused:
-            if (b == nullptr) return WorkStep::NotWork;
-            PausedStep(*b);
-            return WorkStep::Done;
-        case actAwaitWeapon:
-            if (b == nullptr) return WorkStep::NotWork;
-            AwaitWeaponStep(*b);
-            return WorkStep::Done;
-        case actNoFuel:
-            if (b == nullptr) return WorkStep::NotWork;
-            NoMaterialStep(*b);
-            return WorkStep::Done;
         case actLink: LinkStep(o); return WorkStep::Done;
         case actTeleported:
         case actTeleport: TeleportStep(o); return WorkStep::Done;
