@@ -4,6 +4,8 @@
 #include "gameflow/campaign_store.h"
 #include "gameflow/game_start.h"
 #include "gameflow/game_tick.h"
+#include "ingame/dialogs/query_dialog.h"
+#include "script/objectives.h"
 #include "shell/main_window.h"
 #include "shell/screen_modes.h"
 
@@ -76,6 +78,10 @@ bool GameScriptHooks::DeleteStoredCharacters(std::string_view identifier, int32_
 
 void GameScriptHooks::SaveCampaignStore(std::string_view path, int32_t set, bool packed) {
     flow::SaveCampaignStore(path, set, packed);
+}
+
+void GameScriptHooks::ShowMissionObjectives() {
+    if (mode_ == Mode::Window) ingame::ShowMissionObjectives(zorl::ObjectivesDisplay);
 }
 
 }  // namespace wiring

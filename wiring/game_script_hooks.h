@@ -1,15 +1,18 @@
 // The built-ins' calls up into the running game. Every member forwards to the function that builds it; the calls
 // whose function is not built yet (the quick-restart save, the speech and named sounds, the cleaning of dialogue
-// texts, the sound files and the music state, the objectives window, the mission-accomplished screen and the two
+// texts, the sound files and the music state, the mission-accomplished screen and the two
 // between-mission forms so far) keep the scripts' neutral default.
 #pragma once
 
 #include "script/script_hooks.h"
+#include "wiring/game_mode.h"
 
 namespace wiring {
 
 class GameScriptHooks final : public zorl::ScriptHooks {
 public:
+    explicit GameScriptHooks(Mode mode) : mode_(mode) {}
+
     // The game flow's result back to 0.
     void ResetGameResult() override;
     // Every sound of the sound system, when it runs.
@@ -35,6 +38,12 @@ public:
     bool HasStoredCharacters(std::string_view identifier, int32_t set) override;
     bool DeleteStoredCharacters(std::string_view identifier, int32_t set) override;
     void SaveCampaignStore(std::string_view path, int32_t set, bool packed) override;
+
+    // The objectives window over the objectives display list, where a window is; nothing headless.
+    void ShowMissionObjectives() override;
+
+private:
+    Mode mode_;
 };
 
 }  // namespace wiring

@@ -4,6 +4,7 @@
 
 #include "engine/assets/object_sprites.h"
 #include "engine/redraw_rects.h"
+#include "ingame/dialogs/query_dialog.h"
 #include "render/fog_memories.h"
 #include "render/ground_layer.h"
 #include "render/ground_spots.h"
@@ -18,12 +19,15 @@
 #include "simulation/delayed_effects.h"
 #include "simulation/path_search.h"
 #include "simulation/step_activity.h"
+#include "wiring/game_mode.h"
 #include "world/world_hooks.h"
 
 namespace wiring {
 
 class GameWorldHooks final : public world::WorldHooks {
 public:
+    explicit GameWorldHooks(Mode mode) : mode_(mode) {}
+
     // ---- Sprite loading: the asset tables need no display and load in every mode.
     void LoadHumanSprites(world::tclovek& human) override { engine::LoadHumanSprites(human); }
     void LoadVehicleSprites(world::tvehicle& vehicle) override { engine::LoadVehicleSprites(vehicle); }
@@ -116,6 +120,15 @@ public:
     }
     void MoveObjectFace(int32_t oldNumber, int32_t newNumber) override { shell::MoveObjectFace(oldNumber, newNumber); }
     void FreeFaceImage(int32_t number) override { shell::FreeFaceImage(number); }
+
+    // ---- The in-game interface: the query where a window is; headless runs take the neutral answer 0.
+    int32_t ShowQuery(std::u16string_view text, std::span<const std::u16string> buttons, bool flag) override {
+        if (mode_ != Mode::Window) return WorldHooks::ShowQuery(text, buttons, flag);
+        return ingame::ShowQuery(text, buttons, flag);
+    }
+
+private:
+    Mode mode_;
 };
 
 }  // namespace wiring

@@ -2,11 +2,13 @@
 
 #include <memory>
 
+#include "core/pak_link.h"
 #include "engine/assets/asset_loaders.h"
 #include "engine/drawing_state.h"
 #include "engine/redraw_rects.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_tick.h"
+#include "ingame/dialogs/query_dialog.h"
 #include "platform/error.h"
 #include "render/birds.h"
 #include "render/building_sprites.h"
@@ -62,7 +64,7 @@ public:
 };
 
 struct InstalledGame {
-    explicit InstalledGame(Mode mode) : waitQueries(mode), flowCalls(mode) {}
+    explicit InstalledGame(Mode mode) : worldHooks(mode), scriptHooks(mode), waitQueries(mode), flowCalls(mode) {}
     GameWorldHooks worldHooks;
     GamePaletteHooks paletteHooks;
     GameSimHooks simHooks;
@@ -79,6 +81,10 @@ struct InstalledGame {
 std::unique_ptr<InstalledGame> installedGame;
 
 }  // namespace
+
+void InstallMissingPackHandler() {
+    core::SetMissingPackHook(ingame::MissingPackHandler);
+}
 
 void InstallGame(Mode mode) {
     TREV_ASSERT(installedGame == nullptr, "InstallGame: the game is installed already");
@@ -137,6 +143,8 @@ void InstallGame(Mode mode) {
         });
         shell::SetLogFrameStatisticsHook(render::LogFrameStatistics);
         render::InstallSpriteMakers();
+        // From the end of the display's start-up on, a missing pack is asked about in the game's own dialog.
+        shell::SetInstallMissingPackHandlerHook(InstallMissingPackHandler);
     }
 }
 
@@ -147,6 +155,7 @@ void UninstallGame() {
     flow::SetFogMemoryHooks(nullptr);
     engine::SetViewGeometryHook({});
     shell::SetLogFrameStatisticsHook({});
+    shell::SetInstallMissingPackHandlerHook({});
     world::SetRenderReleaseHook({});
     render::UninstallSectorStage();
     flow::SetGameFlowHooks(nullptr);
