@@ -11,21 +11,17 @@
 #include <system_error>
 #include <vector>
 
-#include "core/core_startup.h"
-#include "core/reg_tree.h"
 #include "engine/display_cells.h"
-#include "engine/engine_startup.h"
 #include "engine/screenshot.h"
 #include "engine/sequence_script.h"
 #include "platform/clock.h"
-#include "platform/dialogs.h"
 #include "platform/paths.h"
 #include "platform/window.h"
 #include "shell/frame_present.h"
-#include "shell/interface_startup.h"
 #include "shell/main_window.h"
 #include "shell/message_loop.h"
 #include "shell/video_forms.h"
+#include "tools/tool_display.h"
 #include "tools/tool_usage.h"
 
 namespace {
@@ -41,29 +37,8 @@ constexpr int BadCommandLine = 2;
 constexpr int32_t ScreenWidth = 640;
 constexpr int32_t ScreenHeight = 480;
 
-void IgnoreDisplayKey(uint16_t /*key*/, int32_t /*shift*/) {}
-
 int PlaySequence(const std::string& script, const std::string& shotFile, uint32_t shotAt) {
-    const std::vector<std::string> parameters;
-    std::unique_ptr<platform::WindowSystem> windows = platform::MakeWindowSystem();
-    platform::SetWindowSystem(windows.get());
-    platform::InstallWindowedBoxes();
-    core::StartCoreServices(parameters);
-    engine::StartEngine(parameters);
-    core::OpenProfileSettings(core::ProgramSettings().ReadString("profile", ""));
-    shell::StartInterfaceTables(parameters);
-    shell::StartFramework();
-    shell::StartDisplayUnit();
-
-    shell::DisplaySwitches.windowMode = true;
-    shell::DisplaySwitches.disableFpsCounter = true;
-    // Headless, the cursor is drawn with the frames: a cursor thread would move the fake clock at its own pace.
-    if (platform::IsHeadless()) engine::DisableAsyncMouse = true;
-    engine::DisplayState.screenWidth = ScreenWidth;
-    engine::DisplayState.screenHeight = ScreenHeight;
-    shell::InitDisplay(&IgnoreDisplayKey, &IgnoreDisplayKey);
-    platform::CurrentWindowSystem().SetSystemCursor(platform::SystemCursor::Hidden);
-
+    std::unique_ptr<platform::WindowSystem> windows = tools::StartToolDisplay(ScreenWidth, ScreenHeight);
     auto* form =
         shell::TVexSeqForm::CreateFullScreen(shell::WidgetState.desktop, "VexSeqForm", 0, 0, ScreenWidth, ScreenHeight);
     form->StartSequence(script);
@@ -96,7 +71,6 @@ int PlaySequence(const std::string& script, const std::string& shotFile, uint32_
     form->Show();
     shown = true;
     shell::RunMessageLoop(nullptr);
-    shell::SetPerFrameHook({});
 
     int result = 0;
     for (const std::string& error : form->sequence->Errors()) std::fprintf(stderr, "tvseq: %s\n", error.c_str());
@@ -117,11 +91,7 @@ int PlaySequence(const std::string& script, const std::string& shotFile, uint32_
     }
     if (form->visible) form->Finish();
     form->Destroy();
-    shell::DoneDisplay(true);
-    shell::EndInterfaceTables();
-    engine::StopEngine();
-    core::ShutdownCoreServices();
-    platform::SetWindowSystem(nullptr);
+    tools::StopToolDisplay();
     return result;
 }
 
