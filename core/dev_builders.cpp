@@ -158,4 +158,18 @@ void BuildSoundPack() {
     BuildFromLists("Data2", "newpak in BuildSoundPak");
 }
 
+void BuildIntroPack() {
+    ClearPakBuildLists();
+    AddFolder(std::string(GameData) + "videos" + MakeSuffix(), GameData);
+    platform::CreateFolders(GameFolder() + "Disk2\\");
+    SetIntroBuild(true);
+    try {
+        BuildFromLists("Disk2\\Data5", "newpak in BuildIntros");
+    } catch (...) {
+        SetIntroBuild(false);
+        throw;
+    }
+    SetIntroBuild(false);
+}
+
 }  // namespace core

@@ -10,5 +10,8 @@ void BuildCommonPak();
 // Builds the sound pack "Data2" from the effects, the exclamations of both sides, the nature sounds, the music, the
 // three single sounds beside them and the intro's background sound.
 void BuildSoundPack();
+// Builds the intro pack "Disk2\Data5" from the video folder of the builders' language, with the intro switch on (the
+// files named PLOCHA_C.WAV stay out).
+void BuildIntroPack();
 
 }  // namespace core

@@ -17,10 +17,19 @@ namespace engine {
 
 namespace {
 
-// The sound unit's start: the development build of the sound pack ends the program instead.
+// The development builds of packs that the first parameter asks for; each ends the program with a beep.
+struct DevelopmentBuild {
+    const char* word;
+    void (*build)();
+};
+constexpr DevelopmentBuild DevelopmentBuilds[] = {{"make_sound", &core::BuildSoundPack},
+                                                  {"make_intros", &core::BuildIntroPack}};
+
+// The sound unit's start: a development build of a pack ends the program instead.
 void StartEngineSound(const std::vector<std::string>& parameters) {
-    if (!parameters.empty() && parameters[0] == "make_sound") {
-        core::BuildSoundPack();
+    for (const DevelopmentBuild& build : DevelopmentBuilds) {
+        if (parameters.empty() || parameters[0] != build.word) continue;
+        build.build();
         std::fputc('\a', stderr);
         std::fflush(stderr);
         core::FlushAllLogs();

@@ -45,6 +45,10 @@ bool SoundCalls::PackHolds(std::string_view name) {
     return SoundUnitStarted() && SoundPak().Vfs().FileExists(name);
 }
 
+void SoundCalls::LinkPack(std::string_view name, bool link) {
+    if (SoundUnitStarted()) LinkSoundPack(name, link);
+}
+
 namespace {
 
 SoundCalls* currentCalls = nullptr;

@@ -1,7 +1,7 @@
-// The sound calls: how the code above the sound system plays, stops, moves and re-levels sounds, and asks whether the
-// sound pack holds a sound. The default calls go to the sound unit's system and its pack; before StartSoundUnit
-// nothing plays (every play gives 0, no sound plays) and the pack holds nothing. Tests put a recording fake in their
-// place.
+// The sound calls: how the code above the sound system plays, stops, moves and re-levels sounds, links sub-packs
+// into the sound packs, and asks whether the sound pack holds a sound. The default calls go to the sound unit's system
+// and its pack; before StartSoundUnit nothing plays (every play gives 0, no sound plays) and the pack holds nothing.
+// Tests put a recording fake in their place.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,8 @@ public:
     virtual bool IsPlaying(int32_t id);
     // Whether the sound pack (with the packs linked into it) holds the named sound.
     virtual bool PackHolds(std::string_view name);
+    // Links the sub-pack `name` into the sound packs, or unlinks it (LinkSoundPack); nothing before the unit starts.
+    virtual void LinkPack(std::string_view name, bool link);
 };
 
 // The calls in use. SetSoundCalls(nullptr) restores the default. The caller keeps the calls alive while they are set.

@@ -8,6 +8,7 @@
 #include "shell/command_line.h"
 #include "shell/dx_widgets.h"
 #include "shell/screen_modes.h"
+#include "shell/video_forms.h"
 
 namespace shell {
 
@@ -38,8 +39,7 @@ TDXForm* MakeStandInForm(const TopFormEntry& entry, TDXControl* desktop, int32_t
     switch (entry.form) {
         case TopForm::MainMenuVer2:
             return TDXControl::Create<TMainMenuStandIn>(desktop, left, top, width, height, entry.name);
-        case TopForm::VideoForm:
-            return TDXControl::Create<TVideoFormStandIn>(desktop, left, top, width, height, entry.name);
+        case TopForm::VideoForm: return TDXControl::Create<TVideoForm>(desktop, left, top, width, height, entry.name);
         case TopForm::TestForm: return TDXControl::Create<TTestForm>(desktop, left, top, width, height, entry.name);
         default: return TDXControl::Create<TDXForm>(desktop, left, top, width, height, entry.name);
     }
@@ -53,18 +53,6 @@ void StandInShowMainMenu() {
 
 TopFormFactoryHook SetTopFormFactoryHook(TopFormFactoryHook hook) {
     return std::exchange(gTopFormFactoryHook, std::move(hook));
-}
-
-void TVideoFormStandIn::FormShow() {
-    // Made without a size; a shown top-level form needs one.
-    SetBounds(0, 0, engine::DisplayState.screenWidth, engine::DisplayState.screenHeight);
-}
-
-void TVideoFormStandIn::Tick() {
-    // No video plays here: the intro is over at once.
-    ControlHandle<TDXControl> next = nextForm;
-    Hide();
-    if (TDXControl* form = next.Get()) form->Show();
 }
 
 void TMainMenuStandIn::FormCreate() {
@@ -148,10 +136,10 @@ void ShowFirstForm(FirstForm first) {
         case FirstForm::IntroVideo:
         case FirstForm::MainMenu: break;
     }
-    auto* video = dynamic_cast<TVideoFormStandIn*>(TopForms.Get(TopForm::VideoForm));
+    auto* video = dynamic_cast<TVideoForm*>(TopForms.Get(TopForm::VideoForm));
     if (video) {
-        video->videoName = FirstIntroVideo;
-        video->sequencePosition = 0;
+        video->firstVideo = FirstIntroVideo;
+        video->step = 0;
     }
     if (first == FirstForm::IntroVideo && video) {
         video->nextForm = ControlHandle<TDXControl>(TopForms.Get(TopForm::MainMenuVer2));

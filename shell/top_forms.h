@@ -1,6 +1,6 @@
 // The program's top-level forms: the nine made once at start-up as hidden children of the desktop, from one table
-// through a factory that the screens' own code installs; the stand-ins that take their places until then; the choice
-// of the first form; and the hides at the end of the run.
+// through a factory that the screens' own code installs; the stand-ins that take their places until then (the video
+// form is the intro form itself); the choice of the first form; and the hides at the end of the run.
 #pragma once
 
 #include <array>
@@ -67,21 +67,6 @@ inline constexpr int32_t JoinGameCommand = 802;
 inline constexpr const char* FirstIntroVideo = "data4a.tvp";
 // The main menu stand-in's picture.
 inline constexpr const char* MainMenuPicture = "Menu\\Kelm\\menu-main.tga";
-
-// The stand-in video form: it keeps the video, the sequence position and the form that follows, and once it has
-// been shown for a frame it hides itself and shows that form.
-class TVideoFormStandIn : public TDXForm {
-public:
-    void FormShow() override;
-    void Tick() override;
-
-    std::string videoName;
-    int32_t sequencePosition = 0;
-    ControlHandle<TDXControl> nextForm;
-
-protected:
-    ~TVideoFormStandIn() override = default;
-};
 
 // A form without controls on black; nothing shows it.
 class TTestForm : public TDXForm {

@@ -31,6 +31,7 @@
 #include "shell/message_loop.h"
 #include "shell/plain_widgets.h"
 #include "tools/art/art_tga.h"
+#include "tools/tool_display.h"
 #include "tools/tool_usage.h"
 
 namespace {
@@ -254,31 +255,9 @@ std::optional<art::RgbaImage> CaptureBack() {
     return image;
 }
 
-void IgnoreDisplayKey(uint16_t /*key*/, int32_t /*shift*/) {}
-
 template <class Gallery>
 int RunGallery(const std::string& shotFile) {
-    const std::vector<std::string> parameters;
-    std::unique_ptr<platform::WindowSystem> windows = platform::MakeWindowSystem();
-    platform::SetWindowSystem(windows.get());
-    platform::InstallWindowedBoxes();
-    core::StartCoreServices(parameters);
-    engine::StartEngine(parameters);
-    core::OpenProfileSettings(core::ProgramSettings().ReadString("profile", ""));
-    shell::StartInterfaceTables(parameters);
-    shell::StartFramework();
-    shell::StartDisplayUnit();
-
-    shell::DisplaySwitches.windowMode = true;
-    // The frame-rate line changes with the machine's speed; a shot must not.
-    shell::DisplaySwitches.disableFpsCounter = true;
-    // Headless, time is a fake clock that every wait moves on: a cursor thread sleeping beside the loop would move
-    // it at its own pace. The cursor is drawn with the frames instead (the game's setting DisableAsyncMouse).
-    if (platform::IsHeadless()) engine::DisableAsyncMouse = true;
-    engine::DisplayState.screenWidth = ScreenWidth;
-    engine::DisplayState.screenHeight = ScreenHeight;
-    shell::InitDisplay(&IgnoreDisplayKey, &IgnoreDisplayKey);
-    platform::CurrentWindowSystem().SetSystemCursor(platform::SystemCursor::Hidden);
+    std::unique_ptr<platform::WindowSystem> windows = tools::StartToolDisplay(ScreenWidth, ScreenHeight);
 
     std::optional<art::RgbaImage> lastFrame;
     shell::SetPerFrameHook([&] {
@@ -304,12 +283,7 @@ int RunGallery(const std::string& shotFile) {
                         core::MultiCrc32(bytes.data(), bytes.size()));
         }
     }
-    shell::SetPerFrameHook({});
-    shell::DoneDisplay(true);
-    shell::EndInterfaceTables();
-    engine::StopEngine();
-    core::ShutdownCoreServices();
-    platform::SetWindowSystem(nullptr);
+    tools::StopToolDisplay();
     return result;
 }
 

@@ -754,6 +754,24 @@ TEST_F(SoundPackBuildTest, MakeSoundBuildsTheSoundPackAndEndsTheProgramWithABeep
     }
 }
 
+// The intro pack takes the video folder of the development tree, sequences, clips and sounds alike, but not the files
+// named PLOCHA_C.WAV (in any case); nothing beside the folder.
+TEST_F(SoundPackBuildTest, MakeIntrosBuildsTheIntroPackIntoTheSecondDiscsFolderAndEndsWithABeep) {
+    for (const char* file : {"gamedata/videos/AM/HMV1.seq", "gamedata/videos/AM/HMV1_brief.vxx",
+                             "gamedata/videos/AM/HMV1_voice.wav", "gamedata/videos/AM/Plocha_c.wav"}) {
+        fs::path path = dev.Root() / file;
+        fs::create_directories(path.parent_path());
+        platform::WriteFileAtomic(path, MonoWav(40));
+    }
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(StartEngine({"make_intros"}), ::testing::ExitedWithCode(1), "\a");
+    core::TPak pak("check", "", "|" + tree.Folder() + "Disk2/Data5");
+    std::vector<std::string> names;
+    for (const auto& [name, record] : pak.Directory()) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"videos\\AM\\HMV1.seq", "videos\\AM\\HMV1_brief.vxx",
+                                               "videos\\AM\\HMV1_voice.wav"}));
+}
+
 }  // namespace
 }  // namespace engine
 

@@ -196,6 +196,41 @@ TEST_P(GameProgramTest, TheGameShowsWhatThePatcherPutInItsPack) {
         EXPECT_EQ(Tga555At(shot, x, y), 0x7C00) << x << ", " << y;
 }
 
+// The default intro film beside the program plays before the menu: a shot during it is the video mode's 640 x 480,
+// the film over it with the black bar at the left, and one after it the menu; with SKIP the menu comes at once.
+TEST_P(GameProgramTest, TheDefaultIntroFilmPlaysBeforeTheMenuUnlessSkipped) {
+    CopyDefaultPacks();
+    fs::copy_file(fs::path(TREV_BIN_DIR) / "data4a.tvp", tree.Root() / "data4a.tvp");
+    const std::vector<uint8_t> menu = MenuPicture();
+    // On the real clock of SDL's dummy drivers: the film is paced by the clock, which the headless window's fake one
+    // would let the program's other threads move on at their own pace.
+    const std::string events = Events("1000 key ctrl+F12\n4000 key ctrl+F12\n500 close\n");
+    ASSERT_EQ(Run({"WINDOW"}, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "TREV_EVENTS=" + events}), 0)
+        << errors;
+    const std::vector<uint8_t> film = platform::ReadFileBytes(tree.Root() / "ScreenShot000.tga");
+    ASSERT_GE(film.size(), 18u + 640u * 480u * 2u);
+    EXPECT_EQ(std::vector<uint8_t>(film.begin() + 12, film.begin() + 16), (std::vector<uint8_t>{0x80, 2, 0xE0, 1}));
+    int32_t lit = 0;
+    for (int y = 0; y < 480; y += 8) {
+        EXPECT_EQ(Tga555At(film, 0, y), 0) << y;
+        EXPECT_EQ(Tga555At(film, 1, y), 0) << y;
+        for (int x = 2; x < 640; x += 8) lit += Tga555At(film, x, y) != 0;
+    }
+    EXPECT_GT(lit, 60 * 80 * 9 / 10);
+    const std::vector<uint8_t> after = platform::ReadFileBytes(tree.Root() / "ScreenShot001.tga");
+    ASSERT_GE(after.size(), 18u + 800u * 600u * 2u);
+    for (auto [x, y] : {std::pair{0, 0}, {400, 300}, {799, 599}})
+        EXPECT_EQ(Tga555At(after, x, y), Tga555At(menu, x, y)) << x << ", " << y;
+
+    for (const char* shot : {"ScreenShot000.tga", "ScreenShot001.tga"}) fs::remove(tree.Root() / shot);
+    ASSERT_EQ(Run({"SKIP", "WINDOW"}, {"TREV_HEADLESS=1", "TREV_EVENTS=" + Events("1000 key ctrl+F12\n500 close\n")}),
+              0)
+        << errors;
+    const std::vector<uint8_t> skipped = platform::ReadFileBytes(tree.Root() / "ScreenShot000.tga");
+    ASSERT_GE(skipped.size(), 18u + 800u * 600u * 2u);
+    EXPECT_EQ(Tga555At(skipped, 400, 300), Tga555At(menu, 400, 300));
+}
+
 TEST_P(GameProgramTest, AClosedWindowEndsTheRunWithEverySurfaceReleased) {
     CopyDefaultPacks();
     for (const char* script : {"1000 key alt+F4\n", "1000 key F6\n500 close\n"}) {

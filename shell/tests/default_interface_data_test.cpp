@@ -27,6 +27,7 @@
 #include "shell/screen_modes.h"
 #include "shell/ui_tables.h"
 #include "shell/ui_templates.h"
+#include "shell/video_forms.h"
 #include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/surf_fixture.h"
 
@@ -429,6 +430,20 @@ TEST_P(DefaultInterfaceData, TheMenuBackgroundShowsItsSquaresAndFrame) {
                             {399, 299, dark}, {400, 300, dark}, {449, 300, dark},  {450, 300, light}};
     for (const Point& p : points)
         EXPECT_EQ(pixels[static_cast<size_t>(p.y) * width + p.x], Px(p.colour)) << p.x << "," << p.y;
+}
+
+// The sequences' receiver: the area "AsciiArea" holds a whole sequence picture and lies inside the receiver picture,
+// clear of its border.
+TEST_P(DefaultInterfaceData, TheReceiversAreaHoldsASequencePictureInsideTheReceiver) {
+    int32_t width = 0, height = 0;
+    InterfacePicture(ReceiverPicture, width, height);
+    const UIParam& param = GetUIParam("AsciiArea");
+    ASSERT_GE(param.count, 1);
+    const UIParamEntry& e = param.entries[param.count <= 2 ? 1 : engine::InterfaceIndex];
+    EXPECT_EQ(e.width, SequenceAreaWidth);
+    EXPECT_EQ(e.height, SequenceAreaHeight);
+    EXPECT_TRUE(Inside(Box{e.x - 1, e.y - 1, e.width + 2, e.height + 2}, Box{0, 0, width, height}))
+        << e.x << "," << e.y << " in " << width << "x" << height;
 }
 
 // The button layout reads without error and gives a button to every icon that a category offers, inside the

@@ -31,6 +31,7 @@
 #include "shell/screen_modes.h"
 #include "shell/tests/shell_display_fixture.h"
 #include "shell/top_forms.h"
+#include "shell/video_forms.h"
 #include "tests/fixtures/pack_builder.h"
 #include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/surf_fixture.h"
@@ -421,6 +422,7 @@ TEST_P(RunGameTest, HidesStopAtTheirLimit) {
     EXPECT_EQ(WidgetState.activeForm, nullptr);
 }
 
+// A first film that cannot be played (and no second or third) ends the intro on the next ticks.
 TEST_P(RunGameTest, TheIntroVideoComesFirstWhenItIsThereAndHandsOverToTheMainMenu) {
     platform::WriteFileAtomic(tree_.Root() / FirstIntroVideo, std::vector<uint8_t>{'v'});
     TDXControl* activeAfterShow = nullptr;
@@ -435,11 +437,11 @@ TEST_P(RunGameTest, TheIntroVideoComesFirstWhenItIsThereAndHandsOverToTheMainMen
     });
     RunGameSteps({});
     SetPerFrameHook({});
-    auto* video = dynamic_cast<TVideoFormStandIn*>(TopForms.Get(TopForm::VideoForm));
+    auto* video = dynamic_cast<TVideoForm*>(TopForms.Get(TopForm::VideoForm));
     ASSERT_NE(video, nullptr);
     EXPECT_EQ(activeAfterShow, video);
-    EXPECT_EQ(video->videoName, "data4a.tvp");
-    EXPECT_EQ(video->sequencePosition, 0);
+    EXPECT_EQ(video->firstVideo, "data4a.tvp");
+    EXPECT_EQ(video->step, 0);
     EXPECT_EQ(video->nextForm.Get(), TopForms.Get(TopForm::MainMenuVer2));
     EXPECT_FALSE(video->visible);
     EXPECT_EQ(WidgetState.activeForm, nullptr);

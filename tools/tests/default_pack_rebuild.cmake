@@ -1,7 +1,7 @@
 # The default game pack, face pack and intro pack against the build that makes them:
 # - every file of the data set is among what ninja rebuilds its pack from, so a change to any of them makes the pack
-#   again: the files of data/faces for the face pack, those of data/videos for the intro pack, all the others but the
-#   sound pack's list for the game pack;
+#   again: the files of data/faces for the face pack, those of data/videos for the intro pack (but the films'
+#   descriptions), all the others but the sound pack's list for the game pack;
 # - building the packs again with nothing changed runs no step of their own and leaves them byte for byte as they were.
 # cmake -DNINJA=<ninja> -DBUILD_DIR=<build folder> -DPACK=<Data1.TVP> -DFACE_PACK=<Data3.TVP>
 #       -DINTRO_PACK=<Disk2/Data5.TVP> -DDATA_DIR=<source data folder> -P this file
@@ -32,6 +32,9 @@ foreach(data_file IN LISTS data_files)
   string(FIND "${data_file}" "${DATA_DIR}/sounds/" at)
   if(at EQUAL 0)
     continue()  # the sound pack's
+  endif()
+  if(data_file MATCHES "/videos/[^/]*\\.film$")
+    continue()  # a film's description: the film lies beside the programs, in no pack
   endif()
   string(FIND "${data_file}" "${DATA_DIR}/videos/" at)
   if(at EQUAL 0)
