@@ -35,6 +35,7 @@
 #include "simulation/sim_hooks.h"
 #include "wiring/game_effect_state_hooks.h"
 #include "wiring/game_flow_calls.h"
+#include "wiring/game_portraits.h"
 #include "wiring/game_scenery_hooks.h"
 #include "wiring/game_script_hooks.h"
 #include "wiring/game_sector_hooks.h"
@@ -74,6 +75,7 @@ struct InstalledGame {
     GameMapSceneryHooks sceneryHooks;
     GameFogMemoryHooks fogMemoryHooks;
     GameEffectStateHooks effectHooks;
+    GamePortraits portraits;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -99,6 +101,10 @@ void InstallGame(Mode mode) {
     zorl::SetEndOfMissionHook([] { return flow::GameResult; });
     // The renderer frees what the world's records hold of it.
     world::SetRenderReleaseHook(render::ReleaseRenderResource);
+    // The faces of humans: made where the simulation makes a human, on every machine; the speaker's face drawn by
+    // the overlay pass.
+    world::SetPortraits(&installedGame->portraits);
+    render::InstallPortraitStage();
     // The screen sectors: built by the map loader, queued by the fog, popped and asked by the view.
     flow::SetScreenSectorHooks(&installedGame->sectorHooks);
     render::InstallSectorStage();
@@ -148,6 +154,8 @@ void UninstallGame() {
     engine::SetViewGeometryHook({});
     shell::SetLogFrameStatisticsHook({});
     world::SetRenderReleaseHook({});
+    world::SetPortraits(nullptr);
+    render::UninstallPortraitStage();
     render::UninstallSectorStage();
     flow::SetGameFlowHooks(nullptr);
     flow::SetWindHooks(nullptr);
