@@ -297,24 +297,24 @@ void TXichtPortret::ReleaseSlotPictures(int32_t slot) {
     if (slot >= 1 && slot <= FaceSlotCount) Release(Component(slot));
 }
 
-void TXichtPortret::AcquireSlotAnimPictures(int32_t slot) {
-    if (slot < 1 || slot > FaceSlotCount) return;
-    TXichtKomp* component = Component(slot);
-    if (component == nullptr) return;
+// The components of the slot's own animation frames 1 to the slot's highest that are defined.
+std::vector<TXichtKomp*> TXichtPortret::AnimFrameComponents(int32_t slot) {
+    std::vector<TXichtKomp*> frames;
+    TXichtKomp* component = slot >= 1 && slot <= FaceSlotCount ? Component(slot) : nullptr;
+    if (component == nullptr) return frames;
     for (int32_t f = 1; f <= FaceSlot(slot).highestAnimFrame; ++f) {
         const int32_t number = component->animFrames[static_cast<size_t>(f)];
-        if (number != 0) Acquire(&type_->Slot(slot).Component(number));
+        if (number != 0) frames.push_back(&type_->Slot(slot).Component(number));
     }
+    return frames;
+}
+
+void TXichtPortret::AcquireSlotAnimPictures(int32_t slot) {
+    for (TXichtKomp* frame : AnimFrameComponents(slot)) Acquire(frame);
 }
 
 void TXichtPortret::ReleaseSlotAnimPictures(int32_t slot) {
-    if (slot < 1 || slot > FaceSlotCount) return;
-    TXichtKomp* component = Component(slot);
-    if (component == nullptr) return;
-    for (int32_t f = 1; f <= FaceSlot(slot).highestAnimFrame; ++f) {
-        const int32_t number = component->animFrames[static_cast<size_t>(f)];
-        if (number != 0) Release(&type_->Slot(slot).Component(number));
-    }
+    for (TXichtKomp* frame : AnimFrameComponents(slot)) Release(frame);
 }
 
 void TXichtPortret::AcquireAnimPictures() {

@@ -200,6 +200,7 @@ private:
     static TXichtTyp& ReadHeader(core::tsoubor& file, bool keywordExpected);
     void ReadBody(core::tsoubor& file);
     void ReadSlotBlock(core::tsoubor& file);
+    std::vector<TXichtKomp*> AnimFrameComponents(int32_t slot);
     void Acquire(TXichtKomp* component);
     void Release(TXichtKomp* component);
     // Slot `slot` at animation frame f of its saved component.
