@@ -326,8 +326,20 @@ void TXichtPortret::AcquireAnimPictures() {
 TXichtTyp& TXichtPortret::ReadHeader(core::tsoubor& file, bool keywordExpected) {
     if (keywordExpected && core::ReadToken(file) != "PORTRET")
         RaiseXichtError("XichtPortret: PORTRET expected, expect a crash !");
-    if (core::ReadToken(file) != "PAK") RaiseXichtError("XichtPortret: PAK expected, expect a crash ;) ");
+    return ReadFaceType(file, core::ReadToken(file));
+}
+
+TXichtTyp& TXichtPortret::ReadFaceType(core::tsoubor& file, std::string_view pak) {
+    if (pak != "PAK") RaiseXichtError("XichtPortret: PAK expected, expect a crash ;) ");
     return GetFaceType(core::ReadToken(file));
+}
+
+std::unique_ptr<TXichtPortret> TXichtPortret::ReadStored(core::tsoubor& file) {
+    const std::string first = core::ReadToken(file);
+    if (first == "END_OF_PORTRET") return nullptr;
+    auto portrait = std::make_unique<TXichtPortret>(ReadFaceType(file, first));
+    portrait->ReadBody(file);
+    return portrait;
 }
 
 std::unique_ptr<TXichtPortret> TXichtPortret::Read(core::tsoubor& file, bool keywordExpected) {

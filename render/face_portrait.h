@@ -127,6 +127,9 @@ public:
     void Load(core::tsoubor& file, bool keywordExpected);
     // A new portrait of the block read.
     static std::unique_ptr<TXichtPortret> Read(core::tsoubor& file, bool keywordExpected);
+    // The same for a block whose "PORTRET" has been read already; nil for the empty block ("PORTRET END_OF_PORTRET"),
+    // which stands for a character stored without a portrait.
+    static std::unique_ptr<TXichtPortret> ReadStored(core::tsoubor& file);
     void Save(core::tsoubor& file) const;
 
     // ---- The picture and the face animation
@@ -198,6 +201,7 @@ private:
     double PickWeightOf(const Affinities& affinity) const;
     TXichtKomp* PickAmong(int32_t slot, std::string_view filter, bool filtered);
     static TXichtTyp& ReadHeader(core::tsoubor& file, bool keywordExpected);
+    static TXichtTyp& ReadFaceType(core::tsoubor& file, std::string_view pak);
     void ReadBody(core::tsoubor& file);
     void ReadSlotBlock(core::tsoubor& file);
     std::vector<TXichtKomp*> AnimFrameComponents(int32_t slot);

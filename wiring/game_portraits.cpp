@@ -165,7 +165,7 @@ void GamePortraits::SavePortraitBlock(const world::PortraitHandle& portrait, cor
 }
 
 world::PortraitHandle GamePortraits::LoadPortraitBlock(core::tsoubor& file) {
-    return Handed(render::TXichtPortret::Read(file, false));
+    return Handed(render::TXichtPortret::ReadStored(file));
 }
 
 }  // namespace wiring

@@ -124,6 +124,18 @@ TEST_F(FacePortraitTest, AMinimalBlockGivesEverySlotItsFirstComponent) {
     EXPECT_TRUE(p.name.empty());
 }
 
+TEST_F(FacePortraitTest, AStoredEmptyBlockIsNoPortrait) {
+    // The block a character without a portrait is stored with; "PORTRET" has been read already.
+    core::tsoubor file;
+    core::OpenTextData(file, Bytes("END_OF_PORTRET NEXT"));
+    EXPECT_EQ(TXichtPortret::ReadStored(file), nullptr);
+    EXPECT_EQ(core::ReadToken(file), "NEXT");
+    core::OpenTextData(file, Bytes("PAK male PORT_COMPONENTS NAZEV Ota END_OF_PORT_COMPONENTS END_OF_PORTRET"));
+    std::unique_ptr<TXichtPortret> stored = TXichtPortret::ReadStored(file);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->name, "Ota");
+}
+
 TEST_F(FacePortraitTest, BrokenBlocksRaiseTheirMessages) {
     struct Case {
         const char* what;
