@@ -112,14 +112,14 @@ double TXichtPortret::PickWeightOf(const Affinities& affinity) const {
 
 TXichtKomp* TXichtPortret::PickAmong(int32_t slot, std::string_view filter, bool filtered) {
     TXichtKompKontejner& container = type_->Slot(slot);
-    const std::string lowerFilter(filter);
+    const std::string_view filterText = filter;
     std::vector<double> weight(container.components.size(), 0);
     std::vector<bool> takesPart(container.components.size(), false);
     double sum = 0;
     for (size_t i = 0; i < container.components.size(); ++i) {
         const TXichtKomp& c = *container.components[i];
         if (c.animationOnly) continue;
-        if (filtered && lowerFilter.find(platform::FoldLower(c.name)) == std::string::npos) continue;
+        if (filtered && filterText.find(platform::FoldLower(c.name)) == std::string::npos) continue;
         takesPart[i] = true;
         weight[i] = c.frequency * PickWeightOf(c.affinity);
         sum += weight[i];
