@@ -19,10 +19,10 @@ int32_t BlockShift(int32_t factor) {
 
 // Output pixels [i0, i1) x [j0, j1) from source blocks (bc0 + i, br0 + j); the caller keeps both inside.
 void ShrinkBlocks(int32_t factor, const TLayer& src, int64_t bc0, int64_t br0, int64_t i0, int64_t i1, int64_t j0,
-                  int64_t j1, TLayer& dst) {
+                  int64_t j1, TLayer& dst, bool is565) {
     int32_t shift = BlockShift(factor);
-    const uint32_t redMask = ScreenIs565 ? 0xF800 : 0x7C00;
-    const uint32_t greenMask = ScreenIs565 ? 0x07E0 : 0x03E0;
+    const uint32_t redMask = is565 ? 0xF800 : 0x7C00;
+    const uint32_t greenMask = is565 ? 0x07E0 : 0x03E0;
     const uint32_t blueMask = 0x001F;
     const int64_t srcStride = src.pitch / 2;
     const int64_t dstStride = dst.pitch / 2;
@@ -48,13 +48,21 @@ void ShrinkBlocks(int32_t factor, const TLayer& src, int64_t bc0, int64_t br0, i
 }  // namespace
 
 void ShrinkLayer(int32_t factor, const TLayer* src, TLayer* dst) {
+    ShrinkLayer(factor, src, dst, ScreenIs565);
+}
+
+void ShrinkLayer(int32_t factor, const TLayer* src, TLayer* dst, bool is565) {
     BlockShift(factor);
     int32_t w = src->width / factor, h = src->height / factor;
     if (dst->width < w || dst->height < h) return;
-    ShrinkBlocks(factor, *src, 0, 0, 0, w, 0, h, *dst);
+    ShrinkBlocks(factor, *src, 0, 0, 0, w, 0, h, *dst, is565);
 }
 
 void ShrinkLayerRect(int32_t factor, const Rectangle& rect, const TLayer* src, TLayer* dst) {
+    ShrinkLayerRect(factor, rect, src, dst, ScreenIs565);
+}
+
+void ShrinkLayerRect(int32_t factor, const Rectangle& rect, const TLayer* src, TLayer* dst, bool is565) {
     BlockShift(factor);
     int64_t columns = (static_cast<int64_t>(rect.right) - rect.left) / factor;
     int64_t rows = (static_cast<int64_t>(rect.bottom) - rect.top) / factor;
@@ -63,7 +71,7 @@ void ShrinkLayerRect(int32_t factor, const Rectangle& rect, const TLayer* src, T
     int64_t i1 = std::min<int64_t>({columns, dst->width, src->width / factor - bc0});
     int64_t j1 = std::min<int64_t>({rows, dst->height, src->height / factor - br0});
     if (i1 <= i0 || j1 <= j0) return;
-    ShrinkBlocks(factor, *src, bc0, br0, i0, i1, j0, j1, *dst);
+    ShrinkBlocks(factor, *src, bc0, br0, i0, i1, j0, j1, *dst, is565);
 }
 
 bool StretchImage32(uint8_t* dst, int32_t dstWidth, int32_t dstHeight, int32_t dstPitch, const uint8_t* src,

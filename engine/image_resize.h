@@ -15,6 +15,9 @@ void ShrinkLayer(int32_t factor, const TLayer* src, TLayer* dst);
 // The same over the blocks of a source rectangle: (right - left) div factor columns of blocks from block column
 // left div factor, likewise for the rows. Blocks outside the source and output outside the destination are left out.
 void ShrinkLayerRect(int32_t factor, const Rectangle& rect, const TLayer* src, TLayer* dst);
+// The same in the pixel format given (true 5-6-5, false 5-5-5) instead of the screen's.
+void ShrinkLayer(int32_t factor, const TLayer* src, TLayer* dst, bool is565);
+void ShrinkLayerRect(int32_t factor, const Rectangle& rect, const TLayer* src, TLayer* dst, bool is565);
 
 // Resamples a 32-bit image (three colour bytes and an alpha byte a pixel; pitches in bytes) into a destination no
 // larger than the source, averaging areas in fixed point with 1024 units a source pixel. The alpha byte is that of

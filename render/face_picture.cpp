@@ -2,8 +2,6 @@
 
 #include "core/pak.h"
 #include "core/text_sources.h"
-#include "engine/layer_blit.h"
-#include "engine/pixel_format.h"
 #include "render/face_slots.h"
 
 namespace render {
@@ -41,7 +39,6 @@ void TXichtSubKomp::LoadPicture(std::string_view path) {
             const size_t at = FacePartHeaderSize + 2 * i;
             sixteen[i] = static_cast<uint16_t>(bytes[at] | (bytes[at + 1] << 8));
         }
-        if (!engine::ScreenIs565 && count > 0) engine::Pixels565To555(sixteen.data(), static_cast<int32_t>(count));
     }
     if (!loaded) ++loadedParts;
     loaded = true;

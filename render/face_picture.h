@@ -2,8 +2,8 @@
 //
 // A part picture file: byte 0 the bits per pixel (8 or 16); bytes 1-2 the width and 3-4 the height (16-bit,
 // little-endian); from byte 5 width x height pixels, row by row, one byte each at 8 bits (0 transparent, otherwise
-// a shade-ramp entry) or two bytes each at 16 bits (a 5-6-5 pixel, 0x07E0 transparent). 16-bit pixels become 5-5-5
-// at load when the screen is 5-5-5.
+// a shade-ramp entry) or two bytes each at 16 bits (a 5-6-5 pixel, 0x07E0 transparent). 16-bit pixels stay 5-6-5
+// whatever the screen: portraits are drawn in 5-6-5 and converted when finished (face_portrait.h).
 #pragma once
 
 #include <cstdint>

@@ -3,6 +3,8 @@
 #include "engine/drawing_state.h"
 #include "engine/layer_blit.h"
 #include "engine/redraw_rects.h"
+#include "render/face_gallery.h"
+#include "render/face_portrait.h"
 #include "render/ground_spots.h"
 #include "render/reg_pic.h"
 #include "render/smoke.h"
@@ -251,6 +253,8 @@ void ReleaseEnvironmentPics(world::tenvelement& element) {
 void ReleaseRenderResource(world::RenderResource kind, void* resource) {
     if (kind == world::RenderResource::RegisteredPicture) delete static_cast<TRegPic*>(resource);
     if (kind == world::RenderResource::SmokeEmitter) ReleaseSmokeEmitter(resource);
+    if (kind == world::RenderResource::FacePortrait) DestroyPortrait(resource);
+    if (kind == world::RenderResource::FaceGallery) DestroyGallery(resource);
 }
 
 }  // namespace render

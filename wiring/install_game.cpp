@@ -37,6 +37,7 @@
 #include "simulation/sim_hooks.h"
 #include "wiring/game_effect_state_hooks.h"
 #include "wiring/game_flow_calls.h"
+#include "wiring/game_portraits.h"
 #include "wiring/game_scenery_hooks.h"
 #include "wiring/game_script_hooks.h"
 #include "wiring/game_sector_hooks.h"
@@ -76,6 +77,7 @@ struct InstalledGame {
     GameMapSceneryHooks sceneryHooks;
     GameFogMemoryHooks fogMemoryHooks;
     GameEffectStateHooks effectHooks;
+    GamePortraits portraits;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -105,6 +107,10 @@ void InstallGame(Mode mode) {
     zorl::SetEndOfMissionHook([] { return flow::GameResult; });
     // The renderer frees what the world's records hold of it.
     world::SetRenderReleaseHook(render::ReleaseRenderResource);
+    // The faces of humans: made where the simulation makes a human, on every machine; the speaker's face drawn by
+    // the overlay pass.
+    world::SetPortraits(&installedGame->portraits);
+    render::InstallPortraitStage();
     // The screen sectors: built by the map loader, queued by the fog, popped and asked by the view.
     flow::SetScreenSectorHooks(&installedGame->sectorHooks);
     render::InstallSectorStage();
@@ -157,6 +163,8 @@ void UninstallGame() {
     shell::SetLogFrameStatisticsHook({});
     shell::SetInstallMissingPackHandlerHook({});
     world::SetRenderReleaseHook({});
+    world::SetPortraits(nullptr);
+    render::UninstallPortraitStage();
     render::UninstallSectorStage();
     flow::SetGameFlowHooks(nullptr);
     flow::SetWindHooks(nullptr);

@@ -52,10 +52,10 @@ TEST_F(FacePictureTest, PixelsOfBothDepths) {
     sixteen.LoadPicture("a\\sixteen.pic");
     EXPECT_EQ(sixteen.bits, 16);
     EXPECT_EQ(sixteen.pixels16, (std::vector<uint16_t>{0x07E0, 0xF81F}));
-    // On a 5-5-5 screen the pixels are converted; loading again replaces them.
+    // On a 5-5-5 screen the pixels stay 5-6-5, so 0x07E0 stays the transparent key; loading again replaces them.
     engine::ScreenIs565 = false;
     sixteen.LoadPicture("a\\sixteen.pic");
-    EXPECT_EQ(sixteen.pixels16, (std::vector<uint16_t>{0x03E0, 0x7C1F}));
+    EXPECT_EQ(sixteen.pixels16, (std::vector<uint16_t>{0x07E0, 0xF81F}));
     EXPECT_EQ(LoadedFacePartPictures(), before + 2);
 
     // Another picture over a loaded one: its depth and size replace the old.

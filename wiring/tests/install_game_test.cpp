@@ -22,6 +22,7 @@
 #include "gameflow/game_tick.h"
 #include "platform/error.h"
 #include "platform/scoped_hook.h"
+#include "render/face_type.h"
 #include "render/overlay_pass.h"
 #include "render/reg_pic.h"
 #include "render/sprite_palettes.h"
@@ -37,6 +38,7 @@
 #include "simulation/command_queue.h"
 #include "simulation/path_search.h"
 #include "simulation/sim_hooks.h"
+#include "tests/fixtures/face_kit_builder.h"
 #include "tests/fixtures/map_makers.h"
 #include "tests/fixtures/object_makers.h"
 #include "tests/fixtures/pack_builder.h"
@@ -384,6 +386,9 @@ TEST_F(InstallGameTest, AHumanMadeInTheInstalledGameGetsItsPalettes) {
     fixtures::LoadTinyRules();
     fixtures::MakeFlatMapOf(12, 12);
     engine::ScreenIs565 = true;
+    // The human's face is drawn from a small face kit.
+    fixtures::MemoryPack faces(fixtures::MemoryPack::Of::FacePack);
+    for (const char* type : {"male\\", "female\\"}) fixtures::PutFaceKit(faces, type, fixtures::SmallFaceKit());
     InstallGame(Mode::Headless);
     std::vector<uint16_t> grey(512);
     for (size_t i = 0; i < grey.size(); ++i) grey[i] = uint16_t(i * 0x0841);
@@ -393,6 +398,7 @@ TEST_F(InstallGameTest, AHumanMadeInTheInstalledGameGetsItsPalettes) {
     world::DefSides.side[1].color = 0x000000C8;
 
     world::tclovek& human = fixtures::MakeHuman({1, 1, 4, 4, 0}, fixtures::tiny::Soldier);
+    EXPECT_TRUE(human.portrait);
     const render::ObjectPalettes* palettes = render::PalettesOf(human);
     ASSERT_NE(palettes, nullptr);
     ASSERT_NE(palettes->dummy, nullptr);
@@ -410,6 +416,7 @@ TEST_F(InstallGameTest, AHumanMadeInTheInstalledGameGetsItsPalettes) {
     render::FillRampSlot(ramp.data(), 1, 0x0000C800);
     EXPECT_TRUE(std::equal(ramp.begin() + 1, ramp.begin() + 25, render::PalettesOf(human)->dummy + 1));
     world::ResetWorldState();
+    render::FreeFaceTypes();
     engine::ScreenIs565 = false;
 }
 
