@@ -7,6 +7,8 @@
 #include "engine/redraw_rects.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_tick.h"
+#include "ingame/multiplayer_cells.h"
+#include "net/lockstep.h"
 #include "platform/error.h"
 #include "render/birds.h"
 #include "render/building_sprites.h"
@@ -129,6 +131,8 @@ void InstallGame(Mode mode) {
     render::InstallShotStages();
     render::InstallLaserStages();
     flow::SetEffectStateHooks(&installedGame->effectHooks);
+    // The tick gate of a multiplayer game, asked by the game screen's pacing with a view or without.
+    ingame::SetTickGateHook(net::MultiWaitForTick);
     // The redraw rectangles follow the game view, which only a window has.
     if (mode == Mode::Window) {
         engine::SetViewGeometryHook([] {
@@ -147,6 +151,7 @@ void UninstallGame() {
     flow::SetFogMemoryHooks(nullptr);
     engine::SetViewGeometryHook({});
     shell::SetLogFrameStatisticsHook({});
+    ingame::SetTickGateHook({});
     world::SetRenderReleaseHook({});
     render::UninstallSectorStage();
     flow::SetGameFlowHooks(nullptr);
