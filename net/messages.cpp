@@ -37,22 +37,6 @@ void WriteAddress(ByteWriter& w, const NetAddress& address) {
     w.Bytes(address.bytes.data(), address.bytes.size());
 }
 
-std::string TickText(const TickEntry& entry) {
-    std::string text;
-    for (size_t i = 0; i < entry.commands.size(); ++i) {
-        const TickCommand& command = entry.commands[i];
-        if (i > 0) {
-            text += '\x01';
-            uint8_t numbers[8];
-            platform::StoreU32(numbers, command.sequence);
-            platform::StoreU32(numbers + 4, static_cast<uint32_t>(command.time));
-            text.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
-        }
-        text += command.text;
-    }
-    return text;
-}
-
 struct PayloadWriter {
     ByteWriter& w;
 
@@ -666,6 +650,22 @@ DropReason DecodeTickEntries(ByteReader& r, size_t count, std::vector<TickEntry>
         }
     }
     return fieldsFit ? DropReason::None : DropReason::BadField;
+}
+
+std::string TickText(const TickEntry& entry) {
+    std::string text;
+    for (size_t i = 0; i < entry.commands.size(); ++i) {
+        const TickCommand& command = entry.commands[i];
+        if (i > 0) {
+            text += '\x01';
+            uint8_t numbers[8];
+            platform::StoreU32(numbers, command.sequence);
+            platform::StoreU32(numbers + 4, static_cast<uint32_t>(command.time));
+            text.append(reinterpret_cast<const char*>(numbers), sizeof numbers);
+        }
+        text += command.text;
+    }
+    return text;
 }
 
 size_t TickEntryBytes(const TickEntry& entry) {

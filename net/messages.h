@@ -323,6 +323,9 @@ void EncodeTickEntries(platform::ByteWriter& writer, const std::vector<TickEntry
 // positionally (after a byte 1 come 8 bytes of sequence and time, then the text up to the next byte 1 or the end).
 // Gives None, or the reason to drop the datagram (the reader's position is then of no use).
 DropReason DecodeTickEntries(platform::ByteReader& reader, size_t count, std::vector<TickEntry>& entries);
+// The text of a tick as the entry carries it: the first command's text, then for each further command the byte 1,
+// its sequence and time (4 bytes each) and its text.
+std::string TickText(const TickEntry& entry);
 // The bytes one entry takes on the wire (the host packs at most 350 of them into a datagram).
 size_t TickEntryBytes(const TickEntry& entry);
 

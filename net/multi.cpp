@@ -394,8 +394,8 @@ void TMulti::Dispatch(const NetAddress& sender, const Message& message) {
         case MultiMessageType::MessageRecord: HandleMessageRecord(std::get<MessageRecord>(message)); return;
         case MultiMessageType::WaitStatus: HandleWaitStatus(std::get<WaitStatus>(message)); return;
         case MultiMessageType::PauseState: HandlePauseState(std::get<PauseState>(message)); return;
-        // The game's tick reception and the host migration come with their own builds.
-        case MultiMessageType::Ticks:
+        case MultiMessageType::Ticks: HandleTicks(std::get<Ticks>(message)); return;
+        // The host migration comes with its own build.
         case MultiMessageType::ServerGone: drops_.Add(DropReason::NotHandled); return;
         default: drops_.Add(DropReason::NotPermitted); return;
     }
@@ -545,6 +545,96 @@ void TMulti::HandleWaitStatus(const WaitStatus& status) {
 
 void TMulti::HandlePauseState(const PauseState& state) {
     pause_.store(state.pause != 0);
+}
+
+void TMulti::HandleTicks(const Ticks& ticks) {
+    // Reading the datagram refuses these already; a message handed in otherwise is checked the same.
+    for (const TickEntry& entry : ticks.entries) {
+        for (const TickCommand& command : entry.commands) {
+            const int player = SequencePlayer(command.sequence);
+            if (player < 0 || player >= static_cast<int>(MaxPlayers)) {
+                drops_.Add(DropReason::BadField);
+                return;
+            }
+        }
+    }
+    // Each player's last sequence, noted under the settings lock once the command lock is left.
+    std::array<int32_t, MaxPlayers> lastSequences{};
+    std::array<bool, MaxPlayers> sequenceSeen{};
+    bool gap = false;
+    int32_t lastTick = 0;
+    {
+        Hold lock(commandLock_);
+        lastTick = lastReceivedTick_.load();
+        if (static_cast<int64_t>(ticks.firstTick) > static_cast<int64_t>(lastTick) + 1) {
+            gap = true;
+        } else {
+            const uint32_t own = playerBits_.load();
+            for (size_t i = 0; i < ticks.entries.size(); ++i) {
+                const int64_t tick = static_cast<int64_t>(ticks.firstTick) + static_cast<int64_t>(i);
+                // Taken already; a tick is taken whole, so none of its commands is missing.
+                if (tick <= lastTick) continue;
+                if (tick > INT32_MAX) break;
+                const TickEntry& entry = ticks.entries[i];
+                core::TickRecord record;
+                record.tick = static_cast<int32_t>(tick);
+                if (entry.commands.empty()) {
+                    commands_.Add(record);
+                    commandsHist_.Add(record.tick, 0, 0, "");
+                } else {
+                    for (const TickCommand& command : entry.commands) {
+                        const int player = SequencePlayer(command.sequence);
+                        lastSequences[static_cast<size_t>(player)] =
+                            static_cast<int32_t>(SequenceCount(command.sequence));
+                        sequenceSeen[static_cast<size_t>(player)] = true;
+                        record.playerSequence = command.sequence;
+                        record.time = static_cast<uint32_t>(command.time);
+                        record.SetText(command.text);
+                        commands_.Add(record);
+                        if ((command.sequence & 0xF0000000u) != own) continue;
+                        for (int32_t k = 0; k < myCommands_.Count(); ++k) {
+                            const core::TickRecord mine = myCommands_.Get(k);
+                            if (mine.playerSequence != command.sequence) continue;
+                            if (mine.Text() != command.text) echoMismatches_.fetch_add(1);
+                            myCommands_.Delete(k);
+                            break;
+                        }
+                    }
+                    const TickCommand& first = entry.commands.front();
+                    commandsHist_.Add(record.tick, first.sequence, static_cast<uint32_t>(first.time), TickText(entry));
+                }
+                lastTick = record.tick;
+            }
+            lastReceivedTick_.store(lastTick);
+        }
+    }
+    if (gap) {
+        SendToHost(AskTicks{lastTick});
+        return;
+    }
+    {
+        Hold lock(settingsLock_);
+        for (size_t p = 0; p < MaxPlayers; ++p) {
+            if (sequenceSeen[p]) game_.players[p].lastSequence = lastSequences[p];
+            game_.players[p].waitedFor = 0;
+        }
+    }
+    waiting_.store(false);
+}
+
+int32_t TMulti::MoveTickRecords(int32_t tick, core::TTickList& into) {
+    Hold lock(commandLock_);
+    while (commands_.Count() > 0) {
+        const core::TickRecord record = commands_.Get(0);
+        if (record.tick == tick + 1) break;
+        if (record.tick != tick && !(record.tick == 0 && tick == 1)) {
+            throw platform::Error("Multiplayer: Expected tick " + std::to_string(tick) + ", queue contains tick " +
+                                  std::to_string(record.tick));
+        }
+        into.Add(record);
+        commands_.Delete(0);
+    }
+    return commands_.Count();
 }
 
 // ---- The timer ----
@@ -784,6 +874,25 @@ std::vector<core::TickRecord> TMulti::MyCommands() const {
     Hold lock(commandLock_);
     std::vector<core::TickRecord> records;
     for (int32_t i = 0; i < myCommands_.Count(); ++i) records.push_back(myCommands_.Get(i));
+    return records;
+}
+
+int32_t TMulti::MyCommandCount() const {
+    Hold lock(commandLock_);
+    return myCommands_.Count();
+}
+
+std::vector<core::TickRecord> TMulti::ReceivedCommands() const {
+    Hold lock(commandLock_);
+    std::vector<core::TickRecord> records;
+    for (int32_t i = 0; i < commands_.Count(); ++i) records.push_back(commands_.Get(i));
+    return records;
+}
+
+std::vector<core::TickRecord> TMulti::CommandsHistory() const {
+    Hold lock(commandLock_);
+    std::vector<core::TickRecord> records;
+    for (int32_t i = 0; i < commandsHist_.Count(); ++i) records.push_back(commandsHist_.Get(i));
     return records;
 }
 

@@ -18,7 +18,11 @@
 //   below the count, every lobby value in the host's ranges, team locations 0..8, and a map that is no safe data name
 //   of one folder, a backslash and one variant (BadField: the message is dropped whole);
 // - a status whose period field is 0 gives 1 ms per tick;
-// - a host-lost message from anyone but a player present in the table.
+// - a host-lost message from anyone but a player present in the table;
+// - ticks whose commands name a player outside 0..11 (BadField, read with the datagram), and ticks that begin more
+//   than one past the last one received (asked for again from there, and dropped);
+// - an echo of an own command whose text differs from the own record: the record is removed all the same and the
+//   echo counted, since every machine runs the host's text.
 //
 // The host removes a lobby player it has not heard for more than 5 s, and the keep-alive goes once a second: on a
 // lossy way five lost in a row would cost a waiting player its place. So in the lobby, once no status has come for
@@ -182,8 +186,14 @@ public:
     void SendChatToAll(const std::u16string& text);
     void Pause();
     void Unpause();
-    // A command of the game (without its tick digits), repeated until the host's ticks echo it.
+    // A command of the game (without its tick digits), repeated until the host's ticks echo it. An empty text is not
+    // sent.
     void AddMyCommand(const std::string& text);
+    // The tick gate's step, under the command lock: moves from the front of the received ticks every record of `tick`
+    // (and of tick 0 when `tick` is 1: the loading step ran tick 0 without the gate) into `into`, up to the first
+    // record of tick + 1. A record of any other tick is a fault of the program: "Multiplayer: Expected tick <tick>,
+    // queue contains tick <its tick>". Returns the records left.
+    int32_t MoveTickRecords(int32_t tick, core::TTickList& into);
     void DropWaitedPlayers(uint8_t hostState);
     void SetStatusText(const std::u16string& text);
     void SetStatusCallback(StatusCallback callback, void* data);
@@ -224,6 +234,14 @@ public:
     std::vector<std::u16string> ChatTexts() const;
     std::vector<Setting> QueuedSettings() const;
     std::vector<core::TickRecord> MyCommands() const;
+    int32_t MyCommandCount() const;
+    // The received ticks not yet taken by the gate, and the history of the last 2000 ticks (one record per tick: its
+    // first command's sequence and time with the tick's whole text, as the host sent it).
+    std::vector<core::TickRecord> ReceivedCommands() const;
+    std::vector<core::TickRecord> CommandsHistory() const;
+    int32_t LastReceivedTick() const { return lastReceivedTick_.load(); }
+    // Own commands whose echo in the host's ticks carried another text (each was removed all the same).
+    uint32_t EchoMismatches() const { return echoMismatches_.load(); }
     // What Dispatch refused.
     const DropCounts& Drops() const { return drops_; }
     // The socket thread (null while not running).
@@ -246,6 +264,7 @@ private:
     void HandleMessageRecord(const MessageRecord& record);
     void HandleWaitStatus(const WaitStatus& status);
     void HandlePauseState(const PauseState& state);
+    void HandleTicks(const Ticks& ticks);
     bool IsPresentPlayer(const NetAddress& sender);
 
     void SendKeepAlive();
@@ -297,6 +316,7 @@ private:
     std::atomic<uint32_t> ownCommandCount_{0};
     std::atomic<uint32_t> playerBits_{1u << 28};
     std::atomic<uint32_t> hostPlayerIndex_{0};
+    std::atomic<uint32_t> echoMismatches_{0};
 
     // The server list lock: the list and the names text.
     mutable core::TMutex serverListLock_;

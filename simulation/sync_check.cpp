@@ -33,7 +33,7 @@ void FreeRecord(const SyncCheckRecord& record) {
 
 void CheckSyncValues(int32_t tick, int32_t player, uint32_t value) {
     if (SyncFailure != nullptr) return;
-    if (player < 0 || player > 7) return;
+    if (player < 0 || player >= world::MaxPlayers) return;
     SyncCheckRecord& record = RecordOfTick(tick);
     record.received[static_cast<size_t>(player)] = 1;
     record.values[static_cast<size_t>(player)] = value;

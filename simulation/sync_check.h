@@ -8,13 +8,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "world/game_state.h"
+
 namespace sim {
 
 // The values received for one checked tick.
 struct SyncCheckRecord {
     int32_t tick = 0;
-    std::array<uint8_t, 8> received{};  // per player index 0..7
-    std::array<uint32_t, 8> values{};
+    std::array<uint8_t, world::MaxPlayers> received{};  // per player index 0..11
+    std::array<uint32_t, world::MaxPlayers> values{};
     std::unique_ptr<SyncCheckRecord> next;
 };
 
@@ -28,7 +30,7 @@ extern SyncCheckRecord* SyncFailure;
 inline constexpr int32_t SyncExpiryTicks = 2100;
 
 // One check line: player `player` found `value` at tick `tick`. Ignored while SyncFailure is set and for a player
-// index outside 0..7. Once every active player has sent a value for the tick the record is freed when all agree;
+// index outside 0..11. Once every active player has sent a value for the tick the record is freed when all agree;
 // a mismatch, or an active player still silent when CurrentTick has passed tick + SyncExpiryTicks, sets
 // SyncFailure.
 void CheckSyncValues(int32_t tick, int32_t player, uint32_t value);

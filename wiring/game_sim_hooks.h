@@ -2,6 +2,11 @@
 // calls whose function is not built yet keep the simulation's neutral default.
 #pragma once
 
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "net/lockstep.h"
 #include "render/explosion_effects.h"
 #include "render/flying_shots.h"
 #include "render/ground_marks.h"
@@ -30,6 +35,13 @@ public:
     void LaunchShot(world::tmapobject& source, int32_t flightTicks, int32_t x, int32_t y, int32_t spread,
                     int32_t kind) override {
         render::LaunchShot(source, flightTicks, x, kind, spread, y);
+    }
+    // ---- Multiplayer: the command road of the lockstep, in both modes
+    void NetSendCommand(std::string_view text) override { net::MultiSendCommand(text); }
+    std::optional<sim::TickCommand> NetTakeTickCommand() override {
+        std::optional<net::LockstepCommand> command = net::MultiNextCommand();
+        if (!command) return std::nullopt;
+        return sim::TickCommand{std::move(command->text), command->sender};
     }
 };
 

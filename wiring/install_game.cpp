@@ -9,6 +9,8 @@
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_tick.h"
 #include "ingame/dialogs/query_dialog.h"
+#include "ingame/multiplayer_cells.h"
+#include "net/lockstep.h"
 #include "platform/error.h"
 #include "render/birds.h"
 #include "render/building_sprites.h"
@@ -141,6 +143,8 @@ void InstallGame(Mode mode) {
     render::InstallShotStages();
     render::InstallLaserStages();
     flow::SetEffectStateHooks(&installedGame->effectHooks);
+    // The tick gate of a multiplayer game, asked by the game screen's pacing with a view or without.
+    ingame::SetTickGateHook(net::MultiWaitForTick);
     // The redraw rectangles follow the game view, which only a window has.
     if (mode == Mode::Window) {
         engine::SetViewGeometryHook([] {
@@ -162,6 +166,7 @@ void UninstallGame() {
     engine::SetViewGeometryHook({});
     shell::SetLogFrameStatisticsHook({});
     shell::SetInstallMissingPackHandlerHook({});
+    ingame::SetTickGateHook({});
     world::SetRenderReleaseHook({});
     world::SetPortraits(nullptr);
     render::UninstallPortraitStage();

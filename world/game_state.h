@@ -246,9 +246,9 @@ extern bool PoolPerBase;
 // Set only while a pool's recount asks a building what it draws: a factory then switches its extensions.
 extern bool BaseRecountActive;
 
-// Multiplayer: the flag of a running multiplayer game, the players (at most 8, from 0) and per side 1..8 the player
-// that plays it or -1. The network layer fills them.
-inline constexpr int32_t MaxPlayers = 8;
+// Multiplayer: the flag of a running multiplayer game, the players (at most 12, from 0: the network game's table) and
+// per side 1..8 the player that plays it or -1. The network layer fills them.
+inline constexpr int32_t MaxPlayers = 12;
 inline constexpr int32_t NoPlayer = -1;
 struct PlayerEntry {
     bool active = false;

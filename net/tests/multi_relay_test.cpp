@@ -14,6 +14,7 @@
 #include "net/multi.h"
 #include "net/net_ports.h"
 #include "net/server.h"
+#include "net/tests/socket_helpers.h"
 #include "platform/udp_socket.h"
 #include "tests/fixtures/udp_relay.h"
 
@@ -23,28 +24,6 @@ namespace {
 using namespace std::chrono_literals;
 
 const std::array<uint8_t, 4> RelayLoopback = {127, 0, 0, 1};
-
-// Waits (real time) until the condition holds; false when the limit passed.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds limit) {
-    auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
-}
-
-// A port no socket holds just now.
-uint16_t FreePort() {
-    platform::UdpSocket probe;
-    EXPECT_TRUE(probe.Open(0));
-    return probe.BoundPort();
-}
-
-// Stops the process's host when a test ends early, so that the next test starts without one.
-struct HostGuard {
-    ~HostGuard() { StopServer(); }
-};
 
 // What a client shows, for a failure's message.
 std::string Describe(const TMulti& multi) {

@@ -283,8 +283,8 @@ TEST_F(CommandInterpreterTest, TheSyncCheckFreesAgreedTicksAndFailsOnMismatchOrS
     line(100, 1, 4000000000);
     EXPECT_FALSE(SyncCheckList);
     EXPECT_EQ(SyncFailure, nullptr);
-    // An index outside 0..7 is ignored.
-    line(100, 9, 1);
+    // An index outside 0..11 is ignored.
+    line(100, 12, 1);
     EXPECT_FALSE(SyncCheckList);
     // A mismatch once nobody waits.
     line(200, 0, 5);
@@ -304,6 +304,15 @@ TEST_F(CommandInterpreterTest, TheSyncCheckFreesAgreedTicksAndFailsOnMismatchOrS
     ASSERT_NE(SyncFailure, nullptr);
     EXPECT_EQ(SyncFailure->tick, 400);
     ClearSyncChecks();
+    // The twelfth player of a network game counts like the first.
+    PlayerTable.count = 12;
+    PlayerTable.players[11].active = true;
+    PlayerTable.players[1].active = false;
+    line(500, 0, 7);
+    ASSERT_TRUE(SyncCheckList) << "waiting for player 11";
+    line(500, 11, 7);
+    EXPECT_FALSE(SyncCheckList);
+    EXPECT_EQ(SyncFailure, nullptr);
 }
 
 TEST_F(CommandInterpreterTest, ASenderCommandsOnlyItsOwnSide) {
