@@ -6,6 +6,7 @@
 // of the tick loop.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <vector>
@@ -61,17 +62,27 @@ struct Battle {
                         return HexPos{x, row};
                 }
             };
+            // A refused place (a body that meets another) is passed over for the next one.
+            auto place = [&](auto make) {
+                for (;;) {
+                    try {
+                        units.push_back(make(next()));
+                        return;
+                    } catch (const fixtures::FixtureError&) {
+                    }
+                }
+            };
             const int32_t dir = side == 1 ? 0 : 3;
             for (int32_t i = 0; i < Vehicles / 2; ++i) {
-                const HexPos h = next();
-                units.push_back(fixtures::MakeVehicle({side, 1, h.x, h.y, dir}, tiny::SmallChassis, tiny::Combustion,
-                                                      tiny::Manual, tiny::Rifle)
-                                    .id);
+                place([&](HexPos h) {
+                    return fixtures::MakeVehicle({side, 1, h.x, h.y, dir}, tiny::SmallChassis, tiny::Combustion,
+                                                 tiny::Manual, tiny::Rifle)
+                        .id;
+                });
             }
             for (int32_t i = 0; i < Humans / 2; ++i) {
-                const HexPos h = next();
                 const int32_t cls = i % 5 < 3 ? tiny::Soldier : 2 + i % 3;
-                units.push_back(fixtures::MakeHuman({side, side, h.x, h.y, dir}, cls).id);
+                place([&](HexPos h) { return fixtures::MakeHuman({side, side, h.x, h.y, dir}, cls).id; });
             }
         }
         objects = ObjectCount();
@@ -102,14 +113,16 @@ Battle& TheBattle() {
 void BM_BattleGameTick(benchmark::State& state) {
     Battle& battle = TheBattle();
     int64_t ticks = 0;
+    double seconds = 0;
     for (auto _ : state) {
         if (CurrentTick % 200 == 0) battle.PostAttacks();
+        const auto start = std::chrono::steady_clock::now();
         flow::GameTick();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         ++ticks;
     }
     state.counters["ticks_per_s"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
-    state.counters["ms_per_tick"] = benchmark::Counter(static_cast<double>(ticks) / 1000.0,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_tick"] = ticks > 0 ? seconds * 1000.0 / static_cast<double>(ticks) : 0.0;
     state.counters["objects"] = battle.objects;
 }
 BENCHMARK(BM_BattleGameTick)->Unit(benchmark::kMillisecond);

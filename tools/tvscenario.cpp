@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "tests/fixtures/sim_scenario.h"
+#include "tools/tool_usage.h"
 
 namespace {
 
@@ -25,14 +26,14 @@ bool Number(std::string_view text, int64_t lo, int64_t hi, int64_t& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (tools::AsksForUsage(argc, argv)) return tools::PrintUsage(Usage);
     int first = 1;
     const bool hostile = argc > 1 && std::string_view(argv[1]) == "--hostile";
     if (hostile) first = 2;
     int64_t seed = 0, ticks = 0;
     if (argc != first + 2 || !Number(argv[first], 0, 4294967295LL, seed) ||
         !Number(argv[first + 1], 1, 100000000, ticks)) {
-        std::fputs(Usage, stderr);
-        return 2;
+        return tools::RefuseWithUsage(Usage, 2);
     }
     const std::string text = hostile
                                  ? fixtures::HostileScenario(static_cast<uint32_t>(seed), static_cast<int32_t>(ticks))
