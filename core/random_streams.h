@@ -37,10 +37,15 @@ struct RandomStreamOf {
     static constexpr int GroundCoverRegrowth = 1;
     static constexpr int GroundLayer = 2;
     static constexpr int MapGridCreation = 3;
+    // Drawing objects in a frame; not hashed, so nothing of the world may come from it.
     static constexpr int ObjectDrawing = 4;
     static constexpr int SmokeAndGroundMarks = 5;  // the battlefield's per-tick random process
     // Idle behaviour, object tick, wild creatures, damage and effects.
     static constexpr int UnitSimulation = 6;
+    // The animation tick's step variants of humans and the wobble of vehicles: they stand in the objects' hashed
+    // records and are drawn at the tick on every machine, so they come from the object tick's stream rather than
+    // the drawing's (stream 4), which is not hashed.
+    static constexpr int AnimationSteps = 6;
     // Placement, bases, vision and object predicates of the world.
     static constexpr int WorldPlacement = 6;
     static constexpr int ObjectCreation = 7;

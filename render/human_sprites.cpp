@@ -233,7 +233,7 @@ void AnimateHuman(world::tclovek& h) {
     const uint32_t a = h.activity;
     if (ActivityIn(a, {0, 9, 11, 21, 22, 32, 41, 54})) {
     } else if (ActivityIn(a, {14, 15, 19, 20, 35, 36, 42, 43, 44, 45, 46, 47, 50})) {
-        h.activityParam3 = core::RandomStream4(4);
+        h.activityParam3 = core::DrawRandomStream(core::RandomStreamOf::AnimationSteps, 4);
     } else if (a == 8 || a == 34) {
         endDir = Mod(f + 1, 6);
     } else if (a == 7 || a == 33) {

@@ -393,7 +393,7 @@ void AnimateVehicle(world::tvehicle& v) {
         rec[4] = int16_t(end.x);
         rec[5] = int16_t(end.y);
         rec[6] = int16_t(dirOf(row->endDir));
-        if (row->wobble) v.anim = uint8_t(core::RandomStream4(256));
+        if (row->wobble) v.anim = uint8_t(core::DrawRandomStream(core::RandomStreamOf::AnimationSteps, 256));
         if (row->flip) v.animFlag = !v.animFlag;
     }
     const world::ScreenPos from = world::HexToScreen(rec[1], rec[2]);

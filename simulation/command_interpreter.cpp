@@ -11,12 +11,17 @@
 #include "simulation/command_layouts.h"
 #include "simulation/sync_check.h"
 #include "world/action_rules.h"
+#include "world/anim_length.h"
 #include "world/bases.h"
 #include "world/game_state.h"
 #include "world/map_areas.h"
 #include "world/map_grid.h"
 #include "world/object_predicates.h"
 #include "world/object_table.h"
+#include "world/rules_buildings.h"
+#include "world/rules_people.h"
+#include "world/rules_technologies.h"
+#include "world/rules_vehicles.h"
 #include "world/side_options.h"
 #include "world/world_hooks.h"
 
@@ -49,6 +54,29 @@ struct Fields {
     int32_t value = 0;
     std::array<int32_t, 4> p{};
 };
+
+// Whether every parameter of the command that indexes a rules table lies inside that table: the building type of
+// "B", the lab part kind of "b", the technology of "i", the class of "P", the weapon of "w", the animation of "-",
+// the four parts of "j", and the attitude of "+". Texts come from peers: a value outside makes the whole command
+// give no order and raise no event, on every machine alike, so no later step ever looks past a table's end.
+bool ParametersInTables(const ParsedCommand& c) {
+    const auto within = [](int32_t v, int32_t lo, int32_t hi) { return v >= lo && v <= hi; };
+    const auto& p = c.params;
+    if (c.family == CommandFamily::Attitude) return within(p[2], 0, 2);
+    if (c.family != CommandFamily::Units) return true;
+    switch (c.letter) {
+        case 'B': return within(p[2], 1, world::BuildingCount);
+        case 'b': return within(p[0], world::BuildingKind::Depot, world::BuildingKind::Eon);
+        case 'i': return within(p[0], 1, world::MaxTechnology);
+        case 'P': return within(p[0], 1, world::ClassCount);
+        case 'w': return within(p[0], 0, world::WeaponCount);
+        case '-': return within(p[0], 1, world::AnimationCount);
+        case 'j':
+            return within(p[0], 0, world::ChassisCount) && within(p[1], 0, world::EngineCount) &&
+                   within(p[2], 0, world::ControlCount) && within(p[3], 0, world::WeaponCount);
+        default: return true;
+    }
+}
 
 Fields FieldsOf(const ParsedCommand& c) {
     using L = CommandLayout;
@@ -734,7 +762,7 @@ void ExecuteCommand(std::string_view text, int32_t sender) {
         core::WriteLog(core::LogMulti2, line);
     }
     std::optional<ParsedCommand> command = ParseCommandText(copy.View());
-    if (!command || command->mode == '&') return;
+    if (!command || command->mode == '&' || !ParametersInTables(*command)) return;
     if (command->family == CommandFamily::Units && command->letter != FormationLetter)
         FilterUnitList(command->letter, command->units);
     Interpreter(*command, sender).Run();

@@ -26,6 +26,12 @@
 //   crate SIDE MATERIAL AMOUNT X Y DIR
 //   at T TEXT                               posts the command TEXT (the rest of the line, "\xNN" for a byte) at
 //                                           the start of tick T, 1..N
+//   multiplayer                             a multiplayer game: each side that has objects when the run starts is
+//                                           played by a player of its own (from 0, in side order), and a loop-back
+//                                           stand-in of the network hands each "at" text over at its tick, sent by
+//                                           the player of the side its first unit (or the side it names) belongs to
+//   playerside N                            the side of this machine's player (0..8; default 1)
+//   select N                                the object numbered N is this machine's main selected object
 // Errors in the scenario give "line n: " and what is wrong, and exit code 2. --check runs the grid check after
 // every tick; a mismatch is printed and the run ends with exit code 1.
 #include <algorithm>
@@ -62,6 +68,9 @@
 #include "render/view_frame.h"
 #include "shell/interface_startup.h"
 #include "shell/main_window.h"
+#include "simulation/command_interpreter.h"
+#include "simulation/command_layouts.h"
+#include "simulation/sim_hooks.h"
 #include "tests/fixtures/grid_occupancy.h"
 #include "tests/fixtures/map_makers.h"
 #include "tests/fixtures/object_makers.h"
@@ -93,7 +102,8 @@ constexpr const char* Usage =
     "  --check   checks the grid's occupants after every tick; a mismatch ends the run with exit code 1\n"
     "  Scenario lines: rules tiny | seed S | map C R | wall|water|obstacle X0 Y0 X1 Y1 |\n"
     "    human SIDE NATION CLASS X Y DIR | vehicle SIDE NATION CHASSIS ENGINE CONTROL WEAPON X Y DIR |\n"
-    "    building SIDE NATION TYPE X Y DIR | crate SIDE MATERIAL AMOUNT X Y DIR | at T COMMAND (\\xNN a byte)\n";
+    "    building SIDE NATION TYPE X Y DIR | crate SIDE MATERIAL AMOUNT X Y DIR | at T COMMAND (\\xNN a byte) |\n"
+    "    multiplayer | playerside N | select N\n";
 
 // A wrong scenario or command line: exit code 2 with the message.
 class RunError : public platform::Error {
@@ -255,6 +265,10 @@ public:
 
     // The commands of each tick, in the order of their lines.
     const std::multimap<int32_t, std::string>& Commands() const { return commands_; }
+    bool Multiplayer() const { return multiplayer_; }
+    int32_t PlayerSide() const { return playerSide_; }
+    // The main selected object's number; 0 none.
+    int32_t Selected() const { return select_; }
 
 private:
     void BuildLine(const ScenarioLine& line) {
@@ -316,6 +330,17 @@ private:
                 throw RunError("tick " + std::to_string(tick) + " is past the run of " +
                                std::to_string(options_.ticks) + " ticks");
             commands_.emplace(tick, Unescape(line.rest));
+        } else if (word == "multiplayer") {
+            Expect(line, 0, "multiplayer");
+            multiplayer_ = true;
+        } else if (word == "playerside") {
+            Expect(line, 1, "playerside N");
+            playerSide_ = static_cast<int32_t>(Number(line.words[1], 0, 8));
+        } else if (word == "select") {
+            Expect(line, 1, "select N");
+            const int32_t n = static_cast<int32_t>(Number(line.words[1], 1, 100000));
+            if (world::ObjectAt(n) == nullptr) throw RunError("no object " + line.words[1]);
+            select_ = n;
         } else {
             throw RunError("unknown word \"" + word + "\"");
         }
@@ -358,8 +383,132 @@ private:
     const Options& options_;
     bool rules_ = false;
     uint32_t seed_ = 1;
+    bool multiplayer_ = false;
+    int32_t playerSide_ = 1;
+    int32_t select_ = 0;
     std::multimap<int32_t, std::string> commands_;
 };
+
+// The network of a multiplayer scenario: every text handed over at a tick is the next tick command of that tick,
+// with its sender, in the order handed over; a text the game sends goes out to every machine, this one included,
+// and arrives with the texts of the next tick. Every other call goes on to the game's hooks.
+class LoopBackNet final : public sim::SimHooks {
+public:
+    explicit LoopBackNet(sim::SimHooks& passOn) : passOn_(passOn) {}
+
+    void Hand(std::string text, int32_t player) { due_.push_back({std::move(text), player}); }
+    // At the end of a tick: what is left unread is dropped, and what the game sent becomes due.
+    void NextTick() {
+        due_ = std::move(sent_);
+        sent_.clear();
+        next_ = 0;
+    }
+
+    void NetSendCommand(std::string_view text) override {
+        const int32_t side = world::PlayerSide;
+        const int32_t player = side >= 1 && side <= 8 ? world::SidePlayerTable[side] : world::NoPlayer;
+        sent_.push_back({std::string(text), player});
+    }
+    std::optional<sim::TickCommand> NetTakeTickCommand() override {
+        if (next_ >= due_.size()) {
+            due_.clear();
+            next_ = 0;
+            return std::nullopt;
+        }
+        return due_[next_++];
+    }
+
+    void PlayDetectionSound(int32_t flag) override { passOn_.PlayDetectionSound(flag); }
+    void PlayCreatureSound(world::tmapobject& o, int32_t kind) override { passOn_.PlayCreatureSound(o, kind); }
+    void PlaySpecialSound(world::tmapobject& o, int32_t code) override { passOn_.PlaySpecialSound(o, code); }
+    void PlayVehicleEngineSound(world::tvehicle& v) override { passOn_.PlayVehicleEngineSound(v); }
+    void StopVehicleEngineSound(world::tvehicle& v) override { passOn_.StopVehicleEngineSound(v); }
+    void PlayHumanWeaponSound(world::tclovek& h) override { passOn_.PlayHumanWeaponSound(h); }
+    void PlayVehicleWeaponSound(world::tvehicle& v) override { passOn_.PlayVehicleWeaponSound(v); }
+    void PlayBuildingWeaponSound(world::tbuilding& b) override { passOn_.PlayBuildingWeaponSound(b); }
+    void StopWeaponSound(world::tmapobject& o) override { passOn_.StopWeaponSound(o); }
+    void RestartBuildingSound(world::tbuilding& b) override { passOn_.RestartBuildingSound(b); }
+    void SetSmokeLevel(world::tmapobject& o, int32_t level) override { passOn_.SetSmokeLevel(o, level); }
+    void SmokeTick(world::tmapobject& o) override { passOn_.SmokeTick(o); }
+    void AddMaterializationEffect(int32_t x, int32_t y, int32_t kind) override {
+        passOn_.AddMaterializationEffect(x, y, kind);
+    }
+    void AddWarpEffect(int32_t x, int32_t y, int32_t kind) override { passOn_.AddWarpEffect(x, y, kind); }
+    void AddExplosion(int32_t x, int32_t y, int32_t a, int32_t type, int32_t b, int32_t c, int32_t d) override {
+        passOn_.AddExplosion(x, y, a, type, b, c, d);
+    }
+    void LaunchShot(world::tmapobject& source, int32_t flightTicks, int32_t x, int32_t y, int32_t spread,
+                    int32_t kind) override {
+        passOn_.LaunchShot(source, flightTicks, x, y, spread, kind);
+    }
+    void ResetGroundMarks(int32_t nx, int32_t ny) override { passOn_.ResetGroundMarks(nx, ny); }
+    void UpdateFactoryChoices() override { passOn_.UpdateFactoryChoices(); }
+    void RequestPanelRefresh(sim::Panel panel) override { passOn_.RequestPanelRefresh(panel); }
+    uint8_t McTaskKind(int32_t handle) override { return passOn_.McTaskKind(handle); }
+    void McNoteBlockedUnit(int32_t handle, world::tmapobject& unit) override {
+        passOn_.McNoteBlockedUnit(handle, unit);
+    }
+    void McOnBuildOrder(world::tmapobject& unit) override { passOn_.McOnBuildOrder(unit); }
+    void McOnVehicleConstructed(world::tvehicle& v) override { passOn_.McOnVehicleConstructed(v); }
+    void McOnVehicleRepaired(world::tclovek& m, world::tvehicle& v) override { passOn_.McOnVehicleRepaired(m, v); }
+    std::optional<bool> McAttackState(int32_t handle) override { return passOn_.McAttackState(handle); }
+    void McMoveAskToGiveWay(int32_t handle, world::tmapobject& asker, world::tmapobject& unit) override {
+        passOn_.McMoveAskToGiveWay(handle, asker, unit);
+    }
+
+private:
+    sim::SimHooks& passOn_;
+    std::vector<sim::TickCommand> due_;
+    size_t next_ = 0;
+    std::vector<sim::TickCommand> sent_;
+};
+
+// The player who sends a logged text: the player of the side its first listed unit that exists belongs to (the
+// first of a formation move), or of the side an attitude or a side option is for; for a check line the player it
+// names. A text that does not parse, or whose side no player plays, has no sender.
+int32_t SenderOf(const std::string& text) {
+    const std::optional<sim::ParsedCommand> c = sim::ParseCommandText(text);
+    if (!c) return sim::NoSender;
+    int32_t side = -1;
+    switch (c->family) {
+        case sim::CommandFamily::SyncCheck:
+            return c->params[1] >= 0 && c->params[1] < world::PlayerTable.count ? c->params[1] : sim::NoSender;
+        case sim::CommandFamily::Attitude: side = c->params[0]; break;
+        case sim::CommandFamily::SideOption: side = c->params[1]; break;
+        case sim::CommandFamily::Units:
+            for (const int32_t n : c->units) {
+                if (const world::tmapobject* o = world::ObjectAt(n)) {
+                    side = o->side;
+                    break;
+                }
+            }
+            for (const sim::FormationEntry& e : c->formation) {
+                if (const world::tmapobject* o = world::ObjectAt(e.unit); o != nullptr && side < 0) side = o->side;
+            }
+            break;
+    }
+    if (side < 1 || side > 8) return sim::NoSender;
+    const int32_t player = world::SidePlayerTable[side];
+    return player >= 0 ? player : sim::NoSender;
+}
+
+// A multiplayer game of the sides that have objects, one player each in side order.
+void SetUpPlayers() {
+    world::MultiplayerGame = true;
+    world::PlayerTable = {};
+    for (int32_t s = 1; s <= 8; ++s) world::SidePlayerTable[s] = world::NoPlayer;
+    for (int32_t s = 1; s <= 8; ++s) {
+        bool used = false;
+        for (const world::tmapobject& o : world::TableObjects()) used = used || o.side == s;
+        if (!used) continue;
+        world::PlayerEntry& player = world::PlayerTable.players[world::PlayerTable.count];
+        player.active = true;
+        player.name = "player " + std::to_string(world::PlayerTable.count + 1);
+        player.side = s;
+        world::SidePlayerTable[s] = world::PlayerTable.count++;
+    }
+    world::MarkActiveSides();
+}
 
 std::string OrdersOf(const world::tmapobject& o) {
     std::string text;
@@ -395,13 +544,35 @@ int Run(const Options& options) {
     recorder.passOn = &world::CurrentWorldHooks();
     world::SetWorldHooks(&recorder);
 
+    // This machine's side and selection differ between the machines of a game and must not change the hashes.
+    world::PlayerSide = static_cast<uint8_t>(scenario.PlayerSide());
+    world::ViewingSide = static_cast<uint8_t>(scenario.PlayerSide());
+    if (world::tmapobject* selected = world::ObjectAt(scenario.Selected())) {
+        selected->selected = true;
+        world::MainSelectedObject = selected;
+        world::SingleSelectedObject = selected;
+    }
+    std::optional<LoopBackNet> net;
+    if (scenario.Multiplayer()) {
+        SetUpPlayers();
+        world::MultiplayerSetup.localSide = scenario.PlayerSide();
+        net.emplace(sim::CurrentSimHooks());
+        sim::SetSimHooks(&*net);
+    }
+
     int exitCode = 0;
     auto command = scenario.Commands().begin();
     for (int32_t tick = 1; tick <= options.ticks; ++tick) {
-        for (; command != scenario.Commands().end() && command->first == tick; ++command)
-            world::CurrentWorldHooks().PostCommand(command->second);
+        for (; command != scenario.Commands().end() && command->first == tick; ++command) {
+            if (net) {
+                net->Hand(command->second, SenderOf(command->second));
+            } else {
+                world::CurrentWorldHooks().PostCommand(command->second);
+            }
+        }
         recorder.ClearCalls();
         flow::GameTick();
+        if (net) net->NextTick();
         std::printf("%d %016llx\n", tick, static_cast<unsigned long long>(flow::GameStateHash()));
         if (options.events) {
             for (const fixtures::RecordingWorldHooks::Call& call : recorder.Records()) {
@@ -421,7 +592,9 @@ int Run(const Options& options) {
         std::printf("#%d (%d, %d) activity %u orders %s\n", o.id, o.x, o.y, o.activity, OrdersOf(o).c_str());
     }
     world::SetWorldHooks(nullptr);
+    if (net) sim::SetSimHooks(nullptr);
     wiring::UninstallGame();
+    world::MultiplayerGame = false;
     return exitCode;
 }
 

@@ -339,6 +339,14 @@ void HashObjectMakeWay(StateHasher& h, const tmapobject& object) {
     h.Add(place);
 }
 
+// This machine's side and its team differ between the machines of one game: the rest of the set-up is hashed.
+void HashMultiplayerSetup(StateHasher& h) {
+    const MultiplayerSetupState& m = MultiplayerSetup;
+    static_assert(core::state_detail::FieldCount<MultiplayerSetupState>() == 8,
+                  "a new field of the multiplayer set-up is hashed here, or named as the machine's own");
+    h.Add(m.seed, m.gameType, m.people, m.playerNations, m.sides, m.teamSides);
+}
+
 void HashMakeWayRequests(StateHasher& h) {
     for (const tmapobject& object : TableObjects()) {
         if (OnEveryMachine(object)) HashObjectMakeWay(h, object);
@@ -463,7 +471,7 @@ const core::StateCell worldCells[] = {
     {"OrderQueues", Hashed, nullptr, HashOrderQueues},  // Objects
     // Freed with the records that own and follow them.
     {"MakeWayRequests", Hashed, nullptr, HashMakeWayRequests},  // Objects
-    {"MultiplayerSetup", Hashed, [] { MultiplayerSetup = MultiplayerSetupState{}; }, HashOf<MultiplayerSetup>},
+    {"MultiplayerSetup", Hashed, [] { MultiplayerSetup = MultiplayerSetupState{}; }, HashMultiplayerSetup},
     {"WorldFrozen", Hashed, [] { WorldFrozen = false; }, HashOf<WorldFrozen>},
     // Scripts read the speed, so every machine of a game keeps the same one.
     {"GameSpeedIndex", Hashed, [] { GameSpeedIndex = NormalGameSpeedIndex; }, HashOf<GameSpeedIndex>},

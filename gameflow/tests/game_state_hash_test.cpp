@@ -17,10 +17,13 @@
 #include "script/script_state.h"
 #include "script/threads.h"
 #include "script/values.h"
+#include "simulation/damage.h"
 #include "simulation/delayed_events.h"
 #include "simulation/simulation_cells.h"
+#include "simulation/wild_creatures.h"
 #include "tests/fixtures/world_state.h"
 #include "world/game_state.h"
+#include "world/make_way_requests.h"
 #include "world/object_removal.h"
 #include "world/object_table.h"
 
@@ -85,6 +88,68 @@ TEST_F(GameStateHashTest, HashedCellsOfEveryTableChangeItAndTheMachinesOwnCellsD
         ASSERT_EQ(GameStateHash(), base);
         c.change();
         EXPECT_EQ(GameStateHash() != base, c.changes);
+    }
+}
+
+// The cells the simulation writes each change the hash; the wall-clock stamps, the selection, the voice flags and
+// the scratch of the creature scans do not. Each case starts from a world with a human, a vehicle and a building.
+TEST_F(GameStateHashTest, TheCellsTheSimulationWritesChangeItAndItsScratchAndStampsDoNot) {
+    using namespace world;
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        bool changes;
+    };
+    tclovek* human = nullptr;
+    tvehicle* vehicle = nullptr;
+    tbuilding* building = nullptr;
+    const auto build = [&] {
+        BuildState();
+        human = NewNumberedRecord<tclovek>(0);
+        human->side = 1;
+        vehicle = NewNumberedRecord<tvehicle>(0);
+        building = NewNumberedRecord<tbuilding>(0);
+    };
+    const Case cases[] = {
+        {"a burst's shots left", [&] { vehicle->burstLeft = 2; }, true},
+        {"the reload left", [&] { human->reloadLeft = 3; }, true},
+        {"the shot phase", [&] { building->shotPhase = 1; }, true},
+        {"the turret angle", [&] { vehicle->turretAngle = 7; }, true},
+        {"the aim hold", [&] { human->aimHold = 4; }, true},
+        {"the fire target's number", [&] { human->fireTargetId = 2; }, true},
+        {"a creature's taming counter", [&] { human->apemanParams[2] = 100; }, true},
+        {"the laid charge's marker", [&] { human->chargeMarker = 1; }, true},
+        {"a map marker", [&] { MapMarkerList.entries[1].kind = 3, MapMarkerList.count = 1; }, true},
+        {"a make-way request", [&] { NewMakeWayRequest(*human); }, true},
+        {"the end of the world", [] { Armageddon = true; }, true},
+        {"the world pass's first object", [] { sim::WorldPassStart = 3; }, true},
+        {"the delayed effects' order",
+         [] {
+             // The same two effects, the other way round.
+             sim::ClearDelayedEvents();
+             sim::AddDelayedEvent(12, 5, nullptr, {1, 2, 3}, 4, 5, 0, -1, -1);
+             sim::AddDelayedEvent(10, 5, nullptr, {1, 2, 3}, 4, 5, 0, -1, -1);
+         },
+         true},
+        {"stream 16's seed", [] { core::SetRandomStreamSeed(16, core::RandomStreamSeed(16) + 1); }, true},
+        {"a building's completion time", [&] { building->completedAt = 1234; }, false},
+        {"a production alert's end", [&] { building->alertUntilMs = 99; }, false},
+        {"a hit's flash", [&] { human->hitFlashMs = 50; }, false},
+        {"the selection", [&] { human->selected = true, human->selectMarks = 2; }, false},
+        {"the lives-changed flag", [] { sim::LivesChanged = !sim::LivesChanged; }, false},
+        {"the voice flags", [] { sim::VoicePriorityCall = true, sim::RadiationVoiceCall = true; }, false},
+        {"the creature scan's scratch", [&] { sim::NearbyObjects.objects[0] = human, sim::NearbyObjects.count = 1; },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        sim::AddDelayedEvent(12, 5, nullptr, {1, 2, 3}, 4, 5, 0, -1, -1);
+        const uint64_t base = GameStateHash();
+        c.change();
+        EXPECT_EQ(GameStateHash() != base, c.changes);
+        sim::NearbyObjects = {};
+        sim::LivesChanged = sim::VoicePriorityCall = sim::RadiationVoiceCall = false;
     }
 }
 

@@ -290,12 +290,12 @@ TEST_F(HumanSpritesTest, NegativeVariantRaisesAndStepRecordsByActivity) {
 TEST_F(HumanSpritesTest, Activity14DrawsOneVariantPerStepBegunAtTickTimeOnly) {
     world::tclovek& h = Human(5, 5, 0);
     Body();
-    core::SetRandomStreamSeed(core::RandomStreamOf::ObjectDrawing, 777);
+    core::SetRandomStreamSeed(core::RandomStreamOf::AnimationSteps, 777);
     Begin(h, 14, 8);
-    const uint32_t afterOne = core::RandomStreamSeed(core::RandomStreamOf::ObjectDrawing);
-    core::SetRandomStreamSeed(core::RandomStreamOf::ObjectDrawing, 777);
-    EXPECT_EQ(h.activityParam3, core::RandomStream4(4));
-    EXPECT_EQ(core::RandomStreamSeed(core::RandomStreamOf::ObjectDrawing), afterOne);
+    const uint32_t afterOne = core::RandomStreamSeed(core::RandomStreamOf::AnimationSteps);
+    core::SetRandomStreamSeed(core::RandomStreamOf::AnimationSteps, 777);
+    EXPECT_EQ(h.activityParam3, core::DrawRandomStream(core::RandomStreamOf::AnimationSteps, 4));
+    EXPECT_EQ(core::RandomStreamSeed(core::RandomStreamOf::AnimationSteps), afterOne);
     // Ticks without a new step, and display frames, draw nothing.
     AnimateHuman(h);
     for (int32_t e = 1; e <= 8; ++e) {
@@ -304,7 +304,7 @@ TEST_F(HumanSpritesTest, Activity14DrawsOneVariantPerStepBegunAtTickTimeOnly) {
         InstallHumanSprites();
         MakeHumanSprite(h, DrawSeen);
     }
-    EXPECT_EQ(core::RandomStreamSeed(core::RandomStreamOf::ObjectDrawing), afterOne);
+    EXPECT_EQ(core::RandomStreamSeed(core::RandomStreamOf::AnimationSteps), afterOne);
 }
 
 TEST_F(HumanSpritesTest, WalkingStridesAndInterpolatedPositions) {

@@ -388,11 +388,11 @@ TEST_F(VehicleSpritesTest, StepRecordsEngineSoundAndWobbleByActivity) {
         v.fromToPos[2] = v.fromToPos[5] = 9;
         v.fromToPos[3] = v.fromToPos[6] = 4;
         sounds.calls.clear();
-        core::SetRandomStreamSeed(core::RandomStreamOf::ObjectDrawing, 777);
+        core::SetRandomStreamSeed(core::RandomStreamOf::AnimationSteps, 777);
         const bool track = v.animFlag;
         v.anim = 0;
         Begin(v, c.activity, 10);
-        const uint32_t after = core::RandomStreamSeed(core::RandomStreamOf::ObjectDrawing);
+        const uint32_t after = core::RandomStreamSeed(core::RandomStreamOf::AnimationSteps);
         EXPECT_FALSE(v.activityFlag) << c.activity;
         EXPECT_EQ(v.fromToPos[1], c.start.x) << c.activity;
         EXPECT_EQ(v.fromToPos[2], c.start.y) << c.activity;
@@ -405,11 +405,11 @@ TEST_F(VehicleSpritesTest, StepRecordsEngineSoundAndWobbleByActivity) {
         EXPECT_EQ(v.animFlag != track, c.flips) << c.activity;
         EXPECT_EQ(sounds.calls, (std::vector<std::pair<char, uint32_t>>{{c.engine ? 'P' : 'S', c.activity}}))
             << c.activity;
-        core::SetRandomStreamSeed(core::RandomStreamOf::ObjectDrawing, 777);
+        core::SetRandomStreamSeed(core::RandomStreamOf::AnimationSteps, 777);
         if (c.wobble) {
-            EXPECT_EQ(v.anim, core::RandomStream4(256)) << c.activity;
+            EXPECT_EQ(v.anim, core::DrawRandomStream(core::RandomStreamOf::AnimationSteps, 256)) << c.activity;
         }
-        EXPECT_EQ(core::RandomStreamSeed(core::RandomStreamOf::ObjectDrawing), after) << c.activity;
+        EXPECT_EQ(core::RandomStreamSeed(core::RandomStreamOf::AnimationSteps), after) << c.activity;
     }
 
     // The ticks of a step begun, and the display frames, start no sound and draw nothing.
@@ -417,7 +417,7 @@ TEST_F(VehicleSpritesTest, StepRecordsEngineSoundAndWobbleByActivity) {
     InstallVehicleSprites();
     Begin(v, 2, 8);
     sounds.calls.clear();
-    const uint32_t seed = core::RandomStreamSeed(core::RandomStreamOf::ObjectDrawing);
+    const uint32_t seed = core::RandomStreamSeed(core::RandomStreamOf::AnimationSteps);
     for (int32_t e = 1; e <= 8; ++e) {
         v.activityValue2 = e;
         AnimateVehicle(v);
@@ -425,7 +425,7 @@ TEST_F(VehicleSpritesTest, StepRecordsEngineSoundAndWobbleByActivity) {
         MakeVehicleSprite(v, DrawSeen);
     }
     EXPECT_TRUE(sounds.calls.empty());
-    EXPECT_EQ(core::RandomStreamSeed(core::RandomStreamOf::ObjectDrawing), seed);
+    EXPECT_EQ(core::RandomStreamSeed(core::RandomStreamOf::AnimationSteps), seed);
     RemoveVehicleSprites();
 }
 

@@ -21,8 +21,13 @@
 #include "world/boarding.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
+#include "world/object_predicates.h"
 #include "world/object_table.h"
 #include "world/order_queue.h"
+#include "world/rules_buildings.h"
+#include "world/rules_people.h"
+#include "world/rules_technologies.h"
+#include "world/rules_vehicles.h"
 #include "world/side_options.h"
 
 namespace sim {
@@ -465,6 +470,70 @@ TEST_F(CommandInterpreterTest, InAMultiplayerGameTheLocalQueueWaitsForTheTick) {
     RunTickCommands(false);
     EXPECT_EQ(Queue(first), "M 6 6");
     MultiplayerGame = false;
+}
+
+}  // namespace
+}  // namespace sim
+
+namespace sim {
+namespace {
+
+// Parameters that index a rules table come from peers: one outside its table (the last valid value beside the first
+// invalid one) makes the command give no order and raise no event; an attitude outside 0..2 changes nothing.
+TEST_F(CommandInterpreterTest, AParameterPastItsRulesTableGivesNoOrderAndNoEvent) {
+    const int32_t f = first->id, fac = factory->id;
+    struct Case {
+        const char* what;
+        std::string text;
+        tmapobject* unit;
+        bool orders;
+    };
+    const std::vector<Case> cases = {
+        {"B with the last building type", Text('>', 'B', {second->id}, {20, 20, BuildingCount, 0}), second, true},
+        {"B one past the building table", Text('>', 'B', {second->id}, {20, 20, BuildingCount + 1, 0}), second, false},
+        {"B with building type 0", Text('>', 'B', {second->id}, {20, 20, 0, 0}), second, false},
+        {"b with the last kind", Text('>', 'b', {fac}, {BuildingKind::Eon}), factory, true},
+        {"b past the kinds", Text('>', 'b', {fac}, {BuildingKind::Eon + 1}), factory, false},
+        {"i with the last technology", Text('>', 'i', {fac}, {MaxTechnology}), factory, true},
+        {"i past the technologies", Text('>', 'i', {fac}, {MaxTechnology + 1}), factory, false},
+        {"i with technology 0", Text('>', 'i', {fac}, {0}), factory, false},
+        {"P with the last class", Text('>', 'P', {f}, {ClassCount}), first, true},
+        {"P past the classes", Text('>', 'P', {f}, {ClassCount + 1}), first, false},
+        {"w with the last weapon", Text('>', 'w', {fac}, {WeaponCount}), factory, true},
+        {"w past the weapons", Text('>', 'w', {fac}, {WeaponCount + 1}), factory, false},
+        {"- with animation 33", Text('>', '-', {f}, {33}), first, true},
+        {"- with animation 34", Text('>', '-', {f}, {34}), first, false},
+        {"- with animation 0", Text('>', '-', {f}, {0}), first, false},
+        {"j with the last parts", Text('+', 'j', {fac}, {ChassisCount, EngineCount, ControlCount, WeaponCount}),
+         factory, true},
+        {"j past the chassis", Text('+', 'j', {fac}, {ChassisCount + 1, 1, 1, 2}), factory, false},
+        {"j past the engines", Text('+', 'j', {fac}, {1, EngineCount + 1, 1, 2}), factory, false},
+        {"j past the controls", Text('+', 'j', {fac}, {1, 1, ControlCount + 1, 2}), factory, false},
+        {"j past the weapons", Text('+', 'j', {fac}, {1, 1, 1, WeaponCount + 1}), factory, false},
+        {"j with a part that wraps into the next byte", Text('+', 'j', {fac}, {257, 1, 1, 2}), factory, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (tmapobject* o : All()) ClearOrders(o);
+        hooks().ClearCalls();
+        ASSERT_FALSE(c.text.empty());
+        ExecuteCommand(c.text);
+        EXPECT_EQ(c.unit->orders != nullptr, c.orders) << Queue(c.unit);
+        EXPECT_EQ(Events().size(), c.orders ? 1u : 0u);
+    }
+
+    // The attitude of "+": 0..2 taken, 3 and beyond leave the table as it was.
+    SideAttitudes[1][2] = 2;
+    for (const int32_t value : {3, 255, 9999}) {
+        ExecuteCommand(FamilyText(AttitudeLetter, 1, 2, value));
+        EXPECT_EQ(SideAttitudes[1][2], 2) << value;
+    }
+    ExecuteCommand(FamilyText(AttitudeLetter, 1, 2, 0));
+    EXPECT_EQ(SideAttitudes[1][2], 0);
+    AlliedVictory[1] = 1;
+    ExecuteCommand(FamilyText(AttitudeLetter, 1, 1, 3));
+    EXPECT_EQ(AlliedVictory[1], 1);
+    EXPECT_TRUE(Events().empty());
 }
 
 }  // namespace

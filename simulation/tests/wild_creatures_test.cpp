@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -319,6 +320,42 @@ TEST_F(WildCreaturesTest, ATamingGoesOnWithWhoeverTheEventLeaves) {
             EXPECT_FALSE(LoggedTamed());
         }
     }
+}
+
+// The event's handler removes the apeman and makes a soldier of side 2, who may take the freed record: the tamer
+// gets its experience all the same, and the soldier keeps its own side, birth tick and orders.
+TEST_F(WildCreaturesTest, AHandlerThatReplacesTheTamedApemanLeavesTheNewUnitItsOwnValues) {
+    Fresh();
+    PlayerSide = 1;
+    ClearMessageLog();
+    tclovek* apeman = Creature(tiny::Apeman, 20, CreatureRow);
+    tclovek* scientist = Human({1, tiny::NationA, 21, CreatureRow, 3}, tiny::Scientist);
+    ASSERT_NE(apeman, nullptr);
+    ASSERT_NE(scientist, nullptr);
+    apeman->fear() = -140;
+    apeman->attraction() = 10;
+    apeman->tamingCounter() = 29000;
+    Taming(*scientist, *apeman);
+    const int32_t experience = scientist->experience[4];
+    tclovek* made = nullptr;
+    int32_t madeBirth = 0;
+    RecordHooks().scriptHandler = [&](int32_t event, std::span<const int32_t>) {
+        if (event != 17) return;
+        RemoveGameObject(*apeman, false);
+        made = Human({2, tiny::NationB, 20, CreatureRow, 0}, tiny::Soldier);
+        ASSERT_NE(made, nullptr);
+        made->sortNumber = madeBirth = 4242;
+    };
+    ToScanTick(*apeman);
+    WildApemanTick(*apeman);
+    RecordHooks().scriptHandler = nullptr;
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(scientist->experience[4] - experience, 3000);
+    EXPECT_EQ(made->side, 2);
+    EXPECT_EQ(made->sortNumber, madeBirth);
+    EXPECT_EQ(made->orders, nullptr);
+    EXPECT_FALSE(made->tamer);
+    EXPECT_FALSE(LoggedTamed());
 }
 
 // The apeman drawn to its tamer keeps (30,000 - taming) x 9 div 30,000 hexes from it: it steps away from a tamer

@@ -1,0 +1,136 @@
+// The whole game tick (flow::GameTick on the game's headless wiring) of a battle at its busiest: 2000 objects of two
+// sides on a 200 x 120 map, 1,600 soldiers, engineers, mechanics and scientists and 200 rifle vehicles with their
+// drivers, the two armies facing each other across the middle. Every 200 ticks each unit is sent to attack-move to
+// the hex across the map from where it stands, so the armies march, meet and fight. Reports "ticks_per_s" and
+// "ms_per_tick" (the time column is one tick as well); one game-state hash of the same world is timed apart, out
+// of the tick loop.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "core/random_streams.h"
+#include "gameflow/game_state_hash.h"
+#include "gameflow/game_tick.h"
+#include "simulation/simulation_cells.h"
+#include "tests/fixtures/map_makers.h"
+#include "tests/fixtures/object_makers.h"
+#include "tests/fixtures/tiny_rules.h"
+#include "wiring/install_game.h"
+#include "world/game_state.h"
+#include "world/map_grid.h"
+#include "world/object_records.h"
+#include "world/object_table.h"
+#include "world/occupancy.h"
+#include "world/world_hooks.h"
+#include "world/world_reset.h"
+
+namespace {
+
+using namespace world;
+namespace tiny = fixtures::tiny;
+
+constexpr int32_t Columns = 200, Rows = 120;
+constexpr int32_t Vehicles = 200, Humans = 1600;
+
+struct Battle {
+    std::vector<int32_t> units;
+    int32_t objects = 0;
+
+    Battle() {
+        InitWorldState(1);
+        sim::ResetSimulationState();
+        fixtures::LoadTinyRules();
+        core::SeedRandomStreams(2026);
+        fixtures::MakeBareMapOf(Columns, Rows);
+        // Each side fills its own third of the map column by column from the middle outwards, every other hex of
+        // every other row: vehicles in front, then the humans.
+        for (int32_t side = 1; side <= 2; ++side) {
+            int32_t column = 0, row = 4;
+            auto next = [&] {
+                for (;;) {
+                    row += 3;
+                    if (row >= Rows - 4) {
+                        row = 4 + column % 3;
+                        column += 2;
+                    }
+                    const int32_t offset = side == 1 ? Columns / 2 - 12 - column : Columns / 2 + 12 + column;
+                    const int32_t x = MapGrid->rowFirstColumn[static_cast<size_t>(row)] + offset;
+                    if (IsHexOnMap(x, row) && IsHexFree(x, row) && IsHexFree(x + 1, row) && IsHexFree(x, row + 1))
+                        return HexPos{x, row};
+                }
+            };
+            // A refused place (a body that meets another) is passed over for the next one.
+            auto place = [&](auto make) {
+                for (;;) {
+                    try {
+                        units.push_back(make(next()));
+                        return;
+                    } catch (const fixtures::FixtureError&) {
+                    }
+                }
+            };
+            const int32_t dir = side == 1 ? 0 : 3;
+            for (int32_t i = 0; i < Vehicles / 2; ++i) {
+                place([&](HexPos h) {
+                    return fixtures::MakeVehicle({side, 1, h.x, h.y, dir}, tiny::SmallChassis, tiny::Combustion,
+                                                 tiny::Manual, tiny::Rifle)
+                        .id;
+                });
+            }
+            for (int32_t i = 0; i < Humans / 2; ++i) {
+                const int32_t cls = i % 5 < 3 ? tiny::Soldier : 2 + i % 3;
+                place([&](HexPos h) { return fixtures::MakeHuman({side, side, h.x, h.y, dir}, cls).id; });
+            }
+        }
+        objects = ObjectCount();
+        GameRunning = true;
+        wiring::InstallGame(wiring::Mode::Headless);
+    }
+
+    // An attack-move for every unit to the hex across the map from where it stands.
+    void PostAttacks() const {
+        for (const int32_t id : units) {
+            const tmapobject* o = ObjectAt(id);
+            if (o == nullptr || o->lives <= 0) continue;
+            const int32_t y = o->y;
+            const int32_t x = MapGrid->rowFirstColumn[static_cast<size_t>(y)] + Columns - 1 -
+                              (o->x - MapGrid->rowFirstColumn[static_cast<size_t>(y)]);
+            char text[64];
+            std::snprintf(text, sizeof text, "%06d>a0001:%04d to:%04d,%04d ", CurrentTick % 1000000, id, x, y);
+            CurrentWorldHooks().PostCommand(text);
+        }
+    }
+};
+
+Battle& TheBattle() {
+    static Battle battle;
+    return battle;
+}
+
+void BM_BattleGameTick(benchmark::State& state) {
+    Battle& battle = TheBattle();
+    int64_t ticks = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        if (CurrentTick % 200 == 0) battle.PostAttacks();
+        const auto start = std::chrono::steady_clock::now();
+        flow::GameTick();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++ticks;
+    }
+    state.counters["ticks_per_s"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
+    state.counters["ms_per_tick"] = ticks > 0 ? seconds * 1000.0 / static_cast<double>(ticks) : 0.0;
+    state.counters["objects"] = battle.objects;
+}
+BENCHMARK(BM_BattleGameTick)->Unit(benchmark::kMillisecond);
+
+void BM_GameStateHash(benchmark::State& state) {
+    TheBattle();
+    for (auto _ : state) benchmark::DoNotOptimize(flow::GameStateHash());
+}
+BENCHMARK(BM_GameStateHash)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
