@@ -5,6 +5,9 @@
 #include <cstddef>
 #include <cstring>
 #include <span>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "world/character_names.h"
 #include "world/common_hints.h"
@@ -179,27 +182,87 @@ void HashState(core::StateHasher& h, const tmapnode& n) {
     PutHashedFields(n, [&h](const auto&... fields) { h.AddPacked(fields...); });
 }
 
-// The packed run of a hex's or a node's hashed fields, written at out; returns its end.
-[[gnu::always_inline]] inline uint8_t* PutRecord(uint8_t* out, const tmapcell& c) {
-    return PutHashedFields(c, [out](const auto&... fields) { return core::StateHasher::PutPackedRun(out, fields...); });
+// The length of a hex's or a node's packed run.
+template <class Record>
+constexpr size_t HashedLength() {
+    constexpr auto lengthOf = [](const auto&... fields) {
+        return std::integral_constant<size_t,
+                                      core::StateHasher::PackedLength<std::remove_cvref_t<decltype(fields)>...>>{};
+    };
+    return decltype(PutHashedFields(std::declval<const Record&>(), lengthOf))::value;
 }
 
-// A node's run in three loads and two stores (a map holds three nodes for every hex): height, relief, cover and
+// Copies Size bytes of the record from offset From to offset To of a record's run.
+template <size_t To, size_t From, size_t Size, class Record>
+[[gnu::always_inline]] inline void CopyBytes(uint8_t* out, const Record& record) {
+    static_assert(From + Size <= sizeof(Record));
+    std::memcpy(out + To, reinterpret_cast<const uint8_t*>(&record) + From, Size);
+}
+
+template <size_t To, class T>
+[[gnu::always_inline]] inline void PutValue(uint8_t* out, T value) {
+    std::memcpy(out + To, &value, sizeof value);
+}
+
+// A hex's run (the same bytes as PutHashedFields gives) in a few wide copies: the fields that lie side by side in
+// the record and in the stream go as one copy, and a copy may run past its fields into bytes the next copy
+// overwrites, so that it is one or two moves. The offsets are checked here: a field moved in tmapcell stops the
+// build.
+[[gnu::always_inline]] inline uint8_t* PutRecord(uint8_t* out, const tmapcell& c) {
+    static_assert(std::endian::native == std::endian::little);
+    using V = decltype(c.vision);
+    using K = decltype(c.lastSeenKind);
+    using M = decltype(c.moveIndex);
+    constexpr size_t vision = offsetof(tmapcell, vision);
+    constexpr size_t seen = offsetof(tmapcell, lastSeenKind);
+    constexpr size_t move = offsetof(tmapcell, moveIndex);
+    constexpr size_t marker = offsetof(tmapcell, markerIndex);
+    constexpr size_t time = offsetof(tmapcell, timeField);
+    static_assert(offsetof(tmapcell, borderClass) == 0 && offsetof(tmapcell, ground) == 1 &&
+                  offsetof(tmapcell, heightLevel) == 2 && offsetof(tmapcell, slope) == 3 &&
+                  offsetof(tmapcell, topLevel) == 4);
+    static_assert(offsetof(tmapcell, walkFlags) == seen + sizeof(K) &&
+                  offsetof(tmapcell, groundValue) == seen + sizeof(K) + 1);
+    static_assert(offsetof(tmapcell, explored) == move + sizeof(M));
+    static_assert(offsetof(tmapcell, linkCount) == marker + 1);
+    static_assert(offsetof(tmapcell, effectCount) == time + 2 && offsetof(tmapcell, blocked) == time + 3);
+    const int32_t occupant = c.occupant != nullptr ? c.occupant->id : 0;
+    const int32_t element = c.element != nullptr ? c.element->listIndex : 0;
+    CopyBytes<0, 0, 8>(out, c);  // borderClass .. topLevel, then 3 bytes the occupant overwrites
+    PutValue<5>(out, occupant);
+    CopyBytes<9, offsetof(tmapcell, neighbourBits), 1>(out, c);
+    PutValue<10>(out, element);
+    PutValue<14>(out, static_cast<uint32_t>(std::tuple_size_v<V>));
+    CopyBytes<18, vision, sizeof(V)>(out, c);
+    constexpr size_t seenAt = 18 + sizeof(V) + 4;
+    PutValue<18 + sizeof(V)>(out, static_cast<uint32_t>(std::tuple_size_v<K>));
+    CopyBytes<seenAt, seen, 16>(out, c);  // lastSeenKind, walkFlags, groundValue; the count overwrites the rest
+    constexpr size_t moveAt = seenAt + sizeof(K) + 2 + 4;
+    PutValue<moveAt - 4>(out, static_cast<uint32_t>(std::tuple_size_v<M>));
+    CopyBytes<moveAt, move, 16>(out, c);  // moveIndex, explored; areaColour overwrites the byte after
+    constexpr size_t colourAt = moveAt + sizeof(M) + 1;
+    CopyBytes<colourAt, offsetof(tmapcell, areaColour), 1>(out, c);
+    CopyBytes<colourAt + 1, marker, 2>(out, c);
+    CopyBytes<colourAt + 3, time, 4>(out, c);
+    constexpr size_t length = colourAt + 7;
+    static_assert(length == HashedLength<tmapcell>());
+    return out + length;
+}
+
+// A node's run in four copies and the count (a map holds three nodes for every hex): height, relief, cover and
 // growth, the spare bytes' count 3, the spare bytes and kind. The same bytes as PutHashedFields gives.
 [[gnu::always_inline]] inline uint8_t* PutRecord(uint8_t* out, const tmapnode& n) {
     static_assert(std::endian::native == std::endian::little);
     static_assert(offsetof(tmapnode, height) == 0 && offsetof(tmapnode, relief) == 2 &&
                   offsetof(tmapnode, cover) == 3 && offsetof(tmapnode, growth) == 4 && offsetof(tmapnode, spare) == 6 &&
-                  offsetof(tmapnode, kind) == 10);
-    uint64_t head = 0;  // bytes 0..7: height, shade, relief, cover, growth, flags, spare[0], spare[1]
-    uint32_t tail = 0;  // bytes 6..9: spare[0], spare[1], spare[2], lightSum
-    std::memcpy(&head, &n, sizeof head);
-    std::memcpy(&tail, reinterpret_cast<const uint8_t*>(&n) + offsetof(tmapnode, spare), sizeof tail);
-    const uint64_t first = (head & 0xFF) | ((head >> 8) & 0xFFFFFF00) | (uint64_t{n.spare.size()} << 32);
-    const uint32_t last = (tail & 0xFFFFFF) | (uint32_t{n.kind} << 24);
-    std::memcpy(out, &first, sizeof first);
-    std::memcpy(out + sizeof first, &last, sizeof last);
-    return out + sizeof first + sizeof last;
+                  offsetof(tmapnode, kind) == 10 && sizeof(n.spare) == 3);
+    CopyBytes<1, offsetof(tmapnode, relief), 4>(out, n);  // relief, cover, growth; the count overwrites flags
+    CopyBytes<0, offsetof(tmapnode, height), 1>(out, n);
+    PutValue<4>(out, static_cast<uint32_t>(n.spare.size()));
+    CopyBytes<8, offsetof(tmapnode, spare), 4>(out, n);  // the spare bytes; kind overwrites lightSum
+    CopyBytes<11, offsetof(tmapnode, kind), 1>(out, n);
+    static_assert(HashedLength<tmapnode>() == 12);
+    return out + 12;
 }
 
 // A run of hexes or nodes: its count, then each record's packed fields, as many records at a time as the hasher's
@@ -207,10 +270,7 @@ void HashState(core::StateHasher& h, const tmapnode& n) {
 template <class Record>
 void HashRecords(core::StateHasher& h, std::span<const Record> records) {
     using core::StateHasher;
-    constexpr auto lengthOf = [](const auto&... fields) {
-        return std::integral_constant<size_t, StateHasher::PackedLength<std::remove_cvref_t<decltype(fields)>...>>{};
-    };
-    constexpr size_t length = decltype(PutHashedFields(std::declval<const Record&>(), lengthOf))::value;
+    constexpr size_t length = HashedLength<Record>();
     constexpr size_t perBatch = StateHasher::BufferSize / length;
     h.Add(static_cast<uint32_t>(records.size()));
     for (size_t done = 0; done < records.size();) {
