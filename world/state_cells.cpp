@@ -4,7 +4,11 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <span>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "world/character_names.h"
 #include "world/common_hints.h"
@@ -17,6 +21,7 @@
 #include "world/map_grid.h"
 #include "world/message_log.h"
 #include "world/movement_tables.h"
+#include "world/object_hash_fields.h"
 #include "world/object_table.h"
 #include "world/order_queue.h"
 #include "world/rate_table.h"
@@ -84,41 +89,254 @@ static_assert(sizeof(tbuilding) == 1304,
               "tbuilding changed: hash a new field in HashState(tmapobject) or name it as display state among the "
               "fields left out, then update this size");
 
-void HashState(core::StateHasher& h, const tmapobject& r) {
-    h.Add(r.id, r.ident, r.kind, r.side, r.nation, r.placed, r.dir, r.x, r.y, r.lives, r.expShield, r.unitSize,
-          r.footprint, r.maxLives, r.speed, r.defence, r.sight, r.concealment, r.damage, r.shotKind, r.minRange,
-          r.maxRange, r.fireTarget, r.fireTargetId, r.fireX, r.fireY, r.fireMode, r.actionTarget, r.planFlag, r.noStop,
-          r.plan, r.expireStopsAttack, r.unitMode, r.postX, r.postY, r.rememberX, r.rememberY, r.rememberIn,
-          r.homesickCount, r.autoFailCount, r.lastOrderLetter, r.taskHandle, r.activity, r.activityParam1,
-          r.activityParam2, r.activityParam3, r.activityFlag, r.activityValue1, r.activityValue2, r.phase, r.dying,
-          r.animState2, r.animState3, r.animState4, r.prevX, r.prevY, r.moveDir, r.moveFacing, r.betweenHexes, r.state,
-          r.stateValue, r.burstLeft, r.reloadLeft, r.shotPhase, r.turretAngle, r.aiming, r.aimHold, r.lastAttackerId,
-          r.lastHitTick, r.lastAttackerSide, r.sideMark, r.seenBy, r.tendedBy, r.transport, r.laserLinks, r.drainX,
-          r.drainY, r.actionClock, r.skipsTick, r.material, r.scatterX, r.scatterY, r.idleTicks, r.placeCount,
-          r.fromToPos, r.unitOptions, r.useSideOptions, r.deadRecord, r.sortNumber, r.craters, r.drawX, r.drawY,
-          r.drawValue, r.fromToXY, r.carriedFlag, r.poolNumber, r.mark, r.displayNumber);
-    if (const tclovek* human = As<tclovek>(&r)) {
-        const tclovek& c = *human;
+// A field's place in its record. The object records are not standard-layout (a private member), and offsetof is
+// still exact for them on the compilers this is built with: what it gives is checked against the stream by the tests.
+struct FieldSpan {
+    size_t offset;
+    size_t size;
+};
+#define TREV_FIELD(Record, field)                      \
+    FieldSpan {                                        \
+        offsetof(Record, field), sizeof(Record::field) \
+    }
+
+// The fields lie one after the other, with nothing between them: their bytes in memory are their stream.
+template <size_t N>
+constexpr bool SideBySide(const FieldSpan (&fields)[N]) {
+    for (size_t i = 1; i < N; ++i) {
+        if (fields[i].offset != fields[i - 1].offset + fields[i - 1].size) return false;
+    }
+    return true;
+}
+
+// The stream of the fields of a run that lie side by side, copied at out in one go. The copy is rounded up to
+// whole words and may run past the run into bytes written next (the caller reserves a word of slack).
+template <auto& Fields, class Record>
+[[gnu::always_inline]] inline void PutRun(uint8_t*& out, const Record& record) {
+    static_assert(std::endian::native == std::endian::little && SideBySide(Fields), "the fields must lie side by side");
+    constexpr size_t from = Fields[0].offset;
+    constexpr size_t length = std::end(Fields)[-1].offset + std::end(Fields)[-1].size - from;
+    constexpr size_t copied = (length + 7) / 8 * 8;
+    static_assert(from + copied <= sizeof(Record));
+    std::memcpy(out, reinterpret_cast<const uint8_t*>(&record) + from, copied);
+    out += length;
+}
+
+// A fixed array's count before its elements.
+template <class Array>
+[[gnu::always_inline]] inline void PutCount(uint8_t*& out) {
+    const auto count = static_cast<uint32_t>(core::state_detail::FixedCount<Array>());
+    std::memcpy(out, &count, sizeof count);
+    out += sizeof count;
+}
+
+template <class T>
+[[gnu::always_inline]] inline void PutReference(uint8_t*& out, const Ref<T>& ref) {
+    const int16_t value = StateValue(ref);
+    std::memcpy(out, &value, sizeof value);
+    out += sizeof value;
+}
+
+// A text's or a shape's count and its bytes, as they lie in memory (a shape's entries are two int16 each, without
+// padding).
+template <class Range>
+[[gnu::always_inline]] inline void PutBlockCount(uint8_t*& out, const Range& range) {
+    const auto count = static_cast<uint32_t>(std::size(range));
+    std::memcpy(out, &count, sizeof count);
+    out += sizeof count;
+}
+template <class Range>
+[[gnu::always_inline]] inline void PutBlock(core::StateHasher& h, const Range& range) {
+    using E = std::ranges::range_value_t<const Range>;
+    if constexpr (std::is_same_v<E, ShapeEntry>) {
+        static_assert(sizeof(ShapeEntry) == 4 && offsetof(ShapeEntry, dx) == 0 && offsetof(ShapeEntry, dy) == 2 &&
+                      core::state_detail::FieldCount<ShapeEntry>() == 2);
+    } else {
+        static_assert(std::is_same_v<E, char>);
+    }
+    h.AddBytes(std::data(range), std::size(range) * sizeof(E));
+}
+
+// The length of the plain fields' part of the stream (scalars, fixed arrays of scalars, references): what the
+// runs below write.
+template <class T>
+constexpr size_t PlainLength() {
+    using namespace core::state_detail;
+    if constexpr (IsScalarArray<T> || IsScalar<T> || HasStateValue<T>) {
+        return PackedSize<T>();
+    } else {
+        return 0;
+    }
+}
+constexpr size_t CommonPlainLength() {
+    constexpr auto sum = [](const auto&... fields) {
+        return std::integral_constant<size_t, (PlainLength<std::remove_cvref_t<decltype(fields)>>() + ...)>{};
+    };
+    return decltype(CommonHashedFields(std::declval<const tmapobject&>(), sum))::value;
+}
+
+// The common part's runs of fields that lie side by side, in the order of CommonHashedFields.
+using O = tmapobject;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+constexpr FieldSpan idRun[] = {TREV_FIELD(O, id)};
+constexpr FieldSpan kindRun[] = {TREV_FIELD(O, kind), TREV_FIELD(O, side), TREV_FIELD(O, nation), TREV_FIELD(O, placed),
+                                 TREV_FIELD(O, dir)};
+constexpr FieldSpan positionRun[] = {TREV_FIELD(O, x), TREV_FIELD(O, y), TREV_FIELD(O, lives), TREV_FIELD(O, expShield),
+                                     TREV_FIELD(O, unitSize)};
+constexpr FieldSpan maxLivesRun[] = {TREV_FIELD(O, maxLives)};
+constexpr FieldSpan speedRun[] = {TREV_FIELD(O, speed), TREV_FIELD(O, defence), TREV_FIELD(O, sight),
+                                  TREV_FIELD(O, concealment)};
+constexpr FieldSpan damageRun[] = {TREV_FIELD(O, damage), TREV_FIELD(O, shotKind), TREV_FIELD(O, minRange),
+                                   TREV_FIELD(O, maxRange)};
+constexpr FieldSpan fireRun[] = {TREV_FIELD(O, fireTargetId), TREV_FIELD(O, fireX), TREV_FIELD(O, fireY),
+                                 TREV_FIELD(O, fireMode)};
+constexpr FieldSpan planFlagRun[] = {TREV_FIELD(O, planFlag)};
+constexpr FieldSpan planRun[] = {TREV_FIELD(O, noStop), TREV_FIELD(O, plan), TREV_FIELD(O, expireStopsAttack),
+                                 TREV_FIELD(O, unitMode)};
+constexpr FieldSpan postRun[] = {TREV_FIELD(O, postX), TREV_FIELD(O, postY), TREV_FIELD(O, rememberX),
+                                 TREV_FIELD(O, rememberY), TREV_FIELD(O, rememberIn)};
+constexpr FieldSpan homesickRun[] = {TREV_FIELD(O, homesickCount), TREV_FIELD(O, autoFailCount),
+                                     TREV_FIELD(O, lastOrderLetter)};
+constexpr FieldSpan activityRun[] = {TREV_FIELD(O, taskHandle),     TREV_FIELD(O, activity),
+                                     TREV_FIELD(O, activityParam1), TREV_FIELD(O, activityParam2),
+                                     TREV_FIELD(O, activityParam3), TREV_FIELD(O, activityFlag)};
+constexpr FieldSpan activityValueRun[] = {TREV_FIELD(O, activityValue1), TREV_FIELD(O, activityValue2)};
+constexpr FieldSpan phaseRun[] = {TREV_FIELD(O, phase),        TREV_FIELD(O, dying),      TREV_FIELD(O, animState2),
+                                  TREV_FIELD(O, animState3),   TREV_FIELD(O, animState4), TREV_FIELD(O, prevX),
+                                  TREV_FIELD(O, prevY),        TREV_FIELD(O, moveDir),    TREV_FIELD(O, moveFacing),
+                                  TREV_FIELD(O, betweenHexes), TREV_FIELD(O, state),      TREV_FIELD(O, stateValue),
+                                  TREV_FIELD(O, burstLeft),    TREV_FIELD(O, reloadLeft), TREV_FIELD(O, shotPhase),
+                                  TREV_FIELD(O, turretAngle),  TREV_FIELD(O, aiming)};
+constexpr FieldSpan attackerRun[] = {TREV_FIELD(O, aimHold), TREV_FIELD(O, lastAttackerId), TREV_FIELD(O, lastHitTick),
+                                     TREV_FIELD(O, lastAttackerSide)};
+constexpr FieldSpan sideMarkRun[] = {TREV_FIELD(O, sideMark)};
+constexpr FieldSpan seenByRun[] = {TREV_FIELD(O, seenBy)};
+constexpr FieldSpan drainRun[] = {TREV_FIELD(O, drainX),    TREV_FIELD(O, drainY),    TREV_FIELD(O, actionClock),
+                                  TREV_FIELD(O, skipsTick), TREV_FIELD(O, material),  TREV_FIELD(O, scatterX),
+                                  TREV_FIELD(O, scatterY),  TREV_FIELD(O, idleTicks), TREV_FIELD(O, placeCount)};
+constexpr FieldSpan fromToPosRun[] = {TREV_FIELD(O, fromToPos)};
+constexpr FieldSpan optionsRun[] = {TREV_FIELD(O, unitOptions), TREV_FIELD(O, useSideOptions),
+                                    TREV_FIELD(O, deadRecord)};
+constexpr FieldSpan sortRun[] = {TREV_FIELD(O, sortNumber)};
+constexpr FieldSpan cratersRun[] = {TREV_FIELD(O, craters), TREV_FIELD(O, drawX), TREV_FIELD(O, drawY),
+                                    TREV_FIELD(O, drawValue)};
+constexpr FieldSpan fromToXYRun[] = {TREV_FIELD(O, fromToXY), TREV_FIELD(O, carriedFlag), TREV_FIELD(O, poolNumber),
+                                     TREV_FIELD(O, mark)};
+constexpr FieldSpan displayRun[] = {TREV_FIELD(O, displayNumber)};
+#pragma GCC diagnostic pop
+#undef TREV_FIELD
+
+// The common part: the stream of CommonHashedFields, its plain fields in three stretches of copies between the
+// identifier, the footprint and the laser links, which go in field by field.
+[[gnu::always_inline]] inline void PutCommonPart(core::StateHasher& h, const tmapobject& r) {
+    constexpr size_t slack = 8;
+    constexpr size_t headLength = 2;
+    constexpr size_t bodyLength = 22;
+    constexpr size_t middleLength = 214;
+    constexpr size_t tailLength = 117;
+    static_assert(headLength + bodyLength + middleLength + tailLength == CommonPlainLength(),
+                  "a plain field of CommonHashedFields is missing from the runs of PutCommonPart, or one is too many");
+    uint8_t* out = h.Reserve(headLength + sizeof(uint32_t) + slack);
+    PutRun<idRun>(out, r);
+    PutBlockCount(out, r.ident.str());
+    h.Commit(headLength + sizeof(uint32_t));
+    PutBlock(h, r.ident.str());
+
+    out = h.Reserve(bodyLength + sizeof(uint32_t) + slack);
+    const uint8_t* start = out;
+    PutRun<kindRun>(out, r);
+    PutRun<positionRun>(out, r);
+    PutBlockCount(out, r.footprint.entries);
+    h.Commit(static_cast<size_t>(out - start));
+    PutBlock(h, r.footprint.entries);
+
+    out = h.Reserve(middleLength + sizeof(uint32_t) + slack);
+    start = out;
+    PutRun<maxLivesRun>(out, r);
+    PutRun<speedRun>(out, r);
+    PutCount<decltype(r.damage)>(out);
+    PutRun<damageRun>(out, r);
+    PutReference(out, r.fireTarget);
+    PutRun<fireRun>(out, r);
+    PutReference(out, r.actionTarget);
+    PutRun<planFlagRun>(out, r);
+    PutRun<planRun>(out, r);
+    PutRun<postRun>(out, r);
+    PutRun<homesickRun>(out, r);
+    PutRun<activityRun>(out, r);
+    PutRun<activityValueRun>(out, r);
+    PutRun<phaseRun>(out, r);
+    PutRun<attackerRun>(out, r);
+    PutCount<decltype(r.sideMark)>(out);
+    PutRun<sideMarkRun>(out, r);
+    PutCount<decltype(r.seenBy)>(out);
+    PutRun<seenByRun>(out, r);
+    PutReference(out, r.tendedBy);
+    PutReference(out, r.transport);
+    PutCount<decltype(r.laserLinks)>(out);
+    h.Commit(static_cast<size_t>(out - start));
+    for (const LaserLink& link : r.laserLinks) {
+        static_assert(core::state_detail::FieldCount<LaserLink>() == 2, "a laser link's fields are partner and path");
+        out = h.Reserve(2 * sizeof(uint32_t));
+        std::memcpy(out, &link.partner, sizeof(uint32_t));
+        out += sizeof(uint32_t);
+        PutBlockCount(out, link.path.entries);
+        h.Commit(2 * sizeof(uint32_t));
+        PutBlock(h, link.path.entries);
+    }
+
+    out = h.Reserve(tailLength + slack);
+    start = out;
+    PutRun<drainRun>(out, r);
+    PutCount<decltype(r.fromToPos)>(out);
+    PutRun<fromToPosRun>(out, r);
+    PutCount<decltype(r.unitOptions)>(out);
+    PutRun<optionsRun>(out, r);
+    PutRun<sortRun>(out, r);
+    PutCount<decltype(r.craters)>(out);
+    PutRun<cratersRun>(out, r);
+    PutCount<decltype(r.fromToXY)>(out);
+    PutRun<fromToXYRun>(out, r);
+    PutRun<displayRun>(out, r);
+    h.Commit(static_cast<size_t>(out - start));
+}
+
+// The fields of the record's kind after the common part.
+void HashKindPart(core::StateHasher& h, const tmapobject& r) {
+    const uint8_t kind = AllocatedKind(r);
+    if (kind == KindOf<tclovek>::value) {
+        const auto& c = static_cast<const tclovek&>(r);
         h.Add(c.name, c.gender, c.humanClass, c.attributes, c.skillLevel, c.baseSkill, c.experience, c.skillLimit,
               c.lastMission, c.skinColor, c.hairColor, c.headCode, c.headVariant, c.importance, c.faceSource,
               c.galleryName, c.faceIndex, c.faceSeed, c.workRate, c.container, c.crawl, c.cargoMaterial, c.cargoAmount,
               c.other1, c.chargeMarker, c.aggressivity, c.apemanParams, c.animLegs, c.other2, c.protectedIn,
               c.stepAnimation, c.taskDelay, c.remoteCount, c.tamer, c.leapState, c.speaker, c.voice, c.selectedAttack,
               c.sleepTicks, c.other3);
-    } else if (const tvehicle* vehicle = As<tvehicle>(&r)) {
-        const tvehicle& v = *vehicle;
+    } else if (kind == KindOf<tvehicle>::value) {
+        const auto& v = static_cast<const tvehicle&>(r);
         h.Add(v.chassis, v.engine, v.control, v.weapon, v.vehicleType, v.movementType, v.turnTicks, v.rotateType,
               v.driver, v.driverLockTick, v.remoteOperator, v.hullAngle, v.cargoTotal, v.cargo, v.fuel, v.fuelCapacity,
               v.outOfFuel, v.turretSlots, v.mountAngle, v.mountOffsetA, v.mountOffsetB, v.treeFlag, v.animFlag, v.anim,
               v.lean, v.weaponDestDir);
-    } else if (const tbuilding* building = As<tbuilding>(&r)) {
-        const tbuilding& b = *building;
+    } else if (kind == KindOf<tbuilding>::value) {
+        const auto& b = static_cast<const tbuilding&>(r);
         h.Add(b.buildingType, b.level, b.baseNumber, b.mason, b.occupantCount, b.occupants, b.entrances, b.ring,
               b.isLab, b.labPartA, b.labPartADir, b.labPartAHex, b.labPartB, b.labPartBDir, b.labPartBHex,
               b.extensionSlots, b.userInterface, b.research, b.researchTech, b.suspend, b.turretWeapon, b.firing,
               b.buildingMaterial, b.teleportExitX, b.teleportExitY, b.dismantle, b.initialLives, b.lowPowerMark,
               b.advantage, b.name);
     }
+}
+
+void HashState(core::StateHasher& h, const tmapobject& object) {
+    PutCommonPart(h, object);
+    HashKindPart(h, object);
+}
+
+void HashObjectFieldByField(core::StateHasher& h, const tmapobject& object) {
+    CommonHashedFields(object, [&h](const auto&... fields) { h.Add(fields...); });
+    HashKindPart(h, object);
 }
 
 // Left out of the corpse, the element and the battle flag: pic1, pic2 (pictures).
@@ -179,27 +397,87 @@ void HashState(core::StateHasher& h, const tmapnode& n) {
     PutHashedFields(n, [&h](const auto&... fields) { h.AddPacked(fields...); });
 }
 
-// The packed run of a hex's or a node's hashed fields, written at out; returns its end.
-[[gnu::always_inline]] inline uint8_t* PutRecord(uint8_t* out, const tmapcell& c) {
-    return PutHashedFields(c, [out](const auto&... fields) { return core::StateHasher::PutPackedRun(out, fields...); });
+// The length of a hex's or a node's packed run.
+template <class Record>
+constexpr size_t HashedLength() {
+    constexpr auto lengthOf = [](const auto&... fields) {
+        return std::integral_constant<size_t,
+                                      core::StateHasher::PackedLength<std::remove_cvref_t<decltype(fields)>...>>{};
+    };
+    return decltype(PutHashedFields(std::declval<const Record&>(), lengthOf))::value;
 }
 
-// A node's run in three loads and two stores (a map holds three nodes for every hex): height, relief, cover and
+// Copies Size bytes of the record from offset From to offset To of a record's run.
+template <size_t To, size_t From, size_t Size, class Record>
+[[gnu::always_inline]] inline void CopyBytes(uint8_t* out, const Record& record) {
+    static_assert(From + Size <= sizeof(Record));
+    std::memcpy(out + To, reinterpret_cast<const uint8_t*>(&record) + From, Size);
+}
+
+template <size_t To, class T>
+[[gnu::always_inline]] inline void PutValue(uint8_t* out, T value) {
+    std::memcpy(out + To, &value, sizeof value);
+}
+
+// A hex's run (the same bytes as PutHashedFields gives) in a few wide copies: the fields that lie side by side in
+// the record and in the stream go as one copy, and a copy may run past its fields into bytes the next copy
+// overwrites, so that it is one or two moves. The offsets are checked here: a field moved in tmapcell stops the
+// build.
+[[gnu::always_inline]] inline uint8_t* PutRecord(uint8_t* out, const tmapcell& c) {
+    static_assert(std::endian::native == std::endian::little);
+    using V = decltype(c.vision);
+    using K = decltype(c.lastSeenKind);
+    using M = decltype(c.moveIndex);
+    constexpr size_t vision = offsetof(tmapcell, vision);
+    constexpr size_t seen = offsetof(tmapcell, lastSeenKind);
+    constexpr size_t move = offsetof(tmapcell, moveIndex);
+    constexpr size_t marker = offsetof(tmapcell, markerIndex);
+    constexpr size_t time = offsetof(tmapcell, timeField);
+    static_assert(offsetof(tmapcell, borderClass) == 0 && offsetof(tmapcell, ground) == 1 &&
+                  offsetof(tmapcell, heightLevel) == 2 && offsetof(tmapcell, slope) == 3 &&
+                  offsetof(tmapcell, topLevel) == 4);
+    static_assert(offsetof(tmapcell, walkFlags) == seen + sizeof(K) &&
+                  offsetof(tmapcell, groundValue) == seen + sizeof(K) + 1);
+    static_assert(offsetof(tmapcell, explored) == move + sizeof(M));
+    static_assert(offsetof(tmapcell, linkCount) == marker + 1);
+    static_assert(offsetof(tmapcell, effectCount) == time + 2 && offsetof(tmapcell, blocked) == time + 3);
+    const int32_t occupant = c.occupant != nullptr ? c.occupant->id : 0;
+    const int32_t element = c.element != nullptr ? c.element->listIndex : 0;
+    CopyBytes<0, 0, 8>(out, c);  // borderClass .. topLevel, then 3 bytes the occupant overwrites
+    PutValue<5>(out, occupant);
+    CopyBytes<9, offsetof(tmapcell, neighbourBits), 1>(out, c);
+    PutValue<10>(out, element);
+    PutValue<14>(out, static_cast<uint32_t>(std::tuple_size_v<V>));
+    CopyBytes<18, vision, sizeof(V)>(out, c);
+    constexpr size_t seenAt = 18 + sizeof(V) + 4;
+    PutValue<18 + sizeof(V)>(out, static_cast<uint32_t>(std::tuple_size_v<K>));
+    CopyBytes<seenAt, seen, 16>(out, c);  // lastSeenKind, walkFlags, groundValue; the count overwrites the rest
+    constexpr size_t moveAt = seenAt + sizeof(K) + 2 + 4;
+    PutValue<moveAt - 4>(out, static_cast<uint32_t>(std::tuple_size_v<M>));
+    CopyBytes<moveAt, move, 16>(out, c);  // moveIndex, explored; areaColour overwrites the byte after
+    constexpr size_t colourAt = moveAt + sizeof(M) + 1;
+    CopyBytes<colourAt, offsetof(tmapcell, areaColour), 1>(out, c);
+    CopyBytes<colourAt + 1, marker, 2>(out, c);
+    CopyBytes<colourAt + 3, time, 4>(out, c);
+    constexpr size_t length = colourAt + 7;
+    static_assert(length == HashedLength<tmapcell>());
+    return out + length;
+}
+
+// A node's run in four copies and the count (a map holds three nodes for every hex): height, relief, cover and
 // growth, the spare bytes' count 3, the spare bytes and kind. The same bytes as PutHashedFields gives.
 [[gnu::always_inline]] inline uint8_t* PutRecord(uint8_t* out, const tmapnode& n) {
     static_assert(std::endian::native == std::endian::little);
     static_assert(offsetof(tmapnode, height) == 0 && offsetof(tmapnode, relief) == 2 &&
                   offsetof(tmapnode, cover) == 3 && offsetof(tmapnode, growth) == 4 && offsetof(tmapnode, spare) == 6 &&
-                  offsetof(tmapnode, kind) == 10);
-    uint64_t head = 0;  // bytes 0..7: height, shade, relief, cover, growth, flags, spare[0], spare[1]
-    uint32_t tail = 0;  // bytes 6..9: spare[0], spare[1], spare[2], lightSum
-    std::memcpy(&head, &n, sizeof head);
-    std::memcpy(&tail, reinterpret_cast<const uint8_t*>(&n) + offsetof(tmapnode, spare), sizeof tail);
-    const uint64_t first = (head & 0xFF) | ((head >> 8) & 0xFFFFFF00) | (uint64_t{n.spare.size()} << 32);
-    const uint32_t last = (tail & 0xFFFFFF) | (uint32_t{n.kind} << 24);
-    std::memcpy(out, &first, sizeof first);
-    std::memcpy(out + sizeof first, &last, sizeof last);
-    return out + sizeof first + sizeof last;
+                  offsetof(tmapnode, kind) == 10 && sizeof(n.spare) == 3);
+    CopyBytes<1, offsetof(tmapnode, relief), 4>(out, n);  // relief, cover, growth; the count overwrites flags
+    CopyBytes<0, offsetof(tmapnode, height), 1>(out, n);
+    PutValue<4>(out, static_cast<uint32_t>(n.spare.size()));
+    CopyBytes<8, offsetof(tmapnode, spare), 4>(out, n);  // the spare bytes; kind overwrites lightSum
+    CopyBytes<11, offsetof(tmapnode, kind), 1>(out, n);
+    static_assert(HashedLength<tmapnode>() == 12);
+    return out + 12;
 }
 
 // A run of hexes or nodes: its count, then each record's packed fields, as many records at a time as the hasher's
@@ -207,10 +485,7 @@ void HashState(core::StateHasher& h, const tmapnode& n) {
 template <class Record>
 void HashRecords(core::StateHasher& h, std::span<const Record> records) {
     using core::StateHasher;
-    constexpr auto lengthOf = [](const auto&... fields) {
-        return std::integral_constant<size_t, StateHasher::PackedLength<std::remove_cvref_t<decltype(fields)>...>>{};
-    };
-    constexpr size_t length = decltype(PutHashedFields(std::declval<const Record&>(), lengthOf))::value;
+    constexpr size_t length = HashedLength<Record>();
     constexpr size_t perBatch = StateHasher::BufferSize / length;
     h.Add(static_cast<uint32_t>(records.size()));
     for (size_t done = 0; done < records.size();) {
@@ -356,6 +631,35 @@ void HashMakeWayRequests(StateHasher& h) {
     }
 }
 
+// The stream of StateHasher::Add(StatsHistory), a sample's nine counts copied as one block and its events as
+// another: the sides' lists after their count, each list (when there is one) after its length, each sample's counts,
+// then its event list (when there is one) after its length.
+void HashStatsHistory(StateHasher& h) {
+    static_assert(std::endian::native == std::endian::little);
+    constexpr size_t counts = 18;
+    constexpr size_t copied = 24;  // the counts and the padding the presence byte overwrites, in three words
+    static_assert(offsetof(StatsSample, humans) == 0 && offsetof(StatsSample, aldurium) == counts - 2 &&
+                      core::state_detail::FieldCount<StatsSample>() == 10 && offsetof(StatsSample, events) >= copied,
+                  "a sample's nine counts lie side by side before its events");
+    static_assert(sizeof(StatsEvent) == 2 && offsetof(StatsEvent, value) == 1 &&
+                  core::state_detail::FieldCount<StatsEvent>() == 2);
+    h.Add(static_cast<uint32_t>(StatsHistory.size()));
+    for (const std::unique_ptr<StatsList>& list : StatsHistory) {
+        h.Add(list != nullptr);
+        if (list == nullptr) continue;
+        h.Add(static_cast<uint32_t>(list->size()));
+        for (const StatsSample& sample : *list) {
+            uint8_t* out = h.Reserve(copied);
+            std::memcpy(out, &sample, copied);
+            out[counts] = sample.events != nullptr ? 1 : 0;
+            h.Commit(counts + 1);
+            if (sample.events == nullptr) continue;
+            h.Add(static_cast<uint32_t>(sample.events->size()));
+            h.AddBytes(sample.events->data(), sample.events->size() * sizeof(StatsEvent));
+        }
+    }
+}
+
 // A text list's lines in order (their object pointers stay out).
 void HashTextList(StateHasher& h, const core::TUnicodeStringList& list) {
     h.Add(list.Count());
@@ -492,7 +796,7 @@ const core::StateCell worldCells[] = {
     {"GameRunning", Hashed, [] { GameRunning = false; }, HashOf<GameRunning>},
     {"ViewingSide", NotHashed, [] { ViewingSide = 1; }, HashOf<ViewingSide>},
     {"PickedArtifact", NotHashed, [] { PickedArtifact = 0; }, HashOf<PickedArtifact>},
-    {"StatsHistory", Hashed, [] { StatsHistory = {}; }, HashOf<StatsHistory>},
+    {"StatsHistory", Hashed, [] { StatsHistory = {}; }, HashStatsHistory},
     {"MessageLog", NotHashed, [] { MessageLog = nullptr; }, HashOf<MessageLog>},
     {"SkillLevelUpFlags", Hashed, [] { SkillLevelUpFlags.Fill(false); }, HashOf<SkillLevelUpFlags>},
     // Face galleries read from the game pack, held through the portraits that made them: the reset lets go of them

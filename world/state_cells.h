@@ -12,6 +12,7 @@ namespace world {
 
 struct tmapcell;
 struct tmapnode;
+struct tmapobject;
 
 // In reset order: the objects come first, so that the records held by later cells are freed before those cells
 // make new ones.
@@ -29,6 +30,11 @@ uint64_t RulesDigest();
 // in use, only the part that lies on the map, a batch of records at a time.
 void HashState(core::StateHasher& h, const tmapcell& c);
 void HashState(core::StateHasher& h, const tmapnode& n);
+
+// An object record: its common part as a few wide copies of the fields that lie side by side, then its kind's
+// fields. The same stream as HashObjectFieldByField gives, the common part's fields (CommonHashedFields) one by one.
+void HashState(core::StateHasher& h, const tmapobject& object);
+void HashObjectFieldByField(core::StateHasher& h, const tmapobject& object);
 
 // Adds every hashed cell of the world table, then the rules digest: the world's part of the one game-state hash
 // (flow::GameStateHash).

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <type_traits>
 
 #include "core/random_streams.h"
 #include "platform/file_io.h"
@@ -23,6 +24,7 @@
 #include "world/map_grid.h"
 #include "world/message_log.h"
 #include "world/movement_tables.h"
+#include "world/object_hash_fields.h"
 #include "world/object_table.h"
 #include "world/order_queue.h"
 #include "world/rate_table.h"
@@ -429,6 +431,80 @@ TEST_F(StateCellsTest, TheMapGridHashesAsItsRowsOnTheMapRecordByRecord) {
     EXPECT_GT(one.ByteCount(), 3 * core::StateHasher::BufferSize);
     EXPECT_EQ(batched.ByteCount(), one.ByteCount());
     EXPECT_EQ(batched.Value(), one.Value());
+}
+
+// The hash of one cell of the world table.
+core::StateHasher& HashCell(core::StateHasher& h, std::string_view name) {
+    for (const core::StateCell& cell : WorldStateCells()) {
+        if (cell.name == name) cell.hash(h);
+    }
+    return h;
+}
+
+// Gives every field its own value: scalars (and each element of a fixed array) the next of a count, bools true,
+// texts, shapes and laser links some content, each reference an object of its own.
+struct FieldScrambler {
+    uint32_t next = 1;
+
+    template <class T>
+    void Set(T& field) {
+        if constexpr (std::is_same_v<T, bool>) {
+            field = true;
+        } else if constexpr (std::is_arithmetic_v<T> || std::is_enum_v<T>) {
+            field = static_cast<T>(next++ * 37);
+        } else if constexpr (std::is_same_v<T, ShortText<IdentLength>>) {
+            field = "tower-" + std::to_string(next++);
+        } else if constexpr (std::is_same_v<T, tshape>) {
+            field.entries = {{static_cast<int16_t>(next++), -3}, {7, static_cast<int16_t>(-next++)}};
+        } else if constexpr (std::is_same_v<T, IndexedArray<LaserLink, 1, 4>>) {
+            for (LaserLink& link : field) link.partner = static_cast<int32_t>(next++);
+            field[3].path.entries = {{1, 2}};
+        } else if constexpr (std::is_same_v<T, ObjectRef>) {
+            field = NewNumberedRecord<tcrate>(0);
+        } else {
+            for (auto& element : field) Set(element);
+        }
+    }
+};
+
+// The object records go into the hash as a few wide copies of the fields that lie side by side: the same stream as
+// their fields one by one, with every field set to a value of its own (a copy that took a neighbour's bytes, or
+// padding, shows).
+TEST_F(StateCellsTest, AnObjectsCommonPartHashesAsItsFieldsOneByOne) {
+    auto* crate = NewNumberedRecord<tcrate>(5);
+    FieldScrambler scrambler;
+    CommonHashedFields(*crate, [&scrambler](auto&... fields) { (scrambler.Set(fields), ...); });
+    crate->id = 5;
+    ASSERT_NE(crate->displayNumber, 0) << "every field set";
+
+    core::StateHasher fast;
+    HashState(fast, *crate);
+    core::StateHasher one;
+    HashObjectFieldByField(one, *crate);
+    EXPECT_EQ(fast.ByteCount(), one.ByteCount());
+    EXPECT_EQ(fast.Value(), one.Value());
+}
+
+// The statistics' samples go in as blocks: the same stream as the history field by field, with lists missing,
+// empty and long, and samples with and without events.
+TEST_F(StateCellsTest, TheStatsHistoryHashesAsItsFieldsOneByOne) {
+    ClearStatsHistory();
+    StatsHistory[2] = nullptr;
+    for (int32_t n = 0; n < 900; ++n) {
+        StatsSample& sample = StatsHistory[1]->emplace_back();
+        sample.humans = static_cast<int16_t>(n), sample.oil = static_cast<int16_t>(-n), sample.aldurium = 3;
+        if (n % 7 == 0) AddStatsEvent(n % 12, 1, n);
+        if (n % 21 == 0) sample.events = std::make_unique<std::vector<StatsEvent>>();
+    }
+    StatsHistory[8]->emplace_back().cans = -1;
+    AddStatsEvent(3, 8, 300);
+    core::StateHasher blocks;
+    HashCell(blocks, "StatsHistory");
+    core::StateHasher one;
+    one.Add(StatsHistory);
+    EXPECT_GT(one.ByteCount(), 2 * core::StateHasher::BufferSize);
+    EXPECT_EQ(blocks.ByteCount(), one.ByteCount());
+    EXPECT_EQ(blocks.Value(), one.Value());
 }
 
 // The rules digest follows the rules loaded and comes back to the fresh one with their reset.
