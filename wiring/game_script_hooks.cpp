@@ -4,10 +4,15 @@
 #include "gameflow/campaign_store.h"
 #include "gameflow/game_start.h"
 #include "gameflow/game_tick.h"
+#include "gameflow/saved_games.h"
 #include "shell/main_window.h"
 #include "shell/screen_modes.h"
 
 namespace wiring {
+
+void GameScriptHooks::SaveQuickRestart() {
+    flow::SaveQuickRestart();
+}
 
 void GameScriptHooks::ResetGameResult() {
     flow::ResetGameResult();

@@ -71,6 +71,8 @@ int16_t StateValue(const Ref<T>& ref) {
 // screenY, aimX, aimY, aimZ, aimTick (the drawing's screen and aim positions); the record's stamp. A human's portrait
 // stays out too, and so does a vehicle's smoke (smokeIntensity, smokeRing, smokeStart, smokeCount): its puffs are the
 // drawing's, moved by the machine's own random draws from screen positions.
+// A crate's drawing offset (scatterX, scatterY) is display state as well: a load draws it anew, as no item of a file
+// holds it. The same bytes are a human's `contaminated`, which stays in.
 static_assert(sizeof(tmapobject) == 736,
               "tmapobject changed: hash a new field in HashState(tmapobject) or name it as display state among the "
               "fields left out, then update this size");
@@ -85,6 +87,9 @@ static_assert(sizeof(tbuilding) == 1304,
               "fields left out, then update this size");
 
 void HashState(core::StateHasher& h, const tmapobject& r) {
+    const bool crate = r.kind == ObjectKind::Crate;
+    const int8_t scatterX = crate ? int8_t{0} : r.scatterX;
+    const int8_t scatterY = crate ? int8_t{0} : r.scatterY;
     h.Add(r.id, r.ident, r.kind, r.side, r.nation, r.placed, r.dir, r.x, r.y, r.lives, r.expShield, r.unitSize,
           r.footprint, r.maxLives, r.speed, r.defence, r.sight, r.concealment, r.damage, r.shotKind, r.minRange,
           r.maxRange, r.fireTarget, r.fireTargetId, r.fireX, r.fireY, r.fireMode, r.actionTarget, r.planFlag, r.noStop,
@@ -94,9 +99,9 @@ void HashState(core::StateHasher& h, const tmapobject& r) {
           r.animState2, r.animState3, r.animState4, r.prevX, r.prevY, r.moveDir, r.moveFacing, r.betweenHexes, r.state,
           r.stateValue, r.burstLeft, r.reloadLeft, r.shotPhase, r.turretAngle, r.aiming, r.aimHold, r.lastAttackerId,
           r.lastHitTick, r.lastAttackerSide, r.sideMark, r.seenBy, r.tendedBy, r.transport, r.laserLinks, r.drainX,
-          r.drainY, r.actionClock, r.skipsTick, r.material, r.scatterX, r.scatterY, r.idleTicks, r.placeCount,
-          r.fromToPos, r.unitOptions, r.useSideOptions, r.deadRecord, r.sortNumber, r.craters, r.drawX, r.drawY,
-          r.drawValue, r.fromToXY, r.carriedFlag, r.poolNumber, r.mark, r.displayNumber);
+          r.drainY, r.actionClock, r.skipsTick, r.material, scatterX, scatterY, r.idleTicks, r.placeCount, r.fromToPos,
+          r.unitOptions, r.useSideOptions, r.deadRecord, r.sortNumber, r.craters, r.drawX, r.drawY, r.drawValue,
+          r.fromToXY, r.carriedFlag, r.poolNumber, r.mark, r.displayNumber);
     if (const tclovek* human = As<tclovek>(&r)) {
         const tclovek& c = *human;
         h.Add(c.name, c.gender, c.humanClass, c.attributes, c.skillLevel, c.baseSkill, c.experience, c.skillLimit,
