@@ -252,6 +252,8 @@ std::string WriteSaveFiles(const std::string& folder) {
     core::WriteToken(d, DialogFile);
     core::WriteNewLine(d);
     if (engine::GamePaused) core::WriteTokenLine(d, "GAMEWASPAUSED");
+    // A game saved before its first script step still has its starting blocks to run.
+    if (!zorl::FirstTickDone) core::WriteTokenLine(d, "SCRIPTS_NOT_STARTED");
     // The side options steer the units and enter the check value; no section of the map state holds them.
     core::WriteToken(d, "SIDE_OPTIONS");
     for (const auto* table : {&world::SideHoldMode, &world::SideWoundedRetreat, &world::SideNonSoldierRetreat,
@@ -470,6 +472,7 @@ void LoadSavedGame(std::string_view name, bool fromPack) {
     StoreInputFile.clear();
     StoreOutputFile.clear();
     std::string dialogs;
+    bool scriptsStarted = true;
     core::tsoubor file;
     core::OpenTextFile(file, prefix + std::string(DescriptionFile));
     for (std::string word = core::ReadToken(file); word != "END_OF_SAVE"; word = core::ReadToken(file)) {
@@ -508,6 +511,8 @@ void LoadSavedGame(std::string_view name, bool fromPack) {
             zorl::SavedAndLoaded = true;
         } else if (word == "GAMEWASPAUSED") {
             engine::GamePaused = true;
+        } else if (word == "SCRIPTS_NOT_STARTED") {
+            scriptsStarted = false;
         } else if (word == "SIDE_OPTIONS") {
             ReadSideOptions(file);
         } else if (word == "SIDE_CONTACTS") {
@@ -516,6 +521,7 @@ void LoadSavedGame(std::string_view name, bool fromPack) {
         // SAVE and the words of other versions are passed over.
     }
     core::CloseTextFile(file);
+    if (!scriptsStarted) zorl::FirstTickDone = false;
     if (!dialogs.empty()) LoadDialogLog(dialogs);
 }
 

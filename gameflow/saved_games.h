@@ -15,6 +15,7 @@
 //   SAVED_AND_LOADED                  when the flag is set
 //   DIALOGS "dialogs.bin"
 //   GAMEWASPAUSED                     when the game was paused
+//   SCRIPTS_NOT_STARTED               when the first script step has not run yet (a save before the first tick)
 //   SIDE_OPTIONS ...                  the four per-side option tables (sides 0..8) and the units' options of the
 //                                     sides (9 x 14), 162 numbers; a reader that does not know the word skips them
 //   SIDE_CONTACTS ...                 the contacts of the sides: the last contact ticks, the intensities and the
