@@ -30,6 +30,7 @@
 #include "gameflow/gsformat/bin_stream.h"
 #include "gameflow/mission_start.h"
 #include "gameflow/node_file.h"
+#include "gameflow/unit_state_file.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -68,7 +69,7 @@ constexpr std::string_view QuickSaveFolder = "QuickSave\\";
 constexpr std::string_view DialogLogTag = "Dialogs Log 1.0";
 
 constexpr std::string_view quickSaveFiles[] = {DescriptionFile, InputFile,     ScriptFile, MapFile,
-                                               NodeFileName,    UnitIdentFile, DialogFile};
+                                               NodeFileName,    UnitIdentFile, DialogFile, UnitStateFileName};
 
 constexpr std::string_view sideOptionCells[] = {"SideHoldMode",       "SideWoundedRetreat", "SideNonSoldierRetreat",
                                                 "SideVehicleRetreat", "SideUnitOptions",    "SideContactTable"};
@@ -250,6 +251,19 @@ std::string WriteSaveFiles(const std::string& folder) {
     WriteDialogLog(folder + std::string(DialogFile));
     core::WriteToken(d, "DIALOGS");
     core::WriteToken(d, DialogFile);
+    core::WriteNewLine(d);
+    // The units' run state that no item of the map state holds.
+    WriteUnitStateFile(folder + std::string(UnitStateFileName));
+    core::WriteToken(d, "UNIT_STATE");
+    core::WriteToken(d, UnitStateFileName);
+    core::WriteNewLine(d);
+    // The wind as it stands: the map state's reader puts fixed strengths in its place, and the length of the next
+    // segment, so the tick of the wind's next draws from its random stream, follows from them.
+    const WindRecord wind = CurrentWindHooks().GetWind();
+    core::WriteToken(d, "WIND");
+    for (int32_t t : wind.time) core::WriteIntToken(d, t);
+    for (double v : wind.strength) core::WriteFloatToken(d, v);
+    core::WriteFloatToken(d, wind.scatter);
     core::WriteNewLine(d);
     if (engine::GamePaused) core::WriteTokenLine(d, "GAMEWASPAUSED");
     // A game saved before its first script step still has its starting blocks to run.
@@ -511,6 +525,14 @@ void LoadSavedGame(std::string_view name, bool fromPack) {
             zorl::SavedAndLoaded = true;
         } else if (word == "GAMEWASPAUSED") {
             engine::GamePaused = true;
+        } else if (word == "WIND") {
+            WindRecord wind;
+            for (int32_t& t : wind.time) t = core::ReadInt(file);
+            for (double& v : wind.strength) v = core::ReadFloat(file);
+            wind.scatter = core::ReadFloat(file);
+            CurrentWindHooks().SetWind(wind);
+        } else if (word == "UNIT_STATE") {
+            LoadUnitStateFile(prefix + CheckedDataName(core::ReadToken(file)));
         } else if (word == "SCRIPTS_NOT_STARTED") {
             scriptsStarted = false;
         } else if (word == "SIDE_OPTIONS") {

@@ -14,6 +14,9 @@
 //   ZORL "zorl.txt"
 //   SAVED_AND_LOADED                  when the flag is set
 //   DIALOGS "dialogs.bin"
+//   WIND s t e a w b g                the wind: its three times, three strengths and gust (the map state's reader
+//                                     puts fixed strengths in their place)
+//   UNIT_STATE "units.bin"            the units' run state the map state leaves out (unit_state_file.h)
 //   GAMEWASPAUSED                     when the game was paused
 //   SCRIPTS_NOT_STARTED               when the first script step has not run yet (a save before the first tick)
 //   SIDE_OPTIONS ...                  the four per-side option tables (sides 0..8) and the units' options of the

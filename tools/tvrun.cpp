@@ -4,7 +4,7 @@
 //
 //   tvrun MISSION [--ticks N] [--seed S] [--game-folder F] [--frame FILE.tga] [--check]
 //   tvrun --scenario FILE [--ticks N] [--events] [--check]
-//   either form also takes [--save-at T NAME] [--load NAME]
+//   either form also takes [--save-at T NAME] [--load NAME]; a scenario that does takes [--game-folder F] too
 //
 // A mission starts as the game starts it (the core services and the engine on the packs of the program's folder, or
 // of F; the game's one-time set-up; the random streams seeded with S, 1 by default; the start of a single mission)
@@ -100,6 +100,7 @@ constexpr const char* Usage =
     "  --check   checks the grid's occupants after every tick; a mismatch ends the run with exit code 1\n"
     "  --save-at T NAME  writes the saved game NAME after tick T (0: before the first) and runs on\n"
     "  --load NAME       starts from the saved game NAME, printing its tick's line, then the ticks after it\n"
+    "  (the saves are the profile's of the game folder; a scenario that saves or loads may name it too)\n"
     "  Scenario lines: rules tiny | seed S | map C R | wall|water|obstacle X0 Y0 X1 Y1 |\n"
     "    human SIDE NATION CLASS X Y DIR | vehicle SIDE NATION CHASSIS ENGINE CONTROL WEAPON X Y DIR |\n"
     "    building SIDE NATION TYPE X Y DIR | crate SIDE MATERIAL AMOUNT X Y DIR | at T COMMAND (\\xNN a byte)\n";
@@ -179,7 +180,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (o.scenario.empty() && o.mission.empty()) throw RunError("a MISSION or --scenario FILE is needed");
     if (!o.scenario.empty() && !o.mission.empty()) throw RunError("a MISSION or --scenario FILE, not both");
     // A scenario brings its own seed and rules: the mission's options do not apply to it.
-    if (!o.scenario.empty() && (seedGiven || !o.gameFolder.empty() || !o.frame.empty()))
+    // A scenario that saves or loads may name the game folder its saves live in.
+    const bool saves = o.saveAt >= 0 || !o.loadName.empty();
+    if (!o.scenario.empty() && (seedGiven || (!o.gameFolder.empty() && !saves) || !o.frame.empty()))
         throw RunError("--seed, --game-folder and --frame are for a mission; a scenario has its seed line");
     // The events are recorded by a stand-in of the world's hooks, which would keep them from a mission's scripts.
     if (!o.mission.empty() && o.events) throw RunError("--events is for a scenario");
@@ -430,6 +433,8 @@ std::string OrdersOf(const world::tmapobject& o) {
     return text.empty() ? "none" : text;
 }
 
+void ChooseGameFolder(const Options& options);
+
 // The core services on the program's packs, for a scenario that saves or loads: the profile's save folder and the
 // game pack its saves are linked into. None of it is battlefield state.
 class SaveServices {
@@ -481,7 +486,10 @@ int Run(const Options& options) {
     std::vector<ScenarioLine> lines = SplitLines(std::string(bytes.begin(), bytes.end()));
     // Saved games live in the profile's folder of the program's packs.
     std::optional<SaveServices> saves;
-    if (options.saveAt >= 0 || !options.loadName.empty()) saves.emplace();
+    if (options.saveAt >= 0 || !options.loadName.empty()) {
+        ChooseGameFolder(options);
+        saves.emplace();
+    }
     if (!options.loadName.empty())
         std::erase_if(lines, [](const ScenarioLine& l) { return MakesBattlefield(l.words[0]); });
     scenario.Build(lines, !options.loadName.empty());

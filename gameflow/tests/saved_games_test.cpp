@@ -127,25 +127,13 @@ protected:
     }
     // The entries of a saved game's pack (GameSaves or TempSaves), read while it is linked.
     Files Entries(const std::string& name, const std::string& folder = "GameSaves") const {
-        static const char* const names[] = {"description.txt",
-                                            "map.bin",
-                                            "nodes.bin",
-                                            "zorl.txt",
-                                            "dialogs.bin",
-                                            "unit_idents.txt",
-                                            "input.txt",
-                                            "QuickSave\\description.txt",
-                                            "QuickSave\\input.txt",
-                                            "QuickSave\\zorl.txt",
-                                            "QuickSave\\map.bin",
-                                            "QuickSave\\nodes.bin",
-                                            "QuickSave\\unit_idents.txt",
-                                            "QuickSave\\dialogs.bin"};
         const std::string link = "UserProfiles\\" + profile + "\\" + folder + "\\" + name;
         core::AddPakFile(core::GamePak(), link);
         Files files;
-        for (const char* entry : names) {
-            if (core::EntryBytes bytes = core::ReadGamePakEntry(entry)) files[entry] = *bytes;
+        for (std::string_view file : QuickSaveFiles()) {
+            for (const std::string& entry : {std::string(file), "QuickSave\\" + std::string(file)}) {
+                if (core::EntryBytes bytes = core::ReadGamePakEntry(entry)) files[entry] = *bytes;
+            }
         }
         core::RemovePakFile(core::GamePak(), link);
         return files;
@@ -202,7 +190,8 @@ TEST_F(SavedGamesTest, ASaveLoadedAndSavedAgainHoldsTheSameFilesAndState) {
 
     const Files first = Entries("T1");
     const Files second = Entries("T2");
-    for (const char* file : {"map.bin", "nodes.bin", "zorl.txt", "dialogs.bin", "unit_idents.txt", "input.txt"}) {
+    for (const char* file :
+         {"map.bin", "nodes.bin", "zorl.txt", "dialogs.bin", "unit_idents.txt", "input.txt", "units.bin"}) {
         ASSERT_TRUE(first.contains(file)) << file;
         EXPECT_EQ(first.at(file), second.at(file)) << file;
     }
@@ -254,7 +243,7 @@ TEST_F(SavedGamesTest, AHandWrittenDescriptionLoadsWithItsDefaults) {
     EndGameCleanup();
     const fs::path folder = SaveFolder() / "Twin";
     fs::create_directories(folder);
-    for (const char* file : {"description.txt", "map.bin", "zorl.txt", "dialogs.bin", "unit_idents.txt"})
+    for (const char* file : {"description.txt", "map.bin", "zorl.txt", "dialogs.bin", "unit_idents.txt", "units.bin"})
         platform::WriteFileAtomic(folder / file, saved.at(file));
     platform::WriteFileAtomic(folder / "map.txt", TextBytes("not a map"));
     StartSavedGame("Twin");
@@ -301,7 +290,9 @@ TEST_F(SavedGamesTest, TheQuickRestartSaveIsCopiedIntoSavesAndBackOutOfThem) {
     EXPECT_TRUE(QuickRestartAvailable);
     ASSERT_TRUE(SaveGame("WithQuick"));
     const Files with = Entries("WithQuick");
-    EXPECT_EQ(QuickSaveCount(with), 7u);
+    // The seven files of the map, the scripts and the logs, and the units' run state that the copy's description
+    // names.
+    EXPECT_EQ(QuickSaveCount(with), 8u);
     EXPECT_EQ(with.at("QuickSave\\map.bin"), Entries(std::string(QuickRestartSaveName)).at("map.bin"));
 
     // Loading a save that holds the copy makes the quick-restart save again.

@@ -1,0 +1,91 @@
+// tvrun's saved games: a run that saves at a tick prints the lines of the run that does not, and a run started from
+// that save in a fresh process prints, from the tick of the save on, the same lines, for a mission of the packs and
+// for a scenario whose later commands come from its file again.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/fixtures/program_run.h"
+#include "tests/fixtures/temp_tree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> TickLines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line[0] != '#') lines.push_back(line);
+    }
+    return lines;
+}
+
+class TvrunSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // A game folder of the packs of the build, which the saves go into.
+        for (const fs::path& from : {fs::path(TREV_BIN_DIR), fs::path(TREV_BIN_DIR) / "Disk2"}) {
+            fs::create_directories(games.Root() / fs::relative(from, TREV_BIN_DIR));
+            for (const fs::directory_entry& e : fs::directory_iterator(from)) {
+                if (e.path().extension() == ".TVP")
+                    fs::copy_file(e.path(), games.Root() / fs::relative(e.path(), TREV_BIN_DIR));
+            }
+        }
+    }
+    std::vector<std::string> Run(std::vector<std::string> args) const {
+        args.insert(args.end(), {"--game-folder", games.Root().string()});
+        fixtures::ProgramOptions options;
+        options.environment = {"TREV_CONFIG_DIR=" + config.Folder()};
+        options.killAfterSeconds = 300;
+        const fixtures::ProgramRun run = fixtures::RunProgram(TREV_TVRUN, args, scratch.Root(), options);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        return TickLines(run.out);
+    }
+    // For each tick: the run saving there prints the plain lines, and the run loading it the plain lines from it on.
+    void ExpectSavesContinue(const std::vector<std::string>& start, int32_t ticks, const std::vector<int32_t>& at) {
+        const std::string length = std::to_string(ticks);
+        std::vector<std::string> plain = Run(Concat(start, {"--ticks", length}));
+        ASSERT_EQ(plain.size(), static_cast<size_t>(ticks));
+        for (int32_t t : at) {
+            SCOPED_TRACE("saved at " + std::to_string(t));
+            const std::string name = "S" + std::to_string(t);
+            EXPECT_EQ(Run(Concat(start, {"--ticks", length, "--save-at", std::to_string(t), name})), plain);
+            const std::vector<std::string> loaded = Run(Concat(start, {"--ticks", length, "--load", name}));
+            const std::vector<std::string> expected(plain.begin() + (t > 0 ? t - 1 : 0), plain.end());
+            EXPECT_EQ(loaded, expected);
+        }
+    }
+    static std::vector<std::string> Concat(std::vector<std::string> a, const std::vector<std::string>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    }
+
+    fixtures::TempTree config;
+    fixtures::TempTree scratch;
+    fixtures::TempTree games;
+};
+
+TEST_F(TvrunSaveTest, AMissionSavedAtAnyTickGoesOnAsTheRunThatDidNotSave) {
+    ExpectSavesContinue({"Outpost"}, 300, {0, 1, 2, 37, 100, 151, 299});
+}
+
+TEST_F(TvrunSaveTest, AScenarioSavedAtAnyTickGoesOnWithTheCommandsOfItsFile) {
+    const fs::path file = scratch.Write("battle.txt",
+                                        "rules tiny\n"
+                                        "seed 5\n"
+                                        "map 30 20\n"
+                                        "human 1 1 1 10 5 0\n"
+                                        "human 1 1 1 11 6 0\n"
+                                        "human 2 2 1 20 15 3\n"
+                                        "crate 0 1 10 5 5 0\n"
+                                        "at 2 000002>M0001:0001 to:0015,0005 \n"
+                                        "at 40 000040>M0002:0001 to:0005,0005 \n"
+                                        "at 60 000060>M0003:0001 to:0012,0006 \n");
+    ExpectSavesContinue({"--scenario", file.string()}, 100, {0, 1, 20, 40, 41, 99});
+}
+
+}  // namespace
