@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -28,39 +29,33 @@ struct UnitCell {
     void (*set)(tmapobject& o, double v);
 };
 
-#define UNIT_INT(field)                                                                                                 \
-    UnitCell {                                                                                                          \
-#field, false,                                                                                                  \
-            [](const tmapobject&                                                                                        \
-                   o) { return static_cast<double>(o.field); },                                                         \
-                                                             [](tmapobject & o,                                         \
-                                                                double                                                  \
-                                                                    v) { o.field = static_cast<decltype(o.field)>(v); } \
-    }
-#define UNIT_REAL(field)                                                                                                \
-    UnitCell {                                                                                                          \
-#field, true,                                                                                                   \
-            [](const tmapobject&                                                                                        \
-                   o) { return static_cast<double>(o.field); },                                                         \
-                                                             [](tmapobject & o,                                         \
-                                                                double                                                  \
-                                                                    v) { o.field = static_cast<decltype(o.field)>(v); } \
-    }
-#define UNIT_REF(field)                                                                                \
-    UnitCell {                                                                                         \
-#field, false, [](const tmapobject& o) { return o.field ? static_cast<double>(o.field->id) : 0.0; }, \
-            [](tmapobject& o, double v) { o.field = world::ObjectAt(static_cast<int32_t>(v)); } \
-    }
+// clang-format off
+#define UNIT_CELL(field, isReal, read, write)                                                \
+    UnitCell{#field, isReal, [](const tmapobject& o) -> double { return read; },              \
+             [](tmapobject& o, double v) { write; }}
+#define UNIT_INT(field)                                                                      \
+    UNIT_CELL(field, false, static_cast<double>(o.field),                                    \
+              o.field = static_cast<std::remove_reference_t<decltype(o.field)>>(v))
+#define UNIT_REAL(field)                                                                     \
+    UNIT_CELL(field, true, static_cast<double>(o.field),                                     \
+              o.field = static_cast<std::remove_reference_t<decltype(o.field)>>(v))
+#define UNIT_REF(field)                                                                      \
+    UNIT_CELL(field, false, o.field ? static_cast<double>(o.field->id) : 0.0,                \
+              o.field = world::ObjectAt(static_cast<int32_t>(v)))
 
 const UnitCell unitCells[] = {
-    UNIT_INT(autoFailCount),  UNIT_INT(activityValue1), UNIT_INT(activityValue2), UNIT_INT(fireMode),
-    UNIT_INT(fireTargetId),   UNIT_REF(fireTarget),     UNIT_INT(fireX),          UNIT_INT(fireY),
-    UNIT_INT(lastAttackerId), UNIT_INT(idleTicks),      UNIT_REAL(actionClock),
+    UNIT_INT(autoFailCount), UNIT_INT(activityValue1), UNIT_INT(activityValue2), UNIT_INT(fireMode),
+    UNIT_INT(fireTargetId), UNIT_REF(fireTarget), UNIT_INT(fireX), UNIT_INT(fireY),
+    UNIT_INT(lastAttackerId), UNIT_INT(idleTicks), UNIT_REAL(actionClock),
+    UNIT_INT(seenBy[0]), UNIT_INT(seenBy[1]), UNIT_INT(seenBy[2]), UNIT_INT(seenBy[3]), UNIT_INT(seenBy[4]),
+    UNIT_INT(seenBy[5]), UNIT_INT(seenBy[6]), UNIT_INT(seenBy[7]), UNIT_INT(seenBy[8]), UNIT_INT(sight),
 };
+// clang-format on
 
 #undef UNIT_INT
 #undef UNIT_REAL
 #undef UNIT_REF
+#undef UNIT_CELL
 
 std::vector<std::string_view> CellNames() {
     std::vector<std::string_view> names;
@@ -103,6 +98,7 @@ void WriteUnitStateFile(std::string_view path) {
     out.WriteInt(hexes);
     ForEachMapHex([&](const world::tmapcell& cell) {
         for (uint8_t kind : cell.lastSeenKind) out.WriteByte(kind);
+        for (int32_t count : cell.vision) out.WriteInt(count);
     });
     out.CloseWrite();
 }
@@ -127,6 +123,7 @@ void LoadUnitStateFile(std::string_view path) {
     if (stored != hexes) in.Fail("Bad number " + std::to_string(stored) + " of hexes in the unit state");
     ForEachMapHex([&](world::tmapcell& cell) {
         for (uint8_t& kind : cell.lastSeenKind) kind = in.ReadByte();
+        for (int32_t& count : cell.vision) count = in.ReadInt();
     });
 }
 

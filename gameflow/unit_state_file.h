@@ -6,7 +6,8 @@
 //   integer     the number of objects n, then n times: the object's number and one value per object cell in the
 //               order of UnitStateCells (reals as reals, the rest as integers)
 //   integer     the number of hexes of the map, then per hex in row order the nine bytes of the sides' last seen
-//               kinds
+//               kinds and the nine vision counters of the sides (integers): a unit's sight (saved with it) may stand
+//               apart from its kind's, and the counters follow the sight they were counted with
 // Main thread only.
 #pragma once
 
@@ -17,9 +18,9 @@ namespace flow {
 
 inline constexpr std::string_view UnitStateFileName = "units.bin";
 
-// The names of the record fields the file carries, in file order, and of the hex field.
+// The names of the record fields the file carries, in file order, and of the hex fields.
 std::span<const std::string_view> UnitStateCells();
-inline constexpr std::string_view HexStateCell = "lastSeenKind";
+inline constexpr std::string_view HexStateCells[] = {"lastSeenKind", "vision"};
 
 // Writes the file (a system name) for the objects of the object table and the hexes of the map.
 void WriteUnitStateFile(std::string_view path);
