@@ -45,6 +45,7 @@
 #include "world/game_state.h"
 #include "world/map_grid.h"
 #include "world/message_log.h"
+#include "world/object_table.h"
 #include "world/side_contacts.h"
 #include "world/side_options.h"
 #include "world/world_reset.h"
