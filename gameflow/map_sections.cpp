@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/text_sources.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/gsformat/gs_keywords.h"
 #include "gameflow/gsformat/gs_row.h"
@@ -198,6 +199,13 @@ void WriteExternalNodes(GsWriteContext& c) {
 
 void ReadExternalNodes(GsLoadContext& c) {
     const std::string name = GsReadDataName(c.reader, kw::EXTERNAL_NODES);
+    // A saved game read from its pack (no folder) has the node file in the pack, beside the state file.
+    if (c.folder.empty() && c.kind == GsFileKind::SavedGame) {
+        if (core::EntryBytes bytes = core::ReadGamePakEntry(name)) {
+            ReadNodeBytes(*bytes, c.smallFile);
+            return;
+        }
+    }
     ReadNodeFile(c.folder + name, c.smallFile);
 }
 

@@ -267,6 +267,10 @@ void StartMission(std::string_view missionName, bool loadMap) {
     // otherwise.
     sim::ResetWorldTick();
     LoadMissionDescription(missionName, loadMap);
+    PrepareMissionAfterMap(missionName);
+}
+
+void PrepareMissionAfterMap(std::string_view missionName) {
     engine::LoadColorProfiles(MissionFolder(missionName) + "colors.txt");
     CurrentPaletteHooks().reprepare_all_palettes();
     ShowLoadingStatus(PalettesReadyStatus);

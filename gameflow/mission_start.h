@@ -82,6 +82,11 @@ void LoadMissionMap(std::string_view folder, std::string_view mapName);
 // its name; a damaged map raises the game-state reader's error.
 void LoadMissionDescription(std::string_view missionName, bool loadMap);
 
+// The steps of a start that follow the map, for a mission start and a saved game's load alike: the colour profile
+// "Missions\" + mission + "\colors.txt", the palettes prepared again, loading status 421, the grass palettes,
+// status 422, the scripts' compiled image loaded or else their sources compiled; then the mission counts as loaded.
+void PrepareMissionAfterMap(std::string_view missionName);
+
 // Starts the mission: clears QuickRestartAvailable, reads the description, loads the colour profile "Missions\" +
 // mission + "\colors.txt", prepares the palettes again, shows loading status 421, builds the grass palettes, shows
 // status 422, loads the scripts' compiled image or else compiles their sources, and marks the mission loaded once all

@@ -65,7 +65,12 @@ bool ReadNodeFile(std::string_view path, bool fileSmallVersion) {
     if (g == nullptr) return false;
     const std::optional<std::filesystem::path> disk = platform::ResolveExisting(path);
     if (!disk || !std::filesystem::is_regular_file(*disk)) return false;
-    const std::vector<uint8_t> bytes = platform::ReadFileBytes(*disk);
+    return ReadNodeBytes(platform::ReadFileBytes(*disk), fileSmallVersion);
+}
+
+bool ReadNodeBytes(const std::vector<uint8_t>& bytes, bool fileSmallVersion) {
+    world::tmapgrid* g = world::MapGrid;
+    if (g == nullptr) return false;
     // A file shorter than the grid needs is no node file of this map: it counts as one with another tag.
     if (bytes.size() < NodeFileHeaderSize + NodeRecordSize * GridNodeCount(*g)) return false;
     if (platform::LoadU16(bytes.data()) != NodeFileTag.size()) return false;

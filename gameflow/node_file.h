@@ -9,6 +9,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace flow {
 
@@ -26,5 +27,7 @@ void WriteNodeFile(std::string_view folder);
 // on the cell size (the small edition reads a file whose main definitions lacked SMALL_VERSION, or the full edition
 // one that held it), the node heights are computed again from the hex heights.
 bool ReadNodeFile(std::string_view path, bool fileSmallVersion);
+// The same for the bytes of a node file (a saved game's, read through its pack).
+bool ReadNodeBytes(const std::vector<uint8_t>& bytes, bool fileSmallVersion);
 
 }  // namespace flow

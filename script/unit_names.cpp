@@ -1,6 +1,7 @@
 #include "script/unit_names.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/text.h"
 #include "world/object_table.h"
@@ -32,6 +33,11 @@ void ZORL_build_unit_names() {
 
 void ZORL_free_unit_names() {
     std::vector<UnitName>().swap(UnitNames());
+}
+
+void ZORL_set_unit_names(std::vector<UnitName> names) {
+    std::sort(names.begin(), names.end(), UnitNameBefore);
+    UnitNames() = std::move(names);
 }
 
 int32_t ZORL_find_unit_name(std::string_view name) {

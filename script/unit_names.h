@@ -17,6 +17,8 @@ struct UnitName {
 // Builds the list anew from the object table.
 void ZORL_build_unit_names();
 void ZORL_free_unit_names();
+// Takes the list a saved game holds, sorted into the list's order.
+void ZORL_set_unit_names(std::vector<UnitName> names);
 // The number of the object whose identifier is `name`, letter case ignored; 0 when none has it. Of two objects with
 // one identifier the one with the lower number is found.
 int32_t ZORL_find_unit_name(std::string_view name);

@@ -4,6 +4,7 @@
 //
 //   tvrun MISSION [--ticks N] [--seed S] [--game-folder F] [--frame FILE.tga] [--check]
 //   tvrun --scenario FILE [--ticks N] [--events] [--check]
+//   either form also takes [--save-at T NAME] [--load NAME]; a scenario that does takes [--game-folder F] too
 //
 // A mission starts as the game starts it (the core services and the engine on the packs of the program's folder, or
 // of F; the game's one-time set-up; the random streams seeded with S, 1 by default; the start of a single mission)
@@ -34,6 +35,11 @@
 //   select N                                the object numbered N is this machine's main selected object
 // Errors in the scenario give "line n: " and what is wrong, and exit code 2. --check runs the grid check after
 // every tick; a mismatch is printed and the run ends with exit code 1.
+//
+// --save-at T NAME writes the saved game NAME of the profile after tick T (0: before the first tick) and runs on.
+// --load NAME starts from the saved game NAME instead: the line of its tick is printed first, then the ticks after it
+// up to N. A scenario that loads takes its rules and its "at" lines (those after the saved tick) from its file again,
+// and its battlefield from the save. A save and a load at any tick print the lines of the run that never saved.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -59,6 +65,7 @@
 #include "gameflow/game_start.h"
 #include "gameflow/game_state_hash.h"
 #include "gameflow/game_tick.h"
+#include "gameflow/saved_games.h"
 #include "platform/display.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
@@ -100,6 +107,9 @@ constexpr const char* Usage =
     "  --frame FILE     after the last tick draws one frame of the game view (1024 x 768) into a 24-bit TGA\n"
     "  --events  also prints the script events of each tick\n"
     "  --check   checks the grid's occupants after every tick; a mismatch ends the run with exit code 1\n"
+    "  --save-at T NAME  writes the saved game NAME after tick T (0: before the first) and runs on\n"
+    "  --load NAME       starts from the saved game NAME, printing its tick's line, then the ticks after it\n"
+    "  (the saves are the profile's of the game folder; a scenario that saves or loads may name it too)\n"
     "  Scenario lines: rules tiny | seed S | map C R | wall|water|obstacle X0 Y0 X1 Y1 |\n"
     "    human SIDE NATION CLASS X Y DIR | vehicle SIDE NATION CHASSIS ENGINE CONTROL WEAPON X Y DIR |\n"
     "    building SIDE NATION TYPE X Y DIR | crate SIDE MATERIAL AMOUNT X Y DIR | at T COMMAND (\\xNN a byte) |\n"
@@ -120,7 +130,14 @@ struct Options {
     std::string frame;
     bool events = false;
     bool check = false;
+    // The saved games of the run: the tick of the save (-1 none) and its name, the save to start from.
+    int32_t saveAt = -1;
+    std::string saveName;
+    std::string loadName;
 };
+
+// The save and the load of a run: their options read from the arguments at i (false when they are none of them).
+bool ParseSaveOption(const std::vector<std::string>& args, size_t& i, Options& o);
 
 std::optional<int64_t> ParseInt(std::string_view text) {
     if (text.empty() || text.size() > 10) return std::nullopt;
@@ -159,6 +176,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
             } else {
                 o.frame = value;
             }
+        } else if (ParseSaveOption(args, i, o)) {
         } else if (a == "--events") {
             o.events = true;
         } else if (a == "--check") {
@@ -172,11 +190,47 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (o.scenario.empty() && o.mission.empty()) throw RunError("a MISSION or --scenario FILE is needed");
     if (!o.scenario.empty() && !o.mission.empty()) throw RunError("a MISSION or --scenario FILE, not both");
     // A scenario brings its own seed and rules: the mission's options do not apply to it.
-    if (!o.scenario.empty() && (seedGiven || !o.gameFolder.empty() || !o.frame.empty()))
+    // A scenario that saves or loads may name the game folder its saves live in.
+    const bool saves = o.saveAt >= 0 || !o.loadName.empty();
+    if (!o.scenario.empty() && (seedGiven || (!o.gameFolder.empty() && !saves) || !o.frame.empty()))
         throw RunError("--seed, --game-folder and --frame are for a mission; a scenario has its seed line");
     // The events are recorded by a stand-in of the world's hooks, which would keep them from a mission's scripts.
     if (!o.mission.empty() && o.events) throw RunError("--events is for a scenario");
     return o;
+}
+
+bool ParseSaveOption(const std::vector<std::string>& args, size_t& i, Options& o) {
+    const std::string& a = args[i];
+    if (a != "--save-at" && a != "--load") return false;
+    const size_t values = a == "--save-at" ? 2 : 1;
+    if (i + values >= args.size()) throw RunError(a + (values == 2 ? " needs a tick and a name" : " needs a name"));
+    const std::string& name = args[i + values];
+    // The name joins the paths of the profile's save folder.
+    if (!flow::IsGoodSaveName(name)) throw RunError("not a save name: \"" + name + "\"");
+    if (a == "--save-at") {
+        const std::optional<int64_t> t = ParseInt(args[i + 1]);
+        if (!t || *t < 0 || *t > 100000000) throw RunError("--save-at takes a tick, not " + args[i + 1]);
+        o.saveAt = static_cast<int32_t>(*t);
+        o.saveName = name;
+    } else {
+        o.loadName = name;
+    }
+    i += values;
+    return true;
+}
+
+// The save of a run after its tick; a save that fails ends the run.
+void SaveAtTick(const Options& options, int32_t tick) {
+    if (options.saveAt != tick) return;
+    if (!flow::SaveGame(options.saveName)) throw RunError("the saved game " + options.saveName + " was not written");
+}
+
+// The lines of a scenario that make its battlefield: a scenario that loads a saved game takes that from the save.
+bool MakesBattlefield(const std::string& word) {
+    for (const char* w : {"seed", "map", "wall", "water", "obstacle", "human", "vehicle", "building", "crate"}) {
+        if (word == w) return true;
+    }
+    return false;
 }
 
 // The lines of a scenario file, as the words of each and the text after the tick of an "at" line.
@@ -248,7 +302,8 @@ class Scenario {
 public:
     explicit Scenario(const Options& options) : options_(options) {}
 
-    void Build(const std::vector<ScenarioLine>& lines) {
+    // `loads`: the battlefield comes from a saved game.
+    void Build(const std::vector<ScenarioLine>& lines, bool loads = false) {
         for (const ScenarioLine& line : lines) {
             try {
                 BuildLine(line);
@@ -260,7 +315,7 @@ public:
                 throw RunError("line " + std::to_string(line.number) + ": " + e.what());
             }
         }
-        if (world::MapGrid == nullptr) throw RunError("the scenario has no map line");
+        if (world::MapGrid == nullptr && !loads) throw RunError("the scenario has no map line");
     }
 
     // The commands of each tick, in the order of their lines.
@@ -527,6 +582,47 @@ std::string OrdersOf(const world::tmapobject& o) {
     return text.empty() ? "none" : text;
 }
 
+void ChooseGameFolder(const Options& options);
+
+// The core services on the program's packs, for a scenario that saves or loads: the profile's save folder and the
+// game pack its saves are linked into. None of it is battlefield state.
+class SaveServices {
+public:
+    SaveServices() {
+        core::StartCoreServices({});
+        core::OpenProfileSettings(core::ProgramSettings().ReadString("profile", ""));
+    }
+    ~SaveServices() { core::ShutdownCoreServices(); }
+    SaveServices(const SaveServices&) = delete;
+    SaveServices& operator=(const SaveServices&) = delete;
+};
+
+// The line of the tick a loaded game stands at (none at tick 0, which no run prints).
+void PrintLoadedTick() {
+    if (world::CurrentTick > 0)
+        std::printf("%d %016llx\n", world::CurrentTick, static_cast<unsigned long long>(flow::GameStateHash()));
+}
+
+// A scenario's battlefield from the saved game, as its lines would have made it: read straight from the save's pack,
+// without the reset and the preparation of a game start that a scenario never has. The tick it stands at.
+int32_t LoadScenarioSave(const std::string& name) {
+    const std::string pack = flow::SaveRoot(name) + flow::SaveBaseName(name) + ".tvp";
+    if (!platform::ResolveExisting(pack)) throw RunError("no saved game " + name + " (" + pack + ")");
+    const std::string link = "UserProfiles\\" + world::GetProfileName() +
+                             (name[0] == flow::TempSaveMark ? "\\TempSaves\\" : "\\GameSaves\\") +
+                             flow::SaveBaseName(name);
+    core::AddPakFile(core::GamePak(), link);
+    try {
+        flow::LoadSavedGame(name, true);
+    } catch (...) {
+        core::RemovePakFile(core::GamePak(), link);
+        throw;
+    }
+    core::RemovePakFile(core::GamePak(), link);
+    PrintLoadedTick();
+    return world::CurrentTick;
+}
+
 int Run(const Options& options) {
     const fs::path file = fs::absolute(options.scenario).lexically_normal();
     const std::optional<fs::path> disk = platform::ResolveExisting(file.string());
@@ -536,9 +632,19 @@ int Run(const Options& options) {
 
     world::InitWorldState(1);
     Scenario scenario(options);
-    scenario.Build(SplitLines(std::string(bytes.begin(), bytes.end())));
+    std::vector<ScenarioLine> lines = SplitLines(std::string(bytes.begin(), bytes.end()));
+    // Saved games live in the profile's folder of the program's packs.
+    std::optional<SaveServices> saves;
+    if (options.saveAt >= 0 || !options.loadName.empty()) {
+        ChooseGameFolder(options);
+        saves.emplace();
+    }
+    if (!options.loadName.empty())
+        std::erase_if(lines, [](const ScenarioLine& l) { return MakesBattlefield(l.words[0]); });
+    scenario.Build(lines, !options.loadName.empty());
 
     wiring::InstallGame(wiring::Mode::Headless);
+    const int32_t first = options.loadName.empty() ? 1 : LoadScenarioSave(options.loadName) + 1;
     // The recorder keeps the events and passes the simulation's calls on to the game's hooks.
     fixtures::RecordingWorldHooks recorder;
     recorder.passOn = &world::CurrentWorldHooks();
@@ -561,8 +667,9 @@ int Run(const Options& options) {
     }
 
     int exitCode = 0;
-    auto command = scenario.Commands().begin();
-    for (int32_t tick = 1; tick <= options.ticks; ++tick) {
+    auto command = scenario.Commands().lower_bound(first);
+    SaveAtTick(options, first - 1);
+    for (int32_t tick = first; tick <= options.ticks; ++tick) {
         for (; command != scenario.Commands().end() && command->first == tick; ++command) {
             if (net) {
                 net->Hand(command->second, SenderOf(command->second));
@@ -587,6 +694,7 @@ int Run(const Options& options) {
                 break;
             }
         }
+        SaveAtTick(options, tick);
     }
     for (const world::tmapobject& o : world::TableObjects()) {
         std::printf("#%d (%d, %d) activity %u orders %s\n", o.id, o.x, o.y, o.activity, OrdersOf(o).c_str());
@@ -657,6 +765,13 @@ public:
         core::SeedRandomStreams(seed);
         started_ = true;
         flow::StartMissionGame(mission);
+    }
+    // The saved game of the profile in place of the mission's start.
+    void Load(const std::string& save, uint32_t seed) {
+        flow::GameInitOnce();
+        core::SeedRandomStreams(seed);
+        started_ = true;
+        flow::StartSavedGame(save);
     }
 
 private:
@@ -742,10 +857,17 @@ int RunMission(const Options& options) {
     // The headless display's pixels are 5-6-5: the pictures are prepared for it from the first.
     engine::ScreenIs565 = true;
     MissionGame game(options.mission);
-    game.Start(options.mission, options.seed);
+    if (options.loadName.empty()) {
+        game.Start(options.mission, options.seed);
+    } else {
+        game.Load(options.loadName, options.seed);
+    }
+    const int32_t first = world::CurrentTick + 1;
+    if (!options.loadName.empty()) PrintLoadedTick();
+    SaveAtTick(options, first - 1);
 
     int exitCode = 0;
-    for (int32_t tick = 1; tick <= options.ticks; ++tick) {
+    for (int32_t tick = first; tick <= options.ticks; ++tick) {
         flow::GameTick();
         std::printf("%d %016llx\n", tick, static_cast<unsigned long long>(flow::GameStateHash()));
         if (options.check) {
@@ -760,6 +882,7 @@ int RunMission(const Options& options) {
             std::printf("result %d\n", flow::GameResult);
             break;
         }
+        SaveAtTick(options, tick);
     }
     std::fflush(stdout);
     if (options.frame.empty()) return exitCode;

@@ -6,10 +6,15 @@
 #include "gameflow/game_tick.h"
 #include "ingame/dialogs/query_dialog.h"
 #include "script/objectives.h"
+#include "gameflow/saved_games.h"
 #include "shell/main_window.h"
 #include "shell/screen_modes.h"
 
 namespace wiring {
+
+void GameScriptHooks::SaveQuickRestart() {
+    flow::SaveQuickRestart();
+}
 
 void GameScriptHooks::ResetGameResult() {
     flow::ResetGameResult();

@@ -1,5 +1,5 @@
 // The built-ins' calls up into the running game. Every member forwards to the function that builds it; the calls
-// whose function is not built yet (the quick-restart save, the speech and named sounds, the cleaning of dialogue
+// whose function is not built yet (the speech and named sounds, the cleaning of dialogue
 // texts, the sound files and the music state, the mission-accomplished screen and the two
 // between-mission forms so far) keep the scripts' neutral default.
 #pragma once
@@ -13,6 +13,8 @@ class GameScriptHooks final : public zorl::ScriptHooks {
 public:
     explicit GameScriptHooks(Mode mode) : mode_(mode) {}
 
+    // The game flow's quick-restart save.
+    void SaveQuickRestart() override;
     // The game flow's result back to 0.
     void ResetGameResult() override;
     // Every sound of the sound system, when it runs.

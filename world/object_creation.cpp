@@ -323,7 +323,9 @@ tclovek* NewHumanObject(thumancreate& record, bool deadRecord) {
     const int32_t skills = std::min(SkillCount, HumanSkills);
     for (int32_t i = 1; i <= skills; ++i) human->baseSkill[i] = static_cast<uint8_t>(record.baseSkills[i]);
     if (record.skillsAreExperience) {
-        for (int32_t i = 1; i <= skills; ++i) human->experience[i] = record.skills[i];
+        // A file's experience values are the four a human holds, whatever skills the rules name: the units gain
+        // experience in all four.
+        for (int32_t i = 1; i <= HumanSkills; ++i) human->experience[i] = record.skills[i];
         RecomputeSkillLevels(*human);
     } else {
         for (int32_t i = 1; i <= skills; ++i) {

@@ -76,6 +76,8 @@ int16_t StateValue(const Ref<T>& ref) {
 // screenY, aimX, aimY, aimZ, aimTick (the drawing's screen and aim positions); the record's stamp. A human's portrait
 // stays out too, and so does a vehicle's smoke (smokeIntensity, smokeRing, smokeStart, smokeCount): its puffs are the
 // drawing's, moved by the machine's own random draws from screen positions.
+// A crate's drawing offset (scatterX, scatterY) is display state as well: a load draws it anew, as no item of a file
+// holds it. The same bytes are a human's `contaminated`, which stays in.
 static_assert(sizeof(tmapobject) == 736,
               "tmapobject changed: hash a new field in HashState(tmapobject) or name it as display state among the "
               "fields left out, then update this size");
@@ -288,7 +290,14 @@ constexpr FieldSpan displayRun[] = {TREV_FIELD(O, displayNumber)};
 
     out = h.Reserve(tailLength + slack);
     start = out;
+    uint8_t* const drain = out;
     PutRun<drainRun>(out, r);
+    if (r.kind == ObjectKind::Crate) {
+        // A crate's drawing offset is display state: zeros in its place in the stream.
+        constexpr size_t scatterAt = offsetof(O, scatterX) - offsetof(O, drainX);
+        static_assert(offsetof(O, scatterY) == offsetof(O, scatterX) + 1 && sizeof(O::scatterX) == 1);
+        std::memset(drain + scatterAt, 0, 2);
+    }
     PutCount<decltype(r.fromToPos)>(out);
     PutRun<fromToPosRun>(out, r);
     PutCount<decltype(r.unitOptions)>(out);
@@ -335,7 +344,17 @@ void HashState(core::StateHasher& h, const tmapobject& object) {
 }
 
 void HashObjectFieldByField(core::StateHasher& h, const tmapobject& object) {
-    CommonHashedFields(object, [&h](const auto&... fields) { h.Add(fields...); });
+    const bool crate = object.kind == ObjectKind::Crate;
+    const auto add = [&](const auto& field) {
+        if constexpr (std::is_same_v<std::remove_cvref_t<decltype(field)>, int8_t>) {
+            if (crate && (&field == &object.scatterX || &field == &object.scatterY)) {
+                h.Add(int8_t{0});
+                return;
+            }
+        }
+        h.Add(field);
+    };
+    CommonHashedFields(object, [&add](const auto&... fields) { (add(fields), ...); });
     HashKindPart(h, object);
 }
 

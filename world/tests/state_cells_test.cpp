@@ -483,6 +483,23 @@ TEST_F(StateCellsTest, AnObjectsCommonPartHashesAsItsFieldsOneByOne) {
     HashObjectFieldByField(one, *crate);
     EXPECT_EQ(fast.ByteCount(), one.ByteCount());
     EXPECT_EQ(fast.Value(), one.Value());
+
+    // A crate's drawing offset is left out in both forms, and only those two bytes.
+    crate->kind = ObjectKind::Crate;
+    core::StateHasher fastCrate;
+    HashState(fastCrate, *crate);
+    core::StateHasher oneCrate;
+    HashObjectFieldByField(oneCrate, *crate);
+    EXPECT_EQ(fastCrate.Value(), oneCrate.Value());
+    crate->scatterX = static_cast<int8_t>(crate->scatterX + 1);
+    crate->scatterY = static_cast<int8_t>(crate->scatterY + 1);
+    core::StateHasher moved;
+    HashState(moved, *crate);
+    EXPECT_EQ(moved.Value(), fastCrate.Value());
+    crate->idleTicks = static_cast<decltype(crate->idleTicks)>(crate->idleTicks + 1);
+    core::StateHasher neighbour;
+    HashState(neighbour, *crate);
+    EXPECT_NE(neighbour.Value(), fastCrate.Value());
 }
 
 // The statistics' samples go in as blocks: the same stream as the history field by field, with lists missing,

@@ -1,0 +1,463 @@
+// Saved games in a program folder of the test's own: a save loaded and saved again gives the same files, the
+// description's words and their defaults, the dialog log, the quick-restart save and its copies, a save that fails
+// (or whose process dies) at any file operation, and the names that must not join a path.
+#include "gameflow/saved_games.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "core/data_setup.h"
+#include "core/pak_link.h"
+#include "core/random_streams.h"
+#include "core/state_table.h"
+#include "core/text_sources.h"
+#include "gameflow/campaign_store.h"
+#include "gameflow/flow_cells.h"
+#include "gameflow/flow_hooks.h"
+#include "gameflow/game_end.h"
+#include "gameflow/game_start.h"
+#include "gameflow/game_state_hash.h"
+#include "gameflow/game_tick.h"
+#include "gameflow/gsformat/gs_keywords.h"
+#include "gameflow/mission_start.h"
+#include "platform/file_io.h"
+#include "platform/scoped_hook.h"
+#include "script/mission_result.h"
+#include "script/script_install.h"
+#include "script/script_state.h"
+#include "script/unit_names.h"
+#include "simulation/command_interpreter.h"
+#include "simulation/simulation_cells.h"
+#include "tests/fixtures/bytes.h"
+#include "tests/fixtures/campaign_files.h"
+#include "tests/fixtures/game_state_builder.h"
+#include "tests/fixtures/object_makers.h"
+#include "tests/fixtures/tiny_rules.h"
+#include "world/game_state.h"
+#include "world/map_grid.h"
+#include "world/message_log.h"
+#include "world/object_table.h"
+#include "world/side_contacts.h"
+#include "world/side_options.h"
+#include "world/world_reset.h"
+
+namespace flow {
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::vector<uint8_t>>;
+
+std::vector<uint8_t> TextBytes(const std::string& text) {
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+// An empty map of 20 x 16 hexes in the text form.
+std::vector<uint8_t> EmptyMap() {
+    fixtures::GameStateBuilder b;
+    b.Key(kw::MAIN_DEFINITIONS).Line().Key(kw::SIZE).Ints({20, 16}).Line().Key(kw::TICK).Int(0).Line();
+    b.Key(kw::END_OF_MAIN_DEFINITIONS).Line();
+    return b.Bytes(GsMode::Text);
+}
+
+class SavedGamesTest : public fixtures::CampaignTest {
+protected:
+    void SetUp() override {
+        CampaignTest::SetUp();
+        ResetAll();
+        zorl::InstallScriptTables();
+        OpenData({{"Missions\\m\\description.txt", TextBytes("MISSION\r\nMAP map.txt\r\nEND_OF_MISSION\r\n")},
+                  {"Missions\\m\\map.txt", EmptyMap()},
+                  {"Campaigns\\hints.wri", fixtures::WideFileBytes(u"Restart\r\nTry again.\r\n")}});
+        SelectProfile();
+        fixtures::LoadTinyRules();
+    }
+    void TearDown() override {
+        platform::ClearFileFailures();
+        EndGameCleanup();
+        ResetAll();
+        CampaignTest::TearDown();
+    }
+    static void ResetAll() {
+        world::ResetWorldState();
+        zorl::ResetScriptRuntime();
+        zorl::ResetScriptHooks();
+        core::ResetCells(sim::SimulationStateCells());
+        core::ResetCells(FlowStateCells());
+        core::ResetRandomStreams();
+        StartInProgress = false;
+        QuickRestartAvailable = false;
+        CampaignAnswer = 1;
+        StoreInputFile.clear();
+        StoreOutputFile.clear();
+    }
+
+    // The mission started with two humans, a crate, a message, side options and contacts that differ from a start's.
+    void StartPlayedMission() {
+        StartMissionGame("m");
+        fixtures::MakeHuman({.side = 1, .nation = 1, .x = 4, .y = 4}, 1).ident = "Hero";
+        fixtures::MakeHuman({.side = 2, .nation = 2, .x = 12, .y = 9}, 1);
+        fixtures::MakeCrate({.side = 0, .x = 7, .y = 7}, 1, 20);
+        zorl::ZORL_build_unit_names();
+        world::AddLogMessage(nullptr, u"Žluťoučký kůň — ✓", 1, world::LogJump::ToHex, 5, 6);
+        world::SideHoldMode[3] = 1;
+        world::SideVehicleRetreat[8] = 1;
+        sim::SideUnitOptions[2][5] = 7;
+        world::SideContactTable.LastContact[1][2] = 40;
+        world::SideContactTable.Intensity[2][1] = 6;
+        world::SideContactTable.InBattle[1][2] = true;
+        for (int i = 0; i < 5; ++i) GameTick();
+    }
+
+    fs::path SaveFolder() const { return tree.Root() / "UserProfiles" / profile / "GameSaves"; }
+    // The names in a folder, sorted; none when it is missing.
+    static std::vector<std::string> Names(const fs::path& folder) {
+        std::vector<std::string> names;
+        if (!fs::exists(folder)) return names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The entries of a saved game's pack (GameSaves or TempSaves), read while it is linked.
+    Files Entries(const std::string& name, const std::string& folder = "GameSaves") const {
+        const std::string link = "UserProfiles\\" + profile + "\\" + folder + "\\" + name;
+        core::AddPakFile(core::GamePak(), link);
+        Files files;
+        for (std::string_view file : QuickSaveFiles()) {
+            for (const std::string& entry : {std::string(file), "QuickSave\\" + std::string(file)}) {
+                if (core::EntryBytes bytes = core::ReadGamePakEntry(entry)) files[entry] = *bytes;
+            }
+        }
+        core::RemovePakFile(core::GamePak(), link);
+        return files;
+    }
+    static size_t QuickSaveCount(const Files& files) {
+        return static_cast<size_t>(std::count_if(files.begin(), files.end(),
+                                                 [](const auto& f) { return f.first.rfind("QuickSave\\", 0) == 0; }));
+    }
+    // A plain-folder save written by hand: its description and an empty map, the folder save root + name.
+    void WriteFolderSave(const std::string& name, const std::string& description) const {
+        const fs::path folder = SaveFolder() / name;
+        fs::create_directories(folder);
+        platform::WriteFileAtomic(folder / "description.txt", TextBytes(description));
+        platform::WriteFileAtomic(folder / "map.txt", EmptyMap());
+    }
+    // The missions of the test have no speech packs.
+    platform::ScopedHook<SpeechPackLinkHook> speech{SetSpeechPackLinkHook, [](const std::string&, bool) {}};
+
+    template <class Call>
+    static std::string ErrorOf(Call call) {
+        try {
+            call();
+        } catch (const std::exception& e) {
+            return e.what();
+        }
+        return "";
+    }
+};
+
+TEST_F(SavedGamesTest, ASaveLoadedAndSavedAgainHoldsTheSameFilesAndState) {
+    StartPlayedMission();
+    StoreInputFile = "Missions\\m\\in.txt";  // the store set 0 goes into the save
+    ASSERT_TRUE(SaveGame("T1"));
+    const int32_t tick = world::CurrentTick;
+    EndGameCleanup();
+    world::SideHoldMode.Fill(0);
+    sim::SideUnitOptions = {};
+    world::ResetSideContacts();
+
+    StartSavedGame("T1");
+    EXPECT_EQ(world::CurrentTick, tick);
+    EXPECT_TRUE(zorl::SavedAndLoaded);
+    EXPECT_EQ(world::SideHoldMode[3], 1);
+    EXPECT_EQ(world::SideVehicleRetreat[8], 1);
+    EXPECT_EQ(sim::SideUnitOptions[2][5], 7);
+    EXPECT_EQ(world::SideContactTable.LastContact[1][2], 40);
+    EXPECT_EQ(world::SideContactTable.Intensity[2][1], 6);
+    EXPECT_TRUE(world::SideContactTable.InBattle[1][2]);
+    EXPECT_EQ(zorl::ZORL_find_unit_name("hero"), 1);
+    ASSERT_NE(world::MessageLog, nullptr);
+    ASSERT_EQ(world::MessageLog->size(), 1u);
+    EXPECT_EQ((*world::MessageLog)[0].text, u"Žluťoučký kůň — ✓");
+    ASSERT_TRUE(SaveGame("T2"));
+
+    const Files first = Entries("T1");
+    const Files second = Entries("T2");
+    for (const char* file :
+         {"map.bin", "nodes.bin", "zorl.txt", "dialogs.bin", "unit_idents.txt", "input.txt", "units.bin"}) {
+        ASSERT_TRUE(first.contains(file)) << file;
+        EXPECT_EQ(first.at(file), second.at(file)) << file;
+    }
+    // The second description carries the loaded flag the first had not; item by item they are the same.
+    std::string one = fixtures::Text(first.at("description.txt"));
+    const std::string two = fixtures::Text(second.at("description.txt"));
+    const size_t dialogs = one.find("DIALOGS");
+    ASSERT_NE(dialogs, std::string::npos);
+    one.insert(dialogs, "SAVED_AND_LOADED ");
+    EXPECT_EQ(one, two);
+    EXPECT_EQ(
+        two.rfind("SAVE\r\n  MISSION m\r\n  UNIT_IDENTIFIERS unit_idents.txt\r\n  INPUT_FILE input.txt MAP map.txt", 0),
+        0u)
+        << two;
+    // Nothing of the working folders is left.
+    EXPECT_EQ(Names(SaveFolder()), (std::vector<std::string>{"T1.tvp", "T2.tvp"}));
+}
+
+TEST_F(SavedGamesTest, ASaveFromItsPackGivesTheNodeHeightsAndTheLaterStateOfASecondSave) {
+    StartPlayedMission();
+    world::MapGrid->Node(3, 3).height = 77;
+    ASSERT_TRUE(SaveGame("T1"));
+    for (int i = 0; i < 10; ++i) GameTick();
+    world::MapGrid->Node(3, 3).height = 91;
+    const int32_t later = world::CurrentTick;
+    ASSERT_TRUE(SaveGame("T1"));
+    EndGameCleanup();
+    // The load itself (the preparation of the game computes the heights again from the hexes).
+    core::AddPakFile(core::GamePak(), "UserProfiles\\" + profile + "\\GameSaves\\T1");
+    LoadSavedGame("T1", true);
+    core::RemovePakFile(core::GamePak(), "UserProfiles\\" + profile + "\\GameSaves\\T1");
+    EXPECT_EQ(world::CurrentTick, later);
+    EXPECT_EQ(world::MapGrid->Node(3, 3).height, 91);
+}
+
+TEST_F(SavedGamesTest, AHandWrittenDescriptionLoadsWithItsDefaults) {
+    // No ANSWER: answer 1; "map.txt" named while only the text is there reads the text, and the binary twin when the
+    // folder holds one.
+    WriteFolderSave("Hand", "SAVE\r\n  MISSION m\r\n  MAP map.txt\r\n  SOMETHING_NEW 3 4\r\nEND_OF_SAVE\r\n");
+    CampaignAnswer = 3;
+    StartSavedGame("Hand");
+    EXPECT_EQ(CampaignAnswer, 1);
+    EXPECT_NE(world::MapGrid, nullptr);
+    EXPECT_FALSE(QuickRestartAvailable);
+
+    StartPlayedMission();
+    ASSERT_TRUE(SaveGame("T1"));
+    const Files saved = Entries("T1");
+    EndGameCleanup();
+    const fs::path folder = SaveFolder() / "Twin";
+    fs::create_directories(folder);
+    for (const char* file : {"description.txt", "map.bin", "zorl.txt", "dialogs.bin", "unit_idents.txt", "units.bin"})
+        platform::WriteFileAtomic(folder / file, saved.at(file));
+    platform::WriteFileAtomic(folder / "map.txt", TextBytes("not a map"));
+    StartSavedGame("Twin");
+    EXPECT_EQ(world::CurrentTick, 5);
+    EXPECT_EQ(world::ObjectCount(), 3);
+}
+
+TEST_F(SavedGamesTest, TheDialogLogKeepsItsTextsAndAnotherFirstStringLoadsNone) {
+    world::ClearMessageLog();
+    world::AddLogMessage(nullptr, u"Ďábelské ódy 日本", 7, world::LogJump::ToObject, -1, 12);
+    world::AddLogMessage(nullptr, u"", 0, world::LogJump::None, 0, 0);
+    const std::string path = tree.Folder() + "dialogs.bin";
+    WriteDialogLog(path);
+    const std::vector<world::TDialogLog> written = *world::MessageLog;
+    world::ClearMessageLog();
+    LoadDialogLog(path);
+    ASSERT_EQ(world::MessageLog->size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const world::TDialogLog& a = written[i];
+        const world::TDialogLog& b = (*world::MessageLog)[i];
+        EXPECT_EQ(a.text, b.text);
+        EXPECT_EQ(std::tie(a.kind, a.jumpKind, a.x, a.y), std::tie(b.kind, b.jumpKind, b.x, b.y));
+    }
+    // "Dialogs Log 1.1" in place of the tag.
+    std::vector<uint8_t> bytes = platform::ReadFileBytes(path);
+    bytes[15] = '1';
+    platform::WriteFileAtomic(path, bytes);
+    LoadDialogLog(path);
+    EXPECT_TRUE(world::MessageLog->empty());
+    // A count past what the file holds is a damaged file, not an allocation.
+    bytes[15] = '0';
+    bytes[16] = 0xFF, bytes[17] = 0xFF, bytes[18] = 0xFF, bytes[19] = 0x7F;
+    platform::WriteFileAtomic(path, bytes);
+    EXPECT_NE(ErrorOf([&] { LoadDialogLog(path); }), "");
+}
+
+TEST_F(SavedGamesTest, TheQuickRestartSaveIsCopiedIntoSavesAndBackOutOfThem) {
+    StartPlayedMission();
+    ASSERT_TRUE(SaveGame("NoQuick"));
+    EXPECT_EQ(QuickSaveCount(Entries("NoQuick")), 0u);
+
+    StoreInputFile = "Missions\\m\\in.txt";  // with the store input the copy has all seven files
+    ASSERT_TRUE(SaveQuickRestart());
+    EXPECT_TRUE(QuickRestartAvailable);
+    ASSERT_TRUE(SaveGame("WithQuick"));
+    const Files with = Entries("WithQuick");
+    // The seven files of the map, the scripts and the logs, and the units' run state that the copy's description
+    // names.
+    EXPECT_EQ(QuickSaveCount(with), 8u);
+    EXPECT_EQ(with.at("QuickSave\\map.bin"), Entries(std::string(QuickRestartSaveName)).at("map.bin"));
+
+    // Loading a save that holds the copy makes the quick-restart save again.
+    EndGameCleanup();
+    fs::remove(SaveFolder() / "___tmp.tvp");
+    StartSavedGame("WithQuick");
+    EXPECT_TRUE(QuickRestartAvailable);
+    ASSERT_TRUE(fs::exists(SaveFolder() / "___tmp.tvp"));
+    EXPECT_EQ(Entries(std::string(QuickRestartSaveName)).at("map.bin"), with.at("QuickSave\\map.bin"));
+    EXPECT_FALSE(fs::exists(SaveFolder() / "___tmp"));
+
+    // The quick restart and the interrupt save leave the loaded flag clear.
+    for (std::string_view name : {QuickRestartSaveName, InterruptSaveName}) {
+        SCOPED_TRACE(std::string(name));
+        EndGameCleanup();
+        StartMissionGame("m");
+        ASSERT_TRUE(SaveGame(name));
+        EndGameCleanup();
+        StartSavedGame(name);
+        EXPECT_FALSE(zorl::SavedAndLoaded);
+    }
+    ASSERT_TRUE(SaveQuickRestart());
+    EXPECT_TRUE(RestartFromQuickSave());
+    EXPECT_FALSE(zorl::SavedAndLoaded);
+    EXPECT_TRUE(QuickRestartAvailable);
+    EndGameCleanup();
+
+    // A temporary save goes to TempSaves and marks a quick restart, and takes no copy.
+    StartMissionGame("m");
+    EXPECT_FALSE(QuickRestartAvailable);
+    EXPECT_FALSE(RestartFromQuickSave());
+    ASSERT_TRUE(SaveGame("@Test"));
+    EXPECT_TRUE(QuickRestartAvailable);
+    EXPECT_TRUE(fs::exists(tree.Root() / "UserProfiles" / profile / "TempSaves" / "Test.tvp"));
+    EXPECT_EQ(QuickSaveCount(Entries("Test", "TempSaves")), 0u);
+}
+
+TEST_F(SavedGamesTest, TheAutomaticSaveDeletesItsOldFolderFirst) {
+    StartPlayedMission();
+    const fs::path old = SaveFolder() / "AutoSave";
+    fs::create_directories(old / "deep");
+    platform::WriteFileAtomic(old / "deep" / "x.txt", TextBytes("x"));
+    ASSERT_TRUE(SaveGame("AutoSave"));
+    EXPECT_FALSE(fs::exists(old));
+    EXPECT_TRUE(fs::exists(SaveFolder() / "AutoSave.tvp"));
+}
+
+// Every create, write and rename of a save failing in turn: the save is false, the old save stays byte for byte and
+// loads, and nothing of the attempt is left.
+TEST_F(SavedGamesTest, ASaveFailingAtAnyFileOperationKeepsTheOldSave) {
+    StartPlayedMission();
+    ASSERT_TRUE(SaveGame("T1"));
+    const std::vector<uint8_t> old = platform::ReadFileBytes(SaveFolder() / "T1.tvp");
+    for (int i = 0; i < 3; ++i) GameTick();
+    for (platform::FileOp op : {platform::FileOp::Create, platform::FileOp::Write, platform::FileOp::Rename}) {
+        int n = 1;
+        for (; n < 400; ++n) {
+            SCOPED_TRACE("op " + std::to_string(static_cast<int>(op)) + ", n " + std::to_string(n));
+            platform::FailNthFileOp(op, n);
+            const bool saved = SaveGame("T1");
+            platform::ClearFileFailures();
+            if (saved) break;
+            EXPECT_EQ(platform::ReadFileBytes(SaveFolder() / "T1.tvp"), old);
+            EXPECT_EQ(Names(SaveFolder()), std::vector<std::string>{"T1.tvp"});
+        }
+        EXPECT_GT(n, 1) << "no failure reached the save";
+        // The save that went through is put back to the old one for the next kind of failure.
+        platform::WriteFileAtomic(SaveFolder() / "T1.tvp", old);
+    }
+    EXPECT_NE(FlowLogLines().back().find("SaveGame T1: "), std::string::npos) << FlowLogLines().back();
+    EndGameCleanup();
+    StartSavedGame("T1");
+    EXPECT_EQ(world::CurrentTick, 5);
+}
+
+// A process ending at its n-th file operation while it saves leaves a save that loads: the old one or the new one.
+TEST_F(SavedGamesTest, ASaveKilledAtAnyFileOperationLeavesALoadableSave) {
+    StartPlayedMission();
+    ASSERT_TRUE(SaveGame("T1"));
+    for (int i = 0; i < 3; ++i) GameTick();
+    bool finished = false;
+    for (int n = 1; n < 200 && !finished; n += 3) {
+        SCOPED_TRACE("n " + std::to_string(n));
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            platform::KillAtNthFileOp(n);
+            _exit(SaveGame("T1") ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const Files files = Entries("T1");
+        EXPECT_TRUE(files.contains("description.txt") && files.contains("map.bin"));
+    }
+    EXPECT_TRUE(finished);
+    EndGameCleanup();
+    StartSavedGame("T1");
+    EXPECT_EQ(world::CurrentTick, 8);
+}
+
+TEST_F(SavedGamesTest, BadNamesAreRefusedForSavingAndInDescriptions) {
+    StartPlayedMission();
+    for (const char* name : {"", "@", "a\\b", "a/b", "c:x", "..", "a..b", "@..\\x"}) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(SaveGame(name));
+        EXPECT_EQ(FlowLogLines().back(),
+                  "SaveGame " + std::string(name) + ": Bad name in saved game: " + std::string(name));
+    }
+    EXPECT_EQ(Names(SaveFolder()), std::vector<std::string>{});
+
+    struct Case {
+        std::string item;  // the description's item
+        std::string name;  // the name refused
+    };
+    for (const Case& c : {Case{"MISSION ..\\m", "..\\m"}, Case{"INPUT_FILE /etc/passwd", "/etc/passwd"},
+                          Case{"UNIT_IDENTIFIERS a\\..\\b", "a\\..\\b"}, Case{"MAP C:\\map.txt", "C:\\map.txt"},
+                          Case{"ZORL ..", ".."}, Case{"DIALOGS \\\\host\\x", "\\\\host\\x"},
+                          Case{"CAMPAIGN ../Am node", "../Am"}, Case{"CAMPAIGN Am ..\\node", "..\\node"}}) {
+        SCOPED_TRACE(c.item);
+        WriteFolderSave("Hand", "SAVE\r\n  " + c.item + "\r\nEND_OF_SAVE\r\n");
+        EXPECT_EQ(ErrorOf([] { LoadSavedGame("Hand", false); }), "Bad name in saved game: " + c.name);
+    }
+
+    // The store output is kept only as a ".txt" below "Missions\" or the profile folder.
+    struct Output {
+        std::string name;
+        bool kept;
+    };
+    for (const Output& o : {Output{"Missions\\m\\out.txt", true}, Output{"UserProfiles\\Tester\\x.TXT", true},
+                            Output{"Missions\\m\\out.bin", false}, Output{"UserProfiles\\Other\\x.txt", false},
+                            Output{"x.txt", false}, Output{"Missions\\..\\..\\x.txt", false}}) {
+        SCOPED_TRACE(o.name);
+        WriteFolderSave("Hand", "SAVE\r\n  OUTPUT_FILE \"" + o.name + "\"\r\nEND_OF_SAVE\r\n");
+        LoadSavedGame("Hand", false);
+        EXPECT_EQ(StoreOutputFile, o.kept ? core::GameFolder() + o.name : std::string());
+    }
+}
+
+// The cells the description's side items carry: each changed is saved and loaded back.
+TEST_F(SavedGamesTest, EveryCellOfTheSideItemsComesBackFromASave) {
+    const std::map<std::string_view, std::function<void()>> changes = {
+        {"SideHoldMode", [] { world::SideHoldMode[0] = 2; }},
+        {"SideWoundedRetreat", [] { world::SideWoundedRetreat[4] = 1; }},
+        {"SideNonSoldierRetreat", [] { world::SideNonSoldierRetreat[8] = 1; }},
+        {"SideVehicleRetreat", [] { world::SideVehicleRetreat[1] = 1; }},
+        {"SideUnitOptions", [] { sim::SideUnitOptions[8][13] = 255; }},
+        {"SideContactTable", [] { world::SideContactTable.LastContact[0][8] = -7; }},
+    };
+    for (std::string_view cell : SideOptionCells()) {
+        SCOPED_TRACE(std::string(cell));
+        ASSERT_TRUE(changes.contains(cell)) << "the cell has no change in this test";
+        StartMissionGame("m");
+        const uint64_t fresh = GameStateHash();
+        changes.at(cell)();
+        const uint64_t changed = GameStateHash();
+        EXPECT_NE(changed, fresh);
+        ASSERT_TRUE(SaveGame("Cells"));
+        EndGameCleanup();
+        StartSavedGame("Cells");
+        EXPECT_EQ(GameStateHash(), changed);
+        EndGameCleanup();
+    }
+}
+
+}  // namespace
+}  // namespace flow
