@@ -4,6 +4,7 @@
 
 #include "engine/assets/object_sprites.h"
 #include "engine/redraw_rects.h"
+#include "engine/sounds/object_sounds.h"
 #include "render/fog_memories.h"
 #include "render/ground_layer.h"
 #include "render/ground_spots.h"
@@ -18,12 +19,20 @@
 #include "simulation/delayed_effects.h"
 #include "simulation/path_search.h"
 #include "simulation/step_activity.h"
+#include "wiring/game_mode.h"
 #include "world/world_hooks.h"
 
 namespace wiring {
 
 class GameWorldHooks final : public world::WorldHooks {
 public:
+    explicit GameWorldHooks(Mode mode) : sounds_(mode == Mode::Window) {}
+
+    // ---- Sound: an object's slots stop as it goes, where a window is (headless nothing plays into them).
+    void StopObjectSounds(world::tmapobject& object) override {
+        if (sounds_) engine::StopObjectSounds(object);
+    }
+
     // ---- Sprite loading: the asset tables need no display and load in every mode.
     void LoadHumanSprites(world::tclovek& human) override { engine::LoadHumanSprites(human); }
     void LoadVehicleSprites(world::tvehicle& vehicle) override { engine::LoadVehicleSprites(vehicle); }
@@ -116,6 +125,9 @@ public:
     }
     void MoveObjectFace(int32_t oldNumber, int32_t newNumber) override { shell::MoveObjectFace(oldNumber, newNumber); }
     void FreeFaceImage(int32_t number) override { shell::FreeFaceImage(number); }
+
+private:
+    bool sounds_;
 };
 
 }  // namespace wiring

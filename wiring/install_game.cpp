@@ -5,6 +5,8 @@
 #include "engine/assets/asset_loaders.h"
 #include "engine/drawing_state.h"
 #include "engine/redraw_rects.h"
+#include "engine/sounds/plain_sounds.h"
+#include "engine/sounds/sound_volumes.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_tick.h"
 #include "platform/error.h"
@@ -61,8 +63,17 @@ public:
     void LoadFogObject(flow::FogObjectRecord& record) override { render::LoadFogObject(record); }
 };
 
+// The explosions' sounds of the drawing play as the game sounds' explosion sounds.
+class GameEffectSoundHooks final : public render::EffectSoundHooks {
+public:
+    void PlayExplosionSound(std::string_view file, bool positioned, int32_t x, int32_t y) override {
+        engine::PlayExplosionSound(file, x, y, positioned);
+    }
+};
+
 struct InstalledGame {
-    explicit InstalledGame(Mode mode) : waitQueries(mode), flowCalls(mode) {}
+    explicit InstalledGame(Mode mode)
+        : worldHooks(mode), simHooks(mode), scriptHooks(mode), waitQueries(mode), flowCalls(mode) {}
     GameWorldHooks worldHooks;
     GamePaletteHooks paletteHooks;
     GameSimHooks simHooks;
@@ -74,6 +85,7 @@ struct InstalledGame {
     GameMapSceneryHooks sceneryHooks;
     GameFogMemoryHooks fogMemoryHooks;
     GameEffectStateHooks effectHooks;
+    GameEffectSoundHooks effectSoundHooks;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -137,6 +149,9 @@ void InstallGame(Mode mode) {
         });
         shell::SetLogFrameStatisticsHook(render::LogFrameStatistics);
         render::InstallSpriteMakers();
+        // The game sounds: the volumes once the sound system runs, and the explosions' sounds.
+        shell::SetLoadSoundVolumesHook(engine::LoadSoundVolumes);
+        render::SetEffectSoundHooks(&installedGame->effectSoundHooks);
     }
 }
 
@@ -147,6 +162,8 @@ void UninstallGame() {
     flow::SetFogMemoryHooks(nullptr);
     engine::SetViewGeometryHook({});
     shell::SetLogFrameStatisticsHook({});
+    shell::SetLoadSoundVolumesHook({});
+    render::SetEffectSoundHooks(nullptr);
     world::SetRenderReleaseHook({});
     render::UninstallSectorStage();
     flow::SetGameFlowHooks(nullptr);
