@@ -26,6 +26,9 @@ TextTable& Table() {
     return table;
 }
 
+// Counts the loads and resets of the table; what is made from its texts is made again when it moves on.
+uint32_t gGeneration = 0;
+
 // Text k as stored, with the two marker characters turned into what they stand for.
 std::u16string StoredText(int32_t k) {
     const TextTable& table = Table();
@@ -117,6 +120,11 @@ void LoadTextTable(std::vector<uint8_t> bytes, std::string_view name) {
     table.count = static_cast<int32_t>(count);
     table.firstWord = StoredText(FirstSubstitutionText);
     table.secondWord = StoredText(SecondSubstitutionText);
+    ++gGeneration;
+}
+
+uint32_t TextTableGeneration() {
+    return gGeneration;
 }
 
 int32_t TextCount() {
@@ -197,6 +205,7 @@ std::u16string WideUpperCase(std::u16string_view text) {
 
 void ResetTextTable() {
     Table() = TextTable();
+    ++gGeneration;
 }
 
 }  // namespace core

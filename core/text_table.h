@@ -47,6 +47,8 @@ void LoadTextTable(std::vector<uint8_t> bytes, std::string_view name);
 
 // The number of texts of the loaded table (0 before loading).
 int32_t TextCount();
+// Changes with every load and reset of the table: what is made from the texts once per table compares it.
+uint32_t TextTableGeneration();
 
 // Text k with "*" as "|" and "~" as CR, then passed through ApplyTextSubstitution (not when empty, nor texts 997 and
 // 998). Empty for a number outside 1..count.

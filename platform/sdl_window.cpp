@@ -22,6 +22,7 @@ SdlWindowSystem::SdlWindowSystem() : QueuedWindowSystem(nullptr) {}
 SdlWindowSystem::~SdlWindowSystem() {
     canWake_.store(false);
     if (crossCursor_) SDL_FreeCursor(crossCursor_);
+    if (waitCursor_) SDL_FreeCursor(waitCursor_);
     if (window_) SDL_DestroyWindow(window_);
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -149,6 +150,10 @@ void SdlWindowSystem::ApplyCursor() {
         case SystemCursor::Cross:
             if (!crossCursor_) crossCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR);
             if (crossCursor_) SDL_SetCursor(crossCursor_);
+            break;
+        case SystemCursor::Wait:
+            if (!waitCursor_) waitCursor_ = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_WAIT);
+            if (waitCursor_) SDL_SetCursor(waitCursor_);
             break;
     }
     SDL_ShowCursor(SDL_ENABLE);

@@ -48,6 +48,7 @@ private:
     std::string error_;
     SystemCursor cursor_ = SystemCursor::Arrow;
     SDL_Cursor* crossCursor_ = nullptr;
+    SDL_Cursor* waitCursor_ = nullptr;
     std::atomic<bool> canWake_{false};
 };
 

@@ -149,7 +149,7 @@ struct WindowRect {
     friend bool operator==(const WindowRect&, const WindowRect&) = default;
 };
 
-enum class SystemCursor { Hidden, Arrow, Cross };
+enum class SystemCursor { Hidden, Arrow, Cross, Wait };
 
 // The window procedure: every message taken from the queue reaches it through DispatchMessage.
 using WindowProc = std::function<LResult(const Message&)>;

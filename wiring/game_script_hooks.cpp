@@ -5,6 +5,8 @@
 #include "gameflow/campaign_store.h"
 #include "gameflow/game_start.h"
 #include "gameflow/game_tick.h"
+#include "ingame/dialogs/query_dialog.h"
+#include "script/objectives.h"
 #include "shell/main_window.h"
 #include "shell/screen_modes.h"
 
@@ -20,16 +22,16 @@ void GameScriptHooks::StopAllSounds() {
 
 int32_t GameScriptHooks::PlayDialogLine(world::tmapobject& speaker, std::string_view name, std::u16string_view text,
                                         bool mark) {
-    if (!sounds_) return ScriptHooks::PlayDialogLine(speaker, name, text, mark);
+    if (mode_ != Mode::Window) return ScriptHooks::PlayDialogLine(speaker, name, text, mark);
     return engine::PlayDialogLine(speaker, name, text, mark);
 }
 
 void GameScriptHooks::PlayRadioSound(std::string_view name) {
-    if (sounds_) engine::PlayRadioSound(name);
+    if (mode_ == Mode::Window) engine::PlayRadioSound(name);
 }
 
 void GameScriptHooks::PlayNamedSound(std::string_view name) {
-    if (sounds_) engine::PlayNamedSound(name);
+    if (mode_ == Mode::Window) engine::PlayNamedSound(name);
 }
 
 std::u16string GameScriptHooks::CleanDialogText(std::u16string_view text) {
@@ -37,7 +39,7 @@ std::u16string GameScriptHooks::CleanDialogText(std::u16string_view text) {
 }
 
 void GameScriptHooks::PlaySoundFile(std::string_view name) {
-    if (sounds_) engine::PlaySoundFile(name);
+    if (mode_ == Mode::Window) engine::PlaySoundFile(name);
 }
 
 void GameScriptHooks::UpdateMusic(bool force) {
@@ -99,6 +101,10 @@ bool GameScriptHooks::DeleteStoredCharacters(std::string_view identifier, int32_
 
 void GameScriptHooks::SaveCampaignStore(std::string_view path, int32_t set, bool packed) {
     flow::SaveCampaignStore(path, set, packed);
+}
+
+void GameScriptHooks::ShowMissionObjectives() {
+    if (mode_ == Mode::Window) ingame::ShowMissionObjectives(zorl::ObjectivesDisplay);
 }
 
 }  // namespace wiring

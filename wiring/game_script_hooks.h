@@ -1,8 +1,8 @@
 // The built-ins' calls up into the running game. Every member forwards to the function that builds it; the calls
-// whose function is not built yet (the quick-restart save, the music state, the objectives window, the
-// mission-accomplished screen and the two between-mission forms so far) keep the scripts' neutral default. The
-// dialogue lines and the sounds play only where a window is: headless they keep the neutral default, so the scripts
-// that wait for a line go on as the headless runs always did.
+// whose function is not built yet (the quick-restart save, the music state, the mission-accomplished screen and the
+// two between-mission forms so far) keep the scripts' neutral default. The dialogue lines and the sounds play only
+// where a window is: headless they keep the neutral default, so the scripts that wait for a line go on as the
+// headless runs always did.
 #pragma once
 
 #include "script/script_hooks.h"
@@ -12,7 +12,7 @@ namespace wiring {
 
 class GameScriptHooks final : public zorl::ScriptHooks {
 public:
-    explicit GameScriptHooks(Mode mode) : sounds_(mode == Mode::Window) {}
+    explicit GameScriptHooks(Mode mode) : mode_(mode) {}
 
     // The game flow's result back to 0.
     void ResetGameResult() override;
@@ -47,8 +47,11 @@ public:
     bool DeleteStoredCharacters(std::string_view identifier, int32_t set) override;
     void SaveCampaignStore(std::string_view path, int32_t set, bool packed) override;
 
+    // The objectives window over the objectives display list, where a window is; nothing headless.
+    void ShowMissionObjectives() override;
+
 private:
-    bool sounds_;
+    Mode mode_;
 };
 
 }  // namespace wiring

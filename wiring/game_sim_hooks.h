@@ -14,7 +14,7 @@ namespace wiring {
 
 class GameSimHooks final : public sim::SimHooks {
 public:
-    explicit GameSimHooks(Mode mode) : sounds_(mode == Mode::Window) {}
+    explicit GameSimHooks(Mode mode) : mode_(mode) {}
 
     // ---- Sound: the game sounds of the detection, the creatures, the special effects, the engines and the weapons,
     // and the selected building's sound, where a window is
@@ -50,7 +50,7 @@ public:
     }
 
 private:
-    bool sounds_;
+    Mode mode_;
 };
 
 }  // namespace wiring

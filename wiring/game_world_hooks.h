@@ -5,6 +5,7 @@
 #include "engine/assets/object_sprites.h"
 #include "engine/redraw_rects.h"
 #include "engine/sounds/object_sounds.h"
+#include "ingame/dialogs/query_dialog.h"
 #include "render/fog_memories.h"
 #include "render/ground_layer.h"
 #include "render/ground_spots.h"
@@ -26,11 +27,11 @@ namespace wiring {
 
 class GameWorldHooks final : public world::WorldHooks {
 public:
-    explicit GameWorldHooks(Mode mode) : sounds_(mode == Mode::Window) {}
+    explicit GameWorldHooks(Mode mode) : mode_(mode) {}
 
     // ---- Sound: an object's slots stop as it goes, where a window is (headless nothing plays into them).
     void StopObjectSounds(world::tmapobject& object) override {
-        if (sounds_) engine::StopObjectSounds(object);
+        if (mode_ == Mode::Window) engine::StopObjectSounds(object);
     }
 
     // ---- Sprite loading: the asset tables need no display and load in every mode.
@@ -126,8 +127,14 @@ public:
     void MoveObjectFace(int32_t oldNumber, int32_t newNumber) override { shell::MoveObjectFace(oldNumber, newNumber); }
     void FreeFaceImage(int32_t number) override { shell::FreeFaceImage(number); }
 
+    // ---- The in-game interface: the query where a window is; headless runs take the neutral answer 0.
+    int32_t ShowQuery(std::u16string_view text, std::span<const std::u16string> buttons, bool flag) override {
+        if (mode_ != Mode::Window) return WorldHooks::ShowQuery(text, buttons, flag);
+        return ingame::ShowQuery(text, buttons, flag);
+    }
+
 private:
-    bool sounds_;
+    Mode mode_;
 };
 
 }  // namespace wiring

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "core/pak_link.h"
 #include "engine/assets/asset_loaders.h"
 #include "engine/drawing_state.h"
 #include "engine/redraw_rects.h"
@@ -9,6 +10,7 @@
 #include "engine/sounds/sound_volumes.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_tick.h"
+#include "ingame/dialogs/query_dialog.h"
 #include "platform/error.h"
 #include "render/birds.h"
 #include "render/building_sprites.h"
@@ -92,6 +94,10 @@ std::unique_ptr<InstalledGame> installedGame;
 
 }  // namespace
 
+void InstallMissingPackHandler() {
+    core::SetMissingPackHook(ingame::MissingPackHandler);
+}
+
 void InstallGame(Mode mode) {
     TREV_ASSERT(installedGame == nullptr, "InstallGame: the game is installed already");
     engine::StartAssetTables();
@@ -152,6 +158,8 @@ void InstallGame(Mode mode) {
         // The game sounds: the volumes once the sound system runs, and the explosions' sounds.
         shell::SetLoadSoundVolumesHook(engine::LoadSoundVolumes);
         render::SetEffectSoundHooks(&installedGame->effectSoundHooks);
+        // From the end of the display's start-up on, a missing pack is asked about in the game's own dialog.
+        shell::SetInstallMissingPackHandlerHook(InstallMissingPackHandler);
     }
 }
 
@@ -164,6 +172,7 @@ void UninstallGame() {
     shell::SetLogFrameStatisticsHook({});
     shell::SetLoadSoundVolumesHook({});
     render::SetEffectSoundHooks(nullptr);
+    shell::SetInstallMissingPackHandlerHook({});
     world::SetRenderReleaseHook({});
     render::UninstallSectorStage();
     flow::SetGameFlowHooks(nullptr);

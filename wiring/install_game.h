@@ -13,4 +13,8 @@ void InstallGame(Mode mode);
 // Puts every hook back to its neutral default and frees the asset tables; nothing when not installed.
 void UninstallGame();
 
+// Hands the pack system's missing-pack hook to the game's own handler (ingame::MissingPackHandler); the window mode's
+// display start-up calls it once the display is ready.
+void InstallMissingPackHandler();
+
 }  // namespace wiring

@@ -80,21 +80,12 @@ protected:
         engine::DisplayState.screenWidth = ScreenW;
         engine::DisplayState.screenHeight = ScreenH;
         engine::InterfaceIndex = 1;
-        std::string colours;
-        for (int i = 0; i < UIColorsLeadingLines; ++i) colours += "0 0 0 0\r\n";
-        for (const NamedColour& c : Colours) {
-            const std::string value = std::to_string(c.colour);
-            colours += std::string(c.name) + "\r\n" + value + " " + value + " " + value + " " + value + "\r\n";
-            for (int n = 0; n < 4; ++n) colours += "\"w\"\r\n";
-        }
-        pack_.Put(std::string(UIColorsFileName), colours);
+        std::vector<fixtures::LookColour> colours;
+        for (const NamedColour& c : Colours) colours.push_back({c.name, c.colour});
+        pack_.Put(std::string(UIColorsFileName), fixtures::ColourFileText(colours, "w"));
         // Letters 4 wide, the blank 2, the underscore 3.
-        std::vector<fixtures::FontGlyph> glyphs = {
-            fixtures::OwnGlyph(u' ', std::vector<std::string>(FontHeight, "..")),
-            fixtures::OwnGlyph(u'_', std::vector<std::string>(FontHeight, "###"))};
-        for (char16_t c = u'A'; c <= u'z'; ++c)
-            if (c <= u'Z' || c >= u'a')
-                glyphs.push_back(fixtures::OwnGlyph(c, std::vector<std::string>(FontHeight, "####")));
+        std::vector<fixtures::FontGlyph> glyphs = fixtures::BlockLetterGlyphs(FontHeight);
+        glyphs.push_back(fixtures::OwnGlyph(u'_', std::vector<std::string>(FontHeight, "###")));
         pack_.files["fonts\\w"] = fixtures::FontFile("w", FontHeight, glyphs);
         engine::SetFontList({"w"});
         LoadUIColors();

@@ -58,21 +58,11 @@ protected:
         engine::DisplayState.screenWidth = ScreenW;
         engine::DisplayState.screenHeight = ScreenH;
         engine::InterfaceIndex = 1;
-        std::string colours;
-        for (int i = 0; i < UIColorsLeadingLines; ++i) colours += "0 0 0 0\r\n";
-        for (const NamedColour& c : Colours) {
-            const std::string value = std::to_string(c.colour);
-            colours += std::string(c.name) + "\r\n" + value + " " + value + " " + value + " " + value + "\r\n";
-            for (int n = 0; n < 4; ++n) colours += "\"w\"\r\n";
-        }
-        pack_.Put(std::string(UIColorsFileName), colours);
+        std::vector<fixtures::LookColour> colours;
+        for (const NamedColour& c : Colours) colours.push_back({c.name, c.colour});
+        pack_.Put(std::string(UIColorsFileName), fixtures::ColourFileText(colours, "w"));
         // Every letter a block of 4 x 6, the blank 2 wide.
-        std::vector<fixtures::FontGlyph> glyphs = {
-            fixtures::OwnGlyph(u' ', std::vector<std::string>(FontHeight, ".."))};
-        for (char16_t c = u'A'; c <= u'z'; ++c)
-            if (c <= u'Z' || c >= u'a')
-                glyphs.push_back(fixtures::OwnGlyph(c, std::vector<std::string>(FontHeight, "####")));
-        pack_.files["fonts\\w"] = fixtures::FontFile("w", FontHeight, glyphs);
+        pack_.files["fonts\\w"] = fixtures::FontFile("w", FontHeight, fixtures::BlockLetterGlyphs(FontHeight));
         engine::SetFontList({"w"});
         LoadUIColors();
         look.PutInto(pack_);
