@@ -15,5 +15,9 @@ extern int32_t DialogSpeaker;
 extern std::u16string DialogText;
 // The line is spoken over the radio.
 extern bool DialogIsRadio;
+// Whether the subtitle display has shown the line; a new line clears it.
+extern bool DialogSubtitleShown;
+// The object number of the speaker of the last line started with the mark; 0 none.
+extern int32_t MarkedDialogSpeaker;
 
 }  // namespace engine

@@ -246,6 +246,7 @@ world::tbuilding* SnapshotForFog(const world::tbuilding& b, const world::tshape&
     s.aimY = b.aimY;
     s.aimZ = b.aimZ;
     s.aimTick = b.aimTick;
+    s.sounds.fill(-1);  // a memory plays nothing: the sounds stay the live building's
     s.buildingType = b.buildingType;
     s.level = b.level;
     s.baseNumber = b.baseNumber;
@@ -276,6 +277,7 @@ world::tbuilding* SnapshotForFog(const world::tbuilding& b, const world::tshape&
     s.lowPowerMark = b.lowPowerMark;
     s.advantage = b.advantage;
     s.name = b.name;
+    s.lastSoundActivity = 0;
     copy_building_palettes(b, s, FogPaletteLabel);
     return snapshot;
 }

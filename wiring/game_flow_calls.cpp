@@ -2,6 +2,8 @@
 
 #include "core/state_table.h"
 #include "engine/color_profile.h"
+#include "engine/sounds/dialog_lines.h"
+#include "engine/sounds/plain_sounds.h"
 #include "ingame/input/command_texts.h"
 #include "ingame/input/input_state.h"
 #include "render/explosion_effects.h"
@@ -32,6 +34,23 @@ engine::TMeter* GameFlowCalls::TickMeter() {
 
 void GameFlowCalls::ForcedMusicStep() {
     shell::UpdateMusic(true);
+}
+
+void GameFlowCalls::PlayQueuedScriptSound() {
+    if (mode_ == Mode::Window) {
+        engine::PlayQueuedScriptSound();
+    } else {
+        engine::QueuedScriptSound.clear();
+    }
+}
+
+void GameFlowCalls::StopDialogLine() {
+    if (mode_ == Mode::Window) engine::StopDialogLine();
+}
+
+void GameFlowCalls::StopAllSounds() {
+    engine::StopAllSounds();
+    engine::QueuedScriptSound.clear();
 }
 
 void GameFlowCalls::LoadExtraOptions() {

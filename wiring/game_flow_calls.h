@@ -1,8 +1,8 @@
 // The game tick's, the game frame's and the start's calls up into the running game: the view's tick, frame, meter
-// and life cycle of the battlefield drawing, and the forced music step of the main window. The view's frame and
-// life cycle run only where a window is; the view's tick runs in both modes, as every machine of a game runs it. The
-// in-game interface, the group tasks and the rest of the game sounds keep the game flow's neutral defaults until
-// they are built.
+// and life cycle of the battlefield drawing, the forced music step of the main window, and the game sounds' queued
+// script sound and dialogue line. The view's frame and life cycle run only where a window is, and so do the sounds;
+// the view's tick runs in both modes, as every machine of a game runs it. The in-game interface, the group tasks and
+// the rest of the game sounds keep the game flow's neutral defaults until they are built.
 #pragma once
 
 #include "gameflow/flow_hooks.h"
@@ -20,6 +20,11 @@ public:
     void ViewFrame(int32_t frameTime) override;
     engine::TMeter* TickMeter() override;
     void ForcedMusicStep() override;
+    // The sound file the scripts queued, and the stop of the playing dialogue line, where a window is.
+    void PlayQueuedScriptSound() override;
+    void StopDialogLine() override;
+    // The clean-up: every sound stops and the queued sound file is forgotten, in both modes.
+    void StopAllSounds() override;
     // The view's life cycle and its extra options: the view's, where a window is; nothing headless.
     void LoadExtraOptions() override;
     void InitGameView() override;

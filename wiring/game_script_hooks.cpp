@@ -1,6 +1,7 @@
 #include "wiring/game_script_hooks.h"
 
-#include "engine/sound_system.h"
+#include "engine/sounds/dialog_lines.h"
+#include "engine/sounds/plain_sounds.h"
 #include "gameflow/campaign_store.h"
 #include "gameflow/game_start.h"
 #include "gameflow/game_tick.h"
@@ -21,7 +22,29 @@ void GameScriptHooks::ResetGameResult() {
 }
 
 void GameScriptHooks::StopAllSounds() {
-    if (engine::SoundUnitStarted()) engine::SoundSystem().StopAll();
+    engine::StopAllSounds();
+}
+
+int32_t GameScriptHooks::PlayDialogLine(world::tmapobject& speaker, std::string_view name, std::u16string_view text,
+                                        bool mark) {
+    if (mode_ != Mode::Window) return ScriptHooks::PlayDialogLine(speaker, name, text, mark);
+    return engine::PlayDialogLine(speaker, name, text, mark);
+}
+
+void GameScriptHooks::PlayRadioSound(std::string_view name) {
+    if (mode_ == Mode::Window) engine::PlayRadioSound(name);
+}
+
+void GameScriptHooks::PlayNamedSound(std::string_view name) {
+    if (mode_ == Mode::Window) engine::PlayNamedSound(name);
+}
+
+std::u16string GameScriptHooks::CleanDialogText(std::u16string_view text) {
+    return engine::CleanDialogText(text);
+}
+
+void GameScriptHooks::PlaySoundFile(std::string_view name) {
+    if (mode_ == Mode::Window) engine::PlaySoundFile(name);
 }
 
 void GameScriptHooks::UpdateMusic(bool force) {

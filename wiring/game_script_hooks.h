@@ -1,7 +1,7 @@
 // The built-ins' calls up into the running game. Every member forwards to the function that builds it; the calls
-// whose function is not built yet (the speech and named sounds, the cleaning of dialogue
-// texts, the sound files and the music state, the mission-accomplished screen and the two
-// between-mission forms so far) keep the scripts' neutral default.
+// whose function is not built yet (the music state, the mission-accomplished screen and the two between-mission
+// forms so far) keep the scripts' neutral default. The dialogue lines and the sounds play only where a window is:
+// headless they keep the neutral default, so the scripts that wait for a line go on as the headless runs always did.
 #pragma once
 
 #include "script/script_hooks.h"
@@ -17,8 +17,15 @@ public:
     void SaveQuickRestart() override;
     // The game flow's result back to 0.
     void ResetGameResult() override;
-    // Every sound of the sound system, when it runs.
+    // Every sound of the sound system, when it runs, in both modes.
     void StopAllSounds() override;
+    // The game sounds' dialogue lines, radio, named sounds and sound files, and the cleaning of the lines' texts.
+    int32_t PlayDialogLine(world::tmapobject& speaker, std::string_view name, std::u16string_view text,
+                           bool mark) override;
+    void PlayRadioSound(std::string_view name) override;
+    void PlayNamedSound(std::string_view name) override;
+    std::u16string CleanDialogText(std::u16string_view text) override;
+    void PlaySoundFile(std::string_view name) override;
     // The music step of the main window.
     void UpdateMusic(bool force) override;
 

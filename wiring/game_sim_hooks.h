@@ -1,5 +1,6 @@
 // The unit simulation's calls up into the running game. Every member forwards to the function that builds it; the
-// calls whose function is not built yet keep the simulation's neutral default.
+// calls whose function is not built yet keep the simulation's neutral default. The sounds play only where a window
+// is: headless they keep the neutral default.
 #pragma once
 
 #include <optional>
@@ -12,11 +13,27 @@
 #include "render/ground_marks.h"
 #include "render/smoke.h"
 #include "simulation/sim_hooks.h"
+#include "wiring/game_mode.h"
 
 namespace wiring {
 
 class GameSimHooks final : public sim::SimHooks {
 public:
+    explicit GameSimHooks(Mode mode) : mode_(mode) {}
+
+    // ---- Sound: the game sounds of the detection, the creatures, the special effects, the engines and the weapons,
+    // and the selected building's sound, where a window is
+    void PlayDetectionSound(int32_t flag) override;
+    void PlayCreatureSound(world::tmapobject& object, int32_t kind) override;
+    void PlaySpecialSound(world::tmapobject& object, int32_t code) override;
+    void PlayVehicleEngineSound(world::tvehicle& vehicle) override;
+    void StopVehicleEngineSound(world::tvehicle& vehicle) override;
+    void PlayHumanWeaponSound(world::tclovek& human) override;
+    void PlayVehicleWeaponSound(world::tvehicle& vehicle) override;
+    void PlayBuildingWeaponSound(world::tbuilding& building) override;
+    void StopWeaponSound(world::tmapobject& object) override;
+    void RestartBuildingSound(world::tbuilding& building) override;
+
     // ---- Battlefield effects: the smoke of the object tick and the ground marks of timed charges, on every machine
     void SetSmokeLevel(world::tmapobject& object, int32_t level) override { render::SetSmokeLevel(object, level); }
     void SmokeTick(world::tmapobject& object) override { render::SmokeTick(object); }
@@ -43,6 +60,9 @@ public:
         if (!command) return std::nullopt;
         return sim::TickCommand{std::move(command->text), command->sender};
     }
+
+private:
+    Mode mode_;
 };
 
 }  // namespace wiring

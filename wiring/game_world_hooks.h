@@ -4,6 +4,7 @@
 
 #include "engine/assets/object_sprites.h"
 #include "engine/redraw_rects.h"
+#include "engine/sounds/object_sounds.h"
 #include "ingame/dialogs/query_dialog.h"
 #include "render/fog_memories.h"
 #include "render/ground_layer.h"
@@ -27,6 +28,11 @@ namespace wiring {
 class GameWorldHooks final : public world::WorldHooks {
 public:
     explicit GameWorldHooks(Mode mode) : mode_(mode) {}
+
+    // ---- Sound: an object's slots stop as it goes, where a window is (headless nothing plays into them).
+    void StopObjectSounds(world::tmapobject& object) override {
+        if (mode_ == Mode::Window) engine::StopObjectSounds(object);
+    }
 
     // ---- Sprite loading: the asset tables need no display and load in every mode.
     void LoadHumanSprites(world::tclovek& human) override { engine::LoadHumanSprites(human); }

@@ -6,6 +6,8 @@
 #include "engine/assets/asset_loaders.h"
 #include "engine/drawing_state.h"
 #include "engine/redraw_rects.h"
+#include "engine/sounds/plain_sounds.h"
+#include "engine/sounds/sound_volumes.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_tick.h"
 #include "ingame/dialogs/query_dialog.h"
@@ -66,8 +68,17 @@ public:
     void LoadFogObject(flow::FogObjectRecord& record) override { render::LoadFogObject(record); }
 };
 
+// The explosions' sounds of the drawing play as the game sounds' explosion sounds.
+class GameEffectSoundHooks final : public render::EffectSoundHooks {
+public:
+    void PlayExplosionSound(std::string_view file, bool positioned, int32_t x, int32_t y) override {
+        engine::PlayExplosionSound(file, x, y, positioned);
+    }
+};
+
 struct InstalledGame {
-    explicit InstalledGame(Mode mode) : worldHooks(mode), scriptHooks(mode), waitQueries(mode), flowCalls(mode) {}
+    explicit InstalledGame(Mode mode)
+        : worldHooks(mode), simHooks(mode), scriptHooks(mode), waitQueries(mode), flowCalls(mode) {}
     GameWorldHooks worldHooks;
     GamePaletteHooks paletteHooks;
     GameSimHooks simHooks;
@@ -80,6 +91,7 @@ struct InstalledGame {
     GameFogMemoryHooks fogMemoryHooks;
     GameEffectStateHooks effectHooks;
     GamePortraits portraits;
+    GameEffectSoundHooks effectSoundHooks;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -153,6 +165,9 @@ void InstallGame(Mode mode) {
         });
         shell::SetLogFrameStatisticsHook(render::LogFrameStatistics);
         render::InstallSpriteMakers();
+        // The game sounds: the volumes once the sound system runs, and the explosions' sounds.
+        shell::SetLoadSoundVolumesHook(engine::LoadSoundVolumes);
+        render::SetEffectSoundHooks(&installedGame->effectSoundHooks);
         // From the end of the display's start-up on, a missing pack is asked about in the game's own dialog.
         shell::SetInstallMissingPackHandlerHook(InstallMissingPackHandler);
     }
@@ -165,6 +180,8 @@ void UninstallGame() {
     flow::SetFogMemoryHooks(nullptr);
     engine::SetViewGeometryHook({});
     shell::SetLogFrameStatisticsHook({});
+    shell::SetLoadSoundVolumesHook({});
+    render::SetEffectSoundHooks(nullptr);
     shell::SetInstallMissingPackHandlerHook({});
     ingame::SetTickGateHook({});
     world::SetRenderReleaseHook({});

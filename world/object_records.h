@@ -231,6 +231,13 @@ struct LaserLink {
     tshape path;
 };
 
+// The four sound slots of an object record: a vehicle's engine, a building's state sound or a human's dialogue line;
+// the weapon sound; special effects and selection sounds; the looping weapon-selection sound.
+struct SoundSlot {
+    enum : uint8_t { Engine = 0, Weapon = 1, Special = 2, Extra = 3 };
+};
+inline constexpr size_t SoundSlotCount = 4;
+
 struct tmapobject {
     tmapobject() = default;
     tmapobject(const tmapobject&) = delete;
@@ -354,6 +361,9 @@ struct tmapobject {
     int32_t aimY = 0;
     int32_t aimZ = 0;
     int32_t aimTick = 0;
+    // Display state the game sounds keep (outside the hash): the ids of the object's four sounds (SoundSlot), -1
+    // for an empty slot.
+    std::array<int32_t, SoundSlotCount> sounds{-1, -1, -1, -1};
 
 private:
     friend const RecordStamp* StampOf(const tmapobject& record);
@@ -519,6 +529,8 @@ struct tbuilding : tmapobject {
     bool lowPowerMark = false;
     std::string advantage;               // empty: none
     ShortText<BuildingNameLength> name;  // shown over the building when not empty
+    // Display state the game sounds keep (outside the hash): the activity the building's state sound was chosen for.
+    uint32_t lastSoundActivity = 0;
 
     uint8_t& idleTurn() { return moveDir; }
     uint8_t idleTurn() const { return moveDir; }

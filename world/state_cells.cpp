@@ -73,21 +73,22 @@ int16_t StateValue(const Ref<T>& ref) {
 
 // Left out: orders, ordersTail, request, serveFor (cells of their own); completedAt, alertUntilMs, hitFlashMs
 // (wall-clock times); selected, selectMarks, changed (selection and display); pic1, pic2 (pictures); screenX,
-// screenY, aimX, aimY, aimZ, aimTick (the drawing's screen and aim positions); the record's stamp. A human's portrait
-// stays out too, and so does a vehicle's smoke (smokeIntensity, smokeRing, smokeStart, smokeCount): its puffs are the
-// drawing's, moved by the machine's own random draws from screen positions.
+// screenY, aimX, aimY, aimZ, aimTick (the drawing's screen and aim positions); sounds (the game sounds' ids); the
+// record's stamp. A human's portrait stays out too, and so does a vehicle's smoke (smokeIntensity, smokeRing,
+// smokeStart, smokeCount): its puffs are the drawing's, moved by the machine's own random draws from screen positions;
+// and a building's lastSoundActivity (which activity its state sound was chosen for).
 // A crate's drawing offset (scatterX, scatterY) is display state as well: a load draws it anew, as no item of a file
 // holds it. The same bytes are a human's `contaminated`, which stays in.
-static_assert(sizeof(tmapobject) == 736,
+static_assert(sizeof(tmapobject) == 752,
               "tmapobject changed: hash a new field in HashState(tmapobject) or name it as display state among the "
               "fields left out, then update this size");
-static_assert(sizeof(tclovek) == 1040,
+static_assert(sizeof(tclovek) == 1056,
               "tclovek changed: hash a new field in HashState(tmapobject) or name it as display state among the fields "
               "left out, then update this size");
-static_assert(sizeof(tvehicle) == 1376,
+static_assert(sizeof(tvehicle) == 1392,
               "tvehicle changed: hash a new field in HashState(tmapobject) or name it as display state among the "
               "fields left out, then update this size");
-static_assert(sizeof(tbuilding) == 1304,
+static_assert(sizeof(tbuilding) == 1328,
               "tbuilding changed: hash a new field in HashState(tmapobject) or name it as display state among the "
               "fields left out, then update this size");
 

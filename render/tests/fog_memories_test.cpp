@@ -42,7 +42,7 @@ namespace fog_tests {
 namespace {
 
 // What the snapshot's field list was written for; a field added to the record changes the size.
-constexpr size_t ListedBuildingSize = 1304;
+constexpr size_t ListedBuildingSize = 1328;
 
 std::vector<uint8_t> MarkedSet(int32_t frames, char type = 'Z') {
     engine::FramePicture pic(4, 4);

@@ -1,0 +1,48 @@
+#include "wiring/game_sim_hooks.h"
+
+#include "engine/sounds/object_sounds.h"
+#include "engine/sounds/plain_sounds.h"
+
+namespace wiring {
+
+void GameSimHooks::PlayDetectionSound(int32_t flag) {
+    if (mode_ == Mode::Window) engine::PlayDetectionSound(flag != 0);
+}
+
+void GameSimHooks::PlayCreatureSound(world::tmapobject& object, int32_t kind) {
+    if (mode_ == Mode::Window) engine::PlayCreatureSound(object, kind);
+}
+
+void GameSimHooks::PlaySpecialSound(world::tmapobject& object, int32_t code) {
+    if (mode_ == Mode::Window) engine::PlaySpecialSound(object, code);
+}
+
+void GameSimHooks::PlayVehicleEngineSound(world::tvehicle& vehicle) {
+    if (mode_ == Mode::Window) engine::PlayVehicleEngineSound(vehicle);
+}
+
+void GameSimHooks::StopVehicleEngineSound(world::tvehicle& vehicle) {
+    if (mode_ == Mode::Window) engine::StopVehicleEngineSound(vehicle);
+}
+
+void GameSimHooks::PlayHumanWeaponSound(world::tclovek& human) {
+    if (mode_ == Mode::Window) engine::PlayHumanWeaponSound(human);
+}
+
+void GameSimHooks::PlayVehicleWeaponSound(world::tvehicle& vehicle) {
+    if (mode_ == Mode::Window) engine::PlayVehicleWeaponSound(vehicle);
+}
+
+void GameSimHooks::PlayBuildingWeaponSound(world::tbuilding& building) {
+    if (mode_ == Mode::Window) engine::PlayBuildingWeaponSound(building);
+}
+
+void GameSimHooks::StopWeaponSound(world::tmapobject& object) {
+    if (mode_ == Mode::Window) engine::StopWeaponSound(object);
+}
+
+void GameSimHooks::RestartBuildingSound(world::tbuilding& building) {
+    if (mode_ == Mode::Window) engine::RestartBuildingSound(building);
+}
+
+}  // namespace wiring
