@@ -5,9 +5,9 @@
 #include "gameflow/campaign_store.h"
 #include "gameflow/game_start.h"
 #include "gameflow/game_tick.h"
+#include "gameflow/saved_games.h"
 #include "ingame/dialogs/query_dialog.h"
 #include "script/objectives.h"
-#include "gameflow/saved_games.h"
 #include "shell/main_window.h"
 #include "shell/screen_modes.h"
 
