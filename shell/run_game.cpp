@@ -8,12 +8,14 @@
 #include "core/core_startup.h"
 #include "core/log_channels.h"
 #include "core/reg_tree.h"
+#include "core/text_table.h"
 #include "engine/display_cells.h"
 #include "engine/engine_startup.h"
 #include "platform/dialogs.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "platform/window.h"
 #include "shell/command_line.h"
 #include "shell/interface_startup.h"
@@ -21,6 +23,7 @@
 #include "shell/message_loop.h"
 #include "shell/startup_hooks.h"
 #include "shell/top_forms.h"
+#include "world/game_state.h"
 
 namespace shell {
 
@@ -99,6 +102,24 @@ void RunGameSteps(const std::vector<std::string>& parameters) {
     if (crashed) core::FatalError(message);
 }
 
+void OpenStartupProfile() {
+    const std::string fallback = platform::Utf16ToUtf8(core::GetText(DefaultProfileText));
+    std::string name = core::ProgramSettings().ReadString("profile", "");
+    if (name.empty()) {
+        name = fallback;
+    } else if (!world::IsProfileName(name)) {
+        core::WriteLog(core::LogCrash,
+                       "The stored profile \"" + name + "\" names no profile: \"" + fallback + "\" is used instead",
+                       true);
+        name = fallback;
+    }
+    if (world::IsProfileName(name)) {
+        world::SetProfileName(name);
+    } else {
+        core::OpenProfileSettings("");
+    }
+}
+
 void RunGame(const std::vector<std::string>& parameters, const GameUnitSteps& units) {
     // The switch goes on before the core starts, so the packs' opening lines reach the log too.
     ApplyLogSwitch(parameters);
@@ -109,7 +130,7 @@ void RunGame(const std::vector<std::string>& parameters, const GameUnitSteps& un
     core::StartCoreServices(parameters);
     engine::StartEngine(parameters);
     if (units.start) units.start();
-    core::OpenProfileSettings(core::ProgramSettings().ReadString("profile", ""));
+    OpenStartupProfile();
     StartInterfaceTables(parameters);
     StartFramework();
     StartDisplayUnit();

@@ -2,6 +2,7 @@
 // to the hides after the message loop, the clean-up, the crash path, and the end of the units.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -25,6 +26,14 @@ void CheckWritableDirectory();
 // the clean-up, then core::FatalError with the error's text ("[!] " in front when the clean-up raised too). Returns
 // after a normal end.
 void RunGameSteps(const std::vector<std::string>& parameters);
+
+// The text of the profile a run starts with when none is stored.
+inline constexpr int32_t DefaultProfileText = 419;
+
+// Makes the program setting "profile" the current profile (world::SetProfileName), text 419 when none is stored. A
+// stored value that names no profile (".." would be the program folder) is not used: text 419 is, with a line on the
+// crash log. Should the text name none either, only the settings of no profile are opened.
+void OpenStartupProfile();
 
 // What the program adds around the shell: run after the engine has started, and before it stops.
 struct GameUnitSteps {

@@ -196,8 +196,12 @@ std::string GetProfileName() {
     return profileName;
 }
 
+bool IsProfileName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." && name.find_first_of("\\/") == std::string_view::npos;
+}
+
 void SetProfileName(std::string_view name) {
-    if (name.empty() || name == "." || name == ".." || name.find_first_of("\\/") != std::string_view::npos) {
+    if (!IsProfileName(name)) {
         throw ProfileNameError("Invalid profile name \"" + std::string(name) +
                                "\": a profile name must not be empty, \".\" or \"..\", nor hold \"\\\" or \"/\"");
     }

@@ -156,6 +156,8 @@ public:
 };
 
 std::string GetProfileName();
+// Whether SetProfileName takes the name: not empty, not "." or "..", without "\" or "/".
+bool IsProfileName(std::string_view name);
 // Stores the name, writes it to the program settings as "profile" and reopens the profile settings under it. An
 // empty name, one holding "\" or "/", and "." or ".." would name no profile key of their own (or another key): they
 // raise ProfileNameError and change nothing.

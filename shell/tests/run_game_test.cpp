@@ -16,6 +16,8 @@
 
 #include "core/log_channels.h"
 #include "core/reg_tree.h"
+#include "core/text_table.h"
+#include "core/text_table_build.h"
 #include "engine/display_cells.h"
 #include "engine/pending_errors.h"
 #include "engine/soft_cursor.h"
@@ -32,10 +34,12 @@
 #include "shell/tests/shell_display_fixture.h"
 #include "shell/top_forms.h"
 #include "shell/video_forms.h"
+#include "tests/fixtures/bytes.h"
 #include "tests/fixtures/pack_builder.h"
 #include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/surf_fixture.h"
 #include "tests/fixtures/temp_tree.h"
+#include "world/game_state.h"
 
 namespace shell {
 namespace {
@@ -226,6 +230,45 @@ TEST_F(StartupSwitchesTest, CommandLinesGiveTheSwitchesTheJoinAddressTheScreenAn
         EXPECT_EQ(StartupSwitches.menuOffsetY, c.offsetY);
         EXPECT_EQ(ChooseFirstForm(FirstIntroPresent()), c.first);
     }
+}
+
+// The stored "profile" goes into folder names: one that names no profile is not taken.
+TEST_F(StartupSwitchesTest, TheStartUpProfileIsTheStoredOneOrTheDefaultText) {
+    core::ResetLogChannels();
+    core::InitLogChannels("TESTBOX");
+    core::LoadTextTable(core::BuildTextTable("419\tPlayer\n", "fixture"), "fixture");
+    struct Case {
+        const char* label;
+        std::optional<std::string> stored;
+        std::string current;
+        bool logged;
+    };
+    // The settings are fresh: the first case finds nothing stored.
+    const Case cases[] = {
+        {"none stored", std::nullopt, "Player", false},
+        {"a stored name", "Bob", "Bob", false},
+        {"the parent folder", "..", "Player", true},
+        {"a path", "a\\b", "Player", true},
+    };
+    // The log is kept open: each case looks for the line of its own stored value.
+    const fs::path log = folder.Root() / "LOG_TESTBOX_Crash.txt";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        world::ResetProfileName();
+        if (c.stored) core::ProgramSettings().WriteString("profile", *c.stored);
+        OpenStartupProfile();
+        EXPECT_EQ(world::GetProfileName(), c.current);
+        EXPECT_EQ(core::ProgramSettings().ReadString("profile", ""), c.current);
+        core::FlushAllLogs();
+        const std::string lines = fs::exists(log) ? fixtures::Text(platform::ReadFileBytes(log)) : "";
+        EXPECT_EQ(
+            lines.find("The stored profile \"" + c.stored.value_or("") + "\" names no profile") != std::string::npos,
+            c.logged)
+            << lines;
+    }
+    world::ResetProfileName();
+    core::ResetTextTable();
+    core::ResetLogChannels();
 }
 
 TEST_F(StartupSwitchesTest, TheProgramSettingsSwitchPartsOffAndTheFrameRateLineIsOffUnlessStoredOn) {
