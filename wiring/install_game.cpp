@@ -8,6 +8,7 @@
 #include "engine/redraw_rects.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_tick.h"
+#include "ingame/dialogs/loading_form.h"
 #include "ingame/dialogs/query_dialog.h"
 #include "platform/error.h"
 #include "render/birds.h"
@@ -37,6 +38,7 @@
 #include "simulation/sim_hooks.h"
 #include "wiring/game_effect_state_hooks.h"
 #include "wiring/game_flow_calls.h"
+#include "wiring/game_overlay_layers.h"
 #include "wiring/game_scenery_hooks.h"
 #include "wiring/game_script_hooks.h"
 #include "wiring/game_sector_hooks.h"
@@ -76,6 +78,7 @@ struct InstalledGame {
     GameMapSceneryHooks sceneryHooks;
     GameFogMemoryHooks fogMemoryHooks;
     GameEffectStateHooks effectHooks;
+    GameOverlayLayers overlayLayers;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -145,6 +148,10 @@ void InstallGame(Mode mode) {
         render::InstallSpriteMakers();
         // From the end of the display's start-up on, a missing pack is asked about in the game's own dialog.
         shell::SetInstallMissingPackHandlerHook(InstallMissingPackHandler);
+        // The overlay pass fills the game screen's layers, once the game screen has made them.
+        render::SetOverlayTextLayers(&installedGame->overlayLayers);
+        // The loaders and starts name their phases on the loading screen.
+        flow::SetLoadingStatusHook(ingame::LoadingPhase);
     }
 }
 
@@ -156,6 +163,8 @@ void UninstallGame() {
     engine::SetViewGeometryHook({});
     shell::SetLogFrameStatisticsHook({});
     shell::SetInstallMissingPackHandlerHook({});
+    render::SetOverlayTextLayers(nullptr);
+    flow::SetLoadingStatusHook({});
     world::SetRenderReleaseHook({});
     render::UninstallSectorStage();
     flow::SetGameFlowHooks(nullptr);
