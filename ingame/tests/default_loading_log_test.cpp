@@ -26,22 +26,15 @@ class DefaultLoadingLogTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        for (const char* side : {"Amer", "Alien"}) {
-            pack_.files.erase("Interface\\UIDlg" + std::string(side) + ".txt");
-            pack_.files.erase("Interface\\UIComp" + std::string(side) + ".txt");
-            pack_.files.erase("Interface\\" + std::string(side) + "\\edit\\sizes.txt");
-        }
         // The default colours' fonts are not the fixture's: the colours these forms ask for, in the fixture's font.
         std::vector<fixtures::LookColour> colours;
-        for (const dialog_test::NamedColour& c : dialog_test::DialogColours) colours.push_back({c.name, c.colour});
         for (const char* name : {"CheckBox text", "Listbox text", "Listbox back", "Listbox selection", "Label back",
                                  "Loading Label text", "Loading Label text hi-light", "Loading Label text outline",
                                  "novej font 640 text", "novej font 800 text", "novej font 1024 text", "Log dialogs",
                                  "Log query", "Log queryanswer", "Log querychoosenanswer", "Log hints", "Log messages"})
             colours.push_back({name, 0x808080});
-        pack_.Put(std::string(shell::UIColorsFileName), fixtures::ColourFileText(colours, "w"));
-        shell::LoadUIColors();
-        UseDefaultLooks();
+        LoadColours(colours);
+        UseOnlyDefaultLooks();
         shell::LoadUIParams();
         world::ResetWorldState();
         world::ClearMessageLog();

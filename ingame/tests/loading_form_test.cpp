@@ -29,17 +29,13 @@ class LoadingFormTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        std::vector<fixtures::LookColour> colours;
-        for (const dialog_test::NamedColour& c : dialog_test::DialogColours) colours.push_back({c.name, c.colour});
-        colours.push_back({"Loading Label text", 0x101010});
-        colours.push_back({"Loading Label text hi-light", 0x202020});
-        colours.push_back({"Loading Label text outline", 0x303030});
-        colours.push_back({"novej font 640 text", 0x000640});
-        colours.push_back({"novej font 800 text", 0x000800});
-        colours.push_back({"novej font 1024 text", 0x001024});
-        colours.push_back({"Mission name", 0x0000AA});
-        pack_.Put(std::string(shell::UIColorsFileName), fixtures::ColourFileText(colours, "w"));
-        shell::LoadUIColors();
+        LoadColours({{"Loading Label text", 0x101010},
+                     {"Loading Label text hi-light", 0x202020},
+                     {"Loading Label text outline", 0x303030},
+                     {"novej font 640 text", 0x000640},
+                     {"novej font 800 text", 0x000800},
+                     {"novej font 1024 text", 0x001024},
+                     {"Mission name", 0x0000AA}});
         core::LoadTextTable(
             core::BuildTextTable("421\tReading the map\n" + std::string(dialog_test::DialogTexts), "fixture"),
             "fixture");

@@ -12,6 +12,7 @@
 #include "shell/image_scroll_bar.h"
 #include "shell/image_widgets.h"
 #include "tests/fixtures/map_makers.h"
+#include "world/game_state.h"
 #include "world/map_grid.h"
 #include "world/message_log.h"
 #include "world/world_reset.h"
@@ -41,26 +42,18 @@ protected:
     void SetUp() override {
         DialogTest::SetUp();
         world::ResetWorldState();
-        std::vector<fixtures::LookColour> colours;
-        for (const dialog_test::NamedColour& c : dialog_test::DialogColours) colours.push_back({c.name, c.colour});
-        const char* logColours[] = {"Log dialogs", "Log query",   "Log queryanswer", "Log querychoosenanswer",
-                                    "Log hints",   "Log messages"};
+        std::vector<fixtures::LookColour> colours = {{"Label back", 0x000010}};
         int32_t value = 0x100000;
-        for (const char* name : logColours) colours.push_back({name, value += 0x010101});
-        colours.push_back({"Label back", 0x000010});
-        pack_.Put(std::string(shell::UIColorsFileName), fixtures::ColourFileText(colours, "w"));
-        shell::LoadUIColors();
+        for (const char* name :
+             {"Log dialogs", "Log query", "Log queryanswer", "Log querychoosenanswer", "Log hints", "Log messages"})
+            colours.push_back({name, value += 0x010101});
+        LoadColours(colours);
         pack_.Put(std::string(shell::UIParamsFileName), "LogForm\r\n1\r\n1\r\n100 50 0 0\r\n");
         shell::LoadUIParams();
 
         fixtures::WidgetLook look = TestLook();
         auto element = [](const char* kind, const char* name, int32_t x, int32_t y, const char* picture) {
-            fixtures::LookElement e;
-            e.kind = kind;
-            e.name = name;
-            e.x = x;
-            e.y = y;
-            e.picture = picture;
+            fixtures::LookElement e = Element(kind, name, x, y, picture);
             e.colour = "Label text";
             return e;
         };
