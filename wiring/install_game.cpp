@@ -10,6 +10,7 @@
 #include "engine/sounds/sound_volumes.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_tick.h"
+#include "ingame/dialogs/loading_form.h"
 #include "ingame/dialogs/query_dialog.h"
 #include "ingame/multiplayer_cells.h"
 #include "net/lockstep.h"
@@ -41,6 +42,7 @@
 #include "simulation/sim_hooks.h"
 #include "wiring/game_effect_state_hooks.h"
 #include "wiring/game_flow_calls.h"
+#include "wiring/game_overlay_layers.h"
 #include "wiring/game_portraits.h"
 #include "wiring/game_scenery_hooks.h"
 #include "wiring/game_script_hooks.h"
@@ -92,6 +94,7 @@ struct InstalledGame {
     GameEffectStateHooks effectHooks;
     GamePortraits portraits;
     GameEffectSoundHooks effectSoundHooks;
+    GameOverlayLayers overlayLayers;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -170,6 +173,10 @@ void InstallGame(Mode mode) {
         render::SetEffectSoundHooks(&installedGame->effectSoundHooks);
         // From the end of the display's start-up on, a missing pack is asked about in the game's own dialog.
         shell::SetInstallMissingPackHandlerHook(InstallMissingPackHandler);
+        // The overlay pass fills the game screen's layers, once the game screen has made them.
+        render::SetOverlayTextLayers(&installedGame->overlayLayers);
+        // The loaders and starts name their phases on the loading screen.
+        flow::SetLoadingStatusHook(ingame::LoadingPhase);
     }
 }
 
@@ -184,6 +191,8 @@ void UninstallGame() {
     render::SetEffectSoundHooks(nullptr);
     shell::SetInstallMissingPackHandlerHook({});
     ingame::SetTickGateHook({});
+    render::SetOverlayTextLayers(nullptr);
+    flow::SetLoadingStatusHook({});
     world::SetRenderReleaseHook({});
     world::SetPortraits(nullptr);
     render::UninstallPortraitStage();

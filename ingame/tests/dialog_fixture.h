@@ -108,9 +108,7 @@ protected:
         engine::DisplayState.screenWidth = ScreenW;
         engine::DisplayState.screenHeight = ScreenH;
         engine::InterfaceIndex = 1;
-        std::vector<fixtures::LookColour> colours;
-        for (const NamedColour& c : DialogColours) colours.push_back({c.name, c.colour});
-        pack_.Put(std::string(shell::UIColorsFileName), fixtures::ColourFileText(colours, "w"));
+        pack_.Put(std::string(shell::UIColorsFileName), ColourFile({}));
         pack_.files["fonts\\w"] = fixtures::FontFile("w", FontHeight, fixtures::BlockLetterGlyphs(FontHeight));
         engine::SetFontList({"w"});
         shell::LoadUIColors();
@@ -175,26 +173,50 @@ protected:
         }
         for (const char* suffix : {"", " click", " over", " disable"})
             look.SolidPicture(std::string("ebtn") + suffix, 30, 14);
-        auto element = [](const char* kind, const char* name, int32_t x, int32_t y, const char* picture) {
-            fixtures::LookElement e;
-            e.kind = kind;
-            e.name = name;
-            e.x = x;
-            e.y = y;
-            e.picture = picture;
-            e.colour = "Button text";
-            return e;
-        };
-        fixtures::LookElement frame = element("FrameFlow", "window", 0, 0, "mwin");
+        fixtures::LookElement frame = Element("FrameFlow", "window", 0, 0, "mwin");
         frame.nx = 10;
         frame.ny = 2;
-        fixtures::LookElement text = element("Text", "textbox", 10, 10, "");
+        fixtures::LookElement text = Element("Text", "textbox", 10, 10, "");
         text.width = 100;
         text.height = 10;
         text.colour = "Label text";
-        look.Template("Mission objectives").elements = {frame, text, element("Button", "continue", 10, 24, "qbtn"),
-                                                        element("Button", "endmission", 80, 24, "ebtn")};
+        look.Template("Mission objectives").elements = {frame, text, Element("Button", "continue", 10, 24, "qbtn"),
+                                                        Element("Button", "endmission", 80, 24, "ebtn")};
         return look;
+    }
+
+    // An element block of the test look, in "Button text".
+    static fixtures::LookElement Element(const char* kind, const char* name, int32_t x, int32_t y,
+                                         const char* picture) {
+        fixtures::LookElement e;
+        e.kind = kind;
+        e.name = name;
+        e.x = x;
+        e.y = y;
+        e.picture = picture;
+        e.colour = "Button text";
+        return e;
+    }
+    // The interface colours file of the dialogs' colours and the extra ones, all in the fixture font.
+    static std::string ColourFile(const std::vector<fixtures::LookColour>& extra) {
+        std::vector<fixtures::LookColour> colours;
+        for (const NamedColour& c : DialogColours) colours.push_back({c.name, c.colour});
+        colours.insert(colours.end(), extra.begin(), extra.end());
+        return fixtures::ColourFileText(colours, "w");
+    }
+    // Puts in the colours file with the extra colours and loads it.
+    void LoadColours(const std::vector<fixtures::LookColour>& extra) {
+        pack_.Put(std::string(shell::UIColorsFileName), ColourFile(extra));
+        shell::LoadUIColors();
+    }
+    // Only the default looks of the game pack: the test look's files go.
+    void UseOnlyDefaultLooks() {
+        for (const char* side : {"Amer", "Alien"}) {
+            pack_.files.erase("Interface\\UIDlg" + std::string(side) + ".txt");
+            pack_.files.erase("Interface\\UIComp" + std::string(side) + ".txt");
+            pack_.files.erase("Interface\\" + std::string(side) + "\\edit\\sizes.txt");
+        }
+        UseDefaultLooks();
     }
 
     // Switches to a look (InterfaceIndex) and loads its template files.

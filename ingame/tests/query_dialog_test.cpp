@@ -156,12 +156,7 @@ class QueryLayoutTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        for (const char* side : {"Amer", "Alien"}) {
-            pack_.files.erase("Interface\\UIDlg" + std::string(side) + ".txt");
-            pack_.files.erase("Interface\\UIComp" + std::string(side) + ".txt");
-            pack_.files.erase("Interface\\" + std::string(side) + "\\edit\\sizes.txt");
-        }
-        UseDefaultLooks();
+        UseOnlyDefaultLooks();
     }
     // The dialog of a query with the answers, clicked away at once.
     ShownDialog Layout(int32_t look, std::u16string_view text, const std::vector<std::u16string>& captions) {

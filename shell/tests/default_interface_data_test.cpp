@@ -305,6 +305,8 @@ TEST_P(DefaultInterfaceData, FramesAndButtonsMeasureAsDesigned) {
             // box and the edit lay their parts over each other.
             if (dialog.name == "Tree" || dialog.name == "listbox" || dialog.name == "Combo" || dialog.name == "EditBox")
                 continue;
+            // The loading screens' texts lie on the whole screen, and the log's list box is a list box skin.
+            if (dialog.name.ends_with("_Loading") || dialog.name.ends_with("_Loglistbox")) continue;
             const OElement window = Measured(dialog.name.c_str(), "window");
             const Box frame{window.x, window.y, window.width, window.height};
             std::vector<Box> placed;
