@@ -24,6 +24,8 @@ extern world::ObjectRef AutoAttackObject;
 // The reach of the automatic search in hexes, for work and for attacks.
 extern int32_t WorkRadius;
 extern int32_t AttackRadius;
+// Puts the choice's scratch back to its start values (the simulation's reset does).
+void ResetAutoChoice();
 
 // The automatic goals of a walker (head order '/', '^' or '~'). Its class type's tasks paint every candidate in
 // reach: the firing positions of the enemies its team sees (within AttackRadius), friends by their need, building

@@ -1,5 +1,6 @@
 #include "simulation/simulation_cells.h"
 
+#include "simulation/auto_choice.h"
 #include "simulation/command_interpreter.h"
 #include "simulation/delayed_effects.h"
 #include "simulation/delayed_events.h"
@@ -53,6 +54,8 @@ std::span<const core::StateCell> SimulationStateCells() {
 
 void ResetSimulationState() {
     core::ResetCells(SimulationStateCells());
+    // Scratch outside the table: not game state, but a reset leaves none of an earlier run behind.
+    ResetAutoChoice();
 }
 
 }  // namespace sim
