@@ -3,7 +3,8 @@
 //   wavsynth LIST FOLDER
 //
 // Each line of LIST names one sound by its path inside the pack, then its rate, channels and bits, then the parts it
-// is made of, one after another:
+// is made of, one after another. A path may hold brace lists, "{a,b,c}", and then names one file for each choice
+// (each list in turn, the first varying slowest), all with the same sound:
 //   tone:HZ:MS:LEVEL   a sine of HZ for MS milliseconds, peak LEVEL (in 16-bit units)
 //   noise:MS:LEVEL     a burst of pseudo-random noise (the same on every run), peak LEVEL
 //   silence:MS
@@ -125,8 +126,32 @@ private:
     uint32_t noise_ = 0x2545F491u;
 };
 
-// One line of the list: the pack path and the file's bytes.
-std::pair<std::string, std::vector<uint8_t>> MakeSound(const std::string& line) {
+// The paths a name with brace lists stands for: "a{b,c}d{e,f}" gives abde, abdf, acde, acdf.
+std::vector<std::string> ExpandBraces(const std::string& name) {
+    std::vector<std::string> names{""};
+    size_t at = 0;
+    while (at < name.size()) {
+        const size_t open = name.find_first_of("{}", at);
+        const std::string plain = name.substr(at, open == std::string::npos ? std::string::npos : open - at);
+        for (std::string& n : names) n += plain;
+        if (open == std::string::npos) break;
+        const size_t close = name.find_first_of("{}", open + 1);
+        if (name[open] == '}' || close == std::string::npos || name[close] == '{')
+            throw SynthError("unmatched brace in " + name);
+        const std::vector<std::string> choices = SplitOn(name.substr(open + 1, close - open - 1) + ",", ',');
+        if (choices.empty() || std::any_of(choices.begin(), choices.end(), [](const auto& c) { return c.empty(); }))
+            throw SynthError("an empty choice in " + name);
+        std::vector<std::string> grown;
+        for (const std::string& n : names)
+            for (const std::string& c : choices) grown.push_back(n + c);
+        names = std::move(grown);
+        at = close + 1;
+    }
+    return names;
+}
+
+// One line of the list: the pack paths and the files' bytes.
+std::pair<std::vector<std::string>, std::vector<uint8_t>> MakeSound(const std::string& line) {
     std::istringstream in(line);
     std::string name, rate, channels, bits, word;
     if (!(in >> name >> rate >> channels >> bits)) throw SynthError("a sound needs a name, a rate, channels and bits");
@@ -165,7 +190,7 @@ std::pair<std::string, std::vector<uint8_t>> MakeSound(const std::string& line) 
         const core::WavCuePoint points[] = {{start, start}, {end, end}};
         cues = core::MakeCueChunk(points);
     }
-    return {name, core::MakeWavFile(format.channels, format.rate, format.bits, maker.Data(), cues)};
+    return {ExpandBraces(name), core::MakeWavFile(format.channels, format.rate, format.bits, maker.Data(), cues)};
 }
 
 int Synthesise(const fs::path& list, const fs::path& folder) {
@@ -180,15 +205,17 @@ int Synthesise(const fs::path& list, const fs::path& folder) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
         try {
-            auto [name, wav] = MakeSound(line);
-            std::string relative = name;
-            for (char& c : relative)
-                if (c == '\\') c = '/';
-            const fs::path target = folder / relative;
-            std::error_code ec;
-            if (fs::exists(target, ec) && platform::ReadFileBytes(target) == wav) continue;
-            fs::create_directories(target.parent_path());
-            platform::WriteFileAtomic(target, wav);
+            auto [names, wav] = MakeSound(line);
+            for (const std::string& name : names) {
+                std::string relative = name;
+                for (char& c : relative)
+                    if (c == '\\') c = '/';
+                const fs::path target = folder / relative;
+                std::error_code ec;
+                if (fs::exists(target, ec) && platform::ReadFileBytes(target) == wav) continue;
+                fs::create_directories(target.parent_path());
+                platform::WriteFileAtomic(target, wav);
+            }
         } catch (const SynthError& e) {
             throw SynthError(list.filename().string() + ":" + std::to_string(number) + ": " + e.what());
         }

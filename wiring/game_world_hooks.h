@@ -4,6 +4,7 @@
 
 #include "engine/assets/object_sprites.h"
 #include "engine/redraw_rects.h"
+#include "engine/sounds/exclamations.h"
 #include "engine/sounds/object_sounds.h"
 #include "ingame/dialogs/query_dialog.h"
 #include "render/fog_memories.h"
@@ -131,6 +132,12 @@ public:
     int32_t ShowQuery(std::u16string_view text, std::span<const std::u16string> buttons, bool flag) override {
         if (mode_ != Mode::Window) return WorldHooks::ShowQuery(text, buttons, flag);
         return ingame::ShowQuery(text, buttons, flag);
+    }
+
+    // ---- Sound: the units' voice exclamations where a window is; headless runs say nothing. The world passes the
+    // forced flag first and the order letter last.
+    void SayExclamation(int32_t category, world::tmapobject* object, int32_t code, int32_t a, int32_t b) override {
+        if (mode_ == Mode::Window) engine::SayExclamation(category, object, code, b, a != 0);
     }
 
 private:

@@ -40,6 +40,7 @@ struct Caller {
 
 // clang-format off
 const Caller Callers[] = {
+    {"engine/sounds/exclamations.cpp", "VoiceDraw", RandomStreamOf::VoiceExclamations, 1, Local},
     {"gameflow/campaign_store.cpp", "FetchStoredCharacter", RandomStreamOf::CampaignStore, 1, Tick},
     {"gameflow/speech_subtitle.cpp", "TalkDraw", RandomStreamOf::Subtitles, 1, Local},
     {"render/birds.cpp", "R", 9, 1, Frame},

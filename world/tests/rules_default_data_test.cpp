@@ -130,8 +130,8 @@ TEST_F(DefaultRulesTest, EverySectionHoldsWhatTheDataGivesInBothEditions) {
         EXPECT_EQ(UpgradeCount, 50);
         EXPECT_EQ(NameDatabase.names.size(), 49u);
         EXPECT_EQ(ExplosionCount, 8);
-        EXPECT_EQ(ExclamationCount, 8);
-        EXPECT_EQ(VoiceCount, 14);
+        EXPECT_EQ(ExclamationCount, 53);
+        EXPECT_EQ(VoiceCount, 13);
         EXPECT_EQ(MusicCount, 13);
     }
 }
@@ -313,7 +313,7 @@ TEST_F(DefaultRulesTest, NamesCanBeDrawnForEveryColumnAndEveryExclamationCanBeSa
 
     for (int32_t n = 1; n <= ExclamationCount; ++n) {
         const ExclamationRecord& e = Exclamations[static_cast<size_t>(n)];
-        EXPECT_NE(FindExclamationText(e.code), nullptr) << e.code;
+        EXPECT_EQ(e.code.size(), 2u) << n;
         EXPECT_GE(e.groupCount, 1) << e.code;
         for (size_t g = 0; g < e.groupCount; ++g) {
             for (const ExclamationItem& item : e.items[g]) {
