@@ -120,6 +120,9 @@ protected:
         world::AddOrder(object, false)->letter = static_cast<uint8_t>(letter);
     }
 
+public:
+    // The tables' cases reach the recording sound calls.
+    using GameSoundsTest::sounds;
     world::tclovek* human = nullptr;
 };
 
@@ -341,7 +344,9 @@ TEST_F(ExclamationsTest, EachEventSaysItsExclamation) {
             EXPECT_EQ(choice->speaker, row.speaker == 0 ? object : world::ObjectAt(row.speaker));
             EXPECT_EQ(choice->forced, row.saysForced);
         }
-        if (row.draws >= 0) EXPECT_EQ(DrawsTakenSince(seed), row.draws);
+        if (row.draws >= 0) {
+            EXPECT_EQ(DrawsTakenSince(seed), row.draws);
+        }
     }
 }
 
@@ -409,6 +414,7 @@ TEST_F(ExclamationsTest, NothingIsSaidWhileTheGameKeepsTheUnitsQuiet) {
         EXPECT_EQ(spoke, row.speaks);
     }
     sounds.plays.clear();
+    sounds.timedIds.clear();
     SayExclamation(0, nullptr, 0, 0, false);
     EXPECT_TRUE(sounds.plays.empty() && sounds.timedIds.empty());
 }
