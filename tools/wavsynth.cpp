@@ -8,8 +8,12 @@
 //   tone:HZ:MS:LEVEL   a sine of HZ for MS milliseconds, peak LEVEL (in 16-bit units)
 //   noise:MS:LEVEL     a burst of pseudo-random noise (the same on every run), peak LEVEL
 //   silence:MS
+//   notes:TEMPO:LEVEL:RUN  a run of notes, TEMPO steps a minute, peak LEVEL; RUN is a comma-separated list of notes,
+//                      each a letter A to G, an optional "#" or "b", an octave 0 to 8 and an optional "/" + its
+//                      length in steps (1 by default), or "r" (+ "/" + steps) for a rest: "C4/2,E4,G4,r/2,Bb3"
 //   loop=START:END     a "cue " chunk whose two points give the loop region, in milliseconds from the start
-// Tones and bursts rise and fall over their first and last 5 ms, so parts join without clicks. Blank lines and lines
+// Tones and bursts rise and fall over their first and last 5 ms, so parts join without clicks; a note (A4 is 440 Hz,
+// equal temperament) has two overtones and dies away over its length, as a plucked string does. Blank lines and lines
 // starting with "#" are skipped. The files go below FOLDER (a file that would not change is left as it is, so a pack
 // update appends only what changed). Every chunk has an even size: a reader of the cue chunk skips no pad byte.
 #include <algorithm>
@@ -80,6 +84,7 @@ public:
     explicit SoundMaker(SynthFormat format) : format_(format) {}
 
     uint32_t Frames() const { return frames_; }
+    uint32_t Rate() const { return format_.rate; }
     uint32_t FramesOf(uint32_t ms) const { return static_cast<uint32_t>(uint64_t(ms) * format_.rate / 1000); }
 
     void Tone(uint32_t hz, uint32_t ms, uint32_t level) {
@@ -96,6 +101,20 @@ public:
             const double unit = (double(noise_ >> 16) - 32768.0) / 32768.0;
             Frame(level * unit * SynthEnvelope(i, frames, format_.rate));
         }
+    }
+    // A note of `hz` for `frames`: the fundamental with its second and third harmonic, struck at once and decaying to
+    // a third, with the ramps of every part at both ends.
+    void Note(double hz, uint32_t frames, uint32_t level) {
+        for (uint32_t i = 0; i < frames; ++i) {
+            const double t = double(i) / format_.rate;
+            const double w = 2 * 3.14159265358979 * hz * t;
+            const double voice = (std::sin(w) + 0.35 * std::sin(2 * w) + 0.15 * std::sin(3 * w)) / 1.5;
+            const double decay = 1.0 - (2.0 / 3.0) * (double(i) / frames);
+            Frame(level * voice * decay * SynthEnvelope(i, frames, format_.rate));
+        }
+    }
+    void Rest(uint32_t frames) {
+        for (uint32_t i = frames; i > 0; --i) Frame(0);
     }
     void Silence(uint32_t ms) {
         for (uint32_t i = FramesOf(ms); i > 0; --i) Frame(0);
@@ -150,6 +169,34 @@ std::vector<std::string> ExpandBraces(const std::string& name) {
     return names;
 }
 
+// The frequency of a note's name ("A4" 440 Hz, "C#5", "Bb3").
+double NoteFrequency(const std::string& note) {
+    static constexpr int Semitones[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G from C
+    if (note.size() < 2 || note[0] < 'A' || note[0] > 'G') throw SynthError("bad note \"" + note + "\"");
+    int semitone = Semitones[note[0] - 'A'];
+    size_t at = 1;
+    if (note[at] == '#' || note[at] == 'b') semitone += note[at++] == '#' ? 1 : -1;
+    if (at + 1 != note.size() || note[at] < '0' || note[at] > '8') throw SynthError("bad note \"" + note + "\"");
+    const int midi = 12 * (note[at] - '0' + 1) + semitone;
+    return 440.0 * std::pow(2.0, (midi - 69) / 12.0);
+}
+
+// A run of notes at a tempo of steps a minute.
+void PlayNotes(SoundMaker& maker, uint32_t tempo, uint32_t level, const std::string& run) {
+    if (tempo == 0) throw SynthError("a tempo of 0");
+    for (const std::string& item : SplitOn(run, ',')) {
+        const size_t slash = item.find('/');
+        const std::string note = item.substr(0, slash);
+        const uint32_t steps = slash == std::string::npos ? 1 : ParseNumber(item.substr(slash + 1), "note length");
+        const uint32_t frames = static_cast<uint32_t>(uint64_t(maker.Rate()) * 60 * steps / tempo);
+        if (note == "r") {
+            maker.Rest(frames);
+        } else {
+            maker.Note(NoteFrequency(note), frames, level);
+        }
+    }
+}
+
 // One line of the list: the pack paths and the files' bytes.
 std::pair<std::vector<std::string>, std::vector<uint8_t>> MakeSound(const std::string& line) {
     std::istringstream in(line);
@@ -175,6 +222,8 @@ std::pair<std::vector<std::string>, std::vector<uint8_t>> MakeSound(const std::s
             maker.Tone(ParseNumber(f[1], "frequency"), ParseNumber(f[2], "length"), ParseNumber(f[3], "level"));
         } else if (f[0] == "noise" && f.size() == 3) {
             maker.Noise(ParseNumber(f[1], "length"), ParseNumber(f[2], "level"));
+        } else if (f[0] == "notes" && f.size() == 4) {
+            PlayNotes(maker, ParseNumber(f[1], "tempo"), ParseNumber(f[2], "level"), f[3]);
         } else if (f[0] == "silence" && f.size() == 2) {
             maker.Silence(ParseNumber(f[1], "length"));
         } else {

@@ -2,7 +2,10 @@
 
 #include "core/state_table.h"
 #include "engine/color_profile.h"
+#include "engine/sounds/ambient_sounds.h"
 #include "engine/sounds/dialog_lines.h"
+#include "engine/sounds/env_sounds.h"
+#include "engine/sounds/music.h"
 #include "engine/sounds/plain_sounds.h"
 #include "ingame/input/command_texts.h"
 #include "ingame/input/input_state.h"
@@ -11,6 +14,7 @@
 #include "render/view_frame.h"
 #include "render/wind.h"
 #include "shell/main_window.h"
+#include "world/game_state.h"
 
 namespace wiring {
 
@@ -92,6 +96,24 @@ void GameFlowCalls::FreeGameView() {
 
 void GameFlowCalls::ListExplosionSounds() {
     render::LoadExplosionSounds();
+}
+
+void GameFlowCalls::StartAmbientSounds() {
+    if (mode_ != Mode::Window) return;
+    engine::StartAmbientSounds();
+    engine::MusicGameLoaded();
+}
+
+void GameFlowCalls::StopAmbientSounds() {
+    if (mode_ == Mode::Window) engine::StopAmbientSounds();
+}
+
+void GameFlowCalls::EnvironmentSoundsTick() {
+    if (mode_ == Mode::Window) engine::PlayEnvSounds(world::CurrentTick);
+}
+
+void GameFlowCalls::StopMusic() {
+    if (mode_ == Mode::Window) engine::StopMusic();
 }
 
 flow::WindRecord GameWindHooks::GetWind() {

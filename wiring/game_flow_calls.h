@@ -39,6 +39,12 @@ public:
     void FreeGameView() override;
     // The explosions' sound lists, in both modes.
     void ListExplosionSounds() override;
+    // The game sounds' ambient sounds at the start and the clean-up, the environment sounds of the tick and the
+    // music's stop at the reset, where a window is; nothing headless.
+    void StartAmbientSounds() override;
+    void StopAmbientSounds() override;
+    void EnvironmentSoundsTick() override;
+    void StopMusic() override;
 
 private:
     Mode mode_;

@@ -1,6 +1,7 @@
 #include "wiring/game_script_hooks.h"
 
 #include "engine/sounds/dialog_lines.h"
+#include "engine/sounds/music.h"
 #include "engine/sounds/plain_sounds.h"
 #include "gameflow/campaign_store.h"
 #include "gameflow/game_start.h"
@@ -49,6 +50,10 @@ void GameScriptHooks::PlaySoundFile(std::string_view name) {
 
 void GameScriptHooks::UpdateMusic(bool force) {
     shell::UpdateMusic(force);
+}
+
+bool GameScriptHooks::IsMusicPlaying() {
+    return mode_ == Mode::Window && engine::IsMusicPlaying();
 }
 
 void GameScriptHooks::SetGammaRamp(int32_t brightness, int32_t gamma) {

@@ -26,8 +26,10 @@ public:
     void PlayNamedSound(std::string_view name) override;
     std::u16string CleanDialogText(std::u16string_view text) override;
     void PlaySoundFile(std::string_view name) override;
-    // The music step of the main window.
+    // The music step of the main window, which reads the music class the scripts set.
     void UpdateMusic(bool force) override;
+    // The game sounds' music where a window is; headless none plays.
+    bool IsMusicPlaying() override;
 
     // The display's gamma ramp, the stored settings and the main window's close.
     void SetGammaRamp(int32_t brightness, int32_t gamma) override;

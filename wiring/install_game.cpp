@@ -6,6 +6,8 @@
 #include "engine/assets/asset_loaders.h"
 #include "engine/drawing_state.h"
 #include "engine/redraw_rects.h"
+#include "engine/sounds/env_sounds.h"
+#include "engine/sounds/music.h"
 #include "engine/sounds/plain_sounds.h"
 #include "engine/sounds/sound_volumes.h"
 #include "gameflow/flow_hooks.h"
@@ -171,6 +173,11 @@ void InstallGame(Mode mode) {
         // The game sounds: the volumes once the sound system runs, and the explosions' sounds.
         shell::SetLoadSoundVolumesHook(engine::LoadSoundVolumes);
         render::SetEffectSoundHooks(&installedGame->effectSoundHooks);
+        // The music steps with every frame of the main window, which switches it between the menus and the game;
+        // the mission start loads the environment sounds of its map.
+        shell::SetUpdateMusicHook(engine::UpdateMusic);
+        shell::SetMusicModeHook(engine::SetMusicMode);
+        flow::SetEnvironmentSoundHook(engine::LoadEnvSounds);
         // From the end of the display's start-up on, a missing pack is asked about in the game's own dialog.
         shell::SetInstallMissingPackHandlerHook(InstallMissingPackHandler);
         // The overlay pass fills the game screen's layers, once the game screen has made them.
@@ -189,6 +196,9 @@ void UninstallGame() {
     shell::SetLogFrameStatisticsHook({});
     shell::SetLoadSoundVolumesHook({});
     render::SetEffectSoundHooks(nullptr);
+    shell::SetUpdateMusicHook({});
+    shell::SetMusicModeHook({});
+    flow::SetEnvironmentSoundHook({});
     shell::SetInstallMissingPackHandlerHook({});
     ingame::SetTickGateHook({});
     render::SetOverlayTextLayers(nullptr);

@@ -159,7 +159,7 @@ TEST_F(DefaultMissionsTest, EachMissionStartsFromItsBinaryMapAsItsTextMapReads) 
           {{K::Building, 2}, 2},
           {{K::Crate, 0}, 6}},
          2,
-         1},
+         2},
         {"Meadow", {{{K::Human, 1}, 3}}, 0, 0},
     };
     for (const MissionCase& c : cases) {

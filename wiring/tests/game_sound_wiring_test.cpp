@@ -1,6 +1,6 @@
 // The game sounds in the running game: each of the simulation's, the world's, the scripts' and the game flow's sound
-// calls, the drawing's explosion sounds and the main window's volumes reach the game sounds where a window is, and
-// headless they play nothing.
+// calls, the drawing's explosion sounds, the main window's volumes and music hooks and the mission start's environment
+// sounds reach the game sounds where a window is, and headless they play nothing.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -8,20 +8,33 @@
 #include <string>
 #include <vector>
 
+#include "core/random_streams.h"
+#include "core/text_sources.h"
 #include "engine/dialog_cells.h"
+#include "engine/music_cells.h"
 #include "engine/sound_system.h"
+#include "engine/sounds/ambient_sounds.h"
+#include "engine/sounds/env_sounds.h"
+#include "engine/sounds/music.h"
 #include "engine/sounds/plain_sounds.h"
 #include "engine/sounds/sound_volumes.h"
 #include "gameflow/flow_hooks.h"
+#include "gameflow/game_end.h"
+#include "gameflow/game_tick.h"
 #include "platform/scoped_hook.h"
 #include "render/explosion_effects.h"
 #include "script/script_hooks.h"
 #include "shell/main_window.h"
 #include "simulation/sim_hooks.h"
+#include "tests/fixtures/map_makers.h"
 #include "tests/fixtures/recording_sound_calls.h"
 #include "wiring/install_game.h"
+#include "world/game_state.h"
+#include "world/map_areas.h"
+#include "world/map_grid.h"
 #include "world/object_table.h"
 #include "world/rules_buildings.h"
+#include "world/rules_effects.h"
 #include "world/rules_people.h"
 #include "world/rules_vehicles.h"
 #include "world/world_hooks.h"
@@ -61,6 +74,9 @@ protected:
         UninstallGame();
         engine::QueuedScriptSound.clear();
         engine::DialogSoundId = -1;
+        ForgetMusic();
+        core::ResetTextSources();
+        core::ResetRandomStreams();
         world::DefVehicles = savedVehicles;
         world::DefHuman = savedHuman;
         world::DefBuildings = savedBuildings;
@@ -78,6 +94,16 @@ protected:
     }
 
 public:
+    // The game sounds' state of the run back to its start.
+    static void ForgetMusic() {
+        engine::MusicState = {};
+        engine::GameMusicMode = false;
+        engine::MusicClass = 0;
+        engine::AmbientSounds.clear();
+        engine::EnvSounds = {};
+        flow::MusicCountdown = 0;
+    }
+
     // What the cases reach.
     fixtures::RecordingSoundCalls sounds;
     world::tdefvehicles savedVehicles;
@@ -205,6 +231,46 @@ TEST_F(GameSoundWiring, EveryCallReachesTheGameSoundsWhereAWindowIs) {
          [](F&) { render::CurrentEffectSoundHooks().PlayExplosionSound("GunHit\\a.wav", true, 300, 200); },
          {"Effects\\Explosions\\GunHit\\a.wav"},
          {}},
+        {"ambient sounds at the start",
+         [](F&) {
+             world::NewArea("#SND#wind.wav", 0, false, world::NoAreaShortcut, 0, 0, 1, 1);
+             flow::CurrentGameFlowHooks().StartAmbientSounds();
+         },
+         {"Effects\\Nature\\wind.wav"},
+         {}},
+        {"ambient sounds stopped at the clean-up",
+         [](F&) {
+             engine::AmbientSounds = {{48, 1}};
+             flow::CurrentGameFlowHooks().StopAmbientSounds();
+         },
+         {"-48"},
+         {}},
+        {"the music stops at the reset",
+         [](F&) {
+             engine::MusicState.musicId = 49;
+             flow::CurrentGameFlowHooks().StopMusic();
+         },
+         {"~49"},
+         {}},
+        {"the tick's forced music step",
+         [](F&) { flow::CurrentGameFlowHooks().ForcedMusicStep(); },
+         {"hudba\\Menu.wav"},
+         {}},
+        {"the scripts' music step", [](F&) { zorl::CurrentScriptHooks().UpdateMusic(true); }, {"hudba\\Menu.wav"}, {}},
+        {"the main window's music step", [](F&) { shell::UpdateMusic(true); }, {"hudba\\Menu.wav"}, {}},
+        {"the environment sounds of the tick",
+         [](F&) {
+             core::SeedRandomStreams(3);
+             fixtures::MakeFlatMapOf(10, 10, "04");
+             world::ViewOrigin = {0, 0, 36, 24, 36, 24};
+             engine::EnvSoundCategory& water = engine::EnvSounds.categories[engine::EnvSoundCategoryOf::Water];
+             water.count = water.totalWeight = water.weights[0] = 1;
+             water.names[0] = "lap";
+             engine::EnvSounds.perTenSeconds = 350;
+             flow::CurrentGameFlowHooks().EnvironmentSoundsTick();
+         },
+         {"Effects\\Environment\\lap.wav"},
+         {}},
     };
     for (const Mode mode : {Mode::Window, Mode::Headless}) {
         for (const WiredCall& c : cases) {
@@ -219,8 +285,65 @@ TEST_F(GameSoundWiring, EveryCallReachesTheGameSoundsWhereAWindowIs) {
             EXPECT_EQ(Asked(), mode == Mode::Window ? c.window : c.headless);
             UninstallGame();
             engine::QueuedScriptSound.clear();
+            ForgetMusic();
+            world::FreeAllAreas();
+            world::FreeMapGrid(world::MapGrid);
         }
     }
+}
+
+// The music through the installed game: the main window's mode switches it between the menus and the game; once a
+// game is prepared the class the scripts ask for picks its track; the scripts ask whether music plays. Headless no
+// hook is set and no music plays.
+TEST_F(GameSoundWiring, TheMusicFollowsTheMainWindowsModeAndTheScriptsClassWhereAWindowIs) {
+    world::MusicCount = 1;
+    world::DefMusic[1] = {0, 1, "fight"};
+    world::MusicCategoryCount = {};
+    world::MusicCategoryCount[0][1] = 1;
+    sounds.defaultLength = 100000;
+    for (const Mode mode : {Mode::Window, Mode::Headless}) {
+        SCOPED_TRACE(mode == Mode::Window ? "window" : "headless");
+        ForgetMusic();
+        sounds.plays.clear();
+        InstallGame(mode);
+        shell::SetMusicMode(true);
+        flow::CurrentGameFlowHooks().StartAmbientSounds();
+        engine::MusicClass = 1;
+        zorl::CurrentScriptHooks().UpdateMusic(true);
+        if (mode == Mode::Window) {
+            EXPECT_TRUE(engine::GameMusicMode);
+            EXPECT_EQ(sounds.Names(), std::vector<std::string>{"hudba\\fight.wav"});
+            EXPECT_TRUE(zorl::CurrentScriptHooks().IsMusicPlaying());
+        } else {
+            EXPECT_FALSE(engine::GameMusicMode);
+            EXPECT_TRUE(sounds.plays.empty());
+            engine::MusicState.trackName = "x.wav";
+            EXPECT_FALSE(zorl::CurrentScriptHooks().IsMusicPlaying());
+        }
+        UninstallGame();
+    }
+    world::ResetWorldState();
+}
+
+// The mission start's environment sounds reach the game sounds' table where a window is; the clean-up silences the
+// music with the countdown in both modes.
+TEST_F(GameSoundWiring, TheMissionStartLoadsTheEnvironmentSoundsWhereAWindowIs) {
+    const std::string file = "MAP Am05cont PER_10_SEC 6 WATER 1 2 lap -1";
+    core::SetGamePakEntryReader([&file](std::string_view name) -> core::EntryBytes {
+        if (name != "data\\env_sounds.txt") return std::nullopt;
+        return std::vector<uint8_t>(file.begin(), file.end());
+    });
+    for (const Mode mode : {Mode::Window, Mode::Headless}) {
+        SCOPED_TRACE(mode == Mode::Window ? "window" : "headless");
+        ForgetMusic();
+        InstallGame(mode);
+        flow::LoadEnvironmentSounds("am05CONT");
+        EXPECT_EQ(engine::EnvSounds.perTenSeconds, mode == Mode::Window ? 6 : 0);
+        flow::EndGameCleanup();
+        EXPECT_EQ(flow::MusicCountdown, 1);
+        UninstallGame();
+    }
+    world::ResetWorldState();
 }
 
 // A line of the scripts: where a window is, a timed id stands in for a line without a voice and becomes the

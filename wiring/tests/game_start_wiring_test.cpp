@@ -77,7 +77,8 @@ TEST_F(GameStartWiringTest, AStartResetsTheResultOnceAndRunsTheViewLifeCycleInOr
     OpenData({{"Missions\\m\\description.txt", std::vector<uint8_t>(description.begin(), description.end())},
               {"Missions\\m\\map.txt", map.Bytes(flow::GsMode::Text)},
               {"Missions\\m\\main.src", std::vector<uint8_t>(script.begin(), script.end())},
-              {"Campaigns\\hints.wri", fixtures::WideFileBytes(u"Restart\r\n")}});
+              {"Campaigns\\hints.wri", fixtures::WideFileBytes(u"Restart\r\n")},
+              {"data\\env_sounds.txt", std::vector<uint8_t>{'{', '}'}}});
     platform::ScopedHook speech(flow::SetSpeechPackLinkHook, [](const std::string&, bool) {});
 
     for (const Mode mode : {Mode::Window, Mode::Headless}) {

@@ -215,8 +215,11 @@ TEST_F(InstallGameTest, TheGameTickAndFrameReachTheViewTheResultAndTheMusic) {
         SCOPED_TRACE(mode == Mode::Window ? "window" : "headless");
         std::vector<std::string> view;
         std::vector<bool> music;
-        platform::ScopedHook musicHook(shell::SetUpdateMusicHook, [&music](bool force) { music.push_back(force); });
+        const auto record = [&music](bool force) { music.push_back(force); };
+        platform::ScopedHook musicHook(shell::SetUpdateMusicHook, record);
         InstallGame(mode);
+        // Where a window is the game sounds' music step stands in the hook; the test's takes its place.
+        shell::SetUpdateMusicHook(record);
         EXPECT_NE(dynamic_cast<GameFlowCalls*>(&flow::CurrentGameFlowHooks()), nullptr);
         render::ResetViewStages();
         render::ViewStages().updateGameOverlays = [&view] { view.push_back("ViewTick"); };

@@ -132,7 +132,7 @@ TEST_F(DefaultRulesTest, EverySectionHoldsWhatTheDataGivesInBothEditions) {
         EXPECT_EQ(ExplosionCount, 8);
         EXPECT_EQ(ExclamationCount, 53);
         EXPECT_EQ(VoiceCount, 13);
-        EXPECT_EQ(MusicCount, 13);
+        EXPECT_EQ(MusicCount, 4);
     }
 }
 

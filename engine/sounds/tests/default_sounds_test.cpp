@@ -1,6 +1,8 @@
 // The default sound pack against the game sounds: every file the operations ask for over the default rules (each
 // special code, control, selection weapon, building type and activity, chassis and engine, weapon, class and the
-// fixed effects) is in "Data2", and every explosion kind's folder holds a sound to pick.
+// fixed effects) is in "Data2", and every explosion kind's folder holds a sound to pick. The default music table's
+// tracks and the menus' track are there, long enough to be streamed; the default game pack's mission start loads its
+// map's environment sounds, whose files are there too, and Outpost starts its ambient sound.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,12 +14,27 @@
 #include "core/file_list.h"
 #include "core/pak.h"
 #include "core/pak_vfs.h"
+#include "core/random_streams.h"
+#include "core/state_table.h"
+#include "core/text_sources.h"
+#include "core/wav_file.h"
+#include "engine/sound_system.h"
+#include "engine/sounds/ambient_sounds.h"
 #include "engine/sounds/dialog_lines.h"
+#include "engine/sounds/env_sounds.h"
+#include "engine/sounds/music.h"
 #include "engine/sounds/object_sounds.h"
 #include "engine/sounds/plain_sounds.h"
 #include "engine/sounds/tests/sounds_fixture.h"
+#include "gameflow/flow_cells.h"
+#include "gameflow/flow_hooks.h"
+#include "gameflow/main_definitions.h"
+#include "gameflow/mission_start.h"
+#include "platform/scoped_hook.h"
 #include "render/explosion_effects.h"
 #include "world/activity_codes.h"
+#include "world/rules_effects.h"
+#include "world/rules_loader.h"
 
 namespace engine {
 namespace {
@@ -150,6 +167,87 @@ TEST_F(DefaultSoundsTest, EveryExplosionKindHasASoundToPick) {
         const std::string folder = std::string(ExplosionsFolder) + std::string(render::ExplosionSoundFolder(kind));
         EXPECT_GT(core::ListPakFiles(*pak, folder, "*.wav").Count(), 0u) << folder;
     }
+}
+
+TEST_F(DefaultSoundsTest, EveryTrackOfTheMusicTableAndTheMenusTrackIsAStreamedMelody) {
+    // At least a battle, a near-base and an away track, each named by nation 0..3 and class 1..5.
+    std::set<int32_t> classes;
+    std::vector<std::string> tracks = {std::string(MusicFolder) + std::string(MenuTrack)};
+    for (int32_t i = 1; i <= world::MusicCount; ++i) {
+        const world::tdefmusic& entry = world::DefMusic[static_cast<size_t>(i)];
+        EXPECT_GE(entry.a, 0);
+        EXPECT_LE(entry.a, 3);
+        EXPECT_GE(entry.b, 1);
+        EXPECT_LE(entry.b, 5);
+        classes.insert(entry.b);
+        tracks.push_back(std::string(MusicFolder) + entry.name + ".wav");
+    }
+    for (int32_t c : {1, 2, 3}) EXPECT_TRUE(classes.contains(c)) << c;
+    for (const std::string& track : tracks) {
+        SCOPED_TRACE(track);
+        const std::unique_ptr<core::TWavFile> wav = core::OpenWavFile(*pak, track, false);
+        ASSERT_NE(wav, nullptr);
+        EXPECT_GT(wav->HeldPcmBytes(), WholeSoundBytes);
+        EXPECT_EQ(wav->Format().samplesPerSecond, 22050u);
+        const double seconds = double(wav->HeldPcmBytes()) / wav->Format().bytesPerSecond;
+        EXPECT_GE(seconds, 8.0);
+        EXPECT_LE(seconds, 15.0);
+    }
+}
+
+// The default game pack: its rules, its missions and its environment sounds.
+class DefaultGamePackSoundsTest : public DefaultSoundsTest {
+protected:
+    void SetUp() override {
+        DefaultSoundsTest::SetUp();
+        const std::string pack = TREV_GAME_PACK;
+        game = std::make_unique<core::TPak>("game", "", "|" + pack.substr(0, pack.size() - 4));
+        core::SetGamePakEntryReader([this](std::string_view name) { return game->ReadFileBuffer(name); });
+        world::LoadGameRules();
+        core::ResetCells(flow::FlowStateCells());
+        core::SeedRandomStreams(7);
+    }
+    void TearDown() override {
+        AmbientSounds.clear();
+        EnvSounds = {};
+        flow::UnlinkMissionSpeechPack();
+        flow::ReleaseGroundPak();
+        core::ResetCells(flow::FlowStateCells());
+        core::ResetRandomStreams();
+        game.reset();
+        DefaultSoundsTest::TearDown();
+    }
+
+    std::unique_ptr<core::TPak> game;
+};
+
+TEST_F(DefaultGamePackSoundsTest, OutpostsStartLoadsItsEnvironmentSoundsAndStartsItsAmbientSound) {
+    std::vector<std::string> maps;
+    {
+        platform::ScopedHook hook(flow::SetEnvironmentSoundHook, [&maps](std::string_view map) {
+            maps.emplace_back(map);
+            LoadEnvSounds(map);
+        });
+        flow::LoadMissionDescription("Outpost", true);
+    }
+    ASSERT_EQ(maps.size(), 1u);
+    EXPECT_GT(EnvSounds.perTenSeconds, 0);
+    std::string missing;  // one name a line
+    for (int32_t c = EnvSoundCategoryOf::Water; c <= EnvSoundCategoryOf::Tree; ++c) {
+        const EnvSoundCategory& category = EnvSounds.categories[static_cast<size_t>(c)];
+        EXPECT_GT(category.totalWeight, 0) << c;
+        for (int32_t i = 0; i < category.count; ++i) {
+            const std::string name = std::string(EnvironmentFolder) + category.names[static_cast<size_t>(i)] + ".wav";
+            if (!pak->Vfs().FileExists(name)) missing += name + "\n";
+        }
+    }
+    EXPECT_EQ(missing, "");
+
+    StartAmbientSounds();
+    ASSERT_EQ(sounds.plays.size(), 1u);
+    EXPECT_EQ(sounds.plays[0].name, "Effects\\Nature\\wind.wav");
+    EXPECT_TRUE(sounds.plays[0].loop);
+    EXPECT_TRUE(pak->Vfs().FileExists(sounds.plays[0].name));
 }
 
 }  // namespace
