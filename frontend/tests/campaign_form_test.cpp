@@ -634,6 +634,13 @@ TEST_P(CampaignFormTest, DeletingABranchAsksTwiceAndTakesTheSavesWithIt) {
     form_->Command(DeleteBranchCommand);
     EXPECT_EQ(RunsLeft(), 1u) << "no question without a selection";
     Runs({});
+    // As before, the open command still sets the difficulty and writes the confirmation; it starts from none.
+    form_->SetDifficulty(3);
+    form_->Command(OpenMissionCommand);
+    EXPECT_EQ(CampaignDifficulty(), 3);
+    EXPECT_EQ(core::ProfileSettings().ReadString("RussianQuestionBob", ""), "Ano");
+    EXPECT_EQ(form_->starts, 1);
+    EXPECT_EQ(form_->startedFrom, nullptr);
     form_->Hide();
 }
 
