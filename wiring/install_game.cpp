@@ -10,6 +10,7 @@
 #include "engine/sounds/music.h"
 #include "engine/sounds/plain_sounds.h"
 #include "engine/sounds/sound_volumes.h"
+#include "frontend/campaign_form.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_tick.h"
 #include "ingame/dialogs/loading_form.h"
@@ -41,6 +42,7 @@
 #include "script/script_state.h"
 #include "script/wait_queries.h"
 #include "shell/main_window.h"
+#include "shell/top_forms.h"
 #include "simulation/sim_hooks.h"
 #include "wiring/game_effect_state_hooks.h"
 #include "wiring/game_flow_calls.h"
@@ -184,6 +186,12 @@ void InstallGame(Mode mode) {
         render::SetOverlayTextLayers(&installedGame->overlayLayers);
         // The loaders and starts name their phases on the loading screen.
         flow::SetLoadingStatusHook(ingame::LoadingPhase);
+        // The top-level forms the shell makes at start-up: the front end's first; an entry it does not make is left
+        // to the shell's stand-in.
+        shell::SetTopFormFactoryHook([](const shell::TopFormEntry& entry, shell::TDXControl* desktop, int32_t left,
+                                        int32_t top, int32_t width, int32_t height) -> shell::TDXForm* {
+            return frontend::MakeTopForm(entry, desktop, left, top, width, height);
+        });
     }
 }
 
@@ -203,6 +211,7 @@ void UninstallGame() {
     ingame::SetTickGateHook({});
     render::SetOverlayTextLayers(nullptr);
     flow::SetLoadingStatusHook({});
+    shell::SetTopFormFactoryHook({});
     world::SetRenderReleaseHook({});
     world::SetPortraits(nullptr);
     render::UninstallPortraitStage();

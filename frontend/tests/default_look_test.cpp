@@ -1,13 +1,19 @@
-// The four dialogs in the default Alien look of the built game pack, at 800 x 600: each is laid out with a size,
-// every template element it asks for is there, and every text it shows is in the built text table.
+// The four dialogs in the default Alien look of the built game pack, at 800 x 600, and the campaign screen in the
+// default Amer and Rus looks: each is laid out with a size, every template element it asks for is there, and every
+// text it shows is in the built text table; the campaign screen loads its pictures and draws the tree's root.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "engine/layer.h"
+#include "engine/surf.h"
+#include "frontend/campaign_form.h"
 #include "frontend/profile_form.h"
 #include "frontend/side_choice.h"
 #include "frontend/tests/frontend_fixture.h"
+#include "gameflow/campaign_tree.h"
+#include "shell/dx_image2.h"
 #include "shell/image_compound.h"
 #include "shell/image_widgets.h"
 #include "shell/ui_templates.h"
@@ -109,6 +115,71 @@ TEST_P(DefaultLookTest, TheFourDialogsAreLaidOutFromTheAlienLook) {
     }});
     EXPECT_EQ(skirmish->ShowModal(), 2);
     skirmish->Destroy();
+}
+
+TEST_P(DefaultLookTest, TheCampaignScreenIsLaidOutFromTheAmerAndTheRusLook) {
+    ExpectTexts({483, 484, 486, 505, 506, 508, 509, 510, 511, 512, 513, 514, 515, 516, 517});
+    // The colours the screen takes fonts from, in the fixture's font.
+    LoadColours({{"Listbox text", 0x00F8F8},
+                 {"CheckBox text", 0xF8F8F8},
+                 {MissionListColour, 0x00F800},
+                 {"Campaign kecy text", 0xF8F8F8}});
+    world::SetProfileName("Bob");
+    shell::LoadUIParams();
+    struct Look {
+        int32_t index;
+        const char* side;
+        const char* campaign;
+    };
+    for (const Look& look : {Look{1, "Amer", "Am"}, Look{2, "Rus", "Ru"}}) {
+        SCOPED_TRACE(look.side);
+        LoadLook(look.index);
+        ExpectElements("Campaign", {"window", "open", "delete", "cancel", "radio", "kecy", "texttree", "tree"});
+        ExpectElements("CampaignRadio", {"check", "podklad"});
+        ExpectElements("Query", {"window", "textbox", "button"});
+        ExpectElements("Mission objectives", {"window", "textbox", "continue", "endmission"});
+        ExpectElements("Tree", {"Hscroll", "Vscroll"});
+        shell::OElement kecy;
+        shell::FindTemplateElement("Campaign", "kecy", kecy);
+        EXPECT_EQ(kecy.colourName, "Campaign kecy text");
+
+        flow::ResetCampaigns();
+        auto* form = shell::TDXControl::Create<TCampForm>(shell::WidgetState.desktop, 0, 0, 800, 600, "CampForm");
+        form->pendingSide = look.campaign;
+        form->Show();
+        EXPECT_EQ(flow::CampaignName, look.campaign);
+        for (shell::TDXControl* c : std::vector<shell::TDXControl*>{
+                 form, form->frame, form->openButton, form->deleteButton, form->cancelButton, form->radio,
+                 form->treePane, form->textPane, form->treePane->image, form->textPane->image, form->difficultyPanel})
+            ExpectSized(*c);
+        for (shell::TDXImageCheckbox* box : form->radio->boxes) ExpectSized(*box);
+        EXPECT_GT(form->explanation->width, 0);
+        // The 31 tree pictures and the three highlights of the radio group.
+        for (size_t i = 0; i < TreePictureCount; ++i)
+            EXPECT_TRUE(form->pictures[i] && form->pictures[i]->width > 0) << TreePictureFiles[i];
+        for (int32_t choice = 1; choice <= 3; ++choice) {
+            form->radio->ShowDifficulty(choice);
+            EXPECT_GT(form->radio->highlight->width, 0) << choice;
+            EXPECT_EQ(form->radio->highlight->height, form->radio->rowHeight) << choice;
+        }
+        // No saves: the root is selected (2 px up and left, the outline round it) with the next mission below.
+        ASSERT_TRUE(SelectedCampaignNode);
+        ASSERT_EQ(SelectedCampaignNode.get(), flow::CampaignRoot());
+        ASSERT_TRUE(NextMissionNode);
+        EXPECT_EQ(NextMissionNode->mission, 1);
+        const flow::tcampsave& root = *flow::CampaignRoot();
+        engine::TSurf* tree = form->treePane->image->picture;
+        const engine::TLayer& first = *form->pictures[static_cast<size_t>(TreePicture::First)];
+        const std::vector<uint16_t> pixels = Pixels(*tree->surface);
+        const int32_t x = TreeNodeX(root) - 19 + first.width / 2, y = TreeNodeY(root) - 14 + first.height / 2;
+        EXPECT_EQ(pixels.at(static_cast<size_t>(y) * tree->width + x),
+                  first.pixels[(first.height / 2) * (first.pitch / 2) + first.width / 2]);
+        form->Hide();
+        form->Destroy();
+    }
+    SelectedCampaignNode = nullptr;
+    NextMissionNode = nullptr;
+    flow::ResetCampaigns();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen565, DefaultLookTest, ::testing::Values(true));

@@ -302,8 +302,10 @@ TEST_P(DefaultInterfaceData, FramesAndButtonsMeasureAsDesigned) {
         for (const TUITemplate& dialog : UITemplateState.templates) {
             SCOPED_TRACE(dialog.name);
             // "Tree" has no window: it only skins the scroll bars of pictures. The skins of the list box, the combo
-            // box and the edit lay their parts over each other.
-            if (dialog.name == "Tree" || dialog.name == "listbox" || dialog.name == "Combo" || dialog.name == "EditBox")
+            // box and the edit lay their parts over each other, as the campaign screen's radio group lays each check
+            // box over its row.
+            if (dialog.name == "Tree" || dialog.name == "listbox" || dialog.name == "Combo" ||
+                dialog.name == "EditBox" || dialog.name == "CampaignRadio")
                 continue;
             // The loading screens' texts lie on the whole screen, and the log's list box is a list box skin.
             if (dialog.name.ends_with("_Loading") || dialog.name.ends_with("_Loglistbox")) continue;

@@ -15,8 +15,8 @@ namespace art {
 namespace {
 
 constexpr std::string_view SmallMark = "_small";
-const std::vector<std::string_view> CatalogueKinds = {"arrow", "hourglass", "cross",     "blank",
-                                                      "panel", "scrollbar", "faceicons", "backdrop"};
+const std::vector<std::string_view> CatalogueKinds = {"arrow",     "hourglass", "cross",    "blank",    "panel",
+                                                      "scrollbar", "faceicons", "backdrop", "treeshape"};
 
 // Six hexadecimal digits RRGGBB.
 bool ReadCatalogueColour(std::string_view text, RgbaPixel& colour) {
@@ -170,6 +170,7 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
             next = 4;
         }
         const bool panel = asset.kind == "panel";
+        const bool treeShape = asset.kind == "treeshape";
         bool filled = false, edged = false;
         for (; next < words.size(); ++next) {
             const std::string& w = words[next];
@@ -180,8 +181,13 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
             if (key == "bits") {
                 if (w != "bits=16" && w != "bits=24" && w != "bits=32") refuse("bits are 16, 24 or 32: " + w);
                 asset.bits = std::atoi(w.c_str() + 5);
+            } else if (key == "shape") {
+                if (!treeShape) refuse("the kind " + asset.kind + " takes no shape=");
+                if (!IsTreeShape(value)) refuse("unknown tree shape " + w);
+                asset.shape = std::string(value);
             } else if (key == "fill" || key == "edge" || key == "sides") {
-                if (!panel) refuse("the kind " + asset.kind + " takes no " + key + "=");
+                if (!panel && !(treeShape && key != "sides"))
+                    refuse("the kind " + asset.kind + " takes no " + key + "=");
                 if (key == "sides" && !ReadCatalogueSides(value, asset.sides))
                     refuse("sides are some of l, t, r, b, each once: " + w);
                 if (key == "fill" && !ReadCatalogueColour(value, asset.fill)) refuse("not a colour RRGGBB: " + w);
@@ -196,10 +202,14 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
         const bool bordered = asset.sides.left || asset.sides.top || asset.sides.right || asset.sides.bottom;
         if (panel && !filled) refuse("no fill=RRGGBB for the panel " + asset.name);
         if (panel && bordered && !edged) refuse("no edge=RRGGBB for the sides of the panel " + asset.name);
+        if (treeShape && (asset.shape.empty() || !filled)) refuse("a tree shape takes shape= and fill=RRGGBB");
+        // A shape without its own edge colour draws its edge in its fill.
+        if (treeShape && !edged) asset.edge = asset.fill;
         full.bits = asset.bits;
         full.fill = asset.fill;
         full.edge = asset.edge;
         full.sides = asset.sides;
+        full.shape = asset.shape;
         asset.edition = small ? core::EditionKind::Small : core::EditionKind::Full;
 
         std::vector<CatalogueAsset> made = {asset};
@@ -232,6 +242,8 @@ RgbaImage DrawPlaceholder(const CatalogueAsset& asset) {
     if (asset.kind == "scrollbar") return DrawScrollbarPicture(asset.name, asset.width, asset.height);
     if (asset.kind == "faceicons") return DrawFaceIcons(asset.name, asset.width, asset.height);
     if (asset.kind == "backdrop") return DrawBackdrop(asset.width, asset.height);
+    if (asset.kind == "treeshape")
+        return DrawTreeShape(asset.name, asset.shape, asset.width, asset.height, asset.fill, asset.edge);
     throw EArtError(asset.name + ": unknown kind " + asset.kind);
 }
 

@@ -10,6 +10,8 @@
 //   edge=RRGGBB     the colour of a panel's border (panel, required when it has sides)
 //   sides=LTRB      the sides of a panel with a border: some of the letters l, t, r, b, each once (panel; none
 //                   when not given)
+//   shape=NAME      the shape of a tree picture (treeshape, required; the names in art_interface_pictures.h);
+//                   fill= is required there too, edge= is the fill's colour when not given
 // Kinds:
 //   arrow       the mouse arrow, its tip at the edition's cursor hot spot (core::EditionConstants::cursorHotSpot)
 //   hourglass   the busy cursor, centred on the hot spot
@@ -19,6 +21,7 @@
 //   scrollbar   the shared scroll bar picture (art::DrawScrollbarPicture)
 //   faceicons   the face panel's status icons (art::DrawFaceIcons)
 //   backdrop    the menu background (art::DrawBackdrop)
+//   treeshape   a picture of the campaign tree on the key colour (art::DrawTreeShape)
 // The cursor pictures keep colour 0 as their transparent colour, all round their edge too, and draw their outlines in
 // dark grey, never black. A name without "_small" serves the full edition, whose hot spot its cursor takes.
 #pragma once
@@ -47,6 +50,8 @@ struct CatalogueAsset {
     RgbaPixel fill{};
     RgbaPixel edge{};
     PanelSides sides{};
+    // A tree picture's shape.
+    std::string shape;
 };
 
 // Every asset of the catalogue, the full edition's asset right after the line's small one. Raises EArtError

@@ -1,5 +1,6 @@
 #include "tools/art/art_interface_pictures.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 
@@ -147,6 +148,85 @@ RgbaImage DrawBackdrop(int32_t width, int32_t height) {
                 x < BackdropFrame || y < BackdropFrame || x >= width - BackdropFrame || y >= height - BackdropFrame;
             const bool even = (x / BackdropSquare + y / BackdropSquare) % 2 == 0;
             image.At(x, y) = frame ? BackdropBrass : even ? BackdropDark : BackdropLight;
+        }
+    return image;
+}
+
+namespace {
+
+constexpr std::string_view TreeShapes[] = {"node", "ring", "solid",  "lcorner",  "rcorner",
+                                           "disc", "star", "camera", "question", "frame"};
+
+// Inside the box whose corners are cut by two pixels.
+bool InCutBox(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const int32_t dx = std::min(x, width - 1 - x), dy = std::min(y, height - 1 - y);
+    return dx + dy >= 2;
+}
+
+// The square of the distance from the picture's centre, in half pixels.
+int32_t CentreDistance(int32_t x, int32_t y, int32_t width, int32_t height) {
+    const int32_t dx = 2 * x + 1 - width, dy = 2 * y + 1 - height;
+    return dx * dx + dy * dy;
+}
+
+}  // namespace
+
+bool IsTreeShape(std::string_view shape) {
+    return std::find(std::begin(TreeShapes), std::end(TreeShapes), shape) != std::end(TreeShapes);
+}
+
+RgbaImage DrawTreeShape(const std::string& name, const std::string& shape, int32_t width, int32_t height,
+                        RgbaPixel fill, RgbaPixel edge) {
+    if (!IsTreeShape(shape)) throw EArtError(name + ": unknown tree shape " + shape);
+    const int32_t least = shape == "solid" ? 1 : 4;
+    if (width < least || height < least)
+        throw EArtError(name + ": the shape " + shape + " needs " + std::to_string(least) + " x " +
+                        std::to_string(least) + " pixels");
+    RgbaImage image(width, height, InterfaceKeyColour);
+    const int32_t radius = std::min(width, height);  // the disc's diameter, in pixels
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            RgbaPixel& at = image.At(x, y);
+            const bool border = x < 2 || y < 2 || x >= width - 2 || y >= height - 2;
+            if (shape == "solid") {
+                at = fill;
+            } else if (shape == "node") {
+                if (InCutBox(x, y, width, height)) at = border ? edge : fill;
+            } else if (shape == "ring") {
+                if (InCutBox(x, y, width, height) && border) at = fill;
+            } else if (shape == "frame") {
+                if (border) at = fill;
+            } else if (shape == "lcorner" || shape == "rcorner") {
+                const bool down = shape == "lcorner" ? x < 4 : x >= width - 4;
+                if (y < 3 || down) at = fill;
+            } else if (shape == "disc" || shape == "question") {
+                const int32_t distance = CentreDistance(x, y, radius, radius);
+                if (x >= radius || y >= radius || distance > radius * radius) continue;
+                const bool rim = distance > (radius - 2) * (radius - 2);
+                at = rim && shape == "disc" ? edge : fill;
+                if (shape == "question") {
+                    // A hook over a stem and a dot, scaled to the disc.
+                    const int32_t u = x * 8 / radius, v = y * 8 / radius;
+                    const bool hook = (v == 1 && u >= 3 && u <= 4) || (v == 2 && (u == 2 || u == 5)) ||
+                                      (v == 3 && u == 5) || (v == 4 && u == 4);
+                    const bool stem = u == 4 && v == 5;
+                    const bool dot = u == 4 && v == 7;
+                    if (hook || stem || dot) at = edge;
+                }
+            } else if (shape == "star") {
+                const int32_t middle = height / 2;
+                const int32_t fromEnd = std::min(x, width - 1 - x);
+                if (std::abs(y - middle) <= fromEnd) at = y == middle ? edge : fill;
+            } else if (shape == "camera") {
+                const int32_t top = height / 4;
+                const bool finder = y < top && x >= width / 4 && x < width / 2;
+                const bool box = y >= top && y < height - 1 && x >= 1 && x < width - 1;
+                if (!finder && !box) continue;
+                at = fill;
+                const int32_t lens = (height - top) / 2;
+                const int32_t cx = width / 2, cy = top + (height - 1 - top) / 2;
+                if (box && std::abs(x - cx) < lens / 2 + 1 && std::abs(y - cy) < lens / 2 + 1) at = edge;
+            }
         }
     return image;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "tools/art/art_tga.h"
 
@@ -36,6 +37,25 @@ RgbaImage DrawScrollbarPicture(const std::string& name, int32_t width, int32_t h
 // The status icons of the face panel side by side on the key colour, each 8 wide and as high as the picture (at
 // least 20): icon n at column 8n, a rounded bar in a colour of its own. The width must be a whole number of icons.
 RgbaImage DrawFaceIcons(const std::string& name, int32_t width, int32_t height);
+
+// The shapes of the campaign tree's pictures, each on the key colour outside its shape:
+//   node     a box with its corners cut, `fill` inside a border of `edge` two pixels deep (the tree's nodes and
+//            their shadow)
+//   ring     the node's outline alone, two pixels of `fill` (the selection)
+//   solid    `fill` all over (line pieces and the junction)
+//   lcorner  a bar three pixels deep along the top and a bar four pixels wide down the left edge (a line turning
+//            down to a child on the left)
+//   rcorner  the same with the downward bar along the right edge
+//   disc     a disc of `fill` with a rim of `edge` (medals, the question mark's ground)
+//   star     a bar of `fill` whose ends narrow to a point, with a middle row of `edge`
+//   camera   a box of `fill` one pixel in from the sides and the bottom, with a square lens of `edge` and a small
+//            viewfinder on top
+//   question a disc of `fill` with a question mark of `edge`
+//   frame    a rectangle's border two pixels deep of `fill` (the difficulty's highlight)
+// Raises EArtError "<name>: ..." for an unknown shape or a picture too small for it.
+RgbaImage DrawTreeShape(const std::string& name, const std::string& shape, int32_t width, int32_t height,
+                        RgbaPixel fill, RgbaPixel edge);
+bool IsTreeShape(std::string_view shape);
 
 // The menu background: squares of 50 x 50 pixels counted from the top-left corner, square (i, j) dark slate
 // (0x1C2430) when i + j is even and light slate (0x2A3644) when it is odd, under a frame two pixels deep of brass

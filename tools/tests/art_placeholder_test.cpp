@@ -156,6 +156,11 @@ TEST(PlaceholderArt, CatalogueFaultsNameTheirLine) {
         {"x.tga panel 2x2 bits=16 fill=102030 edge=405060 sides=\n",
          "c.txt:1: sides are some of l, t, r, b, each once: sides="},
         {"x.tga panel 2x2 bits=16 fill=102030 sides=lt\n", "c.txt:1: no edge=RRGGBB for the sides of the panel x.tga"},
+        {"x.tga panel 2x2 bits=16 fill=102030 shape=node\n", "c.txt:1: the kind panel takes no shape="},
+        {"x.tga treeshape 4x4 bits=24 fill=102030\n", "c.txt:1: a tree shape takes shape= and fill=RRGGBB"},
+        {"x.tga treeshape 4x4 bits=24 shape=node\n", "c.txt:1: a tree shape takes shape= and fill=RRGGBB"},
+        {"x.tga treeshape 4x4 bits=24 shape=blob fill=102030\n", "c.txt:1: unknown tree shape shape=blob"},
+        {"x.tga treeshape 4x4 bits=24 shape=node fill=102030 sides=l\n", "c.txt:1: the kind treeshape takes no sides="},
     };
     for (const Case& c : cases) {
         try {
@@ -215,6 +220,55 @@ TEST(PlaceholderArt, PanelsBorderTheSidesNamedAndCellPicturesNeedTheirRoom) {
         }
     }
     EXPECT_EQ(DrawPlaceholder(ReadArtCatalogue("s.tga scrollbar 54x96 bits=24\n", "c.txt")[0]).width, 54);
+}
+
+// The campaign tree's shapes lie on the key colour: a node is its border round its fill with the corners cut, the
+// selection that border alone, a corner a bar along the top and one down its side; a shape too small is refused.
+TEST(PlaceholderArt, TreeShapesLieOnTheKeyColour) {
+    struct Case {
+        std::string shape;
+        std::vector<std::string> rows;  // E edge, . fill, K key colour
+    };
+    const std::vector<Case> cases = {
+        {"node", {"KKEEEEKK", "KEEEEEEK", "EE....EE", "EE....EE", "KEEEEEEK", "KKEEEEKK"}},
+        {"ring", {"KK....KK", "K......K", "..KKKK..", "..KKKK..", "K......K", "KK....KK"}},
+        {"solid", {"........", "........", "........", "........", "........", "........"}},
+        {"lcorner", {"........", "........", "........", "....KKKK", "....KKKK", "....KKKK"}},
+        {"rcorner", {"........", "........", "........", "KKKK....", "KKKK....", "KKKK...."}},
+        {"frame", {"........", "........", "..KKKK..", "..KKKK..", "........", "........"}},
+    };
+    const RgbaPixel fill{0x10, 0x20, 0x30, 255}, edge{0xA0, 0xB0, 0xC0, 255};
+    for (const Case& c : cases) {
+        const std::vector<CatalogueAsset> assets =
+            ReadArtCatalogue("t.tga treeshape 8x6 bits=24 shape=" + c.shape + " fill=102030 edge=A0B0C0\n", "c.txt");
+        ASSERT_EQ(assets.size(), 1u);
+        const RgbaImage image = DrawPlaceholder(assets[0]);
+        std::vector<std::string> rows;
+        for (int32_t y = 0; y < image.height; ++y) {
+            std::string row;
+            for (int32_t x = 0; x < image.width; ++x) {
+                const RgbaPixel& p = image.At(x, y);
+                row += p == edge ? 'E' : p == fill ? '.' : p == InterfaceKeyColour ? 'K' : '?';
+            }
+            rows.push_back(row);
+        }
+        EXPECT_EQ(rows, c.rows) << c.shape;
+    }
+    // Every other shape draws something of its colours and leaves the key colour round it.
+    for (const char* shape : {"disc", "star", "camera", "question"}) {
+        const RgbaImage image = DrawPlaceholder(ReadArtCatalogue(
+            std::string("t.tga treeshape 16x16 bits=24 shape=") + shape + " fill=102030\n", "c.txt")[0]);
+        EXPECT_EQ(image.At(0, 15), InterfaceKeyColour) << shape;
+        bool drawn = false;
+        for (const RgbaPixel& p : image.pixels) drawn = drawn || p == fill;
+        EXPECT_TRUE(drawn) << shape;
+    }
+    try {
+        DrawPlaceholder(ReadArtCatalogue("t.tga treeshape 3x8 bits=24 shape=node fill=102030\n", "c.txt")[0]);
+        ADD_FAILURE() << "a node of 3 x 8";
+    } catch (const EArtError& e) {
+        EXPECT_EQ(std::string(e.what()), "t.tga: the shape node needs 4 x 4 pixels");
+    }
 }
 
 // A "_small" line makes both editions' assets at their sizes; a cursor that does not fit its picture is refused

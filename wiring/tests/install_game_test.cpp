@@ -35,6 +35,7 @@
 #include "shell/hint_list.h"
 #include "shell/main_window.h"
 #include "shell/screen_modes.h"
+#include "shell/top_forms.h"
 #include "simulation/command_queue.h"
 #include "simulation/path_search.h"
 #include "simulation/sim_hooks.h"
@@ -132,8 +133,15 @@ TEST_F(InstallGameTest, EachModeInstallsTheGameAndTheUninstallRestoresEveryDefau
         // The view's overlay stage is the overlay pass in both modes: its set-up makes the register.
         render::ViewStages().initGameOverlays();
         EXPECT_NE(render::OverlayRegister(), nullptr) << c.name;
+        // With a window the shell's top-level forms come from the front end, which makes none but the campaign
+        // screen.
+        const shell::TopFormFactoryHook factory = shell::SetTopFormFactoryHook({});
+        EXPECT_EQ(static_cast<bool>(factory), c.viewFollowed) << c.name;
+        if (factory) EXPECT_EQ(factory(shell::TopFormTable[0], nullptr, 0, 0, 0, 0), nullptr) << c.name;
+        shell::SetTopFormFactoryHook(factory);
 
         UninstallGame();
+        EXPECT_FALSE(shell::SetTopFormFactoryHook({})) << c.name;
         EXPECT_EQ(&world::CurrentWorldHooks(), neutralWorld) << c.name;
         EXPECT_EQ(&sim::CurrentSimHooks(), neutralSim) << c.name;
         EXPECT_EQ(&zorl::ScriptWaitQueries(), neutralWaits) << c.name;
