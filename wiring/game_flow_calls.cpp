@@ -4,8 +4,10 @@
 #include "engine/color_profile.h"
 #include "engine/sounds/dialog_lines.h"
 #include "engine/sounds/plain_sounds.h"
+#include "ingame/ingame_state.h"
 #include "ingame/input/command_texts.h"
 #include "ingame/input/input_state.h"
+#include "ingame/input/selection.h"
 #include "render/explosion_effects.h"
 #include "render/render_state.h"
 #include "render/view_frame.h"
@@ -78,6 +80,14 @@ void GameFlowCalls::ResetInputState() {
     ingame::ResetInputState();
 }
 
+void GameFlowCalls::ResetUnitGroups() {
+    core::ResetCells(ingame::InGameStateCells());
+}
+
+void GameFlowCalls::FreeUnitGroups() {
+    ingame::FreeUnitGroups();
+}
+
 void GameFlowCalls::SetSideOptions(bool holdMode, bool woundedRetreat, bool nonSoldiersRetreat, bool vehiclesRetreat) {
     ingame::SetHoldModeOption(holdMode);
     ingame::SetWoundedRetreatOption(woundedRetreat);
@@ -92,6 +102,20 @@ void GameFlowCalls::FreeGameView() {
 
 void GameFlowCalls::ListExplosionSounds() {
     render::LoadExplosionSounds();
+}
+
+flow::UnitGroupState GameInterfaceState::UnitGroup(int32_t group) {
+    const ingame::UnitGroup& kept = ingame::UnitGroupOf(group);
+    return {kept.members, kept.active};
+}
+
+void GameInterfaceState::SetUnitGroup(int32_t group, const flow::UnitGroupState& state) {
+    ingame::UnitGroup& kept = ingame::UnitGroupOf(group);
+    kept.members.clear();
+    for (const world::ObjectRef& member : state.members) {
+        if (member) kept.members.push_back(member);
+    }
+    kept.active = state.flag;
 }
 
 flow::WindRecord GameWindHooks::GetWind() {
