@@ -629,12 +629,15 @@ void RestoreHistoryEntry(int32_t n) {
 // Removal
 
 void ForgetRemovedObject(tmapobject& object) {
+    // The world's removal lets go of its main object before it calls here: a selected object going while there is
+    // no main object was the main object.
+    const bool wasMain = world::MainSelectedObject.get() == &object || (object.selected && !world::MainSelectedObject);
     if (object.selected) {
         object.selected = false;
         world::SingleSelectedObject = nullptr;
         --SelectedCount;
     }
-    if (world::MainSelectedObject.get() == &object) {
+    if (wasMain) {
         world::MainSelectedObject = nullptr;
         PickLeaderOfSelection();
     }

@@ -161,7 +161,8 @@ void RestoreHistoryEntry(int32_t n);
 // ---- Removal
 
 // The world's removal hook: a selected object is deselected (the counts follow; no selection message, as the record
-// goes), and when it was MainSelected, a new leader is picked at once.
+// goes), and when it was MainSelected, a new leader is picked at once. The world's removal has let go of
+// MainSelected by then, so a selected object going while there is no MainSelected counts as the main one.
 void ForgetRemovedObject(world::tmapobject& object);
 
 }  // namespace ingame

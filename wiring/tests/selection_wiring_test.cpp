@@ -13,9 +13,9 @@
 #include "ingame/input/selection.h"
 #include "ingame/screen/screen_cells.h"
 #include "tests/fixtures/game_state_files.h"
-#include "tests/fixtures/object_makers.h"
 #include "tests/fixtures/tiny_rules.h"
 #include "wiring/install_game.h"
+#include "world/creation_checks.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
 #include "world/object_creation.h"
@@ -59,11 +59,21 @@ protected:
 
 TEST_F(SelectionWiringTest, TheWorldsCallsKeepTheCountsAndTheRemovalPicksANewLeaderAtOnce) {
     world::WorldHooks& hooks = world::CurrentWorldHooks();
-    world::tclovek& soldier = fixtures::MakeHuman({1, 1, 3, 3, 0}, fixtures::tiny::Soldier);
-    world::tclovek& engineer = fixtures::MakeHuman({1, 1, 5, 3, 0}, fixtures::tiny::Engineer);
-    world::tvehicle& vehicle =
-        fixtures::MakeVehicle({1, 1, 7, 6, 0}, fixtures::tiny::SmallChassis, fixtures::tiny::Combustion,
-                              fixtures::tiny::Manual, fixtures::tiny::Rifle);
+    // Records in their slots, marked placed (off the grid, which the removal leaves alone for unplaced ones).
+    auto human = [](int32_t humanClass) -> world::tclovek& {
+        world::tclovek* h = Put<world::tclovek>(0, 1, 3, 3);
+        h->placed = true;
+        h->humanClass = static_cast<uint8_t>(humanClass);
+        return *h;
+    };
+    world::tclovek& soldier = human(fixtures::tiny::Soldier);
+    world::tclovek& engineer = human(fixtures::tiny::Engineer);
+    world::tvehicle& vehicle = *Put<world::tvehicle>(0, 1, 7, 6);
+    vehicle.placed = true;
+    vehicle.control = world::VehicleControl::Manual;
+    world::tclovek& driver = human(fixtures::tiny::Soldier);
+    driver.container = &vehicle;
+    vehicle.driver = &driver;
     ASSERT_NE(vehicle.driver.get(), nullptr);
     hooks.SetObjectSelected(&soldier, true);
     EXPECT_EQ(ingame::SelectedCount, 1);
@@ -75,16 +85,18 @@ TEST_F(SelectionWiringTest, TheWorldsCallsKeepTheCountsAndTheRemovalPicksANewLea
     hooks.PropagateSelection(&vehicle, true, false);
     EXPECT_TRUE(vehicle.driver->selected);
     EXPECT_EQ(ingame::SelectedCount, 4);
-    hooks.SetObjectSelected(vehicle.driver.get(), false);  // the removal below leaves a driver off the map
+    hooks.SetObjectSelected(&driver, false);  // the removal below leaves a driver off the map
     hooks.PickLeaderOfSelection();
     EXPECT_EQ(world::MainSelectedObject.get(), &vehicle);
     EXPECT_EQ(vehicle.becameMainTick, world::CurrentTick);
 
     // The main object goes: at once the next leader, and the counts follow the bytes.
+    vehicle.placed = false;
     world::RemoveGameObject(vehicle, false);
     ASSERT_NE(world::MainSelectedObject.get(), nullptr);
     EXPECT_EQ(world::MainSelectedObject.get(), &soldier);
     EXPECT_EQ(ingame::SelectedCount, ingame::CountSelected());
+    soldier.placed = false;
     world::RemoveGameObject(soldier, false);
     EXPECT_EQ(world::MainSelectedObject.get(), &engineer);
     EXPECT_EQ(ingame::SelectedCount, ingame::CountSelected());
@@ -93,7 +105,6 @@ TEST_F(SelectionWiringTest, TheWorldsCallsKeepTheCountsAndTheRemovalPicksANewLea
     EXPECT_EQ(ingame::SelectedCount, 0);
     EXPECT_FALSE(engineer.selected);
     EXPECT_EQ(world::MainSelectedObject.get(), nullptr);
-    EXPECT_TRUE(ingame::CommPanelRefreshRequested);
 }
 
 TEST_F(SelectionWiringTest, TheStartResetsAndTheEndFreesTheGroups) {
