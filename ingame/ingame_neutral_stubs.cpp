@@ -1,9 +1,4 @@
 // The functions of the in-game dialogs, menus and panels that are declared but not built yet, each with its neutral
 // answer: it does nothing, reports false or finds nothing. The change that builds one takes it out of here.
-#include "ingame/input/panel_model.h"
 
-namespace ingame {
-
-void UpdateFactoryChoices(world::tmapobject*) {}
-
-}  // namespace ingame
+namespace ingame {}  // namespace ingame

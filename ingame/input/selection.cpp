@@ -96,17 +96,6 @@ void SaySelectionVoice(tmapobject& object) {
     world::CurrentWorldHooks().SayExclamation(SelectionVoiceCategory, &object, SelectionVoiceCode, 0, 0);
 }
 
-// The object whose factory choices the panel shows for the main object.
-tmapobject* FactoryChoiceOwner(tmapobject* main) {
-    if (tclovek* human = world::As<tclovek>(main); human != nullptr && human->container) {
-        return human->container.get();
-    }
-    if (tbuilding* building = world::As<tbuilding>(main); building != nullptr && IsPartOfAnotherBuilding(*building)) {
-        return building->extensionOf().get();
-    }
-    return main;
-}
-
 UnitGroup* GroupAt(int32_t group) {
     if (group < 0 || group >= UnitGroupCount) return nullptr;
     return &groups[static_cast<size_t>(group)];
@@ -281,7 +270,7 @@ void RefreshSelection() {
         }
         refreshedMain = nullptr;
     }
-    UpdateFactoryChoices(FactoryChoiceOwner(main));
+    UpdateFactoryChoices(FactoryChoiceOwnerOf(main));
 }
 
 // ---------------------------------------------------------------------------------------------------------------

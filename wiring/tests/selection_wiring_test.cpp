@@ -10,8 +10,10 @@
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_state_file.h"
 #include "ingame/ingame_state.h"
+#include "ingame/input/panel_model.h"
 #include "ingame/input/selection.h"
 #include "ingame/screen/screen_cells.h"
+#include "simulation/sim_hooks.h"
 #include "tests/fixtures/game_state_files.h"
 #include "tests/fixtures/tiny_rules.h"
 #include "wiring/install_game.h"
@@ -41,6 +43,7 @@ protected:
         UninstallGame();
         core::ResetCells(ingame::InGameStateCells());
         ingame::CommPanelRefreshRequested = false;
+        ingame::FactoryChoiceLists = {};
         GameStateTest::TearDown();
     }
 
@@ -156,6 +159,28 @@ TEST_F(SelectionWiringTest, AGroupWrittenIntoASavedGameIsReadBackWithoutTheMembe
     const flow::UnitGroupState read = flow::CurrentInterfaceStateHooks().UnitGroup(1);
     EXPECT_EQ(read.members.size(), 1u);
     EXPECT_TRUE(read.flag);
+}
+
+TEST_F(SelectionWiringTest, TheSimulationsFactoryAndPanelCallsReachTheInterface) {
+    world::tbuilding* workshop = Put<world::tbuilding>(0, 1, 3, 3);
+    workshop->placed = true;
+    workshop->buildingType = fixtures::tiny::Workshop;
+    workshop->nation = 1;
+    world::MainSelectedObject = workshop;
+    sim::SimHooks& hooks = sim::CurrentSimHooks();
+    hooks.UpdateFactoryChoices();
+    EXPECT_EQ(ingame::FactoryChoiceLists.owner.get(), workshop);
+    world::MainSelectedObject = nullptr;
+    hooks.UpdateFactoryChoices();
+    EXPECT_EQ(ingame::FactoryChoiceLists.owner.get(), nullptr);
+
+    ingame::CommPanelRefreshRequested = false;
+    world::InfoRefreshPending = false;
+    hooks.RequestPanelRefresh(sim::Panel::Command);
+    EXPECT_TRUE(ingame::CommPanelRefreshRequested);
+    EXPECT_FALSE(world::InfoRefreshPending);
+    hooks.RequestPanelRefresh(sim::Panel::Base);
+    EXPECT_TRUE(world::InfoRefreshPending);
 }
 
 }  // namespace
