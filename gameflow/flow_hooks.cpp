@@ -271,6 +271,10 @@ void GameFlowHooks::StopMusic() {}
 void GameFlowHooks::CreateMissionDialogueTexts() {}
 void GameFlowHooks::SwitchOffGround256() {}
 void GameFlowHooks::ResetInputState() {}
+void GameFlowHooks::ResetUnitGroups() {}
+void GameFlowHooks::FreeUnitGroups() {
+    for (int32_t g = 0; g < UnitGroupCount; ++g) CurrentInterfaceStateHooks().SetUnitGroup(g, {});
+}
 void GameFlowHooks::SetSideOptions(bool holdMode, bool woundedRetreat, bool nonSoldiersRetreat, bool vehiclesRetreat) {
     const uint8_t side = world::PlayerSide;
     world::SideHoldMode[side] = holdMode ? 1 : 0;

@@ -414,6 +414,9 @@ public:
     virtual void FreeMissionDialogueTexts();
     // Releases every group task.
     virtual void ReleaseGroupTasks();
+    // Frees the members of the ten unit groups and forgets the main selected object. The default empties the groups
+    // through the interface's state hooks.
+    virtual void FreeUnitGroups();
     virtual void StopAmbientSounds();
     // The two clean-up hooks of the screens, and the placement preview cleared between them.
     virtual void FirstCleanupHook();
@@ -432,6 +435,9 @@ public:
     // made.
     virtual void StopMusic();
     virtual void CreateMissionDialogueTexts();
+    // The ten unit groups emptied and the interface's selection counts cleared, before the start reads a map or a
+    // saved game. Nothing by default.
+    virtual void ResetUnitGroups();
     // The preparation of a loaded game: the 256-colour ground image off, the input state cleared, the minimap laid
     // out for the map, the ambient sounds started.
     virtual void SwitchOffGround256();

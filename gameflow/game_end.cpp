@@ -212,9 +212,7 @@ const CleanupCalls& DefaultCleanupCalls() {
     static const CleanupCalls calls{
         [] { CurrentGameFlowHooks().StopAllSounds(); },
         zorl::ZORL_free_all,
-        [] {
-            for (int32_t g = 0; g < UnitGroupCount; ++g) CurrentInterfaceStateHooks().SetUnitGroup(g, {});
-        },
+        [] { CurrentGameFlowHooks().FreeUnitGroups(); },
         world::ClearWorld,
         [] { CurrentGameFlowHooks().FreeGameView(); },
         [] {

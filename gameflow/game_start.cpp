@@ -215,6 +215,7 @@ void ResetGameState() {
     Camera.followedUnit = 0;
     world::CameraTarget = {};
     hooks.CreateMissionDialogueTexts();
+    hooks.ResetUnitGroups();
     hooks.StopAllSounds();
     world::ClearStatsHistory();
     world::ClearMessageLog();

@@ -7,8 +7,10 @@
 #include "engine/sounds/env_sounds.h"
 #include "engine/sounds/music.h"
 #include "engine/sounds/plain_sounds.h"
+#include "ingame/ingame_state.h"
 #include "ingame/input/command_texts.h"
 #include "ingame/input/input_state.h"
+#include "ingame/input/selection.h"
 #include "render/explosion_effects.h"
 #include "render/render_state.h"
 #include "render/view_frame.h"
@@ -82,6 +84,14 @@ void GameFlowCalls::ResetInputState() {
     ingame::ResetInputState();
 }
 
+void GameFlowCalls::ResetUnitGroups() {
+    core::ResetCells(ingame::InGameStateCells());
+}
+
+void GameFlowCalls::FreeUnitGroups() {
+    ingame::FreeUnitGroups();
+}
+
 void GameFlowCalls::SetSideOptions(bool holdMode, bool woundedRetreat, bool nonSoldiersRetreat, bool vehiclesRetreat) {
     ingame::SetHoldModeOption(holdMode);
     ingame::SetWoundedRetreatOption(woundedRetreat);
@@ -114,6 +124,20 @@ void GameFlowCalls::EnvironmentSoundsTick() {
 
 void GameFlowCalls::StopMusic() {
     if (mode_ == Mode::Window) engine::StopMusic();
+}
+
+flow::UnitGroupState GameInterfaceState::UnitGroup(int32_t group) {
+    const ingame::UnitGroup& kept = ingame::UnitGroupOf(group);
+    return {kept.members, kept.active};
+}
+
+void GameInterfaceState::SetUnitGroup(int32_t group, const flow::UnitGroupState& state) {
+    ingame::UnitGroup& kept = ingame::UnitGroupOf(group);
+    kept.members.clear();
+    for (const world::ObjectRef& member : state.members) {
+        if (member) kept.members.push_back(member);
+    }
+    kept.active = state.flag;
 }
 
 flow::WindRecord GameWindHooks::GetWind() {

@@ -34,6 +34,10 @@ public:
     void RequestViewRedraw() override;
     // The player's input state, in both modes.
     void ResetInputState() override;
+    // The unit groups and the selection counts of the interface's table at a start, and the groups freed at the end,
+    // in both modes.
+    void ResetUnitGroups() override;
+    void FreeUnitGroups() override;
     void SetSideOptions(bool holdMode, bool woundedRetreat, bool nonSoldiersRetreat, bool vehiclesRetreat) override;
     // The colour profiles in both modes, the view's resources where a window is.
     void FreeGameView() override;
@@ -48,6 +52,13 @@ public:
 
 private:
     Mode mode_;
+};
+
+// The unit groups of a saved game: the interface's ten groups as they stand.
+class GameInterfaceState final : public flow::InterfaceStateHooks {
+public:
+    flow::UnitGroupState UnitGroup(int32_t group) override;
+    void SetUnitGroup(int32_t group, const flow::UnitGroupState& state) override;
 };
 
 // The wind of a saved game: the drawing's wind state as it stands.

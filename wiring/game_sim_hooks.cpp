@@ -2,6 +2,9 @@
 
 #include "engine/sounds/object_sounds.h"
 #include "engine/sounds/plain_sounds.h"
+#include "ingame/input/panel_model.h"
+#include "ingame/screen/screen_cells.h"
+#include "world/game_state.h"
 
 namespace wiring {
 
@@ -43,6 +46,19 @@ void GameSimHooks::StopWeaponSound(world::tmapobject& object) {
 
 void GameSimHooks::RestartBuildingSound(world::tbuilding& building) {
     if (mode_ == Mode::Window) engine::RestartBuildingSound(building);
+}
+
+void GameSimHooks::UpdateFactoryChoices() {
+    ingame::UpdateMainFactoryChoices();
+}
+
+// The command panel has a request of its own; the base and research panels are the info panel's.
+void GameSimHooks::RequestPanelRefresh(sim::Panel panel) {
+    if (panel == sim::Panel::Command) {
+        ingame::CommPanelRefreshRequested = true;
+    } else {
+        world::InfoRefreshPending = true;
+    }
 }
 
 }  // namespace wiring

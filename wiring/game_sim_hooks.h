@@ -61,6 +61,11 @@ public:
         return sim::TickCommand{std::move(command->text), command->sender};
     }
 
+    // ---- The in-game interface: the factory choices of the main object and the panels' refresh requests, in both
+    // modes.
+    void UpdateFactoryChoices() override;
+    void RequestPanelRefresh(sim::Panel panel) override;
+
 private:
     Mode mode_;
 };

@@ -7,6 +7,7 @@
 #include "engine/sounds/exclamations.h"
 #include "engine/sounds/object_sounds.h"
 #include "ingame/dialogs/query_dialog.h"
+#include "ingame/input/selection.h"
 #include "render/fog_memories.h"
 #include "render/ground_layer.h"
 #include "render/ground_spots.h"
@@ -127,6 +128,21 @@ public:
     }
     void MoveObjectFace(int32_t oldNumber, int32_t newNumber) override { shell::MoveObjectFace(oldNumber, newNumber); }
     void FreeFaceImage(int32_t number) override { shell::FreeFaceImage(number); }
+
+    // ---- The in-game interface: the selection, kept alike with a window or without.
+    void SetObjectSelected(world::tmapobject* object, bool value) override { ingame::SetObjectSelected(object, value); }
+    void SetContainerSelected(world::tmapobject* object, bool value) override {
+        ingame::SetContainerSelected(object, value);
+    }
+    void SetOccupantSelected(world::tmapobject* object, bool value) override {
+        ingame::SetOccupantSelected(object, value);
+    }
+    void ClearSelection() override { ingame::ClearSelection(); }
+    void PropagateSelection(world::tmapobject* object, bool downwards, bool exact) override {
+        ingame::PropagateSelection(object, downwards, exact);
+    }
+    void PickLeaderOfSelection() override { ingame::PickLeaderOfSelection(); }
+    void RemovalHook(world::tmapobject& object) override { ingame::ForgetRemovedObject(object); }
 
     // ---- The in-game interface: the query where a window is; headless runs take the neutral answer 0.
     int32_t ShowQuery(std::u16string_view text, std::span<const std::u16string> buttons, bool flag) override {

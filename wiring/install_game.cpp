@@ -93,6 +93,7 @@ struct InstalledGame {
     GameScreenSectorHooks sectorHooks;
     GameFlowCalls flowCalls;
     GameWindHooks windHooks;
+    GameInterfaceState interfaceState;
     GameMapSceneryHooks sceneryHooks;
     GameFogMemoryHooks fogMemoryHooks;
     GameEffectStateHooks effectHooks;
@@ -138,6 +139,8 @@ void InstallGame(Mode mode) {
     // The game tick's and the game frame's calls into the view and the music.
     flow::SetGameFlowHooks(&installedGame->flowCalls);
     flow::SetWindHooks(&installedGame->windHooks);
+    // The unit groups, which a saved game keeps.
+    flow::SetInterfaceStateHooks(&installedGame->interfaceState);
     // The ground: the map's terrain and animated ground items, read by the map loader, drawn by the view.
     engine::SetAnimatedGroundReleaseHook(render::ReleaseAnimGround);
     flow::SetMapSceneryHooks(&installedGame->sceneryHooks);
@@ -218,6 +221,7 @@ void UninstallGame() {
     render::UninstallSectorStage();
     flow::SetGameFlowHooks(nullptr);
     flow::SetWindHooks(nullptr);
+    flow::SetInterfaceStateHooks(nullptr);
     flow::SetScreenSectorHooks(nullptr);
     render::FreeGround();
     render::FreeTerrain();

@@ -335,8 +335,9 @@ struct tmapobject {
     int32_t alertUntilMs = 0;
     int32_t hitFlashMs = 0;
     bool selected = false;
-    uint8_t selectMarks = 0;
+    uint8_t selectMarks = 0;  // the selected-by counter: players of the local player's side that selected it
     bool changed = false;
+    int32_t becameMainTick = 0;             // the tick it last became the main selected object (interface state)
     IndexedArray<int16_t, 1, 6> fromToPos;  // movement bookkeeping; a new building: own hex in 1, 2 and 4, 5
     RegisteredPic pic1;
     RegisteredPic pic2;

@@ -72,9 +72,9 @@ int16_t StateValue(const Ref<T>& ref) {
 }
 
 // Left out: orders, ordersTail, request, serveFor (cells of their own); completedAt, alertUntilMs, hitFlashMs
-// (wall-clock times); selected, selectMarks, changed (selection and display); pic1, pic2 (pictures); screenX,
-// screenY, aimX, aimY, aimZ, aimTick (the drawing's screen and aim positions); sounds (the game sounds' ids); the
-// record's stamp. A human's portrait stays out too, and so does a vehicle's smoke (smokeIntensity, smokeRing,
+// (wall-clock times); selected, selectMarks, becameMainTick, changed (selection and display); pic1, pic2 (pictures);
+// screenX, screenY, aimX, aimY, aimZ, aimTick (the drawing's screen and aim positions); sounds (the game sounds' ids);
+// the record's stamp. A human's portrait stays out too, and so does a vehicle's smoke (smokeIntensity, smokeRing,
 // smokeStart, smokeCount): its puffs are the drawing's, moved by the machine's own random draws from screen positions;
 // and a building's lastSoundActivity (which activity its state sound was chosen for).
 // A crate's drawing offset (scatterX, scatterY) is display state as well: a load draws it anew, as no item of a file

@@ -1,0 +1,8 @@
+#include "ingame/screen/screen_cells.h"
+
+namespace ingame {
+
+bool CommPanelRefreshRequested = false;
+bool InfoAnimate = false;
+
+}  // namespace ingame
