@@ -27,6 +27,7 @@
 #include "script/builtins_interface.h"
 #include "script/compile_mission.h"
 #include "script/mission_result.h"
+#include "script/script_game_state.h"
 #include "simulation/command_queue.h"
 #include "simulation/simulation_cells.h"
 #include "simulation/sync_check.h"
@@ -81,6 +82,8 @@ struct StartInputs {
     decltype(world::SidePlayerTable) sidePlayerTable = world::SidePlayerTable;
     world::MultiplayerSetupState multiplayerSetup = world::MultiplayerSetup;
     world::ViewState viewOrigin = world::ViewOrigin;
+    // The difficulty the campaign screen chose for the mission being started, which the mission's scripts read.
+    uint8_t difficulty = zorl::ScriptGameState.difficulty;
 
     void Restore() const {
         world::GameOptions = gameOptions;
@@ -91,6 +94,7 @@ struct StartInputs {
         world::SidePlayerTable = sidePlayerTable;
         world::MultiplayerSetup = multiplayerSetup;
         world::ViewOrigin = viewOrigin;
+        zorl::ScriptGameState.difficulty = difficulty;
     }
 };
 

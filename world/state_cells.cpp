@@ -76,9 +76,10 @@ int16_t StateValue(const Ref<T>& ref) {
 // screenX, screenY, aimX, aimY, aimZ, aimTick (the drawing's screen and aim positions); sounds (the game sounds' ids);
 // the record's stamp. A human's portrait stays out too, and so does a vehicle's smoke (smokeIntensity, smokeRing,
 // smokeStart, smokeCount): its puffs are the drawing's, moved by the machine's own random draws from screen positions;
-// and a building's lastSoundActivity (which activity its state sound was chosen for).
-// A crate's drawing offset (scatterX, scatterY) is display state as well: a load draws it anew, as no item of a file
-// holds it. The same bytes are a human's `contaminated`, which stays in.
+// a building's lastSoundActivity (which activity its state sound was chosen for) and its userInterface (the parts the
+// local player's panel chose for the next vehicle: each machine's own panel writes it, and the simulation never reads
+// it). A crate's drawing offset (scatterX, scatterY) is display state as well: a load draws it anew, as no item of a
+// file holds it. The same bytes are a human's `contaminated`, which stays in.
 static_assert(sizeof(tmapobject) == 752,
               "tmapobject changed: hash a new field in HashState(tmapobject) or name it as display state among the "
               "fields left out, then update this size");
@@ -333,9 +334,8 @@ void HashKindPart(core::StateHasher& h, const tmapobject& r) {
         const auto& b = static_cast<const tbuilding&>(r);
         h.Add(b.buildingType, b.level, b.baseNumber, b.mason, b.occupantCount, b.occupants, b.entrances, b.ring,
               b.isLab, b.labPartA, b.labPartADir, b.labPartAHex, b.labPartB, b.labPartBDir, b.labPartBHex,
-              b.extensionSlots, b.userInterface, b.research, b.researchTech, b.suspend, b.turretWeapon, b.firing,
-              b.buildingMaterial, b.teleportExitX, b.teleportExitY, b.dismantle, b.initialLives, b.lowPowerMark,
-              b.advantage, b.name);
+              b.extensionSlots, b.research, b.researchTech, b.suspend, b.turretWeapon, b.firing, b.buildingMaterial,
+              b.teleportExitX, b.teleportExitY, b.dismantle, b.initialLives, b.lowPowerMark, b.advantage, b.name);
     }
 }
 

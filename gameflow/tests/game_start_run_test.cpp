@@ -229,6 +229,7 @@ TEST_F(GameStartRunTest, AStartResetsEveryTableButWhatItTakesFromBefore) {
     world::GameOptions = {0, 1, 1, 0, 1};
     world::CommonHintsShown = 6;
     world::ViewOrigin.width2 = 320;
+    zorl::SetDifficulty(3);  // as the campaign screen chooses it for the mission it starts
 
     StartMissionGame("m");
     EXPECT_EQ(world::ObjectCount(), 0);
@@ -240,6 +241,7 @@ TEST_F(GameStartRunTest, AStartResetsEveryTableButWhatItTakesFromBefore) {
     EXPECT_EQ(world::GameOptions, (std::array<uint8_t, 5>{0, 1, 1, 0, 1}));
     EXPECT_EQ(world::CommonHintsShown, 6);
     EXPECT_EQ(world::ViewOrigin.width2, 320);
+    EXPECT_EQ(zorl::ScriptGameState.difficulty, 3);
 
     // Tick 1 applies the options to the own side.
     world::PlayerSide = 2;

@@ -291,7 +291,8 @@ TEST_F(StateCellsTest, TheHashFollowsTheStateNotTheAddresses) {
         EXPECT_NE(fixtures::WorldStateHash(), first);
     }
 
-    // What only the drawing reads stays out: the ground spots on a hex, a vehicle's smoke puffs.
+    // What only the drawing or the local panel reads stays out: the ground spots on a hex, a vehicle's smoke puffs, a
+    // factory's chosen parts.
     const Case drawing[] = {
         {"a hex's ground spots", [] { MapCell(1, 1).spotCount = 3; }},
         {"a vehicle's smoke",
@@ -302,6 +303,8 @@ TEST_F(StateCellsTest, TheHashFollowsTheStateNotTheAddresses) {
              v.smokeStart = 3;
              v.smokeCount = 1;
          }},
+        // The factory panel writes the chosen parts on the machine whose player has the factory selected.
+        {"a factory's chosen parts", [] { As<tbuilding>(ObjectAt(7))->userInterface[2] = 4; }},
     };
     for (const Case& c : drawing) {
         SCOPED_TRACE(c.name);
