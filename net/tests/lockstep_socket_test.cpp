@@ -144,14 +144,12 @@ public:
         }
         // The host's own player asks for the highest speed, so that the host's flow control (no new ticks while a
         // machine holds 1.5 x speed of them) holds back no machine that the test lets wait.
+        // Sent once: a request still on its way when the test sets the timer below would set the host's period back
+        // to that of the highest speed (5 ms), and the host would run away from clients that lost ticks.
         core::PacketBuffer speed;
         Encode(Speed{100}, speed);
-        if (!WaitUntil(
-                [&] {
-                    Host().multi.Client()->SendPacket(IpAddress(Loopback, hostPort_), speed);
-                    return CurrentServer()->TimerPeriod() == 5;
-                },
-                10s)) {
+        Host().multi.Client()->SendPacket(IpAddress(Loopback, hostPort_), speed);
+        if (!WaitUntil([&] { return CurrentServer()->TimerPeriod() == 5; }, 10s)) {
             return ::testing::AssertionFailure() << "the host took no speed";
         }
         CurrentServer()->SetTimerPeriod(periodMs);
