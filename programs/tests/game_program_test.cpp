@@ -49,8 +49,8 @@ protected:
             fs::copy_file(fs::path(TREV_BIN_DIR) / pack, tree.Root() / pack, fs::copy_options::overwrite_existing);
     }
     // An events file in the game folder; its path.
-    std::string Events(const std::string& text) {
-        const fs::path path = tree.Root() / "events.txt";
+    std::string Events(const std::string& text, const std::string& name = "events.txt") {
+        const fs::path path = tree.Root() / name;
         platform::WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()));
         return path.string();
     }
@@ -122,8 +122,10 @@ TEST_P(GameProgramTest, TheMainMenuIsWhatAScreenshotOfAPlainRunShows) {
     const std::vector<uint8_t> menu = MenuPicture();
     ASSERT_FALSE(menu.empty());
     const std::string events = Events("1500 key ctrl+F12\n1500 close\n");
+    // SDL's dummy drivers run on the real clock: the shot waits longer there, for a start that a busy machine slows.
+    const std::string later = Events("4000 key ctrl+F12\n500 close\n", "later.txt");
     const std::vector<std::vector<std::string>> backends = {
-        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "TREV_EVENTS=" + events},
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "TREV_EVENTS=" + later},
         {"TREV_HEADLESS=1", "TREV_EVENTS=" + events},
     };
     // With SKIP the display starts in the menu mode; without it in the video mode, and the menu (here at once: the
