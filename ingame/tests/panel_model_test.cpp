@@ -468,6 +468,128 @@ TEST_F(PanelModelTest, ShiftPlaysTheQueueOnTheCopies) {
              EXPECT_EQ(world::IconPrototypes.current.get(), building());
              EXPECT_EQ(building()->occupants[1].get(), human());
          }},
+        {"e from a building: its occupant goes into the other one",
+         [this] {
+             world::MainSelectedObject = w;
+             Order(*w, 'e', bk);
+         },
+         [&] {
+             EXPECT_EQ(world::IconPrototypes.current.get(), building());
+             EXPECT_EQ(building()->id, bk->id);
+             EXPECT_EQ(building()->occupants[1].get(), human());
+             EXPECT_EQ(human()->id, o1->id);
+             EXPECT_EQ(bk->occupantCount, 0);
+         }},
+        {"a class change under way is done",
+         [this] {
+             world::MainSelectedObject = a1;
+             a1->activity = world::actRetrain;
+             a1->other1 = tiny::Engineer;
+         },
+         [&] {
+             EXPECT_EQ(human()->humanClass, tiny::Engineer);
+             EXPECT_EQ(human()->shotKind, 0);  // engineers have no attack
+             EXPECT_FALSE(Acting.armed);
+             EXPECT_EQ(WantedPanelCategory, shell::GetObjectCategory(e));
+             EXPECT_EQ(a1->humanClass, tiny::Soldier);
+             EXPECT_EQ(a1->activity, world::actRetrain);
+         }},
+        {"* forgets the remote charge",
+         [this] {
+             world::MainSelectedObject = a1;
+             a1->chargeMarker = 5;
+             Order(*a1, '*');
+         },
+         [&] {
+             EXPECT_EQ(human()->chargeMarker, 0);
+             EXPECT_EQ(a1->chargeMarker, 5);
+         }},
+        {"p with parameter 1 lays a remote charge",
+         [this] {
+             world::MainSelectedObject = a1;
+             Order(*a1, 'p', nullptr, 4, 6, 0);
+             Order(*a1, 'p', nullptr, 4, 6, 1);
+         },
+         [&] {
+             EXPECT_EQ(human()->chargeMarker, PredictedChargeMarker);
+             EXPECT_EQ(a1->chargeMarker, 0);
+         }},
+        {"M takes an occupant out, operational",
+         [this] {
+             world::MainSelectedObject = o1;
+             Order(*o1, 'M', nullptr, 5, 5);
+         },
+         [&] {
+             EXPECT_EQ(world::IconPrototypes.current.get(), human());
+             EXPECT_EQ(human()->container.get(), nullptr);
+             EXPECT_TRUE(Acting.operational);
+             EXPECT_EQ(o1->container.get(), w);
+         }},
+        {"M from a building: its first occupant acts outside",
+         [this] {
+             world::MainSelectedObject = w;
+             Order(*w, 'M', nullptr, 5, 5);
+         },
+         [&] {
+             EXPECT_EQ(world::IconPrototypes.current.get(), human());
+             EXPECT_EQ(human()->id, o1->id);
+             EXPECT_EQ(human()->container.get(), nullptr);
+         }},
+        {"u and code 131 take the human out of its building",
+         [this] {
+             world::MainSelectedObject = o2;
+             Order(*o2, 131);
+         },
+         [&] {
+             EXPECT_EQ(world::IconPrototypes.current.get(), human());
+             EXPECT_TRUE(Acting.operational);
+         }},
+        {"C and s at a crate: a human carries 10, a vehicle loads 10",
+         [this] {
+             world::tcrate* crate = Put<world::tcrate>(30, 0, 12, 12);
+             crate->material = world::Material::Aldurite;
+             world::MapCell(12, 12).occupant = crate;
+             world::MainSelectedObject = car;
+             Order(*car, 's', nullptr, 12, 12);
+             Order(*car, 'C', nullptr, 12, 12);
+         },
+         [&] {
+             EXPECT_EQ(vehicle()->cargo[world::Material::Aldurite], 20);
+             EXPECT_EQ(car->cargoTotal, 0);
+         }},
+        {"O clears what a human carries",
+         [this] {
+             world::MainSelectedObject = a1;
+             a1->cargoMaterial = world::Material::Cans;
+             a1->cargoAmount = 10;
+             Order(*a1, 'O', dp);
+         },
+         [&] {
+             EXPECT_EQ(human()->cargoAmount, 0);
+             EXPECT_EQ(human()->cargoMaterial, 0);
+             EXPECT_EQ(a1->cargoAmount, 10);
+         }},
+        {"v empties a vehicle",
+         [this] {
+             world::MainSelectedObject = car;
+             car->cargo[world::Material::Oil] = car->cargoTotal = 30;
+             Order(*car, 'v', dp);
+         },
+         [&] {
+             EXPECT_EQ(vehicle()->cargoTotal, 0);
+             EXPECT_EQ(vehicle()->cargo[world::Material::Oil], 0);
+             EXPECT_EQ(car->cargoTotal, 30);
+         }},
+        {"W arms a bunker with the weapon it orders",
+         [this] {
+             world::MainSelectedObject = bk;
+             Order(*bk, 'W', nullptr, 0, 0, 0, tiny::Gun * 256);
+         },
+         [&] {
+             EXPECT_EQ(building()->turretWeapon, tiny::Gun);
+             EXPECT_TRUE(Acting.armed);
+             EXPECT_EQ(bk->turretWeapon, 0);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
