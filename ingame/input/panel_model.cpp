@@ -321,7 +321,7 @@ struct PredictionState {
     tvehicle* vehicle = nullptr;
     tbuilding* building = nullptr;
     tmapobject* acting = nullptr;
-    const tmapobject* source = nullptr;
+    world::ObjectRef source;
 };
 PredictionState Predicted;
 
@@ -660,7 +660,7 @@ bool CanBeEntered(const tbuilding& building) {
 // The paths of the other objects with given orders.
 void AddOtherPaths(const tmapobject* main) {
     for (tmapobject& object : world::TableObjects()) {
-        if (&object == main || &object == Predicted.source) continue;
+        if (&object == main || Predicted.source == &object) continue;
         if (!object.placed || object.orders == nullptr || !object.planFlag) continue;
         if (world::PlayerSide != 0 && !world::IsPlayerTeamSide(object.side)) continue;
         const tbuilding* building = As<tbuilding>(&object);
@@ -690,6 +690,8 @@ tmapobject* CopyForPrediction(const tmapobject* object) {
 }
 
 void PredictOrders() {
+    // Only the copies this frame's UpdateIconStates made are played (a world reset since frees them).
+    if (Predicted.acting != world::IconPrototypes.current.get() || !Predicted.source) Predicted = {};
     tmapobject* acting = Predicted.acting;
     if (acting != nullptr && world::PlayerSide != 0 && !world::IsPlayerTeamSide(acting->side)) return;
     const tmapobject* main = world::MainSelectedObject.get();
