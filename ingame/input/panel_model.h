@@ -142,7 +142,8 @@ void ApplyIconRules();
 // With Shift: the acting object's current activity finished on the copies and its queued orders played on them in
 // order, their path into OrderPathList (with a patrol loop ending at MainSelected); then the paths of every other
 // placed object with given orders, each after a restart at the object. With a player side set, only objects of the
-// player's team; nothing at all when the acting object is of another team. Reads the real queues only.
+// player's team; nothing at all when the acting object is of another team. Reads the real queues only, and plays
+// only the copies of this frame's UpdateIconStates (none after a world reset).
 void PredictOrders();
 
 // The order path (render::OrderPathList): the head at the acting object, no entries.
