@@ -1,0 +1,135 @@
+// One display frame of the selection panel model: UpdateSelectionInfo, then UpdateIconStates, for 40 selected units
+// with ten orders each in a world of 2000 objects (1,600 humans, 300 vehicles and 100 buildings of four sides on a
+// 200 x 120 map), with Shift up and with Shift held (the main unit's orders played on the copies and the order paths
+// of the other 39 and of every object walked). The info panel takes its refresh request after each frame.
+//
+// The time column is one frame; "frames_per_tick" is how many such frames take the time of one game tick at 35
+// ticks a second ("tick_ms", 28.6 ms), and "path_entries" the order path's entries the last frame left.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdint>
+
+#include "core/random_streams.h"
+#include "engine/soft_cursor.h"
+#include "ingame/input/panel_model.h"
+#include "render/overlay_marks.h"
+#include "tests/fixtures/map_makers.h"
+#include "tests/fixtures/tiny_rules.h"
+#include "world/game_state.h"
+#include "world/map_grid.h"
+#include "world/object_records.h"
+#include "world/object_table.h"
+#include "world/order_queue.h"
+#include "world/world_reset.h"
+
+namespace {
+
+using namespace world;
+namespace tiny = fixtures::tiny;
+
+constexpr int32_t Columns = 200, Rows = 120;
+constexpr int32_t Selected = 40, OrdersEach = 10;
+constexpr double TickSeconds = 1.0 / 35.0;
+
+class ShiftKey : public engine::CursorInput {
+public:
+    bool down = false;
+    bool KeyDown(int key) override { return down && key == ingame::ShiftVirtualKey; }
+};
+
+// A hex of the map: column k of row y.
+HexPos Hex(int32_t k, int32_t y) {
+    y = 1 + y % (Rows - 2);
+    return {MapGrid->rowFirstColumn[static_cast<size_t>(y)] + 1 + k % (Columns - 2), y};
+}
+
+struct Battlefield {
+    Battlefield() {
+        ResetWorldState();
+        fixtures::LoadTinyRules();
+        core::SeedRandomStreams(4242);
+        fixtures::MakeBareMapOf(Columns, Rows);
+        PlayerSide = 1;
+        for (int32_t n = 1; n <= ObjectTableSize; ++n) {
+            tmapobject* object = nullptr;
+            if (n <= 100) {
+                auto* b = NewNumberedRecord<tbuilding>(n);
+                b->buildingType = static_cast<uint8_t>(n % 2 == 0 ? tiny::Depot : tiny::Bunker);
+                b->nation = tiny::NationA;
+                object = b;
+            } else if (n <= 400) {
+                auto* v = NewNumberedRecord<tvehicle>(n);
+                v->chassis = tiny::SmallChassis;
+                v->control = VehicleControl::Computer;
+                v->weapon = tiny::Rifle;
+                v->shotKind = 1;
+                object = v;
+            } else {
+                auto* h = NewNumberedRecord<tclovek>(n);
+                h->humanClass = static_cast<uint8_t>(1 + n % 4);
+                h->selectedAttack = 1;
+                h->name = "Unit";
+                object = h;
+            }
+            const HexPos at = Hex(n * 7, n / 17);
+            object->placed = true;
+            object->side = static_cast<uint8_t>(1 + n % 4);
+            object->x = at.x;
+            object->y = at.y;
+            object->lives = object->maxLives = 1000;
+            object->speed = 10;
+            object->defence = 200;
+        }
+        // The selected units: humans of side 1, the first of them main.
+        int32_t chosen = 0;
+        for (int32_t n = 401; chosen < Selected; ++n) {
+            tmapobject* unit = ObjectAt(n);
+            if (unit->side != 1) continue;
+            unit->selected = true;
+            if (chosen == 0) MainSelectedObject = unit;
+            for (int32_t k = 0; k < OrdersEach; ++k) {
+                OrderNode* order = AddOrder(*unit, true);
+                const HexPos to = Hex(n + 13 * k, n + k);
+                order->letter = k % 3 == 2 ? 'A' : 'M';
+                order->x = to.x;
+                order->y = to.y;
+                if (order->letter == 'A') order->target = ObjectAt(1 + (n + k) % 400);
+            }
+            ++chosen;
+        }
+        engine::SetCursorInput(&shift);
+    }
+    ~Battlefield() {
+        engine::SetCursorInput(nullptr);
+        ResetWorldState();
+    }
+
+    ShiftKey shift;
+};
+
+void Frame() {
+    ingame::UpdateSelectionInfo();
+    ingame::UpdateIconStates();
+    InfoRefreshPending = false;
+}
+
+void BM_PanelModelFrame(benchmark::State& state) {
+    Battlefield field;
+    field.shift.down = state.range(0) != 0;
+    Frame();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        Frame();
+        benchmark::ClobberMemory();
+    }
+    const double frameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                                static_cast<double>(state.iterations());
+    state.SetLabel(field.shift.down ? "Shift held" : "Shift up");
+    state.counters["frames_per_tick"] = TickSeconds / frameSeconds;
+    state.counters["tick_ms"] = TickSeconds * 1000;
+    state.counters["path_entries"] = render::OrderPathList.count;
+}
+BENCHMARK(BM_PanelModelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
