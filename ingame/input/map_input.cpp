@@ -602,8 +602,8 @@ std::vector<world::ScreenPos> FormationPreviewPoints() {
         const int32_t dx = members[i].dx;
         const int32_t dy = members[i].dy;
         const int32_t h = PreviewHeight(hex.x + dx, hex.y + dy);
-        points.push_back({GameInput.pointerX + e.columnStep * dx - e.halfWidth * dy,
-                          GameInput.pointerY + e.rowStep * dy + h1 - h});
+        points.push_back(
+            {GameInput.pointerX + e.columnStep * dx - e.halfWidth * dy, GameInput.pointerY + e.rowStep * dy + h1 - h});
     }
     return points;
 }

@@ -24,7 +24,7 @@ protected:
         MapInputTest::SetUp();
         SkipTo(12);
         main = Soldier(20, 20);
-        enemy = Soldier(30, 20, 2);  // 13
+        enemy = Soldier(30, 20, 2);                                  // 13
         crate = Crate({0, 0, 40, 21, 0}, world::Material::Cans, 2);  // 14
         depot = Building({1, 1, 30, 30, 0}, fixtures::tiny::Depot);  // 15
         vehicle = Put<world::tvehicle>(0, 2, 45, 5);                 // 16, off the grid
@@ -140,8 +140,7 @@ TEST_F(ClickCommandsTest, TheTableActionByAction) {
          MarkerAtHex(2, 50, 10)},
         {"give cargo", 42, 16, 45, 5, Text("\x8B" + u + " unit:0016 "), Follows(3, *vehicle)},
         {"attack a remembered building: none there", 43, 0, 50, 10, "", ""},
-        {"a remembered crate's hex", 44, 0, 50, 10, Text("V" + u + " to:0050,0010  par:0004 "),
-         MarkerAtHex(2, 50, 10)},
+        {"a remembered crate's hex", 44, 0, 50, 10, Text("V" + u + " to:0050,0010  par:0004 "), MarkerAtHex(2, 50, 10)},
         {"attack ground", 45, 0, 50, 10, Text("|" + u + " to:0050,0010 "), MarkerAtHex(2, 50, 10)},
         {"unlink a vehicle", 47, 16, 45, 5, Text("6" + u + " unit:0016 "), ""},
         {"unlink a human: no", 47, 13, 30, 20, "", ""},
@@ -194,7 +193,10 @@ TEST_F(ClickCommandsTest, LinkingARemoteVehicleByTheMainOperatorOrThroughIt) {
     MakeMainSelected(mechanic);
     const std::string op = std::to_string(mechanic->id);
     Check({
-        {"the main human operates the acting vehicle", 46, 16, 45, 5, Text("\x8F" "0001:" + std::string(4 - op.size(), '0') + op + " unit:0016 "),
+        {"the main human operates the acting vehicle", 46, 16, 45, 5,
+         Text("\x8F"
+              "0001:" +
+              std::string(4 - op.size(), '0') + op + " unit:0016 "),
          ""},
         {"not a vehicle: no", 46, 13, 30, 20, "", ""},
     });

@@ -12,6 +12,7 @@
 #include "core/edition.h"
 #include "core/random_streams.h"
 #include "core/state_table.h"
+#include "engine/drawing_state.h"
 #include "gameflow/game_frame.h"
 #include "ingame/ingame_state.h"
 #include "ingame/input/input_state.h"
@@ -65,6 +66,7 @@ protected:
         render::ClearCommandMarkers();
         render::MouseText = render::MouseTextState();
         flow::Camera = flow::CameraState();
+        engine::PlacementPreview = engine::TPlacementPreview();
         world::MainSelectedObject = nullptr;
         world::SingleSelectedObject = nullptr;
     }

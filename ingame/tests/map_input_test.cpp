@@ -6,9 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/drawing_state.h"
 #include "ingame/input/command_texts.h"
 #include "ingame/tests/map_input_fixture.h"
 #include "shell/key_to_char.h"
+#include "world/action_rules.h"
 
 namespace ingame {
 namespace {
@@ -148,9 +150,31 @@ TEST_F(MapInputTest, AFaceClickSelectsFollowsOrOrders) {
     EXPECT_EQ(flow::Camera.followedUnit, 12) << "the view follows the main object";
     EXPECT_TRUE(Posted().empty());
     FaceClick(other, MouseRight);
-    EXPECT_EQ(Posted(), std::vector<std::string>{"000042>\x82" "0001:0012 unit:0013 "}) << "move to the unit";
+    EXPECT_EQ(Posted(), std::vector<std::string>{"000042>\x82"
+                                                 "0001:0012 unit:0013 "})
+        << "move to the unit";
     FaceClick(nullptr, MouseLeft);
     EXPECT_EQ(world::MainSelectedObject.get(), unit);
+}
+
+TEST_F(MapInputTest, WhileATargetIsAwaitedALeftPressKeepsWaitingARightPressEndsItOrTurnsABuilding) {
+    world::tclovek* unit = Soldier(20, 20);
+    LeftClickOn(*unit);
+    GameInput.inputMode = InputMode::AwaitingTarget;
+    GameInput.pendingAction = world::ActionType::PlaceBuilding;
+    engine::PlacementPreview.direction = 5;
+    const world::ScreenPos p = HexPoint(40, 31);
+    Click(p.x, p.y, MouseRight);
+    EXPECT_EQ(engine::PlacementPreview.direction, 0) << "turned by one facing";
+    EXPECT_EQ(GameInput.inputMode, InputMode::AwaitingTarget);
+    GameInput.pendingAction = world::ActionType::Attack;
+    Click(p.x, p.y, MouseLeft);
+    EXPECT_EQ(GameInput.inputMode, InputMode::AwaitingTarget);
+    EXPECT_TRUE(GameInput.pressConsumed);
+    EXPECT_EQ(world::MainSelectedObject.get(), unit) << "no click selection while waiting";
+    Click(p.x, p.y, MouseRight);
+    EXPECT_EQ(GameInput.inputMode, InputMode::Normal);
+    EXPECT_TRUE(Posted().empty());
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -167,8 +191,8 @@ TEST_F(MapInputTest, TheSpritePickOfAHumanByDistanceAndByItsFigure) {
         bool found;
     };
     const Case cases[] = {
-        {"squared distance 169", x + 13, y, true},      {"squared distance 170", x + 13, y + 1, false},
-        {"13 sideways, 39 above", x + 13, y - 39, true}, {"14 sideways, 39 above", x + 14, y - 39, false},
+        {"squared distance 169", x + 13, y, true},        {"squared distance 170", x + 13, y + 1, false},
+        {"13 sideways, 39 above", x + 13, y - 39, true},  {"14 sideways, 39 above", x + 14, y - 39, false},
         {"13 sideways, 40 above", x + 13, y - 40, false}, {"at the foot point", x, y, true},
     };
     for (const Case& c : cases) {
@@ -349,8 +373,14 @@ TEST_F(MapInputTest, PageKeysStepTheHistoryAndArrowsRequestScrolling) {
         int32_t y;
     };
     const Case cases[] = {
-        {37, 0, -1, 0}, {38, 0, 0, -1}, {39, shell::ShiftHeld, 1, 0}, {40, 0, 0, 1},
-        {37, shell::CtrlHeld, -2, 0}, {38, shell::CtrlHeld, 0, -2}, {39, shell::CtrlHeld, 2, 0}, {40, shell::CtrlHeld, 0, 2},
+        {37, 0, -1, 0},
+        {38, 0, 0, -1},
+        {39, shell::ShiftHeld, 1, 0},
+        {40, 0, 0, 1},
+        {37, shell::CtrlHeld, -2, 0},
+        {38, shell::CtrlHeld, 0, -2},
+        {39, shell::CtrlHeld, 2, 0},
+        {40, shell::CtrlHeld, 0, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.key) + " " + std::to_string(c.shift));
