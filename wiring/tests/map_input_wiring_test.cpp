@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/state_table.h"
+#include "engine/layer.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_frame.h"
 #include "ingame/ingame_state.h"
@@ -42,6 +43,7 @@ protected:
         world::RevealAll = 1;
         world::CurrentTick = 42;
         world::ViewOrigin = {100, 60, 640, 480, 640, 480};
+        world::ClampViewToMap();
         InstallGame(Mode::Headless);
     }
     void TearDown() override {
@@ -78,13 +80,17 @@ protected:
 };
 
 TEST_F(MapInputWiringTest, MouseEventsOfTheMapViewSelectAndOrder) {
-    world::tclovek& unit = fixtures::MakeHuman({1, 1, 20, 20, 0}, fixtures::tiny::Soldier);
+    // A soldier's record in its slot, marked placed (the makers would load its pictures through the installed game).
+    world::tclovek& unit = *Put<world::tclovek>(0, 1, 20, 20);
+    unit.placed = true;
+    unit.unitSize = 1;
+    unit.humanClass = fixtures::tiny::Soldier;
     const world::ScreenPos p = world::HexToScreen(20, 20);
     unit.screenX = p.x, unit.screenY = p.y;
-    for (const int32_t flags : {0, ingame::MouseLeft, 0}) Mouse(p.x, p.y, flags);
+    for (const int32_t flags : {0, int32_t{ingame::MouseLeft}, 0}) Mouse(p.x, p.y, flags);
     EXPECT_EQ(world::MainSelectedObject.get(), &unit);
     const world::ScreenPos to = world::HexToScreen(40, 31);
-    for (const int32_t flags : {0, ingame::MouseRight, 0}) Mouse(to.x, to.y, flags);
+    for (const int32_t flags : {0, int32_t{ingame::MouseRight}, 0}) Mouse(to.x, to.y, flags);
     sim::CommandText text;
     ASSERT_TRUE(sim::TakeDueCommand(text));
     EXPECT_EQ(std::string(text.View()), "000042>M0001:" + std::string(4 - std::to_string(unit.id).size(), '0') +
@@ -100,16 +106,20 @@ TEST_F(MapInputWiringTest, KeysReachTheCommandInputAndKeyScrollingMovesTheDragPo
     Mouse(300, 200, ingame::MouseLeft);
     Mouse(340, 250, ingame::MouseLeft);
     ASSERT_TRUE(ingame::GameInput.dragging);
+    const int32_t viewX = world::ViewOrigin.x;
+    const int32_t viewY = world::ViewOrigin.y;
     flow::GameCameraStep(16);
-    EXPECT_EQ(world::ViewOrigin.x, 108);
+    ASSERT_EQ(world::ViewOrigin.x, viewX + 8);
+    ASSERT_EQ(world::ViewOrigin.y, viewY);
     EXPECT_EQ(ingame::GameInput.pressX, 308);
     EXPECT_EQ(ingame::GameInput.dragX, 348);
     EXPECT_EQ(ingame::GameInput.pressY, 200);
+    EXPECT_EQ(ingame::GameInput.dragY, 250);
     // The scripts hide the interface: no key scrolling.
     zorl::ScriptGameState.interfaceHidden = true;
     EXPECT_TRUE(flow::CurrentGameFlowHooks().InterfaceHidden());
     flow::GameCameraStep(16);
-    EXPECT_EQ(world::ViewOrigin.x, 108);
+    EXPECT_EQ(world::ViewOrigin.x, viewX + 8);
     zorl::ScriptGameState.interfaceHidden = false;
     EXPECT_TRUE(KeyUp(39));
     EXPECT_EQ(flow::Camera.keyX, 0);
@@ -122,6 +132,8 @@ TEST_F(MapInputWiringTest, KeysReachTheCommandInputAndKeyScrollingMovesTheDragPo
 
 TEST_F(MapInputWiringTest, TheOverlayPassDrawsTheDragBoxAndTheMapsPointerTextsAreTheInputs) {
     render::InitGameOverlays();
+    engine::TLayer* view = engine::create_layer(640, 480, "view");
+    render::OverlayRegister()->SetLayer(view);
     Mouse(300, 200, 0);
     Mouse(300, 200, ingame::MouseLeft);
     Mouse(340, 250, ingame::MouseLeft);
@@ -132,9 +144,11 @@ TEST_F(MapInputWiringTest, TheOverlayPassDrawsTheDragBoxAndTheMapsPointerTextsAr
         EXPECT_EQ(item->kind, render::BackLine);
         EXPECT_EQ(item->colour, 65535);
     }
-    EXPECT_EQ(items[0]->x, 200);
-    EXPECT_EQ(items[0]->y, 140);
+    EXPECT_EQ(items[0]->x, 300 - world::ViewOrigin.x);
+    EXPECT_EQ(items[0]->y, 200 - world::ViewOrigin.y);
+    EXPECT_EQ(items[0]->x2, 340 - world::ViewOrigin.x);
     render::FreeGameOverlays();
+    engine::free_layer(view);
 
     flow::CurrentInterfaceStateHooks().SetMouseTextsEnabled(true);
     EXPECT_TRUE(ingame::MouseTextsEnabled);
