@@ -10,11 +10,13 @@
 #include "ingame/ingame_state.h"
 #include "ingame/input/command_texts.h"
 #include "ingame/input/input_state.h"
+#include "ingame/input/map_input.h"
 #include "ingame/input/selection.h"
 #include "render/explosion_effects.h"
 #include "render/render_state.h"
 #include "render/view_frame.h"
 #include "render/wind.h"
+#include "script/script_game_state.h"
 #include "shell/main_window.h"
 #include "world/game_state.h"
 
@@ -124,6 +126,34 @@ void GameFlowCalls::EnvironmentSoundsTick() {
 
 void GameFlowCalls::StopMusic() {
     if (mode_ == Mode::Window) engine::StopMusic();
+}
+
+void GameFlowCalls::GameMouseEvent(int32_t flags, int32_t x, int32_t y, int32_t) {
+    ingame::GameMouseEvent(x, y, static_cast<uint8_t>(flags));
+}
+
+bool GameFlowCalls::GameScreenKeyDown(int32_t key, int32_t shift) {
+    return ingame::HandleGameKey(key, shift);
+}
+
+bool GameFlowCalls::GameScreenKeyUp(int32_t key, int32_t shift) {
+    return ingame::HandleGameKeyUp(key, shift);
+}
+
+bool GameFlowCalls::InterfaceHidden() {
+    return zorl::ScriptGameState.interfaceHidden;
+}
+
+void GameFlowCalls::AddViewDragPoints(int32_t dx, int32_t dy) {
+    ingame::AddViewDragPoints(dx, dy);
+}
+
+bool GameInterfaceState::MouseTextsEnabled() {
+    return ingame::MouseTextsEnabled;
+}
+
+void GameInterfaceState::SetMouseTextsEnabled(bool enabled) {
+    ingame::MouseTextsEnabled = enabled;
 }
 
 flow::UnitGroupState GameInterfaceState::UnitGroup(int32_t group) {

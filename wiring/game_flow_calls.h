@@ -49,6 +49,13 @@ public:
     void StopAmbientSounds() override;
     void EnvironmentSoundsTick() override;
     void StopMusic() override;
+    // The player's input on the map, in both modes: the map view's mouse events, the game screen's keys, whether
+    // the scripts hide the interface, and the drag points that move with the view.
+    void GameMouseEvent(int32_t flags, int32_t x, int32_t y, int32_t delta) override;
+    bool GameScreenKeyDown(int32_t key, int32_t shift) override;
+    bool GameScreenKeyUp(int32_t key, int32_t shift) override;
+    bool InterfaceHidden() override;
+    void AddViewDragPoints(int32_t dx, int32_t dy) override;
 
 private:
     Mode mode_;
@@ -57,6 +64,9 @@ private:
 // The unit groups of a saved game: the interface's ten groups as they stand.
 class GameInterfaceState final : public flow::InterfaceStateHooks {
 public:
+    // The map's pointer texts, as the command input keeps them.
+    bool MouseTextsEnabled() override;
+    void SetMouseTextsEnabled(bool enabled) override;
     flow::UnitGroupState UnitGroup(int32_t group) override;
     void SetUnitGroup(int32_t group, const flow::UnitGroupState& state) override;
 };

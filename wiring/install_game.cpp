@@ -15,6 +15,7 @@
 #include "gameflow/game_tick.h"
 #include "ingame/dialogs/loading_form.h"
 #include "ingame/dialogs/query_dialog.h"
+#include "ingame/input/map_input.h"
 #include "ingame/multiplayer_cells.h"
 #include "net/lockstep.h"
 #include "platform/error.h"
@@ -28,6 +29,7 @@
 #include "render/laser_beams.h"
 #include "render/object_layer.h"
 #include "render/overlay_pass.h"
+#include "render/overlay_stages.h"
 #include "render/screen_sectors.h"
 #include "render/shimmers.h"
 #include "render/sprite_makers.h"
@@ -42,6 +44,7 @@
 #include "script/script_state.h"
 #include "script/wait_queries.h"
 #include "shell/main_window.h"
+#include "shell/message_loop.h"
 #include "shell/top_forms.h"
 #include "simulation/sim_hooks.h"
 #include "wiring/game_effect_state_hooks.h"
@@ -167,6 +170,9 @@ void InstallGame(Mode mode) {
     flow::SetEffectStateHooks(&installedGame->effectHooks);
     // The tick gate of a multiplayer game, asked by the game screen's pacing with a view or without.
     ingame::SetTickGateHook(net::MultiWaitForTick);
+    // The command input's drag box and formation preview over the view; a modal form stops the key scrolling.
+    render::OverlayStageTable().drawSelectionBox = ingame::DrawSelectionBox;
+    shell::SetKeyScrollResetHook(ingame::ResetScrollRequests);
     // The redraw rectangles follow the game view, which only a window has.
     if (mode == Mode::Window) {
         engine::SetViewGeometryHook([] {
@@ -212,6 +218,8 @@ void UninstallGame() {
     flow::SetEnvironmentSoundHook({});
     shell::SetInstallMissingPackHandlerHook({});
     ingame::SetTickGateHook({});
+    render::OverlayStageTable().drawSelectionBox = render::NeutralOverlayStages().drawSelectionBox;
+    shell::SetKeyScrollResetHook({});
     render::SetOverlayTextLayers(nullptr);
     flow::SetLoadingStatusHook({});
     shell::SetTopFormFactoryHook({});
