@@ -4,9 +4,9 @@
 // permissions and per-tick summary, the side options and the input mode.
 //
 // The rules run in a fixed order and a later rule overwrites an earlier one for the same icon: the defaults, the
-// vehicles, the humans (Normal mode), the waiting for a target (AwaitingTarget mode), and last, in every mode, the
-// target marks, a vehicle that is described but does not act, and the burial of a corpse. In Formation mode only the
-// last step runs and the states of the last other frame stay.
+// buildings, the vehicles, the build icons, the humans (Normal mode), the waiting for a target (AwaitingTarget mode),
+// and last, in every mode, the target marks, a vehicle that is described but does not act, and the burial of a corpse.
+// In Formation mode only the last step runs and the states of the last other frame stay.
 //
 // Nothing here writes a record of the object table or a cell of the game state: the states are interface state of
 // this machine. Reason texts are the only thing a frame allocates. Main thread only.
@@ -90,6 +90,10 @@ shell::TIconState ReasonedTechIconState(int32_t technology, int32_t side, bool c
 // Condition false: hidden. Both researched: usable. Both enabled: disabled with the requirement text of a, or of b
 // when a is researched. Otherwise hidden.
 shell::TIconState TwoTechIconState(int32_t a, int32_t b, int32_t side, bool condition);
+// The radar extension for a side and nation: for nations 1 and 2, usable when the side has researched technology 6
+// or 15, else disabled with the requirement text of 6 when either is enabled, else hidden; hidden in any case unless
+// nation 1 or 2 may build the radar extension (kind 20) or nation 2 the radio extension (kind 22).
+shell::TIconState RadarIconState(int32_t side, int32_t nation);
 // TechIconState; usable becomes disabled with the text when blocked.
 shell::TIconState InvisibilityIconState(int32_t technology, int32_t side, bool condition, int32_t text, bool blocked);
 // Condition false: hidden. Else the player's side's control towers (buildings of kind 36, vehicles with weapon 31)

@@ -29,7 +29,10 @@ namespace {
 namespace tiny = fixtures::tiny;
 using shell::IconStateKind;
 
-constexpr int32_t TowerType = 40;  // a control tower (kind 36) of nation 1
+// Building types the tiny rules lack, all of nation 1: a control tower (kind 36), an armoury, a barracks, an oil power
+// plant (category 23), a half and a full laboratory, a turret and three laboratory parts.
+constexpr int32_t TowerType = 40, ArmouryType = 41, BarracksType = 42, OilPowerType = 43, LabHalfType = 44;
+constexpr int32_t LabFullType = 45, TurretType = 46, OptoPartType = 47, ComputerPartType = 48, WeaponPartType = 49;
 
 // Icons the rows name.
 constexpr int32_t Stop = 3, FortStop = 4, Attack = 5, AttackGround = 6, AttackPrior = 7, AttackNo = 8;
@@ -38,6 +41,15 @@ constexpr int32_t PlaceExp = 21, FireExp = 22, RecycleVehicle = 24, TameAr = 28,
 constexpr int32_t CarabineOn = 49, SelfDestruction = 50, CargoUnload = 51, CargoUnload2 = 52, VehTransport = 197;
 constexpr int32_t LinkToCT = 211, UnLink = 212, CT_UnLink = 214, MakeInvisible = 215, Patrol = 234, Bury = 237;
 constexpr int32_t Maintenance = 238;
+constexpr int32_t SpaceOn = 16, TimeOn = 17, RebuildToBunker = 72, RebuildToTurret = 73, CP_Soldier = 148;
+constexpr int32_t CP_Mechanic = 149, CP_AmericanSniper = 152, CP_RussianBazooker = 153, CP_ArabianMortarer = 154;
+constexpr int32_t CP_Kamikaze = 155, LabWeapon = 160, LabComputer = 162, LabOpto = 165, TransportStop = 181;
+constexpr int32_t UpgradeLab1 = 182, OptoResearch1 = 184, OptoResearch2 = 185, CompResearch1 = 192;
+constexpr int32_t CompResearch2 = 193, DepotTransport = 198, ActionPause = 208, ActionResume = 209;
+constexpr int32_t ActionCancel = 210, PlaceWeapon = 216, PlaceWeapon2 = 217, CancelPlaceWeapon = 218;
+constexpr int32_t UseArtefact3 = 221, Patrol2 = 235, B_Depot = 57, B_WorkShop = 58, B_Armoury = 59, B_BasicLab = 60;
+constexpr int32_t B_OilDrillingTower = 66, B_BWorks = 68, B_Bunker = 69, B_Turret = 70, FE_Radar = 170;
+constexpr int32_t BuildFortification = 204;
 
 // What an icon is expected to show: its state, the number of its reason text (0 none) and its value.
 struct Expect {
@@ -66,11 +78,23 @@ protected:
         shell::ResetCommandIcons();
         Forget();
         world::PlayerSide = 1;
-        world::tdefbuilding& tower = world::DefBuildings.building[TowerType];
-        tower = {};
-        tower.ident = "a_tower";
-        tower.nation = 1;
-        tower.kind = world::BuildingKind::ControlTower;
+        AddType(TowerType, world::BuildingKind::ControlTower);
+        AddType(ArmouryType, world::BuildingKind::Armoury);
+        AddType(BarracksType, world::BuildingKind::Barracks);
+        AddType(OilPowerType, 26);
+        AddType(LabHalfType, world::BuildingKind::LabHalf);
+        AddType(LabFullType, world::BuildingKind::LabFull);
+        AddType(TurretType, world::BuildingKind::Turret);
+        AddType(OptoPartType, 15);
+        AddType(ComputerPartType, 12);
+        AddType(WeaponPartType, 10);
+    }
+    static void AddType(int32_t type, int32_t kind) {
+        world::tdefbuilding& b = world::DefBuildings.building[static_cast<size_t>(type)];
+        b = {};
+        b.ident = "a_type" + std::to_string(type);
+        b.nation = 1;
+        b.kind = kind;
     }
     void TearDown() override {
         Forget();
@@ -84,6 +108,7 @@ protected:
         world::SingleSelectedObject = nullptr;
         world::SideHoldMode.Fill(0);
         world::ClearSideSummary();
+        world::BaseList.clear();
         FactoryChoiceLists = {};
     }
 
@@ -113,6 +138,30 @@ public:
         world::IconPrototypes.current = world::IconPrototypes.vehicle;
         input.operational = input.armed = true;
         return v;
+    }
+    // The building copy acts, operational and selected, with the panel category of its kind, as number 7.
+    world::tbuilding& ActingBuilding(int32_t type, int32_t nation = 1) {
+        world::tbuilding& b = *world::IconPrototypes.building;
+        b.id = 7;
+        b.side = 1;
+        b.nation = static_cast<uint8_t>(nation);
+        b.buildingType = static_cast<uint8_t>(type);
+        world::IconPrototypes.current = world::IconPrototypes.building;
+        input.operational = input.buildingSelected = true;
+        wantedCategory = shell::GetObjectCategory(&b);
+        return b;
+    }
+    static world::tbuilding* RealBuilding(int32_t side, int32_t type, int32_t nation = 1) {
+        world::tbuilding* b = Put<world::tbuilding>(0, side, 6, 6);
+        b->placed = true;
+        b->nation = static_cast<uint8_t>(nation);
+        b->buildingType = static_cast<uint8_t>(type);
+        return b;
+    }
+    // The human enters the building copy (the copy holds it as an occupant; the human is inside the copy).
+    static void Inside(world::tclovek& human, world::tbuilding& building) {
+        human.container = &building;
+        building.occupants[++building.occupantCount] = &human;
     }
     static world::tclovek* RealHuman(int32_t side, int32_t humanClass) {
         world::tclovek* h = Put<world::tclovek>(0, side, 3, 3);
@@ -374,6 +423,33 @@ std::vector<Row> Rows() {
          {{Stop, 1}, {FortStop, 1}, {CargoUnload2, 1}, {SelfDestruction, 1}},
          true,
          9},
+        {"ExitADrivenVehicle",
+         [](IconStatesTest& t) {
+             t.ActingVehicle(tiny::Rifle).driver = IconStatesTest::RealHuman(1, tiny::Soldier);
+             t.wantedCategory = 9;
+         },
+         M::Normal,
+         false,
+         {{ExitVehicle, 1}}},
+        {"NoExitFromADriverlessVehicle",
+         [](IconStatesTest& t) {
+             t.ActingVehicle(tiny::Rifle);
+             t.wantedCategory = 9;
+         },
+         M::Normal,
+         false,
+         {{ExitVehicle, 0}}},
+        {"ExitADescribedVehicle",
+         [](IconStatesTest& t) {
+             world::tvehicle* v = DescribedRemoteVehicle(t);
+             v->control = world::VehicleControl::Manual;
+             v->driver = IconStatesTest::RealHuman(1, tiny::Soldier);
+         },
+         M::Normal,
+         false,
+         {{ExitVehicle, 1}},
+         true,
+         9},
         Crawling("Standing", false, 0, 1, 0),
         Crawling("Crawling", true, 0, 0, 1),
         Crawling("CrawlFlagInActivity16", true, 16, 1, 0),
@@ -494,6 +570,301 @@ std::vector<Row> Rows() {
     };
 }
 
+// ---- Buildings and builders
+
+// Two bases of side 1 when `two`, else one.
+void Bases(bool two) {
+    for (int32_t k = 0; k < (two ? 2 : 1); ++k) {
+        world::BaseList.push_back(std::make_unique<world::BaseRecord>());
+        world::BaseList.back()->side = 1;
+    }
+}
+Row Depot(const char* name, bool transporting, bool twoBases, std::vector<Expect> expected) {
+    return {name,
+            [=](IconStatesTest& t) {
+                world::tbuilding& b = t.ActingBuilding(tiny::Depot);
+                if (transporting) b.transport = IconStatesTest::RealBuilding(1, tiny::Depot);
+                Bases(twoBases);
+            },
+            InputMode::Normal, false, std::move(expected)};
+}
+Row Works(const char* name, int32_t type, uint32_t activity, bool selected, std::vector<Expect> expected) {
+    return {name,
+            [=](IconStatesTest& t) {
+                t.ActingBuilding(type).activity = activity;
+                t.input.buildingSelected = selected;
+            },
+            InputMode::Normal, false, std::move(expected)};
+}
+// A bunker carrying `weapon` whose weapons list has `chosen` as its current entry (0: no list).
+Row Bunker(const char* name, int32_t weapon, int32_t chosen, uint32_t activity, bool workshop,
+           std::vector<Expect> expected) {
+    return {name,
+            [=](IconStatesTest& t) {
+                world::tbuilding& b = t.ActingBuilding(tiny::Bunker);
+                b.turretWeapon = static_cast<uint8_t>(weapon);
+                b.activity = activity;
+                if (chosen != 0)
+                    FactoryChoiceLists.lists[ChoiceList::Weapons] = {{{u"a", tiny::Rifle}, {u"b", chosen}}, 2};
+                if (workshop) IconStatesTest::RealBuilding(1, tiny::Workshop);
+            },
+            InputMode::Normal, false, std::move(expected)};
+}
+// An armoury, the main selection, with its occupants.
+Row Armoury(const char* name, std::function<void()> research, std::vector<std::pair<int32_t, int32_t>> occupants,
+            std::vector<Expect> expected) {
+    return {name,
+            [=](IconStatesTest& t) {
+                world::tbuilding& b = t.ActingBuilding(ArmouryType);
+                world::MainSelectedObject = IconStatesTest::RealBuilding(1, ArmouryType);
+                for (const auto& [humanClass, nation] : occupants) {
+                    world::tclovek* h = IconStatesTest::RealHuman(1, humanClass);
+                    h->nation = static_cast<uint8_t>(nation);
+                    h->selected = true;
+                    h->chargeMarker = 2;
+                    IconStatesTest::Inside(*h, b);
+                }
+                research();
+            },
+            InputMode::Normal, false, std::move(expected)};
+}
+// A barracks, the main selection, with one selected occupant of the class in the activity.
+Row BarracksOccupant(const char* name, int32_t humanClass, uint32_t activity, std::vector<Expect> expected) {
+    return {name,
+            [=](IconStatesTest& t) {
+                world::tbuilding& b = t.ActingBuilding(BarracksType);
+                world::MainSelectedObject = IconStatesTest::RealBuilding(1, BarracksType);
+                world::tclovek* h = IconStatesTest::RealHuman(1, humanClass);
+                h->selected = true;
+                h->activity = activity;
+                IconStatesTest::Inside(*h, b);
+            },
+            InputMode::Normal, false, std::move(expected)};
+}
+// A laboratory of the type, nation and parts.
+Row Lab(
+    const char* name, int32_t type, int32_t nation, int32_t partA, int32_t partB, std::vector<Expect> expected,
+    std::function<void()> more = [] {}) {
+    return {name,
+            [=](IconStatesTest& t) {
+                world::tbuilding& b = t.ActingBuilding(type, nation);
+                b.labPartA = static_cast<uint8_t>(partA);
+                b.labPartB = static_cast<uint8_t>(partB);
+                more();
+            },
+            InputMode::Normal, false, std::move(expected)};
+}
+// Artefact entry 3 of the player's side with the use kind and binding, over a laboratory.
+Row Artefact(const char* name, int32_t type, int32_t partA, int16_t use, int16_t binding, Expect expected) {
+    return {name,
+            [=](IconStatesTest& t) {
+                t.ActingBuilding(type).labPartA = static_cast<uint8_t>(partA);
+                world::ArtifactUse[1][3] = {use, binding};
+            },
+            InputMode::Normal,
+            false,
+            {expected}};
+}
+// An engineer of the nation as the acting human.
+Row Engineer(const char* name, int32_t nation, std::function<void()> tables, std::vector<Expect> expected) {
+    return {name,
+            [=](IconStatesTest& t) {
+                t.ActingHuman(nation, tiny::Engineer);
+                tables();
+            },
+            InputMode::Normal, false, std::move(expected)};
+}
+void Forbid(int32_t buildingKind) {
+    world::RestrictTable[buildingKind][1] = 0;
+}
+
+std::vector<Row> BuildingRows() {
+    using M = InputMode;
+    const auto none = [] {};
+    return {
+        {"UnderConstruction",
+         [](IconStatesTest& t) {
+             t.ActingBuilding(tiny::Factory).activity = 18;
+             t.input.operational = false;
+             world::MainSelectedObject = IconStatesTest::RealBuilding(1, tiny::Factory);
+         },
+         M::Normal,
+         false,
+         {},
+         true},
+        Depot("DepotOneBase", false, false, {{DepotTransport, 0}, {TransportStop, 0}}),
+        Depot("DepotTwoBases", false, true, {{DepotTransport, 1}, {TransportStop, 0}}),
+        Depot("DepotTransporting", true, true, {{DepotTransport, 0}, {TransportStop, 1}}),
+        Works("OilPlantWorking", OilPowerType, 0, false, {{ActionPause, 1}, {ActionResume, 0}, {ActionCancel, 0}}),
+        Works("OilPlantSelected", OilPowerType, 0, true, {{ActionPause, 1}, {ActionResume, 0}, {ActionCancel, 0}}),
+        Works("OilPlantPaused", OilPowerType, 30, true, {{ActionPause, 0}, {ActionResume, 1}, {ActionCancel, 0}}),
+        Works("LabResearching", tiny::Lab, 26, true, {{ActionPause, 1}, {ActionResume, 0}, {ActionCancel, 1}}),
+        Works("LabPaused", tiny::Lab, 30, true, {{ActionPause, 0}, {ActionResume, 1}, {ActionCancel, 1}}),
+        Works("LabResearchingNotSelected", tiny::Lab, 26, false,
+              {{ActionPause, 0}, {ActionResume, 0}, {ActionCancel, 0}}),
+        // Every technology starts enabled for every side: these rows take technology 32 away first.
+        {"RebuildWithoutABase",
+         [](IconStatesTest& t) {
+             t.ActingBuilding(tiny::Depot);
+             world::SideTechState[32][1].enabled = 0;
+         },
+         M::Normal,
+         false,
+         {{RebuildToTurret, 2, 459}, {RebuildToBunker, 2, 459}}},
+        {"RebuildWithABase",
+         [](IconStatesTest& t) {
+             t.ActingBuilding(tiny::Depot).baseNumber = 1;
+             world::SideTechState[32][1].enabled = 0;
+         },
+         M::Normal,
+         false,
+         {{RebuildToTurret, 0}, {RebuildToBunker, 1}}},
+        {"RebuildWithABaseAndTheTechnologyEnabled",
+         [](IconStatesTest& t) { t.ActingBuilding(tiny::Depot).baseNumber = 1; },
+         M::Normal,
+         false,
+         {{RebuildToTurret, 2, 138}}},
+        {"RebuildToTurretNotPermitted",
+         [](IconStatesTest& t) {
+             t.ActingBuilding(tiny::Depot);
+             Forbid(world::BuildingKind::Turret);
+             Forbid(world::BuildingKind::Bunker);
+         },
+         M::Normal,
+         false,
+         {{RebuildToTurret, 0}, {RebuildToBunker, 0}}},
+        Bunker("BunkerWithItsChosenWeapon", tiny::Gun, tiny::Gun, 0, false,
+               {{PlaceWeapon2, 2, 440}, {PlaceWeapon, 0}, {FortStop, 1}, {CancelPlaceWeapon, 0}}),
+        Bunker("BunkerWithAnotherChosenWeapon", tiny::Gun, tiny::CargoBay, 0, false, {{PlaceWeapon2, 1}}),
+        Bunker("BunkerWithoutWeaponOrWorkshop", 0, 0, 0, false, {{PlaceWeapon, 2, 439}, {FortStop, 0}}),
+        Bunker("BunkerWithoutWeaponWithWorkshop", 0, 0, 0, true, {{PlaceWeapon, 1}}),
+        Bunker("BunkerPlacingItsWeapon", 0, 0, 37, true, {{PlaceWeapon, 0}, {CancelPlaceWeapon, 1}}),
+        Armoury("ArmouryChargesWhileASoldierCanBeTrained", [] { Research(18); }, {{tiny::Mechanic, 2}},
+                {{CP_Soldier, 1}, {FireExp, 0}}),
+        Armoury("ArmouryChargesOfASoldier", [] { Research(18); }, {{tiny::Soldier, 2}},
+                {{CP_Soldier, 0}, {FireExp, 1}, {Stop, 1}, {FortStop, 1}, {Attack, 1}}),
+        Armoury("ArmourySleepAndTimeShift",
+                [] {
+                    Research(13);
+                    Research(28);
+                },
+                {{world::HumanClass::Sniper, 1}, {world::HumanClass::Bazooker, 1}},
+                {{SleepOn, 0}, {TimeOn, 1}, {SpaceOn, 0}}),
+        Armoury("ArmourySleepWithoutTimeShift", [] { Research(13); }, {{world::HumanClass::Sniper, 1}},
+                {{SleepOn, 1}, {TimeOn, 0}}),
+        {"ClasslessHumanInsideABarracks",
+         [](IconStatesTest& t) {
+             world::tbuilding& b = t.ActingBuilding(BarracksType);
+             world::tclovek* real = IconStatesTest::RealHuman(1, 0);
+             world::MainSelectedObject = real;
+             world::tclovek& copy = *world::IconPrototypes.human;
+             copy.side = 1;
+             IconStatesTest::Inside(copy, b);
+         },
+         M::Normal,
+         false,
+         {{CP_Soldier, 1},
+          {CP_AmericanSniper, 1},
+          {CP_RussianBazooker, 1},
+          {CP_ArabianMortarer, 1},
+          {CP_Kamikaze, 0},
+          {CP_Mechanic, 0}}},
+        BarracksOccupant("BarracksSelectedMechanic", tiny::Mechanic, 0, {{CP_Soldier, 1}, {CP_Kamikaze, 0}}),
+        BarracksOccupant("BarracksMechanicChangingClass", tiny::Mechanic, 22, {{CP_Soldier, 0}}),
+        Lab("BasicLabUpgrade", tiny::Lab, 1, OptoPartType, ComputerPartType,
+            {{UpgradeLab1, 1},
+             {OptoResearch1, 1},
+             {OptoResearch2, 0},
+             {CompResearch1, 0},
+             {CompResearch2, 1},
+             {LabComputer, 1}}),
+        Lab("BasicLabHalfNotPermitted", tiny::Lab, 1, 0, 0, {{UpgradeLab1, 0}},
+            [] { Forbid(world::BuildingKind::LabHalf); }),
+        Lab("HalfLabWithComputerPart", LabHalfType, 1, ComputerPartType, 0,
+            {{LabComputer, 0}, {LabOpto, 1}, {LabWeapon, 1}, {UpgradeLab1, 0}}),
+        Lab("HalfLabNationThree", LabHalfType, 3, OptoPartType, 0, {{LabComputer, 1}, {LabOpto, 0}}),
+        Lab("HalfLabNationTwo", LabHalfType, 2, OptoPartType, 0, {{LabComputer, 0}, {LabOpto, 0}}),
+        Lab("HalfLabComputerNotPermitted", LabHalfType, 1, OptoPartType, 0, {{LabComputer, 0}}, [] { Forbid(12); }),
+        Artefact("ArtefactBoundToTheBuilding", tiny::Factory, 0, 2, 7, {UseArtefact3, 1}),
+        Artefact("ArtefactNotUsableYet", tiny::Factory, 0, 1, 7, {UseArtefact3, 2, 465}),
+        Artefact("ArtefactOfAnotherBuilding", tiny::Factory, 0, 2, 8, {UseArtefact3, 0}),
+        Artefact("ArtefactUnused", tiny::Factory, 0, 0, 7, {UseArtefact3, 0}),
+        Artefact("ArtefactOfAnyLab", tiny::Lab, 0, 2, 0, {UseArtefact3, 1}),
+        Artefact("ArtefactOfTheOptoPart", LabHalfType, OptoPartType, 2, -15, {UseArtefact3, 1}),
+        Artefact("ArtefactOfTheOptoPartOtherPart", LabHalfType, ComputerPartType, 2, -15, {UseArtefact3, 0}),
+        Artefact("ArtefactOfAPartOnABasicLab", tiny::Lab, OptoPartType, 2, -15, {UseArtefact3, 0}),
+        {"FactoryPatrolWithALoop",
+         [](IconStatesTest& t) {
+             world::tbuilding* real = IconStatesTest::RealBuilding(1, tiny::Factory);
+             world::AddOrder(*real, false)->letter = 'j';
+             real->orders->repeat = true;
+             t.ActingBuilding(tiny::Factory).id = real->id;
+         },
+         M::Normal,
+         true,
+         {{Patrol2, 1, 0, 1}, {Stop, 0}}},
+        {"FactoryWithoutOrdersNoPatrol",
+         [](IconStatesTest& t) { t.ActingBuilding(tiny::Factory); },
+         M::Normal,
+         true,
+         {{Patrol2, 0}}},
+        Engineer("AmericanEngineer", 1, none,
+                 {{B_Depot, 1},
+                  {B_WorkShop, 1},
+                  {B_Armoury, 1},
+                  {B_BasicLab, 1},
+                  {B_OilDrillingTower, 1},
+                  {B_Bunker, 1},
+                  {B_BWorks, 1},
+                  {B_Turret, 2, 138},
+                  {FE_Radar, 2, 158},
+                  {BuildFortification, 1}}),
+        Engineer("TurretNotEnabled", 1, [] { world::SideTechState[32][1].enabled = 0; }, {{B_Turret, 0}}),
+        Engineer("TurretResearched", 3, [] { Research(32); }, {{B_Turret, 1}}),
+        Engineer("TurretNotForNationTwo", 2, [] { Research(32); }, {{B_Turret, 0}}),
+        Engineer("TurretNotPermitted", 1,
+                 [] {
+                     Research(32);
+                     Forbid(world::BuildingKind::Turret);
+                 },
+                 {{B_Turret, 0}}),
+        Engineer("RadarByTechnology15", 1, [] { Research(15); }, {{FE_Radar, 1}}),
+        Engineer("RadarOnlyFifteenEnabled", 2,
+                 [] {
+                     world::SideTechState[6][1].enabled = 0;
+                     world::SideTechState[15][1].enabled = 1;
+                 },
+                 {{FE_Radar, 2, 158}}),
+        Engineer("RadarNeitherEnabled", 1,
+                 [] {
+                     world::SideTechState[6][1].enabled = 0;
+                     world::SideTechState[15][1].enabled = 0;
+                 },
+                 {{FE_Radar, 0}}),
+        Engineer("RadarNotForNationThree", 3, [] { Research(6); }, {{FE_Radar, 0}}),
+        Engineer("RadarOfNationTwoByTheRadio", 2,
+                 [] {
+                     Research(6);
+                     Forbid(20);
+                 },
+                 {{FE_Radar, 1}}),
+        Engineer("FortificationOnlyDisabled", 1,
+                 [] {
+                     Forbid(world::BuildingKind::Bunker);
+                     Forbid(world::BuildingKind::Breastwork);
+                     world::SideTechState[32][1].enabled = 1;
+                 },
+                 {{B_Turret, 2, 138}, {BuildFortification, 1}}),
+        Engineer("FortificationNothing", 1,
+                 [] {
+                     Forbid(world::BuildingKind::Bunker);
+                     Forbid(world::BuildingKind::Breastwork);
+                     world::SideTechState[32][1].enabled = 0;
+                 },
+                 {{BuildFortification, 0}}),
+    };
+}
+
 class IconStateTable : public IconStatesTest, public testing::WithParamInterface<Row> {};
 
 TEST_P(IconStateTable, Frame) {
@@ -508,6 +879,33 @@ TEST_P(IconStateTable, Frame) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, IconStateTable, testing::ValuesIn(Rows()),
                          [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buildings, IconStateTable, testing::ValuesIn(BuildingRows()),
+                         [](const testing::TestParamInfo<Row>& info) { return std::string(info.param.name); });
+
+TEST_F(IconStatesTest, CraneVehicleBuildsAsAHumanOfItsNation) {
+    Research(32);
+    Research(6);
+    world::SideTechState[38][1].enabled = 1;
+    Forbid(world::BuildingKind::Armoury);
+    const auto buildIcons = [] {
+        std::vector<std::pair<int32_t, int32_t>> states;
+        for (int32_t k : {57,  58,  59,  60,  61,  62,  63,  64,  65,  66,  67,  68,  69, 70,
+                          166, 167, 168, 169, 170, 171, 172, 173, 174, 175, 202, 204, 205})
+            states.emplace_back(k, IconStateOf(k).state);
+        return states;
+    };
+    for (int32_t nation : {1, 2, 3}) {
+        ActingHuman(nation, tiny::Engineer);
+        Frame(InputMode::Normal, false);
+        const auto engineer = buildIcons();
+        ActingVehicle(world::ConstructionWeapon).nation = static_cast<uint8_t>(nation);
+        Frame(InputMode::Normal, false);
+        EXPECT_EQ(buildIcons(), engineer) << "nation " << nation;
+        ActingVehicle(tiny::Rifle).nation = static_cast<uint8_t>(nation);
+        Frame(InputMode::Normal, false);
+        EXPECT_EQ(IconStateOf(B_Armoury).state, IconStateKind::Normal) << "the default, not the build rule";
+    }
+}
 
 // ---------------------------------------------------------------------------------------------------------------
 // Frames in sequence
