@@ -1,7 +1,9 @@
-// One display frame of the selection panel model: UpdateSelectionInfo, then UpdateIconStates, for 40 selected units
-// with ten orders each in a world of 2000 objects (1,600 humans, 300 vehicles and 100 buildings of four sides on a
-// 200 x 120 map), with Shift up and with Shift held (the main unit's orders played on the copies and the order paths
-// of the other 39 and of every object walked). The info panel takes its refresh request after each frame.
+// One display frame of the selection panel model: UpdateSelectionInfo, then UpdateIconStates with the command icon
+// rules, for 40 selected units with ten orders each in a world of 2000 objects (1,600 humans, 300 vehicles and 100
+// buildings of four sides on a 200 x 120 map), with Shift up and with Shift held (the main unit's orders played on the
+// copies and the order paths of the other 39 and of every object walked). The main object is a soldier, a factory of
+// side 1 (the buildings' rules) or an engineer (the build icons). The info panel takes its refresh request after each
+// frame.
 //
 // The time column is one frame; "frames_per_tick" is how many such frames take the time of one game tick at 35
 // ticks a second ("tick_ms", 28.6 ms), and "path_entries" the order path's entries the last frame left.
@@ -9,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <string>
 
 #include "core/random_streams.h"
 #include "engine/soft_cursor.h"
@@ -100,6 +103,27 @@ struct Battlefield {
         }
         engine::SetCursorInput(&shift);
     }
+    // The main object: 0 the first selected soldier, 1 a factory of side 1, 2 an engineer among the selected.
+    void ChooseMain(int64_t kind) {
+        if (kind == 0) return;
+        for (int32_t n = 1; n <= ObjectTableSize; ++n) {
+            tmapobject* object = ObjectAt(n);
+            if (object->side != 1) continue;
+            if (kind == 1 && n <= 100) {
+                auto* factory = As<tbuilding>(object);
+                factory->buildingType = static_cast<uint8_t>(tiny::Factory);
+                factory->selected = true;
+                MainSelectedObject = factory;
+                return;
+            }
+            if (kind == 2 && object->selected) {
+                auto* engineer = As<tclovek>(object);
+                engineer->humanClass = static_cast<uint8_t>(tiny::Engineer);
+                MainSelectedObject = engineer;
+                return;
+            }
+        }
+    }
     ~Battlefield() {
         engine::SetCursorInput(nullptr);
         ResetWorldState();
@@ -117,6 +141,7 @@ void Frame() {
 void BM_PanelModelFrame(benchmark::State& state) {
     Battlefield field;
     field.shift.down = state.range(0) != 0;
+    field.ChooseMain(state.range(1));
     Frame();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
@@ -125,11 +150,12 @@ void BM_PanelModelFrame(benchmark::State& state) {
     }
     const double frameSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
                                 static_cast<double>(state.iterations());
-    state.SetLabel(field.shift.down ? "Shift held" : "Shift up");
+    static const char* const mains[] = {"soldier", "factory", "engineer"};
+    state.SetLabel(std::string(mains[state.range(1)]) + (field.shift.down ? ", Shift held" : ", Shift up"));
     state.counters["frames_per_tick"] = TickSeconds / frameSeconds;
     state.counters["tick_ms"] = TickSeconds * 1000;
     state.counters["path_entries"] = render::OrderPathList.count;
 }
-BENCHMARK(BM_PanelModelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PanelModelFrame)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -732,7 +732,18 @@ void UpdateIconStates() {
     ApplyIconRules();
 }
 
-void ApplyIconRules() {}
+void ApplyIconRules() {
+    IconRuleInput input;
+    input.mode = GameInput.inputMode;
+    input.operational = Acting.operational;
+    input.armed = Acting.armed;
+    input.buildingSelected = Acting.buildingSelected;
+    input.shift = Acting.shift;
+    input.predictedTech = &PredictedTechState;
+    input.infoSubject = InfoSubject();
+    input.copyForPrediction = &CopyForPrediction;
+    UpdateCommandIconStates(input, WantedPanelCategory);
+}
 
 void ResetOrderPath() {
     render::OrderPathState& path = render::OrderPathList;

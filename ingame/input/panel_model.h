@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ingame/input/icon_states.h"
 #include "world/game_state.h"
 #include "world/object_ref.h"
 #include "world/unit_info_texts.h"
@@ -110,11 +111,8 @@ struct ActingFlags {
 extern ActingFlags Acting;
 
 // Of every technology 1..72 the acting side's flags, as they will be once the predicted orders are done.
-struct PredictedTech {
-    bool enabled = false;
-    bool researched = false;
-};
-extern world::IndexedArray<PredictedTech, 1, world::TechnologyCount> PredictedTechState;
+using PredictedTech = IconTechFlags;
+extern IconTechTable PredictedTechState;
 // The object category whose icons the command panel shows (0 for none).
 extern uint8_t WantedPanelCategory;
 
@@ -136,7 +134,7 @@ world::tmapobject* CopyForPrediction(const world::tmapobject* object);
 // operational and armed flags, PredictedTechState, the order path reset and, with Shift, PredictOrders; then
 // WantedPanelCategory and the icon rules (ApplyIconRules).
 void UpdateIconStates();
-// The command icon rules over the acting object; neutral here: every icon keeps its state.
+// The command icon rules over the acting object, its copies and PredictedTechState (UpdateCommandIconStates).
 void ApplyIconRules();
 
 // With Shift: the acting object's current activity finished on the copies and its queued orders played on them in

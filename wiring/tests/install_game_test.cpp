@@ -137,7 +137,9 @@ TEST_F(InstallGameTest, EachModeInstallsTheGameAndTheUninstallRestoresEveryDefau
         // screen.
         const shell::TopFormFactoryHook factory = shell::SetTopFormFactoryHook({});
         EXPECT_EQ(static_cast<bool>(factory), c.viewFollowed) << c.name;
-        if (factory) EXPECT_EQ(factory(shell::TopFormTable[0], nullptr, 0, 0, 0, 0), nullptr) << c.name;
+        if (factory) {
+            EXPECT_EQ(factory(shell::TopFormTable[0], nullptr, 0, 0, 0, 0), nullptr) << c.name;
+        }
         shell::SetTopFormFactoryHook(factory);
 
         UninstallGame();
