@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -36,6 +37,7 @@
 #include "script/script_state.h"
 #include "script/unit_names.h"
 #include "simulation/command_interpreter.h"
+#include "simulation/command_layouts.h"
 #include "simulation/simulation_cells.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/campaign_files.h"
@@ -46,8 +48,10 @@
 #include "world/map_grid.h"
 #include "world/message_log.h"
 #include "world/object_table.h"
+#include "world/order_queue.h"
 #include "world/side_contacts.h"
 #include "world/side_options.h"
+#include "world/unit_stats.h"
 #include "world/world_reset.h"
 
 namespace flow {
@@ -68,6 +72,15 @@ std::vector<uint8_t> EmptyMap() {
     return b.Bytes(GsMode::Text);
 }
 
+// The drill's scripts: a starting block waiting in both kinds, blocks that come back and one that runs once, all
+// drawing from the scripts' random numbers.
+constexpr const char* DrillScript =
+    "var n, r;\r\n"
+    "starting begin n := 0; r := Rand(1, 100); Wait(37); r := r + Rand(1, 6); DWait(20); r := r * Rand(2, 9); end;\r\n"
+    "every 7 do begin n := n + Rand(1, 3); enable; end;\r\n"
+    "every 23 do begin r := r + n * Rand(1, 1000); enable; end;\r\n"
+    "every 150 do begin n := n - Rand(1, 50); end;\r\n";
+
 class SavedGamesTest : public fixtures::CampaignTest {
 protected:
     void SetUp() override {
@@ -76,6 +89,11 @@ protected:
         zorl::InstallScriptTables();
         OpenData({{"Missions\\m\\description.txt", TextBytes("MISSION\r\nMAP map.txt\r\nEND_OF_MISSION\r\n")},
                   {"Missions\\m\\map.txt", EmptyMap()},
+                  {"Missions\\drill\\description.txt",
+                   TextBytes("MISSION\r\nMAP map.txt\r\nSOURCE_CODES ENABLED main END_OF_SOURCE_CODES\r\n"
+                             "END_OF_MISSION\r\n")},
+                  {"Missions\\drill\\map.txt", EmptyMap()},
+                  {"Missions\\drill\\main.src", TextBytes(DrillScript)},
                   {"Campaigns\\hints.wri", fixtures::WideFileBytes(u"Restart\r\nTry again.\r\n")}});
         SelectProfile();
         fixtures::LoadTinyRules();
@@ -115,6 +133,71 @@ protected:
         world::SideContactTable.Intensity[2][1] = 6;
         world::SideContactTable.InBattle[1][2] = true;
         for (int i = 0; i < 5; ++i) GameTick();
+    }
+
+    // The column of the map's c-th hex of row y.
+    static int32_t X(int32_t c, int32_t y) { return world::MapGrid->rowFirstColumn[static_cast<size_t>(y)] + c; }
+    // The drill started: 60 objects (two sides of soldiers face to face, some of them nearly dead, engineers with
+    // queued moves, two vehicles with their drivers, crates) on the mission whose scripts wait and draw.
+    static void StartDrill() {
+        core::SeedRandomStreams(1);
+        StartMissionGame("drill");
+        for (int32_t i = 0; i < 18; ++i) {
+            world::tclovek& a = fixtures::MakeHuman({.side = 1, .nation = 1, .x = X(2 + i % 6, 3 + i / 6), .y = 3 + i / 6}, 1);
+            world::tclovek& b = fixtures::MakeHuman({.side = 2, .nation = 2, .x = X(11 + i % 6, 8 + i / 6), .y = 8 + i / 6}, 1);
+            if (i % 4 == 0) a.lives = 40, b.lives = 55;
+        }
+        for (int32_t i = 0; i < 6; ++i) {
+            world::tclovek& e = fixtures::MakeHuman({.side = 1, .nation = 1, .x = X(2 + i, 12), .y = 12}, 2);
+            for (int32_t n = 0; n < 3; ++n) {
+                world::OrderNode* order = world::AddOrder(e, true);
+                order->letter = 'M';
+                order->y = 2 + (3 * i + 4 * n) % 12;
+                order->x = X(4 + (i + 5 * n) % 12, order->y);
+            }
+        }
+        fixtures::MakeVehicle({.side = 1, .nation = 1, .x = X(9, 11), .y = 11}, 1, 1, 1, 1);
+        fixtures::MakeVehicle({.side = 2, .nation = 2, .x = X(15, 4), .y = 4}, 1, 1, 1, 1);
+        for (int32_t i = 0; i < 8; ++i)
+            fixtures::MakeCrate({.side = 0, .x = X(2 + 2 * i, 6 + i % 2), .y = 6 + i % 2}, 1 + i % 3, 3);
+        // The stats with the crews aboard, as the end of a map's load gives them.
+        for (const uint8_t kind : {world::ObjectKind::Human, world::ObjectKind::Vehicle}) {
+            for (world::tmapobject& o : world::TableObjects()) {
+                if (o.kind == kind) world::RecomputeObjectStats(o);
+            }
+        }
+    }
+    // The commands of the drill at its tick: moves, attacks and side options.
+    static void DrillCommands(int32_t tick) {
+        auto post = [tick](uint8_t letter, sim::CommandFamily family, std::vector<int32_t> units,
+                           std::array<int32_t, 4> params) {
+            sim::ParsedCommand c;
+            c.tick = tick;
+            c.letter = letter;
+            c.family = family;
+            c.units = std::move(units);
+            c.params = params;
+            sim::ExecuteCommand(sim::FormatCommandText(c));
+        };
+        const auto option = [&](int32_t code, int32_t side, int32_t on) {
+            post(sim::SideOptionLetter, sim::CommandFamily::SideOption, {}, {code, side, on, 0});
+        };
+        if (tick == 4) post('M', sim::CommandFamily::Units, {1, 3, 5, 7}, {X(15, 4), 4, 0, 0});
+        if (tick == 12) option(150, 2, 1);
+        if (tick == 60) post('M', sim::CommandFamily::Units, {2, 4, 6}, {X(5, 10), 10, 0, 0});
+        if (tick == 90) option(152, 1, 1);
+        if (tick == 140) option(154, 2, 1);
+        if (tick == 200) post('M', sim::CommandFamily::Units, {9, 11, 13}, {X(14, 12), 12, 0, 0});
+    }
+    // The drill's hashes from the tick after the one it stands at up to `last`.
+    static std::vector<uint64_t> PlayDrill(int32_t last) {
+        std::vector<uint64_t> hashes;
+        for (int32_t tick = world::CurrentTick + 1; tick <= last; ++tick) {
+            DrillCommands(tick);
+            GameTick();
+            hashes.push_back(GameStateHash());
+        }
+        return hashes;
     }
 
     fs::path SaveFolder() const { return tree.Root() / "UserProfiles" / profile / "GameSaves"; }
@@ -455,6 +538,33 @@ TEST_F(SavedGamesTest, EveryCellOfTheSideItemsComesBackFromASave) {
         EndGameCleanup();
         StartSavedGame("Cells");
         EXPECT_EQ(GameStateHash(), changed);
+        EndGameCleanup();
+    }
+}
+
+// The drill saved at every tick of 300, ended and started again from the save in the same process: from the tick on
+// the hashes are those of the run that never saved.
+TEST_F(SavedGamesTest, TheDrillSavedAtAnyTickGoesOnAsTheRunThatDidNotSave) {
+    constexpr int32_t Ticks = 300;
+    StartDrill();
+    const uint64_t start = GameStateHash();
+    const std::vector<uint64_t> plain = PlayDrill(Ticks);
+    // The drill does what it is for: units died, the side options changed, the scripts drew.
+    EXPECT_LT(world::ObjectCount(), 60);
+    EXPECT_EQ(world::SideHoldMode[2], 1);
+    EXPECT_EQ(world::SideVehicleRetreat[2], 1);
+    EndGameCleanup();
+    for (int32_t t = 0; t < Ticks; ++t) {
+        SCOPED_TRACE("saved at " + std::to_string(t));
+        StartDrill();
+        PlayDrill(t);
+        ASSERT_TRUE(SaveGame("Drill"));
+        EndGameCleanup();
+        StartSavedGame("Drill");
+        ASSERT_EQ(world::CurrentTick, t);
+        ASSERT_EQ(GameStateHash(), t == 0 ? start : plain[static_cast<size_t>(t - 1)]);
+        const std::vector<uint64_t> loaded = PlayDrill(Ticks);
+        ASSERT_TRUE(std::equal(loaded.begin(), loaded.end(), plain.begin() + t));
         EndGameCleanup();
     }
 }

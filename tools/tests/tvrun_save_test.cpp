@@ -80,9 +80,8 @@ TEST_F(TvrunSaveTest, AMissionSavedAtAnyTickGoesOnAsTheRunThatDidNotSave) {
     ExpectSavesContinue({"Outpost"}, 300, {0, 1, 2, 37, 100, 151, 299});
 }
 
-// Not yet: a scenario's load (straight from the save's pack, without a game start's reset and preparation) does
-// not continue the unsaved run's hashes; its cells are still to be found.
-TEST_F(TvrunSaveTest, DISABLED_AScenarioSavedAtAnyTickGoesOnWithTheCommandsOfItsFile) {
+// Crates of a material, humans without faces, orders given at ticks before and after the save.
+TEST_F(TvrunSaveTest, AScenarioSavedAtAnyTickGoesOnWithTheCommandsOfItsFile) {
     const fs::path file = scratch.Write("battle.txt",
                                         "rules tiny\n"
                                         "seed 5\n"
@@ -97,8 +96,9 @@ TEST_F(TvrunSaveTest, DISABLED_AScenarioSavedAtAnyTickGoesOnWithTheCommandsOfIts
     ExpectSavesContinue({"--scenario", file.string()}, 100, {0, 1, 20, 40, 41, 99});
 }
 
-// Not yet, as above: the generated battle saved at ticks 5,000 and 12,345 and loaded into a fresh process.
-TEST_F(TvrunSaveTest, DISABLED_AGeneratedBattleSavedLateGoesOnWithTheHashesOfTheWholeRun) {
+// The generated battle saved at ticks 5,000 and 12,345 and loaded into a fresh process: vehicles with their crews,
+// units with their own options, damage that earns no experience, corpses, hexes the sides have explored.
+TEST_F(TvrunSaveTest, AGeneratedBattleSavedLateGoesOnWithTheHashesOfTheWholeRun) {
     constexpr int32_t Ticks = 20000;
     const fs::path file = scratch.Write("generated.txt", fixtures::SimScenario(143, Ticks));
     ExpectSavesContinue({"--scenario", file.string()}, Ticks, {5000, 12345});
