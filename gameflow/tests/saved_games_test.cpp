@@ -452,25 +452,68 @@ TEST_F(SavedGamesTest, ASaveFailingAtAnyFileOperationKeepsTheOldSave) {
     EXPECT_EQ(world::CurrentTick, 5);
 }
 
+// The quick-restart save a load makes again from a save's copy, failing at any create, write or rename: the load
+// goes on without it, and nothing of the attempt is left.
+TEST_F(SavedGamesTest, AQuickRestartSaveALoadFailsToRebuildLeavesNothingBehind) {
+    StartPlayedMission();
+    ASSERT_TRUE(SaveQuickRestart());
+    ASSERT_TRUE(SaveGame("WithQuick"));
+    EndGameCleanup();
+    for (platform::FileOp op : {platform::FileOp::Create, platform::FileOp::Write, platform::FileOp::Rename}) {
+        // The load may do other file operations before the rebuild's: every n up to past the rebuild's last one.
+        int failed = 0;
+        for (int n = 1; n <= 120; ++n) {
+            SCOPED_TRACE("op " + std::to_string(static_cast<int>(op)) + ", n " + std::to_string(n));
+            fs::remove(SaveFolder() / "___tmp.tvp");
+            platform::FailNthFileOp(op, n);
+            StartSavedGame("WithQuick");
+            platform::ClearFileFailures();
+            const bool rebuilt = fs::exists(SaveFolder() / "___tmp.tvp");
+            EXPECT_EQ(QuickRestartAvailable, rebuilt);
+            EXPECT_EQ(world::CurrentTick, 5);
+            EndGameCleanup();
+            if (rebuilt) continue;
+            ++failed;
+            EXPECT_EQ(Names(SaveFolder()), std::vector<std::string>{"WithQuick.tvp"});
+            EXPECT_NE(FlowLogLines().back().find("LoadSavedGame WithQuick: "), std::string::npos)
+                << FlowLogLines().back();
+        }
+        EXPECT_GT(failed, 0) << "no failure reached the rebuild";
+    }
+}
+
 // A process ending at its n-th file operation while it saves leaves a save that loads: the old one or the new one.
 TEST_F(SavedGamesTest, ASaveKilledAtAnyFileOperationLeavesALoadableSave) {
     StartPlayedMission();
     ASSERT_TRUE(SaveGame("T1"));
     for (int i = 0; i < 3; ++i) GameTick();
-    bool finished = false;
-    for (int n = 1; n < 200 && !finished; n += 3) {
-        SCOPED_TRACE("n " + std::to_string(n));
+    // The exit code of a child process running the call.
+    const auto inChild = [](const std::function<int()>& call) {
         const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            platform::KillAtNthFileOp(n);
-            _exit(SaveGame("T1") ? 0 : 1);
-        }
+        if (child == 0) _exit(call());
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        const Files files = Entries("T1");
-        EXPECT_TRUE(files.contains("description.txt") && files.contains("map.bin"));
+        if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    };
+    bool finished = false;
+    for (int n = 1; n < 400 && !finished; ++n) {
+        SCOPED_TRACE("n " + std::to_string(n));
+        const int saved = inChild([n] {
+            platform::KillAtNthFileOp(n);
+            return SaveGame("T1") ? 0 : 1;
+        });
+        finished = saved == 0;
+        // The save on the disk starts, in a process of its own, at the tick of the old save or of the new one.
+        EXPECT_EQ(inChild([] {
+                      try {
+                          EndGameCleanup();
+                          StartSavedGame("T1");
+                          return world::CurrentTick == 5 || world::CurrentTick == 8 ? 0 : 2;
+                      } catch (const std::exception&) {
+                          return 3;
+                      }
+                  }),
+                  0);
     }
     EXPECT_TRUE(finished);
     EndGameCleanup();
