@@ -80,7 +80,8 @@ TEST_F(TvrunSaveTest, AMissionSavedAtAnyTickGoesOnAsTheRunThatDidNotSave) {
     ExpectSavesContinue({"Outpost"}, 300, {0, 1, 2, 37, 100, 151, 299});
 }
 
-// Crates of a material, humans without faces, orders given at ticks before and after the save.
+// Crates of a material, humans without faces, a vehicle with its driver, a building, orders and side options given
+// at ticks before and after the save: saved at every tick.
 TEST_F(TvrunSaveTest, AScenarioSavedAtAnyTickGoesOnWithTheCommandsOfItsFile) {
     const fs::path file = scratch.Write("battle.txt",
                                         "rules tiny\n"
@@ -90,10 +91,19 @@ TEST_F(TvrunSaveTest, AScenarioSavedAtAnyTickGoesOnWithTheCommandsOfItsFile) {
                                         "human 1 1 1 11 6 0\n"
                                         "human 2 2 1 20 15 3\n"
                                         "crate 0 1 10 5 5 0\n"
+                                        "crate 0 2 4 14 9 0\n"
+                                        "vehicle 1 1 1 1 1 1 14 12 0\n"
+                                        "building 2 2 1 22 8 0\n"
                                         "at 2 000002>M0001:0001 to:0015,0005 \n"
+                                        "at 7 000007>\\x95\\x960001 0001 \n"
+                                        "at 30 000030>\\x95\\x980002 0001 \n"
                                         "at 40 000040>M0002:0001 to:0005,0005 \n"
-                                        "at 60 000060>M0003:0001 to:0012,0006 \n");
-    ExpectSavesContinue({"--scenario", file.string()}, 100, {0, 1, 20, 40, 41, 99});
+                                        "at 60 000060>M0003:0001 to:0012,0006 \n"
+                                        "at 61 000061>M0006:0001 to:0020,0012 \n"
+                                        "at 75 000075>\\x95\\x960001 0000 \n");
+    std::vector<int32_t> every(100);
+    for (int32_t t = 0; t < 100; ++t) every[static_cast<size_t>(t)] = t;
+    ExpectSavesContinue({"--scenario", file.string()}, 100, every);
 }
 
 // The generated battle saved at ticks 5,000 and 12,345 and loaded into a fresh process: vehicles with their crews,
