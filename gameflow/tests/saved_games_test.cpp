@@ -12,11 +12,14 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "core/data_setup.h"
+#include "core/pak_build.h"
 #include "core/pak_link.h"
 #include "core/random_streams.h"
 #include "core/state_table.h"
@@ -51,6 +54,7 @@
 #include "world/order_queue.h"
 #include "world/side_contacts.h"
 #include "world/side_options.h"
+#include "world/state_cells.h"
 #include "world/unit_stats.h"
 #include "world/world_reset.h"
 
@@ -259,6 +263,8 @@ TEST_F(SavedGamesTest, ASaveLoadedAndSavedAgainHoldsTheSameFilesAndState) {
 
     StartSavedGame("T1");
     EXPECT_EQ(world::CurrentTick, tick);
+    // The save's pack was linked for the load only.
+    EXPECT_FALSE(core::GamePakHasEntry("description.txt"));
     EXPECT_TRUE(zorl::SavedAndLoaded);
     EXPECT_EQ(world::SideHoldMode[3], 1);
     EXPECT_EQ(world::SideVehicleRetreat[8], 1);
@@ -544,6 +550,13 @@ TEST_F(SavedGamesTest, BadNamesAreRefusedForSavingAndInDescriptions) {
         EXPECT_EQ(ErrorOf([] { LoadSavedGame("Hand", false); }), "Bad name in saved game: " + c.name);
     }
 
+    // A save's pack with a bad name in it: the start fails and the pack is unlinked again.
+    WriteFolderSave("Hand", "SAVE\r\n  ZORL ..\\x\r\nEND_OF_SAVE\r\n");
+    core::BuildPakFile(SavePakDebugName, SaveRoot("Hand") + "Hand\\", SaveRoot("Hand") + "Hand.tvp");
+    EXPECT_EQ(ErrorOf([] { StartSavedGame("Hand"); }), "Bad name in saved game: ..\\x");
+    EXPECT_FALSE(core::GamePakHasEntry("description.txt"));
+    fs::remove(SaveFolder() / "Hand.tvp");
+
     // The store output is kept only as a ".txt" below "Missions\" or the profile folder.
     struct Output {
         std::string name;
@@ -569,8 +582,13 @@ TEST_F(SavedGamesTest, EveryCellOfTheSideItemsComesBackFromASave) {
         {"SideUnitOptions", [] { sim::SideUnitOptions[8][13] = 255; }},
         {"SideContactTable", [] { world::SideContactTable.LastContact[0][8] = -7; }},
     };
+    std::set<std::string_view> known;
+    for (std::span<const core::StateCell> table : {world::WorldStateCells(), sim::SimulationStateCells()}) {
+        for (const core::StateCell& c : table) known.insert(c.name);
+    }
     for (std::string_view cell : SideOptionCells()) {
         SCOPED_TRACE(std::string(cell));
+        EXPECT_TRUE(known.contains(cell)) << "no table holds the cell";
         ASSERT_TRUE(changes.contains(cell)) << "the cell has no change in this test";
         StartMissionGame("m");
         const uint64_t fresh = GameStateHash();
