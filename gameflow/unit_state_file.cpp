@@ -55,9 +55,11 @@ const UnitCell unitCells[] = {
     UNIT_INT(seenBy[0]), UNIT_INT(seenBy[1]), UNIT_INT(seenBy[2]), UNIT_INT(seenBy[3]), UNIT_INT(seenBy[4]),
     UNIT_INT(seenBy[5]), UNIT_INT(seenBy[6]), UNIT_INT(seenBy[7]), UNIT_INT(seenBy[8]), UNIT_INT(sight),
     // From version 2 on: the damage that earns no experience, the ticks away from its post, the third animation
-    // state (a crate's or a human's tick of appearing, which the map state keeps only while it lies ahead), and the
-    // unit's own options, which the commands set.
-    UNIT_INT(expShield), UNIT_INT(homesickCount), UNIT_INT(animState3),
+    // state (a crate's or a human's tick of appearing, which the map state keeps only while it lies ahead), the third
+    // activity parameter (which the map state keeps only in a few activities), the container of the remembered
+    // place, and the unit's own options, which the commands set.
+    UNIT_INT(expShield), UNIT_INT(homesickCount), UNIT_INT(animState3), UNIT_INT(activityParam3),
+    UNIT_INT(rememberIn),
     UNIT_INT(unitOptions[1]), UNIT_INT(unitOptions[2]), UNIT_INT(unitOptions[3]), UNIT_INT(unitOptions[4]),
     UNIT_INT(unitOptions[5]), UNIT_INT(unitOptions[6]), UNIT_INT(unitOptions[7]), UNIT_INT(unitOptions[8]),
     UNIT_INT(unitOptions[9]), UNIT_INT(unitOptions[10]), UNIT_INT(unitOptions[11]), UNIT_INT(unitOptions[12]),

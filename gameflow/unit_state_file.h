@@ -1,8 +1,9 @@
 // The run state side file "units.bin" of a saved game: the cells of the objects and of the hexes that no item of the
 // game-state file holds but that the simulation goes on from (the clocks and counters of the units' activities, the
 // fire target, the idle count, the damage that earns no experience, the ticks away from its post, the tick a crate
-// appeared at, the unit's own options, what each side last saw on a hex). A map needs none of them: a mission starts
-// them afresh. The binary stream of the game-state files, no end byte:
+// appeared at, the third activity parameter, the remembered container, the unit's own options, what each side last
+// saw on a hex). A map needs none of them: a mission starts them afresh. The binary stream of the game-state files,
+// no end byte:
 //   string      "Unit State 2"
 //   integer     the number of objects n, then n times: the object's number and one value per object cell in the
 //               order of UnitStateCells (reals as reals, the rest as integers)
