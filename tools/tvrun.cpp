@@ -24,7 +24,7 @@
 //   human SIDE NATION CLASS X Y DIR
 //   vehicle SIDE NATION CHASSIS ENGINE CONTROL WEAPON X Y DIR   (a soldier of its side drives it)
 //   building SIDE NATION TYPE X Y DIR
-//   crate SIDE MATERIAL AMOUNT X Y DIR
+//   crate SIDE MATERIAL AMOUNT X Y DIR      MATERIAL 0 cans, 1 oil, 2 aldurite, 3 an artefact
 //   at T TEXT                               posts the command TEXT (the rest of the line, "\xNN" for a byte) at
 //                                           the start of tick T, 1..N
 //   multiplayer                             a multiplayer game: each side that has objects when the run starts is
@@ -39,7 +39,10 @@
 // --save-at T NAME writes the saved game NAME of the profile after tick T (0: before the first tick) and runs on.
 // --load NAME starts from the saved game NAME instead: the line of its tick is printed first, then the ticks after it
 // up to N. A scenario that loads takes its rules and its "at" lines (those after the saved tick) from its file again,
-// and its battlefield from the save. A save and a load at any tick print the lines of the run that never saved.
+// and its battlefield from the save. A save and a load at any tick print the lines of the run that never saved: a
+// scenario's battlefield is made ready as a game's start makes a map's (the units' stats with their crews aboard,
+// the preparation of a loaded game), and its humans, made without the faces of the packs, have none after a load
+// either.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -87,9 +90,12 @@
 #include "wiring/install_game.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
+#include "world/object_records.h"
 #include "world/object_table.h"
 #include "world/order_queue.h"
+#include "world/portraits.h"
 #include "world/rules_buildings.h"
+#include "world/unit_stats.h"
 #include "world/world_hooks.h"
 #include "world/world_reset.h"
 
@@ -113,7 +119,7 @@ constexpr const char* Usage =
     "  Scenario lines: rules tiny | seed S | map C R | wall|water|obstacle X0 Y0 X1 Y1 |\n"
     "    human SIDE NATION CLASS X Y DIR | vehicle SIDE NATION CHASSIS ENGINE CONTROL WEAPON X Y DIR |\n"
     "    building SIDE NATION TYPE X Y DIR | crate SIDE MATERIAL AMOUNT X Y DIR | at T COMMAND (\\xNN a byte) |\n"
-    "    multiplayer | playerside N | select N\n";
+    "    multiplayer | playerside N | select N   (a crate's MATERIAL: 0 cans, 1 oil, 2 aldurite, 3 an artefact)\n";
 
 // A wrong scenario or command line: exit code 2 with the message.
 class RunError : public platform::Error {
@@ -376,7 +382,8 @@ private:
             Expect(line, 6, "crate SIDE MATERIAL AMOUNT X Y DIR");
             fixtures::MakeAt at = At(line, 1, 0, 4);
             at.nation = 0;
-            fixtures::MakeCrate(at, static_cast<int32_t>(Number(line.words[2], 0, 3)),
+            // The game's materials are 1 (cans) to 4 (an artefact); a crate of none is no crate a game can hold.
+            fixtures::MakeCrate(at, static_cast<int32_t>(Number(line.words[2], 0, 3)) + world::Material::Cans,
                                 static_cast<int32_t>(Number(line.words[3], 1, 1000)));
         } else if (word == "at") {
             if (values < 1 || line.rest.empty()) throw RunError("at takes a tick and a command: at T COMMAND");
@@ -597,28 +604,37 @@ public:
     SaveServices& operator=(const SaveServices&) = delete;
 };
 
+// The stats of the scenario's units as the end of a map's load gives them, with every crew aboard: the humans', then
+// the vehicles' (which follow their drivers), then the buildings'.
+void FinishScenarioUnits() {
+    for (const uint8_t kind : {world::ObjectKind::Human, world::ObjectKind::Vehicle, world::ObjectKind::Building}) {
+        for (world::tmapobject& o : world::TableObjects()) {
+            if (o.kind == kind) world::RecomputeObjectStats(o);
+        }
+    }
+}
+
+// The game's hooks in the headless mode, taken out again whatever ends the run.
+class InstalledGame {
+public:
+    InstalledGame() { wiring::InstallGame(wiring::Mode::Headless); }
+    ~InstalledGame() { wiring::UninstallGame(); }
+    InstalledGame(const InstalledGame&) = delete;
+    InstalledGame& operator=(const InstalledGame&) = delete;
+};
+
 // The line of the tick a loaded game stands at (none at tick 0, which no run prints).
 void PrintLoadedTick() {
     if (world::CurrentTick > 0)
         std::printf("%d %016llx\n", world::CurrentTick, static_cast<unsigned long long>(flow::GameStateHash()));
 }
 
-// A scenario's battlefield from the saved game, as its lines would have made it: read straight from the save's pack,
-// without the reset and the preparation of a game start that a scenario never has. The tick it stands at.
+// A scenario's battlefield from the saved game, started as the game starts a saved game (the rules the scenario
+// loaded stay). The tick it stands at.
 int32_t LoadScenarioSave(const std::string& name) {
     const std::string pack = flow::SaveRoot(name) + flow::SaveBaseName(name) + ".tvp";
     if (!platform::ResolveExisting(pack)) throw RunError("no saved game " + name + " (" + pack + ")");
-    const std::string link = "UserProfiles\\" + world::GetProfileName() +
-                             (name[0] == flow::TempSaveMark ? "\\TempSaves\\" : "\\GameSaves\\") +
-                             flow::SaveBaseName(name);
-    core::AddPakFile(core::GamePak(), link);
-    try {
-        flow::LoadSavedGame(name, true);
-    } catch (...) {
-        core::RemovePakFile(core::GamePak(), link);
-        throw;
-    }
-    core::RemovePakFile(core::GamePak(), link);
+    flow::StartSavedGame(name);
     PrintLoadedTick();
     return world::CurrentTick;
 }
@@ -643,7 +659,16 @@ int Run(const Options& options) {
         std::erase_if(lines, [](const ScenarioLine& l) { return MakesBattlefield(l.words[0]); });
     scenario.Build(lines, !options.loadName.empty());
 
-    wiring::InstallGame(wiring::Mode::Headless);
+    InstalledGame installed;
+    // A scenario plays without the faces of the packs: its humans have none, also when a saved game makes them again.
+    world::SetPortraits(nullptr);
+    // The battlefield made ready to run as a game's start and a saved game's start make theirs, for this machine's
+    // side (which a save keeps with the map).
+    if (options.loadName.empty()) {
+        world::PlayerSide = static_cast<uint8_t>(scenario.PlayerSide());
+        FinishScenarioUnits();
+        flow::PrepareLoadedGame();
+    }
     const int32_t first = options.loadName.empty() ? 1 : LoadScenarioSave(options.loadName) + 1;
     // The recorder keeps the events and passes the simulation's calls on to the game's hooks.
     fixtures::RecordingWorldHooks recorder;
@@ -701,7 +726,6 @@ int Run(const Options& options) {
     }
     world::SetWorldHooks(nullptr);
     if (net) sim::SetSimHooks(nullptr);
-    wiring::UninstallGame();
     world::MultiplayerGame = false;
     return exitCode;
 }

@@ -359,7 +359,9 @@ void HashObjectFieldByField(core::StateHasher& h, const tmapobject& object) {
     HashKindPart(h, object);
 }
 
-// Left out of the corpse, the element and the battle flag: pic1, pic2 (pictures).
+// Left out of the corpse, the element and the battle flag: pic1, pic2 (pictures). Left out of the corpse also:
+// picVariant, which of the crew pictures the drawing takes, drawn anew whenever the corpse is made (a saved game's
+// load makes it again, and no item of the file holds it); nothing but the drawing reads it.
 static_assert(sizeof(tcorpse) == 112,
               "tcorpse changed: hash a new field in HashState(tcorpse) or name it as display state among the fields "
               "left out, then update this size");
@@ -372,7 +374,7 @@ static_assert(sizeof(tbattleflag) == 48,
 
 void HashState(core::StateHasher& h, const tcorpse& r) {
     h.Add(r.nation, r.gender, r.humanClass, r.side, r.chassis, r.x, r.y, r.fromScreen, r.ownScreen, r.dir, r.moveDir,
-          r.skinColor, r.hairColor, r.headCode, r.headVariant, r.corpseLook, r.picVariant, r.age);
+          r.skinColor, r.hairColor, r.headCode, r.headVariant, r.corpseLook, r.age);
 }
 
 void HashState(core::StateHasher& h, const tenvelement& r) {

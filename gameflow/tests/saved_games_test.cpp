@@ -8,14 +8,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
+#include <span>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "core/data_setup.h"
+#include "core/pak_build.h"
 #include "core/pak_link.h"
 #include "core/random_streams.h"
 #include "core/state_table.h"
@@ -36,6 +40,7 @@
 #include "script/script_state.h"
 #include "script/unit_names.h"
 #include "simulation/command_interpreter.h"
+#include "simulation/command_layouts.h"
 #include "simulation/simulation_cells.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/campaign_files.h"
@@ -46,8 +51,11 @@
 #include "world/map_grid.h"
 #include "world/message_log.h"
 #include "world/object_table.h"
+#include "world/order_queue.h"
 #include "world/side_contacts.h"
 #include "world/side_options.h"
+#include "world/state_cells.h"
+#include "world/unit_stats.h"
 #include "world/world_reset.h"
 
 namespace flow {
@@ -68,6 +76,15 @@ std::vector<uint8_t> EmptyMap() {
     return b.Bytes(GsMode::Text);
 }
 
+// The drill's scripts: a starting block waiting in both kinds, blocks that come back and one that runs once, all
+// drawing from the scripts' random numbers.
+constexpr const char* DrillScript =
+    "var n, r;\r\n"
+    "starting begin n := 0; r := Rand(1, 100); Wait(37); r := r + Rand(1, 6); DWait(20); r := r * Rand(2, 9); end;\r\n"
+    "every 7 do begin n := n + Rand(1, 3); enable; end;\r\n"
+    "every 23 do begin r := r + n * Rand(1, 1000); enable; end;\r\n"
+    "every 150 do begin n := n - Rand(1, 50); end;\r\n";
+
 class SavedGamesTest : public fixtures::CampaignTest {
 protected:
     void SetUp() override {
@@ -76,6 +93,11 @@ protected:
         zorl::InstallScriptTables();
         OpenData({{"Missions\\m\\description.txt", TextBytes("MISSION\r\nMAP map.txt\r\nEND_OF_MISSION\r\n")},
                   {"Missions\\m\\map.txt", EmptyMap()},
+                  {"Missions\\drill\\description.txt",
+                   TextBytes("MISSION\r\nMAP map.txt\r\nSOURCE_CODES ENABLED main END_OF_SOURCE_CODES\r\n"
+                             "END_OF_MISSION\r\n")},
+                  {"Missions\\drill\\map.txt", EmptyMap()},
+                  {"Missions\\drill\\main.src", TextBytes(DrillScript)},
                   {"Campaigns\\hints.wri", fixtures::WideFileBytes(u"Restart\r\nTry again.\r\n")}});
         SelectProfile();
         fixtures::LoadTinyRules();
@@ -115,6 +137,71 @@ protected:
         world::SideContactTable.Intensity[2][1] = 6;
         world::SideContactTable.InBattle[1][2] = true;
         for (int i = 0; i < 5; ++i) GameTick();
+    }
+
+    // The column of the map's c-th hex of row y.
+    static int32_t X(int32_t c, int32_t y) { return world::MapGrid->rowFirstColumn[static_cast<size_t>(y)] + c; }
+    // The drill started: 60 objects (two sides of soldiers face to face, some of them nearly dead, engineers with
+    // queued moves, two vehicles with their drivers, crates) on the mission whose scripts wait and draw.
+    static void StartDrill() {
+        core::SeedRandomStreams(1);
+        StartMissionGame("drill");
+        for (int32_t i = 0; i < 18; ++i) {
+            world::tclovek& a = fixtures::MakeHuman({.side = 1, .nation = 1, .x = X(2 + i % 6, 3 + i / 6), .y = 3 + i / 6}, 1);
+            world::tclovek& b = fixtures::MakeHuman({.side = 2, .nation = 2, .x = X(11 + i % 6, 8 + i / 6), .y = 8 + i / 6}, 1);
+            if (i % 4 == 0) a.lives = 40, b.lives = 55;
+        }
+        for (int32_t i = 0; i < 6; ++i) {
+            world::tclovek& e = fixtures::MakeHuman({.side = 1, .nation = 1, .x = X(2 + i, 12), .y = 12}, 2);
+            for (int32_t n = 0; n < 3; ++n) {
+                world::OrderNode* order = world::AddOrder(e, true);
+                order->letter = 'M';
+                order->y = 2 + (3 * i + 4 * n) % 12;
+                order->x = X(4 + (i + 5 * n) % 12, order->y);
+            }
+        }
+        fixtures::MakeVehicle({.side = 1, .nation = 1, .x = X(9, 11), .y = 11}, 1, 1, 1, 1);
+        fixtures::MakeVehicle({.side = 2, .nation = 2, .x = X(15, 4), .y = 4}, 1, 1, 1, 1);
+        for (int32_t i = 0; i < 8; ++i)
+            fixtures::MakeCrate({.side = 0, .x = X(2 + 2 * i, 6 + i % 2), .y = 6 + i % 2}, 1 + i % 3, 3);
+        // The stats with the crews aboard, as the end of a map's load gives them.
+        for (const uint8_t kind : {world::ObjectKind::Human, world::ObjectKind::Vehicle}) {
+            for (world::tmapobject& o : world::TableObjects()) {
+                if (o.kind == kind) world::RecomputeObjectStats(o);
+            }
+        }
+    }
+    // The commands of the drill at its tick: moves, attacks and side options.
+    static void DrillCommands(int32_t tick) {
+        auto post = [tick](uint8_t letter, sim::CommandFamily family, std::vector<int32_t> units,
+                           std::array<int32_t, 4> params) {
+            sim::ParsedCommand c;
+            c.tick = tick;
+            c.letter = letter;
+            c.family = family;
+            c.units = std::move(units);
+            c.params = params;
+            sim::ExecuteCommand(sim::FormatCommandText(c));
+        };
+        const auto option = [&](int32_t code, int32_t side, int32_t on) {
+            post(sim::SideOptionLetter, sim::CommandFamily::SideOption, {}, {code, side, on, 0});
+        };
+        if (tick == 4) post('M', sim::CommandFamily::Units, {1, 3, 5, 7}, {X(15, 4), 4, 0, 0});
+        if (tick == 12) option(150, 2, 1);
+        if (tick == 60) post('M', sim::CommandFamily::Units, {2, 4, 6}, {X(5, 10), 10, 0, 0});
+        if (tick == 90) option(152, 1, 1);
+        if (tick == 140) option(154, 2, 1);
+        if (tick == 200) post('M', sim::CommandFamily::Units, {9, 11, 13}, {X(14, 12), 12, 0, 0});
+    }
+    // The drill's hashes from the tick after the one it stands at up to `last`.
+    static std::vector<uint64_t> PlayDrill(int32_t last) {
+        std::vector<uint64_t> hashes;
+        for (int32_t tick = world::CurrentTick + 1; tick <= last; ++tick) {
+            DrillCommands(tick);
+            GameTick();
+            hashes.push_back(GameStateHash());
+        }
+        return hashes;
     }
 
     fs::path SaveFolder() const { return tree.Root() / "UserProfiles" / profile / "GameSaves"; }
@@ -176,6 +263,8 @@ TEST_F(SavedGamesTest, ASaveLoadedAndSavedAgainHoldsTheSameFilesAndState) {
 
     StartSavedGame("T1");
     EXPECT_EQ(world::CurrentTick, tick);
+    // The save's pack was linked for the load only.
+    EXPECT_FALSE(core::GamePakHasEntry("description.txt"));
     EXPECT_TRUE(zorl::SavedAndLoaded);
     EXPECT_EQ(world::SideHoldMode[3], 1);
     EXPECT_EQ(world::SideVehicleRetreat[8], 1);
@@ -369,25 +458,68 @@ TEST_F(SavedGamesTest, ASaveFailingAtAnyFileOperationKeepsTheOldSave) {
     EXPECT_EQ(world::CurrentTick, 5);
 }
 
+// The quick-restart save a load makes again from a save's copy, failing at any create, write or rename: the load
+// goes on without it, and nothing of the attempt is left.
+TEST_F(SavedGamesTest, AQuickRestartSaveALoadFailsToRebuildLeavesNothingBehind) {
+    StartPlayedMission();
+    ASSERT_TRUE(SaveQuickRestart());
+    ASSERT_TRUE(SaveGame("WithQuick"));
+    EndGameCleanup();
+    for (platform::FileOp op : {platform::FileOp::Create, platform::FileOp::Write, platform::FileOp::Rename}) {
+        // The load may do other file operations before the rebuild's: every n up to past the rebuild's last one.
+        int failed = 0;
+        for (int n = 1; n <= 120; ++n) {
+            SCOPED_TRACE("op " + std::to_string(static_cast<int>(op)) + ", n " + std::to_string(n));
+            fs::remove(SaveFolder() / "___tmp.tvp");
+            platform::FailNthFileOp(op, n);
+            StartSavedGame("WithQuick");
+            platform::ClearFileFailures();
+            const bool rebuilt = fs::exists(SaveFolder() / "___tmp.tvp");
+            EXPECT_EQ(QuickRestartAvailable, rebuilt);
+            EXPECT_EQ(world::CurrentTick, 5);
+            EndGameCleanup();
+            if (rebuilt) continue;
+            ++failed;
+            EXPECT_EQ(Names(SaveFolder()), std::vector<std::string>{"WithQuick.tvp"});
+            EXPECT_NE(FlowLogLines().back().find("LoadSavedGame WithQuick: "), std::string::npos)
+                << FlowLogLines().back();
+        }
+        EXPECT_GT(failed, 0) << "no failure reached the rebuild";
+    }
+}
+
 // A process ending at its n-th file operation while it saves leaves a save that loads: the old one or the new one.
 TEST_F(SavedGamesTest, ASaveKilledAtAnyFileOperationLeavesALoadableSave) {
     StartPlayedMission();
     ASSERT_TRUE(SaveGame("T1"));
     for (int i = 0; i < 3; ++i) GameTick();
-    bool finished = false;
-    for (int n = 1; n < 200 && !finished; n += 3) {
-        SCOPED_TRACE("n " + std::to_string(n));
+    // The exit code of a child process running the call.
+    const auto inChild = [](const std::function<int()>& call) {
         const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            platform::KillAtNthFileOp(n);
-            _exit(SaveGame("T1") ? 0 : 1);
-        }
+        if (child == 0) _exit(call());
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        finished = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        const Files files = Entries("T1");
-        EXPECT_TRUE(files.contains("description.txt") && files.contains("map.bin"));
+        if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+    };
+    bool finished = false;
+    for (int n = 1; n < 400 && !finished; ++n) {
+        SCOPED_TRACE("n " + std::to_string(n));
+        const int saved = inChild([n] {
+            platform::KillAtNthFileOp(n);
+            return SaveGame("T1") ? 0 : 1;
+        });
+        finished = saved == 0;
+        // The save on the disk starts, in a process of its own, at the tick of the old save or of the new one.
+        EXPECT_EQ(inChild([] {
+                      try {
+                          EndGameCleanup();
+                          StartSavedGame("T1");
+                          return world::CurrentTick == 5 || world::CurrentTick == 8 ? 0 : 2;
+                      } catch (const std::exception&) {
+                          return 3;
+                      }
+                  }),
+                  0);
     }
     EXPECT_TRUE(finished);
     EndGameCleanup();
@@ -418,6 +550,13 @@ TEST_F(SavedGamesTest, BadNamesAreRefusedForSavingAndInDescriptions) {
         EXPECT_EQ(ErrorOf([] { LoadSavedGame("Hand", false); }), "Bad name in saved game: " + c.name);
     }
 
+    // A save's pack with a bad name in it: the start fails and the pack is unlinked again.
+    WriteFolderSave("Hand", "SAVE\r\n  ZORL ..\\x\r\nEND_OF_SAVE\r\n");
+    core::BuildPakFile(SavePakDebugName, SaveRoot("Hand") + "Hand\\", SaveRoot("Hand") + "Hand.tvp");
+    EXPECT_EQ(ErrorOf([] { StartSavedGame("Hand"); }), "Bad name in saved game: ..\\x");
+    EXPECT_FALSE(core::GamePakHasEntry("description.txt"));
+    fs::remove(SaveFolder() / "Hand.tvp");
+
     // The store output is kept only as a ".txt" below "Missions\" or the profile folder.
     struct Output {
         std::string name;
@@ -443,8 +582,13 @@ TEST_F(SavedGamesTest, EveryCellOfTheSideItemsComesBackFromASave) {
         {"SideUnitOptions", [] { sim::SideUnitOptions[8][13] = 255; }},
         {"SideContactTable", [] { world::SideContactTable.LastContact[0][8] = -7; }},
     };
+    std::set<std::string_view> known;
+    for (std::span<const core::StateCell> table : {world::WorldStateCells(), sim::SimulationStateCells()}) {
+        for (const core::StateCell& c : table) known.insert(c.name);
+    }
     for (std::string_view cell : SideOptionCells()) {
         SCOPED_TRACE(std::string(cell));
+        EXPECT_TRUE(known.contains(cell)) << "no table holds the cell";
         ASSERT_TRUE(changes.contains(cell)) << "the cell has no change in this test";
         StartMissionGame("m");
         const uint64_t fresh = GameStateHash();
@@ -455,6 +599,33 @@ TEST_F(SavedGamesTest, EveryCellOfTheSideItemsComesBackFromASave) {
         EndGameCleanup();
         StartSavedGame("Cells");
         EXPECT_EQ(GameStateHash(), changed);
+        EndGameCleanup();
+    }
+}
+
+// The drill saved at every tick of 300, ended and started again from the save in the same process: from the tick on
+// the hashes are those of the run that never saved.
+TEST_F(SavedGamesTest, TheDrillSavedAtAnyTickGoesOnAsTheRunThatDidNotSave) {
+    constexpr int32_t Ticks = 300;
+    StartDrill();
+    const uint64_t start = GameStateHash();
+    const std::vector<uint64_t> plain = PlayDrill(Ticks);
+    // The drill does what it is for: units died, the side options changed, the scripts drew.
+    EXPECT_LT(world::ObjectCount(), 60);
+    EXPECT_EQ(world::SideHoldMode[2], 1);
+    EXPECT_EQ(world::SideVehicleRetreat[2], 1);
+    EndGameCleanup();
+    for (int32_t t = 0; t < Ticks; ++t) {
+        SCOPED_TRACE("saved at " + std::to_string(t));
+        StartDrill();
+        PlayDrill(t);
+        ASSERT_TRUE(SaveGame("Drill"));
+        EndGameCleanup();
+        StartSavedGame("Drill");
+        ASSERT_EQ(world::CurrentTick, t);
+        ASSERT_EQ(GameStateHash(), t == 0 ? start : plain[static_cast<size_t>(t - 1)]);
+        const std::vector<uint64_t> loaded = PlayDrill(Ticks);
+        ASSERT_TRUE(std::equal(loaded.begin(), loaded.end(), plain.begin() + t));
         EndGameCleanup();
     }
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_io.h"
+#include "tests/fixtures/bytes.h"
 #include "tests/fixtures/program_run.h"
 #include "tests/fixtures/sim_scenario.h"
 #include "tests/fixtures/temp_tree.h"
@@ -80,9 +82,76 @@ TEST_F(TvrunSaveTest, AMissionSavedAtAnyTickGoesOnAsTheRunThatDidNotSave) {
     ExpectSavesContinue({"Outpost"}, 300, {0, 1, 2, 37, 100, 151, 299});
 }
 
-// Not yet: a scenario's load (straight from the save's pack, without a game start's reset and preparation) does
-// not continue the unsaved run's hashes; its cells are still to be found.
-TEST_F(TvrunSaveTest, DISABLED_AScenarioSavedAtAnyTickGoesOnWithTheCommandsOfItsFile) {
+// The drill: Outpost's ground with 60 objects of its own (soldiers of two sides face to face, crates lying and
+// crates due), scripts that wait in both kinds, come back and draw from the scripts' random numbers, give queued
+// moves and kill units.
+std::string DrillMap() {
+    const std::string outpost =
+        fixtures::ReadText(fs::path(TREV_SOURCE_DIR) / "data" / "Missions" / "Outpost" / "map.txt");
+    std::string map = outpost.substr(0, outpost.find("BASES"));
+    map += "NEW_UNITS\n";
+    int32_t number = 0;
+    auto human = [&](int32_t side, int32_t x, int32_t y, int32_t humanClass) {
+        map += "  UNIT " + std::to_string(++number) + "\n    HUMAN\n    DEFINITION\n      POS " + std::to_string(x) +
+               " " + std::to_string(y) + " " + std::to_string(side == 1 ? 1 : 4) + "\n      SIDE " +
+               std::to_string(side) + "\n      NATION " + std::to_string(side) + "\n      HP 1000\n      HUMAN\n" +
+               "        NAME \"Drill " + std::to_string(number) + "\"\n        SEX 1\n        ATTR 10 10\n" +
+               "        CLASS " + std::to_string(humanClass) + "\n        BSKILLS 2 1 1 0\n    END_OF_DEFINITION\n" +
+               "    GAME_STATE\n    END_OF_GAME_STATE\n";
+    };
+    for (int32_t i = 0; i < 25; ++i) human(1, 2 + i % 9 + (10 + i / 9) / 2, 10 + i / 9, i % 5 == 0 ? 2 : 1);
+    for (int32_t i = 0; i < 25; ++i) human(2, 12 + i % 9 + (3 + i / 9) / 2, 3 + i / 9, i % 5 == 0 ? 2 : 1);
+    for (int32_t i = 0; i < 10; ++i) {
+        const int32_t y = 7 + i % 2;
+        map += "  UNIT " + std::to_string(++number) + "\n    CRATE\n    DEFINITION\n      POS " +
+               std::to_string(3 + 2 * i + y / 2) + " " + std::to_string(y) +
+               " 0\n      SIDE 0\n      NATION 0\n      HP 200\n      CRATE\n        SIZE " + std::to_string(1 + i % 5) +
+               " " + std::to_string(i % 2 == 0 ? -1 : 20 + 13 * i) + " CRATE_TYPE " + std::to_string(1 + i % 3) +
+               "\n    END_OF_DEFINITION\n    GAME_STATE\n    END_OF_GAME_STATE\n";
+    }
+    return map + "END_OF_NEW_UNITS\n";
+}
+
+constexpr const char* DrillScript =
+    "var n, r;\n"
+    "starting begin\n"
+    "  n := 0; r := Rand(1, 100);\n"
+    "  ComMoveXY([1, 2, 3, 4], 14, 7); AddComMoveXY([1, 2, 3, 4], 8, 12);\n"
+    "  Wait(37); r := r + Rand(1, 6); KillUnit(30);\n"
+    "  DWait(20); r := r * Rand(2, 9);\n"
+    "  ComMoveXY([31, 32, 33], 9, 4); AddComMoveXY([31, 32, 33], 17, 10); KillUnit(7);\n"
+    "end;\n"
+    "every 7 do begin n := n + Rand(1, 3); enable; end;\n"
+    "every 23 do begin r := r + n * Rand(1, 1000); enable; end;\n"
+    "every 150 do begin KillUnit(40 + Rand(1, 5)); end;\n";
+
+// The drill saved at ticks all through its 300 and around its scripts' steps, each load in a fresh tvrun; the game
+// pack of the test's folder is built again with the drill's mission in it.
+TEST_F(TvrunSaveTest, TheDrillMissionSavedAtAnyTickGoesOnInAFreshProcess) {
+    const fs::path tree = scratch.Root() / "game";
+    fs::copy(TREV_GAME_TREE, tree, fs::copy_options::recursive);
+    const fs::path drill = tree / "Missions" / "Drill";
+    fs::create_directories(drill);
+    platform::WriteFileAtomic(drill / "description.txt",
+                              fixtures::Bytes("MISSION\n  MAP map.txt\n  SOURCE_CODES\n    ENABLED main\n"
+                                              "  END_OF_SOURCE_CODES\nEND_OF_MISSION\n"));
+    platform::WriteFileAtomic(drill / "map.txt", fixtures::Bytes(DrillMap()));
+    platform::WriteFileAtomic(drill / "main.src", fixtures::Bytes(DrillScript));
+    // The mission's speech pack: Outpost's, which holds none of its lines.
+    fs::copy_file(games.Root() / "Disk2" / "outpost.TVP", games.Root() / "Disk2" / "drill.TVP");
+    fs::remove(games.Root() / "Data1.TVP");
+    const fixtures::ProgramRun pack =
+        fixtures::RunProgram(TREV_TVPAK, {"build", (games.Root() / "Data1.TVP").string(), tree.string()},
+                             scratch.Root(), {});
+    ASSERT_EQ(pack.exitCode, 0) << pack.err;
+    std::vector<int32_t> at = {0, 1, 2, 36, 37, 38, 56, 57, 58, 149, 150, 151, 299};
+    for (int32_t t = 10; t < 300; t += 20) at.push_back(t);
+    ExpectSavesContinue({"Drill"}, 300, at);
+}
+
+// Crates of a material, humans without faces, a vehicle with its driver, a building, orders and side options given
+// at ticks before and after the save: saved at every tick.
+TEST_F(TvrunSaveTest, AScenarioSavedAtAnyTickGoesOnWithTheCommandsOfItsFile) {
     const fs::path file = scratch.Write("battle.txt",
                                         "rules tiny\n"
                                         "seed 5\n"
@@ -91,14 +160,24 @@ TEST_F(TvrunSaveTest, DISABLED_AScenarioSavedAtAnyTickGoesOnWithTheCommandsOfIts
                                         "human 1 1 1 11 6 0\n"
                                         "human 2 2 1 20 15 3\n"
                                         "crate 0 1 10 5 5 0\n"
+                                        "crate 0 2 4 14 9 0\n"
+                                        "vehicle 1 1 1 1 1 1 14 12 0\n"
+                                        "building 2 2 1 22 8 0\n"
                                         "at 2 000002>M0001:0001 to:0015,0005 \n"
+                                        "at 7 000007>\\x95\\x960001 0001 \n"
+                                        "at 30 000030>\\x95\\x980002 0001 \n"
                                         "at 40 000040>M0002:0001 to:0005,0005 \n"
-                                        "at 60 000060>M0003:0001 to:0012,0006 \n");
-    ExpectSavesContinue({"--scenario", file.string()}, 100, {0, 1, 20, 40, 41, 99});
+                                        "at 60 000060>M0003:0001 to:0012,0006 \n"
+                                        "at 61 000061>M0006:0001 to:0020,0012 \n"
+                                        "at 75 000075>\\x95\\x960001 0000 \n");
+    std::vector<int32_t> every(100);
+    for (int32_t t = 0; t < 100; ++t) every[static_cast<size_t>(t)] = t;
+    ExpectSavesContinue({"--scenario", file.string()}, 100, every);
 }
 
-// Not yet, as above: the generated battle saved at ticks 5,000 and 12,345 and loaded into a fresh process.
-TEST_F(TvrunSaveTest, DISABLED_AGeneratedBattleSavedLateGoesOnWithTheHashesOfTheWholeRun) {
+// The generated battle saved at ticks 5,000 and 12,345 and loaded into a fresh process: vehicles with their crews,
+// units with their own options, damage that earns no experience, corpses, hexes the sides have explored.
+TEST_F(TvrunSaveTest, AGeneratedBattleSavedLateGoesOnWithTheHashesOfTheWholeRun) {
     constexpr int32_t Ticks = 20000;
     const fs::path file = scratch.Write("generated.txt", fixtures::SimScenario(143, Ticks));
     ExpectSavesContinue({"--scenario", file.string()}, Ticks, {5000, 12345});
