@@ -295,9 +295,13 @@ constexpr FieldSpan displayRun[] = {TREV_FIELD(O, displayNumber)};
     uint8_t* const drain = out;
     PutRun<drainRun>(out, r);
     if (r.kind == ObjectKind::Crate) {
-        // A crate's drawing offset is display state: zeros in its place in the stream.
+        // A crate's drawing offset is display state: zeros in its place in the stream. The record has a virtual
+        // table, so its layout is not standard; both compilers lay its plain fields out in order all the same.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
         constexpr size_t scatterAt = offsetof(O, scatterX) - offsetof(O, drainX);
         static_assert(offsetof(O, scatterY) == offsetof(O, scatterX) + 1 && sizeof(O::scatterX) == 1);
+#pragma GCC diagnostic pop
         std::memset(drain + scatterAt, 0, 2);
     }
     PutCount<decltype(r.fromToPos)>(out);

@@ -92,7 +92,8 @@ std::string DrillMap() {
     map += "NEW_UNITS\n";
     int32_t number = 0;
     auto human = [&](int32_t side, int32_t x, int32_t y, int32_t humanClass) {
-        map += "  UNIT " + std::to_string(++number) + "\n    HUMAN\n    DEFINITION\n      POS " + std::to_string(x) +
+        ++number;
+        map += "  UNIT " + std::to_string(number) + "\n    HUMAN\n    DEFINITION\n      POS " + std::to_string(x) +
                " " + std::to_string(y) + " " + std::to_string(side == 1 ? 1 : 4) + "\n      SIDE " +
                std::to_string(side) + "\n      NATION " + std::to_string(side) + "\n      HP 1000\n      HUMAN\n" +
                "        NAME \"Drill " + std::to_string(number) + "\"\n        SEX 1\n        ATTR 10 10\n" +
@@ -103,7 +104,8 @@ std::string DrillMap() {
     for (int32_t i = 0; i < 25; ++i) human(2, 12 + i % 9 + (3 + i / 9) / 2, 3 + i / 9, i % 5 == 0 ? 2 : 1);
     for (int32_t i = 0; i < 10; ++i) {
         const int32_t y = 7 + i % 2;
-        map += "  UNIT " + std::to_string(++number) + "\n    CRATE\n    DEFINITION\n      POS " +
+        ++number;
+        map += "  UNIT " + std::to_string(number) + "\n    CRATE\n    DEFINITION\n      POS " +
                std::to_string(3 + 2 * i + y / 2) + " " + std::to_string(y) +
                " 0\n      SIDE 0\n      NATION 0\n      HP 200\n      CRATE\n        SIZE " + std::to_string(1 + i % 5) +
                " " + std::to_string(i % 2 == 0 ? -1 : 20 + 13 * i) + " CRATE_TYPE " + std::to_string(1 + i % 3) +

@@ -9,6 +9,7 @@
 #include "core/data_setup.h"
 #include "core/pak_link.h"
 #include "core/state_table.h"
+#include "core/text_sources.h"
 #include "gameflow/flow_cells.h"
 #include "gameflow/game_end.h"
 #include "gameflow/game_start.h"
