@@ -243,8 +243,12 @@ tmapobject* FindNearestTarget(tmapobject& shooter) {
     for (auto it = walk.begin(); it != walk.end(); ++it) {
         tmapobject& c = *it;
         ++scanStats.examined;
-        // The walk waits on each record's first bytes; asking for a record a few slots ahead hides the wait.
-        if (const tmapobject* ahead = ObjectAt(it.Number() + ScanPrefetchDistance)) __builtin_prefetch(ahead);
+        // The walk waits on each record's first bytes (whose place and position may straddle two lines); asking
+        // for them a few slots ahead hides the wait.
+        if (const tmapobject* ahead = ObjectAt(it.Number() + ScanPrefetchDistance)) {
+            __builtin_prefetch(&ahead->placed);
+            __builtin_prefetch(&ahead->y);
+        }
         // The cheapest tests first: the hex distance is at least the larger of the column and row differences. The
         // tests before the score only read, so their order is free: those on the record's first bytes go first,
         // and most candidates are passed over without a read of the record's later parts.
