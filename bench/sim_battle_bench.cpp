@@ -2,8 +2,8 @@
 // sides on a 200 x 120 map, 1,600 soldiers, engineers, mechanics and scientists and 200 rifle vehicles with their
 // drivers, the two armies facing each other across the middle. Every 200 ticks each unit is sent to attack-move to
 // the hex across the map from where it stands, so the armies march, meet and fight. Reports "ticks_per_s" and
-// "ms_per_tick" (the time column is one tick as well); one game-state hash of the same world is timed apart, out
-// of the tick loop.
+// "ms_per_tick" (the time column is one tick as well) and, as its label, the game-state hash after the run; one
+// game-state hash of the same world is timed apart, out of the tick loop.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -124,8 +124,13 @@ void BM_BattleGameTick(benchmark::State& state) {
     state.counters["ticks_per_s"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
     state.counters["ms_per_tick"] = ticks > 0 ? seconds * 1000.0 / static_cast<double>(ticks) : 0.0;
     state.counters["objects"] = battle.objects;
+    // The state hash after the run, out of the timed part: a change to the hot paths must leave it as it was.
+    char label[32];
+    std::snprintf(label, sizeof label, "hash %016llx", static_cast<unsigned long long>(flow::GameStateHash()));
+    state.SetLabel(label);
 }
-BENCHMARK(BM_BattleGameTick)->Unit(benchmark::kMillisecond);
+// A fixed run of 600 ticks (three marches), so that every run times the same battle from the same start.
+BENCHMARK(BM_BattleGameTick)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 void BM_GameStateHash(benchmark::State& state) {
     TheBattle();

@@ -30,6 +30,8 @@ namespace {
 TargetScanStats scanStats;
 
 constexpr uint8_t ShotKindTimeLapse = 23;
+// How many slots ahead of the target scan its walk asks for a record.
+constexpr int32_t ScanPrefetchDistance = 12;
 
 // Whether a candidate may be taken for what it is: not hiding, or of the shooter's own side.
 bool OpenTarget(const tmapobject& shooter, const tmapobject* target) {
@@ -237,12 +239,22 @@ tmapobject* FindNearestTarget(tmapobject& shooter) {
     const bool reachTurns = IsTiger(&shooter) && ReachClassOf(shooter.shotKind) == ReachClass::CloseCombat;
     tmapobject* best = nullptr;
     int32_t bestScore = TargetScanStartScore;
-    for (tmapobject& c : TableObjects()) {
+    const TableWalk walk = TableObjects();
+    for (auto it = walk.begin(); it != walk.end(); ++it) {
+        tmapobject& c = *it;
         ++scanStats.examined;
-        // The cheapest tests first: the hex distance is at least the larger of the column and row differences.
-        if (!c.placed || c.deadRecord || &c == &shooter) continue;
-        if (c.seenBy[team] == 0 || c.x < 0) continue;
+        // The walk waits on each record's first bytes (whose place and position may straddle two lines); asking
+        // for them a few slots ahead hides the wait.
+        if (const tmapobject* ahead = ObjectAt(it.Number() + ScanPrefetchDistance)) {
+            __builtin_prefetch(&ahead->placed);
+            __builtin_prefetch(&ahead->y);
+        }
+        // The cheapest tests first: the hex distance is at least the larger of the column and row differences. The
+        // tests before the score only read, so their order is free: those on the record's first bytes go first,
+        // and most candidates are passed over without a read of the record's later parts.
+        if (!c.placed || c.x < 0) continue;
         if (std::abs(c.x - shooter.x) > TargetScanRadius || std::abs(c.y - shooter.y) > TargetScanRadius) continue;
+        if (&c == &shooter || c.seenBy[team] == 0 || c.deadRecord) continue;
         if (ObjectDistance(shooter, c) > TargetScanRadius) continue;
         if (c.sideMark[shooter.side] < 0 && !IsEnemy(&shooter, &c)) continue;
         if (const tclovek* human = As<tclovek>(&c); human != nullptr && human->container != nullptr) continue;

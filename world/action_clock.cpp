@@ -52,10 +52,10 @@ bool AdvanceActionClock(tmapobject& object, bool step) {
     int64_t slowdown = 0;
     if (IsHexOnMap(where->x, where->y)) {
         const tmapcell& cell = MapCell(where->x, where->y);
-        if (!SideHasTechnology(object.side, FieldImmunityTech) && cell.timeField >= FieldSlowdownThreshold) {
+        if (cell.timeField >= FieldSlowdownThreshold && !SideHasTechnology(object.side, FieldImmunityTech)) {
             slowdown = FieldSlowdown;
         }
-        if (!SideHasTechnology(object.side, EffectImmunityTech) && cell.effectCount > 0) {
+        if (cell.effectCount > 0 && !SideHasTechnology(object.side, EffectImmunityTech)) {
             TimeLapseScan scan{where->x, where->y, slowdown};
             TimeLapseScan* scanning = &scan;
             CurrentWorldHooks().ForEachDelayedEffect(TimeLapseEffectKind, [scanning](const DelayedEffectView& effect) {

@@ -31,13 +31,6 @@ HexPos NodeToHexRounded(int32_t nx, int32_t ny) {
     return HexPos{platform::RoundHalfEven32(t), platform::RoundHalfEven32(static_cast<double>(ny) - t - 1.0)};
 }
 
-int32_t HexDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    int32_t dx = x1 - x2;
-    int32_t dy = y1 - y2;
-    if ((dx < 0) == (dy < 0)) return std::max(std::abs(dx), std::abs(dy));
-    return std::abs(dx) + std::abs(dy);
-}
-
 int32_t HexDeltaLength(int32_t dx, int32_t dy) {
     int64_t a = 86 * int64_t{dx} - 43 * int64_t{dy};
     int64_t squared = a * a + 5625 * int64_t{dy} * dy;

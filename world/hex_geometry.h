@@ -58,7 +58,13 @@ HexPos NodeToHex(int32_t nx, int32_t ny);
 HexPos NodeToHexRounded(int32_t nx, int32_t ny);
 
 // Steps between two hexes.
-int32_t HexDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+inline int32_t HexDistance(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    const int32_t dx = x1 - x2;
+    const int32_t dy = y1 - y2;
+    const int32_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+    if ((dx < 0) == (dy < 0)) return ax > ay ? ax : ay;
+    return ax + ay;
+}
 // Straight length of a hex offset in map units: 86 per column, 75 per row (one step in any direction is 86).
 int32_t HexDeltaLength(int32_t dx, int32_t dy);
 // Direction 0..5 from hex 1 towards hex 2; a hex towards itself gives 2.

@@ -66,34 +66,6 @@ void SetPixelBounds(tmapgrid& g) {
 
 }  // namespace
 
-bool tmapgrid::HasHex(int32_t x, int32_t y) const {
-    return y >= firstRow && y <= lastRow && x >= rowFirstColumn[y] && x <= rowLastColumn[y];
-}
-
-bool tmapgrid::HasNode(int32_t nx, int32_t ny) const {
-    return nx >= firstNodeColumn && nx <= lastNodeColumn && ny >= firstNodeRow && ny <= lastNodeRow &&
-           nx >= nodeRowFirst[ny] && nx <= nodeRowLast[ny];
-}
-
-tmapcell& tmapgrid::Cell(int32_t x, int32_t y) {
-    return const_cast<tmapcell&>(static_cast<const tmapgrid&>(*this).Cell(x, y));
-}
-
-const tmapcell& tmapgrid::Cell(int32_t x, int32_t y) const {
-    TREV_ASSERT(y >= 0 && y < MaxMapRows && x >= 0 && x < CellsPerRow && hexRows[y], "hex outside the map grid");
-    return (*hexRows[y])[x];
-}
-
-tmapnode& tmapgrid::Node(int32_t nx, int32_t ny) {
-    return const_cast<tmapnode&>(static_cast<const tmapgrid&>(*this).Node(nx, ny));
-}
-
-const tmapnode& tmapgrid::Node(int32_t nx, int32_t ny) const {
-    TREV_ASSERT(ny >= 0 && ny < NodeRowCount && nx >= 0 && nx < NodesPerRow && nodeRows[ny],
-                "node outside the map grid");
-    return (*nodeRows[ny])[nx];
-}
-
 tmapgrid* CreateMapGrid(int32_t w, int32_t h) {
     CheckMapSize(w, h);
     auto grid = std::make_unique<tmapgrid>();
@@ -165,20 +137,6 @@ tmapgrid* CreateMapGrid(int32_t w, int32_t h) {
 void FreeMapGrid(tmapgrid* grid) {
     if (grid == MapGrid) MapGrid = nullptr;
     delete grid;
-}
-
-tmapcell& MapCell(int32_t x, int32_t y) {
-    TREV_ASSERT(MapGrid != nullptr, "no map grid");
-    return MapGrid->Cell(x, y);
-}
-
-tmapnode& MapNode(int32_t nx, int32_t ny) {
-    TREV_ASSERT(MapGrid != nullptr, "no map grid");
-    return MapGrid->Node(nx, ny);
-}
-
-bool IsHexOnMap(int32_t x, int32_t y) {
-    return MapGrid != nullptr && MapGrid->HasHex(x, y);
 }
 
 bool IsOutOfMap(int32_t x, int32_t y) {

@@ -134,14 +134,33 @@ struct tmapgrid {
     core::Rectangle pixelBounds;   // the map's pixel area with margins
     core::Rectangle scrollBounds;  // pixelBounds without the horizontal margins
 
-    bool HasHex(int32_t x, int32_t y) const;
-    bool HasNode(int32_t nx, int32_t ny) const;
+    // These and the free functions below stand in the header: the simulation asks them of every object every tick.
+    bool HasHex(int32_t x, int32_t y) const {
+        return y >= firstRow && y <= lastRow && x >= rowFirstColumn[static_cast<size_t>(y)] &&
+               x <= rowLastColumn[static_cast<size_t>(y)];
+    }
+    bool HasNode(int32_t nx, int32_t ny) const {
+        return nx >= firstNodeColumn && nx <= lastNodeColumn && ny >= firstNodeRow && ny <= lastNodeRow &&
+               nx >= nodeRowFirst[static_cast<size_t>(ny)] && nx <= nodeRowLast[static_cast<size_t>(ny)];
+    }
     // A cell or node of an allocated row. Raises an assertion for a position outside the allocated rows; callers
     // test positions from outside with HasHex and HasNode (or the free functions below) first.
-    tmapcell& Cell(int32_t x, int32_t y);
-    const tmapcell& Cell(int32_t x, int32_t y) const;
-    tmapnode& Node(int32_t nx, int32_t ny);
-    const tmapnode& Node(int32_t nx, int32_t ny) const;
+    tmapcell& Cell(int32_t x, int32_t y) {
+        return const_cast<tmapcell&>(static_cast<const tmapgrid&>(*this).Cell(x, y));
+    }
+    const tmapcell& Cell(int32_t x, int32_t y) const {
+        TREV_ASSERT(y >= 0 && y < MaxMapRows && x >= 0 && x < CellsPerRow && hexRows[static_cast<size_t>(y)],
+                    "hex outside the map grid");
+        return (*hexRows[static_cast<size_t>(y)])[static_cast<size_t>(x)];
+    }
+    tmapnode& Node(int32_t nx, int32_t ny) {
+        return const_cast<tmapnode&>(static_cast<const tmapgrid&>(*this).Node(nx, ny));
+    }
+    const tmapnode& Node(int32_t nx, int32_t ny) const {
+        TREV_ASSERT(ny >= 0 && ny < NodeRowCount && nx >= 0 && nx < NodesPerRow && nodeRows[static_cast<size_t>(ny)],
+                    "node outside the map grid");
+        return (*nodeRows[static_cast<size_t>(ny)])[static_cast<size_t>(nx)];
+    }
 };
 
 // The current grid, or nil before a map was read and after the world was cleared.
@@ -155,10 +174,18 @@ tmapgrid* CreateMapGrid(int32_t w, int32_t h);
 void FreeMapGrid(tmapgrid* grid);
 
 // The cell of a hex and a node of the current grid (see tmapgrid::Cell and Node).
-tmapcell& MapCell(int32_t x, int32_t y);
-tmapnode& MapNode(int32_t nx, int32_t ny);
+inline tmapcell& MapCell(int32_t x, int32_t y) {
+    TREV_ASSERT(MapGrid != nullptr, "no map grid");
+    return MapGrid->Cell(x, y);
+}
+inline tmapnode& MapNode(int32_t nx, int32_t ny) {
+    TREV_ASSERT(MapGrid != nullptr, "no map grid");
+    return MapGrid->Node(nx, ny);
+}
 
-bool IsHexOnMap(int32_t x, int32_t y);
+inline bool IsHexOnMap(int32_t x, int32_t y) {
+    return MapGrid != nullptr && MapGrid->HasHex(x, y);
+}
 bool IsOutOfMap(int32_t x, int32_t y);
 // The occupant of the hex; nil off the map.
 inline tmapobject* OccupantAt(int32_t x, int32_t y) {

@@ -111,11 +111,6 @@ RecordTeardownHook SetRecordTeardownHook(RecordTeardownHook hook) {
     return std::exchange(recordTeardownHook, std::move(hook));
 }
 
-uint8_t AllocatedKind(const tmapobject& record) {
-    const RecordStamp* stamp = StampOf(record);
-    return stamp == nullptr ? uint8_t{ObjectKind::None} : stamp->kind;
-}
-
 tmapobject* RecordAllocator::NewOfKind(uint8_t kind) {
     RecordStamp* stamp = nullptr;
     switch (kind) {

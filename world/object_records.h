@@ -571,7 +571,10 @@ struct KindOf<tcrate> {
 
 // The kind record of an object, or nil when the object is nil or of another kind. The record's kind is the kind it
 // was allocated as, whatever its `kind` field says.
-uint8_t AllocatedKind(const tmapobject& record);
+inline uint8_t AllocatedKind(const tmapobject& record) {
+    const RecordStamp* stamp = StampOf(record);
+    return stamp == nullptr ? uint8_t{ObjectKind::None} : stamp->kind;
+}
 
 template <class T>
 T* As(tmapobject* record) {

@@ -16,10 +16,14 @@ IndexedArray<tbattleflag, 1, MaxBattleFlags> BattleFlagTable;
 int32_t BattleFlagCount = 0;
 int32_t LastBattleFlagId = 0;
 
+namespace detail {
+std::array<tmapobject*, ObjectTableSize + 1> ObjectSlots{};
+}  // namespace detail
+
 namespace {
 
 // Slot 0 is never used, so slot n is entry n.
-std::array<tmapobject*, ObjectTableSize + 1> slots{};
+std::array<tmapobject*, ObjectTableSize + 1>& slots = detail::ObjectSlots;
 int32_t objectCount = 0;
 std::forward_list<tmapobject*> offTable;
 
@@ -47,10 +51,6 @@ void AppendOffTable(tmapobject* record) {
 }
 
 }  // namespace
-
-tmapobject* ObjectAt(int32_t n) {
-    return IsSlotNumber(n) ? slots[static_cast<size_t>(n)] : nullptr;
-}
 
 int32_t ObjectCount() {
     return objectCount;

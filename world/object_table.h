@@ -7,6 +7,7 @@
 // slot n and the number of its object in step. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <forward_list>
 #include <memory>
@@ -23,8 +24,16 @@ inline constexpr int32_t OffTableNumber = -1;
 // The lowest number an off-table object can carry (object numbers are 16-bit).
 inline constexpr int32_t LowestObjectNumber = -32768;
 
+namespace detail {
+// The slots behind ObjectAt, slot 0 never used; written only by the primitives of object_table.cpp. They stand in the
+// header so that the table's readers (every scan of the simulation walks it) read a slot without a call.
+extern std::array<tmapobject*, ObjectTableSize + 1> ObjectSlots;
+}  // namespace detail
+
 // The object with number n; nil for an empty slot and for any n outside 1..2000.
-tmapobject* ObjectAt(int32_t n);
+inline tmapobject* ObjectAt(int32_t n) {
+    return n >= 1 && n <= ObjectTableSize ? detail::ObjectSlots[static_cast<size_t>(n)] : nullptr;
+}
 // The high-water mark of the numbers handed out; never lowered while a mission runs.
 int32_t ObjectCount();
 

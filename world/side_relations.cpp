@@ -21,17 +21,21 @@ uint8_t RelationAttitude(int32_t a, int32_t b) {
 }
 
 bool RelationIsEon(const tmapobject* object) {
-    return ObjectBuildingKind(object) == BuildingKind::Eon;
+    const tbuilding* building = As<tbuilding>(object);
+    return building != nullptr && BuildingKindOf(building->buildingType) == BuildingKind::Eon;
 }
 
-// IsEnemy with side `side` for a; `mastodonAsks` when a is a mastodon, which a wild animal's target does not make an
-// enemy.
-bool RelationEnemyOf(int32_t side, bool mastodonAsks, const tmapobject* b) {
-    if (b == nullptr || RelationIsEon(b)) return false;
-    if (RelationAttitude(side, b->side) == Attitude::Enemy && !LacksDriver(b)) return true;
-    if (b->side != 0 || mastodonAsks) return false;
-    const tmapobject* target = b->fireTarget.get();
-    return target != nullptr && target->side == side;
+// IsEnemy with side `side` for a; `asker` is a (or nil), and when it is a mastodon a wild animal's target does not
+// make an enemy. An Eon is nobody's enemy. The tests only read, so the cheap ones go first (the target scans ask
+// this of every object near them).
+bool RelationEnemyOf(int32_t side, const tmapobject* asker, const tmapobject* b) {
+    if (b == nullptr) return false;
+    if (RelationAttitude(side, b->side) != Attitude::Enemy || LacksDriver(b)) {
+        if (b->side != 0) return false;
+        const tmapobject* target = b->fireTarget.get();
+        if (target == nullptr || target->side != side || IsMastodon(asker)) return false;
+    }
+    return !RelationIsEon(b);
 }
 
 // Whether the last attacker of the object is an object of another side.
@@ -74,11 +78,11 @@ bool IsPlayerControllable(const tmapobject* object) {
 }
 
 bool IsEnemy(const tmapobject* a, const tmapobject* b) {
-    return a != nullptr && RelationEnemyOf(a->side, IsMastodon(a), b);
+    return a != nullptr && RelationEnemyOf(a->side, a, b);
 }
 
 bool IsEnemyOfSide(int32_t side, const tmapobject* b) {
-    return IsSideNumber(side) && RelationEnemyOf(side, false, b);
+    return IsSideNumber(side) && RelationEnemyOf(side, nullptr, b);
 }
 
 bool IsAlliedTo(const tmapobject* a, const tmapobject* b) {

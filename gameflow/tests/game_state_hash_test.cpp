@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include "core/random_streams.h"
 #include "engine/engine_cells.h"
@@ -121,6 +122,7 @@ TEST_F(GameStateHashTest, TheCellsTheSimulationWritesChangeItAndItsScratchAndSta
         {"the laid charge's marker", [&] { human->chargeMarker = 1; }, true},
         {"a map marker", [&] { MapMarkerList.entries[1].kind = 3, MapMarkerList.count = 1; }, true},
         {"a make-way request", [&] { NewMakeWayRequest(*human); }, true},
+        {"a corpse left on the map", [] { PushCorpse(std::make_unique<tcorpse>())->age = 3; }, true},
         {"the end of the world", [] { Armageddon = true; }, true},
         {"the world pass's first object", [] { sim::WorldPassStart = 3; }, true},
         {"the delayed effects' order",
