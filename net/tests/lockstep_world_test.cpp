@@ -71,7 +71,9 @@ TEST_F(LockstepWorldTest, WhileTheWorldIsFrozenTheGateGoesOnReleasingTicks) {
     for (int32_t gate = 1; gate < 100; ++gate) {
         world::WorldFrozen = gate >= 10 && gate < 60;
         ASSERT_TRUE(lockstep.WaitForTick()) << "gate " << gate << " at CurrentTick " << world::CurrentTick;
-        if (gate <= 80) EXPECT_EQ(soldier->orders, nullptr) << "gate " << gate;
+        if (gate <= 80) {
+            EXPECT_EQ(soldier->orders, nullptr) << "gate " << gate;
+        }
         RunTicks(1);
     }
     world::WorldFrozen = false;
