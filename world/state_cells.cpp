@@ -824,7 +824,9 @@ const core::StateCell worldCells[] = {
     {"PickedArtifact", NotHashed, [] { PickedArtifact = 0; }, HashOf<PickedArtifact>},
     {"StatsHistory", Hashed, [] { StatsHistory = {}; }, HashStatsHistory},
     {"MessageLog", NotHashed, [] { MessageLog = nullptr; }, HashOf<MessageLog>},
-    {"SkillLevelUpFlags", Hashed, [] { SkillLevelUpFlags.Fill(false); }, HashOf<SkillLevelUpFlags>},
+    // Scratch of one award of experience, which clears it before it sets and reads it: what the last award left in
+    // it steers nothing, and a saved game does not hold it.
+    {"SkillLevelUpFlags", NotHashed, [] { SkillLevelUpFlags.Fill(false); }, HashOf<SkillLevelUpFlags>},
     // Face galleries read from the game pack, held through the portraits that made them: the reset lets go of them
     // so that none outlives its portraits.
     {"GalleryCache", NotHashed, [] { GalleryCache.clear(); }, nullptr},

@@ -146,7 +146,8 @@ TEST_F(TvrunSaveTest, TheDrillMissionSavedAtAnyTickGoesOnInAFreshProcess) {
         fixtures::RunProgram(TREV_TVPAK, {"build", (games.Root() / "Data1.TVP").string(), tree.string()},
                              scratch.Root(), {});
     ASSERT_EQ(pack.exitCode, 0) << pack.err;
-    std::vector<int32_t> at = {0, 1, 2, 36, 37, 38, 56, 57, 58, 149, 150, 151, 299};
+    // 179, 242 and 256 follow an award of experience that raised a skill.
+    std::vector<int32_t> at = {0, 1, 2, 36, 37, 38, 56, 57, 58, 149, 150, 151, 179, 242, 256, 299};
     for (int32_t t = 10; t < 300; t += 20) at.push_back(t);
     ExpectSavesContinue({"Drill"}, 300, at);
 }
