@@ -14,6 +14,7 @@
 #include "world/object_positions.h"
 #include "world/object_predicates.h"
 #include "world/object_records.h"
+#include "world/object_table.h"
 #include "world/rules_buildings.h"
 
 namespace ingame {
@@ -49,7 +50,11 @@ bool Creatable(int32_t type, int32_t x, int32_t y, int32_t facing, uint8_t natio
     record.side = GameInput.placement.side;
     record.nation = nation;
     int32_t message = 0;
-    return world::CanCreateBuilding(record, false, message, true);
+    const bool previous = world::PreviewPlacement;
+    world::PreviewPlacement = true;
+    const bool ok = world::CanCreateBuilding(record, false, message, true);
+    world::PreviewPlacement = previous;
+    return ok;
 }
 
 void CheckPlacement() {
@@ -123,7 +128,11 @@ bool BuilderStillActs() {
 }
 
 void UpdatePlacement() {
-    if (!PlacementAwaited()) return;
+    if (!PlacementAwaited()) {
+        // A waiting ended elsewhere (a cleared selection) leaves no preview behind.
+        if (CurrentPlacementState() != PlacementState::None) SetPlacementState(PlacementState::None);
+        return;
+    }
     if (!BuilderStillActs()) {
         ClearPlacementPreview();
         return;
