@@ -13,6 +13,7 @@
 #include "core/text_table.h"
 #include "ingame/input/cursor.h"
 #include "ingame/tests/map_input_fixture.h"
+#include "world/action_rules.h"
 #include "world/bases.h"
 #include "world/object_predicates.h"
 #include "world/rules_buildings.h"
