@@ -16,6 +16,7 @@
 #include "script/script_game_state.h"
 #include "world/action_rules.h"
 #include "world/bases.h"
+#include "world/environment_elements.h"
 #include "world/game_state.h"
 #include "world/hex_fog.h"
 #include "world/map_grid.h"
@@ -149,7 +150,13 @@ void AwaitingCursor(tmapobject* acting, const Pointed& p, bool& valid) {
             break;
         }
         case ActionType::Attack:
-        case ActionType::SleepDart: kind = 2; break;
+        case ActionType::SleepDart:
+            kind = 2;
+            if (p.element != nullptr && world::IsDestroyableElement(p.element) && world::IsEnvironmentClearer(acting)) {
+                in.cursorVariant = CursorVariant::Neutral;
+                valid = true;
+            }
+            break;
         case ActionType::Heal: kind = 4; break;
         case ActionType::RepairVehicle: kind = 5; break;
         case ActionType::RepairBuilding: kind = 9; break;

@@ -16,6 +16,7 @@
 #include "engine/layer.h"
 #include "engine/pixel_format.h"
 #include "engine/soft_cursor.h"
+#include "core/text_table.h"
 #include "gameflow/game_state_hash.h"
 #include "ingame/input/placement.h"
 #include "ingame/tests/map_input_fixture.h"
@@ -151,6 +152,27 @@ TEST_F(CursorTest, AwaitingTargetKinds) {
         }
     }
     (void)other;
+}
+
+TEST_F(CursorTest, DismantlingShowsTheRefundAtHalfValueRoundedToTens) {
+    std::vector<std::u16string> messages;
+    const world::SideMessageHook previous = world::SetSideMessageHook(
+        [&](std::u16string_view text, int32_t ms, bool) { messages.push_back(std::u16string(text) + u"/" +
+                                                                             (ms == DismantleRefundMs ? u"ok" : u"")); });
+    world::tclovek* engineer = Human({1, 1, 24, 20, 0}, fixtures::tiny::Engineer);
+    ClickSelect(engineer, 0, false);
+    world::tbuilding* depot = Building({1, 1, 30, 25, 2}, fixtures::tiny::Depot);
+    ASSERT_NE(depot, nullptr);
+    Wait(ActionType::Dismantle);
+    StepAt(30, 25);
+    EXPECT_EQ(GameInput.cursorKind, 26);
+    // The depot costs 35 cans: half is 18 (to even), shown as 20.
+    EXPECT_EQ(messages, std::vector<std::u16string>{core::FormatText(DismantleRefundText, {20}) + u"/ok"});
+    messages.clear();
+    StepAt(40, 31);
+    EXPECT_EQ(GameInput.cursorKind, 27) << "nothing to dismantle";
+    EXPECT_TRUE(messages.empty());
+    world::SetSideMessageHook(previous);
 }
 
 TEST_F(CursorTest, OffTheMapViewTheFaceDecides) {
