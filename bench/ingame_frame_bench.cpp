@@ -5,7 +5,11 @@
 // side 1 (the buildings' rules) or an engineer (the build icons). The info panel takes its refresh request after each
 // frame.
 //
-// The time column is one frame; "frames_per_tick" is how many such frames take the time of one game tick at 35
+// Then the command input's mouse step HandleGameMouse over the same 2000 placed objects (their screen points set), the
+// pointer walking over the map: in Normal mode, waiting for an attack's target, and placing a depot (the engineer as
+// builder), whose step also runs the creation check.
+//
+// The time column is one frame (one mouse step for BM_HandleGameMouse); "frames_per_tick" is how many such frames take the time of one game tick at 35
 // ticks a second ("tick_ms", 28.6 ms), and "path_entries" the order path's entries the last frame left.
 #include <benchmark/benchmark.h>
 
@@ -15,10 +19,15 @@
 
 #include "core/random_streams.h"
 #include "engine/soft_cursor.h"
+#include "ingame/input/cursor.h"
+#include "ingame/input/input_state.h"
+#include "ingame/input/map_input.h"
 #include "ingame/input/panel_model.h"
 #include "render/overlay_marks.h"
+#include "render/screen_sectors.h"
 #include "tests/fixtures/map_makers.h"
 #include "tests/fixtures/tiny_rules.h"
+#include "world/action_rules.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
 #include "world/object_records.h"
@@ -157,5 +166,50 @@ void BM_PanelModelFrame(benchmark::State& state) {
     state.counters["path_entries"] = render::OrderPathList.count;
 }
 BENCHMARK(BM_PanelModelFrame)->ArgsProduct({{0, 1}, {0, 1, 2}})->Unit(benchmark::kMicrosecond);
+
+// The mouse step: 0 Normal mode, 1 waiting for an attack's target, 2 placing a depot.
+void BM_HandleGameMouse(benchmark::State& state) {
+    Battlefield field;
+    const int64_t mode = state.range(0);
+    field.ChooseMain(mode == 2 ? 2 : 0);
+    for (tmapobject& object : TableObjects()) {
+        const ScreenPos p = HexToScreen(object.x, object.y);
+        object.screenX = p.x;
+        object.screenY = p.y;
+        object.unitSize = static_cast<uint8_t>(object.kind == ObjectKind::Human ? 1 : 3);
+    }
+    RevealAll = 1;
+    ViewOrigin = {0, 0, 640, 480, 640, 480};
+    render::BuildSectorGrid();
+    ingame::GameInput = {};
+    const ScreenPos start = HexToScreen(Hex(5, 5).x, Hex(5, 5).y);
+    ingame::GameMouseEvent(start.x, start.y, 0);
+    if (mode == 1) {
+        ingame::GameInput.inputMode = ingame::InputMode::AwaitingTarget;
+        ingame::GameInput.pendingAction = ActionType::Attack;
+    } else if (mode == 2) {
+        ingame::HandleGameKey(ingame::IconKeyCode(57), 0);
+    }
+    int64_t step = 0;
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        const HexPos h = Hex(static_cast<int32_t>(step * 3), static_cast<int32_t>(step / 7));
+        const ScreenPos p = HexToScreen(h.x, h.y);
+        ingame::GameInput.pointerX = p.x;
+        ingame::GameInput.pointerY = p.y;
+        ingame::HandleGameMouse();
+        benchmark::DoNotOptimize(ingame::GameInput.cursorKind);
+        ++step;
+    }
+    const double stepSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count() /
+                               static_cast<double>(state.iterations());
+    static const char* const modes[] = {"Normal", "awaiting an attack target", "placing a depot"};
+    state.SetLabel(modes[mode]);
+    state.counters["steps_per_tick"] = TickSeconds / stepSeconds;
+    state.counters["cursor_kind"] = ingame::GameInput.cursorKind;
+    ingame::GameInput = {};
+    render::FreeSectorGrid();
+}
+BENCHMARK(BM_HandleGameMouse)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

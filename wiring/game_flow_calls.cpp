@@ -9,6 +9,7 @@
 #include "engine/sounds/plain_sounds.h"
 #include "ingame/ingame_state.h"
 #include "ingame/input/command_texts.h"
+#include "ingame/input/cursor.h"
 #include "ingame/input/input_state.h"
 #include "ingame/input/map_input.h"
 #include "ingame/input/selection.h"
@@ -176,6 +177,14 @@ flow::WindRecord GameWindHooks::GetWind() {
 
 void GameWindHooks::SetWind(const flow::WindRecord& wind) {
     render::SetWindRecord(wind);
+}
+
+void GameFlowCalls::ViewMouseHandling() {
+    ingame::HandleGameMouse();
+}
+
+void GameFlowCalls::ClearPlacementPreview() {
+    ingame::ClearPlacementPreview();
 }
 
 }  // namespace wiring

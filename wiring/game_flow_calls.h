@@ -56,6 +56,10 @@ public:
     bool GameScreenKeyUp(int32_t key, int32_t shift) override;
     bool InterfaceHidden() override;
     void AddViewDragPoints(int32_t dx, int32_t dy) override;
+    // The command input's mouse step (cursor, placement, default action), which the game tick gates to every 50 ms,
+    // and the placement preview cleared between the screens' clean-up hooks.
+    void ViewMouseHandling() override;
+    void ClearPlacementPreview() override;
 
 private:
     Mode mode_;

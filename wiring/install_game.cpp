@@ -15,6 +15,7 @@
 #include "gameflow/game_tick.h"
 #include "ingame/dialogs/loading_form.h"
 #include "ingame/dialogs/query_dialog.h"
+#include "ingame/input/cursor.h"
 #include "ingame/input/map_input.h"
 #include "ingame/multiplayer_cells.h"
 #include "net/lockstep.h"
@@ -173,6 +174,8 @@ void InstallGame(Mode mode) {
     // The command input's drag box and formation preview over the view; a modal form stops the key scrolling.
     render::OverlayStageTable().drawSelectionBox = ingame::DrawSelectionBox;
     shell::SetKeyScrollResetHook(ingame::ResetScrollRequests);
+    // The modal loops draw the default arrow into the mouse layer.
+    shell::SetMouseLayerHook(ingame::DrawMouseLayer);
     // The redraw rectangles follow the game view, which only a window has.
     if (mode == Mode::Window) {
         engine::SetViewGeometryHook([] {
@@ -220,6 +223,7 @@ void UninstallGame() {
     ingame::SetTickGateHook({});
     render::OverlayStageTable().drawSelectionBox = render::NeutralOverlayStages().drawSelectionBox;
     shell::SetKeyScrollResetHook({});
+    shell::SetMouseLayerHook({});
     render::SetOverlayTextLayers(nullptr);
     flow::SetLoadingStatusHook({});
     shell::SetTopFormFactoryHook({});

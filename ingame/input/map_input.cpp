@@ -11,6 +11,9 @@
 #include "gameflow/game_frame.h"
 #include "ingame/input/click_commands.h"
 #include "ingame/input/command_texts.h"
+#include "ingame/input/cursor.h"
+#include "ingame/input/icon_input.h"
+#include "ingame/input/placement.h"
 #include "ingame/input/input_state.h"
 #include "ingame/input/selection.h"
 #include "platform/clock.h"
@@ -149,14 +152,39 @@ void ShowPointerText(std::u16string_view text) {
 
 // Ends a building placement whose builder no longer acts for the selection.
 void DropStalePlacement() {
+    if (PlacementAwaited() && !BuilderStillActs()) ClearPlacementPreview();
+}
+
+// Whether the pending action's check passes for the target object (nil: none) at the hex.
+bool PendingActionValid(tmapobject* acting, tmapobject* object, int32_t x, int32_t y) {
+    using world::ActionType;
     const int32_t pending = GameInput.pendingAction;
-    if (GameInput.inputMode != InputMode::AwaitingTarget ||
-        (pending != world::ActionType::PlaceBuilding && pending != world::ActionType::PlaceBehemoth)) {
-        return;
+    auto check = [&](bool allied) {
+        return object != nullptr && world::CanDoAction(acting, object, x, y, false, allied, pending);
+    };
+    switch (pending) {
+        case ActionType::Heal:
+        case ActionType::RepairVehicle:
+        case ActionType::RepairBuilding:
+        case ActionType::Dismantle: return check(false);
+        case ActionType::LinkToOperator:
+        case ActionType::Recycle:
+        case ActionType::LinkVehicle:
+        case ActionType::UnlinkVehicle:
+        case ActionType::LinkToBase:
+        case ActionType::GetCans:
+        case ActionType::GetOil:
+        case ActionType::GetAldurite:
+        case ActionType::GetAnyMaterial: return check(true);
+        case ActionType::AttackGround: return world::CanDoAction(acting, nullptr, x, y, false, false, pending);
+        case ActionType::UseArtefact:
+            return object != nullptr ? check(false) : world::CanDoAction(acting, nullptr, x, y, false, false, pending);
+        // A building is placed only where the preview shows it placeable: a refused site (too near a depot, no
+        // base) must not be built by a click all the same.
+        case ActionType::PlaceBuilding:
+        case ActionType::PlaceBehemoth: return CurrentPlacementState() == PlacementState::Placeable;
+        default: return true;
     }
-    const tmapobject* acting = ActingObjectOfSelection();
-    const tmapobject* builder = GameInput.placement.builder.get();
-    if (builder == nullptr || acting == nullptr || builder->id != acting->id) ClearPlacementPreview();
 }
 
 bool FoldedKey(int32_t code) {
@@ -495,9 +523,19 @@ bool HandleGameKey(int32_t key, int32_t shift) {
             return true;
         }
         if (key == KeyX) return true;
-    } else if (in.inputMode == InputMode::AwaitingTarget && key == KeyEscape) {
-        ClearPlacementPreview();
-        return true;
+        if (const int32_t icon = IconOfKeyCode(key); icon != NoIconOrdinal) {
+            HandleIconPress(icon, shift);
+            return true;
+        }
+    } else if (in.inputMode == InputMode::AwaitingTarget) {
+        if (key == KeyEscape) {
+            ClearPlacementPreview();
+            return true;
+        }
+        if (const int32_t icon = IconOfKeyCode(key); icon != NoIconOrdinal) {
+            HandleIconPressWhileWaiting(icon, shift);
+            return true;
+        }
     }
     int32_t code = 0;
     char character = 0;
@@ -551,7 +589,49 @@ void ResetScrollRequests() {
 // ---------------------------------------------------------------------------------------------------------------
 // Waiting for a target
 
-void ExecutePendingAction(int32_t, int32_t, int32_t) {}
+namespace {
+
+// The object that does the pending action: the acting object, or the building a human acting object stands in
+// (but for the vehicle links).
+tmapobject* PendingActor() {
+    tmapobject* acting = ActingObjectOfSelection();
+    const int32_t pending = GameInput.pendingAction;
+    if (pending == world::ActionType::LinkVehicle || pending == world::ActionType::UnlinkVehicle) return acting;
+    if (const auto* human = world::As<world::tclovek>(acting);
+        human != nullptr && IsOfKind(human->container.get(), world::ObjectKind::Building)) {
+        return human->container.get();
+    }
+    return acting;
+}
+
+}  // namespace
+
+void ExecutePendingAction(int32_t target, int32_t x, int32_t y) {
+    using world::ActionType;
+    GameInputRecord& in = GameInput;
+    tmapobject* acting = PendingActor();
+    tmapobject* object = target != 0 ? world::ObjectAt(target) : nullptr;
+    const int32_t pending = in.pendingAction;
+    if (pending == ActionType::PickTeleport || pending == ActionType::PickScientist) {
+        if (object == nullptr || !world::CanDoAction(acting, object, x, y, false, true, pending)) return;
+        in.pendingParameter = target;
+        in.pendingAction =
+            pending == ActionType::PickTeleport ? ActionType::SetTeleportExit : ActionType::TeleportScientist;
+        return;
+    }
+    if (!PendingActionValid(acting, object, x, y)) return;
+    const int32_t action = pending == ActionType::Move && in.defaultAction != 0 ? in.defaultAction : pending;
+    DispatchClickCommand(action, target, x, y);
+    ClearPlacementPreview();
+}
+
+int32_t PendingActionOnObject(tmapobject* object) {
+    if (GameInput.inputMode != InputMode::AwaitingTarget) return 0;
+    if (object == nullptr) return 1;
+    const bool may = world::CanDoAction(PendingActor(), object, object->x, object->y, false, false,
+                                        GameInput.pendingAction);
+    return may ? 2 : 1;
+}
 
 void ClearPlacementPreview() {
     GameInput.inputMode = InputMode::Normal;
@@ -645,14 +725,13 @@ std::array<BoxLine, 4> SelectionBoxLines() {
 }
 
 void DrawSelectionBox() {
-    if (GameInput.inputMode == InputMode::Formation) {
-        DrawFormationPreview();
-        return;
+    if (GameInput.dragging && GameInput.inputMode == InputMode::Normal) {
+        for (const BoxLine& line : SelectionBoxLines()) {
+            render::OverlayAddLine(line.x1, line.y1, line.x2, line.y2, SelectionBoxColour);
+        }
     }
-    if (!GameInput.dragging || GameInput.inputMode != InputMode::Normal) return;
-    for (const BoxLine& line : SelectionBoxLines()) {
-        render::OverlayAddLine(line.x1, line.y1, line.x2, line.y2, SelectionBoxColour);
-    }
+    DrawCursorPicture();
+    if (GameInput.inputMode == InputMode::Formation) DrawFormationPreview();
 }
 
 std::u16string MouseTextOf() {

@@ -111,8 +111,17 @@ void ResetScrollRequests();
 
 // ---- Waiting for a target
 
-// The pending action's check and its command for the target (0 for none) at the hex. Not built yet: nothing.
+// The pending action's check and its command for the target (0 for none) at the hex. The acting object does it (a
+// human in a building: the building, but for the vehicle links). The check by action: heal, repair, dismantle need a
+// target the actor may treat; the operator and vehicle links, recycling, the base link and the transports one that
+// is also allied; attacking the ground a hex it may attack; an artefact its target or a hex its use kind allows; a
+// building placement a site the preview shows placeable; the rest none. Choosing the teleport (or the scientist) of
+// a two-step exit keeps the target as the pending parameter and waits for the exit hex. A passed check posts the
+// command (a move with the default action under the pointer instead, when there is one: a crate is picked up) and
+// ends the waiting; a failed one changes nothing.
 void ExecutePendingAction(int32_t target, int32_t x, int32_t y);
+// 0 when no target is awaited; else 2 when the acting object may do the pending action on the object, 1 when not.
+int32_t PendingActionOnObject(world::tmapobject* object);
 // Leaves the waiting: Normal mode, no placement preview.
 void ClearPlacementPreview();
 
@@ -143,8 +152,8 @@ struct BoxLine {
 };
 // The four sides of the box between the press and the drag point, in view pixels.
 std::array<BoxLine, 4> SelectionBoxLines();
-// Each display frame from the overlay pass: the drag box while dragging in Normal mode, the formation preview in
-// Formation mode.
+// Each display frame from the overlay pass: the drag box while dragging in Normal mode, the cursor picture
+// (DrawCursorPicture), and the formation preview in Formation mode.
 void DrawSelectionBox();
 // "s" Shift, "c" Ctrl, "a" Alt, "L" left released, "R" right released, "D" left released while dragging.
 std::u16string MouseTextOf();

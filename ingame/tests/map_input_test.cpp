@@ -167,7 +167,7 @@ TEST_F(MapInputTest, WhileATargetIsAwaitedALeftPressKeepsWaitingARightPressEndsI
     Click(p.x, p.y, MouseRight);
     EXPECT_EQ(engine::PlacementPreview.direction, 0) << "turned by one facing";
     EXPECT_EQ(GameInput.inputMode, InputMode::AwaitingTarget);
-    GameInput.pendingAction = world::ActionType::Attack;
+    GameInput.pendingAction = world::ActionType::Heal;  // no one to heal on the hex
     Click(p.x, p.y, MouseLeft);
     EXPECT_EQ(GameInput.inputMode, InputMode::AwaitingTarget);
     EXPECT_TRUE(GameInput.pressConsumed);

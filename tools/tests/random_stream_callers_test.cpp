@@ -48,6 +48,7 @@ const Caller Callers[] = {
     {"gameflow/campaign_store.cpp", "FetchStoredCharacter", RandomStreamOf::CampaignStore, 1, Tick},
     {"gameflow/speech_subtitle.cpp", "TalkDraw", RandomStreamOf::Subtitles, 1, Local},
     {"ingame/input/map_input.cpp", "SayClickExclamation", RandomStreamOf::InGameInterface, 1, Local},
+    {"ingame/input/placement.cpp", "BeginBuildingPlacement", RandomStreamOf::InGameInterface, 1, Local},
     {"ingame/input/selection.cpp", "Chance", RandomStreamOf::InGameInterface, 1, Local},
     {"render/birds.cpp", "R", 9, 1, Frame},
     {"render/explosion_effects.cpp", "PickExplosionAnim", 17, 1, Display},

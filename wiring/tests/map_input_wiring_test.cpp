@@ -8,12 +8,15 @@
 
 #include "core/state_table.h"
 #include "engine/layer.h"
+#include "engine/soft_cursor.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_frame.h"
+#include "gameflow/game_tick.h"
 #include "ingame/ingame_state.h"
 #include "ingame/input/input_state.h"
 #include "ingame/input/map_input.h"
 #include "ingame/input/selection.h"
+#include "platform/clock.h"
 #include "render/overlay_pass.h"
 #include "render/overlay_stages.h"
 #include "render/reg_back.h"
@@ -160,6 +163,51 @@ TEST_F(MapInputWiringTest, TheOverlayPassDrawsTheDragBoxAndTheMapsPointerTextsAr
     shell::ResetKeyScrollStates();
     EXPECT_EQ(flow::Camera.keyX, 1);
     InstallGame(Mode::Headless);
+}
+
+}  // namespace
+}  // namespace wiring
+
+namespace wiring {
+namespace {
+
+TEST_F(MapInputWiringTest, TheGameTicksGatedMouseStepSetsTheCursorAndTheModalLoopsDrawTheArrow) {
+    platform::FakeClock clock{100000};
+    platform::SetClock(&clock);
+    world::tclovek& unit = *Put<world::tclovek>(0, 1, 20, 20);
+    unit.placed = true;
+    unit.unitSize = 1;
+    unit.humanClass = fixtures::tiny::Soldier;
+    const world::ScreenPos p = world::HexToScreen(20, 20);
+    unit.screenX = p.x, unit.screenY = p.y;
+    for (const int32_t flags : {0, int32_t{ingame::MouseLeft}, 0}) Mouse(p.x, p.y, flags);
+    ASSERT_EQ(world::MainSelectedObject.get(), &unit);
+    const world::ScreenPos empty = world::HexToScreen(40, 31);
+    Mouse(empty.x, empty.y, 0);
+    flow::LastMouseHandling = clock.TickCount() - flow::MouseHandlingPeriod;
+    flow::MouseHandlingStep();
+    EXPECT_EQ(ingame::GameInput.cursorKind, 53) << "the mouse step ran: move onto the hex";
+    ingame::GameInput.cursorKind = 5;
+    flow::MouseHandlingStep();
+    EXPECT_EQ(ingame::GameInput.cursorKind, 5) << "gated: not again within 50 ms";
+
+    ingame::GameInput.inputMode = ingame::InputMode::AwaitingTarget;
+    ingame::SetPlacementState(ingame::PlacementState::Blocked);
+    flow::CurrentGameFlowHooks().ClearPlacementPreview();
+    EXPECT_EQ(ingame::GameInput.inputMode, ingame::InputMode::Normal);
+    EXPECT_EQ(ingame::CurrentPlacementState(), ingame::PlacementState::None);
+    flow::CurrentGameFlowHooks().ResetInputState();
+    EXPECT_EQ(ingame::GameInput.cursorKind, 1);
+
+    shell::MouseLayerHook hook = shell::SetMouseLayerHook({});
+    ASSERT_TRUE(hook) << "the installed game draws the mouse layer";
+    engine::CreateMouseLayer();
+    engine::layer_row(engine::MouseLayer, 31)[31] = 0x1234;
+    hook();
+    EXPECT_EQ(engine::layer_row(engine::MouseLayer, 31)[31], 0) << "cleared, no arrow loaded";
+    engine::FreeMouseLayer();
+    shell::SetMouseLayerHook(hook);
+    platform::SetClock(nullptr);
 }
 
 }  // namespace
