@@ -27,6 +27,7 @@
 #include "world/game_state.h"
 #include "world/object_predicates.h"
 #include "world/object_records.h"
+#include "world/rules_buildings.h"
 
 namespace ingame {
 namespace {
@@ -361,7 +362,11 @@ bool TCommButton::HandleEvent(shell::TDXEvent& event) {
 }
 
 std::u16string TCommButton::BuildHint() const {
-    std::u16string text = caption;
+    return CommandHint(ordinal, caption, state);
+}
+
+std::u16string CommandHint(int32_t ordinal, std::u16string_view caption, const shell::TIconState& state) {
+    std::u16string text(caption);
     const FactoryChoiceListsState& lists = FactoryChoiceLists;
     auto chosenPart = [&](int32_t list) {
         const FactoryChoiceEntries& e = lists.lists[static_cast<size_t>(list)];
@@ -384,6 +389,8 @@ std::u16string TCommButton::BuildHint() const {
     }
     if (state.state == shell::IconStateKind::Disabled) return text + u"\r(" + state.extraText + u")";
     world::tmapobject* main = MainSelected();
+    const world::tbuilding* selectedBuilding =
+        main && main->kind == world::ObjectKind::Building ? static_cast<const world::tbuilding*>(main) : nullptr;
     if (ordinal == PanelIcon::ReplaceBuilding1 || ordinal == PanelIcon::ReplaceBuilding2) {
         if (!main) return text;
         const int32_t type =
@@ -396,10 +403,22 @@ std::u16string TCommButton::BuildHint() const {
         return text + CostLine(cost);
     }
     const int32_t kind = shell::IconToBuildingKind(ordinal, false);
-    if (kind > 0) {
+    // The lab modules and factory extensions are build icons too: their kind's cost for the subject's nation.
+    if (kind >= 0) {
         const world::tmapobject* subject = InfoSubject();
+        // A human inside a building builds for the building's nation.
+        if (subject && subject->kind == world::ObjectKind::Human) {
+            if (const world::tmapobject* holder = static_cast<const world::tclovek*>(subject)->container.get())
+                if (holder->kind == world::ObjectKind::Building) subject = holder;
+        }
         const int32_t nation = subject ? subject->nation : 0;
         return text + CostLine(world::BuildingTypeCost(world::FindBuildingType(kind, nation)));
+    }
+    if ((ordinal == PanelIcon::Upgrade1 || ordinal == PanelIcon::Upgrade2) && selectedBuilding) {
+        const size_t type = selectedBuilding->buildingType;
+        if (type < world::DefBuildings.building.size() && world::DefBuildings.building[type].upgradedTo >= 0)
+            return text + CostLine(world::BuildingTypeCost(world::FindBuildingType(
+                              world::DefBuildings.building[type].upgradedTo, selectedBuilding->nation)));
     }
     return text;
 }

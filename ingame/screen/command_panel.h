@@ -48,6 +48,8 @@ struct PanelIcon {
         BuildTurret = 216,
         BuildTurret2 = 217,
         ResearchLevels = 201,
+        Upgrade1 = 43,
+        Upgrade2 = 44,
     };
 };
 
@@ -132,6 +134,11 @@ protected:
 const shell::UIParamEntry& PanelParam(std::string_view name);
 // A picture of the game screen for the look and the screen width: "<side>\\<width>\\GameScreen\\<file>".
 std::string GameScreenPicture(std::string_view file);
+
+// The hint of an icon's button: the caption; the cost of the vehicle or turret weapon chosen in the factory boxes
+// after a line break (ConstructVehicle and the two turret icons); a disabled icon's reason in parentheses; else the
+// cost of what the icon builds for the selected object (text 370 with cans, oil and aldurite).
+std::u16string CommandHint(int32_t ordinal, std::u16string_view caption, const shell::TIconState& state);
 
 // The combo boxes' change handler: the box's choice into the factory choice lists and the selected factory.
 void FactoryComboChanged(shell::TDXImageComboBox* combo);

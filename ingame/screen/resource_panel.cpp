@@ -121,12 +121,7 @@ bool TResourcePanel::HandleEvent(shell::TDXEvent& event) {
         if (h <= 0) return false;
         const int32_t row = event.y / h;
         if (row < 0 || row >= rowCount) return false;
-        const world::ResourcePool* pool = PoolOf(pools[static_cast<size_t>(row)]);
-        for (const std::unique_ptr<world::BaseRecord>& base : world::BaseList) {
-            if (!base || base->pool != pool) continue;
-            if (world::tbuilding* depot = base->depot.get()) FaceClick(depot, event.shift);
-            break;
-        }
+        ClickPoolDepot(pools[static_cast<size_t>(row)], event.shift);
         return true;
     }
     if (event.kind != shell::EventMouseMove) return false;
@@ -153,17 +148,33 @@ bool TResourcePanel::HandleEvent(shell::TDXEvent& event) {
     return true;
 }
 
+int32_t SelectedPoolNumber() {
+    const world::tmapobject* main = world::MainSelectedObject.get();
+    if (!main || main->kind != world::ObjectKind::Building) return 0;
+    const int32_t base = static_cast<const world::tbuilding*>(main)->baseNumber;
+    if (base < 1 || base > static_cast<int32_t>(world::BaseList.size())) return 0;
+    const world::BaseRecord* record = world::BaseList[static_cast<size_t>(base - 1)].get();
+    if (!record || !record->pool) return 0;
+    for (size_t i = 0; i < world::PoolList.size(); ++i)
+        if (world::PoolList[i].get() == record->pool) return static_cast<int32_t>(i + 1);
+    return 0;
+}
+
+void ClickPoolDepot(int32_t poolNumber, uint8_t shift) {
+    const world::ResourcePool* pool = PoolOf(poolNumber);
+    if (!pool) return;
+    for (const std::unique_ptr<world::BaseRecord>& base : world::BaseList) {
+        if (!base || base->pool != pool) continue;
+        if (world::tbuilding* depot = base->depot.get()) FaceClick(depot, shift);
+        return;
+    }
+}
+
 void RefreshResourcePanel(TResourcePanel* panel) {
     if (!panel) return;
     panel->currentRow = -1;
-    const world::ResourcePool* selectedPool = nullptr;
-    const world::tmapobject* main = world::MainSelectedObject.get();
-    if (main && main->kind == world::ObjectKind::Building) {
-        const int32_t base = static_cast<const world::tbuilding*>(main)->baseNumber;
-        if (base >= 1 && base <= static_cast<int32_t>(world::BaseList.size()) &&
-            world::BaseList[static_cast<size_t>(base - 1)])
-            selectedPool = world::BaseList[static_cast<size_t>(base - 1)]->pool;
-    }
+    const int32_t selected = SelectedPoolNumber();
+    const world::ResourcePool* selectedPool = selected > 0 ? PoolOf(selected) : nullptr;
     const int32_t before = panel->rowCount;
     int32_t rows = 0;
     for (size_t i = 0; i < world::PoolList.size() && rows < MaxResourceRows; ++i) {

@@ -51,6 +51,11 @@ protected:
     ~TResourcePanel() override;
 };
 
+// The pool of the selected building's base (its number in the pool list), 0 for none.
+int32_t SelectedPoolNumber();
+// Clicks the first depot of the pool's bases, as a press on its row does (FaceClick with the shift flags).
+void ClickPoolDepot(int32_t poolNumber, uint8_t shift);
+
 // Once a frame: the rows of the player's pools, the current one of the selected building, the panel's height and
 // place at the screen's top right corner; the desktop is drawn again when the height changed or the last pool went.
 void RefreshResourcePanel(TResourcePanel* panel);
