@@ -282,7 +282,7 @@ void TCommButton::Draw() {
         if (font) canvas->font = font;
         if (!canvas->Lock()) return;
         canvas->TextOut(0, 0, disabled ? 0x606060 : 0x00CF00, -1, 0, std::u16string_view(key, 1),
-                        engine::TextCentre, height, width);
+                        engine::TextCentre | engine::TextCentreLines, height, width);
         canvas->Unlock();
         return;
     }

@@ -16,6 +16,7 @@
 #include "ingame/screen/screen_cells.h"
 #include "ingame/tests/dialog_fixture.h"
 #include "shell/floating_hint.h"
+#include "shell/message_loop.h"
 #include "shell/icon_tables.h"
 #include "shell/image_compound.h"
 #include "tests/fixtures/recording_sound_calls.h"
@@ -341,6 +342,13 @@ TEST_P(CommandPanelTest, TheButtonDrawsItsStateColumnOrItsOutline) {
         EXPECT_EQ(At(bare->ScreenLeft() + 5, bare->ScreenTop() + 5), Px(colour));
         EXPECT_EQ(At(bare->ScreenLeft() + 6, bare->ScreenTop() + 10), Px(colour));
         EXPECT_NE(At(bare->ScreenLeft() + 4, bare->ScreenTop() + 5), Px(colour));
+        // The hot key "S" inside the outline, green, grey when disabled.
+        const uint16_t key = Px(state == 1 ? 0x00CF00 : 0x606060);
+        int32_t keyPixels = 0;
+        for (int32_t y = 7; y < bare->height - 7; ++y)
+            for (int32_t x = 7; x < bare->width - 7; ++x)
+                keyPixels += At(bare->ScreenLeft() + x, bare->ScreenTop() + y) == key;
+        EXPECT_EQ(keyPixels, dialog_test::LetterWidth * dialog_test::FontHeight);
     }
 }
 
@@ -372,9 +380,11 @@ TEST_P(CommandPanelTest, TheHintHoldsTheCostAndFloatsOnlyAfterTheDelay) {
     clock_.Advance(500);
     b->Tick();
     EXPECT_NE(b->hintStart, 0u);
+    EXPECT_EQ(shell::FloatingHint.Get(), nullptr);
     clock_.Advance(1);
     b->Tick();
     EXPECT_EQ(b->hintStart, 0u);
+    EXPECT_NE(shell::FloatingHint.Get(), nullptr);
 }
 
 TEST_P(CommandPanelTest, AComboChoiceGoesToTheChoiceListsAndAsksForARefresh) {

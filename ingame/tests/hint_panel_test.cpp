@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/text_table.h"
+#include "core/text_table_build.h"
 #include "engine/surf.h"
 #include "engine/tga_pixels.h"
 #include "ingame/dialogs/query_dialog.h"
@@ -169,6 +171,13 @@ TEST_P(HintPanelTest, PointingNamesTheHintsFirstLine) {
     EXPECT_EQ(panel->HintAt(25, 5), -1);
     EXPECT_EQ(panel->HintAt(35, 20), -1);
     EXPECT_EQ(THintPanel::HoverText(0), u"First");
+    // A kind-0 hint of a single-player game names itself a hint first.
+    core::LoadTextTable(core::BuildTextTable(std::string(dialog_test::DialogTexts) + "713\tHint:\n", "fixture"),
+                        "fixture");
+    EXPECT_EQ(THintPanel::HoverText(1), u"Hint: Look here");
+    world::MultiplayerGame = true;
+    EXPECT_EQ(THintPanel::HoverText(1), u"Look here");
+    world::MultiplayerGame = false;
     shell::HintList[0].clicked = true;
     EXPECT_EQ(panel->HintAt(5, 5), -1);
 }
