@@ -78,7 +78,10 @@ TEST_F(IconInputTest, EachIconOfTheTablesPostsItsTextOrWaitsForItsAction) {
         {18, all + "W0001:0012", 0},
         {19, all + "C0001:0012", 0},
         {22, all + "*0001:0012", 0},
-        {45, all + "\x90" "0001:0012", 0},
+        {45,
+         all + "\x90"
+               "0001:0012",
+         0},
         {46, all + "u0001:0012", 0},
         {48, all + "z0001:0012", 0},
         {49, all + "Z0001:0012", 0},
@@ -91,7 +94,10 @@ TEST_F(IconInputTest, EachIconOfTheTablesPostsItsTextOrWaitsForItsAction) {
         {215, all + "I0001:0012", 0},
         {234, all + "~0001:0012", 0},
         {235, all + "~0001:0012", 0},
-        {238, all + "\x8d" "0001:0012", 0},
+        {238,
+         all + "\x8d"
+               "0001:0012",
+         0},
         {208, "000042>_0002:0012,0013", 0},
         {209, "000042>_0002:0012,0013", 0},
         {148, all + "P0001:0012 prof:0001 ", 0},
@@ -190,7 +196,7 @@ TEST_F(IconInputTest, WithoutAMainObjectOnlyTheFirstTableActs) {
     EXPECT_TRUE(Posted().empty());
     Press(9);
     EXPECT_EQ(Posted(), std::vector<std::string>{"000042>U0002:0012,0013"});
-    Press(7) ;
+    Press(7);
     EXPECT_TRUE(Posted().empty()) << "a target mark needs a single selected object";
 
     world::SingleSelectedObject = second;

@@ -307,8 +307,11 @@ TEST_P(DefaultInterfaceData, FramesAndButtonsMeasureAsDesigned) {
             if (dialog.name == "Tree" || dialog.name == "listbox" || dialog.name == "Combo" ||
                 dialog.name == "EditBox" || dialog.name == "CampaignRadio")
                 continue;
-            // The loading screens' texts lie on the whole screen, and the log's list box is a list box skin.
-            if (dialog.name.ends_with("_Loading") || dialog.name.ends_with("_Loglistbox")) continue;
+            // The loading screens' texts lie on the whole screen, the log's list box is a list box skin and the
+            // command panel's factory boxes are a combo box's and a list box's skins.
+            if (dialog.name.ends_with("_Loading") || dialog.name.ends_with("_Loglistbox") ||
+                dialog.name.ends_with("_Factory combobox") || dialog.name.ends_with("_Factory listbox"))
+                continue;
             const OElement window = Measured(dialog.name.c_str(), "window");
             const Box frame{window.x, window.y, window.width, window.height};
             std::vector<Box> placed;

@@ -16,7 +16,8 @@ namespace {
 
 constexpr std::string_view SmallMark = "_small";
 const std::vector<std::string_view> CatalogueKinds = {"arrow",     "hourglass", "cross",    "blank",    "panel",
-                                                      "scrollbar", "faceicons", "backdrop", "treeshape"};
+                                                      "scrollbar", "faceicons", "backdrop", "treeshape",
+                                                      "strip",     "iconsheet"};
 
 // Six hexadecimal digits RRGGBB.
 bool ReadCatalogueColour(std::string_view text, RgbaPixel& colour) {
@@ -169,7 +170,9 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
                 refuse("a \"_small\" asset gives the full edition's size after its own");
             next = 4;
         }
-        const bool panel = asset.kind == "panel";
+        const bool strip = asset.kind == "strip";
+        const bool panel = asset.kind == "panel" || strip;
+        const bool iconSheet = asset.kind == "iconsheet";
         const bool treeShape = asset.kind == "treeshape";
         bool filled = false, edged = false;
         for (; next < words.size(); ++next) {
@@ -181,6 +184,12 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
             if (key == "bits") {
                 if (w != "bits=16" && w != "bits=24" && w != "bits=32") refuse("bits are 16, 24 or 32: " + w);
                 asset.bits = std::atoi(w.c_str() + 5);
+            } else if (key == "cells") {
+                if (!strip) refuse("the kind " + asset.kind + " takes no cells=");
+                if (!ReadSize(value, asset.across, asset.down)) refuse("cells are AxD: " + w);
+            } else if (key == "icon") {
+                if (!iconSheet) refuse("the kind " + asset.kind + " takes no icon=");
+                if (!ReadSize(value, asset.iconWidth, asset.iconHeight)) refuse("an icon is WxH: " + w);
             } else if (key == "shape") {
                 if (!treeShape) refuse("the kind " + asset.kind + " takes no shape=");
                 if (!IsTreeShape(value)) refuse("unknown tree shape " + w);
@@ -202,6 +211,8 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
         const bool bordered = asset.sides.left || asset.sides.top || asset.sides.right || asset.sides.bottom;
         if (panel && !filled) refuse("no fill=RRGGBB for the panel " + asset.name);
         if (panel && bordered && !edged) refuse("no edge=RRGGBB for the sides of the panel " + asset.name);
+        if (strip && asset.across == 0) refuse("no cells=AxD for the strip " + asset.name);
+        if (iconSheet && asset.iconWidth == 0) refuse("no icon=WxH for the icon sheet " + asset.name);
         if (treeShape && (asset.shape.empty() || !filled)) refuse("a tree shape takes shape= and fill=RRGGBB");
         // A shape without its own edge colour draws its edge in its fill.
         if (treeShape && !edged) asset.edge = asset.fill;
@@ -210,6 +221,10 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
         full.edge = asset.edge;
         full.sides = asset.sides;
         full.shape = asset.shape;
+        full.across = asset.across;
+        full.down = asset.down;
+        full.iconWidth = asset.iconWidth;
+        full.iconHeight = asset.iconHeight;
         asset.edition = small ? core::EditionKind::Small : core::EditionKind::Full;
 
         std::vector<CatalogueAsset> made = {asset};
@@ -238,6 +253,11 @@ RgbaImage DrawPlaceholder(const CatalogueAsset& asset) {
     if (asset.kind == "hourglass") return DrawCursor(asset, HourglassPixel);
     if (asset.kind == "cross") return DrawCursor(asset, CrossPixel);
     if (asset.kind == "blank") return RgbaImage(asset.width, asset.height);
+    if (asset.kind == "strip")
+        return DrawStrip(asset.name, asset.width, asset.height, asset.across, asset.down, asset.fill, asset.edge,
+                         asset.sides);
+    if (asset.kind == "iconsheet")
+        return DrawIconSheet(asset.name, asset.width, asset.height, asset.iconWidth, asset.iconHeight);
     if (asset.kind == "panel") return DrawPanel(asset.width, asset.height, asset.fill, asset.edge, asset.sides);
     if (asset.kind == "scrollbar") return DrawScrollbarPicture(asset.name, asset.width, asset.height);
     if (asset.kind == "faceicons") return DrawFaceIcons(asset.name, asset.width, asset.height);

@@ -10,6 +10,8 @@
 //   edge=RRGGBB     the colour of a panel's border (panel, required when it has sides)
 //   sides=LTRB      the sides of a panel with a border: some of the letters l, t, r, b, each once (panel; none
 //                   when not given)
+//   cells=AxD       a strip's cells, A across and D down, each the picture's size divided by them (strip, required)
+//   icon=WxH        an icon sheet's cell (iconsheet, required)
 //   shape=NAME      the shape of a tree picture (treeshape, required; the names in art_interface_pictures.h);
 //                   fill= is required there too, edge= is the fill's colour when not given
 // Kinds:
@@ -22,6 +24,10 @@
 //   faceicons   the face panel's status icons (art::DrawFaceIcons)
 //   backdrop    the menu background (art::DrawBackdrop)
 //   treeshape   a picture of the campaign tree on the key colour (art::DrawTreeShape)
+//   strip       frames or rows of one panel each, every cell a shade lighter than the one before (art::DrawStrip);
+//               fill=, edge= and sides= as for a panel; with bits=32 the cells' fill is half transparent
+//   iconsheet   the command icons: rows of five state cells in the left and the right half, each cell the row's
+//               number (counted on into the right half) on the state's colour (art::DrawIconSheet)
 // The cursor pictures keep colour 0 as their transparent colour, all round their edge too, and draw their outlines in
 // dark grey, never black. A name without "_small" serves the full edition, whose hot spot its cursor takes.
 #pragma once
@@ -50,6 +56,11 @@ struct CatalogueAsset {
     RgbaPixel fill{};
     RgbaPixel edge{};
     PanelSides sides{};
+    // A strip's cells across and down; an icon sheet's cell.
+    int32_t across = 0;
+    int32_t down = 0;
+    int32_t iconWidth = 0;
+    int32_t iconHeight = 0;
     // A tree picture's shape.
     std::string shape;
 };

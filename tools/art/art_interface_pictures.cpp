@@ -140,6 +140,72 @@ RgbaImage DrawFaceIcons(const std::string& name, int32_t width, int32_t height) 
     return image;
 }
 
+RgbaImage DrawStrip(const std::string& name, int32_t width, int32_t height, int32_t across, int32_t down,
+                    RgbaPixel fill, RgbaPixel edge, PanelSides sides) {
+    if (across <= 0 || down <= 0 || width % across != 0 || height % down != 0)
+        throw EArtError(name + ": a strip's size divides into its cells");
+    const int32_t cw = width / across, ch = height / down;
+    RgbaImage image(width, height);
+    for (int32_t cell = 0; cell < across * down; ++cell) {
+        auto lighter = [&](uint8_t c) { return static_cast<uint8_t>(std::min(255, c + 24 * cell)); };
+        const RgbaPixel shade{lighter(fill.r), lighter(fill.g), lighter(fill.b), fill.a};
+        const RgbaImage piece = DrawPanel(cw, ch, shade, edge, sides);
+        const int32_t x0 = (cell % across) * cw, y0 = (cell / across) * ch;
+        for (int32_t y = 0; y < ch; ++y)
+            for (int32_t x = 0; x < cw; ++x) image.At(x0 + x, y0 + y) = piece.At(x, y);
+    }
+    return image;
+}
+
+namespace {
+
+// The digits of the icon sheet, 3 x 5, top row first, the high bit on the left.
+constexpr uint8_t SheetDigits[10][5] = {{7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 3, 1, 7},
+                                        {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 2, 2},
+                                        {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}};
+constexpr RgbaPixel StateColours[5] = {
+    {80, 80, 80, 255}, {40, 90, 40, 255}, {60, 140, 60, 255}, {150, 120, 30, 255}, {30, 60, 30, 255}};
+constexpr RgbaPixel SheetRim{16, 24, 16, 255};
+constexpr RgbaPixel SheetDigit{230, 240, 220, 255};
+
+}  // namespace
+
+RgbaImage DrawIconSheet(const std::string& name, int32_t width, int32_t height, int32_t iconWidth, int32_t iconHeight) {
+    if (iconWidth < 10 || iconHeight < 12 || width != 10 * iconWidth || height % iconHeight != 0)
+        throw EArtError(name + ": an icon sheet is ten cells of at least 10 x 12 across and whole rows down");
+    RgbaImage image(width, height);
+    const int32_t rows = height / iconHeight;
+    for (int32_t half = 0; half < 2; ++half)
+        for (int32_t row = 0; row < rows; ++row)
+            for (int32_t column = 0; column < 5; ++column) {
+                const int32_t x0 = (half * 5 + column) * iconWidth, y0 = row * iconHeight;
+                for (int32_t y = 0; y < iconHeight; ++y)
+                    for (int32_t x = 0; x < iconWidth; ++x) {
+                        const bool rim = x == 0 || y == 0 || x == iconWidth - 1 || y == iconHeight - 1;
+                        image.At(x0 + x, y0 + y) = rim ? SheetRim : StateColours[column];
+                    }
+                const std::string number = std::to_string(half * rows + row);
+                const int32_t dot = iconWidth >= 8 * static_cast<int32_t>(number.size()) + 2 ? 2 : 1;
+                const int32_t textWidth = static_cast<int32_t>(number.size()) * 4 * dot - dot;
+                int32_t x = x0 + (iconWidth - textWidth) / 2;
+                const int32_t y = y0 + (iconHeight - 5 * dot) / 2;
+                for (char c : number) {
+                    const uint8_t* glyph = SheetDigits[c - '0'];
+                    for (int32_t gy = 0; gy < 5; ++gy)
+                        for (int32_t gx = 0; gx < 3; ++gx) {
+                            if (((glyph[gy] >> (2 - gx)) & 1) == 0) continue;
+                            for (int32_t d = 0; d < dot * dot; ++d) {
+                                const int32_t px = x + gx * dot + d % dot, py = y + gy * dot + d / dot;
+                                if (px > x0 && px < x0 + iconWidth - 1 && py > y0 && py < y0 + iconHeight - 1)
+                                    image.At(px, py) = SheetDigit;
+                            }
+                        }
+                    x += 4 * dot;
+                }
+            }
+    return image;
+}
+
 RgbaImage DrawBackdrop(int32_t width, int32_t height) {
     RgbaImage image(width, height);
     for (int32_t y = 0; y < height; ++y)

@@ -26,6 +26,15 @@ struct PanelSides {
 // edges and a middle shows one border round the whole.
 RgbaImage DrawPanel(int32_t width, int32_t height, RgbaPixel fill, RgbaPixel edge, PanelSides sides);
 
+// `across` x `down` cells, each DrawPanel of the cell's size with the fill a shade lighter (by 24 in each channel,
+// up to 255) than the cell before it, counted row by row; the fill's alpha is kept.
+RgbaImage DrawStrip(const std::string& name, int32_t width, int32_t height, int32_t across, int32_t down,
+                    RgbaPixel fill, RgbaPixel edge, PanelSides sides);
+// The command icon sheet: two halves of five columns of `iconWidth` x `iconHeight` cells (the state columns: disabled,
+// normal, hover, marked, pressed); in each cell the number of its row (the rows of the right half go on after those
+// of the left) in light digits of 3 x 5 pixels, two pixels to a dot, on the state's colour with a dark rim.
+RgbaImage DrawIconSheet(const std::string& name, int32_t width, int32_t height, int32_t iconWidth, int32_t iconHeight);
+
 // The smallest size the scroll bar picture may have: its cells reach to (54, 96).
 inline constexpr int32_t ScrollbarPictureMinWidth = 54;
 inline constexpr int32_t ScrollbarPictureMinHeight = 96;

@@ -222,6 +222,55 @@ TEST(PlaceholderArt, PanelsBorderTheSidesNamedAndCellPicturesNeedTheirRoom) {
     EXPECT_EQ(DrawPlaceholder(ReadArtCatalogue("s.tga scrollbar 54x96 bits=24\n", "c.txt")[0]).width, 54);
 }
 
+// A strip's cells are panels a shade apart; an icon sheet's cells take their state column's colour and the row's
+// number, counted on into the right half; both refuse a size their cells do not divide.
+TEST(PlaceholderArt, StripsAndIconSheetsDrawTheirCells) {
+    const RgbaImage strip = DrawPlaceholder(
+        ReadArtCatalogue("s.tga strip 12x10 bits=24 cells=3x1 fill=102030 edge=A0B0C0 sides=t\n", "c.txt")[0]);
+    EXPECT_EQ(strip.At(0, 0), (RgbaPixel{0xA0, 0xB0, 0xC0, 255}));
+    EXPECT_EQ(strip.At(1, 5), (RgbaPixel{0x10, 0x20, 0x30, 255}));
+    EXPECT_EQ(strip.At(5, 5), (RgbaPixel{0x10 + 24, 0x20 + 24, 0x30 + 24, 255}));
+    EXPECT_EQ(strip.At(9, 5), (RgbaPixel{0x10 + 48, 0x20 + 48, 0x30 + 48, 255}));
+
+    const RgbaImage sheet =
+        DrawPlaceholder(ReadArtCatalogue("b.tga iconsheet 200x48 bits=16 icon=20x24\n", "c.txt")[0]);
+    // The five state columns differ; a column's colour is the same in both halves and every row.
+    for (int32_t column = 0; column < 5; ++column) {
+        for (int32_t other = column + 1; other < 5; ++other)
+            EXPECT_NE(sheet.At(column * 20 + 1, 1), sheet.At(other * 20 + 1, 1)) << column << " " << other;
+        EXPECT_EQ(sheet.At(column * 20 + 1, 1), sheet.At(100 + column * 20 + 1, 25));
+    }
+    // Row 0 shows "0" and the right half's second row "3": the digits differ in their middle dot row.
+    auto digitRow = [&](int32_t x0, int32_t y0) {
+        std::string row;
+        for (int32_t x = 0; x < 20; ++x) row += sheet.At(x0 + x, y0 + 12) == sheet.At(x0 + 1, y0 + 1) ? '.' : '#';
+        return row;
+    };
+    EXPECT_NE(digitRow(20, 0), digitRow(120, 24));
+    EXPECT_EQ(digitRow(20, 0), digitRow(40, 0));  // the same number in every state column
+
+    struct Misfit {
+        std::string line, message;
+    };
+    const std::vector<Misfit> misfits = {
+        {"s.tga strip 10x10 bits=24 cells=3x1 fill=102030", "s.tga: a strip's size divides into its cells"},
+        {"b.tga iconsheet 190x48 bits=16 icon=20x24",
+         "b.tga: an icon sheet is ten cells of at least 10 x 12 across and whole rows down"},
+    };
+    for (const Misfit& m : misfits) {
+        try {
+            DrawPlaceholder(ReadArtCatalogue(m.line + "\n", "c.txt")[0]);
+            ADD_FAILURE() << m.line;
+        } catch (const EArtError& e) {
+            EXPECT_EQ(std::string(e.what()), m.message);
+        }
+    }
+    for (const char* line : {"s.tga strip 10x10 bits=24 fill=102030", "b.tga iconsheet 200x48 bits=16",
+                             "p.tga panel 5x5 bits=24 fill=102030 cells=1x1"}) {
+        EXPECT_THROW(ReadArtCatalogue(std::string(line) + "\n", "c.txt"), EArtError) << line;
+    }
+}
+
 // The campaign tree's shapes lie on the key colour: a node is its border round its fill with the corners cut, the
 // selection that border alone, a corner a bar along the top and one down its side; a shape too small is refused.
 TEST(PlaceholderArt, TreeShapesLieOnTheKeyColour) {

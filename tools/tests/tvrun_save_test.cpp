@@ -107,9 +107,9 @@ std::string DrillMap() {
         ++number;
         map += "  UNIT " + std::to_string(number) + "\n    CRATE\n    DEFINITION\n      POS " +
                std::to_string(3 + 2 * i + y / 2) + " " + std::to_string(y) +
-               " 0\n      SIDE 0\n      NATION 0\n      HP 200\n      CRATE\n        SIZE " + std::to_string(1 + i % 5) +
-               " " + std::to_string(i % 2 == 0 ? -1 : 20 + 13 * i) + " CRATE_TYPE " + std::to_string(1 + i % 3) +
-               "\n    END_OF_DEFINITION\n    GAME_STATE\n    END_OF_GAME_STATE\n";
+               " 0\n      SIDE 0\n      NATION 0\n      HP 200\n      CRATE\n        SIZE " +
+               std::to_string(1 + i % 5) + " " + std::to_string(i % 2 == 0 ? -1 : 20 + 13 * i) + " CRATE_TYPE " +
+               std::to_string(1 + i % 3) + "\n    END_OF_DEFINITION\n    GAME_STATE\n    END_OF_GAME_STATE\n";
     }
     return map + "END_OF_NEW_UNITS\n";
 }
@@ -142,9 +142,8 @@ TEST_F(TvrunSaveTest, TheDrillMissionSavedAtAnyTickGoesOnInAFreshProcess) {
     // The mission's speech pack: Outpost's, which holds none of its lines.
     fs::copy_file(games.Root() / "Disk2" / "outpost.TVP", games.Root() / "Disk2" / "drill.TVP");
     fs::remove(games.Root() / "Data1.TVP");
-    const fixtures::ProgramRun pack =
-        fixtures::RunProgram(TREV_TVPAK, {"build", (games.Root() / "Data1.TVP").string(), tree.string()},
-                             scratch.Root(), {});
+    const fixtures::ProgramRun pack = fixtures::RunProgram(
+        TREV_TVPAK, {"build", (games.Root() / "Data1.TVP").string(), tree.string()}, scratch.Root(), {});
     ASSERT_EQ(pack.exitCode, 0) << pack.err;
     // 179, 242 and 256 follow an award of experience that raised a skill.
     std::vector<int32_t> at = {0, 1, 2, 36, 37, 38, 56, 57, 58, 149, 150, 151, 179, 242, 256, 299};
