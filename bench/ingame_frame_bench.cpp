@@ -9,8 +9,9 @@
 // pointer walking over the map: in Normal mode, waiting for an attack's target, and placing a depot (the engineer as
 // builder), whose step also runs the creation check.
 //
-// The time column is one frame (one mouse step for BM_HandleGameMouse); "frames_per_tick" is how many such frames take the time of one game tick at 35
-// ticks a second ("tick_ms", 28.6 ms), and "path_entries" the order path's entries the last frame left.
+// The time column is one frame (one mouse step for BM_HandleGameMouse); "frames_per_tick" is how many such frames take
+// the time of one game tick at 35 ticks a second ("tick_ms", 28.6 ms), and "path_entries" the order path's entries the
+// last frame left.
 #include <benchmark/benchmark.h>
 
 #include <chrono>

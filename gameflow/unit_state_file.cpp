@@ -178,14 +178,15 @@ void ReadMakeWay(BinReader& in, const std::vector<tmapobject*>& objects) {
         const Serve& s = serves[i];
         world::tmakeway* served = nullptr;
         if (s.kind == 1) {
-            const auto owner = std::find_if(objects.begin(), objects.end(),
-                                            [&s](const tmapobject* o) { return o->id == s.owner; });
+            const auto owner =
+                std::find_if(objects.begin(), objects.end(), [&s](const tmapobject* o) { return o->id == s.owner; });
             if (owner == objects.end() || s.place < 0 ||
                 static_cast<size_t>(s.place) >= lists[static_cast<size_t>(owner - objects.begin())].size())
                 in.Fail("Bad make-way request of object " + std::to_string(s.owner));
             served = lists[static_cast<size_t>(owner - objects.begin())][static_cast<size_t>(s.place)];
         } else if (s.kind == 2) {
-            if (s.place < 0 || s.place >= givenUpCount) in.Fail("Bad given-up make-way request " + std::to_string(s.place));
+            if (s.place < 0 || s.place >= givenUpCount)
+                in.Fail("Bad given-up make-way request " + std::to_string(s.place));
             served = givenUp[static_cast<size_t>(s.place)];
         }
         objects[i]->serveFor = served;

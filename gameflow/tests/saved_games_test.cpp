@@ -147,8 +147,10 @@ protected:
         core::SeedRandomStreams(1);
         StartMissionGame("drill");
         for (int32_t i = 0; i < 18; ++i) {
-            world::tclovek& a = fixtures::MakeHuman({.side = 1, .nation = 1, .x = X(2 + i % 6, 3 + i / 6), .y = 3 + i / 6}, 1);
-            world::tclovek& b = fixtures::MakeHuman({.side = 2, .nation = 2, .x = X(11 + i % 6, 8 + i / 6), .y = 8 + i / 6}, 1);
+            world::tclovek& a =
+                fixtures::MakeHuman({.side = 1, .nation = 1, .x = X(2 + i % 6, 3 + i / 6), .y = 3 + i / 6}, 1);
+            world::tclovek& b =
+                fixtures::MakeHuman({.side = 2, .nation = 2, .x = X(11 + i % 6, 8 + i / 6), .y = 8 + i / 6}, 1);
             if (i % 4 == 0) a.lives = 40, b.lives = 55;
         }
         for (int32_t i = 0; i < 6; ++i) {

@@ -132,9 +132,9 @@ void NormalCursor(tmapobject* acting, const Pointed& p) {
 void AwaitingCursor(tmapobject* acting, const Pointed& p, bool& valid) {
     GameInputRecord& in = GameInput;
     const int32_t pending = in.pendingAction;
-    if (const auto* human = world::As<world::tclovek>(acting); human != nullptr &&
-        IsKind(human->container.get(), world::ObjectKind::Building) && pending != ActionType::LinkVehicle &&
-        pending != ActionType::UnlinkVehicle) {
+    if (const auto* human = world::As<world::tclovek>(acting);
+        human != nullptr && IsKind(human->container.get(), world::ObjectKind::Building) &&
+        pending != ActionType::LinkVehicle && pending != ActionType::UnlinkVehicle) {
         acting = human->container.get();
     }
     valid = world::CanDoAction(acting, p.object, p.hex.x, p.hex.y, false, false, pending);
@@ -384,8 +384,7 @@ void DrawCursorPicture() {
     GameInputRecord& in = GameInput;
     switch (in.inputMode) {
         case InputMode::Normal:
-            in.cursorFrame =
-                (in.flags & MouseLeft) != 0 ? 1 : (CursorKindAnimates(in.cursorKind) ? CursorFrame() : 1);
+            in.cursorFrame = (in.flags & MouseLeft) != 0 ? 1 : (CursorKindAnimates(in.cursorKind) ? CursorFrame() : 1);
             break;
         case InputMode::AwaitingTarget: in.cursorFrame = CursorKindAnimates(in.cursorKind) ? CursorFrame() : 1; break;
         case InputMode::Formation:

@@ -110,14 +110,14 @@ bool AnySelectionIcon(int32_t ordinal) {
             if (world::MainSelectedObject || !world::SingleSelectedObject) return true;
             SendTargetMarkCommand(*world::SingleSelectedObject, ordinal == 7, GameInput.shift != 0);
             return true;
-        case 9: SelectionCommand(CodeLeaveVehicle); return true;     // ExitVehicle
-        case 50: SelectionCommand(CodeSelfDestruct); return true;    // SelfDestruction
-        case 51:                                                     // CargoUnload
-        case 52: SelectionCommand(CodeUnloadCargo); return true;     // CargoUnload2
-        case 55: SelectionHistoryBack(); return true;                // SelectionUndo
-        case 56: SelectionHistoryForward(); return true;             // SelectionRedo
+        case 9: SelectionCommand(CodeLeaveVehicle); return true;           // ExitVehicle
+        case 50: SelectionCommand(CodeSelfDestruct); return true;          // SelfDestruction
+        case 51:                                                           // CargoUnload
+        case 52: SelectionCommand(CodeUnloadCargo); return true;           // CargoUnload2
+        case 55: SelectionHistoryBack(); return true;                      // SelectionUndo
+        case 56: SelectionHistoryForward(); return true;                   // SelectionRedo
         case 211: WaitForAction(ActionType::LinkToOperator); return true;  // LinkToCT
-        case 212:                                                    // UnLink
+        case 212:                                                          // UnLink
             SelectionCommand(CodeUnlink);
             world::MainSelectedObject = nullptr;
             ClearPlacementPreview();

@@ -13,8 +13,8 @@
 #include "ingame/input/command_texts.h"
 #include "ingame/input/cursor.h"
 #include "ingame/input/icon_input.h"
-#include "ingame/input/placement.h"
 #include "ingame/input/input_state.h"
+#include "ingame/input/placement.h"
 #include "ingame/input/selection.h"
 #include "platform/clock.h"
 #include "render/command_markers.h"
@@ -628,8 +628,8 @@ void ExecutePendingAction(int32_t target, int32_t x, int32_t y) {
 int32_t PendingActionOnObject(tmapobject* object) {
     if (GameInput.inputMode != InputMode::AwaitingTarget) return 0;
     if (object == nullptr) return 1;
-    const bool may = world::CanDoAction(PendingActor(), object, object->x, object->y, false, false,
-                                        GameInput.pendingAction);
+    const bool may =
+        world::CanDoAction(PendingActor(), object, object->x, object->y, false, false, GameInput.pendingAction);
     return may ? 2 : 1;
 }
 

@@ -168,8 +168,8 @@ void UpdateExtensionPreview() {
         if (!world::IsHexOnMap(x, y)) continue;  // hex (0, 0), not usable
         e.x = x;
         e.y = y;
-        e.placeable = (checkType > 0 && Creatable(checkType, x, y, facing, SlotCheckNation)) ||
-                      ExtensionStandsAt(x, y, facing);
+        e.placeable =
+            (checkType > 0 && Creatable(checkType, x, y, facing, SlotCheckNation)) || ExtensionStandsAt(x, y, facing);
     }
 }
 

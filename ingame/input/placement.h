@@ -30,8 +30,8 @@ bool PlacementAwaited();
 // Whether the placement's builder is still the acting object: compared by the real object, never by the acting
 // object's scratch copy.
 bool BuilderStillActs();
-// One mouse step of a placement (none awaited: no preview state is left): the preview at the hex under the pointer with its facing, the creation check, the
-// depot distance and base checks (with their side messages) and the previews.
+// One mouse step of a placement (none awaited: no preview state is left): the preview at the hex under the pointer with
+// its facing, the creation check, the depot distance and base checks (with their side messages) and the previews.
 void UpdatePlacement();
 // The front-free flag and, for a workshop, the five extension slots.
 void UpdateExtensionPreview();

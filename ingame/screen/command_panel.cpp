@@ -6,9 +6,9 @@
 #include "core/text_table.h"
 #include "engine/display_cells.h"
 #include "engine/font_list.h"
+#include "engine/soft_cursor.h"
 #include "engine/sound_calls.h"
 #include "engine/sound_system.h"
-#include "engine/soft_cursor.h"
 #include "engine/surf.h"
 #include "gameflow/game_frame.h"
 #include "ingame/input/input_state.h"
@@ -448,8 +448,7 @@ void TCommButton::SetPressed(bool flag) {
 
 void TCommButton::Click(int32_t shift) {
     hovered = false;
-    const bool cancel =
-        ordinal == PanelIcon::Back || ordinal == PanelIcon::BackToo || ordinal == PanelIcon::Cancel;
+    const bool cancel = ordinal == PanelIcon::Back || ordinal == PanelIcon::BackToo || ordinal == PanelIcon::Cancel;
     engine::CurrentSoundCalls().Play(cancel ? CancelSound : FunctionSound, false, engine::EffectsVolume, false);
     if (state.state != shell::IconStateKind::Normal || !panel) return;
     HideCommandHint();

@@ -121,8 +121,8 @@ bool TMiniMap::HandleEvent(shell::TDXEvent& event) {
     }
     if (event.isMouse && event.y >= 0 && event.y < MinimapUpperRows && background && event.x >= 0 &&
         event.x < background->width && event.y < background->height && !background->alpha.empty()) {
-        const size_t at = static_cast<size_t>(event.y) * static_cast<size_t>(background->width) +
-                          static_cast<size_t>(event.x);
+        const size_t at =
+            static_cast<size_t>(event.y) * static_cast<size_t>(background->width) + static_cast<size_t>(event.x);
         return at < background->alpha.size() && background->alpha[at] == 0;
     }
     return false;

@@ -42,8 +42,8 @@ public:
     void Compose();
 
     // The fields, in the order of the definition.
-    std::unique_ptr<engine::TSurf> background;  // "MiniMapBk"
-    std::unique_ptr<engine::TSurf> canvasSurface;  // "MiniMapCanvas"
+    std::unique_ptr<engine::TSurf> background;      // "MiniMapBk"
+    std::unique_ptr<engine::TSurf> canvasSurface;   // "MiniMapCanvas"
     std::unique_ptr<engine::TSurf> stretchSurface;  // "MiniMapStretchSurf"
     int32_t imageLeft = 0;
     int32_t imageTop = 0;

@@ -99,8 +99,7 @@ void TResourcePanel::Draw() {
         for (int32_t c = 0; c < 4; ++c) {
             const shell::UIParamEntry& at = PanelParam(ColumnParams[c]);
             const uint32_t textColour = c == 3 && pool->supply < pool->demand ? PowerShortRgb : colour;
-            canvas->TextOut(at.x, at.y + i * h, static_cast<int32_t>(textColour), -1, 0, figures[c], 0, h,
-                            at.width);
+            canvas->TextOut(at.x, at.y + i * h, static_cast<int32_t>(textColour), -1, 0, figures[c], 0, h, at.width);
         }
     }
     canvas->Unlock();

@@ -16,9 +16,9 @@
 #include "ingame/screen/screen_cells.h"
 #include "ingame/tests/dialog_fixture.h"
 #include "shell/floating_hint.h"
-#include "shell/message_loop.h"
 #include "shell/icon_tables.h"
 #include "shell/image_compound.h"
+#include "shell/message_loop.h"
 #include "tests/fixtures/recording_sound_calls.h"
 #include "world/bases.h"
 
@@ -70,7 +70,7 @@ protected:
                       "CommPanelTurretComboBox\r\n1\r\n1\r\n300 100 90 14\r\n");
         shell::LoadUIParams();
         core::LoadTextTable(core::BuildTextTable("23\t|Build\n302\t|Stop\n370\t~ Cost %d/%d/%d\n"
-                                                     "372\tChassis\n373\tEngine\n376\tWeapon\n377\tControl\n" +
+                                                 "372\tChassis\n373\tEngine\n376\tWeapon\n377\tControl\n" +
                                                      std::string(dialog_test::DialogTexts),
                                                  "fixture"),
                             "fixture");
@@ -79,7 +79,8 @@ protected:
             for (int32_t x = 0; x < SheetW; ++x)
                 sheet[static_cast<size_t>(y * SheetW + x)] =
                     Word555(CellRgb(x / (SheetW / 2), y / IconH, (x % (SheetW / 2)) / IconW));
-        pack_.files[engine::ResolveImagePath(GameScreenPicture("Buttons.tga"))] = fixtures::Tga16(SheetW, SheetH, sheet);
+        pack_.files[engine::ResolveImagePath(GameScreenPicture("Buttons.tga"))] =
+            fixtures::Tga16(SheetW, SheetH, sheet);
         pack_.files[engine::ResolveImagePath(GameScreenPicture("CommPanel.tga"))] =
             fixtures::Tga16(400, 200, std::vector<uint16_t>(400 * 200, 0x0001));
         shell::ResetCommandIcons();
@@ -175,9 +176,9 @@ TEST_P(CommandPanelTest, SetCategoryShowsTheCategorysIconsInAVisibleState) {
         uint8_t stateAfter;
     };
     const Case cases[] = {
-        {0, 1, true, 1},   {75, 2, true, 2},   {76, 3, true, 3}, {77, 0, false, 0},
-        {126, 1, true, 1}, {127, 2, false, 0},  // a disabled research level disappears
-        {128, 1, true, 1}, {2, 1, false, 1},    // not in the category
+        {0, 1, true, 1},   {75, 2, true, 2},  {76, 3, true, 3},
+        {77, 0, false, 0}, {126, 1, true, 1}, {127, 2, false, 0},  // a disabled research level disappears
+        {128, 1, true, 1}, {2, 1, false, 1},                       // not in the category
     };
     for (const Case& c : cases) SetState(c.ordinal, c.state);
     panel->SetCategory(56);
@@ -206,9 +207,9 @@ TEST_P(CommandPanelTest, TheFactoryBoxesShowOnlyWithTheirIcons) {
         bool four, turret;
     };
     const Case cases[] = {
-        {14, 47, true, false}, {15, 47, true, false}, {14, 0, false, false}, {16, 47, false, false},
-        {30, 216, false, true}, {31, 216, false, true}, {30, 217, false, false}, {66, 217, false, true},
-        {66, 216, false, false},
+        {14, 47, true, false},   {15, 47, true, false},  {14, 0, false, false},
+        {16, 47, false, false},  {30, 216, false, true}, {31, 216, false, true},
+        {30, 217, false, false}, {66, 217, false, true}, {66, 216, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.category) << " " << c.icon);
@@ -230,10 +231,9 @@ TEST_P(CommandPanelTest, BackShowsTheCategoryOfTheButtonThatOpenedTheSubPanel) {
         uint8_t shown, requested, expected;
     };
     const Case cases[] = {
-        {51, 7, 7},   // Build (200) lies in the engineer's icons
-        {51, 9, 9},   // a vehicle's build panel was opened by 201
-        {66, 30, 30}, {66, 31, 31},
-        {14, 14, 14},  // no icon opens a kind of object: nothing happens
+        {51, 7, 7},                                // Build (200) lies in the engineer's icons
+        {51, 9, 9},                                // a vehicle's build panel was opened by 201
+        {66, 30, 30}, {66, 31, 31}, {14, 14, 14},  // no icon opens a kind of object: nothing happens
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.shown) << " under " << int(c.requested));
@@ -316,7 +316,7 @@ TEST_P(CommandPanelTest, TheButtonDrawsItsStateColumnOrItsOutline) {
         int32_t column;
     };
     const Case cases[] = {
-        {"normal", 1, 0, false, false, 1}, {"hover", 1, 0, true, false, 2}, {"marked", 3, 0, false, false, 3},
+        {"normal", 1, 0, false, false, 1}, {"hover", 1, 0, true, false, 2},      {"marked", 3, 0, false, false, 3},
         {"pressed", 1, 0, false, true, 4}, {"value set", 1, 1, false, false, 4}, {"disabled", 2, 0, true, true, 0},
     };
     for (const Case& c : cases) {

@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "core/text_table.h"
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/game_graphics.h"
 #include "engine/frame_encode.h"
 #include "engine/layer.h"
 #include "engine/pixel_format.h"
 #include "engine/soft_cursor.h"
-#include "core/text_table.h"
 #include "gameflow/game_state_hash.h"
 #include "ingame/input/placement.h"
 #include "ingame/tests/map_input_fixture.h"
@@ -59,7 +59,7 @@ protected:
 
 TEST_F(CursorTest, EachDefaultActionGivesItsKind) {
     const std::vector<std::pair<int32_t, int32_t>> rows = {
-        {1, 53}, {30, 53}, {2, 52}, {3, 54},  {4, 55},  {6, 59},  {11, 60}, {18, 61}, {35, 61}, {19, 67}, {20, 62},
+        {1, 53},  {30, 53}, {2, 52},  {3, 54},  {4, 55},  {6, 59},  {11, 60}, {18, 61}, {35, 61}, {19, 67}, {20, 62},
         {23, 62}, {21, 57}, {22, 68}, {24, 82}, {42, 82}, {25, 65}, {28, 72}, {31, 83}, {0, 1},   {5, 1},   {51, 1},
     };
     for (const auto& [action, kind] : rows) EXPECT_EQ(CursorKindOfDefaultAction(action), kind) << action;
@@ -156,9 +156,9 @@ TEST_F(CursorTest, AwaitingTargetKinds) {
 
 TEST_F(CursorTest, DismantlingShowsTheRefundAtHalfValueRoundedToTens) {
     std::vector<std::u16string> messages;
-    const world::SideMessageHook previous = world::SetSideMessageHook(
-        [&](std::u16string_view text, int32_t ms, bool) { messages.push_back(std::u16string(text) + u"/" +
-                                                                             (ms == DismantleRefundMs ? u"ok" : u"")); });
+    const world::SideMessageHook previous = world::SetSideMessageHook([&](std::u16string_view text, int32_t ms, bool) {
+        messages.push_back(std::u16string(text) + u"/" + (ms == DismantleRefundMs ? u"ok" : u""));
+    });
     world::tclovek* engineer = Human({1, 1, 24, 20, 0}, fixtures::tiny::Engineer);
     ClickSelect(engineer, 0, false);
     world::tbuilding* depot = Building({1, 1, 30, 25, 2}, fixtures::tiny::Depot);

@@ -78,8 +78,8 @@ TEST_P(DefaultPanelsTest, ThePanelsFindTheirPicturesParametersAndTemplatesInBoth
         auto* resources = shell::TDXControl::Create<TResourcePanel>(form, 0, 0, 0, 0, "ResourcePanel");
         EXPECT_GT(resources->RowHeight(), 0);
         EXPECT_EQ(resources->background->height % 5, 0);
-        for (const char* name : {"ResourcePanelMaterial1", "ResourcePanelMaterial2", "ResourcePanelMaterial3",
-                                 "ResourcePanelEnergy"})
+        for (const char* name :
+             {"ResourcePanelMaterial1", "ResourcePanelMaterial2", "ResourcePanelMaterial3", "ResourcePanelEnergy"})
             EXPECT_LE(PanelParam(name).x + PanelParam(name).width, resources->background->width) << name;
         auto* hints = shell::TDXControl::Create<THintPanel>(form, 0, 0, 0, 0, "HintPanel");
         LayoutHintPanel(hints);

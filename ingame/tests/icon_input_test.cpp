@@ -15,6 +15,7 @@
 #include "ingame/tests/map_input_fixture.h"
 #include "shell/icon_tables.h"
 #include "world/action_rules.h"
+#include "world/object_predicates.h"
 #include "world/object_removal.h"
 #include "world/rules_buildings.h"
 #include "world/rules_vehicles.h"

@@ -105,16 +105,26 @@ TEST_P(MinimapFrameTest, AViewOfTheWholeMapPutsTheStrokesOnTheImagesCorners) {
         uint16_t pixel;
     };
     const Case cases[] = {
-        {ImageLeft - 1, ImageTop - 1, border}, {ImageLeft + MapW, ImageTop + MapH, border},
-        {ImageLeft, ImageTop, mark},           {ImageLeft + 5, ImageTop, mark},
-        {ImageLeft + 6, ImageTop, image},      {ImageLeft, ImageTop + 5, mark},
-        {ImageLeft, ImageTop + 6, image},      {r, ImageTop, mark},
-        {r - 5, ImageTop, mark},               {r - 6, ImageTop, image},
-        {r, ImageTop + 5, mark},               {ImageLeft, b, mark},
-        {ImageLeft + 5, b, mark},              {ImageLeft, b - 5, mark},
-        {ImageLeft, b - 6, image},             {r, b, mark},
-        {r - 5, b, mark},                      {r, b - 5, mark},
-        {r, b + 1, image},                     {ImageLeft + 20, ImageTop + 20, image},
+        {ImageLeft - 1, ImageTop - 1, border},
+        {ImageLeft + MapW, ImageTop + MapH, border},
+        {ImageLeft, ImageTop, mark},
+        {ImageLeft + 5, ImageTop, mark},
+        {ImageLeft + 6, ImageTop, image},
+        {ImageLeft, ImageTop + 5, mark},
+        {ImageLeft, ImageTop + 6, image},
+        {r, ImageTop, mark},
+        {r - 5, ImageTop, mark},
+        {r - 6, ImageTop, image},
+        {r, ImageTop + 5, mark},
+        {ImageLeft, b, mark},
+        {ImageLeft + 5, b, mark},
+        {ImageLeft, b - 5, mark},
+        {ImageLeft, b - 6, image},
+        {r, b, mark},
+        {r - 5, b, mark},
+        {r, b - 5, mark},
+        {r, b + 1, image},
+        {ImageLeft + 20, ImageTop + 20, image},
         {ImageLeft - 2, ImageTop, Px(BackgroundRgb)},
     };
     for (const Case& c : cases) EXPECT_EQ(At(c.x, c.y), c.pixel) << c.x << "," << c.y;
@@ -128,7 +138,8 @@ TEST_P(MinimapFrameTest, APressOnTheImageReachesTheMinimapWithItsLayerPosition) 
     MinimapImage.bottom = 2 + MapH;
     frame->Compose();
     std::vector<std::tuple<int32_t, int32_t, bool, int32_t>> clicks;
-    SetMinimapClickHook([&](int32_t x, int32_t y, bool left, int32_t shift) { clicks.emplace_back(x, y, left, shift); });
+    SetMinimapClickHook(
+        [&](int32_t x, int32_t y, bool left, int32_t shift) { clicks.emplace_back(x, y, left, shift); });
     struct Case {
         uint8_t kind;
         int32_t x, y;

@@ -44,7 +44,8 @@ protected:
         LoadColours({{"Resource Panel 640 Text", 0x808080}, {"ToolTip text", 0xF8F8F8}});
         std::vector<uint16_t> bar;
         for (int32_t row = 0; row < 5 * RowH; ++row) bar.insert(bar.end(), BarW, RowWords[row / RowH]);
-        pack_.files[engine::ResolveImagePath(GameScreenPicture("ResourceBar.tga"))] = fixtures::Tga16(BarW, 5 * RowH, bar);
+        pack_.files[engine::ResolveImagePath(GameScreenPicture("ResourceBar.tga"))] =
+            fixtures::Tga16(BarW, 5 * RowH, bar);
         world::PlayerSide = 1;
         panel = shell::TDXControl::Create<TResourcePanel>(form, 0, 0, 0, 0, "ResourcePanel");
     }

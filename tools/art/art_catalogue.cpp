@@ -15,9 +15,9 @@ namespace art {
 namespace {
 
 constexpr std::string_view SmallMark = "_small";
-const std::vector<std::string_view> CatalogueKinds = {"arrow",     "hourglass", "cross",    "blank",    "panel",
-                                                      "scrollbar", "faceicons", "backdrop", "treeshape",
-                                                      "strip",     "iconsheet"};
+const std::vector<std::string_view> CatalogueKinds = {"arrow",     "hourglass", "cross",     "blank",
+                                                      "panel",     "scrollbar", "faceicons", "backdrop",
+                                                      "treeshape", "strip",     "iconsheet"};
 
 // Six hexadecimal digits RRGGBB.
 bool ReadCatalogueColour(std::string_view text, RgbaPixel& colour) {
