@@ -13,6 +13,7 @@
 #include "ingame/input/map_input.h"
 #include "ingame/input/panel_model.h"
 #include "ingame/input/selection.h"
+#include "ingame/screen/screen_cells.h"
 #include "platform/rounding.h"
 #include "shell/dx_canvas.h"
 #include "shell/face_pictures.h"
@@ -142,6 +143,22 @@ world::tmapobject* BestUnitForSkill(int32_t skill) {
     return choice != nullptr ? choice : remembered;
 }
 
+std::u16string BuildingLevelText(const world::tbuilding& building) {
+    std::u16string level = Number(building.level);
+    const int32_t bonus = world::UpgradeValue(LevelBonusUpgrade, building.side);
+    if (bonus != 0) level += u"+" + Number(bonus);
+    return level;
+}
+
+std::u16string BuildingPowerText(world::tbuilding& building) {
+    const int32_t power = TypeOf(building)->power;
+    if (power > 0)
+        return Number(world::BuildingPowerDemand(&building)) + u"/" + Number(world::BuildingNominalPower(&building));
+    if (power < 0)
+        return Number(world::BuildingPowerNow(&building)) + u"/" + Number(world::PowerPlantOutput(&building));
+    return {};
+}
+
 TInfoPanel::~TInfoPanel() = default;
 
 void TInfoPanel::Init() {
@@ -240,6 +257,14 @@ void TInfoPanel::Refresh(bool clear) {
         }
     }
     canvasSurface->Unlock();
+}
+
+bool TInfoPanel::TakeRefreshRequest() {
+    if (!world::InfoRefreshPending && !InfoAnimate) return false;
+    world::InfoRefreshPending = false;
+    Refresh(true);
+    Invalidate();
+    return true;
 }
 
 void TInfoPanel::DrawFace(std::string_view name, world::tmapobject* object, uint8_t kind, std::u16string_view hint,
@@ -442,21 +467,13 @@ void TInfoPanel::DrawBuilding(world::tmapobject* object) {
     const world::tdefbuilding& type = *TypeOf(building);
     DrawFace("Building Face", object, InfoFieldKind::Icon, u"", 0);
     DrawText("IP Building Name", BuildingKindName(type.kind), u"", true, 0);
-    std::u16string level = Number(building.level);
-    const int32_t bonus = world::UpgradeValue(7, building.side);
-    if (bonus != 0) level += u"+" + Number(bonus);
     DrawIcon("Building Level", InfoFieldKind::Icon, 0, core::GetText(LevelHint));
-    DrawText("IP Building Level Value", level, u"", false, 0);
+    DrawText("IP Building Level Value", BuildingLevelText(building), u"", false, 0);
     DrawIcon("Building Defend", InfoFieldKind::Icon, 0, core::GetText(DefenceHint));
     DrawText("IP Building Defend Value", Number(building.defence), u"", false, 0);
-    if (type.power > 0 || type.power < 0) {
-        const std::u16string power =
-            type.power > 0 ? Number(world::BuildingPowerDemand(&building)) + u"/" +
-                                 Number(world::BuildingNominalPower(&building))
-                           : Number(world::BuildingPowerNow(&building)) + u"/" +
-                                 Number(world::PowerPlantOutput(&building));
+    if (type.power != 0) {
         DrawIcon("Building Power", InfoFieldKind::Icon, 0, core::GetText(PowerHint));
-        DrawText("IP Building Power Value", power, u"", false, 0);
+        DrawText("IP Building Power Value", BuildingPowerText(building), u"", false, 0);
     }
     if (type.humans > 0) {
         DrawIcon("Building Occupation", InfoFieldKind::Icon, 0, core::GetText(OccupationHint));

@@ -80,6 +80,14 @@ inline constexpr const char* NoProductPicture = "InfoPanelFaces\\None.tga";
 // remembered one; none when neither.
 world::tmapobject* BestUnitForSkill(int32_t skill);
 
+// The upgrade whose value a side's buildings add to their level.
+inline constexpr int32_t LevelBonusUpgrade = 7;
+// A building's level, with "+" and its side's bonus when that is not 0.
+std::u16string BuildingLevelText(const world::tbuilding& building);
+// A consumer's (POWER above 0) demand "/" nominal power, a plant's (below 0) power now "/" output; empty for a type
+// without POWER.
+std::u16string BuildingPowerText(world::tbuilding& building);
+
 class TInfoPanel : public shell::TDXControl {
 public:
     // The background "InfoPanelBk" (the look's "GameScreen\InfoPanel.tga") and the blank canvas "InfoPanelCanvas" of
@@ -93,6 +101,9 @@ public:
 
     // Rebuilds the canvas from SelectionInfo; `clear` copies the background over it first.
     void Refresh(bool clear);
+    // The game screen's call when its refresh is due: a pending request (world::InfoRefreshPending, which this
+    // clears) or the model's animation (InfoAnimate) rebuilds and invalidates the panel. True when it did.
+    bool TakeRefreshRequest();
     // A picture of the cache: the size folder + name when the name holds ".TGA", else the size folder +
     // "InfoPanel\" + name + ".tga"; loaded on the first request (a missing one raises the load error).
     const engine::TLayer* GetPicture(std::string_view name);

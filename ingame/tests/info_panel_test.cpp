@@ -15,6 +15,7 @@
 #include "engine/surf.h"
 #include "engine/tga_pixels.h"
 #include "ingame/input/panel_model.h"
+#include "ingame/screen/screen_cells.h"
 #include "ingame/tests/dialog_fixture.h"
 #include "shell/icon_tables.h"
 #include "world/game_state.h"
@@ -23,6 +24,7 @@
 #include "world/order_queue.h"
 #include "world/rules_buildings.h"
 #include "world/rules_display_names.h"
+#include "world/rules_upgrades.h"
 #include "world/world_reset.h"
 
 namespace ingame {
@@ -481,6 +483,46 @@ TEST_P(InfoPanelTest, LabQueueEntryBelowZeroShowsTheModuleKindsIcon) {
     bool hinted = false;
     for (int32_t i = 0; i < panel->hotFieldCount; ++i) hinted |= panel->hotFields[static_cast<size_t>(i)].hint == u"Opto";
     EXPECT_TRUE(hinted);
+}
+
+TEST_P(InfoPanelTest, BuildingLevelAndPowerTexts) {
+    world::DefBuildings.building[5].kind = 1;
+    world::DefBuildings.building[5].power = 20;  // a consumer
+    world::DefBuildings.building[6].kind = 0;
+    world::DefBuildings.building[6].power = -30;  // a plant
+    auto* consumer = Make<world::tbuilding>(1, 1);
+    consumer->buildingType = 5;
+    consumer->level = 2;
+    auto* plant = Make<world::tbuilding>(2, 1);
+    plant->buildingType = 6;
+    EXPECT_EQ(BuildingLevelText(*consumer), u"2");
+    world::Upgrades[LevelBonusUpgrade].level[0] = 3;
+    EXPECT_EQ(BuildingLevelText(*consumer), u"2+3");
+    EXPECT_EQ(BuildingPowerText(*consumer), u"0/20");
+    consumer->activity = 23;
+    EXPECT_EQ(BuildingPowerText(*consumer), u"20/20");
+    EXPECT_EQ(BuildingPowerText(*plant), u"0/30");
+    plant->activity = 28;  // generating
+    EXPECT_EQ(BuildingPowerText(*plant), u"30/30");
+    world::DefBuildings.building[6].power = 0;
+    EXPECT_EQ(BuildingPowerText(*plant), u"");
+}
+
+TEST_P(InfoPanelTest, TakingTheRefreshRequestClearsIt) {
+    auto* h = Make<world::tclovek>(1, 1);
+    SelectionInfo.subject = h->id;
+    SelectionInfo.kind = h->kind;
+    InfoAnimate = false;
+    world::InfoRefreshPending = false;
+    EXPECT_FALSE(panel->TakeRefreshRequest());
+    EXPECT_EQ(panel->hotFieldCount, 0);
+    world::InfoRefreshPending = true;
+    EXPECT_TRUE(panel->TakeRefreshRequest());
+    EXPECT_FALSE(world::InfoRefreshPending);
+    EXPECT_GT(panel->hotFieldCount, 0);
+    InfoAnimate = true;
+    EXPECT_TRUE(panel->TakeRefreshRequest()) << "every frame while the model animates";
+    InfoAnimate = false;
 }
 
 TEST_P(InfoPanelTest, BestUnitForASkill) {
