@@ -38,7 +38,14 @@ std::array<FlashStamps, FaceTableSize> AllFlashStamps{};
 // Building activities whose work the second bar shows.
 bool ShowsWork(uint32_t activity) {
     switch (activity) {
-        case 18: case 22: case 23: case 26: case 37: case 48: case 52: case 58: return true;
+        case 18:
+        case 22:
+        case 23:
+        case 26:
+        case 37:
+        case 48:
+        case 52:
+        case 58: return true;
         default: return false;
     }
 }
@@ -93,8 +100,8 @@ std::vector<FacePlace> FacePlaces(int32_t boxKind, int32_t count, int32_t boxWid
     std::vector<FacePlace> places;
     if (count <= 0) return places;
     const FacePlace maximum = MaximumFaceSize(boxKind);
-    const shell::FaceGrid grid = shell::LayoutFaceGrid(count, boxWidth, boxHeight, FaceGapDown, FaceGapAcross,
-                                                       maximum.height, maximum.width);
+    const shell::FaceGrid grid =
+        shell::LayoutFaceGrid(count, boxWidth, boxHeight, FaceGapDown, FaceGapAcross, maximum.height, maximum.width);
     if (grid.columns <= 0 || grid.rows <= 0) return std::vector<FacePlace>(static_cast<size_t>(count));
     const int32_t cellW = grid.cellWidth + FaceGapAcross;
     const int32_t cellH = grid.cellHeight + FaceGapDown;
@@ -123,8 +130,8 @@ void UpdateFlashes(FlashState& state, FlashStamps& stamps, int32_t now) {
             seen = true;
             state.start[static_cast<size_t>(k)] = now;
         }
-        state.on[static_cast<size_t>(k)] = (now - state.start[static_cast<size_t>(k)]) % FlashPeriodMs <
-                                           FlashPeriodMs / 2;
+        state.on[static_cast<size_t>(k)] =
+            (now - state.start[static_cast<size_t>(k)]) % FlashPeriodMs < FlashPeriodMs / 2;
     }
 }
 
@@ -155,12 +162,11 @@ FaceValues FaceValuesOf(world::tmapobject& object, FlashState& flashes, int32_t 
     v.selection = main == &object ? 2 : object.selected ? 1 : 0;
     if (object.kind == world::ObjectKind::Building && ShowsWork(object.activity)) {
         v.hasSecondBar = true;
-        v.secondBar = object.activityValue1 > 0 ? static_cast<double>(object.activityValue2) / object.activityValue1
-                                                : 0.0;
+        v.secondBar =
+            object.activityValue1 > 0 ? static_cast<double>(object.activityValue2) / object.activityValue1 : 0.0;
     } else if (object.kind == world::ObjectKind::Vehicle) {
         const auto& vehicle = static_cast<const world::tvehicle&>(object);
-        const double ratio =
-            vehicle.fuelCapacity > 0 ? static_cast<double>(vehicle.fuel) / vehicle.fuelCapacity : 0.0;
+        const double ratio = vehicle.fuelCapacity > 0 ? static_cast<double>(vehicle.fuel) / vehicle.fuelCapacity : 0.0;
         if (vehicle.engine == world::EngineKind::Combustion) {
             v.hasSecondBar = true;
             v.secondBar = ratio;
@@ -173,9 +179,8 @@ FaceValues FaceValuesOf(world::tmapobject& object, FlashState& flashes, int32_t 
     v.icons = {icons.first, icons.second};
     if (object.kind == world::ObjectKind::Human) {
         const auto& human = static_cast<const world::tclovek&>(object);
-        const bool linking = human.remoteCount > 0 ||
-                             (v.freeLink && GameInput.inputMode == InputMode::AwaitingTarget &&
-                              GameInput.pendingAction == 9);
+        const bool linking = human.remoteCount > 0 || (v.freeLink && GameInput.inputMode == InputMode::AwaitingTarget &&
+                                                       GameInput.pendingAction == 9);
         if (linking) {
             v.linkShown = true;
             v.linkText = std::to_string(human.remoteCount) + "/" + std::to_string(human.skillLevel[3]);
@@ -197,8 +202,7 @@ void TFacePanel::Init() {
     splitterFrames->InitImage(InterfaceSizeFolder() + "GameScreen\\sliders.tga");
     splitterFrames->SetColorKey(engine::RgbColor(255));
     for (int32_t k = 0; k < 3; ++k)
-        boxes[static_cast<size_t>(k)] =
-            Create<TFaceBox>(this, 0, 0, 0, 0, "FaceBox" + std::to_string(k + 1), k);
+        boxes[static_cast<size_t>(k)] = Create<TFaceBox>(this, 0, 0, 0, 0, "FaceBox" + std::to_string(k + 1), k);
     for (int32_t k = 0; k < 2; ++k)
         splitters[static_cast<size_t>(k)] =
             Create<TDXSplitter>(this, 0, 0, 0, 0, "Splitter" + std::to_string(k + 1), k + 1);
@@ -270,9 +274,8 @@ void TFacePanel::UpdateFaces() {
                 shell::LoadObjectFace(n);
             const int32_t index = FaceTable.count++;
             TFaceBox* box = boxes[static_cast<size_t>(kind - 1)];
-            TDXFace* control = Create<TDXFace>(box, 0, 0, 0, 0,
-                                               "Face " + std::to_string(index) + ", FaceType " + std::to_string(kind),
-                                               index);
+            TDXFace* control = Create<TDXFace>(
+                box, 0, 0, 0, 0, "Face " + std::to_string(index) + ", FaceType " + std::to_string(kind), index);
             control->object = n;
             control->onEvent = [n](shell::TDXControl*, shell::TDXEvent event) {
                 if (event.kind == shell::EventMouseEnter) GameInput.faceUnderPointer = n;
@@ -418,8 +421,7 @@ bool TDXSplitter::HandleEvent(shell::TDXEvent& event) {
             return true;
         case shell::EventMouseMove:
             if (dragging && panel != nullptr) {
-                const int32_t other =
-                    index == 1 ? panel->splitters[1]->left : panel->boxes[1]->left;
+                const int32_t other = index == 1 ? panel->splitters[1]->left : panel->boxes[1]->left;
                 const int32_t newLeft = LimitSplitterLeft(index, left + event.x - grabX, width, other, panel->width,
                                                           engine::InterfaceIndex);
                 SetBounds(newLeft, top, width, height);

@@ -116,8 +116,8 @@ std::string InterfaceSizeFolder() {
 std::string ProductPictureName(int32_t nation, int32_t chassis, int32_t engine, int32_t control, int32_t weapon) {
     static constexpr const char* Letters[] = {"n", "u", "a", "r"};
     const char* letter = nation >= 0 && nation <= 3 ? Letters[nation] : "n";
-    return std::string("InfoPanelFaces\\vehimg-") + letter + "-" + TwoDigits(chassis) + "-" + TwoDigits(engine) +
-           "-" + TwoDigits(control) + "-" + TwoDigits(weapon) + ".tga";
+    return std::string("InfoPanelFaces\\vehimg-") + letter + "-" + TwoDigits(chassis) + "-" + TwoDigits(engine) + "-" +
+           TwoDigits(control) + "-" + TwoDigits(weapon) + ".tga";
 }
 
 world::tmapobject* BestUnitForSkill(int32_t skill) {
@@ -313,8 +313,8 @@ void TInfoPanel::DrawText(std::string_view name, std::u16string_view text, std::
     }
     const engine::RgbColor colour(static_cast<uint32_t>(textColour_));
     if (!rightText.empty()) {
-        canvasSurface->DrawTextLine(at.x, at.y, at.x + w, at.y + font_->lineHeight, engine::TextRightAlign,
-                                    rightText, colour, colour, engine::Pixel16(0));
+        canvasSurface->DrawTextLine(at.x, at.y, at.x + w, at.y + font_->lineHeight, engine::TextRightAlign, rightText,
+                                    colour, colour, engine::Pixel16(0));
         w -= font_->TextWidth(rightText);
     }
     if ((flags & 4) != 0)
@@ -344,8 +344,8 @@ void TInfoPanel::DrawProgressBar(std::string_view name, int32_t caption, double 
     const shell::UIParamEntry& at = PlaceIP("ProgressBar " + std::string(name));
     if (caption > 0 && font_ != nullptr) {
         const engine::RgbColor colour(static_cast<uint32_t>(textColour_));
-        canvasSurface->DrawTextLine(at.x, at.y - font_->lineHeight, at.x + layer->width, 0, 0,
-                                    core::GetText(caption), colour, colour, engine::Pixel16(0));
+        canvasSurface->DrawTextLine(at.x, at.y - font_->lineHeight, at.x + layer->width, 0, 0, core::GetText(caption),
+                                    colour, colour, engine::Pixel16(0));
     }
     const int32_t half = layer->height / 2;
     const int32_t done = std::clamp(platform::RoundHalfEven32(layer->width * fraction), 0, layer->width);
@@ -353,8 +353,7 @@ void TInfoPanel::DrawProgressBar(std::string_view name, int32_t caption, double 
     Paste(layer, at.x + done, at.y, layer->width - done, half, done, 0, 255);
 }
 
-void TInfoPanel::DrawButtonIcon(std::string_view parameter, int32_t icon, std::u16string_view hint,
-                                int32_t colourKey) {
+void TInfoPanel::DrawButtonIcon(std::string_view parameter, int32_t icon, std::u16string_view hint, int32_t colourKey) {
     const int32_t entry = shell::FindIcon(icon);
     if (entry < 0) return;
     const int32_t d = PlaceIP("Building CommButtonsSize").height;
@@ -384,8 +383,8 @@ void TInfoPanel::DrawDescription(world::tmapobject* object, std::string_view pre
     } else {
         const int32_t count = object->kind == world::ObjectKind::Vehicle ? 5 : 4;
         for (int32_t i = 0; i < count; ++i)
-            DrawText("IP " + p + " Desc" + std::to_string(i + 1), info.descriptionLines[static_cast<size_t>(i)],
-                     u"", false, 0);
+            DrawText("IP " + p + " Desc" + std::to_string(i + 1), info.descriptionLines[static_cast<size_t>(i)], u"",
+                     false, 0);
     }
     if (wild && object->side != world::PlayerSide) return;
     const bool building = object->kind == world::ObjectKind::Building;
@@ -427,8 +426,8 @@ void TInfoPanel::DrawHuman(world::tmapobject* object) {
     for (int32_t i = 1; i <= InfoSkillCount; ++i) {
         const int32_t level = SelectionInfo.skillLevels[static_cast<size_t>(i - 1)];
         if (level <= 0) continue;
-        const bool doubled = i == SelectionInfo.classSkill || (humanClass == 16 && i == 2) ||
-                             (humanClass == 15 && i == 1);
+        const bool doubled =
+            i == SelectionInfo.classSkill || (humanClass == 16 && i == 2) || (humanClass == 15 && i == 1);
         const engine::TLayer* picture = doubled ? doubleBar : bar;
         const int32_t w = platform::RoundHalfEven32(picture->width * std::min(level, 10) / 10.0);
         Paste(picture, bars.x, bars.y + (i - 1) * rowHeight, w, picture->height, 0, 0, 255);
@@ -438,16 +437,13 @@ void TInfoPanel::DrawHuman(world::tmapobject* object) {
     const int32_t columnWidth = icons->width / 3;
     const int32_t iconRow = icons->height / 4;
     Paste(icons, iconsAt.x, iconsAt.y, columnWidth, icons->height, 0, 0, 255);
-    const int32_t highlighted = humanClass == 15   ? 0
-                                : humanClass == 16 ? 1
-                                                   : SelectionInfo.classSkill - 1;
+    const int32_t highlighted = humanClass == 15 ? 0 : humanClass == 16 ? 1 : SelectionInfo.classSkill - 1;
     if (highlighted >= 0 && highlighted < 4)
         Paste(icons, iconsAt.x, iconsAt.y + highlighted * iconRow, columnWidth, iconRow, columnWidth,
               highlighted * iconRow, 255);
     const int32_t right = std::max(bars.x + std::max(bar->width, doubleBar->width), iconsAt.x + columnWidth);
     for (int32_t i = 1; i <= InfoSkillCount; ++i)
-        AddField(iconsAt.x, iconsAt.y + (i - 1) * iconRow, right - iconsAt.x, u"", i, InfoFieldKind::Skill,
-                 iconRow);
+        AddField(iconsAt.x, iconsAt.y + (i - 1) * iconRow, right - iconsAt.x, u"", i, InfoFieldKind::Skill, iconRow);
 }
 
 void TInfoPanel::DrawVehicle(world::tmapobject* object) {
@@ -480,9 +476,8 @@ void TInfoPanel::DrawBuilding(world::tmapobject* object) {
         DrawText("IP Building Occupation Value", Number(building.occupantCount) + u"/" + Number(type.humans), u"",
                  false, 0);
     }
-    const double fraction = building.activityValue1 > 0
-                                ? static_cast<double>(building.activityValue2) / building.activityValue1
-                                : 0.0;
+    const double fraction =
+        building.activityValue1 > 0 ? static_cast<double>(building.activityValue2) / building.activityValue1 : 0.0;
     const int32_t category = InfoObjectCategory;
     if (building.activity == 18 && type.upgradedFrom == -1) {
         DrawProgressBar("Build", BuildCaption, fraction);
@@ -538,22 +533,20 @@ void TInfoPanel::DrawFactory(world::tbuilding& factory) {
         if (ext == nullptr) continue;
         const int32_t kind = TypeOf(*ext)->kind;
         if (kind < 16 || kind > 25) continue;
-        DrawButtonIcon("IP Building FactoryExt" + std::to_string(++extension), 150 + kind, BuildingKindName(kind),
-                       255);
+        DrawButtonIcon("IP Building FactoryExt" + std::to_string(++extension), 150 + kind, BuildingKindName(kind), 255);
     }
     if (factory.activity != 23 && factory.activity != 60) return;
     if (factory.activity == 23) {
-        const double fraction = factory.activityValue1 > 0
-                                    ? static_cast<double>(factory.activityValue2) / factory.activityValue1
-                                    : 0.0;
+        const double fraction =
+            factory.activityValue1 > 0 ? static_cast<double>(factory.activityValue2) / factory.activityValue1 : 0.0;
         DrawProgressBar("Construct", 0, fraction);
     }
     const world::ProductQueue queue = world::FactoryQueue(factory);
     const int32_t count = std::min(queue.count, 5);
     for (int32_t n = 1; n <= count; ++n) {
         const world::ProductEntry& e = queue.entries[static_cast<size_t>(n - 1)];
-        const std::string slot = n == 1 ? "IP Building FactoryVehicle" : "IP Building FactoryQueue" +
-                                                                           std::to_string(n - 1);
+        const std::string slot =
+            n == 1 ? "IP Building FactoryVehicle" : "IP Building FactoryQueue" + std::to_string(n - 1);
         if (e.chassis != 0 || e.engine != 0 || e.control != 0) {
             std::string name = ProductPictureName(factory.nation, e.chassis, e.engine, e.control, e.weapon);
             if (!PackHolds(InterfaceSizeFolder() + name)) name = NoProductPicture;

@@ -116,8 +116,7 @@ TEST(FaceSplitters, DragLimits) {
         {"Splitter1 within its range moves", 1, 200, 300, 1, 200},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(LimitSplitterLeft(c.index, c.left, SplitterWidth, c.other, PanelWidth, c.interfaceIndex),
-                  c.expected)
+        EXPECT_EQ(LimitSplitterLeft(c.index, c.left, SplitterWidth, c.other, PanelWidth, c.interfaceIndex), c.expected)
             << c.what;
 }
 
@@ -194,13 +193,15 @@ protected:
     }
     TDXFace* FaceOf(int32_t object) const {
         for (int32_t i = 0; i < FaceTable.count; ++i)
-            if (FaceTable.faces[static_cast<size_t>(i)].object == object) return FaceTable.faces[static_cast<size_t>(i)].control;
+            if (FaceTable.faces[static_cast<size_t>(i)].object == object)
+                return FaceTable.faces[static_cast<size_t>(i)].control;
         return nullptr;
     }
     // The back surface's pixel at a point of the face.
     uint16_t At(const TDXFace& face, int32_t x, int32_t y) {
         const std::vector<uint16_t> pixels = Pixels(*engine::DisplayState.back->surface);
-        return pixels[static_cast<size_t>((face.ScreenTop() + y) * engine::DisplayState.back->width + face.ScreenLeft() + x)];
+        return pixels[static_cast<size_t>((face.ScreenTop() + y) * engine::DisplayState.back->width +
+                                          face.ScreenLeft() + x)];
     }
     int32_t RunOf(const TDXFace& face, int32_t x, int32_t y, uint16_t value) {
         int32_t n = 0;
@@ -226,7 +227,7 @@ TEST_P(FacePanelTest, HumansOfOneTickComeHighestNumberFirstAndASpecialLookBefore
 TEST_P(FacePanelTest, RebuildsOnlyOnRequestAndLeavesOutTheLowCategories) {
     Human(1);
     Building(2, 5);
-    Building(3, 6);             // an extension: category below 37
+    Building(3, 6);                              // an extension: category below 37
     Make<world::tclovek>(4, 2)->humanClass = 1;  // not the player's
     panel->UpdateFaces();
     EXPECT_EQ(FaceTable.count, 0) << "nothing asked";

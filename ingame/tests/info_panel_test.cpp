@@ -114,11 +114,9 @@ struct Picture {
 };
 // Pictures below "InfoPanel\": each one value, the progress bars' halves and the button rows apart.
 constexpr Picture Pictures[] = {
-    {"Human SkillBar", 20, 2, 0x0011},       {"Human SkillBarDouble", 20, 2, 0x0022},
-    {"Human SkillsIcons", 12, 16, 0x0033},   {"ParamsIcons", 50, 5, 0x0044},
-    {"Building ParamsIcons", 30, 5, 0x0055}, {"Building Level", 6, 6, 0x0066},
-    {"Building Defend", 6, 6, 0x0077},       {"Building Power", 6, 6, 0x0088},
-    {"Building Occupation", 6, 6, 0x0099},
+    {"Human SkillBar", 20, 2, 0x0011}, {"Human SkillBarDouble", 20, 2, 0x0022}, {"Human SkillsIcons", 12, 16, 0x0033},
+    {"ParamsIcons", 50, 5, 0x0044},    {"Building ParamsIcons", 30, 5, 0x0055}, {"Building Level", 6, 6, 0x0066},
+    {"Building Defend", 6, 6, 0x0077}, {"Building Power", 6, 6, 0x0088},        {"Building Occupation", 6, 6, 0x0099},
 };
 constexpr uint16_t BarEmpty = 0x0101;
 constexpr uint16_t BarFull = 0x0202;
@@ -159,8 +157,7 @@ protected:
             Put("InfoPanel\\ProgressBar " + std::string(bar) + ".tga", BarWidth, 4, pixels);
         }
         std::vector<uint16_t> buttons;
-        for (int32_t row = 0; row < ButtonRows * 4; ++row)
-            buttons.insert(buttons.end(), 8, ButtonRowValue(row / 4));
+        for (int32_t row = 0; row < ButtonRows * 4; ++row) buttons.insert(buttons.end(), 8, ButtonRowValue(row / 4));
         Put("InfoPanel\\Buttons Small.tga", 8, ButtonRows * 4, buttons);
         PutSolid("InfoPanelFaces\\None.tga", 10, 8, NoneValue);
         savedIcons = shell::CommandIconTable;
@@ -240,7 +237,8 @@ protected:
     }
     std::vector<uint8_t> FieldKinds() const {
         std::vector<uint8_t> kinds;
-        for (int32_t i = 0; i < panel->hotFieldCount; ++i) kinds.push_back(panel->hotFields[static_cast<size_t>(i)].kind);
+        for (int32_t i = 0; i < panel->hotFieldCount; ++i)
+            kinds.push_back(panel->hotFields[static_cast<size_t>(i)].kind);
         return kinds;
     }
     void Move(int32_t x, int32_t y, uint8_t kind = shell::EventMouseMove) {
@@ -331,8 +329,9 @@ TEST_P(InfoPanelTest, HumanHotFieldsAndTheHoverOfAParameter) {
         uint8_t kind;
         int32_t value;
     };
-    // The cut first line (shortened to "A. Bartholomew" and "Bartholomew", which is still 44 wide), the five parameters (columns of 10 from
-    // the icons' top to the values' bottom), the face (16 x 20), the four skill rows (icons to the bars' end).
+    // The cut first line (shortened to "A. Bartholomew" and "Bartholomew", which is still 44 wide), the five parameters
+    // (columns of 10 from the icons' top to the values' bottom), the face (16 x 20), the four skill rows (icons to the
+    // bars' end).
     const std::vector<Field> expected = {
         {40, 4, 28, 6, 4, 0},   {10, 40, 10, 12, 2, 1}, {20, 40, 10, 12, 2, 2}, {30, 40, 10, 12, 2, 3},
         {40, 40, 10, 12, 2, 4}, {50, 40, 10, 12, 2, 5}, {10, 10, 16, 20, 0, 0}, {10, 60, 50, 4, 1, 1},
@@ -481,7 +480,8 @@ TEST_P(InfoPanelTest, LabQueueEntryBelowZeroShowsTheModuleKindsIcon) {
     const int32_t row = shell::CommandIconTable[static_cast<size_t>(shell::FindIcon(161))].pictureNumber;
     EXPECT_EQ(At(110, 130), Word(ButtonRowValue(row)));
     bool hinted = false;
-    for (int32_t i = 0; i < panel->hotFieldCount; ++i) hinted |= panel->hotFields[static_cast<size_t>(i)].hint == u"Opto";
+    for (int32_t i = 0; i < panel->hotFieldCount; ++i)
+        hinted |= panel->hotFields[static_cast<size_t>(i)].hint == u"Opto";
     EXPECT_TRUE(hinted);
 }
 
@@ -544,7 +544,8 @@ TEST_P(InfoPanelTest, BestUnitForASkill) {
     for (const Case& c : cases) {
         world::ResetWorldState();
         world::PlayerSide = 1;
-        for (int32_t n = 1; n <= 5; ++n) Make<world::tclovek>(n, 1)->skillLevel[2] = static_cast<uint8_t>(c.levels[n - 1]);
+        for (int32_t n = 1; n <= 5; ++n)
+            Make<world::tclovek>(n, 1)->skillLevel[2] = static_cast<uint8_t>(c.levels[n - 1]);
         Make<world::tclovek>(6, 2)->skillLevel[2] = 10;
         world::MainSelectedObject = c.main != 0 ? world::ObjectAt(c.main) : nullptr;
         const world::tmapobject* best = BestUnitForSkill(2);

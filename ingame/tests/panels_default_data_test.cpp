@@ -25,14 +25,32 @@ namespace {
 using dialog_test::DialogTest;
 
 constexpr const char* InfoPictures[] = {
-    "ProgressBar Build", "ProgressBar Upgrade",  "ProgressBar PlaceWeapon", "ProgressBar Research",
-    "ProgressBar Construct", "Buttons Small",    "ParamsIcons",             "Building ParamsIcons",
-    "Human SkillBar",    "Human SkillBarDouble", "Human SkillsIcons",       "Building Level",
-    "Building Defend",   "Building Power",       "Building Occupation",     "InfoPanelFaces\\None.tga",
+    "ProgressBar Build",
+    "ProgressBar Upgrade",
+    "ProgressBar PlaceWeapon",
+    "ProgressBar Research",
+    "ProgressBar Construct",
+    "Buttons Small",
+    "ParamsIcons",
+    "Building ParamsIcons",
+    "Human SkillBar",
+    "Human SkillBarDouble",
+    "Human SkillsIcons",
+    "Building Level",
+    "Building Defend",
+    "Building Power",
+    "Building Occupation",
+    "InfoPanelFaces\\None.tga",
 };
 constexpr const char* PanelColours[] = {
-    "InfoPanel Text",   "InfoPanel 800 Text", "InfoPanel 640 Text", "FacePanel Selection Frame1",
-    "FacePanel Selection Frame2", "FacePanel Flash1", "FacePanel Flash2", "FacePanel Flash3",
+    "InfoPanel Text",
+    "InfoPanel 800 Text",
+    "InfoPanel 640 Text",
+    "FacePanel Selection Frame1",
+    "FacePanel Selection Frame2",
+    "FacePanel Flash1",
+    "FacePanel Flash2",
+    "FacePanel Flash3",
 };
 
 class PanelsDefaultData : public DialogTest {
