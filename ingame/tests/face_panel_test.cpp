@@ -286,6 +286,30 @@ TEST_P(FacePanelTest, SecondBarsOfWorkAndFuel) {
     }
 }
 
+TEST_P(FacePanelTest, FrameOfTheSelectionAndThePulseOfThePendingOrdersTarget) {
+    world::tclovek* h = Human(1);
+    Human(2)->selected = true;
+    world::MainSelectedObject = h;
+    Rebuild();
+    struct Case {
+        int32_t object;
+        uint32_t colour;
+    };
+    for (const Case& c : {Case{1, 0xF800F8}, Case{2, 0x0000F8}}) {
+        TDXFace* face = FaceOf(c.object);
+        face->Draw();
+        // A one-pixel rectangle at (1, 1), width - 2 by height - 8.
+        EXPECT_EQ(At(*face, 1, 1), Px(c.colour)) << c.object;
+        EXPECT_EQ(At(*face, face->width - 2, face->height - 8), Px(c.colour)) << c.object;
+        EXPECT_NE(At(*face, 2, 2), Px(c.colour)) << c.object;
+    }
+    FaceInputStateOf = [](const world::tmapobject* o) { return uint8_t{o->id == 2 ? 2 : 0}; };
+    clock_.Set(2 * 255 * 4);  // t = 0
+    panel->UpdateFaces();
+    FaceOf(2)->Draw();
+    EXPECT_EQ(At(*FaceOf(2), 1, 1), Px(128 << 8)) << "pure green of 128";
+}
+
 TEST_P(FacePanelTest, LinkTextOfARemoteOperator) {
     world::tclovek* h = Human(1);
     h->remoteCount = 2;
