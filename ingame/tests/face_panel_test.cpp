@@ -310,6 +310,32 @@ TEST_P(FacePanelTest, FrameOfTheSelectionAndThePulseOfThePendingOrdersTarget) {
     EXPECT_EQ(At(*FaceOf(2), 1, 1), Px(128 << 8)) << "pure green of 128";
 }
 
+TEST_P(FacePanelTest, HoverNamesTheFacesObjectAndALeftPressSelectsIt) {
+    world::tclovek* h = Human(1);
+    Rebuild();
+    TDXFace* face = FaceOf(1);
+    auto event = [&](uint8_t kind, int32_t x, uint8_t shift) {
+        shell::TDXEvent e;
+        e.kind = kind;
+        e.isMouse = 1;
+        e.x = e.x2 = x;
+        e.y = e.y2 = 5;
+        e.shift = shift;
+        face->HandleEvent(e);
+    };
+    event(shell::EventMouseMove, 5, 0);
+    EXPECT_EQ(GameInput.faceUnderPointer, 1);
+    event(shell::EventMouseMove, face->width + 5, 0);
+    EXPECT_EQ(GameInput.faceUnderPointer, -1);
+    event(shell::EventMouseMove, 5, 0);
+    face->MouseLeave();
+    EXPECT_EQ(GameInput.faceUnderPointer, -1);
+    EXPECT_FALSE(h->selected);
+    event(shell::EventLeftDown, 5, static_cast<uint8_t>(shell::LeftButtonHeld));
+    EXPECT_TRUE(h->selected);
+    shell::WidgetState.hover = nullptr;
+}
+
 TEST_P(FacePanelTest, LinkTextOfARemoteOperator) {
     world::tclovek* h = Human(1);
     h->remoteCount = 2;
