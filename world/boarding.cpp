@@ -54,6 +54,7 @@ void CaptureObject(tmapobject& capturer, tvehicle& vehicle) {
     const ObjectRef capturerRef(&capturer);
     if (vehicle.side != capturer.side) {
         ObjectsChanged = true;
+        GameScreenRefreshRequest = true;  // the face panel lists the vehicle under its new side
         vehicle.unitMode = true;
         const uint8_t oldSide = vehicle.side;
         const uint8_t newSide = capturer.side;

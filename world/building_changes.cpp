@@ -108,6 +108,7 @@ void ChangeBuildingType(tbuilding& building, int32_t newType) {
     ReloadBuildingLooks(building);
     RequestInfoRefresh(&building, false);
     ObjectsChanged = true;
+    GameScreenRefreshRequest = true;  // the face panel shows the new type
 }
 
 void ChangeWeapon(tmapobject& object, int32_t weapon, bool stayOnMap) {

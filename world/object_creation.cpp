@@ -289,6 +289,7 @@ void RemoveGameObject(tmapobject& object) {
 
 tmapobject* NewGameObject(const tcreatehead& head, uint8_t kind, int32_t requested) {
     ObjectsChanged = true;
+    GameScreenRefreshRequest = true;  // the face panel lists the new object
     tmapobject* o = NewNumberedRecord(kind, requested);
     if (o == nullptr) return nullptr;
     FillCreationValues(*o, head, kind);

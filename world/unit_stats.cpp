@@ -686,6 +686,7 @@ void RecomputeAfterLoad() {
     RecomputeVision();
     InfoRefreshPending = true;
     ObjectsChanged = true;
+    GameScreenRefreshRequest = true;  // the face panel lists the loaded objects
 }
 
 bool SelectHumanAttack(tclovek& human, int32_t n) {

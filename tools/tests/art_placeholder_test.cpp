@@ -81,7 +81,10 @@ TEST(PlaceholderArt, TheGamePackHoldsTheCursorsAndTemplates) {
     std::istringstream lines(list.out);
     for (std::string method, crc, name; lines >> method;) {
         uint64_t size = 0, stored = 0;
-        lines >> size >> stored >> crc >> name;
+        lines >> size >> stored >> crc;
+        // The name is the rest of the line: a pack name may hold blanks.
+        std::getline(lines, name);
+        name.erase(0, name.find_first_not_of(' '));
         listed[platform::FoldUpper(name)] = size;
     }
 

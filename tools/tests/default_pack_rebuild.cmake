@@ -20,6 +20,8 @@ function(pack_inputs pack out)
     message(FATAL_ERROR "ninja -t inputs ${target} failed: ${result}")
   endif()
   string(REPLACE "\n" ";" inputs "${inputs}")
+  # Ninja quotes a path that holds blanks.
+  list(TRANSFORM inputs REPLACE "^'(.*)'$" "\\1")
   set(${out} "${inputs}" PARENT_SCOPE)
 endfunction()
 pack_inputs(${PACK} game_inputs)
