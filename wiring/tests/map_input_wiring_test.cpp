@@ -100,6 +100,22 @@ TEST_F(MapInputWiringTest, MouseEventsOfTheMapViewSelectAndOrder) {
                                             std::to_string(unit.id) + " to:0040,0031 ");
 }
 
+// The command panel's buttons give the game flow their icons' key codes: Stop's reaches the icon input, which posts
+// the stop text for the main object.
+TEST_F(MapInputWiringTest, AnIconsKeyCodeThroughTheGameFlowPostsItsCommand) {
+    world::tclovek& unit = *Put<world::tclovek>(0, 1, 20, 20);
+    unit.placed = true;
+    unit.unitSize = 1;
+    unit.humanClass = fixtures::tiny::Soldier;
+    unit.selected = true;
+    world::MainSelectedObject = &unit;
+    EXPECT_TRUE(KeyDown(ingame::IconKeyCode(3)));
+    sim::CommandText text;
+    ASSERT_TRUE(sim::TakeDueCommand(text));
+    const std::string id = std::string(4 - std::to_string(unit.id).size(), '0') + std::to_string(unit.id);
+    EXPECT_EQ(std::string(text.View()).substr(7), "S0001:" + id);
+}
+
 TEST_F(MapInputWiringTest, KeysReachTheCommandInputAndKeyScrollingMovesTheDragPoints) {
     EXPECT_TRUE(KeyDown(39));
     EXPECT_EQ(flow::Camera.keyX, 1);
