@@ -662,6 +662,10 @@ int Run(const Options& options) {
     InstalledGame installed;
     // A scenario plays without the faces of the packs: its humans have none, also when a saved game makes them again.
     world::SetPortraits(nullptr);
+    // A scenario's sides take their options from its command lines only. The profile's game options, which a game
+    // applies to this machine's side every tick, stay off: in a multiplayer scenario they would reach one side only,
+    // as the other players' machines are not run.
+    world::GameOptions = {};
     // The battlefield made ready to run as a game's start and a saved game's start make theirs, for this machine's
     // side (which a save keeps with the map).
     if (options.loadName.empty()) {

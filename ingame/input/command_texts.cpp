@@ -65,11 +65,14 @@ void PostToFirstList(sim::ParsedCommand command, bool mainOnly) {
 }
 
 void SetSideOption(world::SideArray<uint8_t>& table, uint8_t code, bool on) {
+    const uint8_t value = on ? 1 : 0;
     if (!world::MultiplayerGame) {
-        table[world::PlayerSide] = on ? 1 : 0;
+        table[world::PlayerSide] = value;
         return;
     }
-    if (world::PlayerSide != 0) SendSideOptionCommand(code, on ? 1 : 0);
+    // The game's options are applied every tick: only a change goes out, or every player would send four commands
+    // a tick. Until the command comes back the table still differs, and the option is sent again, which does no harm.
+    if (world::PlayerSide != 0 && table[world::PlayerSide] != value) SendSideOptionCommand(code, value);
 }
 
 }  // namespace

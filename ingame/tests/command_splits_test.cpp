@@ -167,7 +167,7 @@ TEST_F(CommandSplitsTest, TheInGameVideoHoldsBackThePlayersOrdersButNotHisSettin
     EXPECT_EQ(world::SideHoldMode[1], 1);
 }
 
-// Single player: the option goes straight into the player side's entry. Multiplayer with a side: it reaches the
+// Single player: the option goes straight into the player side's entry. Multiplayer with a side: a change reaches the
 // network as the side-option command and the table waits for it. Multiplayer without a side: nothing.
 TEST_F(CommandSplitsTest, SideOptionsAreWrittenOrSentByTheKindOfGame) {
     platform::ScopedDevice<sim::SimHooks> netGuard(&sim::CurrentSimHooks, &sim::SetSimHooks, &net);
@@ -200,6 +200,15 @@ TEST_F(CommandSplitsTest, SideOptionsAreWrittenOrSentByTheKindOfGame) {
         EXPECT_EQ(net.sent, std::vector<std::string>{std::string("000100>") + static_cast<char>(149) +
                                                      static_cast<char>(o.code) + "0001 0001 "});
         EXPECT_EQ((*o.table)[1], 0);
+        // The table as the command leaves it: the same value again sends nothing, another one is sent.
+        (*o.table)[1] = 1;
+        net.sent.clear();
+        o.set(true);
+        EXPECT_EQ(net.sent, std::vector<std::string>{});
+        o.set(false);
+        EXPECT_EQ(net.sent, std::vector<std::string>{std::string("000100>") + static_cast<char>(149) +
+                                                     static_cast<char>(o.code) + "0001 0000 "});
+        (*o.table)[1] = 0;
 
         world::PlayerSide = 0;
         net.sent.clear();
