@@ -725,7 +725,9 @@ int Run(const Options& options) {
         }
         SaveAtTick(options, tick);
     }
+    // The battlefield's objects; a dead character's record is kept for the campaign of this machine's side alone.
     for (const world::tmapobject& o : world::TableObjects()) {
+        if (o.deadRecord) continue;
         std::printf("#%d (%d, %d) activity %u orders %s\n", o.id, o.x, o.y, o.activity, OrdersOf(o).c_str());
     }
     world::SetWorldHooks(nullptr);
