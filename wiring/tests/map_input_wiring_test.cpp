@@ -66,6 +66,15 @@ protected:
         world::MainSelectedObject = nullptr;
         world::SingleSelectedObject = nullptr;
     }
+    // A soldier of side 1 on hex (20, 20): its record in its slot, marked placed (the makers would load its pictures
+    // through the installed game).
+    world::tclovek& Soldier() {
+        world::tclovek& unit = *Put<world::tclovek>(0, 1, 20, 20);
+        unit.placed = true;
+        unit.unitSize = 1;
+        unit.humanClass = fixtures::tiny::Soldier;
+        return unit;
+    }
     // A mouse event at the map pixel, as the map view passes it on through the game flow.
     static void Mouse(int32_t x, int32_t y, int32_t flags) {
         flow::GameMouseWheel(flags, x - world::ViewOrigin.x, y - world::ViewOrigin.y, 0);
@@ -83,11 +92,7 @@ protected:
 };
 
 TEST_F(MapInputWiringTest, MouseEventsOfTheMapViewSelectAndOrder) {
-    // A soldier's record in its slot, marked placed (the makers would load its pictures through the installed game).
-    world::tclovek& unit = *Put<world::tclovek>(0, 1, 20, 20);
-    unit.placed = true;
-    unit.unitSize = 1;
-    unit.humanClass = fixtures::tiny::Soldier;
+    world::tclovek& unit = Soldier();
     const world::ScreenPos p = world::HexToScreen(20, 20);
     unit.screenX = p.x, unit.screenY = p.y;
     for (const int32_t flags : {0, int32_t{ingame::MouseLeft}, 0}) Mouse(p.x, p.y, flags);
@@ -103,10 +108,7 @@ TEST_F(MapInputWiringTest, MouseEventsOfTheMapViewSelectAndOrder) {
 // The command panel's buttons give the game flow their icons' key codes: Stop's reaches the icon input, which posts
 // the stop text for the main object.
 TEST_F(MapInputWiringTest, AnIconsKeyCodeThroughTheGameFlowPostsItsCommand) {
-    world::tclovek& unit = *Put<world::tclovek>(0, 1, 20, 20);
-    unit.placed = true;
-    unit.unitSize = 1;
-    unit.humanClass = fixtures::tiny::Soldier;
+    world::tclovek& unit = Soldier();
     unit.selected = true;
     world::MainSelectedObject = &unit;
     EXPECT_TRUE(KeyDown(ingame::IconKeyCode(3)));
@@ -190,10 +192,7 @@ namespace {
 TEST_F(MapInputWiringTest, TheGameTicksGatedMouseStepSetsTheCursorAndTheModalLoopsDrawTheArrow) {
     platform::FakeClock clock{100000};
     platform::SetClock(&clock);
-    world::tclovek& unit = *Put<world::tclovek>(0, 1, 20, 20);
-    unit.placed = true;
-    unit.unitSize = 1;
-    unit.humanClass = fixtures::tiny::Soldier;
+    world::tclovek& unit = Soldier();
     const world::ScreenPos p = world::HexToScreen(20, 20);
     unit.screenX = p.x, unit.screenY = p.y;
     for (const int32_t flags : {0, int32_t{ingame::MouseLeft}, 0}) Mouse(p.x, p.y, flags);
