@@ -13,6 +13,8 @@
 #include "ingame/input/input_state.h"
 #include "ingame/input/map_input.h"
 #include "ingame/input/selection.h"
+#include "ingame/screen/game_screen.h"
+#include "ingame/screen/game_start.h"
 #include "render/explosion_effects.h"
 #include "render/render_state.h"
 #include "render/view_frame.h"
@@ -185,6 +187,16 @@ void GameFlowCalls::ViewMouseHandling() {
 
 void GameFlowCalls::ClearPlacementPreview() {
     ingame::ClearPlacementPreview();
+}
+
+void GameFlowCalls::AfterStart() {
+    if (mode_ != Mode::Window) return;
+    if (ingame::TGameScreen* screen = ingame::GameScreen()) ingame::FinishFlowStart(*screen);
+}
+
+void GameFlowCalls::FirstCleanupHook() {
+    if (mode_ != Mode::Window) return;
+    if (ingame::TGameScreen* screen = ingame::GameScreen()) screen->CloseGame();
 }
 
 }  // namespace wiring

@@ -60,6 +60,11 @@ public:
     // and the placement preview cleared between the screens' clean-up hooks.
     void ViewMouseHandling() override;
     void ClearPlacementPreview() override;
+    // The game screen's share of a start and of the clean-up, where a window is and the game screen is made: a start
+    // the game flow made on its own is finished as the game screen's starts are, and the first clean-up hook is the
+    // game screen's CloseGame. Nothing headless.
+    void AfterStart() override;
+    void FirstCleanupHook() override;
 
 private:
     Mode mode_;
