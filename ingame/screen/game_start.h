@@ -138,9 +138,9 @@ void FinishFlowStart(TGameScreen& screen);
 // The steps of CloseGame, one member each; the default set does the real work on the game screen. A test replaces
 // members by recorders.
 struct CloseGameSteps {
-    std::function<void()> clearObjectLayer;  // the map view's object layer filled with colour 0
-    std::function<void()> clearPauseFlags;   // GamePaused, PauseLabelShown, MultiplayerPaused
-    std::function<void()> clearInfoSubject;  // object 0, kind -1
+    std::function<void()> clearObjectLayer;     // the map view's object layer filled with colour 0
+    std::function<void()> clearPauseFlags;      // GamePaused, PauseLabelShown, MultiplayerPaused
+    std::function<void()> clearInfoSubject;     // object 0, kind -1
     std::function<void()> requestPanelRefresh;  // the face lists rebuilt and the info panel refreshed
     std::function<void()> clearMainSelection;
     std::function<void()> clearResourceBases;  // the resource panel shows no bases

@@ -67,7 +67,7 @@ protected:
     // The packs linked into the game pack, with their counts.
     static std::vector<std::pair<std::string, int32_t>> Links() {
         std::vector<std::pair<std::string, int32_t>> links;
-        for (const core::PakLink& link : core::GamePak().Links()) links.emplace_back(link.name, link.count);
+        for (const core::PakLink& link : core::GamePak().Links()) links.emplace_back(link.name, link.references);
         return links;
     }
     template <class Call>

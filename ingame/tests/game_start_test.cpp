@@ -65,7 +65,9 @@ public:
         Note("mission " + name);
         if (duringStart) duringStart();
     }
-    void StartMultiplayerMap() override { Note(world::MultiplayerGame ? "multiplayer map" : "map outside multiplayer"); }
+    void StartMultiplayerMap() override {
+        Note(world::MultiplayerGame ? "multiplayer map" : "map outside multiplayer");
+    }
     void StartCampaignMission(const std::string& saveName, int32_t answer) override {
         Note("campaign " + saveName + " " + std::to_string(answer));
     }
@@ -102,12 +104,16 @@ class GameStartTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
-        LoadColours({{"Mission name", 0x0000AA}});
-        core::LoadTextTable(core::BuildTextTable("420\tSetting up\n436\tDrawing the ground\n" +
-                                                     std::string(dialog_test::DialogTexts),
-                                                 "fixture"),
-                            "fixture");
-        for (const char* name : {"Loading.tga", "Loading1a.tga", "Loading2.tga"}) Picture(name);
+        LoadColours({{"Loading Label text", 0x101010},
+                     {"Loading Label text hi-light", 0x202020},
+                     {"Loading Label text outline", 0x303030},
+                     {"novej font 640 text", 0x000640},
+                     {"Mission name", 0x0000AA}});
+        core::LoadTextTable(
+            core::BuildTextTable("420\tSetting up\n436\tDrawing the ground\n" + std::string(dialog_test::DialogTexts),
+                                 "fixture"),
+            "fixture");
+        for (const char* name : {"Loading.tga", "Loading1a.tga", "Loading2.tga", "LoadingProgress.tga"}) Picture(name);
         // The two looks a campaign's name selects, each with its loading template at its own place.
         for (const auto& [side, index, nameTop] : {std::tuple{"Amer", 1, 40}, std::tuple{"Rus", 2, 140}}) {
             fixtures::WidgetLook look = TestLook();
@@ -124,8 +130,8 @@ protected:
         LoadLook(1);
         loading =
             shell::TDXControl::Create<TLoadingForm>(shell::WidgetState.desktop, 0, 0, ScreenW, ScreenH, "LoadingForm");
-        screen = shell::TDXControl::Create<BareGameScreen>(shell::WidgetState.desktop, 0, 0, ScreenW, ScreenH,
-                                                           "GameScreen");
+        screen =
+            shell::TDXControl::Create<BareGameScreen>(shell::WidgetState.desktop, 0, 0, ScreenW, ScreenH, "GameScreen");
         SetGameStartCalls(&calls);
         shell::ScreenModes.sizes[shell::ScreenModeGame] = {1024, 768};
         GameInitDone = false;
@@ -166,7 +172,8 @@ protected:
     }
     // The description of a save in its folder, where the game pack's reader finds it.
     void PutFolderSave(const std::string& name, const std::string& description) {
-        pack_.files[flow::SaveRoot(name) + flow::SaveBaseName(name) + "\\description.txt"] = fixtures::Bytes(description);
+        pack_.files[flow::SaveRoot(name) + flow::SaveBaseName(name) + "\\description.txt"] =
+            fixtures::Bytes(description);
     }
     std::vector<std::string> TakeLog() { return std::exchange(log, {}); }
     // The lines of the game flow's log channel so far.
@@ -256,8 +263,8 @@ TEST_P(GameStartTest, ACampaignPreparationTakesTheLookOfItsNameAndTheHeaderTexts
     struct Case {
         const char* campaign;
         int32_t indexBefore;
-        int32_t index;     // InterfaceIndex after the preparation
-        int32_t nameTop;   // where the look's loading template puts the mission name
+        int32_t index;    // InterfaceIndex after the preparation
+        int32_t nameTop;  // where the look's loading template puts the mission name
         const char16_t* name;
         const char16_t* coordinate;
         const char16_t* briefing;
@@ -362,7 +369,8 @@ TEST_P(GameStartTest, FinishStartFitsTheLookToTheGameWidthAndTheNation) {
     screen->appliedInterfaceIndex = -1;
     loading->Show();
     screen->FinishStart();
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"apply 1 [loading]", "ground 256, line Drawing the ground [loading]"}));
+    EXPECT_EQ(TakeLog(),
+              (std::vector<std::string>{"apply 1 [loading]", "ground 256, line Drawing the ground [loading]"}));
     EXPECT_FALSE(loading->visible);
 }
 
@@ -384,8 +392,8 @@ TEST_P(GameStartTest, AFollowOnMissionStartsOnceAndAcrossTheCampaignAsItsContinu
     zorl::ChangeMapRequested = true;
     EXPECT_TRUE(screen->StartPendingMission());
     EXPECT_FALSE(screen->StartPendingMission());
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"cleanup", "init [loading]", "mission Drill [loading]",
-                                                   "apply 1 [loading]"}));
+    EXPECT_EQ(TakeLog(),
+              (std::vector<std::string>{"cleanup", "init [loading]", "mission Drill [loading]", "apply 1 [loading]"}));
     EXPECT_EQ(zorl::PendingMapChange, "");
     EXPECT_FALSE(zorl::ChangeMapRequested);
     EXPECT_FALSE(flow::CampaignMode);
