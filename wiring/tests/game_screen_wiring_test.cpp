@@ -4,6 +4,7 @@
 // multiplayer game go to the game's client in both modes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "tests/fixtures/recording_port.h"
 #include "wiring/install_game.h"
 #include "world/game_state.h"
+#include "world/portraits.h"
 
 namespace wiring {
 namespace {
@@ -28,20 +30,22 @@ using ingame::screen_test::GameScreenTest;
 
 class GameScreenWiringTest : public GameScreenTest {
 protected:
-    void SetUp() override {
-        InstallGame(Mode::Window);
-        GameScreenTest::SetUp();
-    }
     void TearDown() override {
-        GameScreenTest::TearDown();
         UninstallGame();
+        GameScreenTest::TearDown();
     }
-    // The screen from the installed top-form factory's row, as the shell's start-up makes its forms.
+    // The game installed, then the screen from its top-form factory's row, as the shell's start-up makes its forms.
     ingame::TGameScreen* MakeScreen() override {
+        InstallGame(Mode::Window);
         shell::TopFormFactoryHook factory = shell::SetTopFormFactoryHook({});
         shell::SetTopFormFactoryHook(factory);
         const shell::TopFormEntry& row = shell::TopFormTable[static_cast<size_t>(shell::TopForm::GameScreen)];
+        // The face types come from the face pack, which this test has not: the neutral portraits stand in while the
+        // screen is made.
+        world::Portraits* portraits = &world::CurrentPortraits();
+        world::SetPortraits(nullptr);
         shell::TDXForm* form = factory(row, shell::WidgetState.desktop, 0, 0, 1024, 768);
+        world::SetPortraits(portraits);
         auto* made = dynamic_cast<ingame::TGameScreen*>(form);
         EXPECT_NE(made, nullptr);
         return made;
@@ -121,10 +125,15 @@ TEST_F(ScreenPauseWiringTest, InBothModesThePauseRequestsReachTheClient) {
         port.Clear();
         ingame::CurrentScreenHooks().MultiPause();
         ingame::CurrentScreenHooks().MultiUnpause();
-        const std::vector<std::u16string> chats = Chats();
-        ASSERT_EQ(chats.size(), 2u);
-        EXPECT_NE(chats[0].find(u"#PAUSE#"), std::u16string::npos);
-        EXPECT_NE(chats[1].find(u"#UNPAUSE#"), std::u16string::npos);
+        // Each request goes out (and again until the host acknowledges it), the pause first.
+        std::vector<std::u16string> requests;
+        for (const std::u16string& chat : Chats()) {
+            for (const std::u16string request : {u"#PAUSE#", u"#UNPAUSE#"})
+                if (chat.find(request) != std::u16string::npos &&
+                    std::find(requests.begin(), requests.end(), request) == requests.end())
+                    requests.push_back(request);
+        }
+        EXPECT_EQ(requests, (std::vector<std::u16string>{u"#PAUSE#", u"#UNPAUSE#"}));
         UninstallGame();
         net::Multi().Dispatch(Host, net::Status{});
     }
