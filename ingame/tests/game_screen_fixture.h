@@ -91,6 +91,7 @@ protected:
         DialogTest::SetUp();
         world::ResetWorldState();
         world::PlayerSide = 1;
+        world::MultiplayerGame = false;
         pack_.files.erase(std::string(shell::UIParamsFileName));
         pack_.files.erase(std::string(shell::UIColorsFileName));
         UseDefaultLooks();

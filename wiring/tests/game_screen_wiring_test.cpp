@@ -68,6 +68,8 @@ TEST_P(GameScreenWiringTest, SideMessagesAndTheMessageLineShowOnTheHintLabel) {
 }
 
 TEST_P(GameScreenWiringTest, TheGameFlowReachesThePaceTheCommandsTheHideAndTheEndOfGame) {
+    // No game runs, so the query's modal loop ticks no game behind it.
+    world::GameRunning = false;
     flow::GameFlowHooks& hooks = flow::CurrentGameFlowHooks();
     world::GameSpeedIndex = 6;
     EXPECT_EQ(hooks.TicksPerSecond(), 67);
