@@ -52,6 +52,7 @@
 #include "shell/hint_list.h"
 #include "shell/icon_tables.h"
 #include "shell/image_scroll_bar.h"
+#include "shell/image_widgets.h"
 #include "shell/key_to_char.h"
 #include "shell/main_window.h"
 #include "shell/message_loop.h"
