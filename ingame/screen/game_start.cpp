@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -62,12 +63,25 @@ GameStartCalls* gCalls = nullptr;
 // The starts of the game screen under way: the game flow's after-start hook leaves those to finish themselves.
 int32_t gScreenStarts = 0;
 
+// A start of the game screen under way. A start that fails takes its loading form down again, so that the menu the
+// error returns to can be shown (it plays in another screen mode).
 class ScreenStart {
 public:
-    ScreenStart() { ++gScreenStarts; }
-    ~ScreenStart() { --gScreenStarts; }
+    ScreenStart() : exceptions_(std::uncaught_exceptions()) { ++gScreenStarts; }
+    ~ScreenStart() {
+        --gScreenStarts;
+        if (std::uncaught_exceptions() <= exceptions_) return;
+        try {
+            if (TLoadingForm* form = GameLoadingForm(); form != nullptr && form->visible) form->Hide();
+        } catch (const std::exception&) {
+            // The error of the start is the one that counts.
+        }
+    }
     ScreenStart(const ScreenStart&) = delete;
     ScreenStart& operator=(const ScreenStart&) = delete;
+
+private:
+    int exceptions_;
 };
 
 // The nation whose look is the second one, and the campaign of that nation.
