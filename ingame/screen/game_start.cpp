@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -56,8 +55,6 @@ bool GameInitDone = false;
 
 namespace {
 
-namespace fs = std::filesystem;
-
 GameStartCalls gDefaultCalls;
 GameStartCalls* gCalls = nullptr;
 // The starts of the game screen under way: the game flow's after-start hook leaves those to finish themselves.
@@ -100,12 +97,6 @@ constexpr std::string_view ContinuationMark = "_cont";
 
 bool StartsFolded(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && platform::CompareFolded(text.substr(0, prefix.size()), prefix) == 0;
-}
-
-bool IsRegularFile(std::string_view name) {
-    const std::optional<fs::path> disk = platform::ResolveExisting(name);
-    std::error_code ec;
-    return disk && fs::is_regular_file(*disk, ec);
 }
 
 [[noreturn]] void BadSaveName(std::string_view name) {
@@ -216,16 +207,13 @@ CampaignLoadingNames CampaignLoadingNamesOf(const flow::tcampsave* node, int32_t
 
 SaveLoadingInfo ReadSaveDescriptionForLoading(std::string_view saveName) {
     if (!flow::IsGoodSaveName(saveName) || !core::IsSafeDataName(flow::SaveBaseName(saveName))) BadSaveName(saveName);
-    const std::string base = flow::SaveBaseName(saveName);
-    const std::string root = flow::SaveRoot(saveName);
     std::optional<LinkedSave> link;
     std::string prefix;
-    if (IsRegularFile(root + base + ".tvp")) {
-        // The pack is found below the game folder as the save's link name; the description is at its root.
-        const bool temp = !saveName.empty() && saveName.front() == flow::TempSaveMark;
-        link.emplace("UserProfiles\\" + world::GetProfileName() + (temp ? "\\TempSaves\\" : "\\GameSaves\\") + base);
+    if (flow::SavePackExists(saveName)) {
+        // The description is at the root of the linked pack.
+        link.emplace(flow::SaveLinkName(saveName));
     } else {
-        prefix = root + base + "\\";
+        prefix = flow::SaveRoot(saveName) + flow::SaveBaseName(saveName) + "\\";
     }
     flow::CurrentCampaignNode = nullptr;
     core::tsoubor file;
