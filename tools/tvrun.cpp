@@ -63,6 +63,8 @@
 // either.
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -73,6 +75,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/console_output.h"
@@ -1071,6 +1074,42 @@ std::string WaitedNames(const net::MultiGame& game) {
     return names;
 }
 
+// Watches the client's waits on a thread of its own (the frames may sit in the tick gate for seconds) and tells of
+// each on standard error: whom it waited for, and how many ticks came meanwhile. The ticks received are read before
+// the flag, so that ticks that came with the end of the wait are not counted in it.
+class WaitWatch {
+public:
+    WaitWatch()
+        : thread_([this] {
+              bool waiting = false;
+              int32_t from = 0;
+              int32_t last = 0;
+              while (!stop_.load()) {
+                  const int32_t received = net::Multi().LastReceivedTick();
+                  const bool now = net::Multi().Waiting();
+                  if (now && !waiting) {
+                      from = received;
+                      std::fprintf(stderr, "tvrun: waiting for %s\n", WaitedNames(net::Multi().Game()).c_str());
+                  }
+                  if (!now && waiting)
+                      std::fprintf(stderr, "tvrun: the wait is over; ticks received meanwhile %d\n", last - from);
+                  if (now) last = received;
+                  waiting = now;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          }) {}
+    ~WaitWatch() {
+        stop_.store(true);
+        thread_.join();
+    }
+    WaitWatch(const WaitWatch&) = delete;
+    WaitWatch& operator=(const WaitWatch&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 // The client stopped (and with it the host it started) whatever ends the run.
 class NetworkSession {
 public:
@@ -1243,9 +1282,7 @@ int RunNetwork(const Options& options) {
         }
     };
 
-    bool waiting = false;
-    int32_t waitedFrom = 0;
-    int32_t lastDone = -1;
+    WaitWatch watch;
     uint32_t doneAt = 0;
     for (;;) {
         postDue();
@@ -1256,21 +1293,6 @@ int RunNetwork(const Options& options) {
             break;
         }
         if (world::CurrentTick != before) report();
-        // The wait window's showings, with the ticks received meanwhile (read before the flag: a tick that came
-        // with the end of the wait is not counted in it).
-        const int32_t received = multi.LastReceivedTick();
-        if (net::WaitFormShown != waiting) {
-            waiting = net::WaitFormShown;
-            if (waiting) {
-                waitedFrom = received;
-                std::fprintf(stderr, "tvrun: waiting (phase %d) at tick %d for %s\n", net::WaitFormPhase,
-                             world::CurrentTick, WaitedNames(multi.Game()).c_str());
-            } else {
-                std::fprintf(stderr, "tvrun: the wait is over at tick %d; ticks received meanwhile %d\n",
-                             world::CurrentTick, lastDone - waitedFrom);
-            }
-        }
-        if (waiting) lastDone = received;
         if (multi.HostState() == static_cast<uint8_t>(net::ServerState::Running)) {
             ingame::PaceMultiplayerTicks([&] {
                 postDue();
