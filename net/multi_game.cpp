@@ -9,6 +9,7 @@
 #include "gameflow/game_frame.h"
 #include "gameflow/game_tick.h"
 #include "ingame/multiplayer_cells.h"
+#include "ingame/screen/game_screen.h"
 #include "net/lockstep.h"
 #include "net/multi.h"
 #include "net/multiplayer_screens.h"
@@ -111,6 +112,7 @@ void SetMultiplayerScreens(MultiplayerScreens* s) {
 
 void BeginMultiGame(bool test) {
     HideOpenDropForm();
+    ingame::SetEndOfGameHook(MultiGameEnded);
     ingame::MultiKeyHookOn = true;
     // The lobby's start would switch the frame hook on; it is the one starter there is until the lobby is built.
     ingame::MultiFrameHookOn = true;
@@ -180,6 +182,25 @@ bool MultiFrameWork() {
         default: break;
     }
     return false;
+}
+
+void MultiFrameHook() {
+    if (!MultiFrameWork()) return;
+    if (ingame::TGameScreen* screen = ingame::GameScreen()) screen->Command(ingame::ScreenCommand::LeaveToMenu);
+}
+
+void MultiGameEnded() {
+    ingame::MultiKeyHookOn = false;
+    TMulti& multi = Multi();
+    multi.Leave();
+    if (CreateJoinClientStarted) {
+        multi.StopClient();
+        CreateJoinClientStarted = false;
+    }
+    MultiplayerScreens& forms = CurrentMultiplayerScreens();
+    forms.ShowMultiDebriefing(flow::GameResult == WonInMultiplayerEnd);
+    forms.ShowDesktopImage();
+    shell::ShowMainMenu();
 }
 
 void MultiKeyHook(int32_t key) {

@@ -16,6 +16,7 @@
 #include "ingame/input/selection.h"
 #include "ingame/screen/game_screen.h"
 #include "net/multi.h"
+#include "net/multiplayer_screens.h"
 #include "render/explosion_effects.h"
 #include "render/render_state.h"
 #include "render/view_frame.h"
@@ -220,6 +221,10 @@ void GameScreenHooks::MultiPause() {
 
 void GameScreenHooks::MultiUnpause() {
     net::Multi().Unpause();
+}
+
+void GameScreenHooks::AllowWaitingForm() {
+    net::WaitWindowEnabled = true;
 }
 
 }  // namespace wiring

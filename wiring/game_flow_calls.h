@@ -80,6 +80,8 @@ class GameScreenHooks final : public ingame::ScreenHooks {
 public:
     void MultiPause() override;
     void MultiUnpause() override;
+    // The player stays after the quit question: the wait window may show again.
+    void AllowWaitingForm() override;
 };
 
 // The unit groups of a saved game: the interface's ten groups as they stand.
