@@ -15,6 +15,7 @@
 #include "ingame/input/map_input.h"
 #include "ingame/input/selection.h"
 #include "ingame/screen/game_screen.h"
+#include "ingame/screen/game_start.h"
 #include "net/multi.h"
 #include "net/multiplayer_screens.h"
 #include "render/explosion_effects.h"
@@ -225,6 +226,10 @@ void GameScreenHooks::MultiUnpause() {
 
 void GameScreenHooks::AllowWaitingForm() {
     net::WaitWindowEnabled = true;
+}
+
+void GameFlowCalls::AfterStart() {
+    if (ingame::TGameScreen* screen = ingame::GameScreen()) ingame::FinishFlowStart(*screen);
 }
 
 }  // namespace wiring
