@@ -15,6 +15,7 @@
 #include "net/multiplayer_screens.h"
 #include "net/server.h"
 #include "platform/clock.h"
+#include "platform/error.h"
 #include "platform/text.h"
 #include "shell/dx_control.h"
 #include "shell/hint_list.h"
@@ -135,6 +136,16 @@ void BeginMultiGame(bool test) {
     forms.HideLobby();
     Multi().ColourPlayersBySide();
     FillPlayerTables(Multi().Game());
+}
+
+void StartMultiGame(bool test) {
+    BeginMultiGame(test);
+    if (test) return;
+    ingame::TGameScreen* screen = ingame::GameScreen();
+    TREV_ASSERT(screen != nullptr, "StartMultiGame: no game screen");
+    screen->StartMultiplayerGame();
+    screen->Show();
+    world::CurrentTick = 0;
 }
 
 bool MultiFrameWork() {
