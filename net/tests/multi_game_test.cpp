@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <deque>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "platform/clock.h"
 #include "platform/scoped_hook.h"
 #include "shell/hint_list.h"
+#include "shell/top_forms.h"
 #include "tests/fixtures/recording_port.h"
 #include "tests/fixtures/simulation_test.h"
 #include "world/game_state.h"
@@ -301,6 +303,35 @@ TEST_F(MultiGameTest, WithoutAConnectionTheFrameWorkLeavesTheGame) {
     EXPECT_TRUE(MultiFrameWork());
     EXPECT_TRUE(MultiFirstFrame);
     EXPECT_FALSE(WaitFormShown);
+}
+
+// The end of the game in its order; the client is stopped only when the create/join form started it. The stop leaves
+// the game's client stopped for good, so that case runs in a process of its own.
+TEST_F(MultiGameTest, TheEndLeavesShowsTheDebriefingThePictureAndTheMenuAndStopsOnlyTheFormsClient) {
+    HostSays(ServerState::Running);
+    BeginMultiGame(false);
+    screens.calls.clear();
+    platform::ScopedHook menu(shell::SetShowMainMenuHook, [&] { screens.calls.push_back("ShowMainMenu"); });
+    port.onSend = [&](const fixtures::SentDatagram& sent) {
+        if (TypeOf(sent.message) == MultiMessageType::Leave) screens.calls.push_back("Leave");
+    };
+    CreateJoinClientStarted = false;
+    MultiGameEnded();
+    port.onSend = nullptr;
+    EXPECT_FALSE(ingame::MultiKeyHookOn);
+    ASSERT_FALSE(screens.calls.empty());
+    EXPECT_EQ(screens.calls.front(), "Leave");
+    std::erase(screens.calls, "Leave");
+    EXPECT_EQ(screens.calls, (std::vector<std::string>{"ShowMultiDebriefing", "ShowDesktopImage", "ShowMainMenu"}));
+    EXPECT_FALSE(Multi().Stopped());
+
+    EXPECT_EXIT(
+        {
+            CreateJoinClientStarted = true;
+            MultiGameEnded();
+            std::exit(Multi().Stopped() && !CreateJoinClientStarted ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 // A real host on the test's thread between the game's client (a machine that falls silent) and another client.
