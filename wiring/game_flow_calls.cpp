@@ -17,6 +17,7 @@
 #include "ingame/screen/game_screen.h"
 #include "ingame/screen/game_start.h"
 #include "net/multi.h"
+#include "net/multi_game.h"
 #include "net/multiplayer_screens.h"
 #include "render/explosion_effects.h"
 #include "render/render_state.h"
@@ -226,6 +227,10 @@ void GameScreenHooks::MultiUnpause() {
 
 void GameScreenHooks::AllowWaitingForm() {
     net::WaitWindowEnabled = true;
+}
+
+bool GameScreenHooks::WaitingForStart() {
+    return net::MultiFirstFrame;
 }
 
 void GameFlowCalls::AfterStart() {

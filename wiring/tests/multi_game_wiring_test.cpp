@@ -1,6 +1,6 @@
 // The multiplayer game's hooks in the installed game: the game screen's frame and key hooks are the multiplayer
 // layer's, and reach it only while the game start has them switched on; the game screen's permission for the wait
-// window reaches the multiplayer layer's cell.
+// window and its wait for the start are the multiplayer layer's cells.
 #include <gtest/gtest.h>
 
 #include "engine/sound_system.h"
@@ -56,6 +56,10 @@ TEST_F(MultiGameWiringTest, TheFrameAndKeyHooksAreTheMultiplayerLayersWhileSwitc
         net::WaitWindowEnabled = false;
         ingame::CurrentScreenHooks().AllowWaitingForm();
         EXPECT_TRUE(net::WaitWindowEnabled);
+        // The game screen runs no ticks before the first frame of the running game.
+        EXPECT_TRUE(ingame::CurrentScreenHooks().WaitingForStart());
+        net::MultiFirstFrame = false;
+        EXPECT_FALSE(ingame::CurrentScreenHooks().WaitingForStart());
         UninstallGame();
     }
 }
