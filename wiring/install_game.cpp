@@ -10,7 +10,7 @@
 #include "engine/sounds/music.h"
 #include "engine/sounds/plain_sounds.h"
 #include "engine/sounds/sound_volumes.h"
-#include "frontend/campaign_form.h"
+#include "frontend/main_menu.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_tick.h"
 #include "ingame/dialogs/loading_form.h"
@@ -204,6 +204,8 @@ void InstallGame(Mode mode) {
                                         int32_t top, int32_t width, int32_t height) -> shell::TDXForm* {
             return frontend::MakeTopForm(entry, desktop, left, top, width, height);
         });
+        // The main menu the front end made shows over the desktop picture form, in the place of the shell's stand-in.
+        shell::SetShowMainMenuHook(frontend::ShowMainMenu);
     }
 }
 
@@ -227,6 +229,7 @@ void UninstallGame() {
     render::SetOverlayTextLayers(nullptr);
     flow::SetLoadingStatusHook({});
     shell::SetTopFormFactoryHook({});
+    shell::SetShowMainMenuHook({});
     world::SetRenderReleaseHook({});
     world::SetPortraits(nullptr);
     render::UninstallPortraitStage();
