@@ -312,7 +312,9 @@ TEST_P(MainMenuTest, ButtonOneShortensTheProfileNameOnlyWhileThatHelps) {
 }
 
 TEST_P(MainMenuTest, TheProfileDialogRunsInThePlaceOfTheMenuAndTheCaptionFollowsIt) {
+    world::SetProfileName("Al");
     ShowMainMenu();
+    ASSERT_EQ(menu->Button(1)->normal.caption, "Profile: Al");
     ASSERT_NE(ProfileDialog(), nullptr);
     Runs({[&](shell::TDXForm& f) {
               EXPECT_EQ(&f, ProfileDialog());
@@ -320,12 +322,12 @@ TEST_P(MainMenuTest, TheProfileDialogRunsInThePlaceOfTheMenuAndTheCaptionFollows
               EXPECT_TRUE(desktopImage->visible);
               return ClickOn(*ProfileDialog()->newButton);
           },
-          [](shell::TDXForm&) { return Type("Dan") + Press("Return"); }});
+          [](shell::TDXForm&) { return Type("Bob") + Press("Return"); }});
     menu->Command(ProfileCommand);
     EXPECT_EQ(RunsLeft(), 0u);
-    EXPECT_TRUE(HasProfile("Dan"));
+    EXPECT_TRUE(HasProfile("Bob"));
     EXPECT_TRUE(menu->visible);
-    EXPECT_EQ(menu->Button(1)->normal.caption, "Profile: Dan");
+    EXPECT_EQ(menu->Button(1)->normal.caption, "Profile: Bob");
 }
 
 TEST_P(MainMenuTest, TheCampaignRoadAsksAboutAnInterruptedGameFirst) {
