@@ -249,15 +249,20 @@ TSkirmish* SkirmishDialog() {
 }
 
 ingame::TDesktopImg* DesktopImageForm() {
+    // The game screen makes it among the desktop's forms.
     if (TDXControl* desktop = shell::WidgetState.desktop)
         for (TDXControl* child : desktop->children)
             if (auto* form = dynamic_cast<ingame::TDesktopImg*>(child)) return form;
     return nullptr;
 }
 
-void ShowMainMenu() {
+void ShowWithDesktopImage(shell::TDXControl* form) {
     if (ingame::TDesktopImg* desktopImage = DesktopImageForm()) desktopImage->Show();
-    if (TMainMenu_ver2* menu = MainMenu()) menu->Show();
+    if (form) form->Show();
+}
+
+void ShowMainMenu() {
+    ShowWithDesktopImage(MainMenu());
 }
 
 void ReturnToMainMenu() {

@@ -117,6 +117,8 @@ TSkirmish* SkirmishDialog();
 // The desktop picture form behind the menus; none before the game screen made it.
 ingame::TDesktopImg* DesktopImageForm();
 
+// Shows the desktop picture form (when there is one), then the form.
+void ShowWithDesktopImage(shell::TDXControl* form);
 // The desktop picture form, then the menu.
 void ShowMainMenu();
 // The end of a game the menu started: the desktop picture form and the menu again.

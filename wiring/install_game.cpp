@@ -49,6 +49,7 @@
 #include "shell/message_loop.h"
 #include "shell/plain_widgets.h"
 #include "shell/top_forms.h"
+#include "shell/video_forms.h"
 #include "simulation/sim_hooks.h"
 #include "wiring/game_effect_state_hooks.h"
 #include "wiring/game_flow_calls.h"
@@ -88,6 +89,12 @@ public:
     }
 };
 
+// The intro form shows the form that follows the films over the desktop picture form.
+class GameVideoFormHooks final : public shell::VideoFormHooks {
+public:
+    void ShowDesktopAndForm(shell::TDXControl* next) override { frontend::ShowWithDesktopImage(next); }
+};
+
 struct InstalledGame {
     explicit InstalledGame(Mode mode)
         : worldHooks(mode), simHooks(mode), scriptHooks(mode), waitQueries(mode), flowCalls(mode) {}
@@ -107,6 +114,7 @@ struct InstalledGame {
     GameEffectSoundHooks effectSoundHooks;
     GameOverlayLayers overlayLayers;
     GameScreenHooks screenHooks;
+    GameVideoFormHooks videoFormHooks;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -222,6 +230,7 @@ void InstallGame(Mode mode) {
         });
         // The main menu the front end made shows over the desktop picture form, in the place of the shell's stand-in.
         shell::SetShowMainMenuHook(frontend::ShowMainMenu);
+        shell::SetVideoFormHooks(&installedGame->videoFormHooks);
     }
 }
 
@@ -249,6 +258,7 @@ void UninstallGame() {
     shell::SetGlobalMessageHook({});
     ingame::SetScreenHooks(nullptr);
     shell::SetShowMainMenuHook({});
+    shell::SetVideoFormHooks(nullptr);
     world::SetRenderReleaseHook({});
     world::SetPortraits(nullptr);
     render::UninstallPortraitStage();
