@@ -12,6 +12,7 @@
 #include "gameflow/saved_games.h"
 #include "ingame/dialogs/query_dialog.h"
 #include "ingame/dialogs/save_deletion.h"
+#include "ingame/screen/game_screen.h"
 #include "ingame/screen/hint_panel.h"
 #include "platform/text.h"
 #include "shell/dx_canvas.h"
@@ -58,10 +59,6 @@ bool InterruptSavePresent() {
         if (platform::EqualsFolded(saves.Get(i).name, InterruptSaveFile)) return true;
     return false;
 }
-
-// Resumes the interrupted game on the game screen. The game screen's start of a saved game is not in the tree yet:
-// nothing starts.
-void PlayInterruptedGame() {}
 
 }  // namespace
 
@@ -194,7 +191,13 @@ void TMainMenu_ver2::CampaignRoad() {
             case ResumeAnswer: {
                 if (ingame::TDesktopImg* desktopImage = DesktopImageForm()) desktopImage->Hide();
                 Hide();
-                PlayInterruptedGame();
+                ingame::SetEndOfGameHook(ReturnToMainMenu);
+                ingame::TGameScreen* screen = ingame::GameScreen();
+                if (!screen) return;
+                // A save that cannot be loaded stays for the next time: it goes only once its game has started.
+                screen->PlaySavedGame(std::string(flow::InterruptSaveName));
+                ingame::DeleteInterruptSave();
+                screen->Show();
                 return;
             }
             case StartAnewAnswer: ingame::DeleteInterruptSave(); break;
@@ -267,6 +270,15 @@ void ShowMainMenu() {
 
 void ReturnToMainMenu() {
     ShowMainMenu();
+}
+
+void StartGameFromMenu(uint8_t kind, const std::string& name) {
+    ingame::SetEndOfGameHook(ReturnToMainMenu);
+    if (ingame::TDesktopImg* desktopImage = DesktopImageForm()) desktopImage->Hide();
+    ingame::TGameScreen* screen = ingame::GameScreen();
+    if (!screen) return;
+    screen->StartGame(kind, name);
+    screen->Show();
 }
 
 shell::TDXForm* MakeTopForm(const shell::TopFormEntry& entry, shell::TDXControl* desktop, int32_t left, int32_t top,
