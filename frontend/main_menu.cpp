@@ -18,6 +18,7 @@
 #include "shell/dx_canvas.h"
 #include "shell/image_widgets.h"
 #include "shell/main_window.h"
+#include "shell/screen_modes.h"
 #include "world/character_names.h"
 #include "world/game_state.h"
 
