@@ -190,11 +190,12 @@ void TMainMenu_ver2::CampaignRoad() {
     if (InterruptSavePresent()) {
         switch (ingame::ShowQuery(core::GetText(ResumeQuestionText), answers, true)) {
             case ResumeAnswer: {
+                // Without a game screen there is nowhere to play: the menu stays.
+                ingame::TGameScreen* screen = ingame::GameScreen();
+                if (!screen) return;
                 if (ingame::TDesktopImg* desktopImage = DesktopImageForm()) desktopImage->Hide();
                 Hide();
                 ingame::SetEndOfGameHook(ReturnToMainMenu);
-                ingame::TGameScreen* screen = ingame::GameScreen();
-                if (!screen) return;
                 // A save that cannot be loaded stays for the next time: it goes only once its game has started.
                 screen->PlaySavedGame(std::string(flow::InterruptSaveName));
                 ingame::DeleteInterruptSave();
