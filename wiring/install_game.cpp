@@ -10,7 +10,7 @@
 #include "engine/sounds/music.h"
 #include "engine/sounds/plain_sounds.h"
 #include "engine/sounds/sound_volumes.h"
-#include "frontend/campaign_form.h"
+#include "frontend/main_menu.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_tick.h"
 #include "ingame/dialogs/loading_form.h"
@@ -52,6 +52,7 @@
 #include "shell/message_loop.h"
 #include "shell/plain_widgets.h"
 #include "shell/top_forms.h"
+#include "shell/video_forms.h"
 #include "simulation/sim_hooks.h"
 #include "wiring/game_effect_state_hooks.h"
 #include "wiring/game_flow_calls.h"
@@ -92,6 +93,12 @@ public:
     }
 };
 
+// The intro form shows the form that follows the films over the desktop picture form.
+class GameVideoFormHooks final : public shell::VideoFormHooks {
+public:
+    void ShowDesktopAndForm(shell::TDXControl* next) override { frontend::ShowWithDesktopImage(next); }
+};
+
 struct InstalledGame {
     explicit InstalledGame(Mode mode)
         : worldHooks(mode), simHooks(mode), scriptHooks(mode), waitQueries(mode), flowCalls(mode) {}
@@ -112,6 +119,7 @@ struct InstalledGame {
     GameOverlayLayers overlayLayers;
     GameScreenHooks screenHooks;
     GameMultiplayerScreens multiplayerScreens;
+    GameVideoFormHooks videoFormHooks;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -230,6 +238,9 @@ void InstallGame(Mode mode) {
         shell::SetGlobalMessageHook([](std::u16string_view text) {
             if (ingame::TGameScreen* screen = ingame::GameScreen()) screen->ShowCommandHintEcho(text, 0, false);
         });
+        // The main menu the front end made shows over the desktop picture form, in the place of the shell's stand-in.
+        shell::SetShowMainMenuHook(frontend::ShowMainMenu);
+        shell::SetVideoFormHooks(&installedGame->videoFormHooks);
     }
 }
 
@@ -259,6 +270,8 @@ void UninstallGame() {
     ingame::SetMultiFrameHook({});
     ingame::SetMultiKeyHook({});
     net::SetMultiplayerScreens(nullptr);
+    shell::SetShowMainMenuHook({});
+    shell::SetVideoFormHooks(nullptr);
     world::SetRenderReleaseHook({});
     world::SetPortraits(nullptr);
     render::UninstallPortraitStage();
