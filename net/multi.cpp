@@ -311,6 +311,9 @@ void TMulti::Unpause() {
 
 void TMulti::AddMyCommand(const std::string& text) {
     if (text.empty()) return;
+    // The host refuses such a text (a byte 1 parts the commands of a tick) and takes the player's commands in
+    // sequence only: queued, it would be sent for ever and hold back every command after it.
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 32; })) return;
     uint32_t count = ownCommandCount_.fetch_add(1) + 1;
     core::TickRecord record;
     record.tick = 0;
@@ -326,6 +329,34 @@ void TMulti::AddMyCommand(const std::string& text) {
 
 void TMulti::DropWaitedPlayers(uint8_t hostState) {
     SendToHost(DropWaited{hostState});
+}
+
+std::vector<MessageRecord> TMulti::TakeUnshownMessages() {
+    Hold lock(chatLock_);
+    std::vector<MessageRecord> records;
+    if (shownMessages_ < messages_.size()) {
+        records.assign(messages_.begin() + static_cast<std::ptrdiff_t>(shownMessages_), messages_.end());
+    }
+    shownMessages_ = messages_.size();
+    return records;
+}
+
+void TMulti::SetSides(const std::array<MultiSide, 8>& sides) {
+    Hold lock(settingsLock_);
+    game_.sides = sides;
+}
+
+void TMulti::ColourPlayersBySide() {
+    Hold lock(settingsLock_);
+    for (size_t s = 0; s < game_.sides.size(); ++s) {
+        const MultiSide& side = game_.sides[s];
+        const int32_t listed = std::clamp<int32_t>(side.playerCount, 0, static_cast<int32_t>(MaxPlayers));
+        for (int32_t k = 0; k < listed; ++k) {
+            const int32_t index = side.players[static_cast<size_t>(k)];
+            if (InRange(index, 0, MaxPlayers - 1))
+                game_.players[static_cast<size_t>(index)].colour = static_cast<int32_t>(s) + 1;
+        }
+    }
 }
 
 void TMulti::SetStatusText(const std::u16string& text) {
@@ -779,6 +810,7 @@ void TMulti::SetConnected(bool on) {
             chatAcknowledged_.store(0);
             queuedSettings_.clear();
             messages_.clear();
+            shownMessages_ = 0;
             chatTexts_.clear();
             commandsHist_.Clear();
             myCommands_.Clear();
@@ -810,6 +842,7 @@ void TMulti::ClearQueues() {
     {
         Hold lock(chatLock_);
         messages_.clear();
+        shownMessages_ = 0;
         chatTexts_.clear();
     }
     Hold lock(commandLock_);

@@ -187,7 +187,7 @@ public:
     void Pause();
     void Unpause();
     // A command of the game (without its tick digits), repeated until the host's ticks echo it. An empty text is not
-    // sent.
+    // sent, nor one with a byte below 32, which the host would never take.
     void AddMyCommand(const std::string& text);
     // The tick gate's step, under the command lock: moves from the front of the received ticks every record of `tick`
     // (and of tick 0 when `tick` is 1: the loading step ran tick 0 without the gate) into `into`, up to the first
@@ -195,6 +195,18 @@ public:
     // queue contains tick <its tick>". Returns the records left.
     int32_t MoveTickRecords(int32_t tick, core::TTickList& into);
     void DropWaitedPlayers(uint8_t hostState);
+    // The game start's and the frame work's marks, which the next keep-alive tells the host.
+    void MarkLoaded() { loaded_.store(true); }
+    void MarkTeamSelectionDone() { teamDone_.store(true); }
+    bool TeamSelectionDone() const { return teamDone_.load(); }
+    // The message records not shown yet, oldest first; from now on they count as shown (under the chat lock). A
+    // connection starts with none shown.
+    std::vector<MessageRecord> TakeUnshownMessages();
+    // The game set-up's side lists into the game block.
+    void SetSides(const std::array<MultiSide, 8>& sides);
+    // Each player of a side's list gets that side (1..8) as its colour; a listed index outside the table is passed
+    // over.
+    void ColourPlayersBySide();
     void SetStatusText(const std::u16string& text);
     void SetStatusCallback(StatusCallback callback, void* data);
 
@@ -348,6 +360,7 @@ private:
     // The chat lock: message records and outgoing chat texts.
     mutable core::TMutex chatLock_;
     std::vector<MessageRecord> messages_;
+    size_t shownMessages_ = 0;
     std::vector<std::u16string> chatTexts_;
 
     // The command lock: the tick lists.

@@ -10,7 +10,7 @@
 #include "engine/sounds/music.h"
 #include "engine/sounds/plain_sounds.h"
 #include "engine/sounds/sound_volumes.h"
-#include "frontend/campaign_form.h"
+#include "frontend/main_menu.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_tick.h"
 #include "ingame/dialogs/loading_form.h"
@@ -20,6 +20,8 @@
 #include "ingame/multiplayer_cells.h"
 #include "ingame/screen/game_screen.h"
 #include "net/lockstep.h"
+#include "net/multi_game.h"
+#include "net/multiplayer_screens.h"
 #include "platform/error.h"
 #include "render/birds.h"
 #include "render/building_sprites.h"
@@ -50,9 +52,11 @@
 #include "shell/message_loop.h"
 #include "shell/plain_widgets.h"
 #include "shell/top_forms.h"
+#include "shell/video_forms.h"
 #include "simulation/sim_hooks.h"
 #include "wiring/game_effect_state_hooks.h"
 #include "wiring/game_flow_calls.h"
+#include "wiring/game_multiplayer_screens.h"
 #include "wiring/game_overlay_layers.h"
 #include "wiring/game_portraits.h"
 #include "wiring/game_scenery_hooks.h"
@@ -89,6 +93,12 @@ public:
     }
 };
 
+// The intro form shows the form that follows the films over the desktop picture form.
+class GameVideoFormHooks final : public shell::VideoFormHooks {
+public:
+    void ShowDesktopAndForm(shell::TDXControl* next) override { frontend::ShowWithDesktopImage(next); }
+};
+
 struct InstalledGame {
     explicit InstalledGame(Mode mode)
         : worldHooks(mode), simHooks(mode), scriptHooks(mode), waitQueries(mode), flowCalls(mode) {}
@@ -108,6 +118,8 @@ struct InstalledGame {
     GameEffectSoundHooks effectSoundHooks;
     GameOverlayLayers overlayLayers;
     GameScreenHooks screenHooks;
+    GameMultiplayerScreens multiplayerScreens;
+    GameVideoFormHooks videoFormHooks;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -177,6 +189,11 @@ void InstallGame(Mode mode) {
     ingame::SetTickGateHook(net::MultiWaitForTick);
     // The game screen's pause requests of a multiplayer game go to the client.
     ingame::SetScreenHooks(&installedGame->screenHooks);
+    // The game screen's per-frame multiplayer work and key handler, while the game start has them switched on; the
+    // forms the multiplayer game's start and end show.
+    ingame::SetMultiFrameHook(net::MultiFrameHook);
+    ingame::SetMultiKeyHook(net::MultiKeyHook);
+    net::SetMultiplayerScreens(&installedGame->multiplayerScreens);
     // The command input's drag box and formation preview over the view; a modal form stops the key scrolling.
     render::OverlayStageTable().drawSelectionBox = ingame::DrawSelectionBox;
     shell::SetKeyScrollResetHook(ingame::ResetScrollRequests);
@@ -221,6 +238,9 @@ void InstallGame(Mode mode) {
         shell::SetGlobalMessageHook([](std::u16string_view text) {
             if (ingame::TGameScreen* screen = ingame::GameScreen()) screen->ShowCommandHintEcho(text, 0, false);
         });
+        // The main menu the front end made shows over the desktop picture form, in the place of the shell's stand-in.
+        shell::SetShowMainMenuHook(frontend::ShowMainMenu);
+        shell::SetVideoFormHooks(&installedGame->videoFormHooks);
     }
 }
 
@@ -247,6 +267,11 @@ void UninstallGame() {
     world::SetSideMessageHook({});
     shell::SetGlobalMessageHook({});
     ingame::SetScreenHooks(nullptr);
+    ingame::SetMultiFrameHook({});
+    ingame::SetMultiKeyHook({});
+    net::SetMultiplayerScreens(nullptr);
+    shell::SetShowMainMenuHook({});
+    shell::SetVideoFormHooks(nullptr);
     world::SetRenderReleaseHook({});
     world::SetPortraits(nullptr);
     render::UninstallPortraitStage();
