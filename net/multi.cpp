@@ -321,6 +321,34 @@ void TMulti::DropWaitedPlayers(uint8_t hostState) {
     SendToHost(DropWaited{hostState});
 }
 
+std::vector<MessageRecord> TMulti::TakeUnshownMessages() {
+    Hold lock(chatLock_);
+    std::vector<MessageRecord> records;
+    if (shownMessages_ < messages_.size()) {
+        records.assign(messages_.begin() + static_cast<std::ptrdiff_t>(shownMessages_), messages_.end());
+    }
+    shownMessages_ = messages_.size();
+    return records;
+}
+
+void TMulti::SetSides(const std::array<MultiSide, 8>& sides) {
+    Hold lock(settingsLock_);
+    game_.sides = sides;
+}
+
+void TMulti::ColourPlayersBySide() {
+    Hold lock(settingsLock_);
+    for (size_t s = 0; s < game_.sides.size(); ++s) {
+        const MultiSide& side = game_.sides[s];
+        const int32_t listed = std::clamp<int32_t>(side.playerCount, 0, static_cast<int32_t>(MaxPlayers));
+        for (int32_t k = 0; k < listed; ++k) {
+            const int32_t index = side.players[static_cast<size_t>(k)];
+            if (InRange(index, 0, MaxPlayers - 1))
+                game_.players[static_cast<size_t>(index)].colour = static_cast<int32_t>(s) + 1;
+        }
+    }
+}
+
 void TMulti::SetStatusText(const std::u16string& text) {
     StatusCallback callback;
     void* data = nullptr;
@@ -777,6 +805,7 @@ void TMulti::SetConnected(bool on) {
             chatAcknowledged_.store(0);
             queuedSettings_.clear();
             messages_.clear();
+            shownMessages_ = 0;
             chatTexts_.clear();
             commandsHist_.Clear();
             myCommands_.Clear();
@@ -808,6 +837,7 @@ void TMulti::ClearQueues() {
     {
         Hold lock(chatLock_);
         messages_.clear();
+        shownMessages_ = 0;
         chatTexts_.clear();
     }
     Hold lock(commandLock_);

@@ -200,6 +200,18 @@ public:
     // queue contains tick <its tick>". Returns the records left.
     int32_t MoveTickRecords(int32_t tick, core::TTickList& into);
     void DropWaitedPlayers(uint8_t hostState);
+    // The game start's and the frame work's marks, which the next keep-alive tells the host.
+    void MarkLoaded() { loaded_.store(true); }
+    void MarkTeamSelectionDone() { teamDone_.store(true); }
+    bool TeamSelectionDone() const { return teamDone_.load(); }
+    // The message records not shown yet, oldest first; from now on they count as shown (under the chat lock). A
+    // connection starts with none shown.
+    std::vector<MessageRecord> TakeUnshownMessages();
+    // The game set-up's side lists into the game block.
+    void SetSides(const std::array<MultiSide, 8>& sides);
+    // Each player of a side's list gets that side (1..8) as its colour; a listed index outside the table is passed
+    // over.
+    void ColourPlayersBySide();
     void SetStatusText(const std::u16string& text);
     void SetStatusCallback(StatusCallback callback, void* data);
 
@@ -393,6 +405,7 @@ private:
     // The chat lock: message records and outgoing chat texts.
     mutable core::TMutex chatLock_;
     std::vector<MessageRecord> messages_;
+    size_t shownMessages_ = 0;
     std::vector<std::u16string> chatTexts_;
 
     // The command lock: the tick lists.
