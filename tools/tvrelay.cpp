@@ -3,8 +3,9 @@
 // prints what it did: "forwarded N dropped N doubled N delayed N refused N" (and " held N" with a hold).
 //
 //   tvrelay --host 127.0.0.1:PORT --seconds S [--face-port N] [--port-file FILE] [--drop P] [--double Q]
-//           [--hold MS] [--seed N] [--hold-player NAME --hold-from TICK --hold-for MS]
+//           [--hold MS] [--seed N] [--idle S] [--hold-player NAME --hold-from TICK --hold-for MS]
 //
+// With --idle it also ends once no datagram has come for S seconds after the first one (its peers have ended).
 // The hold cuts one player of a multiplayer game off: the peer that asked to join as NAME gets nothing and sends
 // nothing from the first game ticks the host hands out that reach TICK on, for MS milliseconds.
 //
@@ -31,7 +32,7 @@ constexpr uint32_t MaxSeconds = 3600;
 
 constexpr std::string_view UsageText =
     "usage: tvrelay --host 127.0.0.1:PORT --seconds S [--face-port N] [--port-file FILE] [--drop P] [--double Q]\n"
-    "               [--hold MS] [--seed N] [--hold-player NAME --hold-from TICK --hold-for MS]\n";
+    "               [--hold MS] [--seed N] [--idle S] [--hold-player NAME --hold-from TICK --hold-for MS]\n";
 
 template <class T>
 std::optional<T> Number(std::string_view text) {
@@ -112,6 +113,10 @@ int main(int argc, char** argv) {
             std::optional<uint32_t> hold = Number<uint32_t>(value);
             good = hold && *hold <= 60000;
             options.maxHoldMs = hold.value_or(0);
+        } else if (option == "--idle") {
+            std::optional<uint32_t> idle = Number<uint32_t>(value);
+            good = idle && *idle > 0 && *idle <= MaxSeconds;
+            options.idleEndMs = idle.value_or(0) * 1000;
         } else if (option == "--hold-player") {
             options.holdName = value;
             good = !value.empty();

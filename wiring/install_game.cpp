@@ -18,6 +18,7 @@
 #include "ingame/input/cursor.h"
 #include "ingame/input/map_input.h"
 #include "ingame/multiplayer_cells.h"
+#include "ingame/screen/game_screen.h"
 #include "net/lockstep.h"
 #include "platform/error.h"
 #include "render/birds.h"
@@ -46,6 +47,7 @@
 #include "script/wait_queries.h"
 #include "shell/main_window.h"
 #include "shell/message_loop.h"
+#include "shell/plain_widgets.h"
 #include "shell/top_forms.h"
 #include "simulation/sim_hooks.h"
 #include "wiring/game_effect_state_hooks.h"
@@ -104,6 +106,7 @@ struct InstalledGame {
     GamePortraits portraits;
     GameEffectSoundHooks effectSoundHooks;
     GameOverlayLayers overlayLayers;
+    GameScreenHooks screenHooks;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -171,6 +174,8 @@ void InstallGame(Mode mode) {
     flow::SetEffectStateHooks(&installedGame->effectHooks);
     // The tick gate of a multiplayer game, asked by the game screen's pacing with a view or without.
     ingame::SetTickGateHook(net::MultiWaitForTick);
+    // The game screen's pause requests of a multiplayer game go to the client.
+    ingame::SetScreenHooks(&installedGame->screenHooks);
     // The command input's drag box and formation preview over the view; a modal form stops the key scrolling.
     render::OverlayStageTable().drawSelectionBox = ingame::DrawSelectionBox;
     shell::SetKeyScrollResetHook(ingame::ResetScrollRequests);
@@ -202,7 +207,18 @@ void InstallGame(Mode mode) {
         // to the shell's stand-in.
         shell::SetTopFormFactoryHook([](const shell::TopFormEntry& entry, shell::TDXControl* desktop, int32_t left,
                                         int32_t top, int32_t width, int32_t height) -> shell::TDXForm* {
+            if (entry.form == shell::TopForm::GameScreen)
+                return shell::TDXControl::Create<ingame::TGameScreen>(desktop, left, top, width, height, entry.name);
             return frontend::MakeTopForm(entry, desktop, left, top, width, height);
+        });
+        // The side messages of the world and the plain widgets' message line show on the game screen's command
+        // hint label.
+        world::SetSideMessageHook([](std::u16string_view text, int32_t durationMs, bool toConsole) {
+            if (ingame::TGameScreen* screen = ingame::GameScreen())
+                screen->ShowCommandHintEcho(text, durationMs, toConsole);
+        });
+        shell::SetGlobalMessageHook([](std::u16string_view text) {
+            if (ingame::TGameScreen* screen = ingame::GameScreen()) screen->ShowCommandHintEcho(text, 0, false);
         });
     }
 }
@@ -227,6 +243,9 @@ void UninstallGame() {
     render::SetOverlayTextLayers(nullptr);
     flow::SetLoadingStatusHook({});
     shell::SetTopFormFactoryHook({});
+    world::SetSideMessageHook({});
+    shell::SetGlobalMessageHook({});
+    ingame::SetScreenHooks(nullptr);
     world::SetRenderReleaseHook({});
     world::SetPortraits(nullptr);
     render::UninstallPortraitStage();
