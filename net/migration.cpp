@@ -170,6 +170,9 @@ bool TMulti::HostWaitedFor() const {
 }
 
 void TMulti::WaitWindowDrop(uint8_t reason) {
+    // The migration replaces the host already; a host lost sent now would start another at the machines that follow
+    // the new one.
+    if (migrating_.load()) return;
     if (reason == static_cast<uint8_t>(ServerState::Running) && HostWaitedFor()) {
         SendHostLost();
     } else {

@@ -225,7 +225,7 @@ public:
     // The host's player is among the players waited for.
     bool HostWaitedFor() const;
     // The wait window's drop: in a running game (reason 4) while the host's player is waited for, SendHostLost;
-    // otherwise the host drops the players it waits for in that phase (DropWaitedPlayers).
+    // otherwise the host drops the players it waits for in that phase (DropWaitedPlayers). Nothing while migrating.
     void WaitWindowDrop(uint8_t reason);
 
     // ---- Socket thread (tests: their own thread) ----

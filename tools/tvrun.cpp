@@ -53,12 +53,13 @@
 // "command TICK SENDER TEXT" for each command the tick ran; the objects' lines follow the last tick. The machine that
 // hosts the game (the host, or the one a host migration made host) keeps it running (unprinted) until the other players
 // have left. Exit code 0 after the ticks, 3 when the game is left (the frame work answers so) or was never entered; the
-// drop counts of the host and the client go to standard error, with the wait window's showings and the message records
-// the client holds ("tvrun: message INDEX KIND TEXT"). --drop-after MS does what the wait window's drop does once the
-// client has waited MS milliseconds, and again every MS while it waits: in a running game it tells every player the
-// host is lost (which starts a host migration) when the host's player is among those waited for, and otherwise asks the
-// host to drop the players it waits for. --leave-at T leaves the game after tick T (the host announces its leaving, and
-// the others migrate to a new host) and ends with exit code 0. A host migration's start and end go to standard error.
+// drop counts of the host and the client (what its reader refused too) go to standard error, with the wait window's
+// showings and the message records the client holds ("tvrun: message INDEX KIND TEXT"). --drop-after MS does what the
+// wait window's drop does once the client has waited MS milliseconds, and again every MS while it waits: in a running
+// game it tells every player the host is lost (which starts a host migration) when the host's player is among those
+// waited for, and otherwise asks the host to drop the players it waits for. --leave-at T leaves the game after tick T
+// (the host announces its leaving, and the others migrate to a new host) and ends with exit code 0. A host migration's
+// start and end go to standard error.
 //
 // --save-at T NAME writes the saved game NAME of the profile after tick T (0: before the first tick) and runs on.
 // --load NAME starts from the saved game NAME instead: the line of its tick is printed first, then the ticks after it
@@ -1150,7 +1151,8 @@ public:
         }
         if (afterMs_ == 0) return;
         const uint32_t now = platform::GetTickCount();
-        if (!multi.Waiting()) {
+        // The wait for a migration's new host is not given up: the migration replaces the lost one.
+        if (!multi.Waiting() || migrating) {
             waiting_ = false;
             return;
         }
@@ -1352,6 +1354,7 @@ int RunNetwork(const Options& options) {
 
     WaitWatch watch;
     WaitDrop drop(options.dropAfterMs);
+    bool lingering = false;
     uint32_t doneAt = 0;
     for (;;) {
         drop.Frame(multi);
@@ -1364,12 +1367,14 @@ int RunNetwork(const Options& options) {
         }
         if (world::CurrentTick != before) report();
         if (multi.HostState() == static_cast<uint8_t>(net::ServerState::Running)) {
-            ingame::PaceMultiplayerTicks([&] {
+            const bool ticked = ingame::PaceMultiplayerTicks([&] {
                 postDue();
                 flow::GameTick();
                 report();
                 return flow::GameResult == 0 && exitCode == 0 && !leaving;
             });
+            // The gate answers at once while the client waits or migrates: no frame to pace the next look.
+            if (!ticked && (multi.Waiting() || multi.Migrating())) platform::Sleep(LobbyStepMs);
         } else {
             platform::Sleep(LobbyStepMs);
         }
@@ -1383,8 +1388,14 @@ int RunNetwork(const Options& options) {
         }
         if (!done) continue;
         // The machine that hosts the game keeps it going until the others have run their ticks and left.
-        if (exitCode != 0 || net::CurrentServer() == nullptr) break;
-        if (doneAt == 0) doneAt = platform::GetTickCount() | 1;
+        const bool hosts = net::CurrentServer() != nullptr && !multi.Migrating() &&
+                           multi.HostPlayerIndex() == static_cast<uint32_t>(me);
+        if (exitCode != 0 || !hosts) break;
+        // When the wait begins (a time made odd to mark it set could lie a millisecond ahead and end the wait at once).
+        if (!lingering) {
+            lingering = true;
+            doneAt = platform::GetTickCount();
+        }
         const net::MultiGame game = multi.Game();
         int32_t others = 0;
         for (int32_t i = 0; i < game.playerCount; ++i) {
@@ -1401,6 +1412,8 @@ int RunNetwork(const Options& options) {
     if (net::TServer* host = net::CurrentServer())
         std::fprintf(stderr, "tvrun: host drops: %s\n", DropsText(host->Drops()).c_str());
     std::fprintf(stderr, "tvrun: client drops: %s\n", DropsText(multi.Drops()).c_str());
+    if (const net::TClient* client = multi.Client())
+        std::fprintf(stderr, "tvrun: client datagram drops: %s\n", DropsText(client->Drops()).c_str());
     return exitCode;
 }
 
