@@ -304,6 +304,9 @@ void TMulti::Unpause() {
 
 void TMulti::AddMyCommand(const std::string& text) {
     if (text.empty()) return;
+    // The host refuses such a text (a byte 1 parts the commands of a tick) and takes the player's commands in
+    // sequence only: queued, it would be sent for ever and hold back every command after it.
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 32; })) return;
     uint32_t count = ownCommandCount_.fetch_add(1) + 1;
     core::TickRecord record;
     record.tick = 0;

@@ -192,7 +192,7 @@ public:
     void Pause();
     void Unpause();
     // A command of the game (without its tick digits), repeated until the host's ticks echo it. An empty text is not
-    // sent.
+    // sent, nor one with a byte below 32, which the host would never take.
     void AddMyCommand(const std::string& text);
     // The tick gate's step, under the command lock: moves from the front of the received ticks every record of `tick`
     // (and of tick 0 when `tick` is 1: the loading step ran tick 0 without the gate) into `into`, up to the first

@@ -9,11 +9,13 @@
 #include "gameflow/game_frame.h"
 #include "gameflow/game_tick.h"
 #include "ingame/multiplayer_cells.h"
+#include "ingame/screen/game_screen.h"
 #include "net/lockstep.h"
 #include "net/multi.h"
 #include "net/multiplayer_screens.h"
 #include "net/server.h"
 #include "platform/clock.h"
+#include "platform/error.h"
 #include "platform/text.h"
 #include "shell/dx_control.h"
 #include "shell/hint_list.h"
@@ -113,6 +115,7 @@ void SetMultiplayerScreens(MultiplayerScreens* s) {
 
 void BeginMultiGame(bool test) {
     HideOpenDropForm();
+    ingame::SetEndOfGameHook(MultiGameEnded);
     ingame::MultiKeyHookOn = true;
     // The lobby's start would switch the frame hook on; it is the one starter there is until the lobby is built.
     ingame::MultiFrameHookOn = true;
@@ -135,6 +138,16 @@ void BeginMultiGame(bool test) {
     forms.HideLobby();
     Multi().ColourPlayersBySide();
     FillPlayerTables(Multi().Game());
+}
+
+void StartMultiGame(bool test) {
+    BeginMultiGame(test);
+    if (test) return;
+    ingame::TGameScreen* screen = ingame::GameScreen();
+    TREV_ASSERT(screen != nullptr, "StartMultiGame: no game screen");
+    screen->StartMultiplayerGame();
+    screen->Show();
+    world::CurrentTick = 0;
 }
 
 bool MultiFrameWork() {
@@ -182,6 +195,25 @@ bool MultiFrameWork() {
         default: break;
     }
     return false;
+}
+
+void MultiFrameHook() {
+    if (!MultiFrameWork()) return;
+    if (ingame::TGameScreen* screen = ingame::GameScreen()) screen->Command(ingame::ScreenCommand::LeaveToMenu);
+}
+
+void MultiGameEnded() {
+    ingame::MultiKeyHookOn = false;
+    TMulti& multi = Multi();
+    multi.Leave();
+    if (CreateJoinClientStarted) {
+        multi.StopClient();
+        CreateJoinClientStarted = false;
+    }
+    MultiplayerScreens& forms = CurrentMultiplayerScreens();
+    forms.ShowMultiDebriefing(flow::GameResult == WonInMultiplayerEnd);
+    forms.ShowDesktopImage();
+    shell::ShowMainMenu();
 }
 
 void MultiKeyHook(int32_t key) {

@@ -23,6 +23,8 @@ inline constexpr int32_t LeaveGameCommand = 592;
 inline constexpr int32_t MessageHintMs = 60000;
 // The chat lines' hint colour is this plus the sender's side; the other lines take colour 0.
 inline constexpr int32_t ChatHintColour = 20;
+// The end kind of a multiplayer game its scripts declared won, which the debriefing is told of.
+inline constexpr int32_t WonInMultiplayerEnd = 11;
 // The pause of the loading frame.
 inline constexpr uint32_t LoadingFrameSleepMs = 100;
 

@@ -1213,7 +1213,9 @@ bool EnterGame(const Options& options) {
         }
     }
     if (!multi.Connected()) {
-        std::fprintf(stderr, "tvrun: not in a game: %s\n", platform::Utf16ToUtf8(multi.StatusText()).c_str());
+        // The join results: 1 full, 2 locked, 3 started, 4 no answer, 5 another version.
+        std::fprintf(stderr, "tvrun: not in a game (join result %d) %s\n", multi.JoinResultValue(),
+                     platform::Utf16ToUtf8(multi.StatusText()).c_str());
         return false;
     }
     const uint32_t start = platform::GetTickCount();

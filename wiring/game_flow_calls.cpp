@@ -15,7 +15,10 @@
 #include "ingame/input/map_input.h"
 #include "ingame/input/selection.h"
 #include "ingame/screen/game_screen.h"
+#include "ingame/screen/game_start.h"
 #include "net/multi.h"
+#include "net/multi_game.h"
+#include "net/multiplayer_screens.h"
 #include "render/explosion_effects.h"
 #include "render/render_state.h"
 #include "render/view_frame.h"
@@ -220,6 +223,18 @@ void GameScreenHooks::MultiPause() {
 
 void GameScreenHooks::MultiUnpause() {
     net::Multi().Unpause();
+}
+
+void GameScreenHooks::AllowWaitingForm() {
+    net::WaitWindowEnabled = true;
+}
+
+bool GameScreenHooks::WaitingForStart() {
+    return net::MultiFirstFrame;
+}
+
+void GameFlowCalls::AfterStart() {
+    if (ingame::TGameScreen* screen = ingame::GameScreen()) ingame::FinishFlowStart(*screen);
 }
 
 }  // namespace wiring

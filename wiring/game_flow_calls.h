@@ -70,6 +70,9 @@ public:
     void SendScreenCommand(int32_t command) override;
     void FirstCleanupHook() override;
     void LayoutMinimap() override;
+    // A start the game flow made on its own is finished as the game screen's starts are; nothing where no game
+    // screen was made.
+    void AfterStart() override;
 
 private:
     Mode mode_;
@@ -80,6 +83,10 @@ class GameScreenHooks final : public ingame::ScreenHooks {
 public:
     void MultiPause() override;
     void MultiUnpause() override;
+    // The player stays after the quit question: the wait window may show again.
+    void AllowWaitingForm() override;
+    // Until the first frame of the running game the multiplayer game waits for its start.
+    bool WaitingForStart() override;
 };
 
 // The unit groups of a saved game: the interface's ten groups as they stand.

@@ -465,6 +465,27 @@ protected:
     bool holdToClient = false;
 };
 
+// The host refuses a command with a byte below 32 and takes a player's commands only in sequence: a client that
+// queued one would repeat it for ever, and every later command would wait behind it. It queues none.
+TEST_F(WireTest, ACommandWithAControlByteIsNotQueuedAndTheNextGoesThrough) {
+    server.SetState(ServerState::Running);
+    for (int i = 0; i < 10 && multi.HostState() != 4; ++i) Step();
+    ASSERT_EQ(multi.HostState(), 4);
+    multi.AddMyCommand(
+        std::string("M 1\x01"
+                    "2",
+                    5));
+    multi.AddMyCommand("M 3 4");
+    ASSERT_EQ(multi.MyCommands().size(), 1u);
+    EXPECT_EQ(SequenceCount(multi.MyCommands()[0].playerSequence), 1u);
+    Step();
+    EXPECT_EQ(Remote().acceptedCommands, 1u);
+    EXPECT_EQ(server.Drops().Count(DropReason::ControlByteInCommand), 0u);
+    const core::TTickHist& history = server.History();
+    ASSERT_GT(history.Count(), 0);
+    EXPECT_EQ(history.Get(history.Count() - 1).Text(), "M 3 4");
+}
+
 TEST_F(WireTest, SettingsQueuedWhileTheHostIsCutArriveInOrderAndARefusedOneLeavesTheQueue) {
     hostCut = true;
     multi.SetLobbyValue(0, 0, u"First");
