@@ -190,6 +190,102 @@ TEST_F(ElectionTest, TheOwnCandidateTakesOverOnceChosenForMoreThan2000MsAndEvery
     EXPECT_EQ(posted[0].text, u"P1");
 }
 
+TEST_F(ElectionTest, TheWaitWindowsDropGivesUpAWaitedHostDropsOtherPlayersAndDoesNothingWhileMigrating) {
+    multi.WaitWindowDrop(4);
+    ASSERT_EQ(port.All<DropWaited>().size(), 1u) << "the host is not waited for";
+    EXPECT_EQ(port.All<DropWaited>()[0].hostState, 4);
+    multi.WaitWindowDrop(3);
+    EXPECT_EQ(port.All<DropWaited>().back().hostState, 3);
+    // Silent for more than 3 s: the host's player is waited for, and the drop tells every player it is lost.
+    Tick(3001);
+    ASSERT_TRUE(multi.HostWaitedFor());
+    port.Clear();
+    multi.WaitWindowDrop(4);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(port.To<EmptyMessage>(ClientAt(i)).size(), 1u) << i;
+    EXPECT_TRUE(port.All<DropWaited>().empty());
+    EXPECT_FALSE(multi.Migrating()) << "its own host lost comes back to it";
+    multi.Dispatch(ClientAt(1), EmptyMessage{MultiMessageType::HostLost});
+    ASSERT_TRUE(multi.Migrating());
+    port.Clear();
+    multi.WaitWindowDrop(4);
+    EXPECT_TRUE(port.Sent().empty()) << "a host lost now would start a migration again at the machines that follow";
+}
+
+TEST_F(ElectionTest, ComputerPlayersAreTheCandidatesOwnAndNeverHoldItsTicksBack) {
+    // Player 2 becomes a computer player, after the remote ones as always.
+    Players players;
+    players.tableVersion = 2;
+    players.count = 4;
+    players.ownIndex = 1;
+    for (int i = 0; i < 4; ++i) {
+        PlayerEntry& e = players.entries[static_cast<size_t>(i)];
+        e.name = i == 3 ? u"COMP0" : u"P" + std::u16string(1, static_cast<char16_t>(u'0' + i));
+        e.id = static_cast<int16_t>(i + 1);
+        e.side = static_cast<int8_t>(i);
+        if (i < 3) e.address = ClientAt(i);
+        e.computer = i == 3 ? 1 : 0;
+    }
+    multi.Dispatch(HostAt, players);
+    Status running;
+    running.member = 1;
+    running.hostState = static_cast<uint8_t>(ServerState::Running);
+    running.msPerTick = 30;
+    running.connectedMask = 0b1111;
+    multi.Dispatch(HostAt, running);
+    // The host leaves.
+    multi.Dispatch(HostAt, EmptyMessage{MultiMessageType::ServerGone});
+    TServer* candidate = slot.Current();
+    ASSERT_NE(candidate, nullptr);
+    ASSERT_EQ(candidate->RemoteClients().size(), 3u);
+    ASSERT_EQ(candidate->ComputerPlayers().size(), 1u);
+    EXPECT_EQ(candidate->ComputerPlayers()[0].name, u"COMP0");
+    EXPECT_EQ(candidate->PlayerMask(), 0b1110) << "the old host gone, the computer player in place 3";
+
+    // Chosen and running, with the remote players heard: the first step commits.
+    candidate->SetElected(true);
+    candidate->TimerTick();
+    ASSERT_EQ(candidate->State(), ServerState::Running);
+    for (int i = 1; i <= 2; ++i) {
+        core::PacketBuffer packet;
+        Encode(KeepAlive{}, packet);
+        core::SealPacket(packet);
+        candidate->DatagramReceived(ClientAt(i), packet.Datagram().size(), packet.Datagram());
+    }
+    slot.port.Clear();
+    clock.Advance(TServer::PeriodMs);
+    candidate->TimerTick();
+    EXPECT_EQ(slot.port.To<Ticks>(ClientAt(1)).size(), 1u);
+    EXPECT_EQ(slot.port.To<Ticks>(ClientAt(2)).size(), 1u);
+    EXPECT_TRUE(slot.port.All<WaitStatus>().empty()) << "nobody waited for";
+}
+
+TEST_F(ElectionTest, AVoteSetsWhetherAnAnsweredPlayerCountsForTheCandidate) {
+    multi.Dispatch(HostAt, EmptyMessage{MultiMessageType::ServerGone});
+    TServer* candidate = slot.Current();
+    ASSERT_NE(candidate, nullptr);
+    auto from = [&](int i, const Message& message) {
+        core::PacketBuffer packet;
+        Encode(message, packet);
+        core::SealPacket(packet);
+        candidate->DatagramReceived(ClientAt(i), packet.Datagram().size(), packet.Datagram());
+    };
+    auto answers = [&] {
+        slot.port.Clear();
+        candidate->TimerTick();
+        const std::vector<Candidate> sent = slot.port.To<Candidate>(ClientAt(1));
+        return sent.empty() ? -1 : sent.back().answers;
+    };
+    from(2, Vote{2});  // not answered yet: nothing
+    EXPECT_EQ(answers(), 0);
+    from(1, MigrationAnswer{-1, 0, 0});
+    from(2, MigrationAnswer{-1, 0, 0});
+    EXPECT_EQ(answers(), 2);
+    from(2, Vote{2});
+    EXPECT_EQ(answers(), 1) << "player 2 votes for another candidate";
+    from(2, Vote{1});
+    EXPECT_EQ(answers(), 2) << "and for this one again";
+}
+
 // ---- Whole games ----
 
 struct Line {
