@@ -19,17 +19,7 @@ constexpr uint32_t LeaveGapMs = 100;
 constexpr uint32_t CommandListRoom = 200;
 constexpr uint32_t CommandHistoryRoom = 2000;
 
-// Holds a TMutex for its scope.
-class Hold {
-public:
-    explicit Hold(core::TMutex& mutex) : mutex_(mutex) { mutex_.Enter(); }
-    ~Hold() { mutex_.Leave(); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    core::TMutex& mutex_;
-};
+using Hold = core::TMutexHold;
 
 bool InRange(int32_t value, int32_t low, int32_t high) {
     return value >= low && value <= high;
@@ -88,6 +78,7 @@ TMulti::TMulti()
       commandsHist_(core::SlotCount(CommandHistoryRoom)),
       myCommands_("MyCommands", core::SlotCount(CommandListRoom)) {
     commandsHist_.SetName("CommandsHist");
+    hostSlot_ = &ProcessHost();
 }
 
 TMulti::~TMulti() {
@@ -230,6 +221,8 @@ int32_t TMulti::JoinBoxTick() {
 void TMulti::Leave() {
     hosting_.store(false);
     if (ownsServer_.exchange(false)) StopServer();
+    // A candidate of a host migration, or the host it became.
+    if (migratedHostStarted_.exchange(false)) hostSlot_->Stop();
     platform::Sleep(LeaveGapMs);
     for (int i = 0; i < LeaveTries && connected_.load(); ++i) {
         SendToHost(EmptyMessage{MultiMessageType::Leave});
@@ -400,17 +393,21 @@ void TMulti::Dispatch(const NetAddress& sender, const Message& message) {
         drops_.Add(DropReason::NotFromHost);
         return;
     }
-    // The host migration's entry points come with its own build.
     if (migrating_.load()) {
-        drops_.Add(DropReason::NotHandled);
+        DispatchMigrating(sender, type, message);
         return;
     }
+    // A candidate of a migration that is over (or never was).
     if (type == MultiMessageType::Candidate) {
-        drops_.Add(DropReason::NotHandled);
+        drops_.Add(DropReason::OutOfTurn);
         return;
     }
     if (type == MultiMessageType::HostLost) {
-        drops_.Add(IsPresentPlayer(sender) ? DropReason::NotHandled : DropReason::NotPermitted);
+        if (!IsPresentPlayer(sender)) {
+            drops_.Add(DropReason::NotPermitted);
+            return;
+        }
+        HandleHostLost();
         return;
     }
     if (!SameAddress(sender, HostAddress())) {
@@ -426,8 +423,7 @@ void TMulti::Dispatch(const NetAddress& sender, const Message& message) {
         case MultiMessageType::WaitStatus: HandleWaitStatus(std::get<WaitStatus>(message)); return;
         case MultiMessageType::PauseState: HandlePauseState(std::get<PauseState>(message)); return;
         case MultiMessageType::Ticks: HandleTicks(std::get<Ticks>(message)); return;
-        // The host migration comes with its own build.
-        case MultiMessageType::ServerGone: drops_.Add(DropReason::NotHandled); return;
+        case MultiMessageType::ServerGone: BeginMigration(true); return;
         default: drops_.Add(DropReason::NotPermitted); return;
     }
 }
@@ -681,8 +677,10 @@ void TMulti::ClientTimer() {
         SetConnected(false);
         return;
     }
-    // The election of the host migration comes with its own build.
-    if (migrating_.load()) return;
+    if (migrating_.load()) {
+        ElectionTimer();
+        return;
+    }
     bool keepAliveDue = Reached(now, nextKeepAlive_.load());
     // Unanswered for a while: the host must hear this player before its lobby limit.
     if (hostState_.load() == static_cast<uint8_t>(ServerState::Lobby) &&

@@ -90,7 +90,9 @@ void ShowNewMessages() {
             case MessageKind::NewHost: ShowMessageLine(core::FormatText(NewHostText, {record.text}), 0); break;
             // Joins and removals happen in the lobby, which shows them itself.
             case MessageKind::Joined:
-            case MessageKind::Removed: break;
+            case MessageKind::Removed:
+            // Only a host's lists hold placeholders; none is ever sent.
+            case MessageKind::Placeholder: break;
         }
     }
 }

@@ -39,6 +39,7 @@
 // A network run plays a scenario as one machine of a multiplayer game on the loopback network:
 //   tvrun --scenario FILE --host PORT --players N [--name NAME] [--ticks N] [--commands] [--check]
 //   tvrun --scenario FILE --join 127.0.0.1:PORT [--name NAME] [--ticks N] [--commands] [--check]
+//   either takes [--drop-after MS] [--leave-at T] too
 // The host waits in the lobby until N players (itself among them) are in the game and then readies it; every process
 // follows the host into the game. Its scenario has, in place of "multiplayer" and "playerside":
 //   side P S                                player P plays side S (1..8); the lines stand in for the lobby's sides
@@ -49,10 +50,16 @@
 // Each process builds the scenario's battlefield, joins, starts the multiplayer game as the lobby would and makes the
 // battlefield ready where the game screen's start would; then every frame runs the game's multiplayer frame work and
 // the lockstep's pacing over the game tick. A line a tick with the hash is printed, with --commands also a line
-// "command TICK SENDER TEXT" for each command the tick ran; the objects' lines follow the last tick. The host keeps
-// the game running (unprinted) until the other players have left. Exit code 0 after the ticks, 3 when the game is
-// left (the frame work answers so) or was never entered; the drop counts of the host and the client go to standard
-// error, with the wait window's showings.
+// "command TICK SENDER TEXT" for each command the tick ran; the objects' lines follow the last tick. The machine that
+// hosts the game (the host, or the one a host migration made host) keeps it running (unprinted) until the other players
+// have left. Exit code 0 after the ticks, 3 when the game is left (the frame work answers so) or was never entered; the
+// drop counts of the host and the client (what its reader refused too) go to standard error, with the wait window's
+// showings and the message records the client holds ("tvrun: message INDEX KIND TEXT"). --drop-after MS does what the
+// wait window's drop does once the client has waited MS milliseconds, and again every MS while it waits: in a running
+// game it tells every player the host is lost (which starts a host migration) when the host's player is among those
+// waited for, and otherwise asks the host to drop the players it waits for. --leave-at T leaves the game after tick T
+// (the host announces its leaving, and the others migrate to a new host) and ends with exit code 0. A host migration's
+// start and end go to standard error.
 //
 // --save-at T NAME writes the saved game NAME of the profile after tick T (0: before the first tick) and runs on.
 // --load NAME starts from the saved game NAME instead: the line of its tick is printed first, then the ticks after it
@@ -159,6 +166,8 @@ constexpr const char* Usage =
     "  --host PORT --players N      hosts on PORT and starts the game once N players (itself too) are in it\n"
     "  --join 127.0.0.1:PORT        joins the host on PORT\n"
     "  --name NAME  the player's name     --commands  also prints the commands each tick runs\n"
+    "  --drop-after MS  after MS ms of waiting drops the players waited for (a waited host: host lost)\n"
+    "  --leave-at T     leaves the game after tick T\n"
     "    with the scenario lines side P S | at T player P COMMAND |\n"
     "    at T player P forge bits=Q|byte1|length|check COMMAND\n"
     "  It ends with exit code 0 after the ticks, 3 when it leaves the game or never gets into one.\n";
@@ -190,6 +199,9 @@ struct Options {
     uint16_t joinPort = 0;
     std::string name;
     bool commands = false;
+    // The wait window's drop after this long a wait (0 never); the tick after which the game is left (-1 never).
+    uint32_t dropAfterMs = 0;
+    int32_t leaveAt = -1;
     bool Network() const { return hostPort != 0 || joinPort != 0; }
 };
 
@@ -260,6 +272,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (o.hostPort == 0 && o.players != 0) throw RunError("--players is for --host");
     if (!o.Network() && (o.commands || !o.name.empty()))
         throw RunError("--name and --commands are for --host and --join");
+    if (!o.Network() && (o.dropAfterMs != 0 || o.leaveAt >= 0))
+        throw RunError("--drop-after and --leave-at are for --host and --join");
     if (o.Network() && (o.scenario.empty() || o.events || saves))
         throw RunError("a network run plays a scenario, without --events, --save-at and --load");
     return o;
@@ -310,10 +324,19 @@ bool ParseNetworkOption(const std::vector<std::string>& args, size_t& i, Options
         o.commands = true;
         return true;
     }
-    if (a != "--host" && a != "--players" && a != "--join" && a != "--name") return false;
+    if (a != "--host" && a != "--players" && a != "--join" && a != "--name" && a != "--drop-after" && a != "--leave-at")
+        return false;
     if (i + 1 == args.size()) throw RunError(a + " needs a value");
     const std::string& value = args[++i];
-    if (a == "--host") {
+    if (a == "--drop-after") {
+        const std::optional<int64_t> ms = ParseInt(value);
+        if (!ms || *ms < 1 || *ms > 600000) throw RunError("--drop-after takes 1..600000 ms, not " + value);
+        o.dropAfterMs = static_cast<uint32_t>(*ms);
+    } else if (a == "--leave-at") {
+        const std::optional<int64_t> t = ParseInt(value);
+        if (!t || *t < 0 || *t > 100000000) throw RunError("--leave-at takes a tick, not " + value);
+        o.leaveAt = static_cast<int32_t>(*t);
+    } else if (a == "--host") {
         const std::optional<int64_t> port = ParseInt(value);
         if (!port || *port < 1 || *port > 65535) throw RunError("--host takes a port 1..65535, not " + value);
         o.hostPort = static_cast<uint16_t>(*port);
@@ -1110,6 +1133,49 @@ private:
     std::thread thread_;
 };
 
+// Once a frame: the wait window's drop once the client has waited the time given, and again after each such time
+// while the wait lasts; and the start and end of a host migration on standard error.
+class WaitDrop {
+public:
+    explicit WaitDrop(uint32_t afterMs) : afterMs_(afterMs) {}
+
+    void Frame(net::TMulti& multi) {
+        const bool migrating = multi.Migrating();
+        if (migrating != migrating_) {
+            if (migrating) {
+                std::fprintf(stderr, "tvrun: host migration\n");
+            } else {
+                std::fprintf(stderr, "tvrun: player %u hosts the game\n", multi.HostPlayerIndex());
+            }
+            migrating_ = migrating;
+        }
+        if (afterMs_ == 0) return;
+        const uint32_t now = platform::GetTickCount();
+        // The wait for a migration's new host is not given up: the migration replaces the lost one.
+        if (!multi.Waiting() || migrating) {
+            waiting_ = false;
+            return;
+        }
+        if (!waiting_) {
+            waiting_ = true;
+            since_ = now;
+            return;
+        }
+        if (platform::TicksElapsed(since_, now) < afterMs_) return;
+        const uint8_t state = multi.HostState();
+        const bool hostLost = state == static_cast<uint8_t>(net::ServerState::Running) && multi.HostWaitedFor();
+        std::fprintf(stderr, hostLost ? "tvrun: drop: the host is lost\n" : "tvrun: drop: the players waited for\n");
+        multi.WaitWindowDrop(state);
+        since_ = now;
+    }
+
+private:
+    uint32_t afterMs_;
+    bool migrating_ = false;
+    bool waiting_ = false;
+    uint32_t since_ = 0;
+};
+
 // The client stopped (and with it the host it started) whatever ends the run.
 class NetworkSession {
 public:
@@ -1196,6 +1262,8 @@ int RunNetwork(const Options& options) {
     if (!disk || !fs::is_regular_file(*disk, ec)) throw RunError("no scenario file " + file.string());
     const std::vector<uint8_t> bytes = platform::ReadFileBytes(*disk);
 
+    // Line by line: a process that is killed leaves every line it printed.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     // The battlefield first, so that a wrong line ends the run before it joins anyone.
     world::InitWorldState(1);
     Scenario scenario(options);
@@ -1258,8 +1326,10 @@ int RunNetwork(const Options& options) {
 
     int exitCode = 0;
     bool done = false;
+    bool leaving = false;
     // A tick's line and, with --commands, the commands it ran; past the last tick the game runs on unprinted.
     auto report = [&] {
+        if (world::CurrentTick == options.leaveAt) leaving = true;
         if (world::CurrentTick > options.ticks) {
             recorder.taken.clear();
             return;
@@ -1285,8 +1355,11 @@ int RunNetwork(const Options& options) {
     };
 
     WaitWatch watch;
+    WaitDrop drop(options.dropAfterMs);
+    bool lingering = false;
     uint32_t doneAt = 0;
     for (;;) {
+        drop.Frame(multi);
         postDue();
         const int32_t before = world::CurrentTick;
         if (net::MultiFrameWork()) {
@@ -1296,23 +1369,35 @@ int RunNetwork(const Options& options) {
         }
         if (world::CurrentTick != before) report();
         if (multi.HostState() == static_cast<uint8_t>(net::ServerState::Running)) {
-            ingame::PaceMultiplayerTicks([&] {
+            const bool ticked = ingame::PaceMultiplayerTicks([&] {
                 postDue();
                 flow::GameTick();
                 report();
-                return flow::GameResult == 0 && exitCode == 0;
+                return flow::GameResult == 0 && exitCode == 0 && !leaving;
             });
+            // The gate answers at once while the client waits or migrates: no frame to pace the next look.
+            if (!ticked && (multi.Waiting() || multi.Migrating())) platform::Sleep(LobbyStepMs);
         } else {
             platform::Sleep(LobbyStepMs);
+        }
+        if (leaving) {
+            std::fprintf(stderr, "tvrun: leaves the game after tick %d\n", world::CurrentTick);
+            break;
         }
         if (flow::GameResult != 0 && !done) {
             std::printf("result %d\n", flow::GameResult);
             done = true;
         }
         if (!done) continue;
-        if (exitCode != 0 || options.hostPort == 0) break;
-        // The host keeps the game going until the others have run their ticks and left.
-        if (doneAt == 0) doneAt = platform::GetTickCount() | 1;
+        // The machine that hosts the game keeps it going until the others have run their ticks and left.
+        const bool hosts = net::CurrentServer() != nullptr && !multi.Migrating() &&
+                           multi.HostPlayerIndex() == static_cast<uint32_t>(me);
+        if (exitCode != 0 || !hosts) break;
+        // When the wait begins (a time made odd to mark it set could lie a millisecond ahead and end the wait at once).
+        if (!lingering) {
+            lingering = true;
+            doneAt = platform::GetTickCount();
+        }
         const net::MultiGame game = multi.Game();
         int32_t others = 0;
         for (int32_t i = 0; i < game.playerCount; ++i) {
@@ -1321,9 +1406,16 @@ int RunNetwork(const Options& options) {
         if (others == 0 || platform::TicksElapsed(doneAt, platform::GetTickCount()) > LingerLimitMs) break;
     }
     std::fflush(stdout);
+    // The message records the client holds, each with its index and kind.
+    for (const net::MessageRecord& record : multi.Messages()) {
+        std::fprintf(stderr, "tvrun: message %d %d %s\n", record.index, record.kind,
+                     platform::Utf16ToUtf8(record.text).c_str());
+    }
     if (net::TServer* host = net::CurrentServer())
         std::fprintf(stderr, "tvrun: host drops: %s\n", DropsText(host->Drops()).c_str());
     std::fprintf(stderr, "tvrun: client drops: %s\n", DropsText(multi.Drops()).c_str());
+    if (const net::TClient* client = multi.Client())
+        std::fprintf(stderr, "tvrun: client datagram drops: %s\n", DropsText(client->Drops()).c_str());
     return exitCode;
 }
 

@@ -373,10 +373,7 @@ TEST_F(MultiTest, BadPlayerTablesAndOptionsAndStrangersChangeNothingAndAreCounte
     // The same table from the host, in range, is taken.
     multi.Dispatch(HostAt, TableOf(3, 4, 1));
     EXPECT_EQ(multi.Game().playerCount, 4);
-    // Host lost from a present player goes to the host migration, which is not built here.
-    multi.Dispatch(IpAddress({10, 0, 0, 3}, 2000), EmptyMessage{MultiMessageType::HostLost});
-    EXPECT_EQ(Drops(DropReason::NotHandled), 1u);
-    EXPECT_FALSE(multi.Migrating());
+    // Host lost from a present player starts the host migration (net/tests/migration_test.cpp).
 }
 
 TEST_F(MultiTest, ChatCarriesItsRecipientsAndTheSenderName) {

@@ -1,13 +1,22 @@
 // tvrun over the network: several processes on the loopback network play one scenario in lockstep, some of them
 // through tvrelay's bad network, and must print the same lines. Each test takes ports of its own.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -235,6 +244,265 @@ TEST_F(TvrunNetworkTest, AClientCutOffForFourSecondsIsWaitedForAndTheGameGoesOn)
     EXPECT_EQ(Lines(cut.err, "tvrun: waiting for "), std::vector<std::string>{"tvrun: waiting for 0:Host"}) << cut.err;
     const fixtures::ProgramRun relayed = relay->Wait();
     EXPECT_EQ(relayed.out.find("held 0"), std::string::npos) << relayed.out;
+}
+
+// ---- Host migration ----
+
+// The UDP ports the process holds open (its sockets' inodes looked up in the system's UDP table).
+std::vector<uint16_t> UdpPortsOf(pid_t pid) {
+    std::set<std::string> inodes;
+    std::error_code ec;
+    const std::filesystem::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& fd : std::filesystem::directory_iterator(fds, ec)) {
+        const std::string target = std::filesystem::read_symlink(fd.path(), ec).string();
+        if (target.rfind("socket:[", 0) == 0) inodes.insert(target.substr(8, target.size() - 9));
+    }
+    std::vector<uint16_t> ports;
+    std::ifstream table("/proc/" + std::to_string(pid) + "/net/udp");
+    std::string line;
+    std::getline(table, line);  // the heading
+    while (std::getline(table, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+        if (!inodes.count(inode) || local.find(':') == std::string::npos) continue;
+        ports.push_back(static_cast<uint16_t>(std::stoul(local.substr(local.find(':') + 1), nullptr, 16)));
+    }
+    return ports;
+}
+
+// A stranger on another loopback address (127.0.0.2) that sends, every 100 ms, what no machine of the game may take
+// to every port the given processes hold: candidates with the indices 12 and 255, a candidate claiming player 1 from
+// another IP address than player 1's, a host lost, and an answer claiming 2^31 message records.
+class Stranger {
+public:
+    explicit Stranger(std::vector<pid_t> pids) : pids_(std::move(pids)) {
+        fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
+        sockaddr_in self{};
+        self.sin_family = AF_INET;
+        self.sin_addr.s_addr = htonl(0x7F000002);
+        bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<const sockaddr*>(&self), sizeof self) == 0;
+        for (const net::Message& m :
+             {net::Message{net::Candidate{12, 3, 100000}}, net::Message{net::Candidate{255, 3, 100000}},
+              net::Message{net::Candidate{1, 3, 100000}},
+              net::Message{net::EmptyMessage{net::MultiMessageType::HostLost}},
+              net::Message{net::MigrationAnswer{100000, 0, INT32_MIN}}}) {
+            core::PacketBuffer packet;
+            net::Encode(m, packet);
+            core::SealPacket(packet);
+            datagrams_.emplace_back(packet.Datagram().begin(), packet.Datagram().end());
+        }
+        thread_ = std::thread([this] {
+            while (!stop_.load()) {
+                for (const pid_t pid : pids_) {
+                    for (const uint16_t port : UdpPortsOf(pid)) {
+                        sockaddr_in to{};
+                        to.sin_family = AF_INET;
+                        to.sin_addr.s_addr = htonl(0x7F000001);
+                        to.sin_port = htons(port);
+                        for (const auto& d : datagrams_) {
+                            ::sendto(fd_, d.data(), d.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+                        }
+                        sent_.fetch_add(1);
+                    }
+                }
+                std::this_thread::sleep_for(100ms);
+            }
+        });
+    }
+    ~Stranger() {
+        stop_.store(true);
+        thread_.join();
+        if (fd_ >= 0) ::close(fd_);
+    }
+    bool Bound() const { return bound_; }
+    // The ports it sent to, once each round.
+    int Sent() const { return sent_.load(); }
+
+private:
+    std::vector<pid_t> pids_;
+    int fd_ = -1;
+    bool bound_ = false;
+    std::vector<std::vector<uint8_t>> datagrams_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> sent_{0};
+    std::thread thread_;
+};
+
+// The message records a run listed, as "KIND TEXT", leaving out the lobby's joins; each index in its place.
+std::vector<std::string> GameMessages(const std::string& err) {
+    std::vector<std::string> records;
+    int next = 0;
+    for (const std::string& line : Lines(err, "tvrun: message ")) {
+        std::istringstream words(line.substr(15));
+        int index = -1, kind = -1;
+        std::string text;
+        words >> index >> kind;
+        std::getline(words, text);
+        EXPECT_EQ(index, next++) << line;
+        if (kind != 1) records.push_back(std::to_string(kind) + text);
+    }
+    return records;
+}
+
+// The tick lines "TICK HASH" of a run.
+std::vector<std::string> HashLines(const std::string& out) {
+    std::vector<std::string> lines;
+    for (const std::string& line : Lines(out)) {
+        if (!line.empty() && line[0] >= '0' && line[0] <= '9') lines.push_back(line);
+    }
+    return lines;
+}
+
+// A host and three clients, all through the relay; the host dies (the relay kills it) or leaves at tick 300, the
+// clients run to tick 900. Player 1 gives up waiting for a silent host after 3 s, as the wait window's drop.
+class TvrunMigrationTest : public TvrunNetworkTest {
+protected:
+    static constexpr int LastTick = 900;
+    static constexpr int EndTick = 300;
+
+    struct Result {
+        fixtures::ProgramRun host;
+        std::vector<fixtures::ProgramRun> clients;
+        fixtures::ProgramRun relay;
+        std::vector<std::string> survivorMoves;  // the moves of players 1..3, each given once
+    };
+
+    Result Play(bool killed, bool stranger) {
+        Result result;
+        // Player 0 plays side 1 with player 3, players 1 and 2 side 2. No command near the host's end: its last
+        // ticks, which the others may never receive, carry none either, so its lines equal theirs to its end.
+        std::string text = Battlefield + "side 3 1\n";
+        std::mt19937 draws(180);
+        for (int i = 0; i < 40; ++i) {
+            const int player = static_cast<int>(draws() % 4);
+            const int unit =
+                player == 0 || player == 3 ? 1 + static_cast<int>(draws() % 2) : 4 + static_cast<int>(draws() % 3);
+            int tick = 1 + static_cast<int>(draws() % 820);
+            if (player == 0) tick = 1 + tick % 230;
+            if (tick > 240 && tick < 360) tick += 120;
+            const std::string move = net::MoveText(unit, 2 + i, 8 + static_cast<int>(draws() % 14));
+            text += "at " + std::to_string(tick) + " player " + std::to_string(player) + " " + move + "\n";
+            if (player != 0) result.survivorMoves.push_back(move.substr(6));
+        }
+        const std::string scenario = tree.Write("battle.txt", text).string();
+        auto tvrun = [&](std::vector<std::string> more) {
+            std::vector<std::string> args = {"--scenario", scenario, "--ticks", std::to_string(LastTick), "--commands"};
+            args.insert(args.end(), more.begin(), more.end());
+            return Start(TREV_TVRUN, args);
+        };
+
+        std::vector<std::string> hostArgs = {"--host", std::to_string(hostPort), "--players", "4"};
+        if (!killed) hostArgs.insert(hostArgs.end(), {"--leave-at", std::to_string(EndTick)});
+        auto host = tvrun(hostArgs);
+        EXPECT_TRUE(WaitForPlayers(hostPort, 1));
+        std::vector<std::string> relayArgs = {"--host",      "127.0.0.1:" + std::to_string(hostPort),
+                                              "--seconds",   "140",
+                                              "--idle",      "5",
+                                              "--face-port", std::to_string(facePort),
+                                              "--drop",      "0.1",
+                                              "--double",    "0.05",
+                                              "--hold",      "40",
+                                              "--seed",      "180"};
+        if (killed) {
+            relayArgs.insert(relayArgs.end(),
+                             {"--kill", std::to_string(host->Pid()), "--at-tick", std::to_string(EndTick)});
+        }
+        auto relay = Start(TREV_TVRELAY, relayArgs);
+        std::vector<std::unique_ptr<fixtures::RunningProgram>> clients;
+        for (const std::string name : {"C1", "C2", "C3"}) {
+            std::vector<std::string> args = {"--join", "127.0.0.1:" + std::to_string(facePort), "--name", name};
+            if (name == "C1") args.insert(args.end(), {"--drop-after", "3000"});
+            clients.push_back(tvrun(args));
+            EXPECT_TRUE(WaitForPlayers(hostPort, static_cast<int>(clients.size()) + 1)) << name;
+        }
+        std::unique_ptr<Stranger> injector;
+        if (stranger) {
+            std::vector<pid_t> pids;
+            for (auto& client : clients) pids.push_back(client->Pid());
+            injector = std::make_unique<Stranger>(pids);
+            EXPECT_TRUE(injector->Bound());
+        }
+        for (auto& client : clients) result.clients.push_back(client->Wait());
+        if (injector) {
+            EXPECT_GT(injector->Sent(), 30) << "the stranger found the ports";
+        }
+        injector.reset();
+        result.host = host->Wait();
+        result.relay = relay->Wait();
+        return result;
+    }
+
+    // What every ending gives: the survivors end well with one stream, the host's lines up to its end; one new host,
+    // every survivor's command once, the message records continued as they were and the same for every survivor.
+    void ExpectOneGame(const Result& r, const std::vector<std::string>& kinds) {
+        for (size_t i = 0; i < r.clients.size(); ++i)
+            ASSERT_EQ(r.clients[i].exitCode, 0) << i << "\n" << r.clients[i].err;
+        for (size_t i = 1; i < r.clients.size(); ++i) EXPECT_EQ(r.clients[i].out, r.clients[0].out) << "client " << i;
+        const std::vector<std::string> lines = HashLines(r.clients[0].out);
+        ASSERT_EQ(lines.size(), static_cast<size_t>(LastTick)) << "ticks 1 to 900";
+        const std::vector<std::string> hostLines = HashLines(r.host.out);
+        ASSERT_GE(hostLines.size(), static_cast<size_t>(EndTick - 10)) << r.host.err;
+        EXPECT_EQ(hostLines,
+                  std::vector<std::string>(lines.begin(), lines.begin() + static_cast<long>(hostLines.size())));
+
+        std::map<std::string, int> runCount;
+        for (const std::string& line : Lines(r.clients[0].out, "command ")) {
+            std::istringstream words(line.substr(8));
+            int tick = 0, sender = 0;
+            std::string rest;
+            words >> tick >> sender;
+            std::getline(words, rest);
+            ++runCount[rest.substr(1 + 6)];
+        }
+        for (const std::string& move : r.survivorMoves) EXPECT_EQ(runCount[move], 1) << move;
+
+        const std::vector<std::string> hosts = Lines(r.clients[0].err, "tvrun: player ");
+        ASSERT_EQ(hosts.size(), 2u) << r.clients[0].err;  // its own index, then the new host
+        const std::string newHost = hosts[1];
+        int index = -1;
+        ASSERT_EQ(std::sscanf(newHost.c_str(), "tvrun: player %d hosts the game", &index), 1) << newHost;
+        ASSERT_TRUE(index >= 1 && index <= 3) << newHost;
+        const std::string name = "C" + std::to_string(index);
+        std::vector<std::string> expected;
+        for (const std::string& kind : kinds) expected.push_back(kind == "6" ? "6 " + name : kind + " Host");
+        for (size_t i = 0; i < r.clients.size(); ++i) {
+            SCOPED_TRACE("client " + std::to_string(i));
+            const std::string& err = r.clients[i].err;
+            EXPECT_EQ(Lines(err, "tvrun: host migration").size(), 1u) << err;
+            EXPECT_EQ(Lines(err, "tvrun: player ").back(), newHost);
+            // The new host's own machine saw the others leave as well, after these.
+            std::vector<std::string> records = GameMessages(err);
+            ASSERT_GE(records.size(), expected.size()) << err;
+            EXPECT_EQ(std::vector<std::string>(records.begin(), records.begin() + static_cast<long>(expected.size())),
+                      expected);
+            for (size_t k = expected.size(); k < records.size(); ++k) EXPECT_EQ(records[k].substr(0, 3), "2 C");
+        }
+    }
+};
+
+TEST_F(TvrunMigrationTest, TheRelayKillsTheHostAtTick300AndTheSurvivorsElectANewHostAndRunTo900) {
+    const Result r = Play(true, false);
+    EXPECT_EQ(r.host.signal, SIGKILL) << r.host.err;
+    EXPECT_NE(r.relay.out.find("killed "), std::string::npos) << r.relay.out;
+    EXPECT_EQ(r.relay.out.find("killed 0"), std::string::npos) << r.relay.out;
+    // Player 1 told the others the host is lost; the new host waited for the dead one until player 1 had it dropped.
+    EXPECT_EQ(Lines(r.clients[0].err, "tvrun: drop: the host is lost").size(), 1u) << r.clients[0].err;
+    ExpectOneGame(r, {"6", "5"});
+}
+
+TEST_F(TvrunMigrationTest, TheHostLeavesAtTick300WhileAStrangerSendsWhatNobodyTakesAndTheGameGoesOn) {
+    const Result r = Play(false, true);
+    ASSERT_EQ(r.host.exitCode, 0) << r.host.err;
+    EXPECT_EQ(HashLines(r.host.out).size(), static_cast<size_t>(EndTick)) << "ticks 1 to 300";
+    EXPECT_TRUE(Lines(r.clients[0].err, "tvrun: drop: ").empty()) << "nobody waited for the host";
+    ExpectOneGame(r, {"2", "6"});
+    for (const fixtures::ProgramRun& run : r.clients) {
+        const std::string drops = Lines(run.err, "tvrun: client drops: ").at(0);
+        EXPECT_NE(drops.find("not permitted "), std::string::npos) << drops;
+        const std::string read = Lines(run.err, "tvrun: client datagram drops: ").at(0);
+        EXPECT_NE(read.find("bad field "), std::string::npos) << read;
+    }
 }
 
 }  // namespace
