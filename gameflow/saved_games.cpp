@@ -100,11 +100,6 @@ bool IsTempSave(std::string_view name) {
     return !name.empty() && name[0] == TempSaveMark;
 }
 
-// The save's pack as AddPakFile takes it: its base name below the game folder.
-std::string SaveLinkName(std::string_view name) {
-    return ProfileLinkFolder() + (IsTempSave(name) ? "\\TempSaves\\" : "\\GameSaves\\") + SaveBaseName(name);
-}
-
 [[noreturn]] void BadName(std::string_view name) {
     throw SavedGameError(std::string(BadSaveNameText) + std::string(name));
 }
@@ -121,15 +116,11 @@ std::string Backslashed(std::string_view path) {
     return out;
 }
 
-bool StartsFolded(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && platform::CompareFolded(text.substr(0, prefix.size()), prefix) == 0;
-}
-
 // The store output file as the description keeps it: relative to the game pack's root when it lies below it.
 std::string RelativeOutputName(std::string_view file) {
     const std::string path = Backslashed(file);
     const std::string root = Backslashed(core::GameFolder());
-    return StartsFolded(path, root) ? path.substr(root.size()) : path;
+    return platform::StartsWithFolded(path, root) ? path.substr(root.size()) : path;
 }
 
 // The store output a description names, where a victory writes: a ".txt" below "Missions\" or the profile folder
@@ -139,7 +130,9 @@ std::optional<std::string> ConfinedOutputFile(const std::string& name) {
     const std::string path = Backslashed(name);
     if (path.size() < 4 || platform::CompareFolded(std::string_view(path).substr(path.size() - 4), ".txt") != 0)
         return std::nullopt;
-    if (!StartsFolded(path, "Missions\\") && !StartsFolded(path, ProfileLinkFolder() + "\\")) return std::nullopt;
+    if (!platform::StartsWithFolded(path, "Missions\\") &&
+        !platform::StartsWithFolded(path, ProfileLinkFolder() + "\\"))
+        return std::nullopt;
     return core::GameFolder() + path;
 }
 
@@ -387,6 +380,14 @@ std::string SaveRoot(std::string_view name) {
     return ProfileFolder() + (IsTempSave(name) ? "\\TempSaves\\" : "\\GameSaves\\");
 }
 
+std::string SaveLinkName(std::string_view name) {
+    return ProfileLinkFolder() + (IsTempSave(name) ? "\\TempSaves\\" : "\\GameSaves\\") + SaveBaseName(name);
+}
+
+bool SavePackExists(std::string_view name) {
+    return IsRegularFile(SaveRoot(name) + SaveBaseName(name) + ".tvp");
+}
+
 bool IsGoodSaveName(std::string_view name) {
     const std::string base = SaveBaseName(name);
     if (base.empty()) return false;
@@ -553,7 +554,7 @@ void StartSavedGame(std::string_view name) {
         ResetGameState();
         if (!IsGoodSaveName(name)) BadName(name);
         std::optional<LinkedSavePack> link;
-        if (IsRegularFile(SaveRoot(name) + SaveBaseName(name) + ".tvp")) link.emplace(SaveLinkName(name));
+        if (SavePackExists(name)) link.emplace(SaveLinkName(name));
         LoadSavedGame(name, link.has_value());
         const std::string base = SaveBaseName(name);
         if (!IsOneOf(base, QuickRestartSaveName) && !IsOneOf(base, InterruptSaveName)) zorl::SavedAndLoaded = true;
