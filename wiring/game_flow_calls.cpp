@@ -7,12 +7,16 @@
 #include "engine/sounds/env_sounds.h"
 #include "engine/sounds/music.h"
 #include "engine/sounds/plain_sounds.h"
+#include "ingame/dialogs/minimap.h"
 #include "ingame/ingame_state.h"
 #include "ingame/input/command_texts.h"
 #include "ingame/input/cursor.h"
 #include "ingame/input/input_state.h"
 #include "ingame/input/map_input.h"
 #include "ingame/input/selection.h"
+#include "ingame/screen/game_screen.h"
+#include "ingame/screen/game_start.h"
+#include "net/multi.h"
 #include "render/explosion_effects.h"
 #include "render/render_state.h"
 #include "render/view_frame.h"
@@ -185,6 +189,42 @@ void GameFlowCalls::ViewMouseHandling() {
 
 void GameFlowCalls::ClearPlacementPreview() {
     ingame::ClearPlacementPreview();
+}
+
+int32_t GameFlowCalls::TicksPerSecond() {
+    return ingame::PacingTicksPerSecond();
+}
+
+void GameFlowCalls::EndOfGame() {
+    ingame::CallEndOfGameHook();
+}
+
+void GameFlowCalls::HideGameScreen() {
+    if (ingame::TGameScreen* screen = ingame::GameScreen()) screen->Hide();
+}
+
+void GameFlowCalls::SendScreenCommand(int32_t command) {
+    if (ingame::TGameScreen* screen = ingame::GameScreen()) screen->Command(command);
+}
+
+void GameFlowCalls::FirstCleanupHook() {
+    if (ingame::TGameScreen* screen = ingame::GameScreen()) screen->CloseGame();
+}
+
+void GameFlowCalls::LayoutMinimap() {
+    ingame::LayoutMinimap();
+}
+
+void GameScreenHooks::MultiPause() {
+    net::Multi().Pause();
+}
+
+void GameScreenHooks::MultiUnpause() {
+    net::Multi().Unpause();
+}
+
+void GameFlowCalls::AfterStart() {
+    if (ingame::TGameScreen* screen = ingame::GameScreen()) ingame::FinishFlowStart(*screen);
 }
 
 }  // namespace wiring

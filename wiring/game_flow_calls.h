@@ -6,6 +6,7 @@
 #pragma once
 
 #include "gameflow/flow_hooks.h"
+#include "ingame/screen/game_screen.h"
 #include "wiring/game_mode.h"
 
 namespace wiring {
@@ -60,9 +61,28 @@ public:
     // and the placement preview cleared between the screens' clean-up hooks.
     void ViewMouseHandling() override;
     void ClearPlacementPreview() override;
+    // The game screen: the pace of its ticks, what it shows after a game, its hide and its commands (load 590, the
+    // restarts 595 and 596, the campaign start 701), its share of the clean-up, and the minimap's layout. Nothing
+    // where no game screen was made.
+    int32_t TicksPerSecond() override;
+    void EndOfGame() override;
+    void HideGameScreen() override;
+    void SendScreenCommand(int32_t command) override;
+    void FirstCleanupHook() override;
+    void LayoutMinimap() override;
+    // A start the game flow made on its own is finished as the game screen's starts are; nothing where no game
+    // screen was made.
+    void AfterStart() override;
 
 private:
     Mode mode_;
+};
+
+// The game screen's calls up: the pause of a multiplayer game goes to the multiplayer client.
+class GameScreenHooks final : public ingame::ScreenHooks {
+public:
+    void MultiPause() override;
+    void MultiUnpause() override;
 };
 
 // The unit groups of a saved game: the interface's ten groups as they stand.
