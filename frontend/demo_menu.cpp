@@ -9,6 +9,7 @@
 #include "core/file_list.h"
 #include "core/log_channels.h"
 #include "core/path_services.h"
+#include "core/text_sources.h"
 #include "engine/display_cells.h"
 #include "engine/font_list.h"
 #include "engine/sound_calls.h"
@@ -53,22 +54,6 @@ T* FindTopLevel(const std::function<bool(T&)>& wanted) {
         if (form && wanted(*form)) return form;
     }
     return nullptr;
-}
-
-std::vector<std::string> SplitLines(const std::vector<uint8_t>& bytes) {
-    std::string text(bytes.begin(), bytes.end());
-    if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end;
-        if (start < text.size() && text[start] == '\r') ++start;
-        if (start < text.size() && text[start] == '\n') ++start;
-    }
-    return lines;
 }
 
 std::string ItemText(const shell::TDXListBox& list) {
@@ -259,7 +244,7 @@ void TDemoMenu::LoadTestList() {
     } catch (const platform::Error&) {
         return;
     }
-    for (const std::string& line : SplitLines(bytes)) testList->items.Add(platform::Utf8ToUtf16(line));
+    for (const std::string& line : core::SplitTextLines(bytes)) testList->items.Add(platform::Utf8ToUtf16(line));
     testList->selection = 0;
     testList->UpdateSelection();
 }

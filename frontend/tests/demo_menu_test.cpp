@@ -112,9 +112,10 @@ protected:
                      {"GameScreen Vypisy text", 0xF8F8F8}});
         // The table wants its texts in number order.
         std::vector<std::pair<int, std::string>> texts;
-        for (const std::string source : {std::string(FrontendTexts), std::string(DemoTexts)}) {
+        for (const std::string_view source : {std::string_view(FrontendTexts), std::string_view(DemoTexts)}) {
             for (size_t at = 0, end; (end = source.find('\n', at)) != std::string::npos; at = end + 1)
-                texts.emplace_back(std::stoi(source.substr(at)), source.substr(at, end + 1 - at));
+                texts.emplace_back(std::stoi(std::string(source.substr(at))),
+                                   std::string(source.substr(at, end + 1 - at)));
         }
         std::sort(texts.begin(), texts.end());
         std::string table;
