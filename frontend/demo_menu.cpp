@@ -131,6 +131,7 @@ void TDemoMenu::Draw() {
 }
 
 void TDemoMenu::FormShow() {
+    FitToScreen();
     ingame::MultiFrameHookOn = false;
     RefreshProfileList();
     SetFocus(nullptr);
@@ -316,7 +317,10 @@ void TDemoMenu::ToggleScreenSize() {
     size = small ? shell::ScreenModeSize{LargeMenuWidth, LargeMenuHeight}
                  : shell::ScreenModeSize{SmallMenuWidth, SmallMenuHeight};
     shell::SwitchScreenMode(shell::ScreenModeMenu);
-    // The menu stays screen-sized, its logo at the bottom right.
+    FitToScreen();
+}
+
+void TDemoMenu::FitToScreen() {
     const int32_t screenWidth = engine::DisplayState.screenWidth, screenHeight = engine::DisplayState.screenHeight;
     SetBounds(0, 0, screenWidth, screenHeight);
     logo->SetBounds(screenWidth - DemoLogoWidth, screenHeight - DemoLogoHeight, DemoLogoWidth, DemoLogoHeight);

@@ -84,7 +84,8 @@ public:
     // The TIMEDEMO mission, on the first tick of the run that shows the menu.
     void Tick() override;
     void FormCreate() override;
-    // No per-frame multiplayer work; the profile list read again; no focus; the test list's selection reported.
+    // Screen-sized; no per-frame multiplayer work; the profile list read again; no focus; the test list's selection
+    // reported.
     void FormShow() override;
     // F3 loads a saved game, F5 plays the development sound; F1 (diplomacy) does nothing yet.
     void KeyDown(int32_t key, int32_t shift) override;
@@ -143,6 +144,9 @@ private:
     shell::TDXGenericButton* AddNamedButton(const std::string& buttonName, int32_t command);
     void OnProfileChosen();
     void ToggleScreenSize();
+    // The menu takes the whole screen of its mode (the forms are made in the screen of the start, which may be
+    // another mode's), its logo at the bottom right.
+    void FitToScreen();
     // Runs a development tool; an error it raises is shown in the query box rather than ending the program.
     void RunTool(const std::function<void()>& tool);
 

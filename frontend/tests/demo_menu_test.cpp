@@ -341,10 +341,13 @@ TEST_P(DemoMenuTest, TheTimeDemoMissionStartsOnceAtTheFirstTickOfTheShownMenu) {
     }
 }
 
-TEST_P(DemoMenuTest, TheScreenSizeButtonTogglesTheMenuModeBetweenTwoSizes) {
+TEST_P(DemoMenuTest, TheMenuFillsItsScreenAndTheSizeButtonTogglesTheMenuModeBetweenTwoSizes) {
     shell::ScreenModes.sizes[shell::ScreenModeMenu] = {800, 600};
+    // Made in the screen of the start (640 x 480 here), shown in the menu mode's.
     MakeMenu();
     ASSERT_EQ(engine::DisplayState.screenWidth, 800);
+    EXPECT_EQ(menu->GetBoundsRect(), (engine::Rectangle{0, 0, 800, 600}));
+    EXPECT_EQ(menu->logo->GetBoundsRect(), (engine::Rectangle{580, 440, 800, 600}));
     const std::vector<shell::ScreenModeSize> expected = {{1024, 768}, {800, 600}};
     for (const shell::ScreenModeSize& size : expected) {
         Do(ClickOn(*menu->screenSizeButton));
