@@ -13,10 +13,12 @@
 #include "engine/display_cells.h"
 #include "engine/font_list.h"
 #include "engine/sound_calls.h"
+#include "frontend/main_menu.h"
 #include "frontend/profile_form.h"
 #include "ingame/dialogs/query_dialog.h"
 #include "ingame/multiplayer_cells.h"
 #include "ingame/screen/game_screen.h"
+#include "ingame/screen/hint_panel.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
@@ -66,6 +68,8 @@ std::string ItemText(const shell::TDXListBox& list) {
 const DemoMenuCalls& DefaultDemoMenuCalls() {
     static const DemoMenuCalls calls{
         [](int32_t kind, const std::string& name) {
+            // The desktop picture a sequence's end may have left behind the menu is not in the game's screen mode.
+            if (ingame::TDesktopImg* desktopImage = DesktopImageForm()) desktopImage->Hide();
             ingame::TGameScreen* screen = ingame::GameScreen();
             if (!screen) return;
             screen->StartGame(kind, name);
