@@ -134,6 +134,8 @@ protected:
             shell::TDXControl::Create<BareGameScreen>(shell::WidgetState.desktop, 0, 0, ScreenW, ScreenH, "GameScreen");
         SetGameStartCalls(&calls);
         shell::ScreenModes.sizes[shell::ScreenModeGame] = {1024, 768};
+        // The display plays in the game's mode already (the width FinishStart reads is that of the mode's setting).
+        shell::ScreenModes.current = shell::ScreenModeGame;
         GameInitDone = false;
         flow::ResetCampaigns();
     }

@@ -6,16 +6,14 @@
 #include <utility>
 #include <vector>
 
-#include "core/pakformat/pack_entry.h"
-#include "core/pakformat/pack_format.h"
 #include "core/reg_tree.h"
 #include "platform/file_io.h"
-#include "platform/text.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/pack_builder.h"
 #include "tests/fixtures/program_run.h"
 #include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/temp_tree.h"
+#include "tests/fixtures/tga_reading.h"
 
 namespace {
 
@@ -23,6 +21,7 @@ namespace fs = std::filesystem;
 
 using fixtures::PackOf;
 using fixtures::ReadText;
+using fixtures::Tga555At;
 
 class GameProgramTest : public ::testing::TestWithParam<const char*> {
 protected:
@@ -98,25 +97,9 @@ TEST_P(GameProgramTest, WithoutTheGamePackItNamesTheMissingFile) {
     EXPECT_NE(errors.find("File not found: " + tree.Folder() + "Data1.TVP"), std::string::npos) << errors;
 }
 
-// A pixel of a 16-, 24- or 32-bit TGA file in 5-5-5, (0, 0) the top left.
-uint16_t Tga555At(const std::vector<uint8_t>& tga, int x, int y) {
-    const int width = tga[12] | tga[13] << 8, height = tga[14] | tga[15] << 8, bytes = tga[16] / 8;
-    const bool topDown = (tga[17] & 0x20) != 0;
-    const size_t at = 18 + tga[0] + (static_cast<size_t>(topDown ? y : height - 1 - y) * width + x) * bytes;
-    if (bytes == 2) return static_cast<uint16_t>((tga[at] | tga[at + 1] << 8) & 0x7FFF);
-    return static_cast<uint16_t>((tga[at + 2] >> 3) << 10 | (tga[at + 1] >> 3) << 5 | tga[at] >> 3);
-}
-
 // A file out of the game pack of the build.
 std::vector<uint8_t> GamePackFile(const std::string& name) {
-    const std::vector<uint8_t> pack = platform::ReadFileBytes(fs::path(TREV_BIN_DIR) / "Data1.TVP");
-    const core::PackDirectory directory = core::ParsePackDirectory(pack, "Data1.TVP");
-    for (const core::PackEntry& entry : directory.entries) {
-        if (platform::EqualsFolded(entry.name, name))
-            return core::ReadPackEntry(entry, directory.directoryOffset, pack);
-    }
-    ADD_FAILURE() << "no " << name << " in the game pack";
-    return {};
+    return fixtures::PackFileEntry(fs::path(TREV_BIN_DIR) / "Data1.TVP", name);
 }
 
 // The menu picture.
@@ -394,18 +377,6 @@ void CopyMissionFolder(const fs::path& to, const fs::path& config) {
     platform::WriteFileAtomic(config / "registry.txt", std::vector<uint8_t>(registry.begin(), registry.end()));
 }
 
-// A picture of the game pack of the build.
-std::vector<uint8_t> PackPicture(const std::string& name) {
-    const std::vector<uint8_t> pack = platform::ReadFileBytes(fs::path(TREV_BIN_DIR) / "Data1.TVP");
-    const core::PackDirectory directory = core::ParsePackDirectory(pack, "Data1.TVP");
-    for (const core::PackEntry& entry : directory.entries) {
-        if (platform::EqualsFolded(entry.name, name))
-            return core::ReadPackEntry(entry, directory.directoryOffset, pack);
-    }
-    ADD_FAILURE() << "no " << name << " in the game pack";
-    return {};
-}
-
 // The test menu of DEMOMENU, its points as data/interface/ui.txt and the menu's own table place them: the line
 // "Drill" of the list (250, 30, 300 x 250; the third row), the start button (250, 290, 145 x 25), the rebuild
 // button (250, 550, 200 x 25) that hides and shows the menu again, which drops the list's focus, and the quit button
@@ -413,7 +384,7 @@ std::vector<uint8_t> PackPicture(const std::string& name) {
 // and the defeat query's leave button, where the game screen of 1024 x 768 shows them.
 TEST_P(GameProgramTest, TheTestMenuLeadsIntoDrillAndBackToItselfAndItsQuitButtonEndsTheRun) {
     CopyMissionFolder(tree.Root(), config.Root());
-    const std::vector<uint8_t> logo = PackPicture("interface\\loga.tga");
+    const std::vector<uint8_t> logo = GamePackFile("interface\\loga.tga");
     ASSERT_FALSE(logo.empty());
     auto script = [](int slow) {
         std::string text;
