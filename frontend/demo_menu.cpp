@@ -235,6 +235,11 @@ void TDemoMenu::StartNamedMission(const std::string& name) {
         core::WriteLog(core::LogMulti2, "Test mission not started, unsafe name: " + name);
         return;
     }
+    // A name the game pack has no mission of would end the run at the search for its speech pack.
+    if (!core::GamePakHasEntry("Missions\\" + name + "\\description.txt")) {
+        core::WriteLog(core::LogMulti2, "Test mission not started, no such mission: " + name);
+        return;
+    }
     StartTestGame(0, name);
 }
 

@@ -133,6 +133,9 @@ protected:
         // The lists draw their scroll bars from the shared picture.
         pack_.files[engine::ResolveImagePath("ScrollbarImage.tga")] =
             fixtures::Tga16(64, 96, std::vector<uint16_t>(64 * 96, 0x4210));
+        // The missions the tests start.
+        for (const char* mission : {"Outpost", "Meadow"})
+            pack_.Put("Missions\\" + std::string(mission) + "\\description.txt", "MISSION\r\nEND_OF_MISSION\r\n");
         shell::ScreenModes.sizes.fill({ScreenW, ScreenH});
         shell::ScreenModes.current = shell::ScreenModeNone;
         TimeDemoStarted = false;
@@ -271,9 +274,9 @@ TEST_P(DemoMenuTest, ItIsBlackWithTheLogoAtTheBottomRight) {
 }
 
 TEST_P(DemoMenuTest, TheTestListStartsItsSelectedLineAndTheGameEndShowsTheMenuAgain) {
-    WriteMapList("Outpost\r\nMeadow\r\n..\\x\r\n");
+    WriteMapList("Outpost\r\nMeadow\r\n..\\x\r\nNowhere");
     MakeMenu();
-    EXPECT_EQ(ListOf(*menu->testList), (std::vector<std::string>{"Outpost", "Meadow", "..\\x"}));
+    EXPECT_EQ(ListOf(*menu->testList), (std::vector<std::string>{"Outpost", "Meadow", "..\\x", "Nowhere"}));
     EXPECT_EQ(menu->testList->selection, 0);
 
     Do(ClickOn(*menu->startTestButton));
@@ -288,7 +291,14 @@ TEST_P(DemoMenuTest, TheTestListStartsItsSelectedLineAndTheGameEndShowsTheMenuAg
     menu->Command(DemoCommand::StartTestMission);
     EXPECT_EQ(started.size(), 1u);
     EXPECT_TRUE(menu->visible);
-    EXPECT_EQ(FlowLogLines(), std::vector<std::string>{"Test mission not started, unsafe name: ..\\x"});
+    // Nor does a name the game pack has no mission of.
+    menu->testList->selection = 3;
+    menu->testList->UpdateSelection();
+    menu->Command(DemoCommand::StartTestMission);
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_TRUE(menu->visible);
+    EXPECT_EQ(FlowLogLines(), (std::vector<std::string>{"Test mission not started, unsafe name: ..\\x",
+                                                        "Test mission not started, no such mission: Nowhere"}));
 }
 
 TEST_P(DemoMenuTest, WithoutTheListFileTheListIsEmptyAndStartsNothing) {
