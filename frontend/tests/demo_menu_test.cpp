@@ -39,6 +39,9 @@
 namespace frontend::test {
 namespace {
 
+using ingame::dialog_test::ScreenH;
+using ingame::dialog_test::ScreenW;
+
 // The named controls' rectangles of the test's UI parameters, all inside the 640 x 480 screen.
 struct NamedPlace {
     const char* name;
