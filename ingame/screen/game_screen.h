@@ -42,6 +42,7 @@ class TMiniMap;
 class TResourcePanel;
 class TSubInfoPanel;
 class TSubMiniMap;
+struct GameScreenCalls;
 
 // ---- The pacing
 
@@ -101,6 +102,8 @@ public:
     virtual void ReviewSaveGroups();
     // The multiplayer waiting form may be shown again (the player did not leave after all).
     virtual void AllowWaitingForm();
+    // A multiplayer game that still waits for its start: the game screen only draws the mouse layer.
+    virtual bool WaitingForStart();
 };
 ScreenHooks& CurrentScreenHooks();
 // nullptr restores the neutral default. The caller keeps the hooks alive while set.
@@ -197,9 +200,10 @@ public:
     void LayoutSpeedAndUndo();
     void DeleteTempScreenshot();
     void SpeedBarChanged();
-    // Selects the next own unit (Tab): with Ctrl the next selected-flagged placed object, else the next placed human
-    // (of the main selected unit's class with Shift).
-    void SelectNextUnit(int32_t shift);
+    // Tick with the calls given (tests record the game's ticks and frames through them).
+    void TickWith(const GameScreenCalls& calls);
+    // The in-game top-level form of the name that FormCreate made; none when there is none (or it is gone).
+    shell::TDXForm* InGameForm(std::string_view name) const;
 
     // ---- The start of a game and its end (game_start.cpp)
     // The dispatcher: 0 mission, 1 multiplayer game, 2 campaign mission, 3 saved game, 4 restart of the current
@@ -280,20 +284,43 @@ protected:
     ~TGameScreen() override = default;
 
 private:
+    void CreateInGameForms();
     void ShiftHintTimes();
-    void PaceTicks();
-    void RefreshPanels();
+    // The pacing loop; false when the game ended inside it.
+    bool PaceTicks(const GameScreenCalls& calls);
+    void RefreshPanels(const GameScreenCalls& calls);
     void SweepPlaceholders();
     void AfterDesktopPaint();
-    bool AskYesNo(int32_t textNumber);
+    void RunLoadForm(bool save);
     void PlayMenuSound();
     void TakeTempScreenshot();
+    int32_t RunFormModally(std::string_view name);
 
+    std::vector<shell::ControlHandle<shell::TDXForm>> inGameForms_;
     uint32_t lastHintShift_ = 0;
     bool hintShiftStarted_ = false;
     uint32_t lastListenerUpdate_ = 0;
     bool listenerUpdated_ = false;
 };
+
+// The calls of the game screen's Tick into the game, one member per call; the default set calls the real functions.
+struct GameScreenCalls {
+    std::function<void()> gameTick;
+    std::function<void()> gameFrame;
+    std::function<void(int32_t ms)> cameraStep;
+    std::function<void()> updateIconStates;
+    std::function<void()> updateSelectionInfo;
+    std::function<void(bool paused)> updateSoundListener;
+};
+const GameScreenCalls& DefaultGameScreenCalls();
+
+// Selects the next own unit (Tab): with Ctrl, after the main selected object and wrapping to the first, the next
+// selected-flagged placed object of the player's side (clicked with flags 12); else the next placed human of the
+// player's side, of the main selected unit's class with Shift (clicked with flags 8).
+void SelectNextUnit(int32_t shift);
+
+// The ticks a second the game screen paces by: the host's tick period in a multiplayer game, else the game speed's.
+int32_t PacingTicksPerSecond();
 
 // The one game screen; none before it is made (or after it is destroyed).
 TGameScreen* GameScreen();
