@@ -7,18 +7,23 @@
 #include "engine/sounds/env_sounds.h"
 #include "engine/sounds/music.h"
 #include "engine/sounds/plain_sounds.h"
+#include "frontend/campaign_form.h"
+#include "frontend/campaign_start.h"
+#include "gameflow/campaign_tree.h"
 #include "ingame/ingame_state.h"
 #include "ingame/input/command_texts.h"
 #include "ingame/input/cursor.h"
 #include "ingame/input/input_state.h"
 #include "ingame/input/map_input.h"
 #include "ingame/input/selection.h"
+#include "ingame/screen/game_screen.h"
 #include "render/explosion_effects.h"
 #include "render/render_state.h"
 #include "render/view_frame.h"
 #include "render/wind.h"
 #include "script/script_game_state.h"
 #include "shell/main_window.h"
+#include "shell/video_forms.h"
 #include "world/game_state.h"
 
 namespace wiring {
@@ -185,6 +190,27 @@ void GameFlowCalls::ViewMouseHandling() {
 
 void GameFlowCalls::ClearPlacementPreview() {
     ingame::ClearPlacementPreview();
+}
+
+void GameFlowCalls::BeforeNextCampaignMission() {
+    if (mode_ != Mode::Window) return;
+    if (ingame::TGameScreen* screen = ingame::GameScreen()) screen->Hide();
+}
+
+void GameFlowCalls::StartNextCampaignMission() {
+    if (mode_ != Mode::Window) return;
+    if (frontend::TCampForm* campaign = frontend::CampaignForm())
+        campaign->StartMission(flow::CurrentCampaignNode.get());
+}
+
+void GameFlowCalls::AfterCampaignStart() {
+    if (mode_ != Mode::Window) return;
+    const ingame::TGameScreen* screen = ingame::GameScreen();
+    const shell::TVexSeqForm* fullScreen = frontend::FullScreenSequenceForm();
+    const shell::TVexSeqForm* receiver = frontend::ReceiverSequenceForm();
+    const bool shown =
+        (screen && screen->visible) || (fullScreen && fullScreen->visible) || (receiver && receiver->visible);
+    if (!shown) frontend::ShowDesktopAndForm(frontend::CampaignForm());
 }
 
 }  // namespace wiring

@@ -60,6 +60,12 @@ public:
     // and the placement preview cleared between the screens' clean-up hooks.
     void ViewMouseHandling() override;
     void ClearPlacementPreview() override;
+    // A won campaign mission that goes on (where a window is): the game screen hides before the game is cleaned up,
+    // so that a sequence form of another screen mode may show; the campaign screen starts what follows the node the
+    // victory added; a final mission without a sequence starts nothing, and then the campaign screen comes back.
+    void BeforeNextCampaignMission() override;
+    void StartNextCampaignMission() override;
+    void AfterCampaignStart() override;
 
 private:
     Mode mode_;

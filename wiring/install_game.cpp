@@ -47,6 +47,7 @@
 #include "shell/main_window.h"
 #include "shell/message_loop.h"
 #include "shell/top_forms.h"
+#include "shell/video_forms.h"
 #include "simulation/sim_hooks.h"
 #include "wiring/game_effect_state_hooks.h"
 #include "wiring/game_flow_calls.h"
@@ -56,6 +57,7 @@
 #include "wiring/game_script_hooks.h"
 #include "wiring/game_sector_hooks.h"
 #include "wiring/game_sim_hooks.h"
+#include "wiring/game_video_form_hooks.h"
 #include "wiring/game_wait_queries.h"
 #include "wiring/game_world_hooks.h"
 #include "world/game_state.h"
@@ -104,6 +106,7 @@ struct InstalledGame {
     GamePortraits portraits;
     GameEffectSoundHooks effectSoundHooks;
     GameOverlayLayers overlayLayers;
+    GameVideoFormHooks videoFormHooks;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -204,6 +207,8 @@ void InstallGame(Mode mode) {
                                         int32_t top, int32_t width, int32_t height) -> shell::TDXForm* {
             return frontend::MakeTopForm(entry, desktop, left, top, width, height);
         });
+        // The sequence forms ask the campaign screen, the query box and the game screen.
+        shell::SetVideoFormHooks(&installedGame->videoFormHooks);
     }
 }
 
@@ -227,6 +232,7 @@ void UninstallGame() {
     render::SetOverlayTextLayers(nullptr);
     flow::SetLoadingStatusHook({});
     shell::SetTopFormFactoryHook({});
+    shell::SetVideoFormHooks(nullptr);
     world::SetRenderReleaseHook({});
     world::SetPortraits(nullptr);
     render::UninstallPortraitStage();
