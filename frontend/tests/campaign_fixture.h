@@ -88,11 +88,7 @@ protected:
         });
         core::SetGamePakLocalizer([](std::string_view name) { return std::string(name); });
 
-        LoadColours({{"Listbox text", 0x00F8F8},
-                     {"Listbox back", 0x000080},
-                     {"Edit text", 0xF8F8F8},
-                     {MissionListColour, static_cast<int32_t>(ListColour)},
-                     {"Campaign explanation", 0xF8F8F8}});
+        LoadColours(CampaignColours());
         core::LoadTextTable(core::BuildTextTable(MergedTexts(), "fixture"), "fixture");
         pack_.Put(std::string(shell::UIParamsFileName), "CampFormDiffPanel\r\n1\r\n1\r\n200 190 100 30\r\n");
         shell::LoadUIParams();
@@ -102,6 +98,14 @@ protected:
         flow::ResetCampaigns();
         world::SetProfileName("Bob");
         zorl::ScriptGameState.difficulty = 2;
+    }
+    // The interface colours the screen asks for besides the dialogs'.
+    static std::vector<fixtures::LookColour> CampaignColours() {
+        return {{"Listbox text", 0x00F8F8},
+                {"Listbox back", 0x000080},
+                {"Edit text", 0xF8F8F8},
+                {MissionListColour, static_cast<int32_t>(ListColour)},
+                {"Campaign explanation", 0xF8F8F8}};
     }
     void TearDown() override {
         FrontendTest::TearDown();
