@@ -753,11 +753,4 @@ void TCampForm::DeleteBranch() {
     RedrawTree();
 }
 
-shell::TDXForm* MakeTopForm(const shell::TopFormEntry& entry, shell::TDXControl* desktop, int32_t left, int32_t top,
-                            int32_t width, int32_t height) {
-    if (entry.form == shell::TopForm::CampForm)
-        return TDXControl::Create<TCampForm>(desktop, left, top, width, height, entry.name);
-    return nullptr;
-}
-
 }  // namespace frontend

@@ -269,8 +269,4 @@ void DeleteGameSave(const std::string& path);
 // The first "%s" of the text replaced by the value; a text without one stays as it is.
 std::u16string ReplacePercentS(std::u16string_view text, std::u16string_view value);
 
-// The front end's top-level forms for the shell's factory: the campaign screen; none for the other entries.
-shell::TDXForm* MakeTopForm(const shell::TopFormEntry& entry, shell::TDXControl* desktop, int32_t left, int32_t top,
-                            int32_t width, int32_t height);
-
 }  // namespace frontend

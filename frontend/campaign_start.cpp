@@ -6,6 +6,7 @@
 #include "engine/sequence_script.h"
 #include "engine/sounds/music.h"
 #include "frontend/campaign_form.h"
+#include "frontend/main_menu.h"
 #include "gameflow/campaign_store.h"
 #include "gameflow/campaign_tree.h"
 #include "gameflow/game_end.h"
@@ -95,12 +96,8 @@ shell::TVexSeqForm* ReceiverSequenceForm() {
     return FindTopLevelForm<shell::TVexSeqForm>([](const shell::TVexSeqForm& f) { return !f.fullScreen; });
 }
 
-ingame::TDesktopImg* DesktopPictureForm() {
-    return FindTopLevelForm<ingame::TDesktopImg>([](const ingame::TDesktopImg&) { return true; });
-}
-
 void ShowDesktopAndForm(shell::TDXControl* next) {
-    if (ingame::TDesktopImg* desktop = DesktopPictureForm()) desktop->Show();
+    if (ingame::TDesktopImg* desktop = DesktopImageForm()) desktop->Show();
     if (next) next->Show();
 }
 
@@ -161,7 +158,7 @@ void TCampForm::StartMission(tcampsave* node) {
     // Removing the provisional node never frees another, but the node is held by its handle from here on.
     if (!started) return;
     ingame::SetEndOfGameHook(ReturnToCampaignScreen);
-    if (ingame::TDesktopImg* desktop = DesktopPictureForm()) desktop->Hide();
+    if (ingame::TDesktopImg* desktop = DesktopImageForm()) desktop->Hide();
 
     const std::string saveFile = node->name + ".txt";
     Hide();

@@ -13,9 +13,6 @@
 namespace flow {
 struct tcampsave;
 }
-namespace ingame {
-class TDesktopImg;
-}
 namespace shell {
 class TDXControl;
 class TDXForm;
@@ -63,9 +60,8 @@ void PlayCampaignMissionOnGameScreen(const std::string& saveFile);
 // Shows the desktop picture form, then `next` (none: the picture alone).
 void ShowDesktopAndForm(shell::TDXControl* next);
 
-// The forms the game screen made at start-up: the two sequence forms and the desktop picture form; none before.
+// The two sequence forms the game screen made at start-up; none before.
 shell::TVexSeqForm* FullScreenSequenceForm();
 shell::TVexSeqForm* ReceiverSequenceForm();
-ingame::TDesktopImg* DesktopPictureForm();
 
 }  // namespace frontend

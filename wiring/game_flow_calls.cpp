@@ -10,6 +10,7 @@
 #include "frontend/campaign_form.h"
 #include "frontend/campaign_start.h"
 #include "gameflow/campaign_tree.h"
+#include "ingame/dialogs/minimap.h"
 #include "ingame/ingame_state.h"
 #include "ingame/input/command_texts.h"
 #include "ingame/input/cursor.h"
@@ -17,6 +18,7 @@
 #include "ingame/input/map_input.h"
 #include "ingame/input/selection.h"
 #include "ingame/screen/game_screen.h"
+#include "net/multi.h"
 #include "render/explosion_effects.h"
 #include "render/render_state.h"
 #include "render/view_frame.h"
@@ -211,6 +213,38 @@ void GameFlowCalls::AfterCampaignStart() {
     const bool shown =
         (screen && screen->visible) || (fullScreen && fullScreen->visible) || (receiver && receiver->visible);
     if (!shown) frontend::ShowDesktopAndForm(frontend::CampaignForm());
+}
+
+int32_t GameFlowCalls::TicksPerSecond() {
+    return ingame::PacingTicksPerSecond();
+}
+
+void GameFlowCalls::EndOfGame() {
+    ingame::CallEndOfGameHook();
+}
+
+void GameFlowCalls::HideGameScreen() {
+    if (ingame::TGameScreen* screen = ingame::GameScreen()) screen->Hide();
+}
+
+void GameFlowCalls::SendScreenCommand(int32_t command) {
+    if (ingame::TGameScreen* screen = ingame::GameScreen()) screen->Command(command);
+}
+
+void GameFlowCalls::FirstCleanupHook() {
+    if (ingame::TGameScreen* screen = ingame::GameScreen()) screen->CloseGame();
+}
+
+void GameFlowCalls::LayoutMinimap() {
+    ingame::LayoutMinimap();
+}
+
+void GameScreenHooks::MultiPause() {
+    net::Multi().Pause();
+}
+
+void GameScreenHooks::MultiUnpause() {
+    net::Multi().Unpause();
 }
 
 }  // namespace wiring

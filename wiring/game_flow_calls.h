@@ -6,6 +6,7 @@
 #pragma once
 
 #include "gameflow/flow_hooks.h"
+#include "ingame/screen/game_screen.h"
 #include "wiring/game_mode.h"
 
 namespace wiring {
@@ -66,9 +67,25 @@ public:
     void BeforeNextCampaignMission() override;
     void StartNextCampaignMission() override;
     void AfterCampaignStart() override;
+    // The game screen: the pace of its ticks, what it shows after a game, its hide and its commands (load 590, the
+    // restarts 595 and 596, the campaign start 701), its share of the clean-up, and the minimap's layout. Nothing
+    // where no game screen was made.
+    int32_t TicksPerSecond() override;
+    void EndOfGame() override;
+    void HideGameScreen() override;
+    void SendScreenCommand(int32_t command) override;
+    void FirstCleanupHook() override;
+    void LayoutMinimap() override;
 
 private:
     Mode mode_;
+};
+
+// The game screen's calls up: the pause of a multiplayer game goes to the multiplayer client.
+class GameScreenHooks final : public ingame::ScreenHooks {
+public:
+    void MultiPause() override;
+    void MultiUnpause() override;
 };
 
 // The unit groups of a saved game: the interface's ten groups as they stand.

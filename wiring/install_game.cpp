@@ -10,7 +10,7 @@
 #include "engine/sounds/music.h"
 #include "engine/sounds/plain_sounds.h"
 #include "engine/sounds/sound_volumes.h"
-#include "frontend/campaign_form.h"
+#include "frontend/main_menu.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_tick.h"
 #include "ingame/dialogs/loading_form.h"
@@ -18,6 +18,7 @@
 #include "ingame/input/cursor.h"
 #include "ingame/input/map_input.h"
 #include "ingame/multiplayer_cells.h"
+#include "ingame/screen/game_screen.h"
 #include "net/lockstep.h"
 #include "platform/error.h"
 #include "render/birds.h"
@@ -46,6 +47,7 @@
 #include "script/wait_queries.h"
 #include "shell/main_window.h"
 #include "shell/message_loop.h"
+#include "shell/plain_widgets.h"
 #include "shell/top_forms.h"
 #include "shell/video_forms.h"
 #include "simulation/sim_hooks.h"
@@ -107,6 +109,7 @@ struct InstalledGame {
     GameEffectSoundHooks effectSoundHooks;
     GameOverlayLayers overlayLayers;
     GameVideoFormHooks videoFormHooks;
+    GameScreenHooks screenHooks;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -174,6 +177,8 @@ void InstallGame(Mode mode) {
     flow::SetEffectStateHooks(&installedGame->effectHooks);
     // The tick gate of a multiplayer game, asked by the game screen's pacing with a view or without.
     ingame::SetTickGateHook(net::MultiWaitForTick);
+    // The game screen's pause requests of a multiplayer game go to the client.
+    ingame::SetScreenHooks(&installedGame->screenHooks);
     // The command input's drag box and formation preview over the view; a modal form stops the key scrolling.
     render::OverlayStageTable().drawSelectionBox = ingame::DrawSelectionBox;
     shell::SetKeyScrollResetHook(ingame::ResetScrollRequests);
@@ -205,10 +210,23 @@ void InstallGame(Mode mode) {
         // to the shell's stand-in.
         shell::SetTopFormFactoryHook([](const shell::TopFormEntry& entry, shell::TDXControl* desktop, int32_t left,
                                         int32_t top, int32_t width, int32_t height) -> shell::TDXForm* {
+            if (entry.form == shell::TopForm::GameScreen)
+                return shell::TDXControl::Create<ingame::TGameScreen>(desktop, left, top, width, height, entry.name);
             return frontend::MakeTopForm(entry, desktop, left, top, width, height);
         });
         // The sequence forms ask the campaign screen, the query box and the game screen.
         shell::SetVideoFormHooks(&installedGame->videoFormHooks);
+        // The side messages of the world and the plain widgets' message line show on the game screen's command
+        // hint label.
+        world::SetSideMessageHook([](std::u16string_view text, int32_t durationMs, bool toConsole) {
+            if (ingame::TGameScreen* screen = ingame::GameScreen())
+                screen->ShowCommandHintEcho(text, durationMs, toConsole);
+        });
+        shell::SetGlobalMessageHook([](std::u16string_view text) {
+            if (ingame::TGameScreen* screen = ingame::GameScreen()) screen->ShowCommandHintEcho(text, 0, false);
+        });
+        // The main menu the front end made shows over the desktop picture form, in the place of the shell's stand-in.
+        shell::SetShowMainMenuHook(frontend::ShowMainMenu);
     }
 }
 
@@ -233,6 +251,10 @@ void UninstallGame() {
     flow::SetLoadingStatusHook({});
     shell::SetTopFormFactoryHook({});
     shell::SetVideoFormHooks(nullptr);
+    world::SetSideMessageHook({});
+    shell::SetGlobalMessageHook({});
+    ingame::SetScreenHooks(nullptr);
+    shell::SetShowMainMenuHook({});
     world::SetRenderReleaseHook({});
     world::SetPortraits(nullptr);
     render::UninstallPortraitStage();

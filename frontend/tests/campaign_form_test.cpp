@@ -605,19 +605,6 @@ TEST_P(CampaignFormTest, TheOpenAndCancelCommands) {
     back->Hide();
 }
 
-TEST_P(CampaignFormTest, TheFactoryMakesTheCampaignScreenOnly) {
-    for (const shell::TopFormEntry& entry : shell::TopFormTable) {
-        shell::TDXForm* made = MakeTopForm(entry, shell::WidgetState.desktop, 0, 0, ScreenW, ScreenH);
-        EXPECT_EQ(made != nullptr, entry.form == shell::TopForm::CampForm) << entry.name;
-        if (!made) continue;
-        EXPECT_NE(dynamic_cast<TCampForm*>(made), nullptr);
-        EXPECT_EQ(made->name, "CampForm");
-        EXPECT_EQ(CampaignForm(), made);
-        made->Destroy();
-        EXPECT_EQ(CampaignForm(), nullptr);
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Screen565, CampaignFormTest, ::testing::Values(true));
 
 }  // namespace

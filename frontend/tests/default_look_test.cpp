@@ -1,6 +1,6 @@
-// The four dialogs in the default Alien look of the built game pack, at 800 x 600, and the campaign screen in the
-// default Amer and Rus looks: each is laid out with a size, every template element it asks for is there, and every
-// text it shows is in the built text table; the campaign screen loads its pictures and draws the tree's root.
+// The four dialogs and the main menu in the default Alien look of the built game pack, at 800 x 600, and the campaign
+// screen in the default Amer and Rus looks: each is laid out with a size, every template element it asks for is there,
+// and every text it shows is in the built text table; the campaign screen loads its pictures and draws the tree's root.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,6 +9,7 @@
 #include "engine/layer.h"
 #include "engine/surf.h"
 #include "frontend/campaign_form.h"
+#include "frontend/main_menu.h"
 #include "frontend/profile_form.h"
 #include "frontend/side_choice.h"
 #include "frontend/tests/frontend_fixture.h"
@@ -16,6 +17,7 @@
 #include "shell/dx_image2.h"
 #include "shell/image_compound.h"
 #include "shell/image_widgets.h"
+#include "shell/screen_modes.h"
 #include "shell/ui_templates.h"
 
 namespace frontend::test {
@@ -180,6 +182,34 @@ TEST_P(DefaultLookTest, TheCampaignScreenIsLaidOutFromTheAmerAndTheRusLook) {
     SelectedCampaignNode = nullptr;
     NextMissionNode = nullptr;
     flow::ResetCampaigns();
+}
+
+TEST_P(DefaultLookTest, TheMainMenuIsLaidOutFromTheAlienLook) {
+    ExpectElements("MainMenu", {"window", "current user", "campaign", "multiplayer", "options", "credits", "quit"});
+    ExpectTexts({486, 494, 502, 539, 545, 582, 585, 589, 603, 609, 616});
+    const shell::TScreenModes modes = shell::ScreenModes;
+    shell::ScreenModes.sizes[shell::ScreenModeMenu] = {800, 600};
+    shell::ScreenModes.current = shell::ScreenModeMenu;
+    world::SetProfileName("Bob");
+    auto* menu = dynamic_cast<TMainMenu_ver2*>(
+        MakeTopForm(shell::TopFormTable[static_cast<size_t>(shell::TopForm::MainMenuVer2)], shell::WidgetState.desktop,
+                    0, 0, 800, 600));
+    ASSERT_NE(menu, nullptr);
+    menu->Show();
+    // The frame of 24 + 19 x 12 + 24 by 48 + 6 x 44 + 24, centred in the Alien band from 100 to 600; the six
+    // buttons 12 + 26 x 8 + 12 wide, 28 high.
+    EXPECT_EQ(menu->width, 276);
+    EXPECT_EQ(menu->height, 336);
+    EXPECT_EQ(menu->left, 262);
+    EXPECT_EQ(menu->top, 182);
+    for (int32_t position : {1, 2, 3, 5, 6, 7}) {
+        EXPECT_EQ(menu->Button(position)->width, 232) << position;
+        EXPECT_EQ(menu->Button(position)->height, 28) << position;
+    }
+    EXPECT_EQ(menu->Button(4)->width, 0);
+    menu->Hide();
+    menu->Destroy();
+    shell::ScreenModes = modes;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen565, DefaultLookTest, ::testing::Values(true));

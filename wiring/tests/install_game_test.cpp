@@ -133,17 +133,21 @@ TEST_F(InstallGameTest, EachModeInstallsTheGameAndTheUninstallRestoresEveryDefau
         // The view's overlay stage is the overlay pass in both modes: its set-up makes the register.
         render::ViewStages().initGameOverlays();
         EXPECT_NE(render::OverlayRegister(), nullptr) << c.name;
-        // With a window the shell's top-level forms come from the front end, which makes none but the campaign
-        // screen.
+        // With a window the shell's top-level forms come from the front end, which makes the main menu and the
+        // campaign screen only, and the front end shows its menu.
         const shell::TopFormFactoryHook factory = shell::SetTopFormFactoryHook({});
         EXPECT_EQ(static_cast<bool>(factory), c.viewFollowed) << c.name;
         if (factory) {
             EXPECT_EQ(factory(shell::TopFormTable[0], nullptr, 0, 0, 0, 0), nullptr) << c.name;
         }
         shell::SetTopFormFactoryHook(factory);
+        const shell::ShowMainMenuHook showMenu = shell::SetShowMainMenuHook({});
+        EXPECT_EQ(static_cast<bool>(showMenu), c.viewFollowed) << c.name;
+        shell::SetShowMainMenuHook(showMenu);
 
         UninstallGame();
         EXPECT_FALSE(shell::SetTopFormFactoryHook({})) << c.name;
+        EXPECT_FALSE(shell::SetShowMainMenuHook({})) << c.name;
         EXPECT_EQ(&world::CurrentWorldHooks(), neutralWorld) << c.name;
         EXPECT_EQ(&sim::CurrentSimHooks(), neutralSim) << c.name;
         EXPECT_EQ(&zorl::ScriptWaitQueries(), neutralWaits) << c.name;

@@ -1,0 +1,280 @@
+#include "frontend/main_menu.h"
+
+#include <vector>
+
+#include "core/file_list.h"
+#include "core/text_table.h"
+#include "engine/display_cells.h"
+#include "engine/font.h"
+#include "frontend/campaign_form.h"
+#include "frontend/campaign_start.h"
+#include "frontend/profile_form.h"
+#include "frontend/side_choice.h"
+#include "gameflow/saved_games.h"
+#include "ingame/dialogs/query_dialog.h"
+#include "ingame/dialogs/save_deletion.h"
+#include "ingame/screen/hint_panel.h"
+#include "platform/text.h"
+#include "shell/dx_canvas.h"
+#include "shell/image_widgets.h"
+#include "shell/main_window.h"
+#include "world/character_names.h"
+#include "world/game_state.h"
+
+namespace frontend {
+
+using shell::OElement;
+using shell::TDXControl;
+using shell::TDXImageButton;
+
+const std::array<MainMenuButton, 7> MainMenuButtons = {{
+    {"current user", ProfileCommand},
+    {"campaign", CampaignCommand},
+    {"multiplayer", MultiplayerCommand},
+    {nullptr, UnusedButtonCommand},
+    {"options", OptionsCommand},
+    {"credits", CreditsCommand},
+    {"quit", QuitCommand},
+}};
+
+namespace {
+
+shell::ControlHandle<TMainMenu_ver2> mainMenu;
+shell::ControlHandle<TProfile> profileDialog;
+shell::ControlHandle<TChoiceSide> sideChoiceDialog;
+shell::ControlHandle<TSkirmish> skirmishDialog;
+
+// The interface definitions that follow the interface index: the picture sizes, the templates and the composites.
+void ReloadInterfaceDefinitions() {
+    // The older definition files of the interface have no loader of their own: all of them are in the three below.
+    shell::LoadImageSizes();
+    shell::LoadUITemplates(shell::UITemplateState.templates);
+    shell::LoadUIComponents();
+}
+
+// Whether the profile's saved games hold the interrupted game's pack.
+bool InterruptSavePresent() {
+    const core::TFileList saves = core::ListFolderFiles(flow::SaveRoot(flow::InterruptSaveName), "*.tvp", "");
+    for (size_t i = 0; i < saves.Count(); ++i)
+        if (platform::EqualsFolded(saves.Get(i).name, InterruptSaveFile)) return true;
+    return false;
+}
+
+// Resumes the interrupted game on the game screen. The game screen's start of a saved game is not in the tree yet:
+// nothing starts.
+void PlayInterruptedGame() {}
+
+}  // namespace
+
+// --- TMainMenu_ver2 ---
+
+void TMainMenu_ver2::FormCreate() {
+    requiredScreenMode = shell::ScreenModeMenu;
+    userElement = OElement{};
+    controls[0] = Create<shell::TDXImageFrame>(this, 0, 0, 0, 0, std::string(MainMenuTemplate) + ":|window");
+    for (size_t position = 1; position < controls.size(); ++position)
+        controls[position] = Create<TDXImageButton>(this, 0, 0, 0, 0,
+                                                    std::string(MainMenuTemplate) + ":|$bt" + std::to_string(position));
+    laidOutIndex = -1;
+    mainMenu = shell::ControlHandle<TMainMenu_ver2>(this);
+
+    TDXControl* desktop = shell::WidgetState.desktop;
+    profileDialog = shell::ControlHandle<TProfile>(Create<TProfile>(desktop, 0, 0, 0, 0, "Profile"));
+    sideChoiceDialog = shell::ControlHandle<TChoiceSide>(Create<TChoiceSide>(desktop, 0, 0, 0, 0, "Choose side"));
+    // The create-or-join form ("OPSerMulti") comes with the multiplayer forms; shell::CreateJoinForm stays none.
+    skirmishDialog = shell::ControlHandle<TSkirmish>(Create<TSkirmish>(desktop, 0, 0, 0, 0, "Skirmish"));
+}
+
+shell::TDXImageFrame* TMainMenu_ver2::Frame() const {
+    return static_cast<shell::TDXImageFrame*>(controls[0]);
+}
+
+TDXImageButton* TMainMenu_ver2::Button(int32_t position) const {
+    return static_cast<TDXImageButton*>(controls.at(static_cast<size_t>(position)));
+}
+
+void TMainMenu_ver2::SetInterfaceLook(int32_t index) {
+    // The menu shows again after each of its dialogs, already in its own look: that keeps the index it remembered
+    // from before, the one quitting restores.
+    if (engine::InterfaceIndex != index) savedInterfaceIndex = engine::InterfaceIndex;
+    engine::InterfaceIndex = index;
+    ReloadInterfaceDefinitions();
+}
+
+void TMainMenu_ver2::FormShow() {
+    shell::SetMusicMode(false);
+    SetInterfaceLook(MenuInterfaceIndex);
+
+    if (engine::InterfaceIndex != laidOutIndex) {
+        OElement window;
+        shell::FindTemplateElement(MainMenuTemplate, "window", window);
+        Frame()->SetElement(window, true);
+        for (size_t i = 0; i < MainMenuButtons.size(); ++i) {
+            const MainMenuButton& entry = MainMenuButtons[i];
+            if (!entry.element) continue;
+            TDXImageButton* button = Button(static_cast<int32_t>(i) + 1);
+            const std::string caption = platform::Utf16ToUtf8(core::GetText(entry.command));
+            if (i == 0) {
+                shell::FindTemplateElement(MainMenuTemplate, entry.element, userElement);
+                userElement.caption = caption;
+                button->SetElement(userElement, true);
+            } else {
+                OElement element;
+                shell::FindTemplateElement(MainMenuTemplate, entry.element, element);
+                element.caption = caption;
+                button->SetElement(element, true);
+            }
+            button->SetCommandId(entry.command);
+        }
+        SetBounds(left, top, Frame()->width, Frame()->height);
+        CenterBySide();
+        laidOutIndex = engine::InterfaceIndex;
+    }
+
+    if (ingame::TDesktopImg* desktopImage = DesktopImageForm()) {
+        desktopImage->HideImage();
+        desktopImage->ShowImage(MenuBackground);
+    }
+    UpdateUserCaption();
+}
+
+void TMainMenu_ver2::UpdateUserCaption() {
+    const std::u16string prefix = core::GetText(ProfileCommand) + u": ";
+    std::u16string name = platform::Utf8ToUtf16(world::GetProfileName());
+    TDXImageButton* button = Button(1);
+    if (const engine::TDXFont* font = canvas->font) {
+        while (font->TextWidth(prefix + name) > button->width - UserCaptionMargin) {
+            std::u16string shortened = world::ShortenName(name);
+            if (shortened == name) break;
+            name = std::move(shortened);
+        }
+    }
+    button->caption = platform::Utf16ToUtf8(prefix + name);
+    button->SetElement(userElement, true);
+}
+
+void TMainMenu_ver2::Command(int32_t id) {
+    switch (id) {
+        case MenuOkCommand: modalResult = MenuOkCommand; break;
+        case ProfileCommand:
+            Hide();
+            if (TProfile* profile = ProfileDialog()) profile->ShowModal();
+            UpdateUserCaption();
+            Show();
+            break;
+        case CampaignCommand: CampaignRoad(); break;
+        case OptionsCommand:
+            // The game screen has no options dialog yet: the menu comes back at once.
+            Hide();
+            Show();
+            break;
+        case MultiplayerCommand:
+            // Without a create-or-join form the menu stays.
+            if (shell::TDXForm* createJoin = shell::CreateJoinForm.Get()) {
+                Hide();
+                createJoin->Show();
+            }
+            break;
+        case CreditsCommand:
+            // The credits roll is not built yet (the title form is the shell's stand-in): the menu stays.
+            break;
+        case QuitCommand:
+            shell::CloseMainWindow();
+            SetInterfaceLook(savedInterfaceIndex);
+            modalResult = QuitCommand;
+            break;
+        default: break;
+    }
+}
+
+void TMainMenu_ver2::CampaignRoad() {
+    const std::vector<std::u16string> answers = {core::GetText(ResumeText), core::GetText(StartAnewText),
+                                                 core::GetText(ingame::CancelText)};
+    if (InterruptSavePresent()) {
+        switch (ingame::ShowQuery(core::GetText(ResumeQuestionText), answers, true)) {
+            case ResumeAnswer: {
+                if (ingame::TDesktopImg* desktopImage = DesktopImageForm()) desktopImage->Hide();
+                Hide();
+                PlayInterruptedGame();
+                return;
+            }
+            case StartAnewAnswer: ingame::DeleteInterruptSave(); break;
+            default: return;
+        }
+    }
+    ChooseSide();
+}
+
+void TMainMenu_ver2::ChooseSide() {
+    Hide();
+    TChoiceSide* sides = SideChoiceDialog();
+    const int32_t result = sides ? sides->ShowModal() : SideBack;
+    TCampForm* campaign = CampaignForm();
+    switch (result) {
+        case SideBack: Show(); break;
+        case SideAmerican:
+        case SideRussian:
+            if (!campaign) {
+                Show();
+                break;
+            }
+            campaign->pendingSide = result == SideAmerican ? AmericanSide : RussianSide;
+            campaign->returnForm = shell::ControlHandle<shell::TDXForm>(this);
+            // The campaign's look, without touching the index the menu keeps.
+            engine::InterfaceIndex = result == SideAmerican ? AmericanInterfaceIndex : RussianInterfaceIndex;
+            ReloadInterfaceDefinitions();
+            campaign->Show();
+            break;
+        case SideLoad:
+            if (campaign) campaign->returnForm = shell::ControlHandle<shell::TDXForm>(this);
+            // The load form is not built yet: the menu comes back.
+            Show();
+            break;
+        default: break;
+    }
+}
+
+// --- The program-wide calls ---
+
+TMainMenu_ver2* MainMenu() {
+    return mainMenu.Get();
+}
+TProfile* ProfileDialog() {
+    return profileDialog.Get();
+}
+TChoiceSide* SideChoiceDialog() {
+    return sideChoiceDialog.Get();
+}
+TSkirmish* SkirmishDialog() {
+    return skirmishDialog.Get();
+}
+
+ingame::TDesktopImg* DesktopImageForm() {
+    if (TDXControl* desktop = shell::WidgetState.desktop)
+        for (TDXControl* child : desktop->children)
+            if (auto* form = dynamic_cast<ingame::TDesktopImg*>(child)) return form;
+    return nullptr;
+}
+
+void ShowMainMenu() {
+    if (ingame::TDesktopImg* desktopImage = DesktopImageForm()) desktopImage->Show();
+    if (TMainMenu_ver2* menu = MainMenu()) menu->Show();
+}
+
+void ReturnToMainMenu() {
+    if (PlayRejectSequence(MainMenu())) return;
+    ShowMainMenu();
+}
+
+shell::TDXForm* MakeTopForm(const shell::TopFormEntry& entry, shell::TDXControl* desktop, int32_t left, int32_t top,
+                            int32_t width, int32_t height) {
+    switch (entry.form) {
+        case shell::TopForm::MainMenuVer2:
+            return TDXControl::Create<TMainMenu_ver2>(desktop, left, top, width, height, entry.name);
+        case shell::TopForm::CampForm:
+            return TDXControl::Create<TCampForm>(desktop, left, top, width, height, entry.name);
+        default: return nullptr;
+    }
+}
+
+}  // namespace frontend
