@@ -2,7 +2,6 @@
 
 #include "core/data_setup.h"
 #include "core/log_channels.h"
-#include "engine/music_cells.h"
 #include "engine/sequence_script.h"
 #include "engine/sounds/music.h"
 #include "frontend/campaign_form.h"
@@ -10,7 +9,6 @@
 #include "gameflow/campaign_store.h"
 #include "gameflow/campaign_tree.h"
 #include "gameflow/game_end.h"
-#include "gameflow/game_tick.h"
 #include "ingame/screen/game_screen.h"
 #include "ingame/screen/hint_panel.h"
 #include "platform/clock.h"
@@ -67,11 +65,6 @@ bool LeadsToMission(const tcampsave& node) {
 // Loads the script (below the video folder) into the form, with the intro pack linked.
 void StartSequenceIn(shell::TVexSeqForm& form, std::string_view script) {
     form.StartSequence(core::VideoFolder() + std::string(script));
-}
-
-// The music a screen chose outside a game gives way once a game has been released.
-void ReleaseChosenMusic() {
-    if (flow::MusicCountdown > 0 && engine::MusicClass == engine::MusicClassOf::Named) engine::MusicClass = 0;
 }
 
 }  // namespace
@@ -150,7 +143,7 @@ void TCampForm::StartMission(tcampsave* node) {
     const bool goesOn = LeadsToMission(*node);
     if (!point && !goesOn) return;
 
-    ReleaseChosenMusic();
+    engine::ReleaseChosenMusic();
     SelectedCampaignNode = node;
     engine::SequenceResult = 1;
     const flow::CampaignNodeRef started(node);
