@@ -18,6 +18,7 @@
 #include "ingame/input/map_input.h"
 #include "ingame/input/selection.h"
 #include "ingame/screen/game_screen.h"
+#include "ingame/screen/game_start.h"
 #include "net/multi.h"
 #include "render/explosion_effects.h"
 #include "render/render_state.h"
@@ -245,6 +246,10 @@ void GameScreenHooks::MultiPause() {
 
 void GameScreenHooks::MultiUnpause() {
     net::Multi().Unpause();
+}
+
+void GameFlowCalls::AfterStart() {
+    if (ingame::TGameScreen* screen = ingame::GameScreen()) ingame::FinishFlowStart(*screen);
 }
 
 }  // namespace wiring

@@ -59,7 +59,8 @@ constexpr uint32_t StartSeed = 7;
 class DefaultMissionsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const char* pack : {"Data1.TVP", "Data3.TVP", "Disk2/outpost.TVP", "Disk2/meadow.TVP"}) {
+        for (const char* pack :
+             {"Data1.TVP", "Data3.TVP", "Disk2/outpost.TVP", "Disk2/meadow.TVP", "Disk2/drill.TVP"}) {
             fs::create_directories((programFolder_.Root() / pack).parent_path());
             fs::copy_file(fs::path(TREV_BIN_DIR) / pack, programFolder_.Root() / pack);
         }
@@ -161,6 +162,7 @@ TEST_F(DefaultMissionsTest, EachMissionStartsFromItsBinaryMapAsItsTextMapReads) 
          2,
          2},
         {"Meadow", {{{K::Human, 1}, 3}}, 0, 0},
+        {"Drill", {{{K::Human, 1}, 3}}, 0, 0},
     };
     for (const MissionCase& c : cases) {
         SCOPED_TRACE(c.name);
