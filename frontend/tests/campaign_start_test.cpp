@@ -20,6 +20,7 @@
 #include "engine/sequence_script.h"
 #include "engine/sounds/music.h"
 #include "frontend/campaign_form.h"
+#include "frontend/main_menu.h"
 #include "frontend/tests/campaign_fixture.h"
 #include "gameflow/campaign_store.h"
 #include "gameflow/campaign_tree.h"
@@ -446,6 +447,43 @@ TEST_P(CampaignStartTest, APendingRejectPlaysOnceAndThenShowsTheFormTheGameCameF
     RunToEnd(*fullScreen, clock_);
     EXPECT_TRUE(menu->visible);
     EXPECT_FALSE(campaign->visible);
+    menu->Hide();
+}
+
+// The menu of the tests: shown, it changes no look.
+class QuietMainMenu : public TMainMenu_ver2 {
+public:
+    void FormShow() override {}
+
+protected:
+    ~QuietMainMenu() override = default;
+};
+
+TEST_P(CampaignStartTest, AfterAGameTheMenuStartedAPendingRejectPlaysBeforeTheMenu) {
+    auto* menu =
+        shell::TDXControl::Create<QuietMainMenu>(shell::WidgetState.desktop, 0, 0, ScreenW, ScreenH, "MainMenu");
+    ASSERT_EQ(MainMenu(), menu);
+    flow::RejectionFlag = true;
+    {
+        SleepLog sleeps(clock_);
+        ReturnToMainMenu();
+        EXPECT_EQ(sleeps.slept, std::vector<uint32_t>{2000});
+    }
+    EXPECT_TRUE(fullScreen->visible);
+    EXPECT_EQ(fullScreen->sequence->Lines()[0], "label AM\\reject.seq");
+    EXPECT_EQ(fullScreen->nextForm.Get(), menu);
+    EXPECT_FALSE(menu->visible || desktop->visible);
+    RunToEnd(*fullScreen, clock_);
+    EXPECT_TRUE(menu->visible);
+    EXPECT_TRUE(desktop->visible);
+    EXPECT_FALSE(campaign->visible);
+
+    menu->Hide();
+    desktop->Hide();
+    ReturnToMainMenu();
+    EXPECT_FALSE(fullScreen->visible);
+    EXPECT_TRUE(menu->visible);
+    EXPECT_TRUE(desktop->visible);
     menu->Hide();
 }
 
