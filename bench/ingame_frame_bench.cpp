@@ -12,11 +12,17 @@
 // The time column is one frame (one mouse step for BM_HandleGameMouse); "frames_per_tick" is how many such frames take
 // the time of one game tick at 35 ticks a second ("tick_ms", 28.6 ms), and "path_entries" the order path's entries the
 // last frame left.
+//
+// Last, the map view's copy of a 1024 x 736 view from the object layer to a back surface of the same pitch: the whole
+// view, 20 changed rectangles of 64 x 48, and a scroll of 8 pixels to the right (the move within the back surface and
+// the strip that came into view), beside one memcpy of the whole view; "mb_per_s" is the bytes written a second.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/random_streams.h"
 #include "engine/soft_cursor.h"
@@ -24,6 +30,7 @@
 #include "ingame/input/input_state.h"
 #include "ingame/input/map_input.h"
 #include "ingame/input/panel_model.h"
+#include "ingame/screen/map_view.h"
 #include "render/overlay_marks.h"
 #include "render/screen_sectors.h"
 #include "tests/fixtures/map_makers.h"
@@ -212,5 +219,43 @@ void BM_HandleGameMouse(benchmark::State& state) {
     render::FreeSectorGrid();
 }
 BENCHMARK(BM_HandleGameMouse)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// 0 the whole view, 1 twenty changed rectangles, 2 a scroll of 8 pixels, 3 one memcpy.
+void BM_MapViewCopy(benchmark::State& state) {
+    constexpr int32_t W = 1024, H = 736, Pitch = W * 2;
+    std::vector<uint16_t> layer(static_cast<size_t>(W) * H), screen(layer.size());
+    for (size_t i = 0; i < layer.size(); ++i) layer[i] = static_cast<uint16_t>(i * 2654435761u >> 16);
+    const int32_t mode = static_cast<int32_t>(state.range(0));
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        switch (mode) {
+            case 0:
+                ingame::CopyViewBlock(layer.data(), Pitch, screen.data(), Pitch, 0, 0, W, H);
+                bytes += int64_t{W} * H * 2;
+                break;
+            case 1:
+                for (int32_t k = 0; k < 20; ++k)
+                    ingame::CopyViewBlock(layer.data(), Pitch, screen.data(), Pitch, (k * 197) % (W - 64),
+                                          (k * 131) % (H - 48), 64, 48);
+                bytes += int64_t{20} * 64 * 48 * 2;
+                break;
+            case 2:
+                ingame::MoveViewBlock(screen.data(), Pitch, W, H, 8, 0);
+                ingame::CopyViewBlock(layer.data(), Pitch, screen.data(), Pitch, 0, 0, 8, H);
+                bytes += int64_t{W} * H * 2;
+                break;
+            default:
+                std::memcpy(screen.data(), layer.data(), layer.size() * 2);
+                bytes += int64_t{W} * H * 2;
+                break;
+        }
+        benchmark::DoNotOptimize(screen.data());
+        benchmark::ClobberMemory();
+    }
+    static const char* const modes[] = {"whole view", "20 changed rectangles", "scroll of 8 pixels", "one memcpy"};
+    state.SetLabel(modes[mode]);
+    state.counters["mb_per_s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MapViewCopy)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "render/birds.h"
 #include "render/building_sprites.h"
 #include "render/explosion_effects.h"
+#include "render/face_portrait.h"
 #include "render/flying_shots.h"
 #include "render/fog_memories.h"
 #include "render/ground_layer.h"

@@ -52,6 +52,7 @@
 #include "shell/hint_list.h"
 #include "shell/icon_tables.h"
 #include "shell/image_scroll_bar.h"
+#include "shell/image_widgets.h"
 #include "shell/key_to_char.h"
 #include "shell/main_window.h"
 #include "shell/message_loop.h"
@@ -85,6 +86,8 @@ int32_t Since(uint32_t now, uint32_t then) {
 bool Before(uint32_t a, uint32_t b) {
     return Since(a, b) < 0;
 }
+// The most a frame's first tick can be ahead of the clock in a schedule the pacing made.
+constexpr int32_t StaleScheduleMs = 1000;
 uint32_t Now() {
     return platform::GetTickCount();
 }
@@ -598,7 +601,7 @@ void SelectNextUnit(int32_t shift) {
     const bool sameClass = (shift & shell::ShiftHeld) != 0 && main != nullptr && main->kind == world::ObjectKind::Human;
     const uint8_t mainClass = sameClass ? static_cast<const world::tclovek*>(main)->humanClass : 0;
     auto fits = [&](const world::tmapobject* o) {
-        if (o == nullptr || o == main || !o->placed || o->side != world::PlayerSide) return false;
+        if (o == nullptr || !o->placed || o->side != world::PlayerSide) return false;
         if (ctrl) return o->selected;
         if (o->kind != world::ObjectKind::Human) return false;
         return !sameClass || static_cast<const world::tclovek*>(o)->humanClass == mainClass;
@@ -882,7 +885,9 @@ void TGameScreen::ShiftHintTimes() {
 bool TGameScreen::PaceTicks(const GameScreenCalls& calls) {
     TGamePacing& p = GamePacing;
     const bool timeDemo = shell::DisplaySwitches.timeDemo;
-    // 1. The frame waits while its first tick is more than one interval ahead.
+    // 1. The frame waits while its first tick is more than one interval ahead. A schedule more than a second
+    // ahead is none the game made (a record from before the clock's last wrap, or none yet): it restarts now.
+    if (Since(p.dueTime - static_cast<uint32_t>(p.tickInterval), Now()) > StaleScheduleMs) p.dueTime = Now();
     while (Before(Now(), p.dueTime - static_cast<uint32_t>(p.tickInterval))) platform::Sleep(PacingSleepMs);
     // 2. The first ticks of a game restart the schedule at every frame.
     if (world::CurrentTick <= 3) {

@@ -78,10 +78,12 @@ TEST_P(GameProgramTest, StartsOnItsPacksAndEndsCleanly) {
     EXPECT_NE(usedFiles.find("Closing: " + tree.Folder() + "Data1.TVP"), std::string::npos) << usedFiles;
     EXPECT_NE(usedFiles.find("PPAK shutdown."), std::string::npos) << usedFiles;
 
-    // The engine's end dumps the object logs before the core writes the logs out: picture sets, then the layers.
+    // The engine's end dumps the object logs before the core writes the logs out: picture sets, then the layers. The
+    // one layer alive is the speaker's portrait among the game screen's overlay layers, which the program keeps to
+    // its end.
     std::string prmem = LogFile("_prmem.txt");
     size_t picSets = prmem.find("start of TPicSet\r\nend of TPicSet\r\n");
-    size_t layers = prmem.find("start of layer\r\nend of layer\r\n");
+    size_t layers = prmem.find("start of layer\r\nlayer: unknow\r\nend of layer\r\n");
     size_t layers256 = prmem.find("start of layer256\r\nend of layer256\r\n");
     EXPECT_NE(picSets, std::string::npos) << prmem;
     EXPECT_NE(layers, std::string::npos) << prmem;

@@ -307,10 +307,12 @@ TEST_P(DefaultInterfaceData, FramesAndButtonsMeasureAsDesigned) {
             if (dialog.name == "Tree" || dialog.name == "listbox" || dialog.name == "Combo" ||
                 dialog.name == "EditBox" || dialog.name == "CampaignRadio")
                 continue;
-            // The loading screens' texts lie on the whole screen, the log's list box is a list box skin and the
-            // command panel's factory boxes are a combo box's and a list box's skins.
+            // The loading screens' texts lie on the whole screen, the log's list box is a list box skin, the
+            // command panel's factory boxes are a combo box's and a list box's skins and the game screen's speed
+            // slider is a scroll bar's.
             if (dialog.name.ends_with("_Loading") || dialog.name.ends_with("_Loglistbox") ||
-                dialog.name.ends_with("_Factory combobox") || dialog.name.ends_with("_Factory listbox"))
+                dialog.name.ends_with("_Factory combobox") || dialog.name.ends_with("_Factory listbox") ||
+                dialog.name == "Speed")
                 continue;
             const OElement window = Measured(dialog.name.c_str(), "window");
             const Box frame{window.x, window.y, window.width, window.height};
