@@ -103,13 +103,16 @@ trev_test_flags(trev_test_pch)
 # (scripts/test) registers shards; a failing shard's output names its failing tests.
 option(TREV_TEST_SHARDS "Register each test program as a few shards instead of test by test" OFF)
 
-# trev_tests(NAME [DEPS ...])
-#   One GoogleTest program of every .cpp in the current folder's tests/, linked with the shared test fixtures and
-#   registered with CTest (test by test, or in shards: TREV_TEST_SHARDS).
+# trev_tests(NAME [FOLDER DIR] [DEPS ...])
+#   One GoogleTest program of every .cpp in the current folder's tests/ (or in DIR), linked with the shared test
+#   fixtures and registered with CTest (test by test, or in shards: TREV_TEST_SHARDS).
 #   APART REGEX, ALONE SOURCE...: see trev_unity_batches.
 function(trev_tests name)
-  cmake_parse_arguments(ARG "" "APART" "DEPS;ALONE" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  cmake_parse_arguments(ARG "" "APART;FOLDER" "DEPS;ALONE" ${ARGN})
+  if(NOT ARG_FOLDER)
+    set(ARG_FOLDER ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS ${ARG_FOLDER}/*.cpp)
   if(NOT sources)
     return()
   endif()

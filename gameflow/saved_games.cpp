@@ -100,11 +100,6 @@ bool IsTempSave(std::string_view name) {
     return !name.empty() && name[0] == TempSaveMark;
 }
 
-// The save's pack as AddPakFile takes it: its base name below the game folder.
-std::string SaveLinkName(std::string_view name) {
-    return ProfileLinkFolder() + (IsTempSave(name) ? "\\TempSaves\\" : "\\GameSaves\\") + SaveBaseName(name);
-}
-
 [[noreturn]] void BadName(std::string_view name) {
     throw SavedGameError(std::string(BadSaveNameText) + std::string(name));
 }
@@ -387,6 +382,14 @@ std::string SaveRoot(std::string_view name) {
     return ProfileFolder() + (IsTempSave(name) ? "\\TempSaves\\" : "\\GameSaves\\");
 }
 
+std::string SaveLinkName(std::string_view name) {
+    return ProfileLinkFolder() + (IsTempSave(name) ? "\\TempSaves\\" : "\\GameSaves\\") + SaveBaseName(name);
+}
+
+bool SavePackExists(std::string_view name) {
+    return IsRegularFile(SaveRoot(name) + SaveBaseName(name) + ".tvp");
+}
+
 bool IsGoodSaveName(std::string_view name) {
     const std::string base = SaveBaseName(name);
     if (base.empty()) return false;
@@ -553,7 +556,7 @@ void StartSavedGame(std::string_view name) {
         ResetGameState();
         if (!IsGoodSaveName(name)) BadName(name);
         std::optional<LinkedSavePack> link;
-        if (IsRegularFile(SaveRoot(name) + SaveBaseName(name) + ".tvp")) link.emplace(SaveLinkName(name));
+        if (SavePackExists(name)) link.emplace(SaveLinkName(name));
         LoadSavedGame(name, link.has_value());
         const std::string base = SaveBaseName(name);
         if (!IsOneOf(base, QuickRestartSaveName) && !IsOneOf(base, InterruptSaveName)) zorl::SavedAndLoaded = true;

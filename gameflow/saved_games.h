@@ -68,6 +68,11 @@ std::string SaveRoot(std::string_view name);
 std::string SaveBaseName(std::string_view name);
 // Whether the typed name may name a save: not empty (the at sign aside), holding no "\", "/", ":" or "..".
 bool IsGoodSaveName(std::string_view name);
+// The save's pack as AddPakFile takes it: its base name below the game folder ("UserProfiles\" + profile +
+// "\GameSaves\" + name, or "\TempSaves\" for a name with the at sign).
+std::string SaveLinkName(std::string_view name);
+// Whether the save of the name is kept as a pack (its ".tvp" file), rather than as a plain folder.
+bool SavePackExists(std::string_view name);
 
 // Writes the saved game of the name, with the preview file (a system name, moved into the save) when one is given.
 // The pack is built from the working folder and renamed over the old save only when it is complete: a failure leaves

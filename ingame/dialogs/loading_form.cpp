@@ -19,6 +19,7 @@
 #include "shell/main_window.h"
 #include "shell/message_loop.h"
 #include "shell/plain_widgets.h"
+#include "shell/screen_modes.h"
 #include "shell/ui_templates.h"
 
 namespace ingame {
@@ -80,6 +81,9 @@ std::string MissionLoadingPicture(int32_t screenWidth, std::string_view pictureN
 TLoadingForm::~TLoadingForm() = default;
 
 void TLoadingForm::FormCreate() {
+    // The loading screen is the game's: shown from a menu, it switches the display to the game's size first, so that
+    // the start lays the game screen out for the size it plays in.
+    requiredScreenMode = shell::ScreenModeGame;
     background = TDXControl::Create<shell::TDXImage>(this, 0, 0, 0, 0, "LoadingBkIm");
     phaseLabel = TDXControl::Create<TDXLabel>(this, 0, 0, 0, 0, "PhaseLabel");
     phaseLabel->textFlags = engine::TextCentre;

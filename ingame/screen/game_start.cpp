@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
+#include <exception>
 #include <optional>
 #include <string>
 #include <utility>
@@ -55,19 +55,30 @@ bool GameInitDone = false;
 
 namespace {
 
-namespace fs = std::filesystem;
-
 GameStartCalls gDefaultCalls;
 GameStartCalls* gCalls = nullptr;
 // The starts of the game screen under way: the game flow's after-start hook leaves those to finish themselves.
 int32_t gScreenStarts = 0;
 
+// A start of the game screen under way. A start that fails takes its loading form down again, so that the menu the
+// error returns to can be shown (it plays in another screen mode).
 class ScreenStart {
 public:
-    ScreenStart() { ++gScreenStarts; }
-    ~ScreenStart() { --gScreenStarts; }
+    ScreenStart() : exceptions_(std::uncaught_exceptions()) { ++gScreenStarts; }
+    ~ScreenStart() {
+        --gScreenStarts;
+        if (std::uncaught_exceptions() <= exceptions_) return;
+        try {
+            if (TLoadingForm* form = GameLoadingForm(); form != nullptr && form->visible) form->Hide();
+        } catch (const std::exception&) {
+            // The error of the start is the one that counts.
+        }
+    }
     ScreenStart(const ScreenStart&) = delete;
     ScreenStart& operator=(const ScreenStart&) = delete;
+
+private:
+    int exceptions_;
 };
 
 // The nation whose look is the second one, and the campaign of that nation.
@@ -86,12 +97,6 @@ constexpr std::string_view ContinuationMark = "_cont";
 
 bool StartsFolded(std::string_view text, std::string_view prefix) {
     return text.size() >= prefix.size() && platform::CompareFolded(text.substr(0, prefix.size()), prefix) == 0;
-}
-
-bool IsRegularFile(std::string_view name) {
-    const std::optional<fs::path> disk = platform::ResolveExisting(name);
-    std::error_code ec;
-    return disk && fs::is_regular_file(*disk, ec);
 }
 
 [[noreturn]] void BadSaveName(std::string_view name) {
@@ -202,16 +207,13 @@ CampaignLoadingNames CampaignLoadingNamesOf(const flow::tcampsave* node, int32_t
 
 SaveLoadingInfo ReadSaveDescriptionForLoading(std::string_view saveName) {
     if (!flow::IsGoodSaveName(saveName) || !core::IsSafeDataName(flow::SaveBaseName(saveName))) BadSaveName(saveName);
-    const std::string base = flow::SaveBaseName(saveName);
-    const std::string root = flow::SaveRoot(saveName);
     std::optional<LinkedSave> link;
     std::string prefix;
-    if (IsRegularFile(root + base + ".tvp")) {
-        // The pack is found below the game folder as the save's link name; the description is at its root.
-        const bool temp = !saveName.empty() && saveName.front() == flow::TempSaveMark;
-        link.emplace("UserProfiles\\" + world::GetProfileName() + (temp ? "\\TempSaves\\" : "\\GameSaves\\") + base);
+    if (flow::SavePackExists(saveName)) {
+        // The description is at the root of the linked pack.
+        link.emplace(flow::SaveLinkName(saveName));
     } else {
-        prefix = root + base + "\\";
+        prefix = flow::SaveRoot(saveName) + flow::SaveBaseName(saveName) + "\\";
     }
     flow::CurrentCampaignNode = nullptr;
     core::tsoubor file;

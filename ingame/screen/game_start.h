@@ -2,7 +2,8 @@
 // a restart of the running mission and a restart from the quick-restart save. Every start has three phases: a
 // preparation that fills and shows the loading form (the mission's picture, name, coordinate and briefing), the start
 // proper in the game flow, and FinishStart, which fits the game screen's look to the screen width and the player's
-// nation and hides the loading form again. The caller shows the game screen afterwards. Also the game screen's share
+// nation and hides the loading form again. The caller shows the game screen afterwards; a start that fails takes the
+// loading form down again and its error reaches the caller. Also the game screen's share
 // of the clean-up at the end of a game (CloseGame) and the follow-on mission a script asks for.
 //
 // The members of TGameScreen named here are defined in game_start.cpp; this header adds the free functions they are

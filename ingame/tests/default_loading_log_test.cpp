@@ -14,6 +14,7 @@
 #include "shell/image_compound.h"
 #include "shell/image_widgets.h"
 #include "shell/plain_widgets.h"
+#include "shell/screen_modes.h"
 #include "world/message_log.h"
 #include "world/world_reset.h"
 
@@ -26,6 +27,8 @@ class DefaultLoadingLogTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
+        // The display plays in the game's mode, which the loading form asks for.
+        shell::ScreenModes.current = shell::ScreenModeGame;
         // The default colours' fonts are not the fixture's: the colours these forms ask for, in the fixture's font.
         std::vector<fixtures::LookColour> colours;
         for (const char* name : {"CheckBox text", "Listbox text", "Listbox back", "Listbox selection", "Label back",

@@ -10,6 +10,7 @@
 #include "core/pak.h"
 #include "core/pak_build.h"
 #include "core/pak_link.h"
+#include "core/text_sources.h"
 #include "gameflow/campaign_tree.h"
 #include "gameflow/saved_games.h"
 #include "ingame/screen/game_start.h"

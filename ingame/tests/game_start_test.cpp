@@ -31,6 +31,7 @@
 #include "ingame/input/panel_model.h"
 #include "ingame/multiplayer_cells.h"
 #include "ingame/tests/dialog_fixture.h"
+#include "platform/error.h"
 #include "platform/scoped_hook.h"
 #include "script/builtins_interface.h"
 #include "shell/hint_list.h"
@@ -64,6 +65,7 @@ public:
     void StartMissionGame(const std::string& name) override {
         Note("mission " + name);
         if (duringStart) duringStart();
+        if (!failure.empty()) throw platform::Error(failure);
     }
     void StartMultiplayerMap() override {
         Note(world::MultiplayerGame ? "multiplayer map" : "map outside multiplayer");
@@ -91,6 +93,8 @@ public:
     bool terrainMissing = false;
     // Runs inside the mission start, as the game flow's after-start hook does.
     std::function<void()> duringStart;
+    // The error the mission start raises; none when empty.
+    std::string failure;
 
 private:
     void Note(const std::string& what) {
@@ -134,6 +138,8 @@ protected:
             shell::TDXControl::Create<BareGameScreen>(shell::WidgetState.desktop, 0, 0, ScreenW, ScreenH, "GameScreen");
         SetGameStartCalls(&calls);
         shell::ScreenModes.sizes[shell::ScreenModeGame] = {1024, 768};
+        // The display plays in the game's mode already (the width FinishStart reads is that of the mode's setting).
+        shell::ScreenModes.current = shell::ScreenModeGame;
         GameInitDone = false;
         flow::ResetCampaigns();
     }
@@ -241,6 +247,23 @@ TEST_P(GameStartTest, TheFirstStartMakesTheOneTimeSetUpAndARestartCleansUpFirst)
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"init [loading]", "mission Drill [loading]", "apply 1 [loading]",
                                                    "cleanup", "restart [loading]"}));
     EXPECT_TRUE(GameInitDone);
+}
+
+TEST_P(GameStartTest, AStartThatFailsTakesTheLoadingFormDownAndReportsItsError) {
+    calls.failure = "File not found: Missions\\Nowhere\\description.txt";
+    std::string error;
+    try {
+        screen->StartGame(StartKind::Mission, "Nowhere");
+    } catch (const platform::Error& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(error, calls.failure);
+    EXPECT_FALSE(loading->visible);
+    // The next start goes on as any other (the one-time set-up was made by the first).
+    calls.failure.clear();
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"init [loading]", "mission Nowhere [loading]"}));
+    screen->StartGame(StartKind::Mission, "Drill");
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"mission Drill [loading]", "apply 1 [loading]"}));
 }
 
 TEST_P(GameStartTest, AStartLetsATrackTheScriptsChoseGoOnlyWhileTheMusicIsHeldBack) {

@@ -12,6 +12,7 @@
 #include "platform/window.h"
 #include "shell/dx_widgets.h"
 #include "shell/image_widgets.h"
+#include "shell/screen_modes.h"
 #include "tests/fixtures/recording_sound_calls.h"
 
 namespace ingame {
@@ -29,6 +30,8 @@ class LoadingFormTest : public DialogTest {
 protected:
     void SetUp() override {
         DialogTest::SetUp();
+        // The display plays in the game's mode, which the loading form asks for.
+        shell::ScreenModes.current = shell::ScreenModeGame;
         LoadColours({{"Loading Label text", 0x101010},
                      {"Loading Label text hi-light", 0x202020},
                      {"Loading Label text outline", 0x303030},
@@ -149,6 +152,15 @@ TEST_P(LoadingFormTest, ShowingStopsTheSoundsAndLaysOutTheScreen) {
     EXPECT_EQ(loading->phaseLabel->caption, u"Reading the map");
     EXPECT_EQ(display_.FrameCount() - frames, 4u);
     EXPECT_EQ(shell::WidgetState.desktop->children.back(), loading);
+}
+
+TEST_P(LoadingFormTest, ShownFromAMenuItSwitchesToTheGamesScreenMode) {
+    shell::ScreenModes.sizes[shell::ScreenModeMenu] = {ScreenW, ScreenH};
+    shell::ScreenModes.sizes[shell::ScreenModeGame] = {ScreenW, ScreenH};
+    shell::ScreenModes.current = shell::ScreenModeMenu;
+    loading->Show();
+    EXPECT_EQ(shell::ScreenModes.current, shell::ScreenModeGame);
+    loading->Hide();
 }
 
 TEST_P(LoadingFormTest, MissionInfoTakesTheLookTemplateOrStays) {

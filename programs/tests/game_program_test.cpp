@@ -6,14 +6,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/pakformat/pack_entry.h"
-#include "core/pakformat/pack_format.h"
 #include "platform/file_io.h"
-#include "platform/text.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/pack_builder.h"
 #include "tests/fixtures/program_run.h"
 #include "tests/fixtures/temp_tree.h"
+#include "tests/fixtures/tga_reading.h"
 
 namespace {
 
@@ -21,6 +19,7 @@ namespace fs = std::filesystem;
 
 using fixtures::PackOf;
 using fixtures::ReadText;
+using fixtures::Tga555At;
 
 class GameProgramTest : public ::testing::TestWithParam<const char*> {
 protected:
@@ -98,25 +97,9 @@ TEST_P(GameProgramTest, WithoutTheGamePackItNamesTheMissingFile) {
     EXPECT_NE(errors.find("File not found: " + tree.Folder() + "Data1.TVP"), std::string::npos) << errors;
 }
 
-// A pixel of a 16-, 24- or 32-bit TGA file in 5-5-5, (0, 0) the top left.
-uint16_t Tga555At(const std::vector<uint8_t>& tga, int x, int y) {
-    const int width = tga[12] | tga[13] << 8, height = tga[14] | tga[15] << 8, bytes = tga[16] / 8;
-    const bool topDown = (tga[17] & 0x20) != 0;
-    const size_t at = 18 + tga[0] + (static_cast<size_t>(topDown ? y : height - 1 - y) * width + x) * bytes;
-    if (bytes == 2) return static_cast<uint16_t>((tga[at] | tga[at + 1] << 8) & 0x7FFF);
-    return static_cast<uint16_t>((tga[at + 2] >> 3) << 10 | (tga[at + 1] >> 3) << 5 | tga[at] >> 3);
-}
-
 // The menu picture, out of the game pack of the build.
 std::vector<uint8_t> MenuPicture() {
-    const std::vector<uint8_t> pack = platform::ReadFileBytes(fs::path(TREV_BIN_DIR) / "Data1.TVP");
-    const core::PackDirectory directory = core::ParsePackDirectory(pack, "Data1.TVP");
-    for (const core::PackEntry& entry : directory.entries) {
-        if (platform::EqualsFolded(entry.name, "interface\\Menu\\Kelm\\menu-main.tga"))
-            return core::ReadPackEntry(entry, directory.directoryOffset, pack);
-    }
-    ADD_FAILURE() << "no menu picture in the game pack";
-    return {};
+    return fixtures::PackFileEntry(fs::path(TREV_BIN_DIR) / "Data1.TVP", "interface\\Menu\\Kelm\\menu-main.tga");
 }
 
 TEST_P(GameProgramTest, TheMainMenuIsWhatAScreenshotOfAPlainRunShows) {
