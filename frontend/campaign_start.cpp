@@ -89,11 +89,6 @@ shell::TVexSeqForm* ReceiverSequenceForm() {
     return FindTopLevelForm<shell::TVexSeqForm>([](const shell::TVexSeqForm& f) { return !f.fullScreen; });
 }
 
-void ShowDesktopAndForm(shell::TDXControl* next) {
-    if (ingame::TDesktopImg* desktop = DesktopImageForm()) desktop->Show();
-    if (next) next->Show();
-}
-
 void PlayCampaignMissionOnGameScreen(const std::string& saveFile) {
     ingame::TGameScreen* screen = ingame::GameScreen();
     if (!screen) throw platform::Error("No game screen to start the campaign mission " + saveFile + " on");
@@ -133,7 +128,7 @@ bool PlayRejectSequence(shell::TDXForm* form) {
 void ReturnToCampaignScreen() {
     TCampForm* campaign = CampaignForm();
     if (PlayRejectSequence(campaign)) return;
-    ShowDesktopAndForm(campaign);
+    ShowWithDesktopImage(campaign);
 }
 
 void TCampForm::StartMission(tcampsave* node) {

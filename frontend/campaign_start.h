@@ -57,8 +57,6 @@ void SetSequenceCharacterFlags(const flow::tcampsave* node);
 
 // Starts the campaign mission after the save of the file name (save name + ".txt") on the game screen and shows it.
 void PlayCampaignMissionOnGameScreen(const std::string& saveFile);
-// Shows the desktop picture form, then `next` (none: the picture alone).
-void ShowDesktopAndForm(shell::TDXControl* next);
 
 // The two sequence forms the game screen made at start-up; none before.
 shell::TVexSeqForm* FullScreenSequenceForm();

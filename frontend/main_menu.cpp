@@ -13,11 +13,13 @@
 #include "gameflow/saved_games.h"
 #include "ingame/dialogs/query_dialog.h"
 #include "ingame/dialogs/save_deletion.h"
+#include "ingame/screen/game_screen.h"
 #include "ingame/screen/hint_panel.h"
 #include "platform/text.h"
 #include "shell/dx_canvas.h"
 #include "shell/image_widgets.h"
 #include "shell/main_window.h"
+#include "shell/screen_modes.h"
 #include "world/character_names.h"
 #include "world/game_state.h"
 
@@ -59,10 +61,6 @@ bool InterruptSavePresent() {
         if (platform::EqualsFolded(saves.Get(i).name, InterruptSaveFile)) return true;
     return false;
 }
-
-// Resumes the interrupted game on the game screen. The game screen's start of a saved game is not in the tree yet:
-// nothing starts.
-void PlayInterruptedGame() {}
 
 }  // namespace
 
@@ -193,9 +191,16 @@ void TMainMenu_ver2::CampaignRoad() {
     if (InterruptSavePresent()) {
         switch (ingame::ShowQuery(core::GetText(ResumeQuestionText), answers, true)) {
             case ResumeAnswer: {
+                // Without a game screen there is nowhere to play: the menu stays.
+                ingame::TGameScreen* screen = ingame::GameScreen();
+                if (!screen) return;
                 if (ingame::TDesktopImg* desktopImage = DesktopImageForm()) desktopImage->Hide();
                 Hide();
-                PlayInterruptedGame();
+                ingame::SetEndOfGameHook(ReturnToMainMenu);
+                // A save that cannot be loaded stays for the next time: it goes only once its game has started.
+                screen->PlaySavedGame(std::string(flow::InterruptSaveName));
+                ingame::DeleteInterruptSave();
+                screen->Show();
                 return;
             }
             case StartAnewAnswer: ingame::DeleteInterruptSave(); break;
@@ -250,20 +255,34 @@ TSkirmish* SkirmishDialog() {
 }
 
 ingame::TDesktopImg* DesktopImageForm() {
+    // The game screen makes it among the desktop's forms.
     if (TDXControl* desktop = shell::WidgetState.desktop)
         for (TDXControl* child : desktop->children)
             if (auto* form = dynamic_cast<ingame::TDesktopImg*>(child)) return form;
     return nullptr;
 }
 
-void ShowMainMenu() {
+void ShowWithDesktopImage(shell::TDXControl* form) {
     if (ingame::TDesktopImg* desktopImage = DesktopImageForm()) desktopImage->Show();
-    if (TMainMenu_ver2* menu = MainMenu()) menu->Show();
+    if (form) form->Show();
+}
+
+void ShowMainMenu() {
+    ShowWithDesktopImage(MainMenu());
 }
 
 void ReturnToMainMenu() {
     if (PlayRejectSequence(MainMenu())) return;
     ShowMainMenu();
+}
+
+void StartGameFromMenu(uint8_t kind, const std::string& name) {
+    ingame::SetEndOfGameHook(ReturnToMainMenu);
+    if (ingame::TDesktopImg* desktopImage = DesktopImageForm()) desktopImage->Hide();
+    ingame::TGameScreen* screen = ingame::GameScreen();
+    if (!screen) return;
+    screen->StartGame(kind, name);
+    screen->Show();
 }
 
 shell::TDXForm* MakeTopForm(const shell::TopFormEntry& entry, shell::TDXControl* desktop, int32_t left, int32_t top,

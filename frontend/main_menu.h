@@ -57,14 +57,6 @@ inline constexpr int32_t UserCaptionMargin = 50;
 // The file of the interrupted game among the profile's saves.
 inline constexpr const char* InterruptSaveFile = "___interrupt.tvp";
 
-// The game kinds of StartGameFromMenu, as the game screen's start takes them.
-inline constexpr uint8_t MissionGame = 0;
-inline constexpr uint8_t MultiplayerGame = 1;
-inline constexpr uint8_t CampaignGame = 2;
-inline constexpr uint8_t SavedGame = 3;
-inline constexpr uint8_t RestartGame = 4;
-inline constexpr uint8_t QuickRestartGame = 5;
-
 // A button of the menu by its position 1..7: its template element (none: the button stays empty and is never
 // drawn) and its command.
 struct MainMenuButton {
@@ -117,13 +109,15 @@ TSkirmish* SkirmishDialog();
 // The desktop picture form behind the menus; none before the game screen made it.
 ingame::TDesktopImg* DesktopImageForm();
 
+// Shows the desktop picture form (when there is one), then the form.
+void ShowWithDesktopImage(shell::TDXControl* form);
 // The desktop picture form, then the menu.
 void ShowMainMenu();
 // The end of a game the menu started: the reject sequence when one is pending (the menu after it), otherwise the
 // desktop picture form and the menu again.
 void ReturnToMainMenu();
-// Starts a game of the kind with the name on the game screen, to return to the menu at its end; the desktop picture
-// form is hidden meanwhile.
+// Starts a game of the kind (ingame::StartKind) with the name on the game screen, to return to the menu at its end;
+// the desktop picture form is hidden meanwhile. Without a game screen nothing starts.
 void StartGameFromMenu(uint8_t kind, const std::string& name);
 
 // The front end's top-level forms for the shell's factory: the main menu and the campaign screen; none for the

@@ -9,6 +9,7 @@
 #include "engine/sounds/plain_sounds.h"
 #include "frontend/campaign_form.h"
 #include "frontend/campaign_start.h"
+#include "frontend/main_menu.h"
 #include "gameflow/campaign_tree.h"
 #include "ingame/dialogs/minimap.h"
 #include "ingame/ingame_state.h"
@@ -213,7 +214,7 @@ void GameFlowCalls::AfterCampaignStart() {
     const shell::TVexSeqForm* receiver = frontend::ReceiverSequenceForm();
     const bool shown =
         (screen && screen->visible) || (fullScreen && fullScreen->visible) || (receiver && receiver->visible);
-    if (!shown) frontend::ShowDesktopAndForm(frontend::CampaignForm());
+    if (!shown) frontend::ShowWithDesktopImage(frontend::CampaignForm());
 }
 
 int32_t GameFlowCalls::TicksPerSecond() {

@@ -2,6 +2,7 @@
 
 #include "frontend/campaign_form.h"
 #include "frontend/campaign_start.h"
+#include "frontend/main_menu.h"
 #include "ingame/dialogs/query_dialog.h"
 
 namespace wiring {
@@ -21,7 +22,7 @@ void GameVideoFormHooks::PlayCampaignMission(const std::string& saveName) {
 }
 
 void GameVideoFormHooks::ShowDesktopAndForm(shell::TDXControl* next) {
-    frontend::ShowDesktopAndForm(next);
+    frontend::ShowWithDesktopImage(next);
 }
 
 }  // namespace wiring

@@ -215,7 +215,8 @@ void InstallGame(Mode mode) {
                 return shell::TDXControl::Create<ingame::TGameScreen>(desktop, left, top, width, height, entry.name);
             return frontend::MakeTopForm(entry, desktop, left, top, width, height);
         });
-        // The sequence forms ask the campaign screen, the query box and the game screen.
+        // The video forms ask the campaign screen, the query box and the game screen, and show the form that follows
+        // them over the desktop picture form.
         shell::SetVideoFormHooks(&installedGame->videoFormHooks);
         // The side messages of the world and the plain widgets' message line show on the game screen's command
         // hint label.

@@ -95,7 +95,7 @@ public:
     void PlayCampaignMission(const std::string& saveName) override {
         calls.push_back("play " + saveName + " answer " + std::to_string(engine::SequenceResult));
     }
-    void ShowDesktopAndForm(shell::TDXControl* next) override { frontend::ShowDesktopAndForm(next); }
+    void ShowDesktopAndForm(shell::TDXControl* next) override { frontend::ShowWithDesktopImage(next); }
 
     static std::string Narrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
 

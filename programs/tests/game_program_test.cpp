@@ -6,10 +6,12 @@
 #include <utility>
 #include <vector>
 
+#include "core/reg_tree.h"
 #include "platform/file_io.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/pack_builder.h"
 #include "tests/fixtures/program_run.h"
+#include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/temp_tree.h"
 #include "tests/fixtures/tga_reading.h"
 
@@ -97,9 +99,24 @@ TEST_P(GameProgramTest, WithoutTheGamePackItNamesTheMissingFile) {
     EXPECT_NE(errors.find("File not found: " + tree.Folder() + "Data1.TVP"), std::string::npos) << errors;
 }
 
-// The menu picture, out of the game pack of the build.
+// A file out of the game pack of the build.
+std::vector<uint8_t> GamePackFile(const std::string& name) {
+    return fixtures::PackFileEntry(fs::path(TREV_BIN_DIR) / "Data1.TVP", name);
+}
+
+// The menu picture.
 std::vector<uint8_t> MenuPicture() {
-    return fixtures::PackFileEntry(fs::path(TREV_BIN_DIR) / "Data1.TVP", "interface\\Menu\\Kelm\\menu-main.tga");
+    return GamePackFile("interface\\Menu\\Kelm\\menu-main.tga");
+}
+
+// Where the default Alien look puts the main menu on the 800 x 600 menu screen: its frame ("alien window", nx 19 and
+// ny 6: 24 + 19 x 12 + 24 by 48 + 6 x 44 + 24) centred across and in the band from 100 to 600 down; its six buttons
+// ("alien button", nx 26: 12 + 26 x 8 + 12 by 28) 22 from its left, at 56, 100, 144, 188, 232 and 276 from its top.
+constexpr int MenuLeft = (800 - 276) / 2, MenuTop = (500 - 336) / 2 + 100, MenuWidth = 276, MenuHeight = 336;
+constexpr int ButtonLeft = MenuLeft + 22, ButtonWidth = 232, ButtonHeight = 28;
+constexpr int ButtonTops[] = {MenuTop + 56, MenuTop + 100, MenuTop + 144, MenuTop + 188, MenuTop + 232, MenuTop + 276};
+bool InMenu(int x, int y) {
+    return x >= MenuLeft && x < MenuLeft + MenuWidth && y >= MenuTop && y < MenuTop + MenuHeight;
 }
 
 TEST_P(GameProgramTest, TheMainMenuIsWhatAScreenshotOfAPlainRunShows) {
@@ -125,6 +142,7 @@ TEST_P(GameProgramTest, TheMainMenuIsWhatAScreenshotOfAPlainRunShows) {
             ASSERT_GE(shot.size(), 18u + 800u * 600u * 2u);
             EXPECT_EQ(std::vector<uint8_t>(shot.begin() + 12, shot.begin() + 16),
                       (std::vector<uint8_t>{0x20, 3, 0x58, 2}));
+            // Where the main menu leaves the picture visible.
             for (auto [x, y] : {std::pair{0, 0},
                                 {1, 300},
                                 {2, 2},
@@ -134,10 +152,94 @@ TEST_P(GameProgramTest, TheMainMenuIsWhatAScreenshotOfAPlainRunShows) {
                                 {400, 598},
                                 {797, 597},
                                 {799, 599}}) {
+                ASSERT_FALSE(InMenu(x, y));
                 EXPECT_EQ(Tga555At(shot, x, y), Tga555At(menu, x, y)) << x << ", " << y;
             }
         }
     }
+}
+
+// The main menu of the default look over its picture, in both backends; a click on its quit button ends the run
+// without a close event: the screenshot asked for a second after it is never taken. The pointer rests off the menu,
+// at (700, 60).
+TEST_P(GameProgramTest, TheMainMenuShowsItsFrameAndButtonsOverThePictureAndQuits) {
+    CopyDefaultPacks();
+    const std::vector<uint8_t> menu = MenuPicture();
+    const std::vector<uint8_t> window = GamePackFile("interface\\Alien\\edit\\alien_window_mm.tga");
+    const std::vector<uint8_t> button = GamePackFile("interface\\Alien\\edit\\alien_bt_l.tga");
+    ASSERT_FALSE(menu.empty() || window.empty() || button.empty());
+    const std::string quit =
+        std::to_string(ButtonLeft + ButtonWidth / 2) + " " + std::to_string(ButtonTops[5] + ButtonHeight / 2);
+    const std::string click = "500 click left " + quit + "\n1000 key ctrl+F12\n";
+    const std::vector<std::vector<std::string>> backends = {
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+         "TREV_EVENTS=" + Events("4000 move 700 60\n200 key ctrl+F12\n" + click, "later.txt")},
+        {"TREV_HEADLESS=1", "TREV_EVENTS=" + Events("1500 move 700 60\n200 key ctrl+F12\n" + click)},
+    };
+    for (const std::vector<std::string>& environment : backends) {
+        SCOPED_TRACE(environment.front());
+        for (const char* file : {"ScreenShot000.tga", "ScreenShot001.tga"}) fs::remove(tree.Root() / file);
+        ASSERT_EQ(Run({"SKIP", "WINDOW"}, environment), 0) << errors;
+        EXPECT_FALSE(fs::exists(tree.Root() / "ScreenShot001.tga")) << "the run went on after the quit button";
+        const std::vector<uint8_t> shot = platform::ReadFileBytes(tree.Root() / "ScreenShot000.tga");
+        ASSERT_GE(shot.size(), 18u + 800u * 600u * 2u);
+        // The picture round the frame, up to its edges.
+        for (auto [x, y] : {std::pair{MenuLeft - 1, 300},
+                            {MenuLeft + MenuWidth, 300},
+                            {400, MenuTop - 1},
+                            {400, MenuTop + MenuHeight},
+                            {100, 100},
+                            {700, 500}}) {
+            ASSERT_FALSE(InMenu(x, y));
+            EXPECT_EQ(Tga555At(shot, x, y), Tga555At(menu, x, y)) << x << ", " << y;
+        }
+        // The window inside the frame: in its top band and between the buttons.
+        for (auto [x, y] : {std::pair{MenuLeft + 100, MenuTop + 30},
+                            {MenuLeft + 100, ButtonTops[0] + ButtonHeight + 8},
+                            {MenuLeft + 10, MenuTop + 200},
+                            {MenuLeft + MenuWidth - 10, ButtonTops[5]}})
+            EXPECT_EQ(Tga555At(shot, x, y), Tga555At(window, 0, 0)) << x << ", " << y;
+        // Each button's face near its left end, away from the caption.
+        for (int top : ButtonTops) EXPECT_EQ(Tga555At(shot, ButtonLeft + 5, top + 14), Tga555At(button, 5, 14)) << top;
+    }
+}
+
+// Button 1 names the stored profile; the screenshots of two runs with different profiles differ inside it only.
+TEST_P(GameProgramTest, TheMenusFirstButtonNamesTheStoredProfile) {
+    CopyDefaultPacks();
+    std::vector<std::vector<uint8_t>> shots;
+    for (const char* profile : {"Al", "Bartholomew"}) {
+        SCOPED_TRACE(profile);
+        {
+            fixtures::SavedEnvironment saved{"TREV_CONFIG_DIR"};
+            fixtures::SavedEnvironment::Set("TREV_CONFIG_DIR", config.Folder().c_str());
+            core::OpenProgramSettings();
+            core::ProgramSettings().WriteString("profile", profile);
+            core::ResetSettingsTrees();
+        }
+        fs::remove(tree.Root() / "ScreenShot000.tga");
+        ASSERT_EQ(Run({"SKIP", "WINDOW"},
+                      {"TREV_HEADLESS=1", "TREV_EVENTS=" + Events("1500 move 700 60\n200 key ctrl+F12\n500 close\n")}),
+                  0)
+            << errors;
+        shots.push_back(platform::ReadFileBytes(tree.Root() / "ScreenShot000.tga"));
+        ASSERT_GE(shots.back().size(), 18u + 800u * 600u * 2u);
+    }
+    int inside = 0;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            if (Tga555At(shots[0], x, y) == Tga555At(shots[1], x, y)) continue;
+            const bool inButton = x >= ButtonLeft && x < ButtonLeft + ButtonWidth && y >= ButtonTops[0] &&
+                                  y < ButtonTops[0] + ButtonHeight;
+            if (inButton) {
+                ++inside;
+            } else {
+                ADD_FAILURE() << "differs outside button 1 at " << x << ", " << y;
+                return;
+            }
+        }
+    }
+    EXPECT_GT(inside, 0);
 }
 
 // A new user's patch: tvupdate, beside its patch folder, replaces the menu picture in a copy of the default packs (a
@@ -206,7 +308,7 @@ TEST_P(GameProgramTest, TheDefaultIntroFilmPlaysBeforeTheMenuUnlessSkipped) {
     EXPECT_GT(lit, 60 * 80 * 9 / 10);
     const std::vector<uint8_t> after = platform::ReadFileBytes(tree.Root() / "ScreenShot001.tga");
     ASSERT_GE(after.size(), 18u + 800u * 600u * 2u);
-    for (auto [x, y] : {std::pair{0, 0}, {400, 300}, {799, 599}})
+    for (auto [x, y] : {std::pair{0, 0}, {100, 300}, {799, 599}})
         EXPECT_EQ(Tga555At(after, x, y), Tga555At(menu, x, y)) << x << ", " << y;
 
     for (const char* shot : {"ScreenShot000.tga", "ScreenShot001.tga"}) fs::remove(tree.Root() / shot);
@@ -215,7 +317,7 @@ TEST_P(GameProgramTest, TheDefaultIntroFilmPlaysBeforeTheMenuUnlessSkipped) {
         << errors;
     const std::vector<uint8_t> skipped = platform::ReadFileBytes(tree.Root() / "ScreenShot000.tga");
     ASSERT_GE(skipped.size(), 18u + 800u * 600u * 2u);
-    EXPECT_EQ(Tga555At(skipped, 400, 300), Tga555At(menu, 400, 300));
+    EXPECT_EQ(Tga555At(skipped, 100, 300), Tga555At(menu, 100, 300));
 }
 
 TEST_P(GameProgramTest, AClosedWindowEndsTheRunWithEverySurfaceReleased) {

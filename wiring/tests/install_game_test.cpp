@@ -36,6 +36,7 @@
 #include "shell/main_window.h"
 #include "shell/screen_modes.h"
 #include "shell/top_forms.h"
+#include "shell/video_forms.h"
 #include "simulation/command_queue.h"
 #include "simulation/path_search.h"
 #include "simulation/sim_hooks.h"
@@ -108,6 +109,7 @@ TEST_F(InstallGameTest, EachModeInstallsTheGameAndTheUninstallRestoresEveryDefau
     sim::SimHooks* const neutralSim = &sim::CurrentSimHooks();
     zorl::WaitQueries* const neutralWaits = &zorl::ScriptWaitQueries();
     zorl::ScriptHooks* const neutralScript = &zorl::CurrentScriptHooks();
+    shell::VideoFormHooks* const neutralVideo = &shell::CurrentVideoFormHooks();
     ASSERT_TRUE(zorl::CurrentBuiltinTable().empty());
     ASSERT_FALSE(zorl::ScriptWaitQueries().SoundPlaying(sound));
     ASSERT_FALSE(loadedWeapon());
@@ -144,10 +146,13 @@ TEST_F(InstallGameTest, EachModeInstallsTheGameAndTheUninstallRestoresEveryDefau
         const shell::ShowMainMenuHook showMenu = shell::SetShowMainMenuHook({});
         EXPECT_EQ(static_cast<bool>(showMenu), c.viewFollowed) << c.name;
         shell::SetShowMainMenuHook(showMenu);
+        // The intro's following form comes over the desktop picture form.
+        EXPECT_EQ(&shell::CurrentVideoFormHooks() != neutralVideo, c.viewFollowed) << c.name;
 
         UninstallGame();
         EXPECT_FALSE(shell::SetTopFormFactoryHook({})) << c.name;
         EXPECT_FALSE(shell::SetShowMainMenuHook({})) << c.name;
+        EXPECT_EQ(&shell::CurrentVideoFormHooks(), neutralVideo) << c.name;
         EXPECT_EQ(&world::CurrentWorldHooks(), neutralWorld) << c.name;
         EXPECT_EQ(&sim::CurrentSimHooks(), neutralSim) << c.name;
         EXPECT_EQ(&zorl::ScriptWaitQueries(), neutralWaits) << c.name;

@@ -13,8 +13,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/core_startup.h"
@@ -69,7 +71,6 @@
 #include "wiring/install_game.h"
 #include "world/game_state.h"
 
-namespace wiring {
 namespace {
 
 namespace fs = std::filesystem;
@@ -159,23 +160,36 @@ public:
     int runs = 0;
 };
 
-// The clock of the game, with every sleep noted.
+// The clock of the game: the fake one, with the sleeps of the main thread noted since the last Forget (the cursor's
+// thread, when it runs, sleeps on it too).
 class SleepLog final : public platform::Clock {
 public:
-    explicit SleepLog(platform::FakeClock& clock) : clock_(clock) { platform::SetClock(this); }
-    ~SleepLog() override { platform::SetClock(&clock_); }
+    explicit SleepLog(platform::FakeClock& clock) : clock_(clock) {}
     uint32_t TickCount() override { return clock_.TickCount(); }
     void Sleep(uint32_t milliseconds) override {
-        slept.push_back(milliseconds);
+        if (std::this_thread::get_id() == main_) {
+            std::lock_guard<std::mutex> hold(mutex_);
+            slept_.push_back(milliseconds);
+        }
         clock_.Sleep(milliseconds);
     }
-    std::vector<uint32_t> slept;
+    void Forget() {
+        std::lock_guard<std::mutex> hold(mutex_);
+        slept_.clear();
+    }
+    bool Waited(uint32_t milliseconds) {
+        std::lock_guard<std::mutex> hold(mutex_);
+        return std::find(slept_.begin(), slept_.end(), milliseconds) != slept_.end();
+    }
 
 private:
     platform::FakeClock& clock_;
+    const std::thread::id main_ = std::this_thread::get_id();
+    std::mutex mutex_;
+    std::vector<uint32_t> slept_;
 };
 
-class CampaignStartWiringTest : public ::testing::Test {
+class CampaignRoadTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fixtures::SavedEnvironment::Set("TREV_CONFIG_DIR", config.Folder().c_str());
@@ -189,17 +203,19 @@ protected:
         WriteFixturePack(tree.Root());
         // The program's start, as its run makes it, up to the top-level forms.
         platform::SetProgramFolder(tree.Folder());
-        platform::SetClock(&clock);
+        platform::SetClock(&sleeps);
         platform::SetWindowSystem(&windows);
         shell::InstallStartupHooks({});
         core::StartCoreServices({});
         engine::StartEngine({});
-        InstallGame(Mode::Window);
+        wiring::InstallGame(wiring::Mode::Window);
         shell::OpenStartupProfile();
         shell::StartInterfaceTables({});
         shell::StartFramework();
         shell::StartDisplayUnit();
         shell::ReadStartupSettings();
+        // The cursor is drawn with the frames: no thread of its own moves the fake clock on meanwhile.
+        engine::DisableAsyncMouse = true;
         engine::InterfaceIndex = 1;
         shell::SetMusicMode(true);
         shell::ChooseStartScreenSize();
@@ -227,7 +243,7 @@ protected:
         shell::DoneDisplay(true);
         if (shell::WidgetState.desktop) shell::WidgetState.desktop->Destroy();
         shell::EndInterfaceTables();
-        UninstallGame();
+        wiring::UninstallGame();
         engine::StopEngine();
         core::ShutdownCoreServices();
         // What a run leaves behind for the program's end, which the next test's start must not find.
@@ -246,6 +262,7 @@ protected:
         // The window's end tells the window procedure that the program closes.
         windows.DestroyMainWindow();
         engine::WindowClosing = false;
+        engine::DisableAsyncMouse = false;
         platform::SetWindowSystem(nullptr);
         platform::SetClock(nullptr);
         platform::SetProgramFolder("");
@@ -274,7 +291,7 @@ protected:
         shell::LoadImageSizes();
         shell::LoadUITemplates(shell::UITemplateState.templates);
         shell::LoadUIComponents();
-        frontend::ShowDesktopAndForm(campaign);
+        frontend::ShowWithDesktopImage(campaign);
     }
     // The player opens the selected node.
     void Open() { campaign->Command(frontend::OpenMissionCommand); }
@@ -338,6 +355,7 @@ protected:
     fixtures::TempTree config;
     fixtures::SavedEnvironment environment{"TREV_CONFIG_DIR", "TREV_HEADLESS"};
     platform::FakeClock clock{1000};
+    SleepLog sleeps{clock};
     platform::HeadlessWindowSystem windows{&clock};
     frontend::TCampForm* campaign = nullptr;
     ingame::TGameScreen* screen = nullptr;
@@ -350,8 +368,8 @@ protected:
     uint32_t saveTime = 0x5A210000;
 };
 
-TEST_F(CampaignStartWiringTest, TheInstalledHooksOfTheSequenceFormsAreTheGames) {
-    ASSERT_NE(dynamic_cast<GameVideoFormHooks*>(&shell::CurrentVideoFormHooks()), nullptr);
+TEST_F(CampaignRoadTest, TheInstalledHooksOfTheSequenceFormsAreTheGames) {
+    ASSERT_NE(dynamic_cast<wiring::GameVideoFormHooks*>(&shell::CurrentVideoFormHooks()), nullptr);
     ASSERT_TRUE(campaign && screen && fullScreen && receiver && desktop);
     EXPECT_EQ(shell::CurrentVideoFormHooks().SelectedProgressNode(), std::nullopt);
     WriteSaves({"Am04-0$B"});
@@ -380,7 +398,7 @@ void PrintTo(const SideCase& c, std::ostream* out) {
     *out << (c.save ? c.save : c.side) << " answer " << c.answer;
 }
 
-class CampaignSideTest : public CampaignStartWiringTest, public ::testing::WithParamInterface<SideCase> {};
+class CampaignSideTest : public CampaignRoadTest, public ::testing::WithParamInterface<SideCase> {};
 
 // Between the sequence points (the American mission 4, the Russian 3) the next mission starts at once; a sequence
 // ends in its follow-up mission, and after the American mission 11 the fork's answer picks the way.
@@ -390,13 +408,11 @@ TEST_P(CampaignSideTest, TheNodeStartsItsMissionOnTheGameScreenAtOnceOrAfterItsS
     ShowCampaign(c.side);
     ASSERT_EQ(frontend::SelectedCampaignNode.get(), c.save ? Find(c.save) : flow::CampaignRoot());
     {
-        SleepLog sleeps(clock);
+        sleeps.Forget();
         Open();
         EXPECT_FALSE(campaign->visible || desktop->visible);
         EXPECT_FALSE(frontend::NextMissionNode);
-        const bool waited = std::find(sleeps.slept.begin(), sleeps.slept.end(), frontend::FullScreenSequenceWaitMs) !=
-                            sleeps.slept.end();
-        EXPECT_EQ(waited, c.script && c.fullScreen);
+        EXPECT_EQ(sleeps.Waited(frontend::FullScreenSequenceWaitMs), c.script && c.fullScreen);
     }
     if (!c.script) {
         EXPECT_FALSE(fullScreen->visible || receiver->visible);
@@ -427,7 +443,7 @@ INSTANTIATE_TEST_SUITE_P(Nodes, CampaignSideTest,
                                            SideCase{"Am", "Am11-0$B", "AM\\HMV4.seq", true, "__Am\\13", 1},
                                            SideCase{"Am", "Am11-0$B", "AM\\HMV4.seq", true, "__Am\\12", 0}));
 
-TEST_F(CampaignStartWiringTest, WonMissionsGoOnThroughTheSequencesToTheCampaignScreenOrTheCampaignsEnd) {
+TEST_F(CampaignRoadTest, WonMissionsGoOnThroughTheSequencesToTheCampaignScreenOrTheCampaignsEnd) {
     // From mission 1: 2 and 3 are won at once, the sequence after 3 starts 4. From 6: 7 and 8 are won, and the
     // sequence after 8, the campaign's end, returns to the campaign screen. From 4: 5 is won and ends the campaign
     // without a sequence.
@@ -504,7 +520,7 @@ TEST_F(CampaignStartWiringTest, WonMissionsGoOnThroughTheSequencesToTheCampaignS
     }
 }
 
-TEST_F(CampaignStartWiringTest, AnExtraordinaryEndPlaysTheRejectOnceAndGoesBackWhereTheGameCameFrom) {
+TEST_F(CampaignRoadTest, AnExtraordinaryEndPlaysTheRejectOnceAndGoesBackWhereTheGameCameFrom) {
     // A campaign game: mission 10 after node 9.
     WriteSaves({"Am09-0$B"});
     ShowCampaign("Am");
@@ -532,9 +548,7 @@ TEST_F(CampaignStartWiringTest, AnExtraordinaryEndPlaysTheRejectOnceAndGoesBackW
     flow::EndGameCleanup();
 
     // A game the menu started goes back to the menu after its reject.
-    ingame::SetEndOfGameHook(frontend::ReturnToMainMenu);
-    screen->StartGame(frontend::MissionGame, "__Am\\10");
-    screen->Show();
+    frontend::StartGameFromMenu(ingame::StartKind::Mission, "__Am\\10");
     ASSERT_TRUE(FramesUntil([&] { return fullScreen->visible; }));
     PlayToEnd(*fullScreen);
     EXPECT_TRUE(frontend::MainMenu()->visible);
@@ -543,4 +557,3 @@ TEST_F(CampaignStartWiringTest, AnExtraordinaryEndPlaysTheRejectOnceAndGoesBackW
 }
 
 }  // namespace
-}  // namespace wiring
