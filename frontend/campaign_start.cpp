@@ -143,7 +143,7 @@ void TCampForm::StartMission(tcampsave* node) {
     engine::SequenceResult = 1;
     const flow::CampaignNodeRef started(node);
     if (NextMissionNode) flow::RemoveCampaignSave(NextMissionNode);
-    // Removing the provisional node never frees another, but the node is held by its handle from here on.
+    // Asked to start from the provisional node itself (which names no save), nothing is left once it is removed.
     if (!started) return;
     ingame::SetEndOfGameHook(ReturnToCampaignScreen);
     if (ingame::TDesktopImg* desktop = DesktopImageForm()) desktop->Hide();
