@@ -25,4 +25,16 @@ private:
     std::mutex mutex_;
 };
 
+// Holds a TMutex for its scope.
+class TMutexHold {
+public:
+    explicit TMutexHold(TMutex& mutex) : mutex_(mutex) { mutex_.Enter(); }
+    ~TMutexHold() { mutex_.Leave(); }
+    TMutexHold(const TMutexHold&) = delete;
+    TMutexHold& operator=(const TMutexHold&) = delete;
+
+private:
+    TMutex& mutex_;
+};
+
 }  // namespace core

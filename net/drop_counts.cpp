@@ -21,7 +21,7 @@ std::string_view DropReasonName(DropReason reason) {
         case DropReason::BadMessageIndex: return "bad message index";
         case DropReason::MessageListFull: return "message list full";
         case DropReason::NotFromHost: return "not from the host";
-        case DropReason::NotHandled: return "not handled";
+        case DropReason::OutOfTurn: return "out of turn";
         case DropReason::Count: break;
     }
     return "?";

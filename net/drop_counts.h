@@ -30,7 +30,8 @@ enum class DropReason : uint8_t {
     BadMessageIndex,       // a message request outside the records the host keeps
     MessageListFull,       // a message record for a player whose list is full
     NotFromHost,           // at a client: not from the host it joined (or, while not connected, from no host)
-    NotHandled,            // at a client: a message whose handling is not part of this build yet
+    OutOfTurn,             // at a client: a message it takes only in another phase (a host migration's candidate
+                           // while not migrating; while migrating, anything but the migration's own)
     Count
 };
 

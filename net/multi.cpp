@@ -19,17 +19,7 @@ constexpr uint32_t LeaveGapMs = 100;
 constexpr uint32_t CommandListRoom = 200;
 constexpr uint32_t CommandHistoryRoom = 2000;
 
-// Holds a TMutex for its scope.
-class Hold {
-public:
-    explicit Hold(core::TMutex& mutex) : mutex_(mutex) { mutex_.Enter(); }
-    ~Hold() { mutex_.Leave(); }
-    Hold(const Hold&) = delete;
-    Hold& operator=(const Hold&) = delete;
-
-private:
-    core::TMutex& mutex_;
-};
+using Hold = core::TMutexHold;
 
 bool InRange(int32_t value, int32_t low, int32_t high) {
     return value >= low && value <= high;
@@ -88,6 +78,7 @@ TMulti::TMulti()
       commandsHist_(core::SlotCount(CommandHistoryRoom)),
       myCommands_("MyCommands", core::SlotCount(CommandListRoom)) {
     commandsHist_.SetName("CommandsHist");
+    hostSlot_ = &ProcessHost();
 }
 
 TMulti::~TMulti() {
@@ -230,6 +221,8 @@ int32_t TMulti::JoinBoxTick() {
 void TMulti::Leave() {
     hosting_.store(false);
     if (ownsServer_.exchange(false)) StopServer();
+    // A candidate of a host migration, or the host it became.
+    if (migratedHostStarted_.exchange(false)) hostSlot_->Stop();
     platform::Sleep(LeaveGapMs);
     for (int i = 0; i < LeaveTries && connected_.load(); ++i) {
         SendToHost(EmptyMessage{MultiMessageType::Leave});
@@ -311,6 +304,9 @@ void TMulti::Unpause() {
 
 void TMulti::AddMyCommand(const std::string& text) {
     if (text.empty()) return;
+    // The host refuses such a text (a byte 1 parts the commands of a tick) and takes the player's commands in
+    // sequence only: queued, it would be sent for ever and hold back every command after it.
+    if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<uint8_t>(c) < 32; })) return;
     uint32_t count = ownCommandCount_.fetch_add(1) + 1;
     core::TickRecord record;
     record.tick = 0;
@@ -326,6 +322,34 @@ void TMulti::AddMyCommand(const std::string& text) {
 
 void TMulti::DropWaitedPlayers(uint8_t hostState) {
     SendToHost(DropWaited{hostState});
+}
+
+std::vector<MessageRecord> TMulti::TakeUnshownMessages() {
+    Hold lock(chatLock_);
+    std::vector<MessageRecord> records;
+    if (shownMessages_ < messages_.size()) {
+        records.assign(messages_.begin() + static_cast<std::ptrdiff_t>(shownMessages_), messages_.end());
+    }
+    shownMessages_ = messages_.size();
+    return records;
+}
+
+void TMulti::SetSides(const std::array<MultiSide, 8>& sides) {
+    Hold lock(settingsLock_);
+    game_.sides = sides;
+}
+
+void TMulti::ColourPlayersBySide() {
+    Hold lock(settingsLock_);
+    for (size_t s = 0; s < game_.sides.size(); ++s) {
+        const MultiSide& side = game_.sides[s];
+        const int32_t listed = std::clamp<int32_t>(side.playerCount, 0, static_cast<int32_t>(MaxPlayers));
+        for (int32_t k = 0; k < listed; ++k) {
+            const int32_t index = side.players[static_cast<size_t>(k)];
+            if (InRange(index, 0, MaxPlayers - 1))
+                game_.players[static_cast<size_t>(index)].colour = static_cast<int32_t>(s) + 1;
+        }
+    }
 }
 
 void TMulti::SetStatusText(const std::u16string& text) {
@@ -369,17 +393,21 @@ void TMulti::Dispatch(const NetAddress& sender, const Message& message) {
         drops_.Add(DropReason::NotFromHost);
         return;
     }
-    // The host migration's entry points come with its own build.
     if (migrating_.load()) {
-        drops_.Add(DropReason::NotHandled);
+        DispatchMigrating(sender, type, message);
         return;
     }
+    // A candidate of a migration that is over (or never was).
     if (type == MultiMessageType::Candidate) {
-        drops_.Add(DropReason::NotHandled);
+        drops_.Add(DropReason::OutOfTurn);
         return;
     }
     if (type == MultiMessageType::HostLost) {
-        drops_.Add(IsPresentPlayer(sender) ? DropReason::NotHandled : DropReason::NotPermitted);
+        if (!IsPresentPlayer(sender)) {
+            drops_.Add(DropReason::NotPermitted);
+            return;
+        }
+        HandleHostLost();
         return;
     }
     if (!SameAddress(sender, HostAddress())) {
@@ -395,8 +423,7 @@ void TMulti::Dispatch(const NetAddress& sender, const Message& message) {
         case MultiMessageType::WaitStatus: HandleWaitStatus(std::get<WaitStatus>(message)); return;
         case MultiMessageType::PauseState: HandlePauseState(std::get<PauseState>(message)); return;
         case MultiMessageType::Ticks: HandleTicks(std::get<Ticks>(message)); return;
-        // The host migration comes with its own build.
-        case MultiMessageType::ServerGone: drops_.Add(DropReason::NotHandled); return;
+        case MultiMessageType::ServerGone: BeginMigration(true); return;
         default: drops_.Add(DropReason::NotPermitted); return;
     }
 }
@@ -650,8 +677,10 @@ void TMulti::ClientTimer() {
         SetConnected(false);
         return;
     }
-    // The election of the host migration comes with its own build.
-    if (migrating_.load()) return;
+    if (migrating_.load()) {
+        ElectionTimer();
+        return;
+    }
     bool keepAliveDue = Reached(now, nextKeepAlive_.load());
     // Unanswered for a while: the host must hear this player before its lobby limit.
     if (hostState_.load() == static_cast<uint8_t>(ServerState::Lobby) &&
@@ -779,6 +808,7 @@ void TMulti::SetConnected(bool on) {
             chatAcknowledged_.store(0);
             queuedSettings_.clear();
             messages_.clear();
+            shownMessages_ = 0;
             chatTexts_.clear();
             commandsHist_.Clear();
             myCommands_.Clear();
@@ -810,6 +840,7 @@ void TMulti::ClearQueues() {
     {
         Hold lock(chatLock_);
         messages_.clear();
+        shownMessages_ = 0;
         chatTexts_.clear();
     }
     Hold lock(commandLock_);

@@ -19,6 +19,8 @@
 //   of one folder, a backslash and one variant (BadField: the message is dropped whole);
 // - a status whose period field is 0 gives 1 ms per tick;
 // - a host-lost message from anyone but a player present in the table;
+// - in a host migration, a candidate's message whose index is no player present in the table, or that comes from
+//   another IP address than that player's (NotPermitted; an index outside 0..11 is BadField);
 // - ticks whose commands name a player outside 0..11 (BadField, read with the datagram), and ticks that begin more
 //   than one past the last one received (asked for again from there, and dropped);
 // - an echo of an own command whose text differs from the own record: the record is removed all the same and the
@@ -44,8 +46,11 @@
 #include "net/drop_counts.h"
 #include "net/message_thread.h"
 #include "net/messages.h"
+#include "net/migration.h"
 
 namespace net {
+
+class HostSlot;
 
 // One player of the game block, from the host's player table.
 struct MultiPlayer {
@@ -187,7 +192,7 @@ public:
     void Pause();
     void Unpause();
     // A command of the game (without its tick digits), repeated until the host's ticks echo it. An empty text is not
-    // sent.
+    // sent, nor one with a byte below 32, which the host would never take.
     void AddMyCommand(const std::string& text);
     // The tick gate's step, under the command lock: moves from the front of the received ticks every record of `tick`
     // (and of tick 0 when `tick` is 1: the loading step ran tick 0 without the gate) into `into`, up to the first
@@ -195,12 +200,43 @@ public:
     // queue contains tick <its tick>". Returns the records left.
     int32_t MoveTickRecords(int32_t tick, core::TTickList& into);
     void DropWaitedPlayers(uint8_t hostState);
+    // The game start's and the frame work's marks, which the next keep-alive tells the host.
+    void MarkLoaded() { loaded_.store(true); }
+    void MarkTeamSelectionDone() { teamDone_.store(true); }
+    bool TeamSelectionDone() const { return teamDone_.load(); }
+    // The message records not shown yet, oldest first; from now on they count as shown (under the chat lock). A
+    // connection starts with none shown.
+    std::vector<MessageRecord> TakeUnshownMessages();
+    // The game set-up's side lists into the game block.
+    void SetSides(const std::array<MultiSide, 8>& sides);
+    // Each player of a side's list gets that side (1..8) as its colour; a listed index outside the table is passed
+    // over.
+    void ColourPlayersBySide();
     void SetStatusText(const std::u16string& text);
     void SetStatusCallback(StatusCallback callback, void* data);
+
+    // ---- Host migration (net/migration.cpp) ----
+    // Where this client starts its candidate host: the process's host unless a test gives it a slot of its own.
+    // Before any traffic; the slot outlives the client's use of it.
+    void SetHostSlot(HostSlot* slot) { hostSlot_ = slot; }
+    // Message 32 to the public address of every player, this machine's own included: it comes back and starts this
+    // machine's migration too.
+    void SendHostLost();
+    // The host's player is among the players waited for.
+    bool HostWaitedFor() const;
+    // The wait window's drop: in a running game (reason 4) while the host's player is waited for, SendHostLost;
+    // otherwise the host drops the players it waits for in that phase (DropWaitedPlayers). Nothing while migrating.
+    void WaitWindowDrop(uint8_t reason);
 
     // ---- Socket thread (tests: their own thread) ----
     void Dispatch(const NetAddress& sender, const Message& message);
     void ClientTimer();
+    // The host is gone (message 17: it left, and `oldHostLeft` is set) or lost (message 32): this machine's host
+    // becomes a candidate when it is the host's machine; otherwise it starts a candidate filled with what it received
+    // (TakeOverHistory). Already migrating: only the keep-alive that acknowledges message 17 again.
+    void BeginMigration(bool oldHostLeft);
+    // Fills the new candidate host of this machine from the received ticks and the player table, and enables it.
+    void TakeOverHistory(bool oldHostLeft);
 
     // ---- State, from any thread ----
     bool Running() const { return running_.load(); }
@@ -217,6 +253,13 @@ public:
     bool PauseFlag() const { return pause_.load(); }
     uint32_t MsPerTick() const { return msPerTick_.load(); }
     bool Migrating() const { return migrating_.load(); }
+    // The election of a migration, under the connection lock: one entry per player index, and the candidate chosen
+    // (-1 for none).
+    std::array<ElectionEntry, MaxPlayers> Election() const;
+    int32_t ElectedIndex() const;
+    uint32_t HostPlayerIndex() const { return hostPlayerIndex_.load(); }
+    bool MigratedHostStarted() const { return migratedHostStarted_.load(); }
+    uint32_t MigrationStart() const { return migrationStart_.load(); }
     NetAddress HostAddress() const;
     int32_t HeldTableVersion() const { return heldTableVersion_.load(); }
     int32_t HeldOptionsVersion() const { return heldOptionsVersion_.load(); }
@@ -266,6 +309,13 @@ private:
     void HandlePauseState(const PauseState& state);
     void HandleTicks(const Ticks& ticks);
     bool IsPresentPlayer(const NetAddress& sender);
+
+    // The host migration (net/migration.cpp).
+    void DispatchMigrating(const NetAddress& sender, MultiMessageType type, const Message& message);
+    void HandleHostLost();
+    void HandleCandidate(const NetAddress& sender, const Candidate& candidate);
+    void FollowElected();
+    void ElectionTimer();
 
     void SendKeepAlive();
     void SendNewChat();
@@ -317,15 +367,22 @@ private:
     std::atomic<uint32_t> playerBits_{1u << 28};
     std::atomic<uint32_t> hostPlayerIndex_{0};
     std::atomic<uint32_t> echoMismatches_{0};
+    std::atomic<uint32_t> migrationStart_{0};
+    std::atomic<bool> migratedHostStarted_{false};
+    HostSlot* hostSlot_ = nullptr;  // the process's host unless a test sets another
 
     // The server list lock: the list and the names text.
     mutable core::TMutex serverListLock_;
     std::vector<ServerListEntry> servers_;
     std::u16string namesText_;
 
-    // The connection lock: the join in progress, the host address, the status text and the player name.
+    // The connection lock: the join in progress, the host address, the status text, the player name and the
+    // election of a host migration.
     mutable core::TMutex connectionLock_;
     NetAddress hostAddress_;
+    std::array<ElectionEntry, MaxPlayers> election_{};
+    int32_t electedIndex_ = -1;
+    uint32_t electionChanged_ = 0;
     NetAddress joinTarget_;
     net::Join joinRequest_;
     int joinTriesLeft_ = 0;
@@ -348,6 +405,7 @@ private:
     // The chat lock: message records and outgoing chat texts.
     mutable core::TMutex chatLock_;
     std::vector<MessageRecord> messages_;
+    size_t shownMessages_ = 0;
     std::vector<std::u16string> chatTexts_;
 
     // The command lock: the tick lists.

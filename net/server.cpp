@@ -328,8 +328,14 @@ void TServer::Dispatch(MultiMessageType type, const Message& message) {
             }
             break;
         case ServerState::Migration:
-            // The take-over's own messages belong to the host migration.
-            return;
+            // The take-over's own messages, and nothing else.
+            switch (type) {
+                case MultiMessageType::MigrationAnswer:
+                    HandleMigrationAnswer(std::get<MigrationAnswer>(message));
+                    return;
+                case MultiMessageType::Vote: HandleMigrationVote(std::get<Vote>(message)); return;
+                default: return;
+            }
         default: break;
     }
     switch (type) {
@@ -350,6 +356,7 @@ void TServer::TimerTick() {
         case ServerState::TeamSelection: PhaseTimer(2); return;
         case ServerState::Loading: PhaseTimer(3); return;
         case ServerState::Running: GameTimer(); return;
+        case ServerState::Migration: MigrationTimer(); return;
         default: return;
     }
 }
@@ -818,62 +825,98 @@ void TServer::HandleMessageRequest(const AskMessages& ask) {
         return;
     }
     for (size_t i = static_cast<size_t>(ask.firstMissing); i < client.messages.size(); ++i) {
+        if (client.messages[i].kind == static_cast<int32_t>(MessageKind::Placeholder)) continue;
         Send(client.address, client.messages[i]);
     }
 }
 
 // ---- The process's host ----
 
-namespace {
+// A host still there ends with its socket thread, without announcing anything (the process ends).
+HostSlot::~HostSlot() = default;
 
-struct HostSlot {
-    std::mutex lock;
-    std::unique_ptr<TServer> server;
-    NetAddress joinAddress;
-};
-
-HostSlot& TheHost() {
-    static HostSlot slot;
-    return slot;
+bool HostSlot::Launch(TServer& server, bool fixedPort, bool passive) {
+    return server.Create(fixedPort, passive, TServer::PeriodMs);
 }
 
-}  // namespace
-
-bool StartServer() {
-    HostSlot& slot = TheHost();
+bool HostSlot::Open(bool migrated) {
     {
-        std::lock_guard lock(slot.lock);
-        if (slot.server) return true;
-        slot.server = std::make_unique<TServer>();
-        if (slot.server->Create(true, false, TServer::PeriodMs)) {
-            slot.joinAddress = slot.server->LocalAddress();
+        std::lock_guard lock(lock_);
+        if (server_) return !migrated;
+        server_ = std::make_unique<TServer>();
+        if (Launch(*server_, !migrated, migrated)) {
+            joinAddress_ = server_->LocalAddress();
             return true;
         }
     }
-    StopServer();
+    Stop();
     return false;
 }
 
-void StopServer() {
-    HostSlot& slot = TheHost();
+bool HostSlot::Start() {
+    return Open(false);
+}
+
+bool HostSlot::StartMigrated() {
+    return Open(true);
+}
+
+void HostSlot::Stop() {
     std::unique_ptr<TServer> server;
     {
-        std::lock_guard lock(slot.lock);
-        server = std::move(slot.server);
+        std::lock_guard lock(lock_);
+        server = std::move(server_);
     }
     if (!server) return;
     if (server->StartedFlag() && server->Running()) server->AnnounceShutdown();
     server->Stop();
 }
 
+bool HostSlot::With(const std::function<void(TServer&)>& work) {
+    std::lock_guard lock(lock_);
+    if (!server_) return false;
+    work(*server_);
+    return true;
+}
+
+bool HostSlot::Exists() {
+    std::lock_guard lock(lock_);
+    return server_ != nullptr;
+}
+
+TServer* HostSlot::Current() {
+    std::lock_guard lock(lock_);
+    return server_.get();
+}
+
+NetAddress HostSlot::JoinAddress() {
+    std::lock_guard lock(lock_);
+    return joinAddress_;
+}
+
+HostSlot& ProcessHost() {
+    static HostSlot slot;
+    return slot;
+}
+
+bool StartServer() {
+    return ProcessHost().Start();
+}
+
+void StopServer() {
+    ProcessHost().Stop();
+}
+
+bool StartMigratedServer() {
+    return ProcessHost().StartMigrated();
+}
+
 TServer* CurrentServer() {
-    std::lock_guard lock(TheHost().lock);
-    return TheHost().server.get();
+    return ProcessHost().Current();
 }
 
 NetAddress ServerJoinAddress() {
-    std::lock_guard lock(TheHost().lock);
-    return TheHost().joinAddress;
+    return ProcessHost().JoinAddress();
 }
 
 }  // namespace net

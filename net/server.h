@@ -13,12 +13,15 @@
 // - the lobby values of clients other than the host's own player are checked before they are stored, and they may
 //   set only their own team and side and the location of their own team;
 // - Ready and Speed come only from the host's own player;
-// - a message request outside the records kept, and records past a list's room of 10,000.
+// - a message request outside the records kept, and records past a list's room of 10,000;
+// - in a host migration, an answer whose record count lies outside 0..10,000 or whose chat index is negative (the
+//   count pads the player's list with placeholders).
 #pragma once
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,6 +35,7 @@
 namespace net {
 
 enum class ServerState : uint8_t {
+    Off = 0,  // a candidate of a host migration that lost, being stopped by its client
     Lobby = 1,
     TeamSelection = 2,  // handled, but nothing enters it
     Loading = 3,
@@ -48,6 +52,9 @@ enum class MessageKind : int32_t {
     TimedOut = 4,
     Dropped = 5,
     NewHost = 6,
+    // Fills a player's list up to the records it already holds when a host migration's new host takes it over, so
+    // that new records get the indices the player expects; never sent.
+    Placeholder = -1,
 };
 
 // One entry of the player table.
@@ -127,6 +134,16 @@ public:
     void ResetSides();
     void MarkGone(TClientInfo& client, MessageKind kind);
 
+    // The host migration's take-over on a machine that was not the host (its client's TakeOverHistory, on the
+    // client's socket thread while this host is passive): the tick history in order from the base tick, every record
+    // marked sent (every client holds those ticks or gets them on request; a command that comes now goes into a new
+    // tick); the next commit tick; the players, remote ones and computer ones, in player index order; the own and the
+    // old host's player index; speed 35, the migration state. A history whose first record is not of the base tick
+    // is a fault of the program. Receiving and the timer stay as they are: the caller enables them last.
+    void TakeOver(const core::TTickHist& history, int32_t baseTick, int32_t nextCommitTick, bool oldHostLeft,
+                  std::vector<TClientInfo> remote, std::vector<TClientInfo> computer, int32_t ownIndex,
+                  int32_t oldHostIndex);
+
     // The host's tables: read on the socket thread, or by tests while no thread runs.
     ServerState State() const { return static_cast<ServerState>(state_.load()); }
     void SetState(ServerState state) { state_.store(static_cast<uint8_t>(state)); }
@@ -148,6 +165,9 @@ public:
     const std::array<int32_t, 30>& MapParamValues() const { return mapParams_; }
     const std::array<uint8_t, 8>& TeamLocations() const { return teamLocation_; }
     bool ShutdownAcknowledged() const { return shutdownAcked_.load(); }
+    int32_t OwnIndex() const { return ownIndex_; }
+    int32_t OldHostIndex() const { return oldHostIndex_; }
+    bool OldHostLeft() const { return oldHostLeft_; }
 
 private:
     void MessageReceived(const NetAddress& sender, const Message& message) override;
@@ -185,6 +205,11 @@ private:
     void HandleSpeed(const Speed& speed);
     void HandleChat(const Chat& chat);
     void HandleMessageRequest(const AskMessages& ask);
+    // The host migration's part (net/migration.cpp).
+    void MigrationTimer();
+    void HandleMigrationAnswer(const MigrationAnswer& answer);
+    void HandleMigrationVote(const Vote& vote);
+    int32_t CandidateAnswers() const;
 
     DatagramPort* port_;
     std::mutex lock_;
@@ -218,10 +243,52 @@ private:
     bool pause_ = false;
 };
 
-// The one host of the process. StartServer creates it on the host port (true at once when it exists); false when its
-// socket could not be opened. StopServer announces the shutdown to a running game and ends it. Main thread.
+// Where a host lives and the lock over it. The process has one (ProcessHost); a test that runs several machines in one
+// process gives each client a slot of its own. The main thread starts and stops the host, and in a host migration
+// the client's socket thread does too (its candidate lost), so the host is reached only through the slot.
+class HostSlot {
+public:
+    HostSlot() = default;
+    virtual ~HostSlot();
+    HostSlot(const HostSlot&) = delete;
+    HostSlot& operator=(const HostSlot&) = delete;
+
+    // On the host port (true at once when a host exists); false when its socket could not be opened.
+    bool Start();
+    // A host migration's candidate: a system-chosen port, passive until its take-over enables it, 150 ms. False
+    // when a host exists already (the migration never asks then) or its socket could not be opened.
+    bool StartMigrated();
+    // Announces the shutdown to a running game and ends the host; nothing when there is none.
+    void Stop();
+    // Runs the work on the host while nobody can stop it; false when there is none. The work takes no slot's lock.
+    bool With(const std::function<void(TServer&)>& work);
+    bool Exists();
+    // The host, or null; for the thread that alone stops it, or tests.
+    TServer* Current();
+    // The address at which the host's own client joins (the host's local address).
+    NetAddress JoinAddress();
+
+protected:
+    // Starts the host's socket thread; a test's slot starts none and drives the host on its own thread.
+    virtual bool Launch(TServer& server, bool fixedPort, bool passive);
+
+private:
+    bool Open(bool migrated);
+
+    std::mutex lock_;
+    std::unique_ptr<TServer> server_;
+    NetAddress joinAddress_;
+};
+
+// The one host slot of the process.
+HostSlot& ProcessHost();
+
+// The process's host: StartServer creates it on the host port (true at once when it exists); false when its socket
+// could not be opened. StopServer announces the shutdown to a running game and ends it. Main thread.
 bool StartServer();
 void StopServer();
+// The process's candidate host of a host migration (HostSlot::StartMigrated).
+bool StartMigratedServer();
 // The running host, or null.
 TServer* CurrentServer();
 // The address at which the host's own client joins (the host's local address).

@@ -1,12 +1,24 @@
 // tvrelay: the test relay between UDP peers on loopback, as a program for tests that start processes. It listens on
 // the host's face, loses, repeats and holds back datagrams by a seeded draw, stops by itself after its time, and
-// prints what it did: "forwarded N dropped N doubled N delayed N refused N".
+// prints what it did: "forwarded N dropped N doubled N delayed N refused N" (and " held N" with a hold).
 //
 //   tvrelay --host 127.0.0.1:PORT --seconds S [--face-port N] [--port-file FILE] [--drop P] [--double Q]
-//           [--hold MS] [--seed N]
+//           [--hold MS] [--seed N] [--idle S] [--hold-player NAME --hold-from TICK --hold-for MS]
+//           [--kill PID --at-tick T]
+//
+// With --idle it also ends once no datagram has come for S seconds after the first one (its peers have ended).
+//
+// The kill ends the host mid-game: when the first tick of a game tick datagram from the host reaches T, the relay
+// sends SIGKILL to the process PID (the host's) and from then on forwards nothing from the host, what it holds back of
+// it included; " killed N" joins the counts.
+// The hold cuts one player of a multiplayer game off: the peer that asked to join as NAME gets nothing and sends
+// nothing from the first game ticks the host hands out that reach TICK on, for MS milliseconds.
 //
 // The host and every sender must be on 127.0.0.0/8. --port-file names a file that gets the port of the host's face
 // (written whole once the face is open), for a test that let the system choose it.
+#include <signal.h>
+#include <sys/types.h>
+
 #include <charconv>
 #include <cstdio>
 #include <optional>
@@ -14,7 +26,9 @@
 #include <string_view>
 #include <vector>
 
+#include "net/messages.h"
 #include "platform/file_io.h"
+#include "platform/text.h"
 #include "tests/fixtures/udp_relay.h"
 #include "tools/tool_usage.h"
 
@@ -26,7 +40,8 @@ constexpr uint32_t MaxSeconds = 3600;
 
 constexpr std::string_view UsageText =
     "usage: tvrelay --host 127.0.0.1:PORT --seconds S [--face-port N] [--port-file FILE] [--drop P] [--double Q]\n"
-    "               [--hold MS] [--seed N]\n";
+    "               [--hold MS] [--seed N] [--idle S] [--hold-player NAME --hold-from TICK --hold-for MS]\n"
+    "               [--kill PID --at-tick T]\n";
 
 template <class T>
 std::optional<T> Number(std::string_view text) {
@@ -56,6 +71,23 @@ std::optional<platform::Ipv4Endpoint> Endpoint(std::string_view text) {
     return endpoint;
 }
 
+// What the hold reads of the game's datagrams; a datagram that fails the game's own checks is none of them.
+net::DecodeResult Read(std::span<const uint8_t> datagram) {
+    return net::ReadDatagram(datagram.data(), datagram.size());
+}
+
+std::string JoinName(std::span<const uint8_t> datagram) {
+    const net::DecodeResult read = Read(datagram);
+    if (read.reason != net::DropReason::None || !std::holds_alternative<net::Join>(read.message)) return {};
+    return platform::Utf16ToUtf8(std::get<net::Join>(read.message).name);
+}
+
+std::optional<int32_t> FirstTick(std::span<const uint8_t> datagram) {
+    const net::DecodeResult read = Read(datagram);
+    if (read.reason != net::DropReason::None || !std::holds_alternative<net::Ticks>(read.message)) return std::nullopt;
+    return std::get<net::Ticks>(read.message).firstTick;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -64,6 +96,7 @@ int main(int argc, char** argv) {
     std::optional<platform::Ipv4Endpoint> host;
     std::optional<uint32_t> seconds;
     std::string portFile;
+    int32_t killPid = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (i + 1 >= argc) return tools::RefuseWithUsage(UsageText, ExitUsage);
@@ -90,6 +123,30 @@ int main(int argc, char** argv) {
             std::optional<uint32_t> hold = Number<uint32_t>(value);
             good = hold && *hold <= 60000;
             options.maxHoldMs = hold.value_or(0);
+        } else if (option == "--idle") {
+            std::optional<uint32_t> idle = Number<uint32_t>(value);
+            good = idle && *idle > 0 && *idle <= MaxSeconds;
+            options.idleEndMs = idle.value_or(0) * 1000;
+        } else if (option == "--hold-player") {
+            options.holdName = value;
+            good = !value.empty();
+        } else if (option == "--hold-from") {
+            std::optional<int32_t> tick = Number<int32_t>(value);
+            good = tick && *tick >= 0;
+            options.holdFromTick = tick.value_or(0);
+        } else if (option == "--hold-for") {
+            std::optional<uint32_t> ms = Number<uint32_t>(value);
+            good = ms && *ms > 0 && *ms <= 600000;
+            options.holdMs = ms.value_or(0);
+        } else if (option == "--kill") {
+            // Never the process group (0), every process (-1) or the first one.
+            std::optional<int32_t> pid = Number<int32_t>(value);
+            good = pid && *pid > 1;
+            killPid = pid.value_or(0);
+        } else if (option == "--at-tick") {
+            std::optional<int32_t> tick = Number<int32_t>(value);
+            good = tick && *tick >= 0;
+            options.killFromTick = tick.value_or(-1);
         } else if (option == "--seed") {
             std::optional<uint32_t> seed = Number<uint32_t>(value);
             good = seed.has_value();
@@ -100,6 +157,18 @@ int main(int argc, char** argv) {
         if (!good) return tools::RefuseWithUsage(UsageText, ExitUsage);
     }
     if (!host || !seconds) return tools::RefuseWithUsage(UsageText, ExitUsage);
+    // A hold names its player, its tick and its time, or none of them.
+    if (!options.holdName.empty() != (options.holdMs > 0)) return tools::RefuseWithUsage(UsageText, ExitUsage);
+    // A kill names its process and its tick, or neither.
+    if ((killPid != 0) != (options.killFromTick >= 0)) return tools::RefuseWithUsage(UsageText, ExitUsage);
+    if (killPid != 0) {
+        options.onKill = [killPid] {
+            ::kill(static_cast<pid_t>(killPid), SIGKILL);
+            std::fprintf(stderr, "tvrelay: killed the host's process %d\n", static_cast<int>(killPid));
+        };
+    }
+    options.joinName = JoinName;
+    options.firstTick = FirstTick;
     if (!fixtures::UdpRelay::IsLoopback(*host)) {
         std::fprintf(stderr, "tvrelay: the host must be on 127.0.0.0/8\n");
         return ExitFailure;

@@ -36,6 +36,31 @@
 // Errors in the scenario give "line n: " and what is wrong, and exit code 2. --check runs the grid check after
 // every tick; a mismatch is printed and the run ends with exit code 1.
 //
+// A network run plays a scenario as one machine of a multiplayer game on the loopback network:
+//   tvrun --scenario FILE --host PORT --players N [--name NAME] [--ticks N] [--commands] [--check]
+//   tvrun --scenario FILE --join 127.0.0.1:PORT [--name NAME] [--ticks N] [--commands] [--check]
+//   either takes [--drop-after MS] [--leave-at T] too
+// The host waits in the lobby until N players (itself among them) are in the game and then readies it; every process
+// follows the host into the game. Its scenario has, in place of "multiplayer" and "playerside":
+//   side P S                                player P plays side S (1..8); the lines stand in for the lobby's sides
+//   at T player P COMMAND                   posted by player P's process alone, at the start of its tick T
+//   at T player P forge KIND COMMAND        the same, but the command's first datagram leaves forged: with player
+//                                           Q's bits in its sequence (bits=Q), a byte 1 in its text (byte1), a
+//                                           wrong length (length) or a wrong check value (check)
+// Each process builds the scenario's battlefield, joins, starts the multiplayer game as the lobby would and makes the
+// battlefield ready where the game screen's start would; then every frame runs the game's multiplayer frame work and
+// the lockstep's pacing over the game tick. A line a tick with the hash is printed, with --commands also a line
+// "command TICK SENDER TEXT" for each command the tick ran; the objects' lines follow the last tick. The machine that
+// hosts the game (the host, or the one a host migration made host) keeps it running (unprinted) until the other players
+// have left. Exit code 0 after the ticks, 3 when the game is left (the frame work answers so) or was never entered; the
+// drop counts of the host and the client (what its reader refused too) go to standard error, with the wait window's
+// showings and the message records the client holds ("tvrun: message INDEX KIND TEXT"). --drop-after MS does what the
+// wait window's drop does once the client has waited MS milliseconds, and again every MS while it waits: in a running
+// game it tells every player the host is lost (which starts a host migration) when the host's player is among those
+// waited for, and otherwise asks the host to drop the players it waits for. --leave-at T leaves the game after tick T
+// (the host announces its leaving, and the others migrate to a new host) and ends with exit code 0. A host migration's
+// start and end go to standard error.
+//
 // --save-at T NAME writes the saved game NAME of the profile after tick T (0: before the first tick) and runs on.
 // --load NAME starts from the saved game NAME instead: the line of its tick is printed first, then the ticks after it
 // up to N. A scenario that loads takes its rules and its "at" lines (those after the saved tick) from its file again,
@@ -44,15 +69,23 @@
 // the preparation of a loaded game), and its humans, made without the faces of the packs, have none after a load
 // either.
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
+#include <span>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
+#include "core/console_output.h"
 #include "core/core_startup.h"
 #include "core/data_setup.h"
 #include "core/pak.h"
@@ -69,11 +102,20 @@
 #include "gameflow/game_state_hash.h"
 #include "gameflow/game_tick.h"
 #include "gameflow/saved_games.h"
+#include "ingame/multiplayer_cells.h"
+#include "net/messages.h"
+#include "net/multi.h"
+#include "net/multi_game.h"
+#include "net/multiplayer_screens.h"
+#include "net/net_ports.h"
+#include "net/server.h"
+#include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
 #include "platform/headless_display.h"
 #include "platform/paths.h"
+#include "platform/text.h"
 #include "render/sprite_makers.h"
 #include "render/view_frame.h"
 #include "shell/interface_startup.h"
@@ -119,7 +161,16 @@ constexpr const char* Usage =
     "  Scenario lines: rules tiny | seed S | map C R | wall|water|obstacle X0 Y0 X1 Y1 |\n"
     "    human SIDE NATION CLASS X Y DIR | vehicle SIDE NATION CHASSIS ENGINE CONTROL WEAPON X Y DIR |\n"
     "    building SIDE NATION TYPE X Y DIR | crate SIDE MATERIAL AMOUNT X Y DIR | at T COMMAND (\\xNN a byte) |\n"
-    "    multiplayer | playerside N | select N   (a crate's MATERIAL: 0 cans, 1 oil, 2 aldurite, 3 an artefact)\n";
+    "    multiplayer | playerside N | select N   (a crate's MATERIAL: 0 cans, 1 oil, 2 aldurite, 3 an artefact)\n"
+    "  A network run (a scenario, on the loopback network):\n"
+    "  --host PORT --players N      hosts on PORT and starts the game once N players (itself too) are in it\n"
+    "  --join 127.0.0.1:PORT        joins the host on PORT\n"
+    "  --name NAME  the player's name     --commands  also prints the commands each tick runs\n"
+    "  --drop-after MS  after MS ms of waiting drops the players waited for (a waited host: host lost)\n"
+    "  --leave-at T     leaves the game after tick T\n"
+    "    with the scenario lines side P S | at T player P COMMAND |\n"
+    "    at T player P forge bits=Q|byte1|length|check COMMAND\n"
+    "  It ends with exit code 0 after the ticks, 3 when it leaves the game or never gets into one.\n";
 
 // A wrong scenario or command line: exit code 2 with the message.
 class RunError : public platform::Error {
@@ -140,10 +191,24 @@ struct Options {
     int32_t saveAt = -1;
     std::string saveName;
     std::string loadName;
+    // A network run: the host's port and the players it waits for, or the host to join; the player's name; whether
+    // the commands each tick runs are printed.
+    uint16_t hostPort = 0;
+    int32_t players = 0;
+    std::array<uint8_t, 4> joinAddress{};
+    uint16_t joinPort = 0;
+    std::string name;
+    bool commands = false;
+    // The wait window's drop after this long a wait (0 never); the tick after which the game is left (-1 never).
+    uint32_t dropAfterMs = 0;
+    int32_t leaveAt = -1;
+    bool Network() const { return hostPort != 0 || joinPort != 0; }
 };
 
 // The save and the load of a run: their options read from the arguments at i (false when they are none of them).
 bool ParseSaveOption(const std::vector<std::string>& args, size_t& i, Options& o);
+// The options of a network run likewise.
+bool ParseNetworkOption(const std::vector<std::string>& args, size_t& i, Options& o);
 
 std::optional<int64_t> ParseInt(std::string_view text) {
     if (text.empty() || text.size() > 10) return std::nullopt;
@@ -182,7 +247,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
             } else {
                 o.frame = value;
             }
-        } else if (ParseSaveOption(args, i, o)) {
+        } else if (ParseSaveOption(args, i, o) || ParseNetworkOption(args, i, o)) {
         } else if (a == "--events") {
             o.events = true;
         } else if (a == "--check") {
@@ -202,6 +267,15 @@ Options ParseOptions(const std::vector<std::string>& args) {
         throw RunError("--seed, --game-folder and --frame are for a mission; a scenario has its seed line");
     // The events are recorded by a stand-in of the world's hooks, which would keep them from a mission's scripts.
     if (!o.mission.empty() && o.events) throw RunError("--events is for a scenario");
+    if (o.hostPort != 0 && o.joinPort != 0) throw RunError("--host or --join, not both");
+    if (o.hostPort != 0 && o.players < 1) throw RunError("--host needs --players N");
+    if (o.hostPort == 0 && o.players != 0) throw RunError("--players is for --host");
+    if (!o.Network() && (o.commands || !o.name.empty()))
+        throw RunError("--name and --commands are for --host and --join");
+    if (!o.Network() && (o.dropAfterMs != 0 || o.leaveAt >= 0))
+        throw RunError("--drop-after and --leave-at are for --host and --join");
+    if (o.Network() && (o.scenario.empty() || o.events || saves))
+        throw RunError("a network run plays a scenario, without --events, --save-at and --load");
     return o;
 }
 
@@ -222,6 +296,68 @@ bool ParseSaveOption(const std::vector<std::string>& args, size_t& i, Options& o
         o.loadName = name;
     }
     i += values;
+    return true;
+}
+
+// Four decimal numbers 0..255 joined by dots, the first 127.
+std::optional<std::array<uint8_t, 4>> LoopbackAddress(const std::string& text) {
+    std::array<uint8_t, 4> address{};
+    size_t start = 0;
+    for (size_t part = 0; part < 4; ++part) {
+        const size_t dot = part < 3 ? text.find('.', start) : text.size();
+        if (dot == std::string::npos) return std::nullopt;
+        const std::string digits = text.substr(start, dot - start);
+        if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos)
+            return std::nullopt;
+        const int value = std::stoi(digits);
+        if (value > 255) return std::nullopt;
+        address[part] = static_cast<uint8_t>(value);
+        start = dot + 1;
+    }
+    if (address[0] != 127) return std::nullopt;
+    return address;
+}
+
+bool ParseNetworkOption(const std::vector<std::string>& args, size_t& i, Options& o) {
+    const std::string& a = args[i];
+    if (a == "--commands") {
+        o.commands = true;
+        return true;
+    }
+    if (a != "--host" && a != "--players" && a != "--join" && a != "--name" && a != "--drop-after" && a != "--leave-at")
+        return false;
+    if (i + 1 == args.size()) throw RunError(a + " needs a value");
+    const std::string& value = args[++i];
+    if (a == "--drop-after") {
+        const std::optional<int64_t> ms = ParseInt(value);
+        if (!ms || *ms < 1 || *ms > 600000) throw RunError("--drop-after takes 1..600000 ms, not " + value);
+        o.dropAfterMs = static_cast<uint32_t>(*ms);
+    } else if (a == "--leave-at") {
+        const std::optional<int64_t> t = ParseInt(value);
+        if (!t || *t < 0 || *t > 100000000) throw RunError("--leave-at takes a tick, not " + value);
+        o.leaveAt = static_cast<int32_t>(*t);
+    } else if (a == "--host") {
+        const std::optional<int64_t> port = ParseInt(value);
+        if (!port || *port < 1 || *port > 65535) throw RunError("--host takes a port 1..65535, not " + value);
+        o.hostPort = static_cast<uint16_t>(*port);
+    } else if (a == "--players") {
+        const std::optional<int64_t> n = ParseInt(value);
+        if (!n || *n < 1 || *n > world::MaxPlayers)
+            throw RunError("--players takes 1.." + std::to_string(world::MaxPlayers) + ", not " + value);
+        o.players = static_cast<int32_t>(*n);
+    } else if (a == "--join") {
+        // The runner's games stay on this machine: the host is on the loopback network.
+        const std::optional<std::array<uint8_t, 4>> address = LoopbackAddress(value.substr(0, value.rfind(':')));
+        const std::optional<int64_t> port =
+            value.find(':') == std::string::npos ? std::nullopt : ParseInt(value.substr(value.rfind(':') + 1));
+        if (!address || !port.has_value() || port.value_or(0) < 1 || port.value_or(0) > 65535)
+            throw RunError("--join takes 127.x.y.z:PORT, not " + value);
+        o.joinAddress = *address;
+        o.joinPort = static_cast<uint16_t>(*port);
+    } else {
+        if (value.empty() || value.size() > 20) throw RunError("--name takes 1..20 characters");
+        o.name = value;
+    }
     return true;
 }
 
@@ -303,6 +439,19 @@ std::string Unescape(const std::string& text) {
     return out;
 }
 
+// How a network run's command leaves in its first datagram: as it is, with another player's bits in its sequence, with
+// a byte 1 in its text, with a wrong length or with a wrong check value (the datagrams after it are the command's own).
+enum class Forge { None, Bits, ByteOne, Length, Check };
+
+// A command of a network run: posted by the process of its player at the start of its tick.
+struct PlayerCommand {
+    int32_t tick = 0;
+    int32_t player = 0;
+    std::string text;
+    Forge forge = Forge::None;
+    int32_t forgedPlayer = 0;  // Forge::Bits
+};
+
 // The scenario read and its world built, line by line, so that each error names its line.
 class Scenario {
 public:
@@ -328,6 +477,9 @@ public:
     const std::multimap<int32_t, std::string>& Commands() const { return commands_; }
     bool Multiplayer() const { return multiplayer_; }
     int32_t PlayerSide() const { return playerSide_; }
+    // A network run's commands, in the order of their lines, and its side lists.
+    const std::vector<PlayerCommand>& PlayerCommands() const { return playerCommands_; }
+    const std::array<net::MultiSide, 8>& Sides() const { return sides_; }
     // The main selected object's number; 0 none.
     int32_t Selected() const { return select_; }
 
@@ -391,12 +543,32 @@ private:
             if (tick > options_.ticks)
                 throw RunError("tick " + std::to_string(tick) + " is past the run of " +
                                std::to_string(options_.ticks) + " ticks");
-            commands_.emplace(tick, Unescape(line.rest));
+            if (options_.Network()) {
+                playerCommands_.push_back(PlayerCommandOf(tick, line.rest));
+            } else {
+                if (line.rest.rfind("player ", 0) == 0) throw RunError("at T player P is for --host and --join");
+                commands_.emplace(tick, Unescape(line.rest));
+            }
+        } else if (word == "side") {
+            Expect(line, 2, "side P S");
+            if (!options_.Network()) throw RunError("side P S is for --host and --join");
+            const int32_t player = static_cast<int32_t>(Number(line.words[1], 0, world::MaxPlayers - 1));
+            const int32_t side = static_cast<int32_t>(Number(line.words[2], 1, 8));
+            for (const net::MultiSide& other : sides_) {
+                for (int32_t k = 0; k < other.playerCount; ++k) {
+                    if (other.players[static_cast<size_t>(k)] == player)
+                        throw RunError("player " + line.words[1] + " has a side already");
+                }
+            }
+            net::MultiSide& listed = sides_[static_cast<size_t>(side - 1)];
+            listed.players[static_cast<size_t>(listed.playerCount++)] = player;
         } else if (word == "multiplayer") {
             Expect(line, 0, "multiplayer");
+            if (options_.Network()) throw RunError("multiplayer is the loop-back game; a network run has its network");
             multiplayer_ = true;
         } else if (word == "playerside") {
             Expect(line, 1, "playerside N");
+            if (options_.Network()) throw RunError("in a network run the player's side comes from its side line");
             playerSide_ = static_cast<int32_t>(Number(line.words[1], 0, 8));
         } else if (word == "select") {
             Expect(line, 1, "select N");
@@ -442,6 +614,46 @@ private:
         return at;
     }
 
+    // "player P COMMAND" or "player P forge KIND COMMAND".
+    static PlayerCommand PlayerCommandOf(int32_t tick, const std::string& rest) {
+        const std::string form = "at T player P COMMAND, or at T player P forge bits=Q|byte1|length|check COMMAND";
+        std::istringstream words(rest);
+        std::string player, number;
+        if (!(words >> player >> number) || player != "player") throw RunError("a network run's at line: " + form);
+        PlayerCommand command;
+        command.tick = tick;
+        command.player = static_cast<int32_t>(Number(number, 0, world::MaxPlayers - 1));
+        std::string text = RestOf(words);
+        if (text.rfind("forge ", 0) == 0) {
+            std::istringstream forge(text.substr(6));
+            std::string kind;
+            forge >> kind;
+            if (kind.rfind("bits=", 0) == 0) {
+                command.forge = Forge::Bits;
+                command.forgedPlayer = static_cast<int32_t>(Number(kind.substr(5), 0, world::MaxPlayers - 1));
+            } else if (kind == "byte1") {
+                command.forge = Forge::ByteOne;
+            } else if (kind == "length") {
+                command.forge = Forge::Length;
+            } else if (kind == "check") {
+                command.forge = Forge::Check;
+            } else {
+                throw RunError("no forge \"" + kind + "\"; " + form);
+            }
+            text = RestOf(forge);
+        }
+        if (text.empty()) throw RunError("a network run's at line: " + form);
+        command.text = Unescape(text);
+        return command;
+    }
+    // What a stream holds after its next blank.
+    static std::string RestOf(std::istringstream& words) {
+        std::string rest;
+        std::getline(words, rest);
+        if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+        return rest;
+    }
+
     const Options& options_;
     bool rules_ = false;
     uint32_t seed_ = 1;
@@ -449,37 +661,17 @@ private:
     int32_t playerSide_ = 1;
     int32_t select_ = 0;
     std::multimap<int32_t, std::string> commands_;
+    std::vector<PlayerCommand> playerCommands_;
+    std::array<net::MultiSide, 8> sides_{};
 };
 
-// The network of a multiplayer scenario: every text handed over at a tick is the next tick command of that tick,
-// with its sender, in the order handed over; a text the game sends goes out to every machine, this one included,
-// and arrives with the texts of the next tick. Every other call goes on to the game's hooks.
-class LoopBackNet final : public sim::SimHooks {
+// Every call of the simulation passed on to the game's hooks; a stand-in overrides what it takes over.
+class PassOnSimHooks : public sim::SimHooks {
 public:
-    explicit LoopBackNet(sim::SimHooks& passOn) : passOn_(passOn) {}
+    explicit PassOnSimHooks(sim::SimHooks& passOn) : passOn_(passOn) {}
 
-    void Hand(std::string text, int32_t player) { due_.push_back({std::move(text), player}); }
-    // At the end of a tick: what is left unread is dropped, and what the game sent becomes due.
-    void NextTick() {
-        due_ = std::move(sent_);
-        sent_.clear();
-        next_ = 0;
-    }
-
-    void NetSendCommand(std::string_view text) override {
-        const int32_t side = world::PlayerSide;
-        const int32_t player = side >= 1 && side <= 8 ? world::SidePlayerTable[side] : world::NoPlayer;
-        sent_.push_back({std::string(text), player});
-    }
-    std::optional<sim::TickCommand> NetTakeTickCommand() override {
-        if (next_ >= due_.size()) {
-            due_.clear();
-            next_ = 0;
-            return std::nullopt;
-        }
-        return due_[next_++];
-    }
-
+    void NetSendCommand(std::string_view text) override { passOn_.NetSendCommand(text); }
+    std::optional<sim::TickCommand> NetTakeTickCommand() override { return passOn_.NetTakeTickCommand(); }
     void PlayDetectionSound(int32_t flag) override { passOn_.PlayDetectionSound(flag); }
     void PlayCreatureSound(world::tmapobject& o, int32_t kind) override { passOn_.PlayCreatureSound(o, kind); }
     void PlaySpecialSound(world::tmapobject& o, int32_t code) override { passOn_.PlaySpecialSound(o, code); }
@@ -520,6 +712,38 @@ public:
 
 private:
     sim::SimHooks& passOn_;
+};
+
+// The network of a multiplayer scenario: every text handed over at a tick is the next tick command of that tick,
+// with its sender, in the order handed over; a text the game sends goes out to every machine, this one included,
+// and arrives with the texts of the next tick. Every other call goes on to the game's hooks.
+class LoopBackNet final : public PassOnSimHooks {
+public:
+    explicit LoopBackNet(sim::SimHooks& passOn) : PassOnSimHooks(passOn) {}
+
+    void Hand(std::string text, int32_t player) { due_.push_back({std::move(text), player}); }
+    // At the end of a tick: what is left unread is dropped, and what the game sent becomes due.
+    void NextTick() {
+        due_ = std::move(sent_);
+        sent_.clear();
+        next_ = 0;
+    }
+
+    void NetSendCommand(std::string_view text) override {
+        const int32_t side = world::PlayerSide;
+        const int32_t player = side >= 1 && side <= 8 ? world::SidePlayerTable[side] : world::NoPlayer;
+        sent_.push_back({std::string(text), player});
+    }
+    std::optional<sim::TickCommand> NetTakeTickCommand() override {
+        if (next_ >= due_.size()) {
+            due_.clear();
+            next_ = 0;
+            return std::nullopt;
+        }
+        return due_[next_++];
+    }
+
+private:
     std::vector<sim::TickCommand> due_;
     size_t next_ = 0;
     std::vector<sim::TickCommand> sent_;
@@ -587,6 +811,14 @@ std::string OrdersOf(const world::tmapobject& o) {
         text += " " + std::to_string(n->x) + " " + std::to_string(n->y);
     }
     return text.empty() ? "none" : text;
+}
+
+// The battlefield's objects; a dead character's record is kept for the campaign of this machine's side alone.
+void PrintObjects() {
+    for (const world::tmapobject& o : world::TableObjects()) {
+        if (o.deadRecord) continue;
+        std::printf("#%d (%d, %d) activity %u orders %s\n", o.id, o.x, o.y, o.activity, OrdersOf(o).c_str());
+    }
 }
 
 void ChooseGameFolder(const Options& options);
@@ -725,14 +957,465 @@ int Run(const Options& options) {
         }
         SaveAtTick(options, tick);
     }
-    // The battlefield's objects; a dead character's record is kept for the campaign of this machine's side alone.
-    for (const world::tmapobject& o : world::TableObjects()) {
-        if (o.deadRecord) continue;
-        std::printf("#%d (%d, %d) activity %u orders %s\n", o.id, o.x, o.y, o.activity, OrdersOf(o).c_str());
-    }
+    PrintObjects();
     world::SetWorldHooks(nullptr);
     if (net) sim::SetSimHooks(nullptr);
     world::MultiplayerGame = false;
+    return exitCode;
+}
+
+// ---- Network runs -------------------------------------------------------------------------------------------------
+
+// Real-time guards of a network run: the lobby until the game loads, and the host's wait for the others to leave.
+constexpr uint32_t LobbyLimitMs = 120000;
+constexpr uint32_t LingerLimitMs = 60000;
+constexpr uint32_t LobbyStepMs = 20;
+constexpr int JoinRounds = 10;
+constexpr int ExitLeft = 3;
+
+// The game's client sends through it to its own socket; the first datagram of an armed command goes out forged.
+class ForgingPort final : public net::DatagramPort {
+public:
+    void Arm(const PlayerCommand& command) {
+        std::lock_guard lock(lock_);
+        armed_.push_back(command);
+    }
+
+    // The main thread (joining, leaving) and the client's thread (its timer) both send.
+    void SendPacket(const net::NetAddress& address, core::PacketBuffer& packet) override {
+        net::TClient* client = net::Multi().Client();
+        if (client == nullptr) return;
+        std::optional<PlayerCommand> forge = TakeArmed(packet);
+        if (!forge) {
+            client->SendPacket(address, packet);
+            return;
+        }
+        net::Commands command = std::get<net::Commands>(Read(packet).message);
+        switch (forge->forge) {
+            case Forge::Bits:
+                command.sequence = net::MakeSequence(forge->forgedPlayer, net::SequenceCount(command.sequence));
+                break;
+            case Forge::ByteOne:
+                command.text +=
+                    "\x01"
+                    "forged!!" +
+                    command.text;
+                break;
+            default: break;
+        }
+        core::PacketBuffer forged;
+        net::Encode(command, forged);
+        core::SealPacket(forged);
+        const std::span<const uint8_t> datagram = forged.Datagram();
+        std::vector<uint8_t> bytes(datagram.begin(), datagram.end());
+        if (forge->forge == Forge::Length) ++bytes[4];
+        if (forge->forge == Forge::Check) bytes[0] ^= 0x5A;
+        client->SendTo(address, bytes);
+    }
+
+private:
+    static net::DecodeResult Read(const core::PacketBuffer& packet) {
+        core::PacketBuffer sealed = packet;
+        core::SealPacket(sealed);
+        const std::span<const uint8_t> datagram = sealed.Datagram();
+        return net::ReadDatagram(datagram.data(), datagram.size());
+    }
+    // The armed command this packet carries, taken off the list.
+    std::optional<PlayerCommand> TakeArmed(const core::PacketBuffer& packet) {
+        if (packet.MessageType() != static_cast<uint8_t>(net::MultiMessageType::Commands)) return std::nullopt;
+        std::lock_guard lock(lock_);
+        if (armed_.empty()) return std::nullopt;
+        const net::DecodeResult read = Read(packet);
+        if (read.reason != net::DropReason::None) return std::nullopt;
+        const std::string& text = std::get<net::Commands>(read.message).text;
+        for (auto it = armed_.begin(); it != armed_.end(); ++it) {
+            if (StripTickDigits(it->text) != text) continue;
+            PlayerCommand taken = *it;
+            armed_.erase(it);
+            return taken;
+        }
+        return std::nullopt;
+    }
+    static std::string StripTickDigits(const std::string& text) {
+        size_t digits = 0;
+        while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+        return text.substr(digits);
+    }
+
+    std::mutex lock_;
+    std::vector<PlayerCommand> armed_;
+};
+
+// Sees every command the lockstep hands to the tick.
+class CommandRecorder final : public PassOnSimHooks {
+public:
+    using PassOnSimHooks::PassOnSimHooks;
+    std::optional<sim::TickCommand> NetTakeTickCommand() override {
+        std::optional<sim::TickCommand> command = PassOnSimHooks::NetTakeTickCommand();
+        if (command && !command->text.empty()) taken.push_back(*command);
+        return command;
+    }
+    std::vector<sim::TickCommand> taken;
+};
+
+// A command text as a line shows it: bytes outside 32..126 as "\xNN".
+std::string Shown(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        const uint8_t b = static_cast<uint8_t>(c);
+        if (b >= 32 && b < 127 && b != '\\') {
+            out += c;
+        } else {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02X", b);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+std::string DropsText(const net::DropCounts& drops) {
+    std::string text;
+    for (size_t r = 1; r < net::DropReasonCount; ++r) {
+        const uint32_t n = drops.Count(static_cast<net::DropReason>(r));
+        if (n == 0) continue;
+        if (!text.empty()) text += ", ";
+        text += std::string(net::DropReasonName(static_cast<net::DropReason>(r))) + " " + std::to_string(n);
+    }
+    return text.empty() ? "none" : text;
+}
+
+// The names of the players the client waits for.
+std::string WaitedNames(const net::MultiGame& game) {
+    std::string names;
+    for (int32_t i = 0; i < game.playerCount && i < world::MaxPlayers; ++i) {
+        const net::MultiPlayer& p = game.players[static_cast<size_t>(i)];
+        if (!p.waitedFor) continue;
+        if (!names.empty()) names += " ";
+        names += std::to_string(i) + ":" + platform::Utf16ToUtf8(p.name);
+    }
+    return names;
+}
+
+// Watches the client's waits on a thread of its own (the frames may sit in the tick gate for seconds) and tells of
+// each on standard error: whom it waited for, and how many ticks came meanwhile. The ticks received are read before
+// the flag, so that ticks that came with the end of the wait are not counted in it.
+class WaitWatch {
+public:
+    WaitWatch()
+        : thread_([this] {
+              bool waiting = false;
+              int32_t from = 0;
+              int32_t last = 0;
+              while (!stop_.load()) {
+                  const int32_t received = net::Multi().LastReceivedTick();
+                  const bool now = net::Multi().Waiting();
+                  if (now && !waiting) {
+                      from = received;
+                      std::fprintf(stderr, "tvrun: waiting for %s\n", WaitedNames(net::Multi().Game()).c_str());
+                  }
+                  if (!now && waiting)
+                      std::fprintf(stderr, "tvrun: the wait is over; ticks received meanwhile %d\n", last - from);
+                  if (now) last = received;
+                  waiting = now;
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          }) {}
+    ~WaitWatch() {
+        stop_.store(true);
+        thread_.join();
+    }
+    WaitWatch(const WaitWatch&) = delete;
+    WaitWatch& operator=(const WaitWatch&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
+// Once a frame: the wait window's drop once the client has waited the time given, and again after each such time
+// while the wait lasts; and the start and end of a host migration on standard error.
+class WaitDrop {
+public:
+    explicit WaitDrop(uint32_t afterMs) : afterMs_(afterMs) {}
+
+    void Frame(net::TMulti& multi) {
+        const bool migrating = multi.Migrating();
+        if (migrating != migrating_) {
+            if (migrating) {
+                std::fprintf(stderr, "tvrun: host migration\n");
+            } else {
+                std::fprintf(stderr, "tvrun: player %u hosts the game\n", multi.HostPlayerIndex());
+            }
+            migrating_ = migrating;
+        }
+        if (afterMs_ == 0) return;
+        const uint32_t now = platform::GetTickCount();
+        // The wait for a migration's new host is not given up: the migration replaces the lost one.
+        if (!multi.Waiting() || migrating) {
+            waiting_ = false;
+            return;
+        }
+        if (!waiting_) {
+            waiting_ = true;
+            since_ = now;
+            return;
+        }
+        if (platform::TicksElapsed(since_, now) < afterMs_) return;
+        const uint8_t state = multi.HostState();
+        const bool hostLost = state == static_cast<uint8_t>(net::ServerState::Running) && multi.HostWaitedFor();
+        std::fprintf(stderr, hostLost ? "tvrun: drop: the host is lost\n" : "tvrun: drop: the players waited for\n");
+        multi.WaitWindowDrop(state);
+        since_ = now;
+    }
+
+private:
+    uint32_t afterMs_;
+    bool migrating_ = false;
+    bool waiting_ = false;
+    uint32_t since_ = 0;
+};
+
+// The client stopped (and with it the host it started) whatever ends the run.
+class NetworkSession {
+public:
+    explicit NetworkSession(const Options& options)
+        : ports_(net::NetPorts{
+              options.hostPort != 0 ? options.hostPort : options.joinPort,
+              net::IpAddress({127, 0, 0, 1}, options.hostPort != 0 ? options.hostPort : options.joinPort)}) {
+        net::Multi().SetPort(&port);
+    }
+    ~NetworkSession() {
+        net::Multi().StopClient();
+        net::Multi().SetPort(nullptr);
+    }
+    NetworkSession(const NetworkSession&) = delete;
+    NetworkSession& operator=(const NetworkSession&) = delete;
+
+    ForgingPort port;
+
+private:
+    net::ScopedNetPorts ports_;
+};
+
+// Host or join, and the lobby until the host loads the game (or runs it). False when the run never got there.
+bool EnterGame(const Options& options) {
+    net::TMulti& multi = net::Multi();
+    const std::string name = !options.name.empty() ? options.name : options.hostPort != 0 ? "Host" : "Player";
+    multi.SetPlayerName(platform::Utf8ToUtf16(name));
+    multi.StartClient();
+    if (options.hostPort != 0) {
+        multi.Host();
+    } else {
+        for (int round = 0; round < JoinRounds && !multi.Connected(); ++round) {
+            multi.Join(net::IpAddress(options.joinAddress, options.joinPort));
+            if (multi.JoinResultValue() != net::TMulti::NoAnswer && !multi.Connected()) break;
+        }
+    }
+    if (!multi.Connected()) {
+        // The join results: 1 full, 2 locked, 3 started, 4 no answer, 5 another version.
+        std::fprintf(stderr, "tvrun: not in a game (join result %d) %s\n", multi.JoinResultValue(),
+                     platform::Utf16ToUtf8(multi.StatusText()).c_str());
+        return false;
+    }
+    const uint32_t start = platform::GetTickCount();
+    for (;;) {
+        const uint8_t state = multi.HostState();
+        if (state == static_cast<uint8_t>(net::ServerState::Loading) ||
+            state == static_cast<uint8_t>(net::ServerState::Running)) {
+            return true;
+        }
+        if (!multi.Connected()) {
+            std::fprintf(stderr, "tvrun: the host was lost in the lobby\n");
+            return false;
+        }
+        if (platform::TicksElapsed(start, platform::GetTickCount()) > LobbyLimitMs) {
+            std::fprintf(stderr, "tvrun: the game did not start\n");
+            return false;
+        }
+        // As the lobby form does: the table shown is the one held; the host readies once every player is there.
+        multi.SetShownTableVersion(multi.HeldTableVersion());
+        if (options.hostPort != 0) {
+            const net::MultiGame game = multi.Game();
+            int32_t present = 0;
+            for (int32_t i = 0; i < game.playerCount; ++i) present += game.players[static_cast<size_t>(i)].present;
+            if (present >= options.players) multi.SetReady(0);
+        }
+        platform::Sleep(LobbyStepMs);
+    }
+}
+
+// The side of a player in the scenario's lists (0 none).
+int32_t SideOf(const std::array<net::MultiSide, 8>& sides, int32_t player) {
+    for (size_t s = 0; s < sides.size(); ++s) {
+        for (int32_t k = 0; k < sides[s].playerCount; ++k) {
+            if (sides[s].players[static_cast<size_t>(k)] == player) return static_cast<int32_t>(s) + 1;
+        }
+    }
+    return 0;
+}
+
+int RunNetwork(const Options& options) {
+    const fs::path file = fs::absolute(options.scenario).lexically_normal();
+    const std::optional<fs::path> disk = platform::ResolveExisting(file.string());
+    std::error_code ec;
+    if (!disk || !fs::is_regular_file(*disk, ec)) throw RunError("no scenario file " + file.string());
+    const std::vector<uint8_t> bytes = platform::ReadFileBytes(*disk);
+
+    // Line by line: a process that is killed leaves every line it printed.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // The battlefield first, so that a wrong line ends the run before it joins anyone.
+    world::InitWorldState(1);
+    Scenario scenario(options);
+    scenario.Build(SplitLines(std::string(bytes.begin(), bytes.end())));
+
+    InstalledGame installed;
+    world::SetPortraits(nullptr);
+    world::GameOptions = {};
+    CommandRecorder recorder(sim::CurrentSimHooks());
+    sim::SetSimHooks(&recorder);
+    struct Restore {
+        ~Restore() {
+            sim::SetSimHooks(nullptr);
+            world::MultiplayerGame = false;
+            core::SetConsoleOutputHook({});
+        }
+    } restore;
+    // The game's message lines, which a console would show.
+    core::SetConsoleOutputHook([](const std::string& line) { std::fprintf(stderr, "console: %s\n", line.c_str()); });
+
+    NetworkSession session(options);
+    if (!EnterGame(options)) return ExitLeft;
+    net::TMulti& multi = net::Multi();
+    const int32_t me = multi.Game().localIndex;
+    std::fprintf(stderr, "tvrun: player %d\n", me);
+    // The lobby form's part: the wait window may show; the game set-up's side lists come from the scenario.
+    net::WaitWindowEnabled = true;
+    multi.SetSides(scenario.Sides());
+    net::BeginMultiGame(false);
+    // Where the game screen's start would make its battlefield ready: this machine's side, the units' stats, the
+    // preparation of the game, the sides in play; then tick 0.
+    const int32_t side = SideOf(scenario.Sides(), me);
+    world::PlayerSide = static_cast<uint8_t>(side);
+    world::ViewingSide = static_cast<uint8_t>(side);
+    world::MultiplayerSetup.localSide = side;
+    FinishScenarioUnits();
+    flow::PrepareLoadedGame();
+    world::MarkActiveSides();
+    if (world::tmapobject* selected = world::ObjectAt(scenario.Selected())) {
+        selected->selected = true;
+        world::MainSelectedObject = selected;
+        world::SingleSelectedObject = selected;
+    }
+    world::CurrentTick = 0;
+
+    std::vector<PlayerCommand> mine;
+    for (const PlayerCommand& c : scenario.PlayerCommands()) {
+        if (c.player == me) mine.push_back(c);
+    }
+    size_t posted = 0;
+    // The commands of this machine's player due at the start of the tick about to run.
+    auto postDue = [&] {
+        for (; posted < mine.size() && mine[posted].tick <= world::CurrentTick + 1; ++posted) {
+            if (mine[posted].forge != Forge::None) session.port.Arm(mine[posted]);
+            world::CurrentWorldHooks().PostCommand(mine[posted].text);
+        }
+    };
+    std::stable_sort(mine.begin(), mine.end(),
+                     [](const PlayerCommand& a, const PlayerCommand& b) { return a.tick < b.tick; });
+
+    int exitCode = 0;
+    bool done = false;
+    bool leaving = false;
+    // A tick's line and, with --commands, the commands it ran; past the last tick the game runs on unprinted.
+    auto report = [&] {
+        if (world::CurrentTick == options.leaveAt) leaving = true;
+        if (world::CurrentTick > options.ticks) {
+            recorder.taken.clear();
+            return;
+        }
+        std::printf("%d %016llx\n", world::CurrentTick, static_cast<unsigned long long>(flow::GameStateHash()));
+        if (options.commands) {
+            for (const sim::TickCommand& c : recorder.taken)
+                std::printf("command %d %d %s\n", world::CurrentTick, c.player, Shown(c.text).c_str());
+        }
+        recorder.taken.clear();
+        if (options.check) {
+            const std::string mismatch = fixtures::CheckGridOccupancy();
+            if (!mismatch.empty()) {
+                std::printf("tick %d: %s\n", world::CurrentTick, mismatch.c_str());
+                exitCode = 1;
+                done = true;
+            }
+        }
+        if (world::CurrentTick == options.ticks) {
+            done = true;
+            PrintObjects();
+        }
+    };
+
+    WaitWatch watch;
+    WaitDrop drop(options.dropAfterMs);
+    bool lingering = false;
+    uint32_t doneAt = 0;
+    for (;;) {
+        drop.Frame(multi);
+        postDue();
+        const int32_t before = world::CurrentTick;
+        if (net::MultiFrameWork()) {
+            std::fprintf(stderr, "tvrun: the game was left at tick %d\n", world::CurrentTick);
+            exitCode = exitCode != 0 ? exitCode : ExitLeft;
+            break;
+        }
+        if (world::CurrentTick != before) report();
+        if (multi.HostState() == static_cast<uint8_t>(net::ServerState::Running)) {
+            const bool ticked = ingame::PaceMultiplayerTicks([&] {
+                postDue();
+                flow::GameTick();
+                report();
+                return flow::GameResult == 0 && exitCode == 0 && !leaving;
+            });
+            // The gate answers at once while the client waits or migrates: no frame to pace the next look.
+            if (!ticked && (multi.Waiting() || multi.Migrating())) platform::Sleep(LobbyStepMs);
+        } else {
+            platform::Sleep(LobbyStepMs);
+        }
+        if (leaving) {
+            std::fprintf(stderr, "tvrun: leaves the game after tick %d\n", world::CurrentTick);
+            break;
+        }
+        if (flow::GameResult != 0 && !done) {
+            std::printf("result %d\n", flow::GameResult);
+            done = true;
+        }
+        if (!done) continue;
+        // The machine that hosts the game keeps it going until the others have run their ticks and left.
+        const bool hosts = net::CurrentServer() != nullptr && !multi.Migrating() &&
+                           multi.HostPlayerIndex() == static_cast<uint32_t>(me);
+        if (exitCode != 0 || !hosts) break;
+        // When the wait begins (a time made odd to mark it set could lie a millisecond ahead and end the wait at once).
+        if (!lingering) {
+            lingering = true;
+            doneAt = platform::GetTickCount();
+        }
+        const net::MultiGame game = multi.Game();
+        int32_t others = 0;
+        for (int32_t i = 0; i < game.playerCount; ++i) {
+            if (i != me && game.players[static_cast<size_t>(i)].present) ++others;
+        }
+        if (others == 0 || platform::TicksElapsed(doneAt, platform::GetTickCount()) > LingerLimitMs) break;
+    }
+    std::fflush(stdout);
+    // The message records the client holds, each with its index and kind.
+    for (const net::MessageRecord& record : multi.Messages()) {
+        std::fprintf(stderr, "tvrun: message %d %d %s\n", record.index, record.kind,
+                     platform::Utf16ToUtf8(record.text).c_str());
+    }
+    if (net::TServer* host = net::CurrentServer())
+        std::fprintf(stderr, "tvrun: host drops: %s\n", DropsText(host->Drops()).c_str());
+    std::fprintf(stderr, "tvrun: client drops: %s\n", DropsText(multi.Drops()).c_str());
+    if (const net::TClient* client = multi.Client())
+        std::fprintf(stderr, "tvrun: client datagram drops: %s\n", DropsText(client->Drops()).c_str());
     return exitCode;
 }
 
@@ -940,6 +1623,7 @@ int main(int argc, char** argv) {
     }
     try {
         const Options options = ParseOptions(args);
+        if (options.Network()) return RunNetwork(options);
         return options.mission.empty() ? Run(options) : RunMission(options);
     } catch (const RunError& e) {
         std::fprintf(stderr, "tvrun: %s\n", e.what());

@@ -21,6 +21,8 @@
 #include "ingame/screen/game_screen.h"
 #include "ingame/screen/game_start.h"
 #include "net/multi.h"
+#include "net/multi_game.h"
+#include "net/multiplayer_screens.h"
 #include "render/explosion_effects.h"
 #include "render/render_state.h"
 #include "render/view_frame.h"
@@ -247,6 +249,14 @@ void GameScreenHooks::MultiPause() {
 
 void GameScreenHooks::MultiUnpause() {
     net::Multi().Unpause();
+}
+
+void GameScreenHooks::AllowWaitingForm() {
+    net::WaitWindowEnabled = true;
+}
+
+bool GameScreenHooks::WaitingForStart() {
+    return net::MultiFirstFrame;
 }
 
 void GameFlowCalls::AfterStart() {

@@ -89,6 +89,10 @@ class GameScreenHooks final : public ingame::ScreenHooks {
 public:
     void MultiPause() override;
     void MultiUnpause() override;
+    // The player stays after the quit question: the wait window may show again.
+    void AllowWaitingForm() override;
+    // Until the first frame of the running game the multiplayer game waits for its start.
+    bool WaitingForStart() override;
 };
 
 // The unit groups of a saved game: the interface's ten groups as they stand.

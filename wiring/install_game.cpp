@@ -20,6 +20,8 @@
 #include "ingame/multiplayer_cells.h"
 #include "ingame/screen/game_screen.h"
 #include "net/lockstep.h"
+#include "net/multi_game.h"
+#include "net/multiplayer_screens.h"
 #include "platform/error.h"
 #include "render/birds.h"
 #include "render/building_sprites.h"
@@ -54,6 +56,7 @@
 #include "simulation/sim_hooks.h"
 #include "wiring/game_effect_state_hooks.h"
 #include "wiring/game_flow_calls.h"
+#include "wiring/game_multiplayer_screens.h"
 #include "wiring/game_overlay_layers.h"
 #include "wiring/game_portraits.h"
 #include "wiring/game_scenery_hooks.h"
@@ -109,8 +112,9 @@ struct InstalledGame {
     GamePortraits portraits;
     GameEffectSoundHooks effectSoundHooks;
     GameOverlayLayers overlayLayers;
-    GameVideoFormHooks videoFormHooks;
     GameScreenHooks screenHooks;
+    GameMultiplayerScreens multiplayerScreens;
+    GameVideoFormHooks videoFormHooks;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -180,6 +184,11 @@ void InstallGame(Mode mode) {
     ingame::SetTickGateHook(net::MultiWaitForTick);
     // The game screen's pause requests of a multiplayer game go to the client.
     ingame::SetScreenHooks(&installedGame->screenHooks);
+    // The game screen's per-frame multiplayer work and key handler, while the game start has them switched on; the
+    // forms the multiplayer game's start and end show.
+    ingame::SetMultiFrameHook(net::MultiFrameHook);
+    ingame::SetMultiKeyHook(net::MultiKeyHook);
+    net::SetMultiplayerScreens(&installedGame->multiplayerScreens);
     // The command input's drag box and formation preview over the view; a modal form stops the key scrolling.
     render::OverlayStageTable().drawSelectionBox = ingame::DrawSelectionBox;
     shell::SetKeyScrollResetHook(ingame::ResetScrollRequests);
@@ -256,6 +265,9 @@ void UninstallGame() {
     world::SetSideMessageHook({});
     shell::SetGlobalMessageHook({});
     ingame::SetScreenHooks(nullptr);
+    ingame::SetMultiFrameHook({});
+    ingame::SetMultiKeyHook({});
+    net::SetMultiplayerScreens(nullptr);
     shell::SetShowMainMenuHook({});
     world::SetRenderReleaseHook({});
     world::SetPortraits(nullptr);

@@ -373,10 +373,7 @@ TEST_F(MultiTest, BadPlayerTablesAndOptionsAndStrangersChangeNothingAndAreCounte
     // The same table from the host, in range, is taken.
     multi.Dispatch(HostAt, TableOf(3, 4, 1));
     EXPECT_EQ(multi.Game().playerCount, 4);
-    // Host lost from a present player goes to the host migration, which is not built here.
-    multi.Dispatch(IpAddress({10, 0, 0, 3}, 2000), EmptyMessage{MultiMessageType::HostLost});
-    EXPECT_EQ(Drops(DropReason::NotHandled), 1u);
-    EXPECT_FALSE(multi.Migrating());
+    // Host lost from a present player starts the host migration (net/tests/migration_test.cpp).
 }
 
 TEST_F(MultiTest, ChatCarriesItsRecipientsAndTheSenderName) {
@@ -467,6 +464,27 @@ protected:
     int loseToHost = 0;  // the next datagrams to the host that are lost
     bool holdToClient = false;
 };
+
+// The host refuses a command with a byte below 32 and takes a player's commands only in sequence: a client that
+// queued one would repeat it for ever, and every later command would wait behind it. It queues none.
+TEST_F(WireTest, ACommandWithAControlByteIsNotQueuedAndTheNextGoesThrough) {
+    server.SetState(ServerState::Running);
+    for (int i = 0; i < 10 && multi.HostState() != 4; ++i) Step();
+    ASSERT_EQ(multi.HostState(), 4);
+    multi.AddMyCommand(
+        std::string("M 1\x01"
+                    "2",
+                    5));
+    multi.AddMyCommand("M 3 4");
+    ASSERT_EQ(multi.MyCommands().size(), 1u);
+    EXPECT_EQ(SequenceCount(multi.MyCommands()[0].playerSequence), 1u);
+    Step();
+    EXPECT_EQ(Remote().acceptedCommands, 1u);
+    EXPECT_EQ(server.Drops().Count(DropReason::ControlByteInCommand), 0u);
+    const core::TTickHist& history = server.History();
+    ASSERT_GT(history.Count(), 0);
+    EXPECT_EQ(history.Get(history.Count() - 1).Text(), "M 3 4");
+}
 
 TEST_F(WireTest, SettingsQueuedWhileTheHostIsCutArriveInOrderAndARefusedOneLeavesTheQueue) {
     hostCut = true;

@@ -1,0 +1,223 @@
+#include "net/multi_game.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "core/console_output.h"
+#include "core/text_table.h"
+#include "gameflow/game_frame.h"
+#include "gameflow/game_tick.h"
+#include "ingame/multiplayer_cells.h"
+#include "ingame/screen/game_screen.h"
+#include "net/lockstep.h"
+#include "net/multi.h"
+#include "net/multiplayer_screens.h"
+#include "net/server.h"
+#include "platform/clock.h"
+#include "platform/error.h"
+#include "platform/text.h"
+#include "shell/dx_control.h"
+#include "shell/hint_list.h"
+#include "shell/image_compound.h"
+#include "shell/main_window.h"
+#include "shell/top_forms.h"
+#include "world/game_state.h"
+
+namespace net {
+
+namespace {
+
+MultiplayerScreens neutralScreens;
+MultiplayerScreens* screens = &neutralScreens;
+bool testFormMade = false;
+
+// A combo box's list left open on the desktop would stay over the game.
+void HideOpenDropForm() {
+    shell::TDXControl* desktop = shell::WidgetState.desktop;
+    if (desktop == nullptr) return;
+    for (shell::TDXControl* child : desktop->children) {
+        if (dynamic_cast<shell::TDXDropForm*>(child) != nullptr && child->visible) child->Hide();
+    }
+}
+
+// The game's player tables from the game block: its count; per player its presence, its name and its side (the
+// colour the game start gave it); per side the first player of its list.
+void FillPlayerTables(const MultiGame& game) {
+    world::PlayerTable = {};
+    const int32_t count = std::clamp<int32_t>(game.playerCount, 0, world::MaxPlayers);
+    world::PlayerTable.count = count;
+    for (int32_t i = 0; i < count; ++i) {
+        const MultiPlayer& player = game.players[static_cast<size_t>(i)];
+        world::PlayerEntry& entry = world::PlayerTable.players[i];
+        entry.active = player.present != 0;
+        entry.name = platform::Utf16ToUtf8(player.name);
+        entry.side = player.colour;
+    }
+    for (int32_t s = 1; s <= 8; ++s) {
+        world::SidePlayerTable[s] = world::NoPlayer;
+        const MultiSide& side = game.sides[static_cast<size_t>(s - 1)];
+        const int32_t listed = std::clamp<int32_t>(side.playerCount, 0, static_cast<int32_t>(MaxPlayers));
+        for (int32_t k = 0; k < listed; ++k) {
+            const int32_t index = side.players[static_cast<size_t>(k)];
+            if (index >= 0 && index < count) {
+                world::SidePlayerTable[s] = index;
+                break;
+            }
+        }
+    }
+}
+
+// The side a message's sender plays, 0 when unknown.
+int32_t SideOfPlayer(int32_t index) {
+    if (index < 0 || index >= std::min(world::PlayerTable.count, world::MaxPlayers)) return 0;
+    return world::PlayerTable.players[index].side;
+}
+
+// One line among the hints and on the console.
+void ShowMessageLine(const std::u16string& text, int32_t colour) {
+    shell::AddHint(text, MessageHintMs, colour, -1, -1);
+    core::ConsoleWrite(platform::Utf16ToUtf8(text));
+}
+
+void ShowNewMessages() {
+    for (const MessageRecord& record : Multi().TakeUnshownMessages()) {
+        switch (static_cast<MessageKind>(record.kind)) {
+            case MessageKind::Chat: ShowMessageLine(record.text, ChatHintColour + SideOfPlayer(record.sender)); break;
+            case MessageKind::Left: ShowMessageLine(core::FormatText(PlayerLeftText, {record.text}), 0); break;
+            case MessageKind::TimedOut: ShowMessageLine(core::FormatText(PlayerTimedOutText, {record.text}), 0); break;
+            case MessageKind::Dropped: ShowMessageLine(core::FormatText(PlayerDroppedText, {record.text}), 0); break;
+            case MessageKind::NewHost: ShowMessageLine(core::FormatText(NewHostText, {record.text}), 0); break;
+            // Joins and removals happen in the lobby, which shows them itself.
+            case MessageKind::Joined:
+            case MessageKind::Removed:
+            // Only a host's lists hold placeholders; none is ever sent.
+            case MessageKind::Placeholder: break;
+        }
+    }
+}
+
+}  // namespace
+
+bool MultiFirstFrame = false;
+bool CreateJoinClientStarted = false;
+int32_t WaitFormPhase = 0;
+bool WaitFormShown = false;
+bool WaitWindowEnabled = false;
+
+MultiplayerScreens& CurrentMultiplayerScreens() {
+    return *screens;
+}
+
+void SetMultiplayerScreens(MultiplayerScreens* s) {
+    screens = s != nullptr ? s : &neutralScreens;
+}
+
+void BeginMultiGame(bool test) {
+    HideOpenDropForm();
+    ingame::SetEndOfGameHook(MultiGameEnded);
+    ingame::MultiKeyHookOn = true;
+    // The lobby's start would switch the frame hook on; it is the one starter there is until the lobby is built.
+    ingame::MultiFrameHookOn = true;
+    world::MultiplayerGame = true;
+    MultiFirstFrame = true;
+    Lockstep().Start();
+    MultiplayerScreens& forms = CurrentMultiplayerScreens();
+    if (test) {
+        world::CurrentTick = 0;
+        if (!testFormMade) {
+            forms.MakeTestForm();
+            testFormMade = true;
+        }
+        forms.SetTestFormReturnToLobby();
+        forms.HideLobby();
+        forms.ShowTestForm();
+        return;
+    }
+    forms.HideDesktopImage();
+    forms.HideLobby();
+    Multi().ColourPlayersBySide();
+    FillPlayerTables(Multi().Game());
+}
+
+void StartMultiGame(bool test) {
+    BeginMultiGame(test);
+    if (test) return;
+    ingame::TGameScreen* screen = ingame::GameScreen();
+    TREV_ASSERT(screen != nullptr, "StartMultiGame: no game screen");
+    screen->StartMultiplayerGame();
+    screen->Show();
+    world::CurrentTick = 0;
+}
+
+bool MultiFrameWork() {
+    TMulti& multi = Multi();
+    const uint8_t state = multi.HostState();
+    const bool inGame = state == static_cast<uint8_t>(ServerState::TeamSelection) ||
+                        state == static_cast<uint8_t>(ServerState::Loading) ||
+                        state == static_cast<uint8_t>(ServerState::Running);
+    if (!multi.Connected() && !inGame) {
+        MultiFirstFrame = true;
+        WaitFormShown = false;
+        return true;
+    }
+    switch (static_cast<ServerState>(state)) {
+        case ServerState::TeamSelection:
+            if (multi.TeamSelectionDone()) {
+                WaitFormPhase = 2;
+                if (WaitWindowEnabled) WaitFormShown = true;
+            } else if (!CurrentMultiplayerScreens().TeamFormOpen()) {
+                WaitFormShown = false;
+                CurrentMultiplayerScreens().RunTeamForm();
+                multi.MarkTeamSelectionDone();
+            }
+            break;
+        case ServerState::Loading:
+            if (world::CurrentTick == 0) {
+                flow::GameTick();
+                flow::GameFrame();
+            }
+            multi.MarkLoaded();
+            WaitFormPhase = 3;
+            if (WaitWindowEnabled) WaitFormShown = true;
+            platform::Sleep(LoadingFrameSleepMs);
+            break;
+        case ServerState::Running:
+            if (MultiFirstFrame) {
+                WaitFormShown = false;
+                shell::FlushFrames();
+                MultiFirstFrame = false;
+            }
+            WaitFormPhase = 4;
+            WaitFormShown = multi.Waiting() && WaitWindowEnabled;
+            ShowNewMessages();
+            break;
+        default: break;
+    }
+    return false;
+}
+
+void MultiFrameHook() {
+    if (!MultiFrameWork()) return;
+    if (ingame::TGameScreen* screen = ingame::GameScreen()) screen->Command(ingame::ScreenCommand::LeaveToMenu);
+}
+
+void MultiGameEnded() {
+    ingame::MultiKeyHookOn = false;
+    TMulti& multi = Multi();
+    multi.Leave();
+    if (CreateJoinClientStarted) {
+        multi.StopClient();
+        CreateJoinClientStarted = false;
+    }
+    MultiplayerScreens& forms = CurrentMultiplayerScreens();
+    forms.ShowMultiDebriefing(flow::GameResult == WonInMultiplayerEnd);
+    forms.ShowDesktopImage();
+    shell::ShowMainMenu();
+}
+
+void MultiKeyHook(int32_t key) {
+    (void)key;
+}
+
+}  // namespace net

@@ -1,0 +1,46 @@
+// The forms a multiplayer game start, its per-frame work and its end show, as the multiplayer layer sees them: the
+// lobby, the test form, the team selection, the multiplayer debriefing and the desktop picture behind the menus. The
+// lobby belongs to the multiplayer layer itself, the others to the front end, which installs its forms through
+// wiring/. The neutral default shows nothing, and its team selection is done at once.
+//
+// The wait window is not called: it shows the two cells below, which the per-frame work keeps up to date, and its
+// permission cell. Main thread only.
+#pragma once
+
+#include <cstdint>
+
+namespace net {
+
+class MultiplayerScreens {
+public:
+    virtual ~MultiplayerScreens() = default;
+
+    // The lobby form: hidden as the game starts; the test form keeps it to return to.
+    virtual void HideLobby() {}
+    // The test form ("MultiDebugForm", as large as the screen): made once, told the lobby to return to, shown.
+    virtual void MakeTestForm() {}
+    virtual void SetTestFormReturnToLobby() {}
+    virtual void ShowTestForm() {}
+    // The team selection: whether its form is open, and its preparation and modal run.
+    virtual bool TeamFormOpen() { return false; }
+    virtual void RunTeamForm() {}
+    // The multiplayer debriefing after the game; `wonInMultiplayer` when the game ended with end kind 11.
+    virtual void ShowMultiDebriefing(bool wonInMultiplayer) { (void)wonInMultiplayer; }
+    // The desktop picture behind the menus.
+    virtual void HideDesktopImage() {}
+    virtual void ShowDesktopImage() {}
+};
+
+MultiplayerScreens& CurrentMultiplayerScreens();
+// nullptr restores the neutral default. The caller keeps the screens alive while set.
+void SetMultiplayerScreens(MultiplayerScreens* screens);
+
+// The wait window's reason (1 lobby, 2 team selection, 3 loading, 4 running) and whether it is to be seen.
+extern int32_t WaitFormPhase;
+extern bool WaitFormShown;
+// Whether the wait window may appear at all: the lobby and the create/join form allow it when they are shown, the
+// game screen allows it again when the player stays after its quit question, and the wait window's leave button
+// forbids it in a game.
+extern bool WaitWindowEnabled;
+
+}  // namespace net

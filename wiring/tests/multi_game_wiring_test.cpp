@@ -1,0 +1,68 @@
+// The multiplayer game's hooks in the installed game: the game screen's frame and key hooks are the multiplayer
+// layer's, and reach it only while the game start has them switched on; the game screen's permission for the wait
+// window and its wait for the start are the multiplayer layer's cells.
+#include <gtest/gtest.h>
+
+#include "engine/sound_system.h"
+#include "ingame/multiplayer_cells.h"
+#include "ingame/screen/game_screen.h"
+#include "net/multi.h"
+#include "net/multi_game.h"
+#include "net/multiplayer_screens.h"
+#include "tests/fixtures/pack_builder.h"
+#include "wiring/install_game.h"
+#include "world/game_state.h"
+
+namespace wiring {
+namespace {
+
+class MultiGameWiringTest : public fixtures::PakTest {
+protected:
+    void TearDown() override {
+        UninstallGame();
+        engine::EndSoundUnit();
+        ingame::MultiFrameHookOn = false;
+        ingame::MultiKeyHookOn = false;
+        net::MultiFirstFrame = false;
+        net::WaitWindowEnabled = false;
+        PakTest::TearDown();
+    }
+};
+
+TEST_F(MultiGameWiringTest, TheFrameAndKeyHooksAreTheMultiplayerLayersWhileSwitchedOn) {
+    for (const Mode mode : {Mode::Window, Mode::Headless}) {
+        SCOPED_TRACE(mode == Mode::Window ? "window" : "headless");
+        InstallGame(mode);
+        // The installed hooks, taken out and put back.
+        ingame::MultiFrameHook frame = ingame::SetMultiFrameHook({});
+        ingame::MultiKeyHook key = ingame::SetMultiKeyHook({});
+        ASSERT_NE(frame.target<void (*)()>(), nullptr);
+        ASSERT_NE(key.target<void (*)(int32_t)>(), nullptr);
+        EXPECT_EQ(*frame.target<void (*)()>(), &net::MultiFrameHook);
+        EXPECT_EQ(*key.target<void (*)(int32_t)>(), &net::MultiKeyHook);
+        ingame::SetMultiFrameHook(frame);
+        ingame::SetMultiKeyHook(key);
+
+        // Without a connection the frame work leaves the game, which it marks by the first-frame flag.
+        ASSERT_FALSE(net::Multi().Connected());
+        net::MultiFirstFrame = false;
+        ingame::MultiFrameHookOn = false;
+        ingame::RunMultiFrameHook();
+        EXPECT_FALSE(net::MultiFirstFrame) << "switched off";
+        ingame::MultiFrameHookOn = true;
+        ingame::RunMultiFrameHook();
+        EXPECT_TRUE(net::MultiFirstFrame);
+
+        net::WaitWindowEnabled = false;
+        ingame::CurrentScreenHooks().AllowWaitingForm();
+        EXPECT_TRUE(net::WaitWindowEnabled);
+        // The game screen runs no ticks before the first frame of the running game.
+        EXPECT_TRUE(ingame::CurrentScreenHooks().WaitingForStart());
+        net::MultiFirstFrame = false;
+        EXPECT_FALSE(ingame::CurrentScreenHooks().WaitingForStart());
+        UninstallGame();
+    }
+}
+
+}  // namespace
+}  // namespace wiring
