@@ -46,10 +46,6 @@ namespace {
 
 constexpr uint8_t FlowLogChannel = 7;
 
-bool StartsWithFolded(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && platform::EqualsFolded(text.substr(0, prefix.size()), prefix);
-}
-
 // The medals of a won mission: gained_medals as a number (a list counts its entries), held within 0..3.
 uint8_t GainedMedalCount() {
     const zorl::tvar& value = zorl::ScriptGameState.gainedMedals;
@@ -108,13 +104,14 @@ int32_t DefeatResult(const std::string& text) {
 
 bool StoreOutputAllowed(std::string_view path) {
     const std::string profile = core::UserProfileFolder() + world::GetProfileName() + "\\";
-    if (!world::GetProfileName().empty() && !core::UserProfileFolder().empty() && StartsWithFolded(path, profile)) {
+    if (!world::GetProfileName().empty() && !core::UserProfileFolder().empty() &&
+        platform::StartsWithFolded(path, profile)) {
         return platform::IsSafeDataName(path.substr(profile.size()));
     }
     const std::string game = core::GameFolder();
     std::string_view rest = path;
-    if (!game.empty() && StartsWithFolded(rest, game)) rest.remove_prefix(game.size());
-    return StartsWithFolded(rest, "Missions\\") && platform::IsSafeDataName(rest);
+    if (!game.empty() && platform::StartsWithFolded(rest, game)) rest.remove_prefix(game.size());
+    return platform::StartsWithFolded(rest, "Missions\\") && platform::IsSafeDataName(rest);
 }
 
 int32_t VictoryResult() {

@@ -116,15 +116,11 @@ std::string Backslashed(std::string_view path) {
     return out;
 }
 
-bool StartsFolded(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && platform::CompareFolded(text.substr(0, prefix.size()), prefix) == 0;
-}
-
 // The store output file as the description keeps it: relative to the game pack's root when it lies below it.
 std::string RelativeOutputName(std::string_view file) {
     const std::string path = Backslashed(file);
     const std::string root = Backslashed(core::GameFolder());
-    return StartsFolded(path, root) ? path.substr(root.size()) : path;
+    return platform::StartsWithFolded(path, root) ? path.substr(root.size()) : path;
 }
 
 // The store output a description names, where a victory writes: a ".txt" below "Missions\" or the profile folder
@@ -134,7 +130,9 @@ std::optional<std::string> ConfinedOutputFile(const std::string& name) {
     const std::string path = Backslashed(name);
     if (path.size() < 4 || platform::CompareFolded(std::string_view(path).substr(path.size() - 4), ".txt") != 0)
         return std::nullopt;
-    if (!StartsFolded(path, "Missions\\") && !StartsFolded(path, ProfileLinkFolder() + "\\")) return std::nullopt;
+    if (!platform::StartsWithFolded(path, "Missions\\") &&
+        !platform::StartsWithFolded(path, ProfileLinkFolder() + "\\"))
+        return std::nullopt;
     return core::GameFolder() + path;
 }
 

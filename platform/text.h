@@ -32,5 +32,9 @@ int CompareFolded(std::string_view a, std::string_view b);
 inline bool EqualsFolded(std::string_view a, std::string_view b) {
     return a.size() == b.size() && CompareFolded(a, b) == 0;
 }
+// Whether the text begins with the prefix, letter case aside.
+inline bool StartsWithFolded(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && CompareFolded(text.substr(0, prefix.size()), prefix) == 0;
+}
 
 }  // namespace platform

@@ -95,10 +95,6 @@ constexpr int32_t AmericanLook = 1;
 constexpr int32_t RussianLook = 2;
 constexpr std::string_view ContinuationMark = "_cont";
 
-bool StartsFolded(std::string_view text, std::string_view prefix) {
-    return text.size() >= prefix.size() && platform::CompareFolded(text.substr(0, prefix.size()), prefix) == 0;
-}
-
 [[noreturn]] void BadSaveName(std::string_view name) {
     throw flow::SavedGameError(std::string(flow::BadSaveNameText) + std::string(name));
 }
@@ -386,9 +382,9 @@ void TGameScreen::PrepareMultiplayerLoading(const std::string& mapPath) {
 void TGameScreen::PrepareCampaignLoading(flow::tcampsave* node, int32_t answer, bool continuation) {
     const CampaignLoadingNames names = CampaignLoadingNamesOf(node, answer, continuation);
     const CampaignHeader header = ReadCampaignHeader(names.key);
-    if (StartsFolded(names.name, "AM")) {
+    if (platform::StartsWithFolded(names.name, "AM")) {
         engine::InterfaceIndex = AmericanLook;
-    } else if (StartsFolded(names.name, "RU")) {
+    } else if (platform::StartsWithFolded(names.name, "RU")) {
         engine::InterfaceIndex = RussianLook;
     }
     ReloadInterfaceFiles();
