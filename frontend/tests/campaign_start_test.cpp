@@ -629,11 +629,16 @@ TEST_P(DefaultSequencesTest, EverySequenceOfTheCampaignsPlaysToItsEndOnAKeyPress
     for (const auto& [script, full] : sequences) {
         SCOPED_TRACE(script);
         shell::TVexSeqForm& form = full ? *fullScreen : *receiver;
+        // The Russian sequences play in the Rus look of their campaign.
+        engine::InterfaceIndex = full ? 1 : 2;
         ASSERT_NO_THROW(form.StartSequence(core::VideoFolder() + script));
         form.Show();
         if (!full) {
-            EXPECT_GT(form.area->width, 0);
-            EXPECT_GT(form.area->height, 0);
+            const shell::UIParamEntry& area = shell::GetUIParam("AsciiArea").entries[1];
+            EXPECT_EQ(form.area->GetBoundsRect(),
+                      (engine::Rectangle{area.x, area.y, area.x + area.width, area.y + area.height}));
+            EXPECT_GT(area.width, 0);
+            EXPECT_GT(area.height, 0);
         }
         int presses = 0, frames = 0;
         for (; frames < 2000 && form.visible; ++frames) {
