@@ -142,8 +142,6 @@ void WriteFixturePack(const fs::path& folder) {
                      fixtures::Bytes(side[0] == 'A' ? AmericanScript(m) : QuietScript));
         }
     }
-    // The default data has no hint icons of the Rus look yet, which the game screen of a Russian mission reads.
-    pack.Add("Interface\\HintDefRus.txt", core::PackMethod::Stored, fixtures::Bytes("FileFormat 1\r\n"));
     platform::WriteFileAtomic(folder / "Fixture.TVP", pack.Finish());
 }
 
