@@ -506,10 +506,6 @@ void TCampForm::Command(int32_t id) {
     }
 }
 
-void TCampForm::StartMission(tcampsave* /*node*/) {
-    // The mission start and its sequences are not part of the screen yet: nothing starts.
-}
-
 void TCampForm::SetDifficulty(int32_t value) {
     difficulty = value;
     Invalidate();

@@ -206,7 +206,8 @@ public:
     // Sizes both surfaces and draws the tree and the row texts.
     void RedrawTree();
     void DeleteBranch();
-    // Starts the campaign mission that follows the node (none: nothing starts).
+    // Starts the campaign mission that follows the node, or first the sequence of its point of the campaign (none:
+    // nothing starts); in campaign_start.cpp.
     virtual void StartMission(flow::tcampsave* node);
 
     // The tree pane's click: selects the node at the point, or starts the provisional one.

@@ -7,6 +7,7 @@
 #include "engine/display_cells.h"
 #include "engine/font.h"
 #include "frontend/campaign_form.h"
+#include "frontend/campaign_start.h"
 #include "frontend/demo_menu.h"
 #include "frontend/profile_form.h"
 #include "frontend/side_choice.h"
@@ -272,6 +273,7 @@ void ShowMainMenu() {
 }
 
 void ReturnToMainMenu() {
+    if (PlayRejectSequence(MainMenu())) return;
     ShowMainMenu();
 }
 

@@ -113,7 +113,8 @@ ingame::TDesktopImg* DesktopImageForm();
 void ShowWithDesktopImage(shell::TDXControl* form);
 // The desktop picture form, then the menu.
 void ShowMainMenu();
-// The end of a game the menu started: the desktop picture form and the menu again.
+// The end of a game the menu started: the reject sequence when one is pending (the menu after it), otherwise the
+// desktop picture form and the menu again.
 void ReturnToMainMenu();
 // Starts a game of the kind (ingame::StartKind) with the name on the game screen, to return to the menu at its end;
 // the desktop picture form is hidden meanwhile. Without a game screen nothing starts.

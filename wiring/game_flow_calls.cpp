@@ -7,6 +7,10 @@
 #include "engine/sounds/env_sounds.h"
 #include "engine/sounds/music.h"
 #include "engine/sounds/plain_sounds.h"
+#include "frontend/campaign_form.h"
+#include "frontend/campaign_start.h"
+#include "frontend/main_menu.h"
+#include "gameflow/campaign_tree.h"
 #include "ingame/dialogs/minimap.h"
 #include "ingame/ingame_state.h"
 #include "ingame/input/command_texts.h"
@@ -25,6 +29,7 @@
 #include "render/wind.h"
 #include "script/script_game_state.h"
 #include "shell/main_window.h"
+#include "shell/video_forms.h"
 #include "world/game_state.h"
 
 namespace wiring {
@@ -191,6 +196,27 @@ void GameFlowCalls::ViewMouseHandling() {
 
 void GameFlowCalls::ClearPlacementPreview() {
     ingame::ClearPlacementPreview();
+}
+
+void GameFlowCalls::BeforeNextCampaignMission() {
+    if (mode_ != Mode::Window) return;
+    if (ingame::TGameScreen* screen = ingame::GameScreen()) screen->Hide();
+}
+
+void GameFlowCalls::StartNextCampaignMission() {
+    if (mode_ != Mode::Window) return;
+    if (frontend::TCampForm* campaign = frontend::CampaignForm())
+        campaign->StartMission(flow::CurrentCampaignNode.get());
+}
+
+void GameFlowCalls::AfterCampaignStart() {
+    if (mode_ != Mode::Window) return;
+    const ingame::TGameScreen* screen = ingame::GameScreen();
+    const shell::TVexSeqForm* fullScreen = frontend::FullScreenSequenceForm();
+    const shell::TVexSeqForm* receiver = frontend::ReceiverSequenceForm();
+    const bool shown =
+        (screen && screen->visible) || (fullScreen && fullScreen->visible) || (receiver && receiver->visible);
+    if (!shown) frontend::ShowWithDesktopImage(frontend::CampaignForm());
 }
 
 int32_t GameFlowCalls::TicksPerSecond() {

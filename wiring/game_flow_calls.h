@@ -61,6 +61,12 @@ public:
     // and the placement preview cleared between the screens' clean-up hooks.
     void ViewMouseHandling() override;
     void ClearPlacementPreview() override;
+    // A won campaign mission that goes on (where a window is): the game screen hides before the game is cleaned up,
+    // so that a sequence form of another screen mode may show; the campaign screen starts what follows the node the
+    // victory added; a final mission without a sequence starts nothing, and then the campaign screen comes back.
+    void BeforeNextCampaignMission() override;
+    void StartNextCampaignMission() override;
+    void AfterCampaignStart() override;
     // The game screen: the pace of its ticks, what it shows after a game, its hide and its commands (load 590, the
     // restarts 595 and 596, the campaign start 701), its share of the clean-up, and the minimap's layout. Nothing
     // where no game screen was made.

@@ -63,6 +63,7 @@
 #include "wiring/game_script_hooks.h"
 #include "wiring/game_sector_hooks.h"
 #include "wiring/game_sim_hooks.h"
+#include "wiring/game_video_form_hooks.h"
 #include "wiring/game_wait_queries.h"
 #include "wiring/game_world_hooks.h"
 #include "world/game_state.h"
@@ -91,12 +92,6 @@ public:
     void PlayExplosionSound(std::string_view file, bool positioned, int32_t x, int32_t y) override {
         engine::PlayExplosionSound(file, x, y, positioned);
     }
-};
-
-// The intro form shows the form that follows the films over the desktop picture form.
-class GameVideoFormHooks final : public shell::VideoFormHooks {
-public:
-    void ShowDesktopAndForm(shell::TDXControl* next) override { frontend::ShowWithDesktopImage(next); }
 };
 
 struct InstalledGame {
@@ -229,6 +224,9 @@ void InstallGame(Mode mode) {
                 return shell::TDXControl::Create<ingame::TGameScreen>(desktop, left, top, width, height, entry.name);
             return frontend::MakeTopForm(entry, desktop, left, top, width, height);
         });
+        // The video forms ask the campaign screen, the query box and the game screen, and show the form that follows
+        // them over the desktop picture form.
+        shell::SetVideoFormHooks(&installedGame->videoFormHooks);
         // The side messages of the world and the plain widgets' message line show on the game screen's command
         // hint label.
         world::SetSideMessageHook([](std::u16string_view text, int32_t durationMs, bool toConsole) {
@@ -240,7 +238,6 @@ void InstallGame(Mode mode) {
         });
         // The main menu the front end made shows over the desktop picture form, in the place of the shell's stand-in.
         shell::SetShowMainMenuHook(frontend::ShowMainMenu);
-        shell::SetVideoFormHooks(&installedGame->videoFormHooks);
     }
 }
 
@@ -264,6 +261,7 @@ void UninstallGame() {
     render::SetOverlayTextLayers(nullptr);
     flow::SetLoadingStatusHook({});
     shell::SetTopFormFactoryHook({});
+    shell::SetVideoFormHooks(nullptr);
     world::SetSideMessageHook({});
     shell::SetGlobalMessageHook({});
     ingame::SetScreenHooks(nullptr);
@@ -271,7 +269,6 @@ void UninstallGame() {
     ingame::SetMultiKeyHook({});
     net::SetMultiplayerScreens(nullptr);
     shell::SetShowMainMenuHook({});
-    shell::SetVideoFormHooks(nullptr);
     world::SetRenderReleaseHook({});
     world::SetPortraits(nullptr);
     render::UninstallPortraitStage();

@@ -133,6 +133,10 @@ void UpdateMusic(bool force) {
     m.trackName.clear();
 }
 
+void ReleaseChosenMusic() {
+    if (flow::MusicCountdown > 0 && MusicClass == MusicClassOf::Named) MusicClass = 0;
+}
+
 void StopMusic() {
     if (MusicState.musicId != 0) CurrentSoundCalls().Stop(MusicState.musicId, true);
     MusicState.musicId = 0;

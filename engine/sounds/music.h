@@ -86,6 +86,10 @@ int16_t MusicMood();
 // 18, the k-th entry of the class (and nation) in table order. Empty without one; then nothing is drawn.
 std::string PickMusicTrack(int32_t musicClass, int32_t nation);
 
+// A start while the music is held back (the music countdown above 0, after a game was released): a track chosen by
+// name (the class Named) is asked for no longer, so the music follows the game again.
+void ReleaseChosenMusic();
+
 // The track playing stops softly; no class plays.
 void StopMusic();
 // A track a screen names: the track playing stops softly, then "hudba\" + name plays once at the music volume

@@ -398,7 +398,7 @@ void TGameScreen::ReadSaveForLoading(const std::string& saveName) {
 
 void TGameScreen::BeforeStart() {
     // A track a script chose stays no longer once the music is held back for the start.
-    if (flow::MusicCountdown > 0 && engine::MusicClass == engine::MusicClassOf::Named) engine::MusicClass = 0;
+    engine::ReleaseChosenMusic();
     LoadingPhase(0);
     if (!GameInitDone) {
         LoadingPhase(FirstStartText);
