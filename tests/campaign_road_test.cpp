@@ -42,7 +42,7 @@
 #include "gameflow/mission_start.h"
 #include "ingame/dialogs/query_dialog.h"
 #include "ingame/screen/game_screen.h"
-#include "ingame/screen/game_start.h"
+#include "ingame/screen/game_screen_start.h"
 #include "ingame/screen/hint_panel.h"
 #include "platform/clock.h"
 #include "platform/event_script.h"

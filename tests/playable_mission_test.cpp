@@ -19,7 +19,7 @@
 #include "engine/display_cells.h"
 #include "gameflow/game_end.h"
 #include "ingame/screen/game_screen.h"
-#include "ingame/screen/game_start.h"
+#include "ingame/screen/game_screen_start.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "shell/message_loop.h"

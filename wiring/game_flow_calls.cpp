@@ -19,7 +19,7 @@
 #include "ingame/input/map_input.h"
 #include "ingame/input/selection.h"
 #include "ingame/screen/game_screen.h"
-#include "ingame/screen/game_start.h"
+#include "ingame/screen/game_screen_start.h"
 #include "net/multi.h"
 #include "net/multi_game.h"
 #include "net/multiplayer_screens.h"

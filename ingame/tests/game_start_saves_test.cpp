@@ -13,7 +13,7 @@
 #include "core/text_sources.h"
 #include "gameflow/campaign_tree.h"
 #include "gameflow/saved_games.h"
-#include "ingame/screen/game_start.h"
+#include "ingame/screen/game_screen_start.h"
 #include "platform/file_io.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/campaign_files.h"

@@ -11,7 +11,7 @@
 #include "ingame/dialogs/loading_form.h"
 #include "ingame/multiplayer_cells.h"
 #include "ingame/screen/game_screen.h"
-#include "ingame/screen/game_start.h"
+#include "ingame/screen/game_screen_start.h"
 #include "ingame/tests/game_screen_fixture.h"
 #include "shell/hint_list.h"
 #include "shell/top_forms.h"

@@ -22,7 +22,7 @@
 #include "gameflow/mission_start.h"
 #include "gameflow/saved_games.h"
 #include "ingame/screen/game_screen.h"
-#include "ingame/screen/game_start.h"
+#include "ingame/screen/game_screen_start.h"
 #include "ingame/screen/hint_panel.h"
 #include "platform/file_io.h"
 #include "platform/scoped_hook.h"

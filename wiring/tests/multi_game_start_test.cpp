@@ -10,7 +10,7 @@
 #include "ingame/dialogs/loading_form.h"
 #include "ingame/multiplayer_cells.h"
 #include "ingame/screen/game_screen.h"
-#include "ingame/screen/game_start.h"
+#include "ingame/screen/game_screen_start.h"
 #include "ingame/tests/game_screen_fixture.h"
 #include "net/multi.h"
 #include "net/multi_game.h"

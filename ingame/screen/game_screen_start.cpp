@@ -1,4 +1,4 @@
-#include "ingame/screen/game_start.h"
+#include "ingame/screen/game_screen_start.h"
 
 #include <algorithm>
 #include <cstdio>

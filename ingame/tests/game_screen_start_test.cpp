@@ -1,7 +1,7 @@
 // The start of a game on a bare game screen (its own controls not made) over the dialogs' display: the loading form
 // the preparations fill, the phases of every kind of start with the game flow's starts recorded, FinishStart's choice
 // of the look, the follow-on mission of a script and the clean-up at the end of a game.
-#include "ingame/screen/game_start.h"
+#include "ingame/screen/game_screen_start.h"
 
 #include <gtest/gtest.h>
 
