@@ -8,6 +8,7 @@
 #include "engine/font.h"
 #include "frontend/campaign_form.h"
 #include "frontend/campaign_start.h"
+#include "frontend/demo_menu.h"
 #include "frontend/profile_form.h"
 #include "frontend/side_choice.h"
 #include "gameflow/saved_games.h"
@@ -292,6 +293,8 @@ shell::TDXForm* MakeTopForm(const shell::TopFormEntry& entry, shell::TDXControl*
             return TDXControl::Create<TMainMenu_ver2>(desktop, left, top, width, height, entry.name);
         case shell::TopForm::CampForm:
             return TDXControl::Create<TCampForm>(desktop, left, top, width, height, entry.name);
+        case shell::TopForm::DemoMenu:
+            return TDXControl::Create<TDemoMenu>(desktop, left, top, width, height, entry.name);
         default: return nullptr;
     }
 }

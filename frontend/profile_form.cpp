@@ -37,6 +37,13 @@ void ApplyElement(TDXImageButton* button, std::string_view templateName, std::st
 
 }  // namespace
 
+bool IsTypedProfileName(std::string_view name) {
+    if (platform::Utf8ToUtf16(name).size() > static_cast<size_t>(ProfileNameLength)) return false;
+    if (name.find_first_of(RejectedNameCharacters) != std::string_view::npos) return false;
+    if (name.starts_with(' ') || name.find("  ") != std::string_view::npos) return false;
+    return world::IsProfileName(name);
+}
+
 std::string ProfilesFolder() {
     return platform::ProgramFolder() + "UserProfiles\\";
 }

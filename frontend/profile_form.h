@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "shell/dx_control.h"
 
@@ -27,6 +28,10 @@ inline constexpr int32_t NameTakenText = 501;
 // The longest profile name, and the characters a name cannot hold, in the order the editor is given them.
 inline constexpr int32_t ProfileNameLength = 10;
 inline constexpr const char* RejectedNameCharacters = "\\/:*?\"<>|";
+
+// Whether a whole name passes the name editor's typing rule: at most ProfileNameLength characters, none of
+// RejectedNameCharacters, no blank first or after another; and a name SetProfileName takes.
+bool IsTypedProfileName(std::string_view name);
 
 // "UserProfiles\" in the program folder, and a profile's folder in it.
 std::string ProfilesFolder();

@@ -1,23 +1,31 @@
-// The four dialogs and the main menu in the default Alien look of the built game pack, at 800 x 600, and the campaign
-// screen in the default Amer and Rus looks: each is laid out with a size, every template element it asks for is there,
-// and every text it shows is in the built text table; the campaign screen loads its pictures and draws the tree's root.
+// The four dialogs and the main menu in the default Alien look of the built game pack, at 800 x 600, the campaign
+// screen in the default Amer and Rus looks, and the test menu on the default UI parameters: each is laid out with a
+// size, every template element it asks for is there, and every text it shows is in the built text table; the campaign
+// screen loads its pictures and draws the tree's root, the test menu draws its logo and lists missions of the pack.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "core/text_sources.h"
 #include "engine/layer.h"
 #include "engine/surf.h"
 #include "frontend/campaign_form.h"
+#include "frontend/demo_menu.h"
 #include "frontend/main_menu.h"
 #include "frontend/profile_form.h"
 #include "frontend/side_choice.h"
 #include "frontend/tests/frontend_fixture.h"
 #include "gameflow/campaign_tree.h"
 #include "shell/dx_image2.h"
+#include "shell/dx_widgets.h"
 #include "shell/image_compound.h"
 #include "shell/image_widgets.h"
+#include "shell/plain_widgets.h"
 #include "shell/screen_modes.h"
+#include "shell/top_forms.h"
+#include "shell/ui_tables.h"
 #include "shell/ui_templates.h"
 
 namespace frontend::test {
@@ -207,6 +215,41 @@ TEST_P(DefaultLookTest, TheMainMenuIsLaidOutFromTheAlienLook) {
         EXPECT_EQ(menu->Button(position)->height, 28) << position;
     }
     EXPECT_EQ(menu->Button(4)->width, 0);
+    menu->Hide();
+    menu->Destroy();
+    shell::ScreenModes = modes;
+}
+
+TEST_P(DefaultLookTest, TheTestMenuIsMadeFromTheDefaultDataAndListsMissionsOfTheGamePack) {
+    std::vector<int32_t> captions = {493, 933, 936, 937, 938, 944, 945, 951, 953, 954, 969, 970};
+    for (int32_t n = 972; n <= 987; ++n) captions.push_back(n);
+    ExpectTexts(captions);
+    // The plain widgets' colours and the UI parameters of the default data.
+    pack_.files.erase(std::string(shell::UIColorsFileName));
+    shell::LoadUIColors();
+    shell::LoadUIParams();
+    const std::string pack = TREV_GAME_PACK;
+    fs::copy_file(fs::path(pack).parent_path() / TestMissionListFile, tree_.Root() / TestMissionListFile);
+    const shell::TScreenModes modes = shell::ScreenModes;
+    shell::ScreenModes.sizes[shell::ScreenModeMenu] = {800, 600};
+    shell::ScreenModes.current = shell::ScreenModeMenu;
+    auto* menu =
+        dynamic_cast<TDemoMenu*>(MakeTopForm(shell::TopFormTable[static_cast<size_t>(shell::TopForm::DemoMenu)],
+                                             shell::WidgetState.desktop, 0, 0, 800, 600));
+    ASSERT_NE(menu, nullptr);
+    menu->Show();
+    for (const shell::TDXControl* c : menu->children) ExpectSized(*c);
+    // The logo is drawn from its picture at the bottom right.
+    shell::WidgetState.desktop->Paint();
+    ASSERT_NE(menu->logo->picture, nullptr);
+    EXPECT_EQ(menu->logo->picture->width, DemoLogoWidth);
+    EXPECT_EQ(menu->logo->picture->height, DemoLogoHeight);
+    // Every line of the build's list names a mission of the game pack.
+    ASSERT_GT(menu->testList->items.Count(), 0);
+    for (int32_t i = 0; i < menu->testList->items.Count(); ++i) {
+        const std::string mission = platform::Utf16ToUtf8(menu->testList->items.Get(i));
+        EXPECT_TRUE(core::ReadGamePakEntry("Missions\\" + mission + "\\description.txt")) << mission;
+    }
     menu->Hide();
     menu->Destroy();
     shell::ScreenModes = modes;

@@ -481,6 +481,8 @@ TEST_P(MainMenuTest, TheFrontEndMakesTheMenuWithItsDialogsAndTheCampaignScreen) 
     EXPECT_EQ(shell::CreateJoinForm.Get(), nullptr);
 
     for (const shell::TopFormEntry& entry : shell::TopFormTable) {
+        // The test menu's own tests make it.
+        if (entry.form == shell::TopForm::DemoMenu) continue;
         shell::TDXForm* made = MakeTopForm(entry, shell::WidgetState.desktop, 0, 0, ScreenW, ScreenH);
         const bool ours = entry.form == shell::TopForm::CampForm || entry.form == shell::TopForm::MainMenuVer2;
         EXPECT_EQ(made != nullptr, ours) << entry.name;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -19,10 +20,13 @@
 #include "core/random_streams.h"
 #include "core/reg_tree.h"
 #include "core/state_table.h"
+#include "core/text_table.h"
 #include "core/unicode_string_list.h"
 #include "engine/color_profile.h"
 #include "gameflow/flow_cells.h"
+#include "gameflow/game_end.h"
 #include "gameflow/game_state_file.h"
+#include "gameflow/game_tick.h"
 #include "gameflow/main_definitions.h"
 #include "gameflow/mission_start.h"
 #include "platform/file_io.h"
@@ -33,7 +37,9 @@
 #include "script/compile_mission.h"
 #include "script/lexer.h"
 #include "script/mission_texts.h"
+#include "script/objectives.h"
 #include "script/script_events.h"
+#include "script/script_game_state.h"
 #include "script/script_install.h"
 #include "script/script_state.h"
 #include "tests/fixtures/saved_environment.h"
@@ -46,6 +52,7 @@
 #include "world/object_records.h"
 #include "world/object_table.h"
 #include "world/rules_loader.h"
+#include "world/world_hooks.h"
 #include "world/world_reset.h"
 
 namespace flow {
@@ -317,6 +324,55 @@ TEST_F(DefaultMissionsTest, AScriptOnTheMeadowCreatesAndPlacesTwoSoldiers) {
     UnlinkMissionSpeechPack();
     ReleaseGroundPak();
     core::RemovePakFile(core::GamePak(), "pair");
+}
+
+}  // namespace
+}  // namespace flow
+
+namespace flow {
+namespace {
+
+// The defeat query: its text noted, answered with the leave button.
+class LeavingQueryHooks final : public world::WorldHooks {
+public:
+    int32_t ShowQuery(std::u16string_view text, std::span<const std::u16string> buttons, bool) override {
+        ++asked;
+        shown = text;
+        for (size_t i = 0; i < buttons.size(); ++i)
+            if (buttons[i] == core::GetText(LeaveToMenuText)) return static_cast<int32_t>(i);
+        return -1;
+    }
+    int asked = 0;
+    std::u16string shown;
+};
+
+// The drill is left as a campaign mission is: its objectives listed, the end-mission button allowed, and the button's
+// event ends it as lost with its own defeat message, whose leave button ends the game with the way back to the menu.
+TEST_F(DefaultMissionsTest, TheDrillIsLeftThroughItsObjectivesWindow) {
+    core::LoadTexts();
+    Start("Drill");
+    LeavingQueryHooks query;
+    world::SetWorldHooks(&query);
+    for (int32_t t = 0; t < 40; ++t) GameTick();
+    ASSERT_EQ(GameResult, 0);
+    ASSERT_EQ(zorl::ObjectiveList.size(), 1u);
+    EXPECT_EQ(zorl::ObjectiveList.front().params.type, zorl::ObjectiveType::Main);
+    EXPECT_FALSE(zorl::ObjectiveList.front().text.empty());
+    EXPECT_TRUE(zorl::ScriptGameState.endTheMissionAllowed);
+    EXPECT_EQ(query.asked, 0) << "the objectives do not open the window by themselves";
+
+    // The end-mission button raises its event.
+    int32_t endTheMission = 0;
+    ASSERT_TRUE(zorl::FindEventName("EndTheMissionRaised", endTheMission));
+    zorl::ZORL_raise_event(endTheMission);
+    GameTick();
+    EXPECT_EQ(query.asked, 1);
+    EXPECT_EQ(query.shown, DefeatMessage("drill_left"));
+    EXPECT_NE(DefeatMessage("drill_left").find(u"The drill was left."), std::u16string::npos);
+    EXPECT_EQ(GameResult, -4);
+    EndGameCleanup();
+    world::SetWorldHooks(nullptr);
+    core::ResetTextTable();
 }
 
 }  // namespace

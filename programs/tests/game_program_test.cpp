@@ -363,6 +363,106 @@ TEST_P(GameProgramTest, RunsThatCannotGoOnEndWithTheFatalExit) {
     }
 }
 
+// The packs a game beside them plays a mission on (the game, sound and face packs, the maps' ground packs, the speech
+// packs of the second disc) and the build's list of test missions, in the game folder; the settings of the runs. The
+// headless runs keep the cursor thread off: its sleeps would move their clock on behind the game's back.
+void CopyMissionFolder(const fs::path& to, const fs::path& config) {
+    for (const fs::directory_entry& e : fs::directory_iterator(TREV_BIN_DIR)) {
+        const std::string name = e.path().filename().string();
+        if (name.ends_with(".TVP") || name == "MapList.txt")
+            fs::copy_file(e.path(), to / name, fs::copy_options::overwrite_existing);
+    }
+    fs::create_directories(to / "Disk2");
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(TREV_BIN_DIR) / "Disk2"))
+        fs::copy_file(e.path(), to / "Disk2" / e.path().filename(), fs::copy_options::overwrite_existing);
+    // The player stands ground, so that a soldier stays where it is sent rather than strolls about there.
+    const std::string registry =
+        "Software\\\\Morvane\\\\Trevanor=DisableAsyncMouse=1\n"
+        "Software\\\\Morvane\\\\Trevanor\\\\Player=GO_PermanentStandGround=1\n";
+    platform::WriteFileAtomic(config / "registry.txt", std::vector<uint8_t>(registry.begin(), registry.end()));
+}
+
+// The test menu of DEMOMENU, its points as data/interface/ui.txt and the menu's own table place them: the line
+// "Drill" of the list (250, 30, 300 x 250; the third row), the start button (250, 290, 145 x 25), the rebuild
+// button (250, 550, 200 x 25) that hides and shows the menu again, which drops the list's focus, and the quit button
+// (600, 400, 180 x 25). In Drill, the objectives button of the top bar, the objectives window's end-mission button
+// and the defeat query's leave button, where the game screen of 1024 x 768 shows them. Soldier 1 is clicked on its
+// figure, 24 pixels above the centre of its hex (4, 6), and sent to the centre of (14, 6): a hex (x, y) has its centre
+// on the screen at (x * column step - y * half width - view x, y * row step - view y + 32), the view at the start
+// being where the first playable mission's test works it out for each edition.
+TEST_P(GameProgramTest, TheTestMenuLeadsIntoDrillAndBackToItselfAndItsQuitButtonEndsTheRun) {
+    CopyMissionFolder(tree.Root(), config.Root());
+    const std::vector<uint8_t> logo = GamePackFile("interface\\loga.tga");
+    ASSERT_FALSE(logo.empty());
+    const bool small = fs::path(GetParam()).filename() == "trevlite";
+    // Small: steps 18 / 9 / 12, the view at (-674, -446); full: 28 / 14 / 18, the view at (-478, -336).
+    const std::string soldier = small ? "692 526" : "506 452";
+    const std::string goal = small ? "872 550" : "786 476";
+    const std::vector<std::pair<int, std::string>> steps = {
+        {1500, "click left 300 66"},  {300, "click left 350 562"}, {300, "move 790 590"},
+        {500, "key ctrl+F12"},        {300, "click left 322 302"}, {3000, "click left " + soldier},
+        {300, "click right " + goal}, {6000, "click left 184 15"}, {1000, "click left 613 410"},
+        {1000, "click left 511 336"}, {1000, "move 790 590"},      {500, "key ctrl+F12"},
+        {500, "click left 690 412"},
+    };
+    auto script = [&steps](int slow) {
+        std::string text;
+        for (const auto& [ms, event] : steps) text += std::to_string(ms * slow) + " " + event + "\n";
+        return text;
+    };
+    // SDL's dummy drivers run on the real clock: their script waits longer, for a start that a busy machine slows.
+    const std::vector<std::vector<std::string>> backends = {
+        {"TREV_HEADLESS=1", "TREV_EVENTS=" + Events(script(1))},
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "TREV_EVENTS=" + Events(script(2), "slow.txt")},
+    };
+    for (const std::vector<std::string>& environment : backends) {
+        SCOPED_TRACE(environment.front());
+        for (const auto& file : fs::directory_iterator(tree.Root())) {
+            const std::string name = file.path().filename().string();
+            if (name.starts_with("LOG_") || name.starts_with("ScreenShot")) fs::remove(file.path());
+        }
+        ASSERT_EQ(Run({"DEMOMENU", "WINDOW", "LOG"}, environment), 0) << errors;
+        const std::vector<uint8_t> menu = platform::ReadFileBytes(tree.Root() / "ScreenShot000.tga");
+        ASSERT_GE(menu.size(), 18u + 800u * 600u * 2u);
+        EXPECT_EQ(std::vector<uint8_t>(menu.begin() + 12, menu.begin() + 16), (std::vector<uint8_t>{0x20, 3, 0x58, 2}));
+        // Black where no control is; the buttons' frames at their places; the logo at the bottom right.
+        for (auto [x, y] : {std::pair{220, 5}, {599, 412}, {249, 302}, {560, 350}}) EXPECT_EQ(Tga555At(menu, x, y), 0);
+        for (auto [x, y] : {std::pair{600, 412}, {250, 302}, {600, 42}, {0, 40}}) EXPECT_NE(Tga555At(menu, x, y), 0);
+        for (auto [x, y] : {std::pair{0, 0}, {110, 80}, {219, 159}})
+            EXPECT_EQ(Tga555At(menu, 580 + x, 440 + y), Tga555At(logo, x, y)) << x << ", " << y;
+        // Drill ran with soldier 1 sent across the field, and its end brought the same menu back.
+        const std::string log = LogFile("_zorl.txt_0_.txt");
+        EXPECT_TRUE(log.starts_with("[35,4,6,5,8,6,8]\r\n")) << log;
+        const size_t lastLine = log.rfind('[');
+        ASSERT_NE(lastLine, std::string::npos);
+        EXPECT_EQ(log.find(",14,6,", lastLine), log.find(',', lastLine)) << log;
+        EXPECT_EQ(platform::ReadFileBytes(tree.Root() / "ScreenShot001.tga"), menu);
+        const std::string dx = LogFile("_DX.txt");
+        EXPECT_EQ(dx.find("not correctly released"), std::string::npos) << dx;
+        EXPECT_EQ(errors.find("not correctly released"), std::string::npos) << errors;
+    }
+}
+
+// TIMEDEMO names a mission that the test menu starts by itself at its first tick; without DEMOMENU the main menu comes
+// first and nothing starts.
+TEST_P(GameProgramTest, TheTimeDemoMissionStartsFromTheTestMenuOnly) {
+    CopyMissionFolder(tree.Root(), config.Root());
+    for (const bool demoMenu : {true, false}) {
+        SCOPED_TRACE(demoMenu);
+        for (const auto& file : fs::directory_iterator(tree.Root()))
+            if (file.path().filename().string().starts_with("LOG_")) fs::remove(file.path());
+        std::vector<std::string> parameters = {"TIMEDEMO", "Drill", "WINDOW"};
+        if (demoMenu) parameters.insert(parameters.begin(), "DEMOMENU");
+        ASSERT_EQ(Run(parameters, {"TREV_HEADLESS=1", "TREV_EVENTS=" + Events("4000 close\n")}), 0) << errors;
+        const std::string log = LogFile("_zorl.txt_0_.txt");
+        if (demoMenu) {
+            EXPECT_TRUE(log.starts_with("[35,4,6,5,8,6,8]\r\n")) << log;
+        } else {
+            EXPECT_EQ(log, "");
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, GameProgramTest, ::testing::Values(TREV_GAME_PROGRAM, TREV_FULL_PROGRAM),
                          [](const auto& info) { return fs::path(info.param).filename().string(); });
 

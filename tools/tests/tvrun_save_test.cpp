@@ -132,7 +132,9 @@ constexpr const char* DrillScript =
 TEST_F(TvrunSaveTest, TheDrillMissionSavedAtAnyTickGoesOnInAFreshProcess) {
     const fs::path tree = scratch.Root() / "game";
     fs::copy(TREV_GAME_TREE, tree, fs::copy_options::recursive);
+    // The test's drill takes the place of the default data's mission of that name (and of its binary map).
     const fs::path drill = tree / "Missions" / "Drill";
+    fs::remove_all(drill);
     fs::create_directories(drill);
     platform::WriteFileAtomic(drill / "description.txt",
                               fixtures::Bytes("MISSION\n  MAP map.txt\n  SOURCE_CODES\n    ENABLED main\n"
@@ -140,7 +142,8 @@ TEST_F(TvrunSaveTest, TheDrillMissionSavedAtAnyTickGoesOnInAFreshProcess) {
     platform::WriteFileAtomic(drill / "map.txt", fixtures::Bytes(DrillMap()));
     platform::WriteFileAtomic(drill / "main.src", fixtures::Bytes(DrillScript));
     // The mission's speech pack: Outpost's, which holds none of its lines.
-    fs::copy_file(games.Root() / "Disk2" / "outpost.TVP", games.Root() / "Disk2" / "drill.TVP");
+    fs::copy_file(games.Root() / "Disk2" / "outpost.TVP", games.Root() / "Disk2" / "drill.TVP",
+                  fs::copy_options::overwrite_existing);
     fs::remove(games.Root() / "Data1.TVP");
     const fixtures::ProgramRun pack = fixtures::RunProgram(
         TREV_TVPAK, {"build", (games.Root() / "Data1.TVP").string(), tree.string()}, scratch.Root(), {});

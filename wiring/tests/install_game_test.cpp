@@ -135,12 +135,14 @@ TEST_F(InstallGameTest, EachModeInstallsTheGameAndTheUninstallRestoresEveryDefau
         // The view's overlay stage is the overlay pass in both modes: its set-up makes the register.
         render::ViewStages().initGameOverlays();
         EXPECT_NE(render::OverlayRegister(), nullptr) << c.name;
-        // With a window the shell's top-level forms come from the front end, which makes the main menu and the
-        // campaign screen only, and the front end shows its menu.
+        // With a window the shell's top-level forms come from the front end, which makes the main menu, the
+        // campaign screen and the test menu only, and the front end shows its menu.
         const shell::TopFormFactoryHook factory = shell::SetTopFormFactoryHook({});
         EXPECT_EQ(static_cast<bool>(factory), c.viewFollowed) << c.name;
         if (factory) {
-            EXPECT_EQ(factory(shell::TopFormTable[0], nullptr, 0, 0, 0, 0), nullptr) << c.name;
+            EXPECT_EQ(factory(shell::TopFormTable[static_cast<size_t>(shell::TopForm::TestForm)], nullptr, 0, 0, 0, 0),
+                      nullptr)
+                << c.name;
         }
         shell::SetTopFormFactoryHook(factory);
         const shell::ShowMainMenuHook showMenu = shell::SetShowMainMenuHook({});
