@@ -1,6 +1,7 @@
 // The game programs run as they are, in a game folder made for the test.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -35,6 +36,9 @@ protected:
         options.keepEnvironment = false;
         options.environment = std::move(environment);
         options.environment.push_back("TREV_CONFIG_DIR=" + config.Folder());
+        // The sanitizers' settings of the test run hold for the program as well.
+        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
+            if (const char* value = std::getenv(name)) options.environment.push_back(std::string(name) + "=" + value);
         // Every run here ends by itself within seconds; one that does not is hung.
         options.killAfterSeconds = 60;
         fixtures::ProgramRun run = fixtures::RunProgram(program.string(), parameters, tree.Root(), options);
