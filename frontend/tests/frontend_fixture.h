@@ -11,8 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "core/data_setup.h"
+#include "core/pak.h"
+#include "core/pakformat/pack_entry.h"
 #include "core/reg_tree.h"
 #include "ingame/tests/dialog_fixture.h"
+#include "platform/file_io.h"
+#include "tests/fixtures/bytes.h"
 #include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/temp_tree.h"
 #include "world/game_state.h"
@@ -50,6 +55,22 @@ protected:
         core::LoadTextTable(core::BuildTextTable(FrontendTexts, "fixture"), "fixture");
         FrontendLook().PutInto(pack_);
         LoadLook(1);
+    }
+    // The packs the data set-up opens, almost empty: the fixture's entries come from the memory pack first.
+    void OpenFixturePacks() {
+        core::PackImageWriter game;
+        game.Add("none.txt", core::PackMethod::Stored, fixtures::Bytes(""));
+        platform::WriteFileAtomic(tree_.Root() / "Data1.TVP", game.Finish());
+        core::PackImageWriter faces;
+        faces.Add("Faces\\none.txt", core::PackMethod::Stored, fixtures::Bytes(""));
+        platform::WriteFileAtomic(tree_.Root() / "Data3.TVP", faces.Finish());
+        core::SetUpData({});
+        core::SetGamePakEntryReader([this](std::string_view name) -> core::EntryBytes {
+            const auto it = pack_.files.find(std::string(name));
+            if (it != pack_.files.end()) return it->second;
+            return core::GamePak().ReadFileBuffer(name);
+        });
+        core::SetGamePakLocalizer([](std::string_view name) { return std::string(name); });
     }
     void TearDown() override {
         DialogTest::TearDown();

@@ -67,21 +67,8 @@ class MainMenuTest : public FrontendTest {
 protected:
     void SetUp() override {
         FrontendTest::SetUp();
-        // The data set-up names the profiles' folder; the packs it opens are almost empty, the fixture's entries
-        // come from the memory pack first.
-        core::PackImageWriter game;
-        game.Add("none.txt", core::PackMethod::Stored, fixtures::Bytes(""));
-        platform::WriteFileAtomic(tree_.Root() / "Data1.TVP", game.Finish());
-        core::PackImageWriter faces;
-        faces.Add("Faces\\none.txt", core::PackMethod::Stored, fixtures::Bytes(""));
-        platform::WriteFileAtomic(tree_.Root() / "Data3.TVP", faces.Finish());
-        core::SetUpData({});
-        core::SetGamePakEntryReader([this](std::string_view name) -> core::EntryBytes {
-            const auto it = pack_.files.find(std::string(name));
-            if (it != pack_.files.end()) return it->second;
-            return core::GamePak().ReadFileBuffer(name);
-        });
-        core::SetGamePakLocalizer([](std::string_view name) { return std::string(name); });
+        // The data set-up names the profiles' folder.
+        OpenFixturePacks();
         core::LoadTextTable(core::BuildTextTable(MergedTexts(), "fixture"), "fixture");
         pack_.Put(std::string(shell::UIParamsFileName), "CampFormDiffPanel\r\n1\r\n1\r\n200 190 100 30\r\n");
         shell::LoadUIParams();
