@@ -164,6 +164,22 @@ struct PlayerEntry {
     }
 };
 
+// A player's seat as every record of a player holds it under the same names (an entry of the player table, the
+// host's record of a client, a machine's record of a player in the game): the name, nation, team, side, start
+// position, colour, the sixth value, the side lock and the ready flag, each converted to the target's width.
+template <class From, class To>
+void CopySeat(const From& from, To& to) {
+    to.name = from.name;
+    to.nation = static_cast<decltype(To::nation)>(from.nation);
+    to.team = static_cast<decltype(To::team)>(from.team);
+    to.side = static_cast<decltype(To::side)>(from.side);
+    to.position = static_cast<decltype(To::position)>(from.position);
+    to.colour = static_cast<decltype(To::colour)>(from.colour);
+    to.field6 = static_cast<decltype(To::field6)>(from.field6);
+    to.sideLock = static_cast<decltype(To::sideLock)>(from.sideLock);
+    to.ready = static_cast<decltype(To::ready)>(from.ready);
+}
+
 // Entries from the count on are zero on the wire; a received one that is not is refused.
 struct Players {
     int32_t tableVersion = 0;

@@ -122,16 +122,8 @@ void TMulti::TakeOverHistory(bool oldHostLeft) {
         if (client.connected) client.address = player.publicAddress;
         client.publicAddress = player.publicAddress;
         client.addressText = AddressText(player.publicAddress, true);
-        client.name = player.name;
+        CopySeat(player, client);
         client.playerId = player.playerId;
-        client.nation = static_cast<uint8_t>(player.nation);
-        client.team = static_cast<uint8_t>(player.team);
-        client.side = static_cast<uint8_t>(player.side);
-        client.position = static_cast<uint8_t>(player.position);
-        client.colour = static_cast<uint8_t>(player.colour);
-        client.field6 = static_cast<uint8_t>(player.field6);
-        client.ready = player.ready;
-        client.sideLock = player.sideLock;
         client.acceptedCommands = static_cast<uint32_t>(player.lastSequence);
         (i < firstComputer ? remote : computer).push_back(std::move(client));
     }

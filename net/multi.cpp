@@ -513,16 +513,8 @@ void TMulti::HandlePlayerTable(const Players& players) {
             player = MultiPlayer{};
             if (i >= players.count) continue;
             const PlayerEntry& e = players.entries[i];
-            player.name = e.name;
+            CopySeat(e, player);
             player.computer = e.computer;
-            player.nation = e.nation;
-            player.team = e.team;
-            player.side = e.side;
-            player.position = e.position;
-            player.colour = e.colour;
-            player.field6 = e.field6;
-            player.sideLock = e.sideLock;
-            player.ready = e.ready;
             player.publicAddress = e.address;
             player.playerId = e.id;
             player.present = 1;

@@ -444,16 +444,8 @@ void TServer::SendPlayerTable() {
             if (index >= MaxPlayers) break;
             PlayerEntry& e = players.entries[index++];
             e.address = client.publicAddress;
-            e.name = client.name;
+            CopySeat(client, e);
             e.id = client.playerId;
-            e.nation = static_cast<int8_t>(client.nation);
-            e.team = static_cast<int8_t>(client.team);
-            e.side = static_cast<int8_t>(client.side);
-            e.position = static_cast<int8_t>(client.position);
-            e.colour = static_cast<int8_t>(client.colour);
-            e.field6 = static_cast<int8_t>(client.field6);
-            e.sideLock = client.sideLock;
-            e.ready = client.ready;
             e.computer = list == &computer_ ? 1 : 0;
         }
     }

@@ -56,21 +56,18 @@ constexpr Hex Untouched{3, 2};
 // Where each edition draws the field at the start, worked out by hand. The map view lies below the top bar at the
 // top of the "gamescreen" parameter for 1024 x 768 (32), 1024 wide and 768 - 32 - 70 = 666 high. A hex (x, y) has
 // its centre at the map pixel (x * columnStep - y * halfWidth, y * rowStep). The map's pixel bounds reach two
-// columns and four cell heights past its hexes (the last row, 13, runs to column 26) and are made even; the scroll
-// bounds leave the two columns out. The view is wider and higher than the Drill's field, so it ends at the right of
-// the scroll bounds and at the bottom:
-//   small (18 / 9 / 12, cells 16 high): right 26 * 18 - 13 * 9 + 36 = 387, even 386, scroll right 350, x = 350 - 1024
-//   = -674; bottom 13 * 12 + 4 * 16 = 220, y = 220 - 666 = -446;
-//   full (28 / 14 / 18, cells 24 high): right 26 * 28 - 13 * 14 + 56 = 602, scroll right 546, x = -478; bottom
-//   13 * 18 + 4 * 24 = 330, y = 330 - 666 = -336.
+// columns and four cell heights past its hexes (the first row starts at column 0) and are made even; the scroll
+// bounds leave the two columns out. The view is wider and higher than the Drill's field, so it starts at the left of
+// the scroll bounds and at their top, and the field lies at the top left of the map view:
+//   small (18 / 9 / 12, cells 16 high): scroll left 0 - 36 + 36 = 0, x = 0; top 0 - 4 * 16 = -64, y = -64;
+//   full (28 / 14 / 18, cells 24 high): scroll left 0, x = 0; top 0 - 4 * 24 = -96, y = -96.
 // A soldier's figure (the default data's human picture) stands 24 pixels above its hex's centre in both editions.
 struct EditionPlan {
     core::EditionKind kind;
     const char* name;
     int32_t columnStep, halfWidth, rowStep;
     int32_t viewX, viewY;
-    // Where soldiers 2 and 3 are sent. The small edition's field lies so far down that (14, 9) is under the minimap
-    // there; its soldiers walk about as far, to (11, 4).
+    // Where soldiers 2 and 3 are sent.
     Hex goal2;
 
     Point Centre(Hex h) const {
@@ -82,8 +79,8 @@ struct EditionPlan {
     static constexpr int32_t FigureRise = 24;
 };
 constexpr EditionPlan Plans[] = {
-    {core::EditionKind::Small, "small", 18, 9, 12, -674, -446, {11, 4}},
-    {core::EditionKind::Full, "full", 28, 14, 18, -478, -336, {14, 9}},
+    {core::EditionKind::Small, "small", 18, 9, 12, 0, -64, {14, 9}},
+    {core::EditionKind::Full, "full", 28, 14, 18, 0, -96, {14, 9}},
 };
 
 std::string At(Point p) {

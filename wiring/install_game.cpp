@@ -12,6 +12,7 @@
 #include "engine/sounds/sound_volumes.h"
 #include "frontend/main_menu.h"
 #include "gameflow/flow_hooks.h"
+#include "gameflow/game_end.h"
 #include "gameflow/game_tick.h"
 #include "ingame/dialogs/loading_form.h"
 #include "ingame/dialogs/query_dialog.h"
@@ -243,6 +244,9 @@ void InstallGame(Mode mode) {
 
 void UninstallGame() {
     if (installedGame == nullptr) return;
+    // A run that ends during a game (the window closed in a mission) ends the game first, while its hooks are still
+    // in place: the packs the mission linked are unlinked before the packs close.
+    if (world::GameRunning) flow::EndGameCleanup();
     render::ClearFogObjects();
     render::RemoveFogMemories();
     flow::SetFogMemoryHooks(nullptr);

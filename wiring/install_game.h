@@ -10,7 +10,8 @@ namespace wiring {
 
 // Starts the asset tables and installs every hook for the mode. Installing while installed is an assertion failure.
 void InstallGame(Mode mode);
-// Puts every hook back to its neutral default and frees the asset tables; nothing when not installed.
+// Ends a game still running (flow::EndGameCleanup), then puts every hook back to its neutral default and frees the
+// asset tables; nothing when not installed.
 void UninstallGame();
 
 // Hands the pack system's missing-pack hook to the game's own handler (ingame::MissingPackHandler); the window mode's

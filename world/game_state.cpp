@@ -98,10 +98,12 @@ void ClampViewToBounds(const core::Rectangle& inner, const core::Rectangle& oute
     const core::Rectangle& bounds = AltViewFlag ? outer : inner;
     const int32_t width = AltViewFlag ? v.width1 : v.width2;
     const int32_t height = AltViewFlag ? v.height1 : v.height2;
-    v.x = std::max(v.x, bounds.left);
-    v.y = std::max(v.y, bounds.top);
+    // The right and bottom limits first: a view larger than the map then shows the map from its top-left corner,
+    // where no panel of the game screen lies over it, and the rest of the view stays black.
     if (v.x + width > bounds.right) v.x = bounds.right - width;
     if (v.y + height > bounds.bottom) v.y = bounds.bottom - height;
+    v.x = std::max(v.x, bounds.left);
+    v.y = std::max(v.y, bounds.top);
 }
 
 void ClampViewToMap() {

@@ -50,8 +50,8 @@ extern bool AltViewFlag;
 
 // Makes ViewOrigin legal on the current map (nothing without one): an odd x or y goes down by one, an odd size value
 // up by one; then x and y are moved inside the map's inner pixel bounds with the second size, or, in the alternative
-// view, inside its outer bounds with the first size. The right and bottom limits come last, so a view wider than the
-// map ends at the right edge, left of the left bound if need be.
+// view, inside its outer bounds with the first size. The left and top limits come last, so a view wider or taller
+// than the map starts at its left or top edge and reaches beyond the other one.
 void ClampViewToMap();
 // The same against given bounds: `inner` goes with the second size, `outer` with the first.
 void ClampViewToBounds(const core::Rectangle& inner, const core::Rectangle& outer);

@@ -31,6 +31,7 @@
 #include "platform/clock.h"
 #include "shell/message_loop.h"
 #include "shell/screen_modes.h"
+#include "shell/tests/video_form_hooks_fixture.h"
 #include "shell/ui_tables.h"
 #include "shell/video_forms.h"
 #include "tests/fixtures/bytes.h"
@@ -74,19 +75,12 @@ constexpr const char* MixedStore =
     "VARIABLES 0 CHARACTERS 2 Strelko 1 DEAD Adette 2 DEAD DEFINE NAME Adette END_OF_DEFINE END";
 constexpr const char* EmptyStore = "VARIABLES 0 CHARACTERS 0 END";
 
+using shell::video_test::SleepLog;
+
 // The calls up of the sequence forms: the follow-up mission noted with the answer it would start with, the question
 // noted and answered, and the desktop picture and the form after a sequence shown as the game shows them.
-class RecordingHooks final : public shell::VideoFormHooks {
+class RecordingHooks final : public shell::video_test::RecordingVideoFormHooks {
 public:
-    RecordingHooks() { shell::SetVideoFormHooks(this); }
-    ~RecordingHooks() override { shell::SetVideoFormHooks(nullptr); }
-
-    int32_t ShowQuery(std::u16string_view text, std::span<const std::u16string> answers) override {
-        std::string line = "query " + Narrow(text);
-        for (const std::u16string& answer : answers) line += " / " + Narrow(answer);
-        calls.push_back(line);
-        return answer;
-    }
     std::optional<shell::CampaignNodeChoice> SelectedProgressNode() override {
         const tcampsave* node = SelectedCampaignNode.get();
         if (!node) return std::nullopt;
@@ -96,27 +90,6 @@ public:
         calls.push_back("play " + saveName + " answer " + std::to_string(engine::SequenceResult));
     }
     void ShowDesktopAndForm(shell::TDXControl* next) override { frontend::ShowWithDesktopImage(next); }
-
-    static std::string Narrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
-
-    int32_t answer = 0;
-    std::vector<std::string> calls;
-};
-
-// The fake clock of the test, with every sleep noted.
-class SleepLog final : public platform::Clock {
-public:
-    explicit SleepLog(platform::FakeClock& clock) : clock_(clock) { platform::SetClock(this); }
-    ~SleepLog() override { platform::SetClock(&clock_); }
-    uint32_t TickCount() override { return clock_.TickCount(); }
-    void Sleep(uint32_t milliseconds) override {
-        slept.push_back(milliseconds);
-        clock_.Sleep(milliseconds);
-    }
-    std::vector<uint32_t> slept;
-
-private:
-    platform::FakeClock& clock_;
 };
 
 // The forms of the sequences as the game screen makes them, in every screen mode at the test's screen size.
@@ -309,7 +282,7 @@ TEST_P(CampaignStartTest, EachSequencePointPlaysItsSequenceInItsSidesForm) {
         EXPECT_EQ(shown->sequence->Lines()[0], std::string("label ") + c.script);
         EXPECT_EQ(shown->followUpSave, c.closing ? "" : (c.save.empty() ? c.side : c.save) + ".txt");
         EXPECT_EQ(shown->nextForm.Get(), c.closing ? campaign : nullptr);
-        EXPECT_EQ(sleeps.slept, c.fullScreen ? std::vector<uint32_t>{2000} : std::vector<uint32_t>{});
+        EXPECT_EQ(sleeps.Lengths(), c.fullScreen ? std::vector<uint32_t>{2000} : std::vector<uint32_t>{});
         EXPECT_TRUE(HookReturnsToCampaign());
         EXPECT_FALSE(NextMissionNode);
         EXPECT_EQ(SelectedCampaignNode.get(), node);
@@ -412,7 +385,7 @@ TEST_P(CampaignStartTest, APendingRejectPlaysOnceAndThenShowsTheFormTheGameCameF
     {
         SleepLog sleeps(clock_);
         ReturnToCampaignScreen();
-        EXPECT_EQ(sleeps.slept, std::vector<uint32_t>{2000});
+        EXPECT_EQ(sleeps.Lengths(), std::vector<uint32_t>{2000});
     }
     EXPECT_FALSE(flow::RejectionFlag);
     EXPECT_TRUE(fullScreen->visible);
@@ -467,7 +440,7 @@ TEST_P(CampaignStartTest, AfterAGameTheMenuStartedAPendingRejectPlaysBeforeTheMe
     {
         SleepLog sleeps(clock_);
         ReturnToMainMenu();
-        EXPECT_EQ(sleeps.slept, std::vector<uint32_t>{2000});
+        EXPECT_EQ(sleeps.Lengths(), std::vector<uint32_t>{2000});
     }
     EXPECT_TRUE(fullScreen->visible);
     EXPECT_EQ(fullScreen->sequence->Lines()[0], "label AM\\reject.seq");

@@ -399,9 +399,9 @@ TEST_P(GameProgramTest, TheTestMenuLeadsIntoDrillAndBackToItselfAndItsQuitButton
     const std::vector<uint8_t> logo = GamePackFile("interface\\loga.tga");
     ASSERT_FALSE(logo.empty());
     const bool small = fs::path(GetParam()).filename() == "trevlite";
-    // Small: steps 18 / 9 / 12, the view at (-674, -446); full: 28 / 14 / 18, the view at (-478, -336).
-    const std::string soldier = small ? "692 526" : "506 452";
-    const std::string goal = small ? "872 550" : "786 476";
+    // Small: steps 18 / 9 / 12, the view at (0, -64); full: 28 / 14 / 18, the view at (0, -96).
+    const std::string soldier = small ? "18 144" : "28 212";
+    const std::string goal = small ? "198 168" : "308 236";
     const std::vector<std::pair<int, std::string>> steps = {
         {1500, "click left 300 66"},  {300, "click left 350 562"}, {300, "move 790 590"},
         {500, "key ctrl+F12"},        {300, "click left 322 302"}, {3000, "click left " + soldier},

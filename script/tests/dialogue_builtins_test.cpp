@@ -207,7 +207,7 @@ TEST_F(SpeechBuiltinsTest, CentringNowPutsTheHexInTheMiddleOfTheWindowAndKeepsTh
         const char* call;
         world::ViewState view;
         world::HexPos hex;  // the hex that should be in the middle
-        bool clamped;       // the view meets the map's right and bottom edges
+        bool clamped;       // the view meets the map's right edge and, taller than it, starts at its top
     };
     const Case cases[] = {
         {"CenterNowOnXY(10, 7)", small, {10, 7}, false},
@@ -227,12 +227,14 @@ TEST_F(SpeechBuiltinsTest, CentringNowPutsTheHexInTheMiddleOfTheWindowAndKeepsTh
             EXPECT_EQ(world::ViewOrigin.x, (middle.x - halfWidth) & ~1);
             EXPECT_EQ(world::ViewOrigin.y, (middle.y - halfHeight) & ~1);
         } else {
-            // Half the window right of and below the last hex lies off the map: the view ends at its edges.
+            // Half the window right of and below the last hex lies off the map: the view ends at its right edge
+            // and, taller than the map, starts at its top.
             const core::Rectangle& bounds = world::MapGrid->scrollBounds;
             ASSERT_LT(bounds.right, middle.x + halfWidth);
             ASSERT_LT(bounds.bottom, middle.y + halfHeight);
+            ASSERT_LT(bounds.bottom - bounds.top, c.view.height2);
             EXPECT_EQ(world::ViewOrigin.x, bounds.right - c.view.width2);
-            EXPECT_EQ(world::ViewOrigin.y, bounds.bottom - c.view.height2);
+            EXPECT_EQ(world::ViewOrigin.y, bounds.top);
         }
     }
     world::ViewOrigin = small;

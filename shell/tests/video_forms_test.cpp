@@ -30,6 +30,7 @@
 #include "shell/message_loop.h"
 #include "shell/screen_modes.h"
 #include "shell/tests/shell_display_fixture.h"
+#include "shell/tests/video_form_hooks_fixture.h"
 #include "shell/ui_tables.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/clip_builder.h"
@@ -41,18 +42,11 @@
 namespace shell {
 namespace {
 
-// The calls up, noted in order.
-class RecordingVideoFormHooks : public VideoFormHooks {
-public:
-    RecordingVideoFormHooks() { SetVideoFormHooks(this); }
-    ~RecordingVideoFormHooks() override { SetVideoFormHooks(nullptr); }
+using video_test::SleepLog;
 
-    int32_t ShowQuery(std::u16string_view text, std::span<const std::u16string> answers) override {
-        std::string line = "query " + Narrow(text);
-        for (const std::u16string& answer : answers) line += " / " + Narrow(answer);
-        calls.push_back(line);
-        return answer;
-    }
+// The calls up, noted in order.
+class RecordingVideoFormHooks : public video_test::RecordingVideoFormHooks {
+public:
     std::optional<CampaignNodeChoice> SelectedProgressNode() override { return node; }
     void PlayCampaignMission(const std::string& saveName) override {
         calls.push_back("play " + saveName + " after result " + std::to_string(engine::SequenceResult));
@@ -62,27 +56,7 @@ public:
         if (next) next->Show();
     }
 
-    static std::string Narrow(std::u16string_view text) { return std::string(text.begin(), text.end()); }
-
     std::optional<CampaignNodeChoice> node;
-    int32_t answer = 0;
-    std::vector<std::string> calls;
-};
-
-// The clock in use while it lives: the test's fake clock, with every sleep noted (the tick it began at, its length).
-class SleepLog final : public platform::Clock {
-public:
-    explicit SleepLog(platform::FakeClock& clock) : clock_(clock) { platform::SetClock(this); }
-    ~SleepLog() override { platform::SetClock(&clock_); }
-    uint32_t TickCount() override { return clock_.TickCount(); }
-    void Sleep(uint32_t milliseconds) override {
-        slept.emplace_back(clock_.TickCount(), milliseconds);
-        clock_.Sleep(milliseconds);
-    }
-    std::vector<std::pair<uint32_t, uint32_t>> slept;
-
-private:
-    platform::FakeClock& clock_;
 };
 
 class VideoFormTest : public ShellDisplayTest {

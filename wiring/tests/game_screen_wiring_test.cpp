@@ -10,46 +10,22 @@
 
 #include "gameflow/flow_hooks.h"
 #include "ingame/screen/game_screen.h"
-#include "ingame/tests/game_screen_fixture.h"
 #include "net/messages.h"
 #include "net/multi.h"
 #include "platform/clock.h"
 #include "platform/scoped_hook.h"
 #include "shell/plain_widgets.h"
-#include "shell/top_forms.h"
 #include "tests/fixtures/pack_builder.h"
 #include "tests/fixtures/recording_port.h"
 #include "wiring/install_game.h"
+#include "wiring/tests/installed_screen_fixture.h"
 #include "world/game_state.h"
-#include "world/portraits.h"
 
 namespace wiring {
 namespace {
 
-using ingame::screen_test::GameScreenTest;
-
-class GameScreenWiringTest : public GameScreenTest {
+class GameScreenWiringTest : public InstalledScreenTest {
 protected:
-    void TearDown() override {
-        UninstallGame();
-        GameScreenTest::TearDown();
-    }
-    // The game installed, then the screen from its top-form factory's row, as the shell's start-up makes its forms.
-    ingame::TGameScreen* MakeScreen() override {
-        InstallGame(Mode::Window);
-        shell::TopFormFactoryHook factory = shell::SetTopFormFactoryHook({});
-        shell::SetTopFormFactoryHook(factory);
-        const shell::TopFormEntry& row = shell::TopFormTable[static_cast<size_t>(shell::TopForm::GameScreen)];
-        // The face types come from the face pack, which this test has not: the neutral portraits stand in while the
-        // screen is made.
-        world::Portraits* portraits = &world::CurrentPortraits();
-        world::SetPortraits(nullptr);
-        shell::TDXForm* form = factory(row, shell::WidgetState.desktop, 0, 0, 1024, 768);
-        world::SetPortraits(portraits);
-        auto* made = dynamic_cast<ingame::TGameScreen*>(form);
-        EXPECT_NE(made, nullptr);
-        return made;
-    }
     std::u16string HintShown() const { return screen->hintLabel->visible ? screen->hintLabel->caption : u"(hidden)"; }
 };
 

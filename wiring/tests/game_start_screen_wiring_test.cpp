@@ -12,16 +12,11 @@
 #include "ingame/multiplayer_cells.h"
 #include "ingame/screen/game_screen.h"
 #include "ingame/screen/game_screen_start.h"
-#include "ingame/tests/game_screen_fixture.h"
 #include "shell/hint_list.h"
-#include "shell/top_forms.h"
-#include "wiring/install_game.h"
-#include "world/portraits.h"
+#include "wiring/tests/installed_screen_fixture.h"
 
 namespace wiring {
 namespace {
-
-using ingame::screen_test::GameScreenTest;
 
 // The game flow's mission start, which calls the after-start hook at its end as the real one does.
 class FlowStartCalls : public ingame::GameStartCalls {
@@ -36,26 +31,12 @@ public:
     bool loadingShownAfterHook = false;
 };
 
-class GameStartScreenWiringTest : public GameScreenTest {
+class GameStartScreenWiringTest : public InstalledScreenTest {
 protected:
     void TearDown() override {
         ingame::SetGameStartCalls(nullptr);
         ingame::GameInitDone = false;
-        UninstallGame();
-        GameScreenTest::TearDown();
-    }
-    // The game installed, then the screen from its top-form factory's row, as the shell's start-up makes its forms.
-    ingame::TGameScreen* MakeScreen() override {
-        InstallGame(Mode::Window);
-        shell::TopFormFactoryHook factory = shell::SetTopFormFactoryHook({});
-        shell::SetTopFormFactoryHook(factory);
-        const shell::TopFormEntry& row = shell::TopFormTable[static_cast<size_t>(shell::TopForm::GameScreen)];
-        // The face types come from the face pack, which this test has not: the neutral portraits stand in.
-        world::Portraits* portraits = &world::CurrentPortraits();
-        world::SetPortraits(nullptr);
-        shell::TDXForm* form = factory(row, shell::WidgetState.desktop, 0, 0, 1024, 768);
-        world::SetPortraits(portraits);
-        return dynamic_cast<ingame::TGameScreen*>(form);
+        InstalledScreenTest::TearDown();
     }
 };
 

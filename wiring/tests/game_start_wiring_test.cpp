@@ -133,5 +133,31 @@ TEST_F(GameStartWiringTest, AStartResetsTheResultOnceAndRunsTheViewLifeCycleInOr
     }
 }
 
+// The run's end during a game: uninstalling the game ends the game still running, with the hooks still in place, so
+// the mission's speech pack is unlinked before the packs close.
+TEST_F(GameStartWiringTest, UninstallingDuringAGameEndsTheGameAndUnlinksItsSpeechPack) {
+    fixtures::GameStateBuilder map;
+    map.Key(flow::kw::MAIN_DEFINITIONS).Line().Key(flow::kw::SIZE).Ints({6, 4}).Line();
+    map.Key(flow::kw::END_OF_MAIN_DEFINITIONS).Line();
+    const std::string description = "MISSION\r\nMAP map.txt\r\nEND_OF_MISSION\r\n";
+    OpenData({{"Missions\\m\\description.txt", std::vector<uint8_t>(description.begin(), description.end())},
+              {"Missions\\m\\map.txt", map.Bytes(flow::GsMode::Text)},
+              {"Campaigns\\hints.wri", fixtures::WideFileBytes(u"Restart\r\n")},
+              {"data\\env_sounds.txt", std::vector<uint8_t>{'{', '}'}}});
+    Log links;
+    platform::ScopedHook speech(flow::SetSpeechPackLinkHook, [&links](const std::string& name, bool link) {
+        links.push_back((link ? "link " : "unlink ") + name);
+    });
+    InstallGame(Mode::Headless);
+    flow::StartMissionGame("m");
+    ASSERT_TRUE(world::GameRunning);
+    EXPECT_EQ(links, Log{"link m"});
+    UninstallGame();
+    EXPECT_FALSE(world::GameRunning);
+    EXPECT_EQ(links, (Log{"link m", "unlink m"}));
+    UninstallGame();  // not installed: nothing more
+    EXPECT_EQ(links, (Log{"link m", "unlink m"}));
+}
+
 }  // namespace
 }  // namespace wiring

@@ -21,6 +21,7 @@
 #include "render/overlay_stages.h"
 #include "render/reg_back.h"
 #include "render/screen_sectors.h"
+#include "render/view_frame.h"
 #include "script/script_game_state.h"
 #include "shell/message_loop.h"
 #include "simulation/command_queue.h"
@@ -53,6 +54,8 @@ protected:
         UninstallGame();
         Forget();
         render::FreeSectorGrid();
+        // The overlay pass's start makes the view's meters; the tests after this one start without them.
+        render::ResetViewFrame();
         GameStateTest::TearDown();
     }
     static void Forget() {

@@ -90,8 +90,15 @@ TEST_F(GameStateTest, ClampViewToBounds) {
         {"left of the map", false, {-40, 10, 0, 0, 100, 100}, {0, 10, 0, 0, 100, 100}},
         {"an odd negative x goes down, then to the bound", false, {-41, -71, 0, 0, 100, 100}, {0, -64, 0, 0, 100, 100}},
         {"past the right edge", false, {350, 250, 0, 0, 100, 100}, {300, 200, 0, 0, 100, 100}},
-        // Wider than the map: the right edge wins, so x ends left of the left bound.
-        {"wider than the map", false, {20, 0, 0, 0, 500, 100}, {-100, 0, 0, 0, 500, 100}},
+        // Larger than the map: the map starts at the view's top-left corner, the rest of the view lies beyond its
+        // right or bottom edge.
+        {"wider than the map", false, {20, 0, 0, 0, 500, 100}, {0, 0, 0, 0, 500, 100}},
+        {"taller than the map", false, {0, 40, 0, 0, 100, 400}, {0, -64, 0, 0, 100, 400}},
+        {"larger than the map, from left of it", false, {-300, -300, 0, 0, 600, 500}, {0, -64, 0, 0, 600, 500}},
+        {"the alternative view larger than the outer bounds",
+         true,
+         {100, 100, 600, 500, 50, 50},
+         {-36, -100, 600, 500, 50, 50}},
         {"odd sizes go up", false, {351, 0, 21, 33, 99, 101}, {300, 0, 22, 34, 100, 102}},
         {"the alternative view uses the outer bounds and the first size",
          true,
