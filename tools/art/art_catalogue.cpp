@@ -17,7 +17,7 @@ namespace {
 constexpr std::string_view SmallMark = "_small";
 const std::vector<std::string_view> CatalogueKinds = {"arrow",     "hourglass", "cross",     "blank",
                                                       "panel",     "scrollbar", "faceicons", "backdrop",
-                                                      "treeshape", "strip",     "iconsheet"};
+                                                      "treeshape", "strip",     "iconsheet", "missionpicture"};
 
 // Six hexadecimal digits RRGGBB.
 bool ReadCatalogueColour(std::string_view text, RgbaPixel& colour) {
@@ -174,6 +174,7 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
         const bool panel = asset.kind == "panel" || strip;
         const bool iconSheet = asset.kind == "iconsheet";
         const bool treeShape = asset.kind == "treeshape";
+        const bool missionPicture = asset.kind == "missionpicture";
         bool filled = false, edged = false;
         for (; next < words.size(); ++next) {
             const std::string& w = words[next];
@@ -194,8 +195,12 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
                 if (!treeShape) refuse("the kind " + asset.kind + " takes no shape=");
                 if (!IsTreeShape(value)) refuse("unknown tree shape " + w);
                 asset.shape = std::string(value);
+            } else if (key == "label") {
+                if (!missionPicture) refuse("the kind " + asset.kind + " takes no label=");
+                if (value.empty() || !IsMissionLabel(value)) refuse("a label is letters and digits: " + w);
+                asset.label = std::string(value);
             } else if (key == "fill" || key == "edge" || key == "sides") {
-                if (!panel && !(treeShape && key != "sides"))
+                if (!panel && !((treeShape || missionPicture) && key != "sides"))
                     refuse("the kind " + asset.kind + " takes no " + key + "=");
                 if (key == "sides" && !ReadCatalogueSides(value, asset.sides))
                     refuse("sides are some of l, t, r, b, each once: " + w);
@@ -214,6 +219,8 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
         if (strip && asset.across == 0) refuse("no cells=AxD for the strip " + asset.name);
         if (iconSheet && asset.iconWidth == 0) refuse("no icon=WxH for the icon sheet " + asset.name);
         if (treeShape && (asset.shape.empty() || !filled)) refuse("a tree shape takes shape= and fill=RRGGBB");
+        if (missionPicture && (asset.label.empty() || !filled || !edged))
+            refuse("a mission picture takes label=, fill=RRGGBB and edge=RRGGBB");
         // A shape without its own edge colour draws its edge in its fill.
         if (treeShape && !edged) asset.edge = asset.fill;
         full.bits = asset.bits;
@@ -221,6 +228,7 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
         full.edge = asset.edge;
         full.sides = asset.sides;
         full.shape = asset.shape;
+        full.label = asset.label;
         full.across = asset.across;
         full.down = asset.down;
         full.iconWidth = asset.iconWidth;
@@ -262,6 +270,8 @@ RgbaImage DrawPlaceholder(const CatalogueAsset& asset) {
     if (asset.kind == "scrollbar") return DrawScrollbarPicture(asset.name, asset.width, asset.height);
     if (asset.kind == "faceicons") return DrawFaceIcons(asset.name, asset.width, asset.height);
     if (asset.kind == "backdrop") return DrawBackdrop(asset.width, asset.height);
+    if (asset.kind == "missionpicture")
+        return DrawMissionPicture(asset.name, asset.width, asset.height, asset.fill, asset.edge, asset.label);
     if (asset.kind == "treeshape")
         return DrawTreeShape(asset.name, asset.shape, asset.width, asset.height, asset.fill, asset.edge);
     throw EArtError(asset.name + ": unknown kind " + asset.kind);

@@ -14,6 +14,7 @@
 //   icon=WxH        an icon sheet's cell (iconsheet, required)
 //   shape=NAME      the shape of a tree picture (treeshape, required; the names in art_interface_pictures.h);
 //                   fill= is required there too, edge= is the fill's colour when not given
+//   label=TEXT      a mission picture's text: letters and digits (missionpicture, required, with fill= and edge=)
 // Kinds:
 //   arrow       the mouse arrow, its tip at the edition's cursor hot spot (core::EditionConstants::cursorHotSpot)
 //   hourglass   the busy cursor, centred on the hot spot
@@ -26,6 +27,8 @@
 //   treeshape   a picture of the campaign tree on the key colour (art::DrawTreeShape)
 //   strip       frames or rows of one panel each, every cell a shade lighter than the one before (art::DrawStrip);
 //               fill=, edge= and sides= as for a panel; with bits=32 the cells' fill is half transparent
+//   missionpicture  a mission's loading picture: a field of fill= in a frame and a band of edge=, the label in
+//               block letters on the band (art::DrawMissionPicture)
 //   iconsheet   the command icons: rows of five state cells in the left and the right half, each cell the row's
 //               number (counted on into the right half) on the state's colour (art::DrawIconSheet)
 // The cursor pictures keep colour 0 as their transparent colour, all round their edge too, and draw their outlines in
@@ -63,6 +66,8 @@ struct CatalogueAsset {
     int32_t iconHeight = 0;
     // A tree picture's shape.
     std::string shape;
+    // The text a mission picture shows.
+    std::string label;
 };
 
 // Every asset of the catalogue, the full edition's asset right after the line's small one. Raises EArtError

@@ -220,6 +220,76 @@ RgbaImage DrawBackdrop(int32_t width, int32_t height) {
 
 namespace {
 
+// Block letters of 5 x 7 dots, the top row first, bit 4 the left column: the digits, then A to Z.
+constexpr uint8_t LabelGlyphs[36][7] = {
+    {14, 17, 19, 21, 25, 17, 14}, {4, 12, 4, 4, 4, 4, 14},      {14, 17, 1, 2, 4, 8, 31},
+    {31, 2, 4, 2, 1, 17, 14},     {2, 6, 10, 18, 31, 2, 2},     {31, 16, 30, 1, 1, 17, 14},
+    {6, 8, 16, 30, 17, 17, 14},   {31, 1, 2, 4, 8, 8, 8},       {14, 17, 17, 14, 17, 17, 14},
+    {14, 17, 17, 15, 1, 2, 12},   {14, 17, 17, 31, 17, 17, 17}, {30, 17, 17, 30, 17, 17, 30},
+    {14, 17, 16, 16, 16, 17, 14}, {28, 18, 17, 17, 17, 18, 28}, {31, 16, 16, 30, 16, 16, 31},
+    {31, 16, 16, 30, 16, 16, 16}, {14, 17, 16, 23, 17, 17, 15}, {17, 17, 17, 31, 17, 17, 17},
+    {14, 4, 4, 4, 4, 4, 14},      {7, 2, 2, 2, 2, 18, 12},      {17, 18, 20, 24, 20, 18, 17},
+    {16, 16, 16, 16, 16, 16, 31}, {17, 27, 21, 21, 17, 17, 17}, {17, 17, 25, 21, 19, 17, 17},
+    {14, 17, 17, 17, 17, 17, 14}, {30, 17, 17, 30, 16, 16, 16}, {14, 17, 17, 17, 21, 18, 13},
+    {30, 17, 17, 30, 20, 18, 17}, {15, 16, 16, 14, 1, 1, 30},   {31, 4, 4, 4, 4, 4, 4},
+    {17, 17, 17, 17, 17, 17, 14}, {17, 17, 17, 17, 17, 10, 4},  {17, 17, 17, 21, 21, 21, 10},
+    {17, 17, 10, 4, 10, 17, 17},  {17, 17, 10, 4, 4, 4, 4},     {31, 1, 2, 4, 8, 16, 31},
+};
+constexpr int32_t GlyphColumns = 5;
+constexpr int32_t GlyphRows = 7;
+// A glyph's advance: its columns and one column of space.
+constexpr int32_t GlyphAdvance = GlyphColumns + 1;
+
+// The glyph of a label character, nullptr for a blank.
+const uint8_t* LabelGlyph(char c) {
+    if (c >= '0' && c <= '9') return LabelGlyphs[c - '0'];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c >= 'A' && c <= 'Z') return LabelGlyphs[10 + (c - 'A')];
+    return nullptr;
+}
+
+}  // namespace
+
+bool IsMissionLabel(std::string_view label) {
+    return std::all_of(label.begin(), label.end(), [](char c) { return c == ' ' || LabelGlyph(c) != nullptr; });
+}
+
+RgbaImage DrawMissionPicture(const std::string& name, int32_t width, int32_t height, RgbaPixel fill, RgbaPixel edge,
+                             std::string_view label) {
+    if (!IsMissionLabel(label)) throw EArtError(name + ": a mission picture's label holds letters, digits and blanks");
+    const int32_t bandTop = height * 5 / 8;
+    const int32_t bandBottom = height * 13 / 16;
+    const int32_t dot = std::max(1, height / 64);
+    const int32_t labelWidth = static_cast<int32_t>(label.size()) * GlyphAdvance * dot - dot;
+    const int32_t margin = bandBottom - bandTop;
+    if (labelWidth + margin > width || GlyphRows * dot > bandBottom - bandTop)
+        throw EArtError(name + ": the label " + std::string(label) + " does not fit the picture");
+    RgbaImage image(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const bool frame =
+                x < BackdropFrame || y < BackdropFrame || x >= width - BackdropFrame || y >= height - BackdropFrame;
+            image.At(x, y) = frame || (y >= bandTop && y < bandBottom) ? edge : fill;
+        }
+    const int32_t top = bandTop + (bandBottom - bandTop - GlyphRows * dot) / 2;
+    int32_t left = width - margin - labelWidth;
+    for (char c : label) {
+        if (const uint8_t* glyph = LabelGlyph(c)) {
+            for (int32_t row = 0; row < GlyphRows; ++row)
+                for (int32_t column = 0; column < GlyphColumns; ++column) {
+                    if (((glyph[row] >> (GlyphColumns - 1 - column)) & 1) == 0) continue;
+                    for (int32_t py = 0; py < dot; ++py)
+                        for (int32_t px = 0; px < dot; ++px)
+                            image.At(left + column * dot + px, top + row * dot + py) = fill;
+                }
+        }
+        left += GlyphAdvance * dot;
+    }
+    return image;
+}
+
+namespace {
+
 constexpr std::string_view TreeShapes[] = {"node", "ring", "solid",  "lcorner",  "rcorner",
                                            "disc", "star", "camera", "question", "frame"};
 

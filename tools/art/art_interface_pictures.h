@@ -71,4 +71,15 @@ bool IsTreeShape(std::string_view shape);
 // (0xC8A050) along the four edges.
 RgbaImage DrawBackdrop(int32_t width, int32_t height);
 
+// The characters a mission picture's label may hold: capitals, digits and blanks (small letters are drawn as
+// capitals).
+bool IsMissionLabel(std::string_view label);
+// A mission's loading picture: `fill` all over inside a frame of `edge` two pixels deep, and a band of `edge` across
+// the lower part of the picture (from 5/8 to 13/16 of its height) holding `label` in block letters of `fill`, 5 x 7
+// dots each, a dot 1/64 of the picture's height (at least one pixel), right-aligned one band height from the right
+// edge. The upper part stays free for the name, coordinate and briefing the loading screen writes over it. Raises
+// EArtError "<name>: ..." for a label with other characters or one too wide for the picture.
+RgbaImage DrawMissionPicture(const std::string& name, int32_t width, int32_t height, RgbaPixel fill, RgbaPixel edge,
+                             std::string_view label);
+
 }  // namespace art

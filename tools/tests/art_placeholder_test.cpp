@@ -164,6 +164,15 @@ TEST(PlaceholderArt, CatalogueFaultsNameTheirLine) {
         {"x.tga treeshape 4x4 bits=24 shape=node\n", "c.txt:1: a tree shape takes shape= and fill=RRGGBB"},
         {"x.tga treeshape 4x4 bits=24 shape=blob fill=102030\n", "c.txt:1: unknown tree shape shape=blob"},
         {"x.tga treeshape 4x4 bits=24 shape=node fill=102030 sides=l\n", "c.txt:1: the kind treeshape takes no sides="},
+        {"x.tga panel 2x2 bits=24 fill=102030 label=A1\n", "c.txt:1: the kind panel takes no label="},
+        {"x.tga missionpicture 64x64 bits=24 fill=102030 edge=A0B0C0 label=A-1\n",
+         "c.txt:1: a label is letters and digits: label=A-1"},
+        {"x.tga missionpicture 64x64 bits=24 fill=102030 edge=A0B0C0 label=\n",
+         "c.txt:1: a label is letters and digits: label="},
+        {"x.tga missionpicture 64x64 bits=24 fill=102030 label=A1\n",
+         "c.txt:1: a mission picture takes label=, fill=RRGGBB and edge=RRGGBB"},
+        {"x.tga missionpicture 64x64 bits=24 fill=102030 edge=A0B0C0\n",
+         "c.txt:1: a mission picture takes label=, fill=RRGGBB and edge=RRGGBB"},
     };
     for (const Case& c : cases) {
         try {
@@ -321,6 +330,50 @@ TEST(PlaceholderArt, TreeShapesLieOnTheKeyColour) {
     } catch (const EArtError& e) {
         EXPECT_EQ(std::string(e.what()), "t.tga: the shape node needs 4 x 4 pixels");
     }
+}
+
+// A mission picture: its fill inside a frame of its edge colour, and the label in block letters of the fill on a band
+// of the edge colour, right-aligned one band height from the right edge; small letters are drawn as capitals.
+TEST(PlaceholderArt, MissionPicturesShowTheirLabelOnTheBand) {
+    const RgbaPixel fill{0x10, 0x20, 0x30, 255};
+    const RgbaPixel edge{0xA0, 0xB0, 0xC0, 255};
+    // 64 high: the band covers rows 40 to 51, a dot is one pixel, the 7 rows of the letters start at row 42 and the
+    // 11 columns of "A1" at 64 - 12 - 11 = 41.
+    const RgbaImage image = DrawPlaceholder(
+        ReadArtCatalogue("m.tga missionpicture 64x64 bits=24 fill=102030 edge=A0B0C0 label=a1\n", "c.txt")[0]);
+    EXPECT_EQ(image.At(0, 0), edge);
+    EXPECT_EQ(image.At(63, 20), edge);
+    EXPECT_EQ(image.At(20, 20), fill);
+    EXPECT_EQ(image.At(20, 39), fill);
+    EXPECT_EQ(image.At(20, 40), edge);
+    EXPECT_EQ(image.At(20, 51), edge);
+    EXPECT_EQ(image.At(20, 52), fill);
+    std::vector<std::string> rows;
+    for (int32_t y = 41; y <= 49; ++y) {
+        std::string row;
+        for (int32_t x = 40; x <= 52; ++x) row += image.At(x, y) == fill ? '#' : image.At(x, y) == edge ? '-' : '?';
+        rows.push_back(row);
+    }
+    const std::vector<std::string> expected = {
+        "-------------", "--###----#---", "-#---#--##---", "-#---#---#---", "-#####---#---",
+        "-#---#---#---", "-#---#---#---", "-#---#--###--", "-------------",
+    };
+    EXPECT_EQ(rows, expected);
+    // Another label draws another picture.
+    EXPECT_NE(DrawPlaceholder(
+                  ReadArtCatalogue("m.tga missionpicture 64x64 bits=24 fill=102030 edge=A0B0C0 label=A2\n", "c.txt")[0])
+                  .pixels,
+              image.pixels);
+    // Four letters need 4 x 6 - 1 = 23 columns and the margin 12 more.
+    try {
+        DrawPlaceholder(
+            ReadArtCatalogue("m.tga missionpicture 34x64 bits=24 fill=102030 edge=A0B0C0 label=AM01\n", "c.txt")[0]);
+        ADD_FAILURE() << "a label wider than its picture";
+    } catch (const EArtError& e) {
+        EXPECT_EQ(std::string(e.what()), "m.tga: the label AM01 does not fit the picture");
+    }
+    EXPECT_NO_THROW(DrawPlaceholder(
+        ReadArtCatalogue("m.tga missionpicture 35x64 bits=24 fill=102030 edge=A0B0C0 label=AM01\n", "c.txt")[0]));
 }
 
 // A "_small" line makes both editions' assets at their sizes; a cursor that does not fit its picture is refused
