@@ -381,6 +381,8 @@ void TCampForm::FormCreate() {
     cancelButton->escapeFlag = true;
     explanation = Create<shell::TDXLabel>(this, 0, 0, 0, 0, "Campaign");
     explanation->textFlags = ExplanationStyle;
+    // The template's colour of its text box, kept when a look's reload realigns the labels.
+    explanation->autoColor = false;
     std::u16string caption;
     for (int32_t text : ExplanationTexts) {
         if (!caption.empty()) caption += u"\r\n\r\n";

@@ -1,6 +1,8 @@
 // The display without a screen: presenting keeps the frame as 0x00RRGGBB pixels for tests to read, counts it, and
 // moves a fake clock on as drawing the frame would take time. Rows are padded (a row rounded up to 16 bytes, plus
-// 16 more), so code that takes 2 x width for the pitch draws wrongly here. Any thread may draw on the primary.
+// 16 more), so code that takes 2 x width for the pitch draws wrongly here. Only the thread that made it draws on the
+// primary: time is a fake clock that every wait moves on, and a cursor thread sleeping beside the frames would move
+// it on at its own pace, so that scripted input ran ahead of what the screen shows.
 #pragma once
 
 #include "platform/clock.h"
@@ -17,7 +19,7 @@ public:
 
     // Any masks, as a desktop of another format would report them.
     void SetPixelFormat(const PixelFormat& format) { SetFormat(format); }
-    bool OtherThreadsMayDrawPrimary() const override { return true; }
+    bool OtherThreadsMayDrawPrimary() const override { return false; }
 
     // The frame shown last, row after row; empty before the first.
     const std::vector<uint32_t>& LastFrame() const { return frame_; }

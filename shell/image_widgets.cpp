@@ -99,7 +99,12 @@ void TDXImageFrame::Init() {
 }
 
 void TDXImageFrame::SetElement(const OElement& element, bool measure) {
-    if (pictureName.empty()) pictureName = element.pictureName;
+    // An element of another look (a campaign screen shown for the other side) names another picture: the groups
+    // built from the old one go, and the new one is used from now on.
+    if (!element.pictureName.empty() && element.pictureName != pictureName) {
+        TDXImageFrame::Done();
+        pictureName = element.pictureName;
+    }
     MakeStateRecord(element, pictureName, "", record);
     if (templateName.empty() || pictureName.empty()) {
         enabled = false;
@@ -152,7 +157,12 @@ void TDXImageButton::Init() {
 }
 
 void TDXImageButton::SetElement(const OElement& element, bool measure) {
-    if (pictureName.empty()) pictureName = element.pictureName;
+    // An element of another look (a campaign screen shown for the other side) names another picture: the groups
+    // built from the old one go, and the new one is used from now on.
+    if (!element.pictureName.empty() && element.pictureName != pictureName) {
+        TDXImageButton::Done();
+        pictureName = element.pictureName;
+    }
     OElement given = element;
     if (!caption.empty()) given.caption = caption;
     MakeStateRecord(given, pictureName, "", normal);
@@ -337,7 +347,12 @@ void TDXImageCheckbox::Init() {
 }
 
 void TDXImageCheckbox::SetElement(const OElement& element, bool measure) {
-    if (pictureName.empty()) pictureName = element.pictureName;
+    // An element of another look (a campaign screen shown for the other side) names another picture: the groups
+    // built from the old one go, and the new one is used from now on.
+    if (!element.pictureName.empty() && element.pictureName != pictureName) {
+        TDXImageCheckbox::Done();
+        pictureName = element.pictureName;
+    }
     OElement given = element;
     // The label draws the caption in the element's colour and font; the groups carry none.
     label->canvas->font = engine::GetColorFont(given.colourName, label->textColor);

@@ -57,7 +57,7 @@ public:
     // The fields, in the order of the definition.
     std::string key;
     std::string templateName;
-    std::string pictureName;  // the element from the name until an element is applied, then its picture
+    std::string pictureName;  // the element from the name until an element is applied, then the last one's picture
     OElement record;
 
 protected:

@@ -43,6 +43,17 @@ protected:
     platform::DisplayResult Present(const platform::Surface&, const uint32_t*) override { return platform::DisplayOk; }
 };
 
+// A display on which other threads may draw as well, as the cursor's thread does where the platform lets it.
+class ThreadedDisplay final : public platform::Display {
+public:
+    ThreadedDisplay() : Display(platform::PixelFormat565) {}
+    bool OtherThreadsMayDrawPrimary() const override { return true; }
+
+protected:
+    int32_t PitchFor(int32_t width) const override { return width * 2; }
+    platform::DisplayResult Present(const platform::Surface&, const uint32_t*) override { return platform::DisplayOk; }
+};
+
 class SoftCursor : public SurfTest {
 protected:
     void SetUp() override {
@@ -249,11 +260,12 @@ TEST_P(SoftCursor, EachPresentPathLeavesTheBackSurfaceAsItWas) {
 
 TEST_P(SoftCursor, ExecuteReturnsAtOnceWhenTheThreadMustNotDraw) {
     OneThreadDisplay sdlLike;
+    ThreadedDisplay threaded;
     const struct {
         const char* name;
         bool disabled;
         platform::Display* display;
-    } cases[] = {{"DisableAsyncMouse", true, &display_}, {"a one-thread display", false, &sdlLike}};
+    } cases[] = {{"DisableAsyncMouse", true, &threaded}, {"a one-thread display", false, &sdlLike}};
     for (const auto& c : cases) {
         DisableAsyncMouse = c.disabled;
         DisplayState.display = c.display;
@@ -271,6 +283,8 @@ TEST_P(SoftCursor, ExecuteReturnsAtOnceWhenTheThreadMustNotDraw) {
 
 TEST_P(SoftCursor, AnErrorEndsTheThreadWithItsTextStored) {
     // A locked cursor surface cannot be activated: the first drawing fails.
+    ThreadedDisplay threaded;
+    DisplayState.display = &threaded;
     ASSERT_TRUE(CursorSurfaces.mouseSurf->Lock());
     {
         TMouseVlakno thread;
@@ -278,6 +292,7 @@ TEST_P(SoftCursor, AnErrorEndsTheThreadWithItsTextStored) {
         EXPECT_TRUE(thread.Finished());
     }
     CursorSurfaces.mouseSurf->Unlock();
+    DisplayState.display = &display_;
     EXPECT_EQ(ThreadErrors().Get(ThreadErrorSlot::Mouse), "Surface MouseSurf locked, cannot activate it");
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/text_sources.h"
+#include "engine/font_list.h"
 #include "engine/layer.h"
 #include "engine/surf.h"
 #include "frontend/campaign_form.h"
@@ -164,6 +165,11 @@ TEST_P(DefaultLookTest, TheCampaignScreenIsLaidOutFromTheAmerAndTheRusLook) {
             ExpectSized(*c);
         for (shell::TDXImageCheckbox* box : form->radio->boxes) ExpectSized(*box);
         EXPECT_GT(form->explanation->width, 0);
+        // A look's reload realigns the labels: the explanation keeps the colour of its text box.
+        int32_t kecyColour = 0;
+        engine::GetColorFont(kecy.colourName, kecyColour);
+        form->explanation->Realign();
+        EXPECT_EQ(form->explanation->textColor, kecyColour);
         // The 31 tree pictures and the three highlights of the radio group.
         for (size_t i = 0; i < TreePictureCount; ++i)
             EXPECT_TRUE(form->pictures[i] && form->pictures[i]->width > 0) << TreePictureFiles[i];

@@ -226,7 +226,8 @@ TEST(Display, HeadlessMovesTheCurrentFakeClockAndOnlyItsOwnThreadPresents) {
     }).join();
     EXPECT_NE(error.find("ShowPrimary on a thread that did not make the display"), std::string::npos) << error;
     EXPECT_EQ(display.FrameCount(), 1u);
-    EXPECT_TRUE(display.OtherThreadsMayDrawPrimary());
+    // Nor does another thread draw on it: the cursor is drawn with the frames.
+    EXPECT_FALSE(display.OtherThreadsMayDrawPrimary());
 }
 
 TEST(Display, TheEnvironmentChoosesTheBackend) {

@@ -9,6 +9,7 @@
 
 #include "core/reg_tree.h"
 #include "platform/file_io.h"
+#include "programs/tests/program_screens.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/pack_builder.h"
 #include "tests/fixtures/program_run.h"
@@ -24,55 +25,16 @@ using fixtures::PackOf;
 using fixtures::ReadText;
 using fixtures::Tga555At;
 
-class GameProgramTest : public ::testing::TestWithParam<const char*> {
-protected:
-    // Copies the program into the game folder (its folder is the game folder) and runs it there; returns the exit
-    // code, with standard error in `errors`.
-    // Headless unless `environment` names another way to show the window.
-    int Run(const std::vector<std::string>& parameters, std::vector<std::string> environment = {"TREV_HEADLESS=1"}) {
-        fs::path program = tree.Root() / fs::path(GetParam()).filename();
-        fs::copy_file(GetParam(), program, fs::copy_options::overwrite_existing);
-        fixtures::ProgramOptions options;
-        options.keepEnvironment = false;
-        options.environment = std::move(environment);
-        options.environment.push_back("TREV_CONFIG_DIR=" + config.Folder());
-        // The sanitizers' settings of the test run hold for the program as well.
-        for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
-            if (const char* value = std::getenv(name)) options.environment.push_back(std::string(name) + "=" + value);
-        // Every run here ends by itself within seconds; one that does not is hung.
-        options.killAfterSeconds = 60;
-        fixtures::ProgramRun run = fixtures::RunProgram(program.string(), parameters, tree.Root(), options);
-        EXPECT_TRUE(run.started);
-        EXPECT_EQ(run.signal, 0) << "the run was killed";
-        errors = run.err;
-        return run.exitCode;
-    }
-
-    // The default packs of the build, as the game runs on them.
-    void CopyDefaultPacks() {
-        for (const char* pack : {"Data1.TVP", "Data2.TVP", "Data3.TVP"})
-            fs::copy_file(fs::path(TREV_BIN_DIR) / pack, tree.Root() / pack, fs::copy_options::overwrite_existing);
-    }
-    // An events file in the game folder; its path.
-    std::string Events(const std::string& text, const std::string& name = "events.txt") {
-        const fs::path path = tree.Root() / name;
-        platform::WriteFileAtomic(path, std::vector<uint8_t>(text.begin(), text.end()));
-        return path.string();
-    }
-
-    // The text of the log channel file whose name ends in `suffix`, "" when there is none.
-    std::string LogFile(const std::string& suffix) {
-        for (const auto& file : fs::directory_iterator(tree.Root())) {
-            std::string name = file.path().filename();
-            if (name.starts_with("LOG_") && name.ends_with(suffix)) return ReadText(file.path());
-        }
-        return "";
-    }
-
-    fixtures::TempTree tree;
-    fixtures::TempTree config;
-    std::string errors;
-};
+class GameProgramTest : public program_screens::ProgramTest {};
+using program_screens::ButtonHeight;
+using program_screens::ButtonLeft;
+using program_screens::ButtonTops;
+using program_screens::ButtonWidth;
+using program_screens::InMenu;
+using program_screens::MenuHeight;
+using program_screens::MenuLeft;
+using program_screens::MenuTop;
+using program_screens::MenuWidth;
 
 TEST_P(GameProgramTest, StartsOnItsPacksAndEndsCleanly) {
     CopyDefaultPacks();
@@ -111,16 +73,6 @@ std::vector<uint8_t> GamePackFile(const std::string& name) {
 // The menu picture.
 std::vector<uint8_t> MenuPicture() {
     return GamePackFile("interface\\Menu\\Kelm\\menu-main.tga");
-}
-
-// Where the default Alien look puts the main menu on the 800 x 600 menu screen: its frame ("alien window", nx 19 and
-// ny 6: 24 + 19 x 12 + 24 by 48 + 6 x 44 + 24) centred across and in the band from 100 to 600 down; its six buttons
-// ("alien button", nx 26: 12 + 26 x 8 + 12 by 28) 22 from its left, at 56, 100, 144, 188, 232 and 276 from its top.
-constexpr int MenuLeft = (800 - 276) / 2, MenuTop = (500 - 336) / 2 + 100, MenuWidth = 276, MenuHeight = 336;
-constexpr int ButtonLeft = MenuLeft + 22, ButtonWidth = 232, ButtonHeight = 28;
-constexpr int ButtonTops[] = {MenuTop + 56, MenuTop + 100, MenuTop + 144, MenuTop + 188, MenuTop + 232, MenuTop + 276};
-bool InMenu(int x, int y) {
-    return x >= MenuLeft && x < MenuLeft + MenuWidth && y >= MenuTop && y < MenuTop + MenuHeight;
 }
 
 TEST_P(GameProgramTest, TheMainMenuIsWhatAScreenshotOfAPlainRunShows) {
@@ -371,14 +323,8 @@ TEST_P(GameProgramTest, RunsThatCannotGoOnEndWithTheFatalExit) {
 // packs of the second disc) and the build's list of test missions, in the game folder; the settings of the runs. The
 // headless runs keep the cursor thread off: its sleeps would move their clock on behind the game's back.
 void CopyMissionFolder(const fs::path& to, const fs::path& config) {
-    for (const fs::directory_entry& e : fs::directory_iterator(TREV_BIN_DIR)) {
-        const std::string name = e.path().filename().string();
-        if (name.ends_with(".TVP") || name == "MapList.txt")
-            fs::copy_file(e.path(), to / name, fs::copy_options::overwrite_existing);
-    }
-    fs::create_directories(to / "Disk2");
-    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(TREV_BIN_DIR) / "Disk2"))
-        fs::copy_file(e.path(), to / "Disk2" / e.path().filename(), fs::copy_options::overwrite_existing);
+    program_screens::CopyBuildPacks(to);
+    fs::copy_file(fs::path(TREV_BIN_DIR) / "MapList.txt", to / "MapList.txt", fs::copy_options::overwrite_existing);
     // The player stands ground, so that a soldier stays where it is sent rather than strolls about there.
     const std::string registry =
         "Software\\\\Morvane\\\\Trevanor=DisableAsyncMouse=1\n"

@@ -237,6 +237,75 @@ TEST_P(ImageWidgetsTest, LoadElementGivesALaterButtonItsPicturesCaptionAndSize) 
     EXPECT_EQ(second->children.size(), 8u);
 }
 
+// An element of another look names another picture: the widget builds its groups from that one and drops the groups
+// of the one before, which would otherwise stay on it (or leave it without a size, where the new look lacks the old
+// picture).
+TEST_P(ImageWidgetsTest, AnElementOfAnotherPictureReplacesTheWidgetsGroups) {
+    struct Case {
+        const char* kind;
+        const char* name;
+        const char* templateName;
+        const char* first;         // the element applied first
+        const char* firstPicture;  // its picture
+        const char* picture;       // the picture of the element applied next
+        const char* newKey;        // a group of the next one
+        int32_t width, height;     // the widget's size after it, where the widget takes one from its pictures
+    };
+    const Case cases[] = {
+        {"frame", "Query:|f", "Query", "window", "qwin", "lone click", "Query lone click f", 20, 9},
+        // Only a click picture: the button takes its size from it.
+        {"button", "Query:|Go$7", "Query", "button", "qbtn", "lone", "Query lone click 7", 20, 9},
+        {"check box", "Options:|Box$2", "Options", "box", "tick", "qbtn", "Options qbtn 2", 0, 0},
+        {"scroll bar", "Speed:|1", "Speed", "scroll", "hbar", "vbar", "Speed vbar sliderback 1", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ElementPictureRegistry.clear();
+        OElement element;
+        FindTemplateElement(c.templateName, c.first, element);
+        OElement next = element;
+        next.pictureName = c.picture;
+        TDXControl* widget = nullptr;
+        if (std::string(c.kind) == "frame") {
+            auto* frame = Make<TDXImageFrame>(c.name);
+            frame->SetElement(element, true);
+            frame->SetElement(next, true);
+            widget = frame;
+        } else if (std::string(c.kind) == "button") {
+            auto* button = Make<TDXImageButton>(c.name);
+            button->SetElement(element, true);
+            button->SetElement(next, true);
+            widget = button;
+        } else if (std::string(c.kind) == "check box") {
+            auto* box = Make<TDXImageCheckbox>(c.name);
+            box->SetElement(element, true);
+            box->SetElement(next, true);
+            widget = box;
+        } else {
+            auto* bar = Make<TDXImageScrollBar>(c.name);
+            bar->SetElement(element, 40);
+            bar->SetElement(next, 40);
+            widget = bar;
+        }
+        EXPECT_EQ(ElementPictureRegistry.count(c.newKey), 1u);
+        for (const auto& [key, group] : ElementPictureRegistry)
+            EXPECT_EQ(key.find(std::string(" ") + c.firstPicture), std::string::npos) << key;
+        if (c.width > 0) {
+            EXPECT_EQ(widget->width, c.width);
+            EXPECT_EQ(widget->height, c.height);
+        }
+        // Every piece on the widget belongs to a group of the new picture.
+        size_t pieces = 0;
+        for (const auto& [key, group] : ElementPictureRegistry)
+            for (const TImg& img : group) pieces += img.piece.Get() != nullptr;
+        size_t children = 0;
+        for (TDXControl* child : widget->children) children += dynamic_cast<TDXImage2*>(child) != nullptr;
+        EXPECT_EQ(children, pieces);
+        widget->Destroy();
+        EXPECT_TRUE(ElementPictureRegistry.empty());
+    }
+}
+
 // --- The button ---
 
 TEST_P(ImageWidgetsTest, AButtonShowsThePictureOfItsStateAndClicksOnlyWhenReleasedInside) {
