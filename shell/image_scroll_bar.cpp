@@ -62,12 +62,7 @@ void TDXImageScrollBar::Done() {
 }
 
 void TDXImageScrollBar::SetElement(const OElement& element, int32_t length) {
-    // An element of another look (a campaign screen shown for the other side) names another picture: the groups
-    // built from the old one go, and the new one is used from now on.
-    if (!element.pictureName.empty() && element.pictureName != pictureName) {
-        TDXImageScrollBar::Done();
-        pictureName = element.pictureName;
-    }
+    TakeElementPicture(*this, element);
     OElement given = element;
     const int32_t elementX = given.x, elementY = given.y;
     const int32_t repeats = given.nx;

@@ -99,12 +99,7 @@ void TDXImageFrame::Init() {
 }
 
 void TDXImageFrame::SetElement(const OElement& element, bool measure) {
-    // An element of another look (a campaign screen shown for the other side) names another picture: the groups
-    // built from the old one go, and the new one is used from now on.
-    if (!element.pictureName.empty() && element.pictureName != pictureName) {
-        TDXImageFrame::Done();
-        pictureName = element.pictureName;
-    }
+    TakeElementPicture(*this, element);
     MakeStateRecord(element, pictureName, "", record);
     if (templateName.empty() || pictureName.empty()) {
         enabled = false;
@@ -157,12 +152,7 @@ void TDXImageButton::Init() {
 }
 
 void TDXImageButton::SetElement(const OElement& element, bool measure) {
-    // An element of another look (a campaign screen shown for the other side) names another picture: the groups
-    // built from the old one go, and the new one is used from now on.
-    if (!element.pictureName.empty() && element.pictureName != pictureName) {
-        TDXImageButton::Done();
-        pictureName = element.pictureName;
-    }
+    TakeElementPicture(*this, element);
     OElement given = element;
     if (!caption.empty()) given.caption = caption;
     MakeStateRecord(given, pictureName, "", normal);
@@ -347,12 +337,7 @@ void TDXImageCheckbox::Init() {
 }
 
 void TDXImageCheckbox::SetElement(const OElement& element, bool measure) {
-    // An element of another look (a campaign screen shown for the other side) names another picture: the groups
-    // built from the old one go, and the new one is used from now on.
-    if (!element.pictureName.empty() && element.pictureName != pictureName) {
-        TDXImageCheckbox::Done();
-        pictureName = element.pictureName;
-    }
+    TakeElementPicture(*this, element);
     OElement given = element;
     // The label draws the caption in the element's colour and font; the groups carry none.
     label->canvas->font = engine::GetColorFont(given.colourName, label->textColor);

@@ -44,6 +44,16 @@ TWidgetName ParseButtonName(std::string_view name);
 // Invalidates the parent, or with `grandparent` the parent's parent (when there are such).
 void InvalidateOwnerOf(TDXControl* control, bool grandparent);
 
+// Makes the picture `element` names the widget's own: an element of another look (a campaign screen shown for the
+// other side) names another picture, so the groups built from the old one go (the widget's own Done) and the new one
+// is used from now on. An element without a picture keeps the widget's.
+template <class Widget>
+void TakeElementPicture(Widget& widget, const OElement& element) {
+    if (element.pictureName.empty() || element.pictureName == widget.pictureName) return;
+    widget.Widget::Done();
+    widget.pictureName = element.pictureName;
+}
+
 // A picture framed by one element: one group, the element's size; it draws nothing of its own.
 class TDXImageFrame : public TDXControl {
 public:
