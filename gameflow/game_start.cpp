@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "core/data_setup.h"
 #include "core/log_channels.h"
 #include "core/pak.h"
+#include "core/path_services.h"
 #include "core/random_streams.h"
 #include "core/state_table.h"
 #include "core/text_sources.h"
@@ -396,17 +399,28 @@ void RestartMission() {
     if (zorl::ScriptMission() == before) world::ShowCommonHintOnce(RestartHint);
 }
 
-bool CarryOutMapChange() {
-    if (!zorl::ChangeMapRequested) return false;
-    const std::string mission = zorl::PendingMapChange;
-    const bool inCampaign = static_cast<bool>(CurrentCampaignNode);
-    const std::string save = inCampaign ? CurrentCampaignNode->name : std::string();
+std::optional<std::string> TakeFollowOnMission() {
+    if (!zorl::ChangeMapRequested) return std::nullopt;
+    std::string mission = std::exchange(zorl::PendingMapChange, std::string());
     zorl::ChangeMapRequested = false;
-    zorl::PendingMapChange.clear();
+    if (!core::IsSafeDataName(mission)) {
+        core::WriteLog(core::LogMulti2, std::string(FollowOnRefusedText) + mission);
+        return std::nullopt;
+    }
+    // Inside a campaign the follow-on mission continues from the node the running mission was started from.
+    const tcampsave* node = CurrentCampaignNode.get();
+    CampaignMode = node != nullptr;
+    PendingCampaignSave = node != nullptr ? node->name : std::string();
+    return mission;
+}
+
+bool StartFollowOnMission() {
+    // A game that has ended goes to its end first, as on the game screen.
+    if (GameResult != 0) return false;
+    const std::optional<std::string> mission = TakeFollowOnMission();
+    if (!mission) return false;
     EndGameCleanup();
-    CampaignMode = inCampaign;
-    PendingCampaignSave = save;
-    StartMissionGame(mission);
+    StartMissionGame(*mission);
     return true;
 }
 

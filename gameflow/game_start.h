@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -130,9 +131,19 @@ void StartCampaignMission(std::string_view saveName, int32_t answer);
 // name. When the mission's name is the same as before, common hint 14 is shown once.
 void RestartMission();
 
-// Carries out the change of map a script asked for (zorl::ChangeMapRequested): the game is cleaned up, and the
-// mission named is started, inside the campaign when a campaign node was current (its store comes from the
-// profile's temporary file). Returns whether a change was asked for.
-bool CarryOutMapChange();
+// The log line of a follow-on mission refused, before its name.
+inline constexpr std::string_view FollowOnRefusedText = "Follow-on mission refused: ";
+
+// Takes the follow-on mission a script asked for (zorl::ChangeMapRequested with zorl::PendingMapChange), which the
+// game tick leaves standing: the request is cleared, and the start that follows continues the campaign when a
+// campaign node is current (CampaignMode and PendingCampaignSave are set from it, so its store comes from the
+// profile's temporary file). A name that could leave the missions' folder is refused with a log line and the game
+// goes on. Returns the mission to start, or nothing.
+std::optional<std::string> TakeFollowOnMission();
+
+// The follow-on mission for the drivers of ticks without a game screen: taken as above, then the game is cleaned up
+// and the mission started; nothing while the game has ended (GameResult set), whose end comes first as on the game
+// screen. Returns whether one was started.
+bool StartFollowOnMission();
 
 }  // namespace flow

@@ -68,8 +68,6 @@ void GameTick(const GameTickCalls& calls) {
         if (!world::WorldFrozen) hooks.McTick();
         if (meter != nullptr) meter->AddSample(MillisecondsSince(scriptStart), 0);
     }
-    // A change of map the scripts asked for ends this game: the tick ends with the new mission started.
-    if (CarryOutMapChange()) return;
     // 4
     PathSearchTimes = {};
     // 5

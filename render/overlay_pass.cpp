@@ -101,6 +101,8 @@ void InitGameOverlays() {
     m.gameTick->SetSeriesColour(1, engine::RGBToPixel(0, 180, 20));
     m.gameTick->SetSeriesColour(2, engine::RGBToPixel(210, 20, 100));
     m.gameTick->SetSeriesColour(3, engine::RGBToPixel(0, 100, 250));
+    // The meter layers draw these from now on, never the ones they replaced.
+    CurrentOverlayTextLayers().ShowMeterLayers(!MetersHidden);
     gRegister = std::make_unique<TRegBack>();
     OverlayStages& s = OverlayStageTable();
     s.loadLaserPictures();
@@ -256,6 +258,9 @@ void UninstallOverlayStage() {
 
 void FreeGameOverlays() {
     gRegister.reset();
+    // The meter layers let go of the meters before they go.
+    Meters() = FrameMeters();
+    CurrentOverlayTextLayers().ShowMeterLayers(false);
     FreePlacementPictures();
 }
 

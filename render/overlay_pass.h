@@ -30,7 +30,8 @@ void OverlayAddText(int32_t x, int32_t y, uint16_t colour, std::u16string_view t
 // Water wave n by the rectangle the waves report for it; nothing for the none rectangle.
 void OverlayAddPath(int32_t wave);
 
-// The frame meters (150 columns, 5 series, 50 high) and the register made anew; the effects emptied.
+// The frame meters (150 columns, 5 series, 50 high; those before are freed) and the register made anew, the meters
+// handed to the meter layers; the effects emptied.
 void InitGameOverlays();
 // The waves emptied, the birds started over the map.
 void StartGameOverlays();
@@ -65,7 +66,8 @@ world::ScreenPos HexInView(int32_t x, int32_t y);
 // Sets the overlay members of ViewStages to the functions above; Uninstall puts the neutral ones back.
 void InstallOverlayStage();
 void UninstallOverlayStage();
-// Frees the register and forgets the overlay pass's picture look-ups. For tests and the end of the program.
+// Frees the register and the frame meters (the meter layers hold none after) and forgets the overlay pass's picture
+// look-ups. For tests and the end of the program.
 void FreeGameOverlays();
 
 }  // namespace render

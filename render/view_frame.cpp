@@ -133,10 +133,7 @@ void InitGameView() {
     s.clearFogObjects();
     s.initGround();
     CreateObjectLayer();
-    FrameMeters& m = Meters();
-    if (!m.graphics) m.graphics = std::make_unique<engine::TMeter>(100, 50, 5);
-    if (!m.gameTick) m.gameTick = std::make_unique<engine::TMeter>(100, 50, 1);
-    if (!m.display) m.display = std::make_unique<engine::TMeter>(100, 50, 2);
+    // The overlay pass makes the meters and owns them.
     s.initGameOverlays();
     s.clearExplosions();
     s.clearCommandMarkers();

@@ -44,7 +44,8 @@ extern int32_t FrameTime;
 extern int32_t ControlDrawTime;
 
 // The three frame meters: graphics (the phases of the view frame, series 0..4), game tick (filled by the game tick)
-// and display (series 1: ControlDrawTime; series 0 stays 0). None before InitGameView.
+// and display (series 1: ControlDrawTime; series 0 stays 0). The overlay pass makes them (InitGameOverlays, at each
+// InitGameView of the installed game) and frees them (FreeGameOverlays); none before.
 struct FrameMeters {
     std::unique_ptr<engine::TMeter> graphics;
     std::unique_ptr<engine::TMeter> gameTick;

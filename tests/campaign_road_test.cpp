@@ -40,6 +40,7 @@
 #include "gameflow/game_tick.h"
 #include "gameflow/gsformat/gs_keywords.h"
 #include "gameflow/mission_start.h"
+#include "ingame/dialogs/loading_form.h"
 #include "ingame/dialogs/query_dialog.h"
 #include "ingame/screen/game_screen.h"
 #include "ingame/screen/game_screen_start.h"
@@ -49,6 +50,7 @@
 #include "platform/file_io.h"
 #include "platform/headless_window.h"
 #include "platform/paths.h"
+#include "script/builtins_interface.h"
 #include "script/compile_mission.h"
 #include "shell/command_line.h"
 #include "shell/image_widgets.h"
@@ -80,10 +82,12 @@ using flow::tcampsave;
 constexpr const char* QuietScript = "starting begin end;\r\n";
 constexpr const char* WinningScript = "starting begin YouWin; end;\r\n";
 constexpr const char* ExtraordinaryScript = "starting begin YouDidSomethingExtraordinary; end;\r\n";
+// The American mission 14 goes on in the mission "14b" of its folder.
+constexpr const char* FollowOnScript = "starting begin ChangeMap(0, '%14b'); end;\r\n";
 
 // Both sides: missions 1 to 20, each leading to the next, but that mission 11 asks which of 12 and 13 follows (12
-// leads to 14), and 5, 8 and 20 end the campaign. The American missions 2, 3, 5, 7 and 8 are won at once and 10
-// ends extraordinarily.
+// leads to 14), and 5, 8 and 20 end the campaign. The American missions 2, 3, 5, 7 and 8 are won at once, 10
+// ends extraordinarily and 14 asks for the follow-on mission "__Am\14b".
 std::u16string Definition() {
     std::string text = "CAMPAIGN Fixture\r\nMISSION 0 NAME \"Start\" NEXT 1\r\n";
     for (int m = 1; m <= 20; ++m) {
@@ -110,6 +114,7 @@ const char* AmericanScript(int mission) {
         case 7:
         case 8: return WinningScript;
         case 10: return ExtraordinaryScript;
+        case 14: return FollowOnScript;
         default: return QuietScript;
     }
 }
@@ -129,18 +134,20 @@ void WriteFixturePack(const fs::path& folder) {
     for (const char* side : {"Am", "Ru"}) {
         pack.Add(std::string("Campaigns\\") + side + "\\missions.dat", core::PackMethod::Stored,
                  fixtures::WideFileBytes(Definition()));
-        for (int m = 1; m <= 20; ++m) {
-            const std::string folderName =
-                std::string("Missions\\__") + side + "\\" + (m < 10 ? "0" : "") + std::to_string(m) + "\\";
+        const auto addMission = [&](int m, const std::string& folderName, const char* script) {
             const std::string description =
                 "MISSION\r\nMAP map.txt\r\nSOURCE_CODES ENABLED main END_OF_SOURCE_CODES\r\n"
                 "CAMPAIGN " +
                 std::string(side[0] == 'A' ? "1 " : "3 ") + std::to_string(m) + "\r\nEND_OF_MISSION\r\n";
             pack.Add(folderName + "description.txt", core::PackMethod::Stored, fixtures::Bytes(description));
             pack.Add(folderName + "map.txt", core::PackMethod::Stored, map);
-            pack.Add(folderName + "main.src", core::PackMethod::Stored,
-                     fixtures::Bytes(side[0] == 'A' ? AmericanScript(m) : QuietScript));
+            pack.Add(folderName + "main.src", core::PackMethod::Stored, fixtures::Bytes(script));
+        };
+        for (int m = 1; m <= 20; ++m) {
+            addMission(m, std::string("Missions\\__") + side + "\\" + (m < 10 ? "0" : "") + std::to_string(m) + "\\",
+                       side[0] == 'A' ? AmericanScript(m) : QuietScript);
         }
+        if (side[0] == 'A') addMission(14, "Missions\\__Am\\14b\\", QuietScript);
     }
     platform::WriteFileAtomic(folder / "Fixture.TVP", pack.Finish());
 }
@@ -246,6 +253,8 @@ protected:
         core::ShutdownCoreServices();
         // What a run leaves behind for the program's end, which the next test's start must not find.
         flow::RejectionFlag = false;
+        zorl::PendingMapChange.clear();
+        zorl::ChangeMapRequested = false;
         ingame::GameInitDone = false;
         shell::MainDisplay = {};
         shell::DisplaySwitches = {};
@@ -516,6 +525,44 @@ TEST_F(CampaignRoadTest, WonMissionsGoOnThroughTheSequencesToTheCampaignScreenOr
         campaign->Hide();
         desktop->Hide();
     }
+}
+
+TEST_F(CampaignRoadTest, AScriptsFollowOnMissionStartsOnTheGameScreenThroughTheLoadingFormAndABadNameIsRefused) {
+    // The starts seen, each with whether the loading form showed and its picture.
+    class StartLog final : public fixtures::ForwardingFlowHooks {
+    public:
+        void AfterStart() override {
+            const ingame::TLoadingForm* loading = ingame::GameLoadingForm();
+            starts.push_back(zorl::ScriptMission() + (loading && loading->visible ? " shown " : " hidden ") +
+                             (loading ? loading->pictureName : std::string()));
+            ForwardingFlowHooks::AfterStart();
+        }
+        std::vector<std::string> starts;
+    };
+    StartLog log;
+    WriteSaves({"Am13-0$B"});
+    ShowCampaign("Am");
+    Open();
+    ASSERT_TRUE(CampaignGameRuns("__Am\\14"));
+    // The tick whose script asks for the change goes on in the mission; the game screen's next tick starts the new
+    // one as the continuation of the campaign's mission 14, from the same node.
+    ASSERT_TRUE(FramesUntil([&] { return CampaignGameRuns("__Am\\14b"); }));
+    EXPECT_EQ(log.starts, (std::vector<std::string>{"__Am\\14 shown Am14", "__Am\\14b shown Am14_cont"}));
+    EXPECT_EQ(flow::CurrentCampaignNode.get(), Find("Am13-0$B"));
+    const ingame::TLoadingForm* loading = ingame::GameLoadingForm();
+    ASSERT_NE(loading, nullptr);
+    EXPECT_FALSE(loading->visible);
+    EXPECT_FALSE(zorl::ChangeMapRequested);
+
+    // A name that would leave the missions' folder starts nothing: the game goes on.
+    zorl::PendingMapChange = "..\\..\\x";
+    zorl::ChangeMapRequested = true;
+    const int32_t tick = world::CurrentTick;
+    ASSERT_TRUE(FramesUntil([&] { return world::CurrentTick > tick; }));
+    EXPECT_TRUE(CampaignGameRuns("__Am\\14b"));
+    EXPECT_FALSE(zorl::ChangeMapRequested);
+    EXPECT_EQ(zorl::PendingMapChange, "");
+    EXPECT_EQ(log.starts.size(), 2u);
 }
 
 TEST_F(CampaignRoadTest, AnExtraordinaryEndPlaysTheRejectOnceAndGoesBackWhereTheGameCameFrom) {

@@ -1582,6 +1582,8 @@ int RunMission(const Options& options) {
     int exitCode = 0;
     for (int32_t tick = first; tick <= options.ticks; ++tick) {
         flow::GameTick();
+        // A follow-on mission a script asked for starts between the ticks, as the game screen starts it.
+        flow::StartFollowOnMission();
         std::printf("%d %016llx\n", tick, static_cast<unsigned long long>(flow::GameStateHash()));
         if (options.check) {
             const std::string mismatch = fixtures::CheckGridOccupancy();

@@ -259,8 +259,4 @@ bool GameScreenHooks::WaitingForStart() {
     return net::MultiFirstFrame;
 }
 
-void GameFlowCalls::AfterStart() {
-    if (ingame::TGameScreen* screen = ingame::GameScreen()) ingame::FinishFlowStart(*screen);
-}
-
 }  // namespace wiring

@@ -76,9 +76,6 @@ public:
     void SendScreenCommand(int32_t command) override;
     void FirstCleanupHook() override;
     void LayoutMinimap() override;
-    // A start the game flow made on its own is finished as the game screen's starts are; nothing where no game
-    // screen was made.
-    void AfterStart() override;
 
 private:
     Mode mode_;

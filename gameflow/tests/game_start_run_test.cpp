@@ -500,7 +500,7 @@ TEST_F(GameStartRunTest, ACampaignMissionStartsFromItsNodeAndRestartsFromIt) {
     EXPECT_FALSE(StartInProgress);
 }
 
-TEST_F(GameStartRunTest, AChangeOfMapStartsTheNamedMissionInsideTheCampaign) {
+TEST_F(GameStartRunTest, AChangeOfMapStandsThroughTheTickAndStartsTheNamedMissionInsideTheCampaign) {
     const std::u16string definition =
         u"CAMPAIGN Tree\r\nMISSION 1 MAP 01 NEXT 2\r\nMISSION 2 MAP 02 FINISH\r\nEND_OF_CAMPAIGN\r\n";
     OpenMissions({{"__Am\\01"}, {"__Am\\01b"}, {"m"}, {"n"}},
@@ -509,7 +509,8 @@ TEST_F(GameStartRunTest, AChangeOfMapStartsTheNamedMissionInsideTheCampaign) {
     SelectProfile();
     LoadCampaignDefinition("Am");
 
-    // Inside a campaign: the store comes from the profile's temporary file and the node stays current.
+    // Inside a campaign: the tick goes on in the running mission and leaves the request to whoever drives it; the
+    // new mission's store comes from the profile's temporary file and the node stays current.
     StartCampaignMission("Am", 1);
     zorl::ScopedVar carried;
     zorl::set_var_int(carried.v, 11);
@@ -518,8 +519,14 @@ TEST_F(GameStartRunTest, AChangeOfMapStartsTheNamedMissionInsideTheCampaign) {
     zorl::PendingMapChange = "__Am\\01b";
     zorl::ChangeMapRequested = true;
     GameTick();
+    EXPECT_EQ(zorl::ScriptMission(), "__Am\\01");
+    EXPECT_EQ(world::CurrentTick, 1);
+    EXPECT_TRUE(zorl::ChangeMapRequested);
+    EXPECT_EQ(zorl::PendingMapChange, "__Am\\01b");
+    EXPECT_TRUE(StartFollowOnMission());
     EXPECT_EQ(zorl::ScriptMission(), "__Am\\01b");
     EXPECT_FALSE(zorl::ChangeMapRequested);
+    EXPECT_EQ(zorl::PendingMapChange, "");
     EXPECT_EQ(CurrentCampaignNode.get(), CampaignRoot());
     EXPECT_TRUE(HasStoredVariable("carried", 0));
     EXPECT_FALSE(CampaignMode);
@@ -529,11 +536,22 @@ TEST_F(GameStartRunTest, AChangeOfMapStartsTheNamedMissionInsideTheCampaign) {
     StartMissionGame("m");
     zorl::PendingMapChange = "n";
     zorl::ChangeMapRequested = true;
-    EXPECT_TRUE(CarryOutMapChange());
+    EXPECT_TRUE(StartFollowOnMission());
     EXPECT_EQ(zorl::ScriptMission(), "n");
     EXPECT_EQ(CurrentCampaignNode.get(), nullptr);
     EXPECT_FALSE(HasStoredVariable("carried", 0));
-    EXPECT_FALSE(CarryOutMapChange());
+    EXPECT_FALSE(StartFollowOnMission());
+
+    // A name that would leave the missions' folder is refused and dropped: the game goes on where it was.
+    GameTick();
+    zorl::PendingMapChange = "..\\m";
+    zorl::ChangeMapRequested = true;
+    EXPECT_FALSE(StartFollowOnMission());
+    EXPECT_FALSE(zorl::ChangeMapRequested);
+    EXPECT_EQ(zorl::PendingMapChange, "");
+    EXPECT_TRUE(world::GameRunning);
+    EXPECT_EQ(zorl::ScriptMission(), "n");
+    EXPECT_EQ(world::CurrentTick, 1);
 }
 
 }  // namespace

@@ -337,6 +337,14 @@ void TGameScreen::FormCreate() {
     CreateOverlayLayers(gameWindow);
 }
 
+void TGameScreen::Done() {
+    delete toolButtonsSurface;
+    toolButtonsSurface = nullptr;
+    // The face panel's, which it frees itself.
+    splitterSurface = nullptr;
+    shell::TDXForm::Done();
+}
+
 void TGameScreen::CreateInGameForms() {
     shell::TDXControl* desktop = shell::WidgetState.desktop;
     const int32_t screenWidth = engine::DisplayState.screenWidth, screenHeight = engine::DisplayState.screenHeight;

@@ -183,6 +183,8 @@ inline constexpr const char* MenuSound = "Effects\\Interface\\menu.wav";
 class TGameScreen : public shell::TDXForm {
 public:
     void FormCreate() override;
+    // Frees the surfaces the screen made (its children free theirs).
+    void Done() override;
     void FormShow() override;
     void FormHide() override;
     void KeyDown(int32_t key, int32_t shift) override;

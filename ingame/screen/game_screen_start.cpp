@@ -57,16 +57,12 @@ namespace {
 
 GameStartCalls gDefaultCalls;
 GameStartCalls* gCalls = nullptr;
-// The starts of the game screen under way: the game flow's after-start hook leaves those to finish themselves.
-int32_t gScreenStarts = 0;
-
 // A start of the game screen under way. A start that fails takes its loading form down again, so that the menu the
 // error returns to can be shown (it plays in another screen mode).
 class ScreenStart {
 public:
-    ScreenStart() : exceptions_(std::uncaught_exceptions()) { ++gScreenStarts; }
+    ScreenStart() : exceptions_(std::uncaught_exceptions()) {}
     ~ScreenStart() {
-        --gScreenStarts;
         if (std::uncaught_exceptions() <= exceptions_) return;
         try {
             if (TLoadingForm* form = GameLoadingForm(); form != nullptr && form->visible) form->Hide();
@@ -439,23 +435,10 @@ void TGameScreen::FinishStart() {
 }
 
 bool TGameScreen::StartPendingMission() {
-    if (!zorl::ChangeMapRequested) return false;
-    const std::string name = std::exchange(zorl::PendingMapChange, std::string());
-    zorl::ChangeMapRequested = false;
-    if (!core::IsSafeDataName(name)) {
-        core::WriteLog(core::LogMulti2, std::string(FollowOnRefusedText) + name);
-        return false;
-    }
-    // Inside a campaign the follow-on mission continues from the node the running mission was started from.
-    const flow::tcampsave* node = flow::CurrentCampaignNode.get();
-    flow::CampaignMode = node != nullptr;
-    flow::PendingCampaignSave = node != nullptr ? node->name : std::string();
-    RestartGame(StartKind::Mission, name);
+    const std::optional<std::string> name = flow::TakeFollowOnMission();
+    if (!name) return false;
+    RestartGame(StartKind::Mission, *name);
     return true;
-}
-
-void FinishFlowStart(TGameScreen& screen) {
-    if (gScreenStarts == 0) screen.FinishStart();
 }
 
 // ---- The clean-up

@@ -47,8 +47,6 @@ inline constexpr int32_t Ground256Text = 436;
 inline constexpr std::string_view CampaignHeadersFile = "Campaigns\\Headers.wri";
 // The message of a save description that ends before END_OF_SAVE.
 inline constexpr std::string_view SaveCorruptedText = "Save corrupted!";
-// The line on the game flow's log channel for a follow-on mission whose name must not join a path.
-inline constexpr std::string_view FollowOnRefusedText = "Follow-on mission refused: ";
 
 // Set once the first start of the program's run has made the one-time set-up (flow::GameInitOnce).
 extern bool GameInitDone;
@@ -126,13 +124,6 @@ public:
 // The calls in use; SetGameStartCalls(nullptr) restores the default. The caller keeps the calls alive while set.
 GameStartCalls& CurrentGameStartCalls();
 void SetGameStartCalls(GameStartCalls* calls);
-
-// ---- The game flow's hooks
-
-// The game flow's after-start hook: a start the game flow made on its own (the change of map a script asked for,
-// carried out inside the game tick) is finished as the game screen's starts are, so that the new mission's look and
-// ground fit; within a start of the game screen nothing, as the starter finishes it itself.
-void FinishFlowStart(TGameScreen& screen);
 
 // ---- The clean-up
 

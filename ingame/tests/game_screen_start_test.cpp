@@ -64,7 +64,6 @@ public:
     void GameInitOnce() override { Note("init"); }
     void StartMissionGame(const std::string& name) override {
         Note("mission " + name);
-        if (duringStart) duringStart();
         if (!failure.empty()) throw platform::Error(failure);
     }
     void StartMultiplayerMap() override {
@@ -91,8 +90,6 @@ public:
     }
 
     bool terrainMissing = false;
-    // Runs inside the mission start, as the game flow's after-start hook does.
-    std::function<void()> duringStart;
     // The error the mission start raises; none when empty.
     std::string failure;
 
@@ -395,19 +392,6 @@ TEST_P(GameStartTest, FinishStartFitsTheLookToTheGameWidthAndTheNation) {
     EXPECT_EQ(TakeLog(),
               (std::vector<std::string>{"apply 1 [loading]", "ground 256, line Drawing the ground [loading]"}));
     EXPECT_FALSE(loading->visible);
-}
-
-TEST_P(GameStartTest, TheFlowsAfterStartFinishesOnlyTheStartsTheFlowMadeOnItsOwn) {
-    // The change of map inside a game tick: no starter of the screen runs, the after-start finishes it.
-    loading->Show();
-    FinishFlowStart(*screen);
-    EXPECT_EQ(TakeLog(), std::vector<std::string>{"apply 1 [loading]"});
-    EXPECT_FALSE(loading->visible);
-    // Inside a start of the screen the starter finishes it once, after the game flow's start.
-    screen->appliedInterfaceIndex = -1;
-    calls.duringStart = [this] { FinishFlowStart(*screen); };
-    screen->StartGame(StartKind::Mission, "Drill");
-    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"init [loading]", "mission Drill [loading]", "apply 1 [loading]"}));
 }
 
 TEST_P(GameStartTest, AFollowOnMissionStartsOnceAndAcrossTheCampaignAsItsContinuation) {

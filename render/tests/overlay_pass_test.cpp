@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <ostream>
 #include <string>
 #include <tuple>
@@ -230,6 +231,43 @@ TEST_F(OverlayOrder, TheMetersHave150ColumnsAndTheGameTickMeterItsOwnColours) {
     EXPECT_EQ(tick.SeriesColour(2), engine::RGBToPixel(210, 20, 100));
     EXPECT_EQ(tick.SeriesColour(3), engine::RGBToPixel(0, 100, 250));
     EXPECT_EQ(tick.SeriesColour(4), Meters().graphics->SeriesColour(4));
+}
+
+// Meter layers that hold what they are handed, as the game screen's do: the meters in place at each hand-over.
+class HeldMeters final : public OverlayTextLayers {
+public:
+    void ShowMeterLayers(bool shown) override {
+        held = {Meters().graphics.get(), Meters().gameTick.get(), Meters().display.get()};
+        this->shown = shown;
+    }
+    std::array<engine::TMeter*, 3> held{};
+    bool shown = true;
+};
+
+TEST_F(OverlayOrder, TheMeterLayersHoldTheMetersOfTheLastSetUpAndNoneOnceTheyAreFreed) {
+    HeldMeters layers;
+    SetOverlayTextLayers(&layers);
+    // A view set up again: the meters are new, and the layers let go of the ones that went.
+    MetersHidden = false;
+    InitGameOverlays();
+    EXPECT_EQ(layers.held, (std::array<engine::TMeter*, 3>{Meters().graphics.get(), Meters().gameTick.get(),
+                                                           Meters().display.get()}));
+    EXPECT_TRUE(layers.shown);
+    for (engine::TMeter* m : layers.held) {
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->ShiftCount(), 0);
+    }
+    FreeGameOverlays();
+    EXPECT_EQ(Meters().graphics, nullptr);
+    EXPECT_EQ(Meters().gameTick, nullptr);
+    EXPECT_EQ(Meters().display, nullptr);
+    EXPECT_EQ(layers.held, (std::array<engine::TMeter*, 3>{}));
+    EXPECT_FALSE(layers.shown);
+    // Drawn without meters, the layers stay empty; freed twice, nothing fails.
+    EXPECT_NO_THROW(DrawGameOverlays());
+    EXPECT_EQ(layers.held, (std::array<engine::TMeter*, 3>{}));
+    EXPECT_NO_THROW(FreeGameOverlays());
+    SetOverlayTextLayers(nullptr);
 }
 
 TEST_F(OverlayOrder, TheAddersRegisterTheirKindAndNothingForWhatCannotBeDrawn) {

@@ -469,6 +469,11 @@ TEST_F(ViewFrameTest, PixelTablesWorkedByHand) {
 TEST_F(ViewFrameTest, StatisticsTextHasNoFrameRateWithNothingMeasured) {
     EXPECT_EQ(FrameStatisticsLines(), (std::vector<std::string>{"ticks:0", "av tick gr/mc/tot (ms):-1 / -1 / -2",
                                                                 "sum gr/mc/tot (sec):0 / 0 / 0"}));
+    // The meters, which the overlay pass's set-up makes.
+    ViewStages().initGameOverlays = [] {
+        Meters().graphics = std::make_unique<engine::TMeter>(150, 50, 5);
+        Meters().gameTick = std::make_unique<engine::TMeter>(150, 50, 5);
+    };
     StartView(60, 60, 160, 120);
     EXPECT_EQ(FrameStatisticsLines().size(), 3u);
     engine::TMeter& gr = *Meters().graphics;
