@@ -2,7 +2,6 @@
 // the game view's life cycle runs in its order where a window is and not at all headless.
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -12,7 +11,6 @@
 #include "gameflow/game_end.h"
 #include "gameflow/game_start.h"
 #include "gameflow/game_tick.h"
-#include "gameflow/gsformat/gs_keywords.h"
 #include "gameflow/mission_start.h"
 #include "platform/scoped_hook.h"
 #include "render/view_frame.h"
@@ -20,11 +18,10 @@
 #include "script/script_events.h"
 #include "script/script_hooks.h"
 #include "script/script_state.h"
-#include "tests/fixtures/bytes.h"
 #include "tests/fixtures/campaign_files.h"
-#include "tests/fixtures/game_state_builder.h"
 #include "wiring/game_script_hooks.h"
 #include "wiring/install_game.h"
+#include "wiring/tests/tiny_mission_entries.h"
 #include "world/game_state.h"
 #include "world/world_reset.h"
 
@@ -68,17 +65,7 @@ protected:
 };
 
 TEST_F(GameStartWiringTest, AStartResetsTheResultOnceAndRunsTheViewLifeCycleInOrder) {
-    fixtures::GameStateBuilder map;
-    map.Key(flow::kw::MAIN_DEFINITIONS).Line().Key(flow::kw::SIZE).Ints({6, 4}).Line();
-    map.Key(flow::kw::END_OF_MAIN_DEFINITIONS).Line();
-    const std::string description =
-        "MISSION\r\nMAP map.txt\r\nSOURCE_CODES ENABLED main END_OF_SOURCE_CODES\r\nEND_OF_MISSION\r\n";
-    const std::string script = "starting begin end;\r\n";
-    OpenData({{"Missions\\m\\description.txt", std::vector<uint8_t>(description.begin(), description.end())},
-              {"Missions\\m\\map.txt", map.Bytes(flow::GsMode::Text)},
-              {"Missions\\m\\main.src", std::vector<uint8_t>(script.begin(), script.end())},
-              {"Campaigns\\hints.wri", fixtures::WideFileBytes(u"Restart\r\n")},
-              {"data\\env_sounds.txt", std::vector<uint8_t>{'{', '}'}}});
+    OpenData(wiring_tests::TinyMissionEntries("starting begin end;\r\n"));
     platform::ScopedHook speech(flow::SetSpeechPackLinkHook, [](const std::string&, bool) {});
 
     for (const Mode mode : {Mode::Window, Mode::Headless}) {
@@ -136,14 +123,7 @@ TEST_F(GameStartWiringTest, AStartResetsTheResultOnceAndRunsTheViewLifeCycleInOr
 // The run's end during a game: uninstalling the game ends the game still running, with the hooks still in place, so
 // the mission's speech pack is unlinked before the packs close.
 TEST_F(GameStartWiringTest, UninstallingDuringAGameEndsTheGameAndUnlinksItsSpeechPack) {
-    fixtures::GameStateBuilder map;
-    map.Key(flow::kw::MAIN_DEFINITIONS).Line().Key(flow::kw::SIZE).Ints({6, 4}).Line();
-    map.Key(flow::kw::END_OF_MAIN_DEFINITIONS).Line();
-    const std::string description = "MISSION\r\nMAP map.txt\r\nEND_OF_MISSION\r\n";
-    OpenData({{"Missions\\m\\description.txt", std::vector<uint8_t>(description.begin(), description.end())},
-              {"Missions\\m\\map.txt", map.Bytes(flow::GsMode::Text)},
-              {"Campaigns\\hints.wri", fixtures::WideFileBytes(u"Restart\r\n")},
-              {"data\\env_sounds.txt", std::vector<uint8_t>{'{', '}'}}});
+    OpenData(wiring_tests::TinyMissionEntries());
     Log links;
     platform::ScopedHook speech(flow::SetSpeechPackLinkHook, [&links](const std::string& name, bool link) {
         links.push_back((link ? "link " : "unlink ") + name);

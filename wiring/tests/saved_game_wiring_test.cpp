@@ -13,18 +13,16 @@
 #include "gameflow/flow_cells.h"
 #include "gameflow/game_end.h"
 #include "gameflow/game_start.h"
-#include "gameflow/gsformat/gs_keywords.h"
 #include "gameflow/mission_start.h"
 #include "gameflow/saved_games.h"
 #include "platform/scoped_hook.h"
 #include "script/script_hooks.h"
 #include "script/script_state.h"
-#include "tests/fixtures/bytes.h"
 #include "tests/fixtures/campaign_files.h"
-#include "tests/fixtures/game_state_builder.h"
 #include "tests/fixtures/tiny_rules.h"
 #include "wiring/game_script_hooks.h"
 #include "wiring/install_game.h"
+#include "wiring/tests/tiny_mission_entries.h"
 #include "world/game_state.h"
 #include "world/world_reset.h"
 
@@ -56,14 +54,7 @@ protected:
 };
 
 TEST_F(SavedGameWiringTest, TheScriptsQuickRestartSaveIsWrittenThroughTheInstalledHooks) {
-    fixtures::GameStateBuilder map;
-    map.Key(flow::kw::MAIN_DEFINITIONS).Line().Key(flow::kw::SIZE).Ints({6, 4}).Line();
-    map.Key(flow::kw::END_OF_MAIN_DEFINITIONS).Line();
-    const std::string description = "MISSION\r\nMAP map.txt\r\nEND_OF_MISSION\r\n";
-    OpenData({{"Missions\\m\\description.txt", std::vector<uint8_t>(description.begin(), description.end())},
-              {"Missions\\m\\map.txt", map.Bytes(flow::GsMode::Text)},
-              {"Campaigns\\hints.wri", fixtures::WideFileBytes(u"Restart\r\n")},
-              {"data\\env_sounds.txt", std::vector<uint8_t>{'{', '}'}}});
+    OpenData(wiring_tests::TinyMissionEntries());
     SelectProfile();
     fixtures::LoadTinyRules();
     InstallGame(Mode::Headless);
