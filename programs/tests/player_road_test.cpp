@@ -268,8 +268,9 @@ TEST_P(PlayerRoadTest, FromTheMenuIntoTheFirstMissionAndBackOnBothSides) {
         EXPECT_NE(f, g);
         // The log window over the battlefield.
         for (Point p : LogPoints) EXPECT_EQ(Tga555At(log, p.x, p.y), Tga555At(amerFrame, 0, 0));
-        // H: the objectives window over the battlefield.
+        // H: the objectives window over the battlefield, where the log window has left the map as it was.
         for (Point p : ObjectivesPoints) EXPECT_EQ(Tga555At(h, p.x, p.y), Tga555At(amerFrame, 0, 0));
+        for (Point p : LogPoints) EXPECT_EQ(Tga555At(h, p.x, p.y), Tga555At(g, p.x, p.y));
         // I: left as lost, back on the campaign screen as it was; J: the menu as it was.
         EXPECT_EQ(i, c);
         EXPECT_EQ(j, b);
