@@ -184,7 +184,8 @@ void TProfile::SelectEntry(const std::string& name) {
 std::string TProfile::AskName(const std::string& editorName, const std::string& text) {
     shell::ControlPtr<TEditor> editor(TDXControl::Create<TEditor>(shell::WidgetState.desktop, 0, 0, 0, 0, editorName));
     editor->nameField->SetText(text);
-    editor->ShowModal();
+    // Only OK closes the editor; ended otherwise (the window closed under it), it names nothing.
+    if (editor->ShowModal() != ProfileOkCommand) return {};
     std::string name = editor->nameField->text;
     // "." and ".." pass the typing rule, but as folder names they are this folder and the program folder.
     if (!world::IsProfileName(name)) name.clear();

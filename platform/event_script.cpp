@@ -198,6 +198,12 @@ private:
         int x = Int(), y = Int();
         End();
         const uint8_t button = which == "LEFT" ? SDL_BUTTON_LEFT : SDL_BUTTON_RIGHT;
+        // A pointer reports its way to where it is pressed before the press, as a mouse does.
+        if (x != x_ || y != y_) {
+            Add(MotionEvent(x, y, buttons_, x - x_, y - y_));
+            x_ = x;
+            y_ = y;
+        }
         auto press = [&](bool down, uint8_t clicks) {
             if (down) {
                 buttons_ |= SDL_BUTTON(button);

@@ -6,6 +6,7 @@
 //   text "..."        typed text
 //   move x y
 //   down|up|click|dblclick left|right x y
+//                     at a point other than the last one the pointer first moves there, as a mouse reports it
 //   wheel n x y       n steps, positive away from the user
 //   focus on|off, minimise, restore, close, quit
 // Blank lines and lines starting with "#" are skipped.

@@ -170,6 +170,10 @@ void TLogForm::FormShow() {
     selectedEntry = -1;
 }
 
+void TLogForm::FormHide() {
+    if (TDXControl* desktop = shell::WidgetState.desktop) desktop->Invalidate();
+}
+
 void TLogForm::AddRow(int32_t index, LogGroup group, std::u16string_view text) {
     list->items.push_back(u"{" + Decimal(index) + u"}#C" + Decimal(colours[static_cast<size_t>(group)]) + u" " +
                           std::u16string(text));

@@ -48,6 +48,8 @@ public:
     // Lays the form out again when the look or the screen width changed, refills it, places it at "LogForm" and
     // selects nothing.
     void FormShow() override;
+    // The form lies over the map view, which copies only what changed on the map: the whole screen is drawn anew.
+    void FormHide() override;
     // Enter and Esc hide the form; Page Up, Page Down and the arrows go to the list.
     void KeyDown(int32_t key, int32_t shift) override;
     // OK hides the form.

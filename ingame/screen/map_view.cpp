@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
+#include "core/rect.h"
 #include "engine/layer.h"
 #include "engine/rectangle.h"
 #include "engine/redraw_rects.h"
@@ -96,7 +98,28 @@ void CopyShifted(const engine::TLayer& layer, const ViewArea& area, engine::Rect
     }
 }
 
+// Invalidates the visible controls of the subtree of c that meet the screen rectangle r: the first one met on each
+// branch, which draws its own subtree again when it is drawn.
+void InvalidateMeeting(shell::TDXControl* c, const engine::Rectangle& r) {
+    if (!c->visible) return;
+    if (core::RectsIntersect(c->ScreenRect(), r)) {
+        c->Invalidate();
+        return;
+    }
+    for (shell::TDXControl* child : c->children) InvalidateMeeting(child, r);
+}
+
 }  // namespace
+
+void TGameWindow::RedrawControlsOver(const engine::Rectangle& r) {
+    if (!parent || r.left >= r.right || r.top >= r.bottom) return;
+    const int32_t x = ScreenLeft(), y = ScreenTop();
+    const engine::Rectangle onScreen{r.left + x, r.top + y, r.right + x, r.bottom + y};
+    const std::vector<shell::TDXControl*>& siblings = parent->children;
+    auto self = std::find(siblings.begin(), siblings.end(), this);
+    if (self == siblings.end()) return;
+    for (auto it = self + 1; it != siblings.end(); ++it) InvalidateMeeting(*it, onScreen);
+}
 
 void TGameWindow::RestoreCoveredAreas(const engine::TLayer* layer, int32_t dx, int32_t dy) {
     if (!layer || !layer->pixels || !canvas->LockBitmap()) return;
@@ -109,10 +132,10 @@ void TGameWindow::RestoreCoveredAreas(const engine::TLayer* layer, int32_t dx, i
         const engine::Rectangle common{std::max(r.left, view.left), std::max(r.top, view.top),
                                        std::min(r.right, view.right), std::min(r.bottom, view.bottom)};
         if (common.left >= common.right || common.top >= common.bottom) return;
-        CopyShifted(
-            *layer, area,
-            {common.left - view.left, common.top - view.top, common.right - view.left, common.bottom - view.top}, dx,
-            dy);
+        const engine::Rectangle inView{common.left - view.left, common.top - view.top, common.right - view.left,
+                                       common.bottom - view.top};
+        CopyShifted(*layer, area, inView, dx, dy);
+        RedrawControlsOver(inView);
     };
     for (const shell::TDXControl* owner :
          {static_cast<const shell::TDXControl*>(parent), static_cast<const shell::TDXControl*>(this)}) {
@@ -133,6 +156,7 @@ void TGameWindow::RestoreCoveredAreas(const engine::TLayer* layer, int32_t dx, i
 void TGameWindow::Draw() {
     if (screen && screen->clearViewOnce) {
         canvas->FillRect(0, 0, 0, width, height);
+        RedrawControlsOver({0, 0, width, height});
         screen->clearViewOnce = false;
         return;
     }
@@ -147,6 +171,7 @@ void TGameWindow::Draw() {
             if (canvas->LockBitmap()) {
                 CopyRect(*layer, AreaOf(canvas->bitmap, w, h), {0, 0, w, h});
                 canvas->Unlock();
+                RedrawControlsOver({0, 0, w, h});
             }
         } else {
             RestoreCoveredAreas(layer, dx, dy);
@@ -158,6 +183,7 @@ void TGameWindow::Draw() {
                                                                static_cast<ptrdiff_t>(top) * area.pitch + left * 2);
                 MoveViewBlock(origin, area.pitch, area.clip.right - left, area.clip.bottom - top, dx, dy);
                 canvas->Unlock();
+                RedrawControlsOver(area.clip);
             }
         }
     } else {
@@ -166,7 +192,11 @@ void TGameWindow::Draw() {
     if (!canvas->LockBitmap()) return;
     const ViewArea area = AreaOf(canvas->bitmap, w, h);
     engine::Rectangle r;
-    while (engine::ChListGet(r)) CopyRect(*layer, area, r);
+    while (engine::ChListGet(r)) {
+        CopyRect(*layer, area, r);
+        RedrawControlsOver({std::max(r.left, area.clip.left), std::max(r.top, area.clip.top),
+                            std::min(r.right, area.clip.right), std::min(r.bottom, area.clip.bottom)});
+    }
     engine::ChListLogStats();
     if (!MultiplayerPaused && RedrawAfterPause) {
         RedrawAfterPause = false;
@@ -175,10 +205,12 @@ void TGameWindow::Draw() {
     if (fullRedraws > 0) {
         --fullRedraws;
         CopyRect(*layer, area, {0, 0, w, h});
+        RedrawControlsOver(area.clip);
     }
     canvas->Unlock();
     if (MultiplayerPaused) {
         canvas->FillRect(0, 0, 0, width, height);
+        RedrawControlsOver({0, 0, width, height});
         RedrawAfterPause = true;
     }
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/rectangle.h"
 #include "shell/dx_control.h"
 
 namespace engine {
@@ -43,6 +44,11 @@ public:
     // the picture has moved by (dx, dy). Without a shift only the controls redrawn every frame (placeholder flag)
     // count among the controls.
     void RestoreCoveredAreas(const engine::TLayer* layer, int32_t dx, int32_t dy);
+    // The map was painted over the rectangle r (view coordinates): every visible control drawn after the view in
+    // the same paint pass (the later children of its parent and what lies below them) that meets r is invalidated,
+    // so that it is drawn again over the map. Without this a panel reaching over the view, redrawn only when it
+    // changes, would lose to a copy of the whole layer or to a changed rectangle under it.
+    void RedrawControlsOver(const engine::Rectangle& r);
 
     // The fields, in the order of the definition.
     uint32_t hintExpiry = 0;  // ms of the command hint label's end, 0 none

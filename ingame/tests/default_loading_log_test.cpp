@@ -77,10 +77,16 @@ TEST_P(DefaultLoadingLogTest, TheLoadingScreenFindsItsTemplateAndPicturesInBothL
     }
 }
 
-TEST_P(DefaultLoadingLogTest, TheLogWindowFindsItsTemplatesAtEachWidth) {
-    const Look looks[] = {{1, 1024}, {4, 800}, {7, 640}};
-    for (const Look& look : looks) {
-        SCOPED_TRACE(look.width);
+TEST_P(DefaultLoadingLogTest, TheLogWindowFindsItsTemplatesAtEachWidthAndStandsOnTheScreen) {
+    // The log window is a child of the face panel, which the game screen puts at the bottom of the screen (its
+    // picture is 70 high) right of the info panel (200 wide) and one frame of the command panel.
+    struct PlacedLook {
+        int32_t index, width, height, facePanelLeft;
+    };
+    const PlacedLook looks[] = {{1, 1024, 768, 400}, {2, 1024, 768, 400}, {4, 800, 600, 360},
+                                {5, 800, 600, 360},  {7, 640, 480, 330},  {8, 640, 480, 330}};
+    for (const PlacedLook& look : looks) {
+        SCOPED_TRACE(std::to_string(look.index) + " at " + std::to_string(look.width));
         LoadLook(look.index);
         engine::DisplayState.screenWidth = look.width;
         auto* log = shell::TDXControl::Create<TLogForm>(form, 0, 0, 0, 0, "LogFrom");
@@ -88,7 +94,17 @@ TEST_P(DefaultLoadingLogTest, TheLogWindowFindsItsTemplatesAtEachWidth) {
         log->Show();
         EXPECT_GT(log->width, 0);
         EXPECT_EQ(log->width, log->frame->width);
+        EXPECT_EQ(log->height, log->frame->height);
         EXPECT_GT(log->okButton->width, 0);
+        // The list ends above the OK button, which lies inside the window.
+        EXPECT_LE(log->list->Bottom(), log->okButton->top);
+        EXPECT_LE(log->okButton->Bottom(), log->height);
+        // All of it on the screen, above the face panel.
+        const int32_t faceTop = look.height - 70;
+        EXPECT_GE(look.facePanelLeft + log->left, 0);
+        EXPECT_LE(look.facePanelLeft + log->Right(), look.width);
+        EXPECT_GE(faceTop + log->top, 0);
+        EXPECT_LE(faceTop + log->Bottom(), faceTop);
         for (const shell::TDXImageCheckbox* box : log->boxes) EXPECT_FALSE(box->pictureName.empty()) << box->name;
         EXPECT_GT(log->list->width, 0);
         EXPECT_GT(log->list->rowCount, 0);

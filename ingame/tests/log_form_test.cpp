@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -164,7 +165,7 @@ TEST_P(LogFormTest, AnEntryAddedWhileShownIsListedAtTheNextTick) {
     EXPECT_EQ(logForm->list->scrollBar->position, logForm->list->scrollBar->maximum);
 }
 
-TEST_P(LogFormTest, DoubleClickGoesToTheEntryAndEnterOrEscHides) {
+TEST_P(LogFormTest, DoubleClickGoesToTheEntryAndEnterEscOrOkHidesAndTheScreenIsDrawnAnew) {
     Log(u"Nothing here", 2);
     Log(u"Look at the hill", 2, world::LogJump::ToHex, 30, 20);
     logForm->Show();
@@ -175,10 +176,24 @@ TEST_P(LogFormTest, DoubleClickGoesToTheEntryAndEnterOrEscHides) {
     EXPECT_EQ(world::ViewOrigin.x + 100, hill.x);
     EXPECT_EQ(world::ViewOrigin.y + 50, hill.y);
 
-    for (int32_t key : {platform::VkReturn, platform::VkEscape}) {
+    // The window lies over the map view, which copies only what changed on the map: once it is hidden the whole
+    // screen is drawn anew.
+    struct Way {
+        const char* name;
+        std::function<void()> hide;
+    };
+    const Way ways[] = {{"Enter", [&] { logForm->KeyDown(platform::VkReturn, 0); }},
+                        {"Esc", [&] { logForm->KeyDown(platform::VkEscape, 0); }},
+                        {"OK", [&] { logForm->Command(LogOkCommand); }},
+                        {"its button", [&] { logForm->Hide(); }}};
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
         logForm->Show();
-        logForm->KeyDown(key, 0);
-        EXPECT_FALSE(logForm->visible) << key;
+        shell::WidgetState.desktop->Paint();
+        ASSERT_EQ(shell::WidgetState.desktop->redrawCounter, 0);
+        way.hide();
+        EXPECT_FALSE(logForm->visible);
+        EXPECT_GT(shell::WidgetState.desktop->redrawCounter, 0);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -75,8 +76,9 @@ protected:
     using Point = std::pair<int32_t, int32_t>;
     // One frame of the game view: the picture moves by (dx, dy) on the screen (the origin by the opposite), the map
     // changes in the rectangles given, the layer is composed, the strips that came into view and the changed
-    // rectangles are listed, and the desktop is painted.
-    void Frame(int32_t dx, int32_t dy, const std::vector<engine::Rectangle>& changed = {}) {
+    // rectangles are listed, and the desktop is painted: all of it, or (`viewOnly`) as the game screen's frames
+    // paint it, with only the view invalidated.
+    void Frame(int32_t dx, int32_t dy, const std::vector<engine::Rectangle>& changed = {}, bool viewOnly = false) {
         engine::ChListSwapBuffers();
         originX -= dx;
         originY -= dy;
@@ -92,7 +94,11 @@ protected:
             if (dy < 0) engine::AddChangeRect({0, ViewH + dy, ViewW, ViewH});
         }
         for (const engine::Rectangle& r : changed) engine::AddChangeRect(r);
-        shell::WidgetState.desktop->Invalidate();
+        if (viewOnly) {
+            view->Invalidate();
+        } else {
+            shell::WidgetState.desktop->Invalidate();
+        }
         shell::WidgetState.desktop->Paint();
     }
 
@@ -214,6 +220,60 @@ TEST_P(MapViewTest, TheMapUnderAControlOverTheViewIsRightAfterAScroll) {
     Frame(0, 0);
     Frame(0, 0);
     EXPECT_EQ(Differences(), std::vector<Point>{});
+}
+
+// The panels of the game screen reach over the bottom of the view and are drawn after it, but only when they
+// change; whatever the view paints under them must bring them back over the map in the same pass.
+TEST_P(MapViewTest, APanelOverTheViewStaysOverTheMapWhateverTheViewPaints) {
+    // A panel over the bottom left of the view, and a picture of another panel that reaches up out of its panel
+    // (below the view, 80 x 20) over the bottom right of the view.
+    auto* panel = shell::TDXControl::Create<shell::TDXColorPanel>(form, 0, ViewTop + 260, 100, 60, "Panel");
+    panel->color = 0xF800F8;
+    auto* low = shell::TDXControl::Create<shell::TDXColorPanel>(form, 300, ViewTop + ViewH, 80, 20, "LowPanel");
+    low->color = 0x0000F8;
+    auto* reaching = shell::TDXControl::Create<shell::TDXColorPanel>(low, 10, -50, 60, 40, "Reaching");
+    reaching->color = 0x00F800;
+    struct Case {
+        const char* name;
+        std::function<void()> before;  // sets up what the view paints in the frame
+        int32_t dx, dy;
+        std::vector<engine::Rectangle> changed;
+    };
+    shell::TDXForm* dialog = nullptr;
+    const Case cases[] = {
+        {"the full redraws after a repaint of the desktop", [&] { view->fullRedraws = FullRedrawFrames; }, 0, 0, {}},
+        {"a changed rectangle under both", [] {}, 0, 0, {{50, 250, 340, 290}}},
+        {"a scroll that moves the picture", [] {}, 4, -3, {}},
+        {"a scroll with a dialog in front",
+         [&] {
+             dialog = shell::TDXControl::Create<BaseForm>(shell::WidgetState.desktop, 500, 400, 50, 50, "Dialog");
+             dialog->Show();
+         },
+         -6,
+         0,
+         {}},
+        {"the multiplayer pause", [] { MultiplayerPaused = true; }, 0, 0, {}},
+    };
+    Frame(0, 0);
+    const uint16_t colour = Screen(20, 280), lowColour = Screen(310, 250);
+    ASSERT_NE(colour, LayerAt(20, 280));
+    ASSERT_NE(lowColour, LayerAt(310, 250));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        for (int32_t frame = 0; frame < 3; ++frame) {
+            Frame(c.dx, c.dy, c.changed, true);
+            for (const auto& [x, y] : {std::pair{0, 260}, std::pair{99, 299}, std::pair{60, 270}})
+                EXPECT_EQ(Screen(x, y), colour) << "frame " << frame << " at " << x << ", " << y;
+            for (const auto& [x, y] : {std::pair{310, 250}, std::pair{369, 289}})
+                EXPECT_EQ(Screen(x, y), lowColour) << "frame " << frame << " at " << x << ", " << y;
+        }
+        MultiplayerPaused = false;
+        RedrawAfterPause = false;
+        view->fullRedraws = 0;
+        if (dialog) dialog->Destroy();
+        dialog = nullptr;
+    }
 }
 
 TEST_P(MapViewTest, TheMultiplayerPauseBlacksTheViewAndTheTwoFramesAfterItCopyTheWholeLayer) {

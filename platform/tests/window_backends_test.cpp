@@ -168,7 +168,8 @@ TEST(WindowBackends, EnvironmentChoosesTheBackendAndAScriptedHeadlessRunEndsByIt
                 ++frames;
             }
         }
-        EXPECT_EQ(taken, (std::vector<Message>{{MsgLButtonDown, 1, 0x140014},
+        EXPECT_EQ(taken, (std::vector<Message>{{MsgMouseMove, 0, 0x140014},
+                                               {MsgLButtonDown, 1, 0x140014},
                                                {MsgLButtonUp, 0, 0x140014},
                                                {MsgKeyDown, 27, 1},
                                                {MsgChar, 27, 1},

@@ -1,10 +1,10 @@
 // The player's road through the whole program, as a new user walks it with the mouse and the keys: from the main menu
 // through a new profile and the American side to the campaign screen, into the first mission (its briefing, its
-// loading form, its battlefield, the pause, the objectives window) and out of it as lost, back to the campaign screen
-// and the menu; then a second run of the same profile on the Russian side and a third that adds a profile whose first
-// Russian choice asks for confirmation. Every run plays a file of input events in a fresh game folder with all the
-// packs of the build, under SDL's dummy drivers and headless; the checks compare screenshots, pictures of the packs
-// and the files the runs leave, never times.
+// loading form, its battlefield, the pause, the log window, the objectives window) and out of it as lost, back to the
+// campaign screen and the menu; then a second run of the same profile on the Russian side and a third that adds a
+// profile whose first Russian choice asks for confirmation. Every run plays a file of input events in a fresh game
+// folder with all the packs of the build, under SDL's dummy drivers and headless; the checks compare screenshots,
+// pictures of the packs and the files the runs leave, never times.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -74,6 +74,14 @@ constexpr Point NextNode{CampaignLeftTop.x + 200 + 20 - 2, CampaignLeftTop.y + 2
 // (152, 4) on a screen 1024 wide; ToolBtn3.tga holds its three states of 64 x 24 one above the other).
 constexpr int GameWidth = 1024, GameHeight = 768;
 constexpr Point ObjectivesButton{152 + 64 / 2, 4 + 24 / 2};
+// The log button ("LogButton" of ui.txt at (404, 676); LogButton.tga holds its three states of 60 x 20 one above the
+// other). The log window it shows ("1024_Log" of UIDlgAmer.txt: "amer window" nx 40 and ny 37, 440 x 484) stands
+// at (-108, -575) of the face panel ("LogForm" of ui.txt), which lies at the bottom of the screen (70 high) right of
+// the info panel (200 wide) and one frame of the command panel (200 wide): at (292, 123). Points of its middle piece
+// below its list (12 + 416 by 50 + 392) beside its OK button (170 + 116 by 442 + 24).
+constexpr Point LogButton{404 + 60 / 2, 676 + 20 / 2};
+constexpr Point LogLeftTop{400 - 108, GameHeight - 70 - 575};
+constexpr Point LogPoints[] = {{LogLeftTop.x + 100, LogLeftTop.y + 455}, {LogLeftTop.x + 350, LogLeftTop.y + 455}};
 // The objectives window ("Mission objectives" of UIDlgAmer.txt): "amer window" nx 40 and ny 20, 440 x 280, which the
 // mission's four lines leave as it is, centred across and in the band from 24 to 575 down of the Amer look, at
 // (292, 159); its end-mission button at (264, 240) (the bottom margin of 16 puts it there as well), 116 x 24.
@@ -183,7 +191,7 @@ TEST_P(PlayerRoadTest, FromTheMenuIntoTheFirstMissionAndBackOnBothSides) {
     const uint16_t amerRoot = Tga555At(amerFirst, 17, 12), amerNext = Tga555At(amerEmpty, 17, 12);
     const uint16_t rusRoot = Tga555At(rusFirst, 17, 12);
 
-    // The first run: the shots A to J.
+    // The first run: the shots A to J, and the log window between G and H.
     const std::vector<Step> first =
         Shoot(1500) +
         std::vector<Step>{{300, "click left " + At(ProfileButton)},
@@ -196,7 +204,10 @@ TEST_P(PlayerRoadTest, FromTheMenuIntoTheFirstMissionAndBackOnBothSides) {
         // The briefing's sequence, ended by End; the loading form, then the mission.
         std::vector<Step>{{300, "click left " + At(OpenButton)}, {2000, "key End"}} + Shoot(5000) +
         std::vector<Step>{{300, "key space"}, {300, "key ctrl+F12"},  {2000, "key ctrl+F12"},
-                          {300, "key space"}, {3000, "key ctrl+F12"}, {300, "click left " + At(ObjectivesButton)}} +
+                          {300, "key space"}, {3000, "key ctrl+F12"}, {300, "click left " + At(LogButton)}} +
+        // The log window, shown and hidden again by its button; the objectives button takes the next click.
+        Shoot(700) +
+        std::vector<Step>{{300, "click left " + At(LogButton)}, {300, "click left " + At(ObjectivesButton)}} +
         Shoot(700) +
         std::vector<Step>{{300, "click left " + At(EndMissionButton)}, {1000, "click left " + At(LeaveAnswer)}} +
         Shoot(1500) + std::vector<Step>{{300, "key Escape"}} + Shoot(700) +
@@ -225,10 +236,10 @@ TEST_P(PlayerRoadTest, FromTheMenuIntoTheFirstMissionAndBackOnBothSides) {
     for (const std::vector<std::string>& backend : backends) {
         SCOPED_TRACE(backend.front());
         FreshFolders();
-        const std::vector<std::vector<uint8_t>> shots = Walk(backend, first, 10);
+        const std::vector<std::vector<uint8_t>> shots = Walk(backend, first, 11);
         if (HasFailure()) return;
         const std::vector<uint8_t>&a = shots[0], &b = shots[1], &c = shots[2], &d = shots[3], &e = shots[4],
-              &f = shots[5], &g = shots[6], &h = shots[7], &i = shots[8], &j = shots[9];
+              &f = shots[5], &g = shots[6], &log = shots[7], &h = shots[8], &i = shots[9], &j = shots[10];
         for (const std::vector<uint8_t>* menuScreen : {&a, &b, &c, &i, &j})
             EXPECT_EQ(TgaSizeOf(*menuScreen), (fixtures::TgaSize{800, 600}));
         // B: the new profile's name on button 1, nothing else changed.
@@ -255,8 +266,11 @@ TEST_P(PlayerRoadTest, FromTheMenuIntoTheFirstMissionAndBackOnBothSides) {
         EXPECT_GT(lettersShown, 20);
         // G: the game went on.
         EXPECT_NE(f, g);
-        // H: the objectives window over the battlefield.
+        // The log window over the battlefield.
+        for (Point p : LogPoints) EXPECT_EQ(Tga555At(log, p.x, p.y), Tga555At(amerFrame, 0, 0));
+        // H: the objectives window over the battlefield, where the log window has left the map as it was.
         for (Point p : ObjectivesPoints) EXPECT_EQ(Tga555At(h, p.x, p.y), Tga555At(amerFrame, 0, 0));
+        for (Point p : LogPoints) EXPECT_EQ(Tga555At(h, p.x, p.y), Tga555At(g, p.x, p.y));
         // I: left as lost, back on the campaign screen as it was; J: the menu as it was.
         EXPECT_EQ(i, c);
         EXPECT_EQ(j, b);
@@ -286,6 +300,49 @@ TEST_P(PlayerRoadTest, FromTheMenuIntoTheFirstMissionAndBackOnBothSides) {
         EXPECT_EQ(Tga555At(asked[0], YesAnswer.x - 70, YesAnswer.y), Tga555At(alienButton, 0, 14));
         EXPECT_EQ(asked[1], again[1]);
         EXPECT_EQ(Settings("RussianQuestionIvo"), (std::pair<std::string, std::string>{"Ivo", "Ano"}));
+    }
+}
+
+// A close of the window ends the run wherever the road stands, also while a modal form runs its own loop: the
+// profile list, the name of a new profile (which is then not made), the side choice and the mission's objectives.
+TEST_P(PlayerRoadTest, AWindowCloseEndsTheRunFromEveryModalForm) {
+    const std::vector<Step> toProfiles = {{1500, "click left " + At(ProfileButton)}};
+    const std::vector<Step> toName =
+        toProfiles + std::vector<Step>{{700, "click left " + At(NewProfileButton)}, {700, "text \"Rita\""}};
+    const std::vector<Step> toSides =
+        toName + std::vector<Step>{{300, "key Return"}, {700, "click left " + At(CampaignButton)}};
+    const std::vector<Step> toObjectives = toSides + std::vector<Step>{{700, "click left " + At(AmericanButton)},
+                                                                       {1000, "click left " + At(OpenButton)},
+                                                                       {2000, "key End"},
+                                                                       {5000, "click left " + At(ObjectivesButton)}};
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        bool profileMade;
+    };
+    const Case cases[] = {
+        {"the profile list", toProfiles, false},
+        {"the new profile's name", toName, false},
+        {"the side choice", toSides, true},
+        {"the objectives window", toObjectives, true},
+    };
+    for (const std::vector<std::string>& backend :
+         {std::vector<std::string>{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
+          std::vector<std::string>{"TREV_HEADLESS=1"}}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(backend.front() + ", " + c.name);
+            FreshFolders();
+            std::vector<std::string> environment = backend;
+            environment.push_back("TREV_EVENTS=" + Events(Script(c.steps + std::vector<Step>{{700, "close"}})));
+            EXPECT_EQ(Run({"SKIP", "WINDOW", "LOG"}, environment), 0) << errors;
+            // The close itself ended it, not the quit that follows a spent script long after.
+            const std::string dx = LogFile("_DX.txt");
+            EXPECT_NE(dx.find("wm_close"), std::string::npos) << dx;
+            EXPECT_EQ(dx.find("not correctly released"), std::string::npos) << dx;
+            EXPECT_EQ(errors.find("not correctly released"), std::string::npos) << errors;
+            EXPECT_EQ(LogFile("_Crash.txt"), "");
+            EXPECT_EQ(fs::is_directory(tree.Root() / "UserProfiles" / "Rita"), c.profileMade);
+        }
     }
 }
 
