@@ -121,17 +121,12 @@ platform::LResult HandleMessage(const platform::Message& m) {
             MainDisplay.appActive = m.wParam != platform::SizeMinimised && m.wParam != SizeMaxHide;
             break;
         case platform::MsgClose:
+            if (ActiveFormIsModal()) return 0;
             engine::WindowClosing = true;
             core::WriteLog(core::LogDX, "wm_close");
             if (MainDisplay.mouseThread) {
                 MainDisplay.mouseThread->WaitFor();
                 MainDisplay.mouseThread.reset();
-            }
-            // A modal form's loop still runs on the window: the quit ends that loop and every one around it, and
-            // the end of the run closes the window.
-            if (ActiveFormIsModal()) {
-                windows.PostQuitMessage(0);
-                return 0;
             }
             break;
         case platform::MsgActivateApp: {

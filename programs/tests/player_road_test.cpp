@@ -303,49 +303,6 @@ TEST_P(PlayerRoadTest, FromTheMenuIntoTheFirstMissionAndBackOnBothSides) {
     }
 }
 
-// A close of the window ends the run wherever the road stands, also while a modal form runs its own loop: the
-// profile list, the name of a new profile (which is then not made), the side choice and the mission's objectives.
-TEST_P(PlayerRoadTest, AWindowCloseEndsTheRunFromEveryModalForm) {
-    const std::vector<Step> toProfiles = {{1500, "click left " + At(ProfileButton)}};
-    const std::vector<Step> toName =
-        toProfiles + std::vector<Step>{{700, "click left " + At(NewProfileButton)}, {700, "text \"Rita\""}};
-    const std::vector<Step> toSides =
-        toName + std::vector<Step>{{300, "key Return"}, {700, "click left " + At(CampaignButton)}};
-    const std::vector<Step> toObjectives = toSides + std::vector<Step>{{700, "click left " + At(AmericanButton)},
-                                                                       {1000, "click left " + At(OpenButton)},
-                                                                       {2000, "key End"},
-                                                                       {5000, "click left " + At(ObjectivesButton)}};
-    struct Case {
-        const char* name;
-        std::vector<Step> steps;
-        bool profileMade;
-    };
-    const Case cases[] = {
-        {"the profile list", toProfiles, false},
-        {"the new profile's name", toName, false},
-        {"the side choice", toSides, true},
-        {"the objectives window", toObjectives, true},
-    };
-    for (const std::vector<std::string>& backend :
-         {std::vector<std::string>{"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
-          std::vector<std::string>{"TREV_HEADLESS=1"}}) {
-        for (const Case& c : cases) {
-            SCOPED_TRACE(backend.front() + ", " + c.name);
-            FreshFolders();
-            std::vector<std::string> environment = backend;
-            environment.push_back("TREV_EVENTS=" + Events(Script(c.steps + std::vector<Step>{{700, "close"}})));
-            EXPECT_EQ(Run({"SKIP", "WINDOW", "LOG"}, environment), 0) << errors;
-            // The close itself ended it, not the quit that follows a spent script long after.
-            const std::string dx = LogFile("_DX.txt");
-            EXPECT_NE(dx.find("wm_close"), std::string::npos) << dx;
-            EXPECT_EQ(dx.find("not correctly released"), std::string::npos) << dx;
-            EXPECT_EQ(errors.find("not correctly released"), std::string::npos) << errors;
-            EXPECT_EQ(LogFile("_Crash.txt"), "");
-            EXPECT_EQ(fs::is_directory(tree.Root() / "UserProfiles" / "Rita"), c.profileMade);
-        }
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Editions, PlayerRoadTest, ::testing::Values(TREV_GAME_PROGRAM, TREV_FULL_PROGRAM),
                          [](const auto& info) { return fs::path(info.param).filename().string(); });
 

@@ -360,24 +360,16 @@ TEST_P(MainWindowTest, ThePostedCallsReachTheWindowAndFlushShowsFourFrames) {
     SetLogFrameStatisticsHook(previous);
 }
 
-// The program's close command waits for a modal form; the window's close ends the run from one as well, by the quit
-// that ends every loop, the modal one first, and leaves the window to the end of the run.
-TEST_P(MainWindowTest, CloseEndsAModalFormsLoopByTheQuitAndOtherwiseDestroysThenQuits) {
+TEST_P(MainWindowTest, CloseIsIgnoredWhileAFormIsModalAndOtherwiseDestroysThenQuits) {
     Start();
     auto* form = TDXControl::Create<MwForm>(WidgetState.desktop, 0, 0, 100, 100, "Modal");
     form->modal = true;
     WidgetState.activeForm = form;
+    EXPECT_EQ(MainWndProc({platform::MsgClose, 0, 0}), 0);
     MainWndProc({platform::MsgCommand, CloseCommand, 0});
     EXPECT_TRUE(windows_.HasWindow());
     EXPECT_FALSE(engine::WindowClosing.load());
     EXPECT_TRUE(Pump());
-    EXPECT_EQ(MainWndProc({platform::MsgClose, 0, 0}), 0);
-    EXPECT_TRUE(windows_.HasWindow());
-    EXPECT_TRUE(engine::WindowClosing.load());
-    EXPECT_FALSE(Pump());
-    const std::vector<std::string> modalLines = DxLines();
-    EXPECT_EQ(std::count(modalLines.begin(), modalLines.end(), "wm_close"), 1);
-    engine::WindowClosing = false;
 
     form->modal = false;
     MainWndProc({platform::MsgCommand, CloseCommand, 0});
