@@ -557,8 +557,7 @@ TEST_F(CampaignRoadTest, AScriptsFollowOnMissionStartsOnTheGameScreenThroughTheL
     // A name that would leave the missions' folder starts nothing: the game goes on.
     zorl::PendingMapChange = "..\\..\\x";
     zorl::ChangeMapRequested = true;
-    const int32_t tick = world::CurrentTick;
-    ASSERT_TRUE(FramesUntil([&] { return world::CurrentTick > tick; }));
+    EXPECT_FALSE(screen->StartPendingMission());
     EXPECT_TRUE(CampaignGameRuns("__Am\\14b"));
     EXPECT_FALSE(zorl::ChangeMapRequested);
     EXPECT_EQ(zorl::PendingMapChange, "");
