@@ -21,7 +21,6 @@
 #include "ingame/multiplayer_cells.h"
 #include "ingame/screen/game_screen.h"
 #include "net/lockstep.h"
-#include "net/multi.h"
 #include "net/multi_game.h"
 #include "net/multiplayer_screens.h"
 #include "platform/error.h"
@@ -191,8 +190,6 @@ void InstallGame(Mode mode) {
     ingame::SetMultiFrameHook(net::MultiFrameHook);
     ingame::SetMultiKeyHook(net::MultiKeyHook);
     net::SetMultiplayerScreens(&installedGame->multiplayerScreens);
-    // The end of a run stops the multiplayer client.
-    shell::SetStopClientHook([] { net::Multi().StopClient(); });
     // The command input's drag box and formation preview over the view; a modal form stops the key scrolling.
     render::OverlayStageTable().drawSelectionBox = ingame::DrawSelectionBox;
     shell::SetKeyScrollResetHook(ingame::ResetScrollRequests);
@@ -275,7 +272,6 @@ void UninstallGame() {
     ingame::SetMultiFrameHook({});
     ingame::SetMultiKeyHook({});
     net::SetMultiplayerScreens(nullptr);
-    shell::SetStopClientHook({});
     shell::SetShowMainMenuHook({});
     world::SetRenderReleaseHook({});
     world::SetPortraits(nullptr);

@@ -9,7 +9,6 @@
 #include "net/multi.h"
 #include "net/multi_game.h"
 #include "net/multiplayer_screens.h"
-#include "shell/top_forms.h"
 #include "tests/fixtures/pack_builder.h"
 #include "wiring/install_game.h"
 #include "world/game_state.h"
@@ -63,20 +62,6 @@ TEST_F(MultiGameWiringTest, TheFrameAndKeyHooksAreTheMultiplayerLayersWhileSwitc
         EXPECT_FALSE(ingame::CurrentScreenHooks().WaitingForStart());
         UninstallGame();
     }
-}
-
-TEST_F(MultiGameWiringTest, TheEndOfARunStopsTheMultiplayerClientWhileTheGameIsInstalled) {
-    InstallGame(Mode::Window);
-    net::Multi().StartClient();
-    ASSERT_FALSE(net::Multi().Stopped());
-    shell::StopMultiplayerClient();
-    EXPECT_TRUE(net::Multi().Stopped());
-    UninstallGame();
-    // Without the game nothing is stopped.
-    net::Multi().StartClient();
-    shell::StopMultiplayerClient();
-    EXPECT_FALSE(net::Multi().Stopped());
-    net::Multi().StopClient();
 }
 
 }  // namespace
