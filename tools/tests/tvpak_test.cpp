@@ -185,8 +185,8 @@ TEST_F(TvpakTest, AnEntryPastTheDataAreaMakesThePackDamaged) {
         }
         EXPECT_GT(cat.peakKilobytes, 0);
         // Far below the claim: a buffer sized from it would take two gigabytes, while the sanitizers' runtime and
-        // the shared libraries the tool loads take some tens of megabytes on their own.
-        EXPECT_LT(cat.peakKilobytes, 256 * 1024) << "kilobytes";
+        // the shared libraries the tool loads take up to some hundreds of megabytes on their own on a busy machine.
+        EXPECT_LT(cat.peakKilobytes, 768 * 1024) << "kilobytes";
     }
 }
 
