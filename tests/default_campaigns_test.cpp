@@ -43,6 +43,7 @@
 #include "script/script_install.h"
 #include "script/script_state.h"
 #include "script/values.h"
+#include "tests/fixtures/leaving_query_hooks.h"
 #include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/temp_tree.h"
 #include "world/game_state.h"
@@ -59,20 +60,6 @@ namespace fs = std::filesystem;
 // The event the objectives window's end-mission button raises.
 constexpr int32_t EndTheMissionEvent = 21;
 constexpr const char* Profile = "Rita";
-
-// The defeat query: its text noted, answered with the leave button.
-class LeavingQueryHooks final : public world::WorldHooks {
-public:
-    int32_t ShowQuery(std::u16string_view text, std::span<const std::u16string> buttons, bool) override {
-        ++asked;
-        shown = text;
-        for (size_t i = 0; i < buttons.size(); ++i)
-            if (buttons[i] == core::GetText(flow::LeaveToMenuText)) return static_cast<int32_t>(i);
-        return -1;
-    }
-    int asked = 0;
-    std::u16string shown;
-};
 
 class DefaultCampaignsTest : public ::testing::Test {
 protected:
@@ -139,7 +126,7 @@ protected:
     fixtures::TempTree game_;
     fixtures::TempTree config_;
     fixtures::SavedEnvironment environment_{"TREV_CONFIG_DIR"};
-    LeavingQueryHooks query_;
+    fixtures::LeavingQueryHooks query_;
 };
 
 // The mission each node and answer of the default campaigns starts: the root leads to the first mission, the first

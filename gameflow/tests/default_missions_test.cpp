@@ -42,6 +42,7 @@
 #include "script/script_game_state.h"
 #include "script/script_install.h"
 #include "script/script_state.h"
+#include "tests/fixtures/leaving_query_hooks.h"
 #include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/temp_tree.h"
 #include "world/bases.h"
@@ -332,26 +333,12 @@ TEST_F(DefaultMissionsTest, AScriptOnTheMeadowCreatesAndPlacesTwoSoldiers) {
 namespace flow {
 namespace {
 
-// The defeat query: its text noted, answered with the leave button.
-class LeavingQueryHooks final : public world::WorldHooks {
-public:
-    int32_t ShowQuery(std::u16string_view text, std::span<const std::u16string> buttons, bool) override {
-        ++asked;
-        shown = text;
-        for (size_t i = 0; i < buttons.size(); ++i)
-            if (buttons[i] == core::GetText(LeaveToMenuText)) return static_cast<int32_t>(i);
-        return -1;
-    }
-    int asked = 0;
-    std::u16string shown;
-};
-
 // The drill is left as a campaign mission is: its objectives listed, the end-mission button allowed, and the button's
 // event ends it as lost with its own defeat message, whose leave button ends the game with the way back to the menu.
 TEST_F(DefaultMissionsTest, TheDrillIsLeftThroughItsObjectivesWindow) {
     core::LoadTexts();
     Start("Drill");
-    LeavingQueryHooks query;
+    fixtures::LeavingQueryHooks query;
     world::SetWorldHooks(&query);
     for (int32_t t = 0; t < 40; ++t) GameTick();
     ASSERT_EQ(GameResult, 0);
