@@ -330,9 +330,9 @@ bool ReadWithdrawOption(McWithdrawSettings& s, const tvar& element) {
     const tvar* value = SecondOf(element);
     if (value == nullptr) return false;
     switch (var_to_int(element.first->value)) {
-        case 1: Calls().McPlaceFromVar(s.humanPlace, *value); return true;
-        case 2: Calls().McPlaceFromVar(s.vehiclePlace, *value); return true;
-        case 8: Calls().McPlaceFromVar(s.corpsePlace, *value); return true;
+        case 1: McPlaceFromVar(s.humanPlace, *value); return true;
+        case 2: McPlaceFromVar(s.vehiclePlace, *value); return true;
+        case 8: McPlaceFromVar(s.corpsePlace, *value); return true;
         case 4: s.humanLow = static_cast<int16_t>(var_to_int(*value)); return true;
         case 5: s.humanHigh = static_cast<int16_t>(var_to_int(*value)); return true;
         case 6: s.vehicleLow = static_cast<int16_t>(var_to_int(*value)); return true;

@@ -2,7 +2,7 @@
 
 namespace zorl {
 
-void GroupTaskCalls::McPlaceFromVar(McPlace& place, const tvar& value) {
+void McPlaceFromVar(McPlace& place, const tvar& value) {
     place = McPlace{};
     if (value.kind != VarKind::List) {
         place.kind = McPlace::Kind::Area;

@@ -30,14 +30,18 @@ enum class McKind : uint8_t {
     Withdraw = 10,
 };
 
-// A place of a task: none, a circle, or an area by number.
+// A place of a task: none, a map area by number, or a circle of hexes around a centre hex.
 struct McPlace {
-    enum class Kind : uint8_t { None, Circle, Area };
+    enum class Kind : uint8_t { None = 0, Area = 1, Circle = 2 };
     Kind kind = Kind::None;
-    int32_t x = 0, y = 0, radius = 0;  // a circle
-    int32_t area = 0;                  // an area number
+    int32_t area = 0;                  // an area number 1..50 (Area)
+    int32_t x = 0, y = 0, radius = 0;  // the centre's column and row and the radius in hexes (Circle)
     friend bool operator==(const McPlace&, const McPlace&) = default;
 };
+
+// Sets a place from a script value: a list of at least three numbers is a circle (its first three values the
+// centre's column and row and the radius), a shorter list no place, any other value an area by its number.
+void McPlaceFromVar(McPlace& place, const tvar& value);
 
 // The fields of a repair task that its options set (defaults those of its creation).
 struct McRepairSettings {
@@ -76,7 +80,8 @@ public:
     virtual bool McExists(int32_t /*handle*/) { return false; }
     // Ends the task of a live handle and frees its slot; true when it did.
     virtual bool McRelease(int32_t /*handle*/) { return false; }
-    // The slot's handle, kind and priority, written by the creating built-in.
+    // The slot's handle, kind and priority, written by the creating built-in. The priority byte is signed: 128 is
+    // -128.
     virtual void McSetHeader(int32_t /*slot*/, int32_t /*handle*/, McKind /*kind*/, uint8_t /*priority*/) {}
     // The kind of the task in the slot of a live handle.
     virtual McKind McKindOf(int32_t /*slot*/) { return McKind::Free; }
@@ -97,9 +102,6 @@ public:
     virtual void McSetByteList(int32_t /*slot*/, const ListNode* /*bytes*/) {}
     virtual void McSetIntList(int32_t /*slot*/, const ListNode* /*pairs*/) {}
     virtual void McIgnoreList(int32_t /*slot*/, const ListNode* /*list*/) {}
-    // Reads a task place: a list of at least three numbers is a circle, a shorter list no place, any other value an
-    // area number.
-    virtual void McPlaceFromVar(McPlace& place, const tvar& value);
 
     // The set-ups of kinds that the creating built-ins start.
     virtual void McClearBaseJobs(int32_t /*slot*/) {}
@@ -118,10 +120,10 @@ public:
     virtual void McSkirmishCreate(int32_t /*slot*/) {}
     virtual void McSkirmishSetPositions(int32_t /*slot*/, const ListNode* /*list*/) {}
     virtual void McSkirmishSetStrategy(int32_t /*slot*/, const ListNode* /*list*/) {}
-    // Group 0: the first free of 20. Gives the group set, or 0.
+    // Group 0: the first free of 20. `area` is the area the group's vehicles gather in. Gives the group set, or 0.
     virtual int32_t McSkirmishSetVehicles(int32_t /*slot*/, int32_t /*group*/, const ListNode* /*chassis*/,
                                           const ListNode* /*engines*/, const ListNode* /*controls*/,
-                                          const ListNode* /*weapons*/, int32_t /*count*/) {
+                                          const ListNode* /*weapons*/, int32_t /*area*/) {
         return 0;
     }
     // Entry 0: the first free of 10. Gives the entry set, or 0.

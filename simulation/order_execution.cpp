@@ -331,7 +331,7 @@ Planned PlanMoves(tmapobject& object, int32_t& searched) {
         if (object.expireStopsAttack == 0) object.expireStopsAttack = CurrentTick;
         if (letter != 's') ReportUnreachable(object, true);
         if (int64_t{CurrentTick} - object.expireStopsAttack > UnreachableTicks) {
-            if (object.taskHandle > 0) CurrentSimHooks().McOnBuildOrder(object);
+            if (object.taskHandle > 0) CurrentSimHooks().McOnOrderDropped(object);
             FinishHeadOrder(object, false);
             if (letter == 'P' && object.orders != nullptr && object.orders->letter == 's') {
                 FinishHeadOrder(object, false);

@@ -28,7 +28,7 @@ uint8_t SimHooks::McTaskKind(int32_t) {
     return 0;
 }
 void SimHooks::McNoteBlockedUnit(int32_t, world::tmapobject&) {}
-void SimHooks::McOnBuildOrder(world::tmapobject&) {}
+void SimHooks::McOnOrderDropped(world::tmapobject&) {}
 void SimHooks::McOnVehicleConstructed(world::tvehicle&) {}
 void SimHooks::McOnVehicleRepaired(world::tclovek&, world::tvehicle&) {}
 std::optional<bool> SimHooks::McAttackState(int32_t) {

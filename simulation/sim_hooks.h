@@ -72,7 +72,9 @@ public:
     virtual uint8_t McTaskKind(int32_t handle);
     // The blocked-unit slot of the task, when empty, receives the unit.
     virtual void McNoteBlockedUnit(int32_t handle, world::tmapobject& unit);
-    virtual void McOnBuildOrder(world::tmapobject& unit);
+    // The unit of a task is about to give up its current order: its destination stayed out of reach too long, or a
+    // failed order `P` is given up.
+    virtual void McOnOrderDropped(world::tmapobject& unit);
     virtual void McOnVehicleConstructed(world::tvehicle& vehicle);
     // The task's mechanic brought a burning vehicle back above 250 lives.
     virtual void McOnVehicleRepaired(world::tclovek& mechanic, world::tvehicle& vehicle);

@@ -705,7 +705,7 @@ void ApproachOrCollect(tmapobject& object, int32_t searched) {
         object.stateValue = nervousness;
         if (searched < 1 && object.expireStopsAttack != 0) {
             failed = true;
-            if (object.taskHandle > 0) CurrentSimHooks().McOnBuildOrder(object);
+            if (object.taskHandle > 0) CurrentSimHooks().McOnOrderDropped(object);
             Finish(object);
         }
     } else if (searched == -1) {

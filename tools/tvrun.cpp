@@ -702,7 +702,7 @@ public:
     void McNoteBlockedUnit(int32_t handle, world::tmapobject& unit) override {
         passOn_.McNoteBlockedUnit(handle, unit);
     }
-    void McOnBuildOrder(world::tmapobject& unit) override { passOn_.McOnBuildOrder(unit); }
+    void McOnOrderDropped(world::tmapobject& unit) override { passOn_.McOnOrderDropped(unit); }
     void McOnVehicleConstructed(world::tvehicle& v) override { passOn_.McOnVehicleConstructed(v); }
     void McOnVehicleRepaired(world::tclovek& m, world::tvehicle& v) override { passOn_.McOnVehicleRepaired(m, v); }
     std::optional<bool> McAttackState(int32_t handle) override { return passOn_.McAttackState(handle); }

@@ -117,10 +117,10 @@ public:
         calls.push_back("McSkirmishSetStrategy(" + IntsText(l) + ")");
     }
     int32_t McSkirmishSetVehicles(int32_t, int32_t group, const ListNode* chassis, const ListNode* engines,
-                                  const ListNode* controls, const ListNode* weapons, int32_t count) override {
+                                  const ListNode* controls, const ListNode* weapons, int32_t area) override {
         calls.push_back("McSkirmishSetVehicles(" + std::to_string(group) + ", " + IntsText(chassis) + ", " +
                         IntsText(engines) + ", " + IntsText(controls) + ", " + IntsText(weapons) + ", " +
-                        std::to_string(count) + ")");
+                        std::to_string(area) + ")");
         return group == 0 ? 3 : group;
     }
     int32_t McSkirmishSetFortification(int32_t, int32_t entry, const ListNode* a, const ListNode* b) override {
@@ -356,8 +356,8 @@ TEST_F(GroupTaskBuiltinsTest, RepairOptionsSetTheirFieldsAndReportEachBadElement
 TEST_F(GroupTaskBuiltinsTest, WithdrawOptionsReadPlacesAndLimits) {
     Run("McWithdraw(1, 0, [], [[1, [5, 6, 3]], [4, 100], 7, [2, 4], [8, [1, 2]], [6]]);");
     const McWithdrawSettings& s = tasks.slots[0].withdraw;
-    EXPECT_EQ(s.humanPlace, (McPlace{McPlace::Kind::Circle, 5, 6, 3, 0}));
-    EXPECT_EQ(s.vehiclePlace, (McPlace{McPlace::Kind::Area, 0, 0, 0, 4}));
+    EXPECT_EQ(s.humanPlace, (McPlace{McPlace::Kind::Circle, 0, 5, 6, 3}));
+    EXPECT_EQ(s.vehiclePlace, (McPlace{McPlace::Kind::Area, 4, 0, 0, 0}));
     EXPECT_EQ(s.corpsePlace, McPlace{});
     EXPECT_EQ(s.humanLow, 100);
     EXPECT_EQ(s.humanHigh, 800);

@@ -45,8 +45,8 @@ namespace tiny = fixtures::tiny;
 
 class BuildOrderHooks : public SimHooks {
 public:
-    std::vector<int32_t> told;  // CurrentTick of each McOnBuildOrder
-    void McOnBuildOrder(tmapobject&) override { told.push_back(CurrentTick); }
+    std::vector<int32_t> told;  // CurrentTick of each McOnOrderDropped
+    void McOnOrderDropped(tmapobject&) override { told.push_back(CurrentTick); }
 };
 
 class OrderExecutionTest : public fixtures::SimulationTest {

@@ -46,7 +46,7 @@ public:
         return 2;
     }
     void McNoteBlockedUnit(int32_t, world::tmapobject&) override { calls.push_back("McNoteBlockedUnit"); }
-    void McOnBuildOrder(world::tmapobject&) override { calls.push_back("McOnBuildOrder"); }
+    void McOnOrderDropped(world::tmapobject&) override { calls.push_back("McOnOrderDropped"); }
     void McOnVehicleConstructed(world::tvehicle&) override { calls.push_back("McOnVehicleConstructed"); }
     void McOnVehicleRepaired(world::tclovek&, world::tvehicle&) override { calls.push_back("McOnVehicleRepaired"); }
     std::optional<bool> McAttackState(int32_t) override {
@@ -90,7 +90,7 @@ protected:
             {"RequestPanelRefresh", [] { CurrentSimHooks().RequestPanelRefresh(Panel::Research); }},
             {"McTaskKind", [] { CurrentSimHooks().McTaskKind(0x105); }},
             {"McNoteBlockedUnit", [this] { CurrentSimHooks().McNoteBlockedUnit(0x105, human); }},
-            {"McOnBuildOrder", [this] { CurrentSimHooks().McOnBuildOrder(human); }},
+            {"McOnOrderDropped", [this] { CurrentSimHooks().McOnOrderDropped(human); }},
             {"McOnVehicleConstructed", [this] { CurrentSimHooks().McOnVehicleConstructed(vehicle); }},
             {"McOnVehicleRepaired", [this] { CurrentSimHooks().McOnVehicleRepaired(human, vehicle); }},
             {"McAttackState", [] { CurrentSimHooks().McAttackState(0x105); }},

@@ -47,9 +47,9 @@ namespace tiny = fixtures::tiny;
 class CountingSimHooks : public SimHooks {
 public:
     int32_t factoryChoices = 0;
-    std::vector<int32_t> toldTask;  // the units of McOnBuildOrder
+    std::vector<int32_t> toldTask;  // the units of McOnOrderDropped
     void UpdateFactoryChoices() override { ++factoryChoices; }
-    void McOnBuildOrder(tmapobject& unit) override { toldTask.push_back(unit.id); }
+    void McOnOrderDropped(tmapobject& unit) override { toldTask.push_back(unit.id); }
 };
 
 class TargetActionsTest : public fixtures::SimulationTest {
