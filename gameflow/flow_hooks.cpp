@@ -241,7 +241,6 @@ int32_t GameFlowHooks::TicksPerSecond() {
 ScreenMouse GameFlowHooks::MouseOnScreen() {
     return {};
 }
-void GameFlowHooks::McTick() {}
 void GameFlowHooks::ForcedMusicStep() {}
 void GameFlowHooks::PlayQueuedScriptSound() {}
 void GameFlowHooks::EnvironmentSoundsTick() {}
@@ -258,7 +257,6 @@ void GameFlowHooks::AfterCampaignStart() {}
 void GameFlowHooks::StopAllSounds() {}
 void GameFlowHooks::FreeGameView() {}
 void GameFlowHooks::FreeMissionDialogueTexts() {}
-void GameFlowHooks::ReleaseGroupTasks() {}
 void GameFlowHooks::StopAmbientSounds() {}
 void GameFlowHooks::FirstCleanupHook() {}
 void GameFlowHooks::ClearPlacementPreview() {}

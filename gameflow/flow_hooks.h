@@ -376,10 +376,6 @@ public:
     virtual int32_t TicksPerSecond();
     virtual ScreenMouse MouseOnScreen();
 
-    // ---- The group tasks
-    // Every live group task's step of this tick.
-    virtual void McTick();
-
     // ---- The game sounds
     // A music step at once, when the silence of the music countdown has run out.
     virtual void ForcedMusicStep();
@@ -412,8 +408,6 @@ public:
     virtual void FreeGameView();
     // Frees the two mission dialogue text lists.
     virtual void FreeMissionDialogueTexts();
-    // Releases every group task.
-    virtual void ReleaseGroupTasks();
     // Frees the members of the ten unit groups and forgets the main selected object. The default empties the groups
     // through the interface's state hooks.
     virtual void FreeUnitGroups();

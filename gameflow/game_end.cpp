@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/task_table.h"
 #include "core/data_setup.h"
 #include "core/log_channels.h"
 #include "core/pak.h"
@@ -218,7 +219,7 @@ const CleanupCalls& DefaultCleanupCalls() {
         },
         zorl::ZORL_free_unit_names,
         [] { CurrentGameFlowHooks().FreeMissionDialogueTexts(); },
-        [] { CurrentGameFlowHooks().ReleaseGroupTasks(); },
+        ai::McReleaseAll,
         [] { CurrentGameFlowHooks().StopAmbientSounds(); },
         world::FreeAllAreas,
         [] { CurrentGameFlowHooks().FirstCleanupHook(); },

@@ -65,7 +65,7 @@ struct CleanupCalls {
     std::function<void()> clearCampaignStore;
     std::function<void()> freeUnitNames;
     std::function<void()> freeMissionDialogueTexts;
-    std::function<void()> releaseGroupTasks;
+    std::function<void()> releaseGroupTasks;  // ai::McReleaseAll
     std::function<void()> stopAmbientSounds;
     std::function<void()> freeAreas;
     std::function<void()> firstCleanupHook;

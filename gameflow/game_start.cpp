@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "ai/ai_cells.h"
+#include "ai/task_table.h"
 #include "core/data_setup.h"
 #include "core/log_channels.h"
 #include "core/pak.h"
@@ -210,6 +212,7 @@ void ResetGameState() {
     const StartInputs inputs;
     // The scripts first: their threads and variables may hold objects of the world.
     zorl::ZORL_reset();
+    core::ResetCells(ai::GroupTaskStateCells());
     core::ResetCells(world::WorldStateCells());
     core::ResetCells(sim::SimulationStateCells());
     core::ResetCells(engine::EngineStateCells());
@@ -237,7 +240,7 @@ void ResetMissionState() {
     world::CurrentTick = 0;
     world::ResetSideContacts();
     if (world::MapGrid != nullptr) world::ClearNodeDepressions();
-    CurrentGameFlowHooks().ReleaseGroupTasks();
+    ai::McClearAll();
     for (world::tmapobject& object : world::TableObjects()) object.taskHandle = 0;
     world::ClearStatsHistory();
     world::ClearMessageLog();

@@ -71,16 +71,16 @@ void GameInitOnce(const GameInitCalls& calls);
 void GameInitOnce();
 
 // The reset for a start. The packs the game flow names are unlinked before they are forgotten; then every table of
-// game state goes back to a fresh program's (the world's cells, the simulation's, the scripts' through ZORL_reset,
-// the engine's and the game flow's), but for what a start takes from before it: the player's game options and the
-// hints seen, the multiplayer game the lobby set up and the view's place and size. The music
-// stops, the campaign node, the store files, the followed unit and the camera target are forgotten, the two mission
-// dialogue text lists are made, every sound stops, the statistics and the message log are emptied, the sides'
-// memories under the fog are cleared and the view is reset.
+// game state goes back to a fresh program's (the scripts' through ZORL_reset, the group tasks', the world's cells,
+// the simulation's, the engine's and the game flow's), but for what a start takes from before it: the player's game
+// options and the hints seen, the multiplayer game the lobby set up and the view's place and size. The music stops, the
+// campaign node, the store files, the followed unit and the camera target are forgotten, the two mission dialogue text
+// lists are made, every sound stops, the statistics and the message log are emptied, the sides' memories under the fog
+// are cleared and the view is reset.
 void ResetGameState();
 // After the mission is loaded: the tick counter is 0, whatever the map said; the side contacts, the map's node
-// depressions, the group tasks (and every object's task), the statistics and the message log are reset; the
-// campaign nation is set.
+// depressions, the group tasks (cleared, ai::McClearAll, and every object's task), the statistics and the message log
+// are reset; the campaign nation is set.
 void ResetMissionState();
 // Where the campaign store comes from and goes to: in CampaignMode the profile's "TempSaves\tmp.txt", with the
 // progress node of PendingCampaignSave made current; otherwise, when the description enabled store files, the game

@@ -1,5 +1,6 @@
 #include "gameflow/game_state_hash.h"
 
+#include "ai/ai_cells.h"
 #include "core/random_streams.h"
 #include "engine/engine_cells.h"
 #include "gameflow/flow_cells.h"
@@ -15,6 +16,7 @@ uint64_t GameStateHash() {
     core::HashCells(hasher, core::RandomStreamCells());
     core::HashCells(hasher, sim::SimulationStateCells());
     core::HashCells(hasher, zorl::ScriptStateCells());
+    core::HashCells(hasher, ai::GroupTaskStateCells());
     core::HashCells(hasher, engine::EngineStateCells());
     core::HashCells(hasher, FlowStateCells());
     return hasher.Value();

@@ -1,5 +1,6 @@
 #include "gameflow/game_tick.h"
 
+#include "ai/task_table.h"
 #include "engine/meter.h"
 #include "gameflow/destroyed_objects.h"
 #include "gameflow/flow_hooks.h"
@@ -44,11 +45,22 @@ void MouseHandlingStep() {
 
 const GameTickCalls& DefaultGameTickCalls() {
     static const GameTickCalls calls{
-        ApplyGameOptions,          zorl::ZORL_tick,         [] { sim::RunTickCommands(false); },
-        world::GrowGrassStep,      sim::WorldTick,          sim::ChargesTick,
-        sim::DelayedEventsTick,    sim::LivesTick,          sim::CorpseTick,
-        world::UpdateSideContacts, world::TickSeeingPlaces, RemoveDestroyedObjects,
-        UpdateMessageLines,        SyncTraceStep,           SyncVoteStep,
+        ApplyGameOptions,
+        zorl::ZORL_tick,
+        ai::McTick,
+        [] { sim::RunTickCommands(false); },
+        world::GrowGrassStep,
+        sim::WorldTick,
+        sim::ChargesTick,
+        sim::DelayedEventsTick,
+        sim::LivesTick,
+        sim::CorpseTick,
+        world::UpdateSideContacts,
+        world::TickSeeingPlaces,
+        RemoveDestroyedObjects,
+        UpdateMessageLines,
+        SyncTraceStep,
+        SyncVoteStep,
     };
     return calls;
 }
@@ -65,7 +77,7 @@ void GameTick(const GameTickCalls& calls) {
     if (!ScriptTickOff) {
         const uint32_t scriptStart = platform::GetTickCount();
         calls.scriptTick();
-        if (!world::WorldFrozen) hooks.McTick();
+        if (!world::WorldFrozen) calls.groupTasksTick();
         if (meter != nullptr) meter->AddSample(MillisecondsSince(scriptStart), 0);
     }
     // 4

@@ -38,7 +38,8 @@ void MouseHandlingStep();
 // test replaces members by recorders.
 struct GameTickCalls {
     std::function<void()> applyGameOptions;
-    std::function<void()> scriptTick;  // ZORL_tick
+    std::function<void()> scriptTick;      // ZORL_tick
+    std::function<void()> groupTasksTick;  // ai::McTick
     std::function<void()> runTickCommands;
     std::function<void()> growGrass;
     std::function<void()> worldTick;

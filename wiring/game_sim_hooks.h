@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "ai/task_table.h"
 #include "net/lockstep.h"
 #include "render/explosion_effects.h"
 #include "render/flying_shots.h"
@@ -59,6 +60,13 @@ public:
         std::optional<net::LockstepCommand> command = net::MultiNextCommand();
         if (!command) return std::nullopt;
         return sim::TickCommand{std::move(command->text), command->sender};
+    }
+
+    // ---- Group tasks: the task table's kinds and unit events, on every machine
+    uint8_t McTaskKind(int32_t handle) override { return static_cast<uint8_t>(ai::McTaskKind(handle)); }
+    void McOnOrderDropped(world::tmapobject& unit) override { ai::McOnOrderDropped(unit); }
+    void McOnVehicleRepaired(world::tclovek& mechanic, world::tvehicle& vehicle) override {
+        ai::McOnVehicleRepaired(mechanic, vehicle);
     }
 
     // ---- The in-game interface: the factory choices of the main object and the panels' refresh requests, in both

@@ -2,6 +2,7 @@
 // whose function is not built yet keep the world's neutral default.
 #pragma once
 
+#include "ai/task_table.h"
 #include "engine/assets/object_sprites.h"
 #include "engine/redraw_rects.h"
 #include "engine/sounds/exclamations.h"
@@ -148,6 +149,11 @@ public:
     int32_t ShowQuery(std::u16string_view text, std::span<const std::u16string> buttons, bool flag) override {
         if (mode_ != Mode::Window) return WorldHooks::ShowQuery(text, buttons, flag);
         return ingame::ShowQuery(text, buttons, flag);
+    }
+
+    // ---- Group tasks: a capture by a unit of a task, on every machine
+    void McOnVehicleCaptured(world::tmapobject& capturer, world::tmapobject& object) override {
+        ai::McOnVehicleCaptured(capturer, object);
     }
 
     // ---- Sound: the units' voice exclamations where a window is; headless runs say nothing. The world passes the

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ai/script_task_calls.h"
 #include "core/pak_link.h"
 #include "engine/assets/asset_loaders.h"
 #include "engine/drawing_state.h"
@@ -45,6 +46,7 @@
 #include "render/view_frame.h"
 #include "render/waves.h"
 #include "script/game_variables.h"
+#include "script/group_task_calls.h"
 #include "script/script_hooks.h"
 #include "script/script_install.h"
 #include "script/script_state.h"
@@ -116,6 +118,7 @@ struct InstalledGame {
     GameScreenHooks screenHooks;
     GameMultiplayerScreens multiplayerScreens;
     GameVideoFormHooks videoFormHooks;
+    ai::ScriptTaskCalls groupTaskCalls;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -141,6 +144,8 @@ void InstallGame(Mode mode) {
     // The built-in and game-variable tables, which the wait queries and script hooks above serve.
     zorl::InstallScriptTables();
     zorl::SetScriptHooks(&installedGame->scriptHooks);
+    // The group-task built-ins reach the task table.
+    zorl::SetGroupTaskCalls(&installedGame->groupTaskCalls);
     // The scripts' end_of_mission reads the game flow's result.
     zorl::SetEndOfMissionHook([] { return flow::GameResult; });
     // The renderer frees what the world's records hold of it.
@@ -288,6 +293,7 @@ void UninstallGame() {
     engine::SetAnimatedGroundReleaseHook({});
     zorl::SetEndOfMissionHook({});
     zorl::ResetScriptHooks();
+    zorl::SetGroupTaskCalls(nullptr);
     sim::SetSimHooks(nullptr);
     world::SetWorldHooks(nullptr);
     flow::SetPaletteHooks(nullptr);

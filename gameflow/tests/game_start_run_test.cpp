@@ -91,7 +91,6 @@ public:
     void CreateMissionDialogueTexts() override { Note("CreateMissionDialogueTexts"); }
     void StopAllSounds() override { Note("StopAllSounds"); }
     void ResetGameView() override { Note("ResetGameView"); }
-    void ReleaseGroupTasks() override { Note("ReleaseGroupTasks"); }
     void SwitchOffGround256() override { Note("SwitchOffGround256"); }
     void ResetInputState() override { Note("ResetInputState"); }
     void LayoutMinimap() override { Note("LayoutMinimap"); }
@@ -180,10 +179,10 @@ protected:
 TEST_F(GameStartRunTest, AMissionStartMakesItsCallsInOrderAndStartsAtTickZero) {
     OpenMissions({{"m"}});
     StartMissionGame("m");
-    EXPECT_EQ(log, (Log{"StopMusic", "CreateMissionDialogueTexts", "StopAllSounds", "ResetGameView", "link m",
-                        "status 421", "status 422", "ReleaseGroupTasks", "status 434", "SwitchOffGround256",
-                        "ResetInputState", "LayoutMinimap", "StartGameView", "RequestViewRedraw", "StartAmbientSounds",
-                        "AfterStart (starting)", "status 435"}));
+    EXPECT_EQ(
+        log, (Log{"StopMusic", "CreateMissionDialogueTexts", "StopAllSounds", "ResetGameView", "link m", "status 421",
+                  "status 422", "status 434", "SwitchOffGround256", "ResetInputState", "LayoutMinimap", "StartGameView",
+                  "RequestViewRedraw", "StartAmbientSounds", "AfterStart (starting)", "status 435"}));
     EXPECT_EQ(world::CurrentTick, 0);
     EXPECT_TRUE(world::GameRunning);
     EXPECT_FALSE(StartInProgress);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/task_table.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_end.h"
 #include "gameflow/game_tick.h"
@@ -149,11 +150,19 @@ TEST_F(GameStartTest, TheResetAfterTheLoadStartsTheClockAndTakesTheUnitsOutOfThe
     MakeFlatMap(8, 6);
     world::tclovek& human = fixtures::MakeHuman({.side = 1, .nation = 1, .x = 3, .y = 3}, 1);
     human.taskHandle = 12;
+    // A task the map's start left behind.
+    ai::McTaskSlot& task = ai::McTasks.slots[0];
+    task.handle = ai::McAllocate();
+    task.kind = ai::McKind::Custom;
     world::CurrentTick = 77;
     world::CurrentCampaign = 2;
     ResetMissionState();
     EXPECT_EQ(world::CurrentTick, 0);
     EXPECT_EQ(human.taskHandle, 0);
+    EXPECT_FALSE(ai::McExists(256));
+    EXPECT_EQ(ai::McTasks.highWater, 0);
+    EXPECT_EQ(ai::McAllocate(), 256);
+    ai::McClearAll();
     EXPECT_EQ(CampaignNation, 2);
     world::CurrentCampaign = 4;
     ResetMissionState();

@@ -8,6 +8,9 @@
 #include <functional>
 #include <memory>
 
+#include "ai/ai_cells.h"
+#include "ai/task_records.h"
+#include "ai/task_table.h"
 #include "core/random_streams.h"
 #include "engine/engine_cells.h"
 #include "gameflow/area_sections.h"
@@ -42,6 +45,7 @@ protected:
         world::ResetWorldState();
         core::ResetCells(sim::SimulationStateCells());
         core::ResetCells(zorl::ScriptStateCells());
+        core::ResetCells(ai::GroupTaskStateCells());
         core::ResetCells(engine::EngineStateCells());
         core::ResetCells(FlowStateCells());
     }
@@ -69,6 +73,8 @@ TEST_F(GameStateHashTest, HashedCellsOfEveryTableChangeItAndTheMachinesOwnCellsD
         {"a script variable", [] { zorl::set_var_int(zorl::ScriptVariables().module[0], 4); }, true},
         {"a thread's wait", [] { zorl::ThreadList->waitTicks = 5; }, true},
         {"a game-flow cell", [] { AreaListActive = 1; }, true},
+        {"a group task", [] { ai::McAllocate(); }, true},
+        {"the strength weights", [] { ai::McWeights.w1[0] = 1.0; }, true},
         {"a value of the campaign store",
          [] {
              zorl::ScopedVar v;

@@ -38,7 +38,6 @@ public:
     void UpdateWind() override { log_.push_back(At("UpdateWind")); }
     void ViewTick() override { log_.push_back(At("ViewTick")); }
     void ViewMouseHandling() override { log_.push_back(At("ViewMouseHandling")); }
-    void McTick() override { log_.push_back(At("McTick")); }
     void ForcedMusicStep() override { log_.push_back(At("ForcedMusicStep")); }
     void PlayQueuedScriptSound() override { log_.push_back(At("PlayQueuedScriptSound")); }
     void EnvironmentSoundsTick() override { log_.push_back(At("EnvironmentSoundsTick")); }
@@ -51,11 +50,22 @@ private:
 GameTickCalls RecordingCalls(Log& log) {
     auto note = [&log](const char* name) { return [&log, name] { log.push_back(At(name)); }; };
     return GameTickCalls{
-        note("ApplyGameOptions"),   note("ZORL_tick"),        note("RunTickCommands"),
-        note("GrowGrassStep"),      note("WorldTick"),        note("ChargesTick"),
-        note("DelayedEventsTick"),  note("LivesTick"),        note("CorpseTick"),
-        note("UpdateSideContacts"), note("TickSeeingPlaces"), note("RemoveDestroyedObjects"),
-        note("UpdateMessageLines"), note("SyncTraceStep"),    note("SyncVoteStep"),
+        note("ApplyGameOptions"),
+        note("ZORL_tick"),
+        note("McTick"),
+        note("RunTickCommands"),
+        note("GrowGrassStep"),
+        note("WorldTick"),
+        note("ChargesTick"),
+        note("DelayedEventsTick"),
+        note("LivesTick"),
+        note("CorpseTick"),
+        note("UpdateSideContacts"),
+        note("TickSeeingPlaces"),
+        note("RemoveDestroyedObjects"),
+        note("UpdateMessageLines"),
+        note("SyncTraceStep"),
+        note("SyncVoteStep"),
     };
 }
 
