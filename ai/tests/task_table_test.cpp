@@ -69,6 +69,15 @@ TEST_F(TaskTableTest, HandlesThatNameNoLiveTaskAreNeitherFoundNorEnded) {
     EXPECT_TRUE(McExists(256));
 }
 
+TEST_F(TaskTableTest, TheCreatingBuiltInsWriteTheHeaderWithASignedPriority) {
+    Run("starting begin DebugLog(McRegistry(1, [])); DebugLog(McCustom(-3, [])); end;");
+    EXPECT_EQ(TakeLog(), (std::vector<std::string>{"256", "1"}));
+    EXPECT_EQ(SlotOf(256).kind, McKind::Registry);
+    EXPECT_EQ(SlotOf(256).priority, -128);
+    EXPECT_EQ(SlotOf(1).kind, McKind::Custom);
+    EXPECT_EQ(SlotOf(1).priority, -3);
+}
+
 // The fault lines of the log, each as its message.
 std::vector<std::string> Faults(const std::vector<std::string>& lines) {
     std::vector<std::string> faults;

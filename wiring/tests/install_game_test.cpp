@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/task_table.h"
 #include "core/edition.h"
 #include "core/text_sources.h"
 #include "engine/assets/asset_loaders.h"
@@ -30,6 +31,7 @@
 #include "render/view_stages.h"
 #include "script/builtin_table.h"
 #include "script/game_variables.h"
+#include "script/group_task_calls.h"
 #include "script/script_hooks.h"
 #include "script/wait_queries.h"
 #include "shell/hint_list.h"
@@ -194,6 +196,32 @@ TEST_F(InstallGameTest, TheScriptsReadAndResetTheGameResult) {
     EXPECT_EQ(flow::GameResult, 0);
     UninstallGame();
     EXPECT_FALSE(zorl::SetEndOfMissionHook({}));
+}
+
+TEST_F(InstallGameTest, TheScriptsAndTheSimulationReachTheTaskTable) {
+    ai::McClearAll();
+    EXPECT_EQ(zorl::CurrentGroupTaskCalls().McAllocate(), -1);
+    InstallGame(Mode::Headless);
+    zorl::GroupTaskCalls& calls = zorl::CurrentGroupTaskCalls();
+    const int32_t handle = calls.McAllocate();
+    ASSERT_EQ(handle, 256);
+    calls.McSetHeader(0, handle, zorl::McKind::Skirmish, 200);
+    EXPECT_EQ(ai::McTasks.slots[0].priority, -56);
+    EXPECT_EQ(sim::CurrentSimHooks().McTaskKind(handle), 7);
+    // A unit of the task that gives up its order is told to its kind.
+    std::vector<int32_t> dropped;
+    ai::McKindRowOf(ai::McKind::Skirmish).orderDropped = [&](int32_t slot, world::tmapobject& unit) {
+        dropped.push_back(slot * 10000 + unit.id);
+    };
+    world::tclovek* unit = world::NewNumberedRecord<world::tclovek>(5);
+    unit->taskHandle = handle;
+    sim::CurrentSimHooks().McOnOrderDropped(*unit);
+    EXPECT_EQ(dropped, std::vector<int32_t>{5});
+    UninstallGame();
+    EXPECT_EQ(zorl::CurrentGroupTaskCalls().McAllocate(), -1);
+    ai::ResetMcKindRows();
+    ai::McClearAll();
+    world::ResetWorldState();
 }
 
 TEST_F(InstallGameTest, TheWorldsHintsReachTheHintList) {
