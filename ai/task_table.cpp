@@ -414,8 +414,8 @@ bool McRemoveUnit(int32_t slot, int32_t unit, int32_t selector) {
             (*s.members)[static_cast<size_t>(at)] = 0;
         } else {
             EraseAt(*s.members, s.memberCount, at);
-            if (row.memberLost) row.memberLost(slot, unit);
         }
+        if (row.memberLost) row.memberLost(slot, unit);
     }
     McHandOver(*object);
     return true;
