@@ -279,8 +279,9 @@ void LoadUnitStateFile(std::string_view path) {
         objects.push_back(o);
         for (const UnitCell& c : cells) {
             const double v = c.real ? in.ReadReal() : in.ReadInt();
-            if (!c.set(*o, v)) in.Fail("Bad number " + NumberText(v) + " for " + std::string(c.name) + " of unit " +
-                                       std::to_string(id) + " in the unit state");
+            if (!c.set(*o, v))
+                in.Fail("Bad number " + NumberText(v) + " for " + std::string(c.name) + " of unit " +
+                        std::to_string(id) + " in the unit state");
         }
     }
     int32_t hexes = 0;
