@@ -36,8 +36,10 @@ struct ProfileState {
     TColorProfile mission;
 };
 
+// Never destroyed: palettes that statics own (the asset tables) unregister when those statics go at the program's
+// end, in whatever order.
 ProfileState& TheProfileState() {
-    static ProfileState state;
+    static ProfileState& state = *new ProfileState;
     return state;
 }
 

@@ -9,6 +9,7 @@
 #include "core/text_sources.h"
 #include "engine/layer_blit.h"
 #include "engine/pixel_format.h"
+#include "platform/display.h"
 
 namespace engine {
 namespace {
@@ -192,6 +193,19 @@ void TVexVideo::LoadBytes(std::span<const uint8_t> file) {
                      std::to_string(frame->count) + " entries in a record of " + std::to_string(recordSize));
                 break;
             }
+            // The first frame gives the clip's size, which the work layer is made for: a size past the largest
+            // screen mode, or a later frame larger than the clip, is a damaged clip, refused before anything is
+            // made for it.
+            const int32_t widest = i == 0 ? platform::MaxScreenSide : width_;
+            const int32_t highest = i == 0 ? platform::MaxScreenSide : height_;
+            if (frame->width > widest || frame->height > highest) {
+                core::WriteLog(core::LogGrError, "VEXiX video: frame " + std::to_string(i) + " is " +
+                                                     std::to_string(frame->width) + " x " +
+                                                     std::to_string(frame->height) + " pixels, larger than " +
+                                                     std::to_string(widest) + " x " + std::to_string(highest));
+                Clear();
+                return;
+            }
             frame->data.assign(r + VexFrameHeaderSize, r + VexFrameHeaderSize + frame->dataSize);
             AddFrame(std::move(frame));
             at += static_cast<size_t>(recordSize);
@@ -204,7 +218,7 @@ void TVexVideo::LoadBytes(std::span<const uint8_t> file) {
 
 void TVexVideo::Draw(int32_t n, TLayer* target) {
     if (n < 0 || n >= FrameCount()) return;
-    if (width_ <= 0 || height_ <= 0) return;
+    if (width_ <= 0 || height_ <= 0 || width_ > platform::MaxScreenSide || height_ > platform::MaxScreenSide) return;
     if (work_ && (work_->width != width_ || work_->height != height_)) free_layer256(work_);
     if (!work_) {
         try {

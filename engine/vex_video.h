@@ -63,7 +63,9 @@ public:
     void Load(std::string_view name);
     // The same from the bytes of a file. A frame block that the bytes cannot hold, a record under 20 bytes, a data
     // size past its record or an entry count the data cannot hold ends the reading there, with one line on the
-    // picture channel; the frames before it stay.
+    // picture channel; the frames before it stay. A first frame wider or higher than the largest screen mode
+    // (platform::MaxScreenSide), or a later one larger than the first, makes the whole clip damaged: it stays empty
+    // and not loaded, with one line on the picture channel.
     void LoadBytes(std::span<const uint8_t> file);
     // Frees the frames; no size, nothing applied.
     void Clear();
@@ -71,8 +73,8 @@ public:
     void AddFrame(std::unique_ptr<TFrame> frame);
     int32_t FrameCount() const { return static_cast<int32_t>(frames_.size()); }
     // Brings the work layer to frame n and pastes it at (0, 0) of the target through the palette. Nothing for a
-    // frame outside the clip, or when the clip has no width or height or one
-    // that no layer can have.
+    // frame outside the clip, or when the clip has no width or height, or one past the largest screen mode or that
+    // no layer can have.
     void Draw(int32_t n, TLayer* target);
 
     bool Loaded() const { return loaded_; }

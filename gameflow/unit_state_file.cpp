@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string>
 #include <type_traits>
@@ -26,27 +29,42 @@ using world::tmapobject;
 constexpr std::string_view UnitStateTag = "Unit State 2";
 constexpr std::string_view FirstUnitStateTag = "Unit State 1";
 
-// One field of the object record: its value as a number of the file and back.
+// Puts a number of the file into a field when the field's type can hold it exactly (a real: any finite value in
+// its range); false, leaving the field as it was, for anything else.
+template <class Field>
+bool SetInRange(Field& field, double v) {
+    if constexpr (std::is_floating_point_v<Field>) {
+        if (!(std::fabs(v) <= static_cast<double>(std::numeric_limits<Field>::max()))) return false;
+    } else {
+        if (!(v >= static_cast<double>(std::numeric_limits<Field>::lowest()) &&
+              v <= static_cast<double>(std::numeric_limits<Field>::max())) ||
+            v != std::trunc(v))
+            return false;
+    }
+    field = static_cast<Field>(v);
+    return true;
+}
+
+// One field of the object record: its value as a number of the file and back; `set` answers false for a number
+// the field cannot hold.
 struct UnitCell {
     std::string_view name;
     bool real;
     double (*get)(const tmapobject& o);
-    void (*set)(tmapobject& o, double v);
+    bool (*set)(tmapobject& o, double v);
 };
 
 // clang-format off
 #define UNIT_CELL(field, isReal, read, write)                                                \
     UnitCell{#field, isReal, [](const tmapobject& o) -> double { return read; },              \
-             [](tmapobject& o, double v) { write; }}
+             [](tmapobject& o, double v) -> bool { write; }}
 #define UNIT_INT(field)                                                                      \
-    UNIT_CELL(field, false, static_cast<double>(o.field),                                    \
-              o.field = static_cast<std::remove_reference_t<decltype(o.field)>>(v))
+    UNIT_CELL(field, false, static_cast<double>(o.field), return SetInRange(o.field, v))
 #define UNIT_REAL(field)                                                                     \
-    UNIT_CELL(field, true, static_cast<double>(o.field),                                     \
-              o.field = static_cast<std::remove_reference_t<decltype(o.field)>>(v))
+    UNIT_CELL(field, true, static_cast<double>(o.field), return SetInRange(o.field, v))
 #define UNIT_REF(field)                                                                      \
     UNIT_CELL(field, false, o.field ? static_cast<double>(o.field->id) : 0.0,                \
-              o.field = world::ObjectAt(static_cast<int32_t>(v)))
+              o.field = world::ObjectAt(static_cast<int32_t>(v)); return true)
 
 const UnitCell unitCells[] = {
     UNIT_INT(autoFailCount), UNIT_INT(activityValue1), UNIT_INT(activityValue2), UNIT_INT(fireMode),
@@ -73,6 +91,13 @@ constexpr size_t FirstVersionCells = 21;
 #undef UNIT_REAL
 #undef UNIT_REF
 #undef UNIT_CELL
+
+// A number of the file as the message shows it.
+std::string NumberText(double v) {
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, v);
+    return error == std::errc() ? std::string(text, end) : std::string("?");
+}
 
 std::vector<std::string_view> CellNames() {
     std::vector<std::string_view> names;
@@ -252,7 +277,12 @@ void LoadUnitStateFile(std::string_view path) {
         tmapobject* o = world::ObjectAt(id);
         if (o == nullptr) in.Fail("Bad number " + std::to_string(id) + " in the unit state");
         objects.push_back(o);
-        for (const UnitCell& c : cells) c.set(*o, c.real ? in.ReadReal() : in.ReadInt());
+        for (const UnitCell& c : cells) {
+            const double v = c.real ? in.ReadReal() : in.ReadInt();
+            if (!c.set(*o, v))
+                in.Fail("Bad number " + NumberText(v) + " for " + std::string(c.name) + " of unit " +
+                        std::to_string(id) + " in the unit state");
+        }
     }
     int32_t hexes = 0;
     ForEachMapHex([&](const world::tmapcell&) { ++hexes; });

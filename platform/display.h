@@ -15,6 +15,10 @@
 
 namespace platform {
 
+// The largest width and height of a screen mode the game shows. A picture made to fill the screen (a film, a frame
+// clip) is never larger: a file that claims more is damaged, and is refused before anything is made for its size.
+inline constexpr int32_t MaxScreenSide = 2048;
+
 // The channel masks of a 16-bit pixel format.
 struct PixelFormat {
     uint32_t redMask = 0;

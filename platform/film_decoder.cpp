@@ -21,6 +21,9 @@ namespace {
 constexpr size_t FileHeadSize = 32;
 constexpr size_t FrameHeadSize = 12;
 constexpr uint32_t Vp8FourCc = 0x30385056;  // "VP80"
+// A VP8 key frame begins with the frame tag (3 bytes), the start code 9D 01 2A, then its width and height (16 bits
+// each).
+constexpr size_t Vp8KeyFrameHeadSize = 10;
 
 struct FrameSpan {
     size_t offset = 0;
@@ -46,10 +49,12 @@ struct Film {
         if (codecOpen) vpx_codec_destroy(&codec);
     }
 
-    // Decodes frame n into `image`; false when the decoder refuses it or gives a picture of another size.
+    // Decodes frame n into `image`; false when the frame's own head disagrees with the film (FrameHeadFits), the
+    // decoder refuses it or gives a picture of another size.
     bool Decode(size_t n) {
         image = nullptr;
         const FrameSpan& frame = frames[n];
+        if (!FrameHeadFits(n)) return false;
         if (vpx_codec_decode(&codec, bytes.data() + frame.offset, static_cast<unsigned int>(frame.size), nullptr, 0) !=
             VPX_CODEC_OK)
             return false;
@@ -60,6 +65,21 @@ struct Film {
             return false;
         image = decoded;
         return true;
+    }
+
+    // A key frame names its picture's size in its own head, and the decoder makes its buffers for that size before
+    // it compares anything: the size is checked against the film's head first. The first frame must be a key frame.
+    bool FrameHeadFits(size_t n) const {
+        const FrameSpan& frame = frames[n];
+        const uint8_t* head = bytes.data() + frame.offset;
+        if (frame.size < 3) return false;
+        const bool keyFrame = (head[0] & 1) == 0;
+        if (!keyFrame) return n > 0;
+        if (frame.size < Vp8KeyFrameHeadSize) return false;
+        if (head[3] != 0x9D || head[4] != 0x01 || head[5] != 0x2A) return false;
+        // 14 bits of size; the top two bits are an upscaling hint that changes no buffer.
+        const int32_t frameWidth = LoadU16(head + 6) & 0x3FFF, frameHeight = LoadU16(head + 8) & 0x3FFF;
+        return frameWidth == width && frameHeight == height;
     }
 
     // The milliseconds from the film's start to frame n.

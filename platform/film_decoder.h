@@ -16,11 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/display.h"
+
 namespace platform {
 
 // Opens the film at `path` (a Linux path; its name is matched without regard to case) and decodes its first frame.
-// Fills width and height; both 0 when the film cannot be played (missing, a bad head, no whole frame, a frame the
-// decoder refuses). A film that was open is closed first. The second argument is unused (0). Answers 0.
+// Fills width and height; both 0 when the film cannot be played (missing, a bad head, no whole frame, a first frame
+// that is no key frame of the head's size, a frame the decoder refuses). A film that was open is closed first. The
+// second argument is unused (0). Answers 0.
 int32_t VidInit(const char* path, int32_t unused, int32_t* width, int32_t* height);
 // Non-zero when the current frame's time has come (the first call starts the film's clock); 0 without a film.
 int32_t VidReady();
@@ -30,7 +33,7 @@ int32_t VidReady();
 int32_t VidGetVideoFrame(int32_t x, int32_t y, int32_t width, int32_t height, uint16_t* pixels, int32_t pitch,
                          int32_t format);
 // Moves on to the next frame and decodes it; 0 when the film has ended: after its last frame, or early at a frame
-// past the end of the file or one the decoder refuses.
+// past the end of the file, a key frame of another size than the head's, or one the decoder refuses.
 int32_t VidNextFrame();
 // Closes the film; nothing without one.
 void VidDone();
@@ -45,8 +48,8 @@ struct FilmLibrary {
 };
 const FilmLibrary& CompiledFilmLibrary();
 
-// The largest width and height a film may have.
-inline constexpr int32_t MaxFilmSide = 4096;
+// The largest width and height a film may have: a film fills the screen.
+inline constexpr int32_t MaxFilmSide = MaxScreenSide;
 
 // Encodes frames of one size into a film. Frames are 0x00RRGGBB pixels, row after row. Raises platform::Error when
 // the encoder cannot be made or refuses a frame.

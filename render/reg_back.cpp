@@ -89,8 +89,9 @@ void TBackRegLog::LogObject(const void*) {
     core::WriteDevLog(core::ObjLogChannel, Name() + ": unknow item");
 }
 
+// Never destroyed, so that registers owned by statics can leave it at the program's end.
 TBackRegLog& BackRegLog() {
-    static TBackRegLog log;
+    static TBackRegLog& log = *new TBackRegLog;
     return log;
 }
 

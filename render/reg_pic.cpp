@@ -35,8 +35,10 @@ void TRegPicItemStorage::Put(TRegPicItem* item) {
     free_.push_back(item);
 }
 
+// The storage and the log are never destroyed: pictures that statics own (the fog memories, the asset tables) are
+// freed when those statics go at the program's end, in whatever order, and each one reaches both.
 TRegPicItemStorage& RegPicItemStorage() {
-    static TRegPicItemStorage storage;
+    static TRegPicItemStorage& storage = *new TRegPicItemStorage;
     return storage;
 }
 
@@ -50,7 +52,7 @@ void TRegPicLog::LogObject(const void* object) {
 }
 
 TRegPicLog& RegPicLog() {
-    static TRegPicLog log;
+    static TRegPicLog& log = *new TRegPicLog;
     return log;
 }
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -157,9 +158,11 @@ void MakeFilm(const std::string& file, const std::string& out) {
     for (int32_t n = 0; n < frames; ++n) writer.AddFrame(DrawFrame(d, n, frames));
     writer.Save(out);
 
-    // Read back: the film must open at its size and play every frame.
+    // Read back: the film must open at its size and play every frame. The film library resolves a relative name
+    // from the program folder, the writer from the working folder: the read-back names the file written.
+    const std::string written = std::filesystem::absolute(out).string();
     int32_t width = 0, height = 0;
-    platform::VidInit(out.c_str(), 0, &width, &height);
+    platform::VidInit(written.c_str(), 0, &width, &height);
     int32_t played = width != 0 ? 1 : 0;
     while (played != 0 && platform::VidNextFrame()) ++played;
     platform::VidDone();

@@ -50,6 +50,7 @@
 #include "world/stats_history.h"
 #include "world/ticking_object.h"
 #include "world/vision_tables.h"
+#include "world/world_hooks.h"
 
 namespace world {
 
@@ -720,6 +721,9 @@ const core::StateCell worldCells[] = {
     {"Objects", Hashed,
      [] {
          SetRecordTeardownHook(TearDownObjectRecord);  // each record takes its queue along
+         // The memories under the fog own detached records of their own (the buildings' snapshots): they let go
+         // of them before every record goes, so that none is freed twice.
+         CurrentWorldHooks().ClearFogObjects();
          ClearObjectTable();
          RecordAllocator::FreeAll();
      },

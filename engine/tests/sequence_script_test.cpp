@@ -254,6 +254,12 @@ TEST_F(SequenceTest, ClipsThatAreNotLoadedOrMissing) {
         {{"load Videos\\c.vxx", "load Videos\\t.FRM", "free Videos\\c.vxx"}, {}, 1, false},
         {{"free Videos\\c.vxx"}, {"C_free_video: unable to free Videos\\c.vxx"}, 0, false},
         {{"load Videos\\c.vxx", "free videos\\C.vxx"}, {"C_free_video: unable to free Videos\\C.vxx"}, 1, false},
+        // A clip whose frame claims a size past any screen is damaged: the script goes on without it.
+        {{"play Videos\\big.vxx"},
+         {"C_play_video: playing not loaded Videos\\big.vxx", "C_load_video: unable to load Videos\\big.vxx",
+          "C_play_video: unable to play Videos\\big.vxx"},
+         0,
+         false},
         // Names from the script stay inside the packs.
         {{"load ..\\c.vxx", "play /etc/c.vxx"},
          {"C_load_video: unable to load ..\\c.vxx", "C_play_video: playing not loaded /etc/c.vxx",
@@ -261,6 +267,7 @@ TEST_F(SequenceTest, ClipsThatAreNotLoadedOrMissing) {
          0,
          false},
     };
+    entries["Videos\\big.vxx"] = fixtures::VexClip({{40000, 40000, VexFull, 0, {}}});
     OpenData();
     for (const Case& c : cases) {
         seq.LoadLines(c.script);
@@ -456,6 +463,7 @@ TEST_F(SequenceTest, AScriptFinishesOnTheStepAfterItsLastLine) {
          7,
          {"process next action: unknow actionbogus", "process next action: unknow parsed action -1"}},
     };
+    entries["Videos\\big.vxx"] = fixtures::VexClip({{40000, 40000, VexFull, 0, {}}});
     OpenData();
     for (const Case& c : cases) {
         seq.LoadLines(c.script);

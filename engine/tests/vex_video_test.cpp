@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/pixel_format.h"
+#include "platform/display.h"
 #include "tests/fixtures/clip_builder.h"
 #include "tests/fixtures/layer_fixture.h"
 #include "tests/fixtures/memory_pack.h"
@@ -206,6 +207,41 @@ TEST_P(VexVideo, ADamagedFrameEndsTheLoadingAndKeepsTheFramesBefore) {
         video.LoadBytes(file);
         EXPECT_TRUE(video.Loaded());
         EXPECT_EQ(video.FrameCount(), c.frames);
+    }
+}
+
+// The work layer is made for the first frame's size: a size past the largest screen mode, or a later frame larger
+// than the first, is a damaged clip, refused when it is read and before anything is made for it.
+TEST_P(VexVideo, AFrameLargerThanAnyScreenOrThanTheClipIsADamagedClip) {
+    constexpr uint16_t Max = platform::MaxScreenSide;
+    const std::vector<uint8_t> full(32, 7);
+    struct Case {
+        const char* what;
+        std::vector<VexFrameSpec> frames;
+        int32_t loadedFrames;  // -1: refused
+    };
+    const std::vector<Case> cases = {
+        {"a first frame of 40000 x 40000", {{40000, 40000, VexFull, 0, {}}}, -1},
+        {"a first frame of 65535 x 65535", {{0xFFFF, 0xFFFF, VexFull, 0, full}}, -1},
+        {"a first frame wider than any screen", {{Max + 1, 16, VexFull, 0, full}}, -1},
+        {"a first frame higher than any screen", {{16, Max + 1, VexFull, 0, full}}, -1},
+        {"a second frame wider than the clip", {{16, 16, VexFull, 0, full}, {17, 16, VexFull, 0, full}}, -1},
+        {"a second frame higher than the clip", {{16, 16, VexFull, 0, full}, {16, 17, VexFull, 0, full}}, -1},
+        {"a first frame as large as a screen can be", {{Max, Max, VexFull, 0, full}}, 1},
+        {"a second frame smaller than the clip", {{16, 16, VexFull, 0, full}, {8, 4, VexFull, 0, full}}, 2},
+    };
+    TLayer* target = Target(16, 16, 0x1234);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TVexVideo video;
+        video.LoadBytes(VexClip(c.frames));
+        EXPECT_EQ(video.Loaded(), c.loadedFrames >= 0);
+        EXPECT_EQ(video.FrameCount(), std::max(c.loadedFrames, 0));
+        if (c.loadedFrames < 0) {
+            EXPECT_EQ(std::make_pair(video.Width(), video.Height()), std::make_pair(0, 0));
+            video.Draw(0, target);
+            EXPECT_EQ(video.WorkLayer(), nullptr);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/film_decoder.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <array>
 #include <cstdlib>
@@ -206,6 +207,55 @@ int32_t PlayOut(const std::string& path, std::vector<uint16_t>& pixels) {
     }
     VidDone();
     return shown;
+}
+
+// The process's peak resident memory in kilobytes.
+long PeakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// A key frame names its picture's size in its own head, and the decoder makes its buffers for that size before it
+// compares it with anything: a key frame that disagrees with the film's head is refused before the decoder sees it.
+// The film opens at 0 x 0, or ends at that frame, and nothing is made for the size it claims.
+TEST_F(FilmTest, AKeyFrameOfAnotherSizeThanTheHeadIsRefusedBeforeTheDecoderSeesIt) {
+    using fixtures::IvfFilm;
+    using fixtures::Vp8KeyFrameHead;
+    Bytes noStartCode = Vp8KeyFrameHead(16, 16, 40);
+    noStartCode[4] = 0x02;
+    Bytes interFrame = Vp8KeyFrameHead(16, 16, 40);
+    interFrame[0] |= 1;
+    const Bytes cutKeyFrame(noStartCode.begin(), noStartCode.begin() + 8);
+    struct Case {
+        const char* what;
+        Bytes film;
+    };
+    const std::vector<Case> cases = {
+        // 255 bytes: a head of 16 x 16 and one key frame that says 16383 x 16383.
+        {"a key frame of the largest size VP8 can name", IvfFilm(16, 16, {Vp8KeyFrameHead(16383, 16383, 201)})},
+        {"a key frame wider than the head", IvfFilm(16, 16, {Vp8KeyFrameHead(32, 16, 40)})},
+        {"a key frame lower than the head", IvfFilm(16, 16, {Vp8KeyFrameHead(16, 8, 40)})},
+        {"a key frame without its start code", IvfFilm(16, 16, {noStartCode})},
+        {"a key frame that ends inside its size", IvfFilm(16, 16, {cutKeyFrame})},
+        {"a first frame that is no key frame", IvfFilm(16, 16, {interFrame})},
+        {"a frame shorter than its tag", IvfFilm(16, 16, {{0x10, 0}})},
+    };
+    const long before = PeakKilobytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(Open(Put(c.film)), std::make_pair(0, 0));
+        EXPECT_EQ(VidReady(), 0);
+    }
+    EXPECT_EQ(fixtures::IvfFilm(16, 16, {Vp8KeyFrameHead(16383, 16383, 201)}).size(), 255u);
+
+    // A later key frame that claims another size ends the film there; the frames before it play.
+    Bytes film = fixtures::KnownColourFilm(W, H, 3);
+    const Bytes tail = IvfFilm(W, H, {Vp8KeyFrameHead(16383, 16383, 201)});
+    film.insert(film.end(), tail.begin() + 32, tail.end());
+    EXPECT_EQ(PlayOut(Put(film), pixels_), 3);
+    // Buffers for 16383 x 16383 would take hundreds of megabytes.
+    EXPECT_LT(PeakKilobytes() - before, 64 * 1024) << "kilobytes";
 }
 
 TEST_F(FilmTest, EveryCutAndChangedByteGivesSizeZeroOrAnEarlyEnd) {

@@ -177,12 +177,15 @@ TEST_P(VideoFormTest, TheIntroPlaysItsFilmsInTurnPassesOverAMissingOneAndHandsOv
 
 TEST_P(VideoFormTest, AFilmThatCannotBePlayedLeavesThePlayerHiddenAndNothingPlaying) {
     platform::WriteFileAtomic(tree_.Root() / "bad.tvp", std::vector<uint8_t>{'D', 'K', 'I', 'F'});
+    // A film of 16 x 16 whose key frame claims 16383 x 16383.
+    platform::WriteFileAtomic(tree_.Root() / "huge.tvp",
+                              fixtures::IvfFilm(16, 16, {fixtures::Vp8KeyFrameHead(16383, 16383, 201)}));
     Start(ScreenModeVideo, 640, 480);
     auto* intro = Make<TVideoForm>("VideoForm", 0, 0);
     // The full path: a name in the program folder, or an absolute one as it is.
-    for (const std::string& name : {std::string("bad.tvp"), tree_.Folder() + "missing.tvp"}) {
+    for (const std::string& name : {std::string("bad.tvp"), std::string("huge.tvp"), tree_.Folder() + "missing.tvp"}) {
         intro->player->Open(name);
-        EXPECT_EQ(intro->player->fullPath, name == "bad.tvp" ? tree_.Folder() + "bad.tvp" : name);
+        EXPECT_EQ(intro->player->fullPath, name.find('/') == std::string::npos ? tree_.Folder() + name : name);
         EXPECT_FALSE(intro->player->visible);
         EXPECT_FALSE(VideoCells.playing);
         EXPECT_EQ(intro->player->videoWidth, 0);

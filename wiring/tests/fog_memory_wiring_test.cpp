@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/state_table.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_state_file.h"
 #include "render/fog_memories.h"
@@ -11,8 +12,10 @@
 #include "wiring/install_game.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
+#include "world/object_records.h"
 #include "world/object_table.h"
 #include "world/rules_buildings.h"
+#include "world/state_cells.h"
 #include "world/world_hooks.h"
 
 namespace wiring {
@@ -122,6 +125,31 @@ TEST_F(FogMemoryWiringTest, TheWorldsCallsReachTheMemoriesAndASavedGameKeepsThem
     hooks.ForgetFogObjectsAt(4, 6);
     ASSERT_EQ(hooks.FogObjectList().size(), 1u);
     EXPECT_EQ(hooks.FogObjectList()[0].buildingType, 1);
+}
+
+// A memory's snapshot is a record of the world's own: the reset of the world's cells at a new start, which frees every
+// record, lets the memories go first, so that each snapshot is freed once, with its pictures and palettes.
+TEST_F(FogMemoryWiringTest, TheResetOfTheWorldFreesEachMemorysSnapshotOnce) {
+    world::WorldHooks& hooks = world::CurrentWorldHooks();
+    // The records a reset makes for itself.
+    core::ResetCells(world::WorldStateCells());
+    const int32_t fresh = world::RecordAllocator::LiveCount();
+    MakeFlatMap(10, 8);
+    world::tbuilding& tower = Building(1, 2, 2);
+    hooks.RememberFogBuildingAt(tower);
+    hooks.RememberFogBuilding(Building(2, 6, 4));
+    world::ReleaseObjectRecord(&tower);
+    ASSERT_EQ(hooks.FogObjectList().size(), 2u);
+
+    core::ResetCells(world::WorldStateCells());
+    EXPECT_TRUE(hooks.FogObjectList().empty());
+    EXPECT_EQ(world::RecordAllocator::LiveCount(), fresh);
+    // And again, as a second start after the first resets.
+    MakeFlatMap(10, 8);
+    hooks.RememberFogBuilding(Building(1, 2, 2));
+    core::ResetCells(world::WorldStateCells());
+    EXPECT_TRUE(hooks.FogObjectList().empty());
+    EXPECT_EQ(world::RecordAllocator::LiveCount(), fresh);
 }
 
 }  // namespace

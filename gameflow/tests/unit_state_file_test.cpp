@@ -1,0 +1,115 @@
+// The run state side file of a saved game: a value that its field cannot hold is a damaged file, refused with the
+// reader's "Bad number" message before anything is stored.
+#include "gameflow/unit_state_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "gameflow/gsformat/gs_error.h"
+#include "platform/byte_io.h"
+#include "tests/fixtures/game_state_files.h"
+#include "tests/fixtures/object_makers.h"
+#include "tests/fixtures/tiny_rules.h"
+#include "world/object_records.h"
+
+namespace flow {
+namespace {
+
+class UnitStateFileTest : public fixtures::GameStateTest {
+protected:
+    void SetUp() override {
+        GameStateTest::SetUp();
+        fixtures::LoadTinyRules();
+        MakeFlatMap(6, 5);
+        unit = &fixtures::MakeHuman({.side = 1, .nation = 1, .x = 2, .y = 2}, 1);
+        WriteUnitStateFile(tree.Folder() + "units.bin");
+        written = FileBytes("units.bin");
+    }
+
+    // Where the value of the one object's cell lies: after the tag, the count and the object's number, each cell
+    // an integer of 4 bytes but the one real, actionClock, of 8.
+    static size_t CellOffset(std::string_view name) {
+        size_t at = 1 + 12 + 4 + 4;
+        for (std::string_view cell : UnitStateCells()) {
+            if (cell == name) return at;
+            at += cell == "actionClock" ? 8 : 4;
+        }
+        ADD_FAILURE() << "no cell " << name;
+        return 0;
+    }
+    // The file with the cell's value replaced, loaded; the error's message, empty when it loaded.
+    std::string LoadWith(std::string_view cell, int32_t integer, double real) {
+        std::vector<uint8_t> bytes = written;
+        const size_t at = CellOffset(cell);
+        if (cell == "actionClock") {
+            uint64_t bits;
+            std::memcpy(&bits, &real, 8);
+            platform::StoreU32(bytes.data() + at, static_cast<uint32_t>(bits));
+            platform::StoreU32(bytes.data() + at + 4, static_cast<uint32_t>(bits >> 32));
+        } else {
+            platform::StoreU32(bytes.data() + at, static_cast<uint32_t>(integer));
+        }
+        PutFile("units.bin", bytes);
+        try {
+            LoadUnitStateFile(tree.Folder() + "units.bin");
+        } catch (const EGameStateError& e) {
+            return e.what();
+        }
+        return "";
+    }
+
+    world::tclovek* unit = nullptr;
+    std::vector<uint8_t> written;
+};
+
+TEST_F(UnitStateFileTest, AValueOutsideItsFieldsRangeIsABadNumber) {
+    constexpr double Huge = 1e300, Infinite = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* cell;
+        int32_t integer;
+        double real;
+        const char* shown;  // the number in the message; nullptr: the value loads
+    };
+    const std::vector<Case> cases = {
+        // The byte fields take 0 to 255.
+        {"seenBy[0]", -256, 0, "-256"},
+        {"seenBy[8]", 256, 0, "256"},
+        {"fireMode", -1, 0, "-1"},
+        {"unitOptions[12]", 1000, 0, "1000"},
+        {"useSideOptions", 255, 0, nullptr},
+        // The 16-bit field.
+        {"rememberIn", 32768, 0, "32768"},
+        {"rememberIn", -32769, 0, "-32769"},
+        {"rememberIn", -32768, 0, nullptr},
+        // The integers take any integer of the file.
+        {"sight", std::numeric_limits<int32_t>::min(), 0, nullptr},
+        // The real is a 4-byte real.
+        {"actionClock", 0, Huge, "1e+300"},
+        {"actionClock", 0, -Infinite, "-inf"},
+        {"actionClock", 0, std::numeric_limits<double>::quiet_NaN(), "nan"},
+        {"actionClock", 0, 2.5, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cell) + " " + std::to_string(c.integer) + " " + std::to_string(c.real));
+        const std::string error = LoadWith(c.cell, c.integer, c.real);
+        if (c.shown == nullptr) {
+            // Loaded as it stands: written again, the file is the one read.
+            EXPECT_EQ(error, "");
+            const std::vector<uint8_t> read = FileBytes("units.bin");
+            WriteUnitStateFile(tree.Folder() + "again.bin");
+            EXPECT_EQ(FileBytes("again.bin"), read);
+        } else {
+            EXPECT_NE(error.find("Bad number " + std::string(c.shown) + " for " + c.cell + " of unit " +
+                                 std::to_string(unit->id) + " in the unit state"),
+                      std::string::npos)
+                << error;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace flow
