@@ -11,6 +11,7 @@
 #include "frontend/demo_menu.h"
 #include "frontend/profile_form.h"
 #include "frontend/side_choice.h"
+#include "gameflow/game_end.h"
 #include "gameflow/saved_games.h"
 #include "ingame/dialogs/query_dialog.h"
 #include "ingame/dialogs/save_deletion.h"
@@ -163,8 +164,12 @@ void TMainMenu_ver2::Command(int32_t id) {
             break;
         case CampaignCommand: CampaignRoad(); break;
         case OptionsCommand:
-            // The game screen has no options dialog yet: the menu comes back at once.
             Hide();
+            // The profile's options, also before its first game has read them.
+            flow::LoadGameOptions();
+            if (ingame::TGameScreen* screen = ingame::GameScreen()) {
+                if (shell::TDXForm* options = screen->InGameForm("Options")) options->ShowModal();
+            }
             Show();
             break;
         case MultiplayerCommand:

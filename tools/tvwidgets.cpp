@@ -132,6 +132,10 @@ public:
         shell::FindTemplateElement("Options", "speed", element);
         speed->SetElement(element, 200);
         speed->maximum = 7;
+        // The gallery's own places, whatever the options form's layout.
+        ground->SetBounds(24, 70, ground->width, ground->height);
+        shadows->SetBounds(24, 96, shadows->width, shadows->height);
+        speed->SetBounds(24, 130, speed->width, speed->height);
         progress = TDXControl::Create<shell::TDXLoadProgress>(this, 24, 190, 0, 12, "Progress");
         speed->onChange = [this](shell::TDXImageScrollBar* bar) {
             progress->width = bar->position * 200 / 7;

@@ -22,9 +22,11 @@
 #include "gameflow/game_tick.h"
 #include "gameflow/mission_start.h"
 #include "gameflow/saved_games.h"
+#include "ingame/dialogs/file_menu.h"
 #include "ingame/dialogs/loading_form.h"
 #include "ingame/dialogs/log_form.h"
 #include "ingame/dialogs/minimap.h"
+#include "ingame/dialogs/options_form.h"
 #include "ingame/dialogs/overlay_layers.h"
 #include "ingame/dialogs/query_dialog.h"
 #include "ingame/input/cursor.h"
@@ -362,6 +364,10 @@ void TGameScreen::CreateInGameForms() {
             form = Create<TLoadingForm>(desktop, x, y, w, h, row.name);
         } else if (className == "TPauseForm") {
             form = Create<TPauseForm>(desktop, x, y, w, h, row.name);
+        } else if (className == "TOptiony") {
+            form = Create<TOptiony>(desktop, x, y, w, h, row.name);
+        } else if (className == "TMenuFile") {
+            form = Create<TMenuFile>(desktop, x, y, w, h, row.name);
         } else if (className == "TVexSeqForm") {
             // The receiver first, then the full-screen player.
             form = receiverMade ? shell::TVexSeqForm::CreateFullScreen(desktop, row.name, x, y, w, h)

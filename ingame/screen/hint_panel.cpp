@@ -9,6 +9,7 @@
 #include "engine/tga_pixels.h"
 #include "ingame/dialogs/query_dialog.h"
 #include "ingame/screen/command_panel.h"
+#include "platform/clock.h"
 #include "shell/dx_canvas.h"
 #include "shell/dx_image2.h"
 #include "shell/floating_hint.h"

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,12 +55,14 @@ class TRecordingForm : public shell::TDXForm, public LoadFormAccess {
 public:
     void FormShow() override {
         log->push_back(name + (name == "LoadForm" ? (saveMode ? " save" : " load") : ""));
+        if (onShow) onShow();
         modalResult = answer;
     }
     void SetSaveMode(bool save) override { saveMode = save; }
     std::string ChosenName() const override { return chosen; }
 
     std::vector<std::string>* log = nullptr;
+    std::function<void()> onShow;  // what the test looks at while the form is shown
     int32_t answer = CancelText;
     bool saveMode = false;
     std::string chosen;
@@ -100,6 +103,13 @@ protected:
         core::LoadTextTable(core::BuildTextTable(SortedTexts(), "fixture"), "fixture");
         shell::ScreenModes.sizes[shell::ScreenModeGame] = {1024, 768};
         shell::SwitchScreenMode(shell::ScreenModeGame);
+        // The test look with a file menu: its window "mwin" (60 wide) grows by a row of 10 a button, the buttons
+        // "qbtn".
+        fixtures::WidgetLook look = TestLook();
+        fixtures::LookElement fileMenuWindow = Element("FrameFlow", "window", 0, 0, "mwin");
+        fileMenuWindow.nx = 4;
+        look.Template("FileMenu").elements = {fileMenuWindow, Element("Button", "button", 5, 10, "qbtn")};
+        look.PutInto(pack_);
         LoadLook(1);
         previousFactory_ = SetInGameFormFactoryHook(
             [this](const InGameFormRow& row, shell::TDXControl* desktop, int32_t x, int32_t y, int32_t w, int32_t h) {

@@ -14,6 +14,7 @@
 #include "engine/surf.h"
 #include "gameflow/game_tick.h"
 #include "gameflow/mission_start.h"
+#include "ingame/dialogs/file_menu.h"
 #include "ingame/dialogs/log_form.h"
 #include "ingame/input/panel_model.h"
 #include "ingame/multiplayer_cells.h"
@@ -197,6 +198,7 @@ TEST_P(GameScreenTest, TheFileKeysGiveTheirCommands) {
         int32_t key, shift;
         std::vector<std::string> forms;
         std::string query;
+        bool fileMenu = false;
     };
     const int32_t ctrl = shell::CtrlHeld, shiftCtrl = shell::ShiftHeld | shell::CtrlHeld;
     const Case cases[] = {
@@ -204,39 +206,54 @@ TEST_P(GameScreenTest, TheFileKeysGiveTheirCommands) {
         {114, 0, {"LoadForm load"}, ""},  // F3: 590
         {114, ctrl, {}, "Q599"},          // Ctrl+F3: 596
         {114, shiftCtrl, {}, "Q598"},     // Shift+Ctrl+F3: 595
-        {121, 0, {"MenuFileForm"}, ""},   // F10: 791
+        {121, 0, {}, "", true},           // F10: 791
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         shownForms.clear();
         std::string query;
         if (!c.query.empty()) AnswerQuery(1, &query);
+        if (c.fileMenu) Answer([](const ShownDialog&) { return dialog_test::Key("Escape"); });
         Key(c.key, c.shift);
         EXPECT_EQ(shownForms, c.forms);
         EXPECT_EQ(query, c.query);
+        if (c.fileMenu) EXPECT_EQ(shown.dialog.name, "MenuFileForm");
     }
     // In a multiplayer game F2 and F3 alone do nothing; F10 still opens the menu.
     world::MultiplayerGame = true;
     shownForms.clear();
     Key(113);
     Key(114);
+    Answer([](const ShownDialog&) { return dialog_test::Key("Escape"); });
     Key(121);
-    EXPECT_EQ(shownForms, std::vector<std::string>{"MenuFileForm"});
+    EXPECT_TRUE(shownForms.empty());
+    EXPECT_EQ(shown.dialog.name, "MenuFileForm");
 }
 
 TEST_P(GameScreenTest, TheFileMenuPassesItsChoiceOnAndHoldsItsScreenshotUntilAnotherCommand) {
-    Form("MenuFileForm")->answer = ScreenCommand::Options;
+    // The menu's second button: save the game, with the screenshot the menu took as the save's preview.
+    Answer([this](const ShownDialog&) {
+        auto* menu = dynamic_cast<TMenuFile*>(screen->InGameForm("MenuFileForm"));
+        return menu ? dialog_test::Click(dialog_test::ShownOf(*menu->buttons[1])) : dialog_test::Key("Escape");
+    });
+    bool heldWhileSaving = false;
+    std::string shot;
+    Form("LoadForm")->onShow = [&] {
+        heldWhileSaving = screen->tempScreenshotHeld;
+        shot = screen->tempScreenshotName;
+    };
     Key(121);
-    EXPECT_EQ(shownForms, (std::vector<std::string>{"MenuFileForm", "Options"}));
-    // The small screenshot for a save from the menu stays...
-    ASSERT_TRUE(screen->tempScreenshotHeld);
-    const std::string shot = screen->tempScreenshotName;
-    EXPECT_TRUE(platform::ResolveExisting(shot).has_value());
-    // ... until a command that is none of the menu's own: here the menu closed without a choice.
-    Form("MenuFileForm")->answer = CancelText;
-    Key(121);
+    EXPECT_EQ(shownForms, (std::vector<std::string>{"LoadForm save"}));
+    EXPECT_TRUE(heldWhileSaving);
+    // The save form was cancelled: its preview goes.
     EXPECT_FALSE(screen->tempScreenshotHeld);
-    EXPECT_FALSE(platform::ResolveExisting(shot).has_value());
+    EXPECT_FALSE(shot.empty() || platform::ResolveExisting(shot).has_value());
+
+    // A command that is none of the menu's own (back to the game) drops the menu's screenshot too.
+    Answer([](const ShownDialog&) { return dialog_test::Key("Escape"); });
+    Key(121);
+    EXPECT_TRUE(screen->tempScreenshotName.empty() || !platform::ResolveExisting(screen->tempScreenshotName));
+    EXPECT_FALSE(screen->tempScreenshotHeld);
 }
 
 // ---- Commands ----

@@ -413,6 +413,53 @@ TEST_P(GameProgramTest, TheTimeDemoMissionStartsFromTheTestMenuOnly) {
     }
 }
 
+// The options form of the main menu ("Options" of UIDlgAlien.txt: "alien window" nx 42 and ny 8, 24 + 42 x 12 + 24 by
+// 48 + 8 x 44 + 24, 552 x 424, centred across and in the band from 100 to 600 down: at (124, 138)), its music bar at
+// (28, 64) of it, with the up arrow "alien_hbar_ub" (16 x 16) first; Esc brings the menu back. In Drill, F10 shows the
+// file menu ("FileMenu" of UIDlgAmer.txt: "amer menu window" nx 22, 20 + 22 x 10 + 20 = 260 wide, its seven buttons
+// "amer button" 30 from its left, the first 38 down): centred across the 1024 x 768 screen at 382, its buttons start at
+// 412.
+TEST_P(GameProgramTest, TheOptionsOpenFromTheMainMenuAndF10ShowsTheFileMenuInTheGame) {
+    CopyMissionFolder(tree.Root(), config.Root());
+    const std::vector<uint8_t> window = GamePackFile("interface\\Alien\\edit\\alien_window_mm.tga");
+    const std::vector<uint8_t> arrow = GamePackFile("interface\\Alien\\edit\\alien_hbar_ub.tga");
+    const std::vector<uint8_t> menu = MenuPicture();
+    const std::vector<uint8_t> button = GamePackFile("interface\\Amer\\edit\\amer_bt_l.tga");
+    ASSERT_FALSE(window.empty() || arrow.empty() || menu.empty() || button.empty());
+    const std::string options =
+        std::to_string(ButtonLeft + ButtonWidth / 2) + " " + std::to_string(ButtonTops[3] + ButtonHeight / 2);
+    const std::string events = "1500 click left " + options + "\n500 move 790 590\n300 key ctrl+F12\n300 key Escape\n" +
+                               "500 key ctrl+F12\n300 close\n";
+    ASSERT_EQ(Run({"SKIP", "WINDOW"}, {"TREV_HEADLESS=1", "TREV_EVENTS=" + Events(events)}), 0) << errors;
+    const std::vector<uint8_t> shown = platform::ReadFileBytes(tree.Root() / "ScreenShot000.tga");
+    const std::vector<uint8_t> back = platform::ReadFileBytes(tree.Root() / "ScreenShot001.tga");
+    ASSERT_GE(shown.size(), 18u + 800u * 600u * 2u);
+    ASSERT_GE(back.size(), 18u + 800u * 600u * 2u);
+    constexpr int Left = 124, Top = 138;
+    EXPECT_EQ(Tga555At(shown, Left + 270, Top + 300), Tga555At(window, 0, 0));
+    EXPECT_EQ(Tga555At(shown, Left + 28 + 8, Top + 64 + 8), Tga555At(arrow, 8, 8));
+    EXPECT_EQ(Tga555At(shown, Left - 1, 300), Tga555At(menu, Left - 1, 300)) << "the picture round the form";
+    // Back at the menu: its window where the options' bar stood, the picture where the form reached beyond it.
+    EXPECT_EQ(Tga555At(back, MenuLeft + 100, MenuTop + 30), Tga555At(window, 0, 0));
+    EXPECT_EQ(Tga555At(back, Left + 20, Top + 20), Tga555At(menu, Left + 20, Top + 20));
+
+    for (const char* file : {"ScreenShot000.tga", "ScreenShot001.tga"}) fs::remove(tree.Root() / file);
+    const std::string game = "4000 key F10\n800 move 1000 740\n300 key ctrl+F12\n300 key Escape\n300 close\n";
+    ASSERT_EQ(Run({"DEMOMENU", "TIMEDEMO", "Drill", "WINDOW"}, {"TREV_HEADLESS=1", "TREV_EVENTS=" + Events(game)}), 0)
+        << errors;
+    // The one shot of the run (its number goes on from the run before).
+    std::vector<uint8_t> fileMenu;
+    for (const auto& file : fs::directory_iterator(tree.Root()))
+        if (file.path().filename().string().starts_with("ScreenShot")) fileMenu = platform::ReadFileBytes(file.path());
+    ASSERT_GE(fileMenu.size(), 18u + 1024u * 768u * 2u);
+    // The left end of each of the seven buttons, one 30-pixel row below the other (the quick restart is hidden), in a
+    // frame of the template's row and one row a button.
+    constexpr int FrameTop = (575 - 24 - (20 + 8 * 30 + 20)) / 2 + 24;
+    for (int k = 0; k < 7; ++k)
+        EXPECT_EQ(Tga555At(fileMenu, 412 + 5, FrameTop + 38 + 30 * k + 12), Tga555At(button, 5, 12)) << k;
+    EXPECT_NE(Tga555At(fileMenu, 412 + 5, FrameTop + 38 + 30 * 7 + 12), Tga555At(button, 5, 12));
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, GameProgramTest, ::testing::Values(TREV_GAME_PROGRAM, TREV_FULL_PROGRAM),
                          [](const auto& info) { return fs::path(info.param).filename().string(); });
 
