@@ -16,6 +16,11 @@
 // Last, the map view's copy of a 1024 x 736 view from the object layer to a back surface of the same pitch: the whole
 // view, 20 changed rectangles of 64 x 48, and a scroll of 8 pixels to the right (the move within the back surface and
 // the strip that came into view), beside one memcpy of the whole view; "mb_per_s" is the bytes written a second.
+//
+// And the minimap over the same battlefield (200 x 120 hexes, the largest width the grid holds at its height, every
+// object on its hex and seen): a full redraw of every hex at its scale, the terrain colours of every hex computed
+// again (every five seconds in a game), and a ring pass of 30 crates about to land, each ring replotting the hexes
+// around it first.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,11 +31,13 @@
 
 #include "core/random_streams.h"
 #include "engine/soft_cursor.h"
+#include "ingame/dialogs/minimap.h"
 #include "ingame/input/cursor.h"
 #include "ingame/input/input_state.h"
 #include "ingame/input/map_input.h"
 #include "ingame/input/panel_model.h"
 #include "ingame/screen/map_view.h"
+#include "platform/clock.h"
 #include "render/overlay_marks.h"
 #include "render/screen_sectors.h"
 #include "tests/fixtures/map_makers.h"
@@ -41,6 +48,7 @@
 #include "world/object_records.h"
 #include "world/object_table.h"
 #include "world/order_queue.h"
+#include "world/side_summary.h"
 #include "world/world_reset.h"
 
 namespace {
@@ -257,5 +265,49 @@ void BM_MapViewCopy(benchmark::State& state) {
     state.counters["mb_per_s"] = benchmark::Counter(static_cast<double>(bytes) / 1e6, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_MapViewCopy)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+// The minimap: 0 a full redraw, 1 the terrain colours, 2 a ring pass of 30 landing crates.
+void BM_Minimap(benchmark::State& state) {
+    const int64_t mode = state.range(0);
+    Battlefield battlefield;
+    platform::FakeClock clock(100000);
+    platform::SetClock(&clock);
+    for (int32_t n = 1; n <= ObjectTableSize; ++n) {
+        tmapobject* object = ObjectAt(n);
+        MapCell(object->x, object->y).occupant = object;
+    }
+    RevealAll = 1;
+    ingame::InitMinimap();
+    ingame::Minimap.scale = ingame::MinimapScaleFor(128, 100, Columns, Rows);
+    ingame::RedrawMinimap(0, 0, 0);  // the terrain colours
+    CurrentTick = 1000;
+    SideSummary[1].crateForecast = true;
+    for (int32_t k = 0; k < ingame::MaxMinimapRings; ++k) {
+        // The last slots of the table become the crates.
+        const int32_t slot = ObjectTableSize - k;
+        MapCell(ObjectAt(slot)->x, ObjectAt(slot)->y).occupant = nullptr;
+        ReleaseObjectRecord(ObjectAt(slot));
+        tmapobject* crate = NewNumberedRecord(ObjectKind::Crate, slot);
+        const HexPos at = Hex(k * 37, k * 11);
+        crate->x = at.x;
+        crate->y = at.y;
+        crate->animState3 = CurrentTick + 40;
+    }
+    for (auto _ : state) {
+        switch (mode) {
+            case 0: ingame::RedrawMinimap(0, 0, 0); break;
+            case 1: ingame::ComputeMinimapTerrain(); break;
+            default:
+                ingame::Minimap.lastRingTick = CurrentTick;
+                benchmark::DoNotOptimize(ingame::DrawMinimapPings(false));
+                break;
+        }
+    }
+    static const char* const modes[] = {"full redraw", "terrain colours", "30 rings"};
+    state.SetLabel(modes[mode]);
+    ingame::FreeMinimap();
+    platform::SetClock(nullptr);
+}
+BENCHMARK(BM_Minimap)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -239,6 +239,10 @@ void GameFlowCalls::FirstCleanupHook() {
     if (ingame::TGameScreen* screen = ingame::GameScreen()) screen->CloseGame();
 }
 
+void GameFlowCalls::InitMinimap() {
+    if (mode_ == Mode::Window) ingame::InitMinimap();
+}
+
 void GameFlowCalls::LayoutMinimap() {
     ingame::LayoutMinimap();
 }

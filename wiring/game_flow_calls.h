@@ -75,6 +75,7 @@ public:
     void HideGameScreen() override;
     void SendScreenCommand(int32_t command) override;
     void FirstCleanupHook() override;
+    void InitMinimap() override;
     void LayoutMinimap() override;
 
 private:

@@ -16,6 +16,7 @@
 #include "gameflow/game_end.h"
 #include "gameflow/game_tick.h"
 #include "ingame/dialogs/loading_form.h"
+#include "ingame/dialogs/minimap.h"
 #include "ingame/dialogs/query_dialog.h"
 #include "ingame/input/cursor.h"
 #include "ingame/input/map_input.h"
@@ -44,6 +45,7 @@
 #include "render/status_marks.h"
 #include "render/vehicle_sprites.h"
 #include "render/view_frame.h"
+#include "render/view_stages.h"
 #include "render/waves.h"
 #include "script/game_variables.h"
 #include "script/group_task_calls.h"
@@ -208,6 +210,8 @@ void InstallGame(Mode mode) {
         });
         shell::SetLogFrameStatisticsHook(render::LogFrameStatistics);
         render::InstallSpriteMakers();
+        // The minimap follows every frame of the game view.
+        render::ViewStages().updateMinimap = [](bool force) { ingame::UpdateMinimap(force); };
         // The game sounds: the volumes once the sound system runs, and the explosions' sounds.
         shell::SetLoadSoundVolumesHook(engine::LoadSoundVolumes);
         render::SetEffectSoundHooks(&installedGame->effectSoundHooks);

@@ -79,6 +79,9 @@ struct tmapcell {
     int16_t timeField = 0;    // accumulated slow-down strength
     uint8_t effectCount = 0;  // lasting area effects covering the hex
     uint8_t blocked = 0;      // not 0: impassable to walkers and vehicles, and no path goal
+    // Display state: the hex's terrain colour on the minimap (a screen pixel; 0 not computed), written only by the
+    // minimap.
+    uint16_t minimapColour = 0;
 };
 
 // Node kinds.

@@ -392,8 +392,8 @@ void HashState(core::StateHasher& h, const tbattleflag& r) {
 
 // The viewing side's fog and memory, the drawing's bits and screen sectors, the debug overlay and the shading
 // (which follows from the heights) stay out. Left out of the hex: spotCount (the drawn ground spots), drawBits,
-// fog, fogObject, debugValue, sectorLink1, sectorLink2, sectorFlag.
-static_assert(sizeof(tmapcell) == 120 && core::state_detail::FieldCount<tmapcell>() == 28,
+// fog, fogObject, debugValue, sectorLink1, sectorLink2, sectorFlag, minimapColour.
+static_assert(sizeof(tmapcell) == 128 && core::state_detail::FieldCount<tmapcell>() == 29,
               "tmapcell changed: hash a new field in HashState(tmapcell) or name it as display state among the fields "
               "left out, then update this size and count");
 // The hashed fields of a hex, handed to put as one packed run.

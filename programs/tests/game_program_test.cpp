@@ -458,6 +458,39 @@ TEST_P(GameProgramTest, TheOptionsOpenFromTheMainMenuAndF10ShowsTheFileMenuInThe
     for (int k = 0; k < 7; ++k)
         EXPECT_EQ(Tga555At(fileMenu, 412 + 5, FrameTop + 38 + 30 * k + 12), Tga555At(button, 5, 12)) << k;
     EXPECT_NE(Tga555At(fileMenu, 412 + 5, FrameTop + 38 + 30 * 7 + 12), Tga555At(button, 5, 12));
+
+// The minimap of Drill (20 x 14 hexes) in the 1024 x 768 game screen: the minimap frame ("MiniMap.tga", 270 x 210 at
+// the bottom right) shows the picture in its "Minimap" area (8, 8, 254 x 194 of ui.txt) at scale 8 (the smaller of
+// 4 x 254 div 20 and 4 x 194 div 14), 40 x 28 pixels centred in the area: at (869, 649). The soldiers' corner is seen
+// and drawn in colour; the far side, which nobody has seen, stays black.
+TEST_P(GameProgramTest, TheMinimapShowsTheSeenPartOfTheBattlefieldAndBlackWhereNobodyLooked) {
+    CopyMissionFolder(tree.Root(), config.Root());
+    const std::vector<uint8_t> background = GamePackFile("interface\\Amer\\1024\\GameScreen\\MiniMap.tga");
+    ASSERT_FALSE(background.empty());
+    const std::string events = "4000 move 500 300\n300 key ctrl+F12\n300 close\n";
+    ASSERT_EQ(Run({"DEMOMENU", "TIMEDEMO", "Drill", "WINDOW"}, {"TREV_HEADLESS=1", "TREV_EVENTS=" + Events(events)}), 0)
+        << errors;
+    std::vector<uint8_t> shot;
+    for (const auto& file : fs::directory_iterator(tree.Root()))
+        if (file.path().filename().string().starts_with("ScreenShot")) shot = platform::ReadFileBytes(file.path());
+    ASSERT_GE(shot.size(), 18u + 1024u * 768u * 2u);
+    constexpr int Left = 869, Top = 649, Width = 40, Height = 28, FrameLeft = 1024 - 270, FrameTop = 768 - 210;
+    int coloured = 0, black = 0;
+    for (int y = Top; y < Top + Height; ++y) {
+        for (int x = Left; x < Left + Width; ++x) {
+            const uint16_t p = Tga555At(shot, x, y);
+            if (p == 0) {
+                ++black;
+            } else if (p != Tga555At(background, x - FrameLeft, y - FrameTop)) {
+                ++coloured;
+            }
+        }
+    }
+    EXPECT_GT(coloured, Width * Height / 8) << "the seen hexes are drawn";
+    EXPECT_GT(black, 0) << "the hexes nobody has seen stay black";
+    EXPECT_EQ(Tga555At(shot, Left + Width - 10, Top + Height / 2), 0) << "the far side is unseen";
+    // Outside the picture the frame shows its background.
+    EXPECT_EQ(Tga555At(shot, Left - 10, Top - 10), Tga555At(background, Left - 10 - FrameLeft, Top - 10 - FrameTop));
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, GameProgramTest, ::testing::Values(TREV_GAME_PROGRAM, TREV_FULL_PROGRAM),
