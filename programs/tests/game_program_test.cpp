@@ -458,6 +458,7 @@ TEST_P(GameProgramTest, TheOptionsOpenFromTheMainMenuAndF10ShowsTheFileMenuInThe
     for (int k = 0; k < 7; ++k)
         EXPECT_EQ(Tga555At(fileMenu, 412 + 5, FrameTop + 38 + 30 * k + 12), Tga555At(button, 5, 12)) << k;
     EXPECT_NE(Tga555At(fileMenu, 412 + 5, FrameTop + 38 + 30 * 7 + 12), Tga555At(button, 5, 12));
+}
 
 // The minimap of Drill (20 x 14 hexes) in the 1024 x 768 game screen: the minimap frame ("MiniMap.tga", 270 x 210 at
 // the bottom right) shows the picture in its "Minimap" area (8, 8, 254 x 194 of ui.txt) at scale 8 (the smaller of
