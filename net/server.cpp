@@ -300,6 +300,7 @@ void TServer::MessageReceived(const NetAddress& sender, const Message& message) 
     }
     currentIndex_ = IndexOfAddress(sender);
     if (currentIndex_ < 0) {
+        CountDrop(DropReason::UnknownSender);
         SendBareStatus(sender);
         return;
     }
@@ -334,7 +335,7 @@ void TServer::Dispatch(MultiMessageType type, const Message& message) {
                     HandleMigrationAnswer(std::get<MigrationAnswer>(message));
                     return;
                 case MultiMessageType::Vote: HandleMigrationVote(std::get<Vote>(message)); return;
-                default: return;
+                default: CountDrop(DropReason::WrongState); return;
             }
         default: break;
     }
@@ -344,7 +345,8 @@ void TServer::Dispatch(MultiMessageType type, const Message& message) {
         case MultiMessageType::Leave: HandleLeave(); return;
         case MultiMessageType::DropWaited: HandleDropWaited(std::get<DropWaited>(message)); return;
         case MultiMessageType::Chat: HandleChat(std::get<Chat>(message)); return;
-        default: return;
+        // Another state's message, or one that only a client takes.
+        default: CountDrop(DropReason::WrongState); return;
     }
 }
 
@@ -517,7 +519,10 @@ bool TServer::SettingAllowed(const Setting& s, const TClientInfo& sender) {
 
 void TServer::HandleSetting(const Setting& s) {
     TClientInfo& sender = Current();
-    if (s.sequence != sender.lastSetting + 1) return;
+    if (s.sequence != sender.lastSetting + 1) {
+        CountDrop(DropReason::OutOfSequence);
+        return;
+    }
     // A refused setting still uses up its number: the client moves on to the next.
     sender.lastSetting = s.sequence;
     if (!SettingAllowed(s, sender)) return;
@@ -713,7 +718,10 @@ void TServer::GameTimer() {
 void TServer::HandleCommands(const Commands& commands) {
     TClientInfo& client = Current();
     uint32_t count = SequenceCount(commands.sequence);
-    if (count != SequenceCount(client.acceptedCommands + 1)) return;
+    if (count != SequenceCount(client.acceptedCommands + 1)) {
+        CountDrop(DropReason::OutOfSequence);
+        return;
+    }
     if (std::any_of(commands.text.begin(), commands.text.end(), [](char c) { return static_cast<uint8_t>(c) < 32; })) {
         CountDrop(DropReason::ControlByteInCommand);
         return;
@@ -797,7 +805,10 @@ void TServer::HandleSpeed(const Speed& speed) {
 
 void TServer::HandleChat(const Chat& chat) {
     TClientInfo& client = Current();
-    if (chat.index != client.nextChat) return;
+    if (chat.index != client.nextChat) {
+        CountDrop(DropReason::OutOfSequence);
+        return;
+    }
     ++client.nextChat;
     if (chat.text == u"#PAUSE#" || chat.text == u"#UNPAUSE#") {
         bool pause = chat.text == u"#PAUSE#";
@@ -831,11 +842,12 @@ bool HostSlot::Launch(TServer& server, bool fixedPort, bool passive) {
     return server.Create(fixedPort, passive, TServer::PeriodMs);
 }
 
-bool HostSlot::Open(bool migrated) {
+bool HostSlot::Open(bool migrated, DatagramPort* sendThrough) {
     {
         std::lock_guard lock(lock_);
         if (server_) return !migrated;
         server_ = std::make_unique<TServer>();
+        if (sendThrough) server_->SetPort(sendThrough);
         if (Launch(*server_, !migrated, migrated)) {
             joinAddress_ = server_->LocalAddress();
             return true;
@@ -846,11 +858,11 @@ bool HostSlot::Open(bool migrated) {
 }
 
 bool HostSlot::Start() {
-    return Open(false);
+    return Open(false, nullptr);
 }
 
-bool HostSlot::StartMigrated() {
-    return Open(true);
+bool HostSlot::StartMigrated(DatagramPort* sendThrough) {
+    return Open(true, sendThrough);
 }
 
 void HostSlot::Stop() {
@@ -899,8 +911,8 @@ void StopServer() {
     ProcessHost().Stop();
 }
 
-bool StartMigratedServer() {
-    return ProcessHost().StartMigrated();
+bool StartMigratedServer(DatagramPort* sendThrough) {
+    return ProcessHost().StartMigrated(sendThrough);
 }
 
 TServer* CurrentServer() {

@@ -108,6 +108,10 @@ public:
     // Where the host sends; the socket thread itself unless a test sets another (before Started).
     void SetPort(DatagramPort* port) { port_ = port; }
 
+    // A message read elsewhere, handled as one from the host's own socket: a migration's host gets what reaches its
+    // client's socket this way.
+    void Receive(const NetAddress& sender, const Message& message) { MessageReceived(sender, message); }
+
     // The socket thread's work, public for the tests that drive the host without one.
     void Started() override;
     void Stopped() override;
@@ -255,9 +259,10 @@ public:
 
     // On the host port (true at once when a host exists); false when its socket could not be opened.
     bool Start();
-    // A host migration's candidate: a system-chosen port, passive until its take-over enables it, 150 ms. False
-    // when a host exists already (the migration never asks then) or its socket could not be opened.
-    bool StartMigrated();
+    // A host migration's candidate: a system-chosen port, passive, 150 ms, sending through `sendThrough` (its
+    // client's socket thread, which hands it what comes for it). False when a host exists already (the migration
+    // never asks then) or its socket could not be opened.
+    bool StartMigrated(DatagramPort* sendThrough);
     // Announces the shutdown to a running game and ends the host; nothing when there is none.
     void Stop();
     // Runs the work on the host while nobody can stop it; false when there is none. The work takes no slot's lock.
@@ -273,7 +278,7 @@ protected:
     virtual bool Launch(TServer& server, bool fixedPort, bool passive);
 
 private:
-    bool Open(bool migrated);
+    bool Open(bool migrated, DatagramPort* sendThrough);
 
     std::mutex lock_;
     std::unique_ptr<TServer> server_;
@@ -288,7 +293,7 @@ HostSlot& ProcessHost();
 bool StartServer();
 void StopServer();
 // The process's candidate host of a host migration (HostSlot::StartMigrated).
-bool StartMigratedServer();
+bool StartMigratedServer(DatagramPort* sendThrough);
 // The running host, or null.
 TServer* CurrentServer();
 // The address at which the host's own client joins (the host's local address).
