@@ -668,7 +668,10 @@ void TServer::HandleLeave() {
 
 void TServer::HandleDropWaited(const DropWaited& drop) {
     ServerState state = State();
-    if (drop.hostState != static_cast<uint8_t>(state)) return;
+    if (drop.hostState != static_cast<uint8_t>(state)) {
+        CountDrop(DropReason::WrongState);
+        return;
+    }
     uint32_t now = platform::GetTickCount();
     for (TClientInfo& client : remote_) {
         if (client.gone) continue;

@@ -713,6 +713,55 @@ TEST_F(GameTest, CommandsOfOneStepLandInOneTickInArrivalOrder) {
     EXPECT_EQ(server.History().Count(), 10);
 }
 
+TEST_F(GameTest, WhatTheHostDoesNotTakeIsCountedByItsReason) {
+    Command(Peer(1), MakeSequence(1, 1), "a");
+    From(Peer(1), Chat{0, u"hi"});
+    Step();
+    struct Case {
+        const char* name;
+        NetAddress from;
+        Message message;
+        DropReason reason;
+    };
+    const Case cases[] = {
+        {"a stranger's keep-alive", Peer(9), net::KeepAlive{}, DropReason::UnknownSender},
+        {"a stranger's command", Peer(9), Commands{MakeSequence(1, 2), 0, "x"}, DropReason::UnknownSender},
+        // A player's port, another address: no player.
+        {"a player's port from elsewhere", IpAddress({192, 168, 7, 99}, 40001), net::KeepAlive{},
+         DropReason::UnknownSender},
+        {"a replayed command", Peer(1), Commands{MakeSequence(1, 1), 0, "a"}, DropReason::OutOfSequence},
+        {"a skipped command", Peer(1), Commands{MakeSequence(1, 3), 0, "c"}, DropReason::OutOfSequence},
+        {"a replayed chat", Peer(1), Chat{0, u"hi"}, DropReason::OutOfSequence},
+        {"Ready during the game", OwnClient, Ready{1}, DropReason::WrongState},
+        {"a setting during the game", Peer(1), Setting{1, 1, 2, 0, 0, u""}, DropReason::WrongState},
+        {"ticks sent to the host", Peer(1), Ticks{5, {TickEntry{}}}, DropReason::WrongState},
+        {"a candidate sent to a running host", Peer(1), Candidate{1, 2, 10}, DropReason::WrongState},
+        {"a drop asked for another state", Peer(1), DropWaited{3}, DropReason::WrongState},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t before = Drops(c.reason);
+        const uint32_t total = server.Drops().Total();
+        From(c.from, c.message);
+        EXPECT_EQ(Drops(c.reason), before + 1);
+        EXPECT_EQ(server.Drops().Total(), total + 1) << "one reason per datagram";
+    }
+    EXPECT_EQ(server.RemoteClients()[1].acceptedCommands, 1u);
+    EXPECT_EQ(server.RemoteClients()[1].nextChat, 1);
+    EXPECT_EQ(server.State(), ServerState::Running);
+}
+
+TEST_F(ServerTest, TheLobbyCountsMessagesOfAGameAndRepeatedSettings) {
+    JoinPlayers(1);
+    From(Peer(1), Setting{1, 1, 2, 0, 0, u""});
+    From(Peer(1), Setting{1, 1, 2, 0, 0, u""});
+    EXPECT_EQ(Drops(DropReason::OutOfSequence), 1u);
+    From(Peer(1), AskTicks{0});
+    From(Peer(1), Commands{MakeSequence(1, 1), 0, "x"});
+    EXPECT_EQ(Drops(DropReason::WrongState), 2u);
+    EXPECT_TRUE(server.History().Count() == 0) << "no command taken in the lobby";
+}
+
 TEST_F(GameTest, ATickTakesCommandsWhileItsTextStaysBelow246) {
     struct Case {
         size_t second;
