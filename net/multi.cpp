@@ -814,6 +814,8 @@ void TMulti::SetConnected(bool on) {
         migrating_.store(false);
         waiting_.store(false);
         hostPlayerIndex_.store(0);
+        // The first keep-alive goes at the next step: it seats this player at the host.
+        nextKeepAlive_.store(Now());
         connected_.store(true);
         return;
     }
