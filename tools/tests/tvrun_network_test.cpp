@@ -271,22 +271,33 @@ std::vector<uint16_t> UdpPortsOf(pid_t pid) {
     return ports;
 }
 
-// A stranger on another loopback address (127.0.0.2) that sends, every 100 ms, what no machine of the game may take
-// to every port the given processes hold: candidates with the indices 12 and 255, a candidate claiming player 1 from
-// another IP address than player 1's, a host lost, and an answer claiming 2^31 message records.
+// A stranger that sends, every 100 ms, what no machine of the game may take to every port the given processes hold.
+// On another loopback address (127.0.0.2): candidates with the indices 12 and 255, a candidate claiming player 1 from
+// another IP address than player 1's, a host lost, and an answer claiming 2^31 message records. On the players' own
+// address (127.0.0.1, as another program on their machine or behind their NAT): candidates for the lost host's index
+// and for player 1 with a million ticks and 99 answers, and what a host sends: ticks 330 on carrying a move in player
+// 0's name, a wait status; and what a host takes: a keep-alive and a command of player 1.
 class Stranger {
 public:
-    explicit Stranger(std::vector<pid_t> pids) : pids_(std::move(pids)) {
+    explicit Stranger(std::vector<pid_t> pids, bool playersAddress = false) : pids_(std::move(pids)) {
         fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in self{};
         self.sin_family = AF_INET;
-        self.sin_addr.s_addr = htonl(0x7F000002);
+        self.sin_addr.s_addr = htonl(playersAddress ? 0x7F000001 : 0x7F000002);
         bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<const sockaddr*>(&self), sizeof self) == 0;
-        for (const net::Message& m :
-             {net::Message{net::Candidate{12, 3, 100000}}, net::Message{net::Candidate{255, 3, 100000}},
-              net::Message{net::Candidate{1, 3, 100000}},
-              net::Message{net::EmptyMessage{net::MultiMessageType::HostLost}},
-              net::Message{net::MigrationAnswer{100000, 0, INT32_MIN}}}) {
+        net::TickEntry forged;
+        forged.commands.push_back({net::MakeSequence(0, 1000), 0, net::MoveText(3, 30, 20)});
+        const std::vector<net::Message> strangers = {
+            net::Candidate{12, 3, 100000}, net::Candidate{255, 3, 100000}, net::Candidate{1, 3, 100000},
+            net::EmptyMessage{net::MultiMessageType::HostLost}, net::MigrationAnswer{100000, 0, INT32_MIN}};
+        const std::vector<net::Message> neighbours = {
+            net::Candidate{0, 99, 1000000},
+            net::Candidate{1, 99, 1000000},
+            net::Ticks{330, {forged, net::TickEntry{}, net::TickEntry{}}},
+            net::WaitStatus{4, {}},
+            net::KeepAlive{},
+            net::Commands{net::MakeSequence(1, 1000), 0, net::MoveText(4, 30, 20)}};
+        for (const net::Message& m : playersAddress ? neighbours : strangers) {
             core::PacketBuffer packet;
             net::Encode(m, packet);
             core::SealPacket(packet);
@@ -368,7 +379,7 @@ protected:
         std::vector<std::string> survivorMoves;  // the moves of players 1..3, each given once
     };
 
-    Result Play(bool killed, bool stranger) {
+    Result Play(bool killed, bool stranger, bool neighbour = false) {
         Result result;
         // Player 0 plays side 1 with player 3, players 1 and 2 side 2. No command near the host's end: its last
         // ticks, which the others may never receive, carry none either, so its lines equal theirs to its end.
@@ -420,7 +431,7 @@ protected:
         if (stranger) {
             std::vector<pid_t> pids;
             for (auto& client : clients) pids.push_back(client->Pid());
-            injector = std::make_unique<Stranger>(pids);
+            injector = std::make_unique<Stranger>(pids, neighbour);
             EXPECT_TRUE(injector->Bound());
         }
         for (auto& client : clients) result.clients.push_back(client->Wait());
@@ -503,6 +514,24 @@ TEST_F(TvrunMigrationTest, TheHostLeavesAtTick300WhileAStrangerSendsWhatNobodyTa
         const std::string read = Lines(run.err, "tvrun: client datagram drops: ").at(0);
         EXPECT_NE(read.find("bad field "), std::string::npos) << read;
     }
+}
+
+TEST_F(TvrunMigrationTest, ANeighbourOnThePlayersAddressCannotTakeTheGameOverWhenTheHostIsKilled) {
+    const Result r = Play(true, true, true);
+    EXPECT_EQ(r.host.signal, SIGKILL) << r.host.err;
+    // The survivors elect one of themselves and run one stream to tick 900; none went out of step.
+    ExpectOneGame(r, {"6", "5"});
+    bool newHostCounted = false;
+    for (const fixtures::ProgramRun& run : r.clients) {
+        EXPECT_TRUE(Lines(run.err, "tvrun: out of step").empty()) << run.err;
+        const std::string drops = Lines(run.err, "tvrun: client drops: ").at(0);
+        EXPECT_NE(drops.find("not permitted "), std::string::npos) << drops;
+        EXPECT_NE(drops.find("not from the host "), std::string::npos) << drops;
+        // The new host's machine: what the neighbour sent it for a host.
+        const std::vector<std::string> host = Lines(run.err, "tvrun: host drops: ");
+        if (!host.empty() && host[0].find("unknown sender ") != std::string::npos) newHostCounted = true;
+    }
+    EXPECT_TRUE(newHostCounted);
 }
 
 }  // namespace
