@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -373,6 +374,57 @@ TEST_F(RunUpdateTest, AFailureNamesItsCauseAndWhatAnEarlierLineWrote) {
         EXPECT_EQ(BoxTexts(), (std::vector<std::string>{c.message}));
         EXPECT_EQ(Names("P1.TVP"), (std::vector<std::string>{"old.txt", "a.txt"}));
     }
+}
+
+// The tests run as root, whom no permission stops: a child process of another user runs the patcher on a pack of its
+// own in a folder that refuses it new files, and hands back the boxes' texts.
+TEST_F(RunUpdateTest, AFolderThatRefusesNewFilesIsNamedNotTakenForAFullDisk) {
+    constexpr uid_t Nobody = 65534;
+    WritePacks();
+    const fs::path folder = tree.Root() / "locked";
+    fs::create_directories(folder);
+    fs::rename(tree.Root() / "P1.TVP", folder / "P1.TVP");
+    ASSERT_EQ(::chown((folder / "P1.TVP").c_str(), Nobody, Nobody), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    // The way to the tree is open to the child.
+    for (fs::path p = tree.Root(); p != p.root_path() && p.has_parent_path(); p = p.parent_path()) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) == 0) ::chmod(p.c_str(), (st.st_mode & 07777) | 0005);
+    }
+    const std::string pack = tree.Folder() + "locked/P1.TVP";
+    const fs::path config = tree.Root() / "locked.cfg";
+    const std::string lines = " " + pack + "\na.txt#patch\\one.txt\n";
+    platform::WriteFileAtomic(config, std::vector<uint8_t>(lines.begin(), lines.end()));
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipe[0]);
+        int code = 99;
+        try {
+            if (::setgid(Nobody) == 0 && ::setuid(Nobody) == 0)
+                code = patcher::RunUpdate({"tvupdate", config.string()});
+        } catch (...) {
+            code = 97;
+        }
+        std::string texts;
+        for (const std::string& text : BoxTexts()) texts += text + "\n";
+        if (::write(pipe[1], texts.data(), texts.size()) < 0) code = 98;
+        ::_exit(code);
+    }
+    ::close(pipe[1]);
+    std::string texts;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) texts.append(buffer, static_cast<size_t>(n));
+    ::close(pipe[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(folder.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), patcher::UpdateFailed) << texts;
+    EXPECT_EQ(texts, "Cannot create " + pack + ".tmp: Permission denied. File '" + pack + "' is unchanged.\n");
+    EXPECT_EQ(platform::ReadFileBytes(folder / "P1.TVP"), fixtures::PackOf("old.txt", Bytes("old P1.TVP")));
 }
 
 TEST_F(RunUpdateTest, HelpPrintsTheUsage) {
