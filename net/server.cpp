@@ -563,6 +563,20 @@ void TServer::HandleReady(const Ready& ready) {
         CountDrop(DropReason::NotPermitted);
         return;
     }
+    // A silent seat holds no start back: it times out now, as it would after LobbySilenceMs.
+    const uint32_t now = platform::GetTickCount();
+    for (size_t i = 0; i < remote_.size();) {
+        if (static_cast<int32_t>(i) == currentIndex_ ||
+            platform::TicksElapsed(remote_[i].lastHeard, now) <= ReadySilenceMs) {
+            ++i;
+            continue;
+        }
+        std::u16string name = remote_[i].name;
+        remote_.erase(remote_.begin() + static_cast<ptrdiff_t>(i));
+        if (static_cast<int32_t>(i) < currentIndex_) --currentIndex_;
+        ++tableVersion_;
+        PostMessage(0, MessageKind::TimedOut, name);
+    }
     for (TClientInfo& client : remote_) client.loaded = 0;
     bool current = std::all_of(remote_.begin(), remote_.end(), [&](const TClientInfo& c) {
         return c.heldTableVersion == tableVersion_ && c.shownTableVersion == tableVersion_ &&

@@ -25,6 +25,9 @@
 // holds no seat. An endpoint that got a seat joins again only after JoinGapMs, and one IP address holds at most
 // PendingPerAddress pending seats (JoinRateLimited, not answered).
 //
+// At the own player's ready, a seat silent for more than ReadySilenceMs times out at once: a silent seat never holds
+// the start back.
+//
 // In the game, a player whose backlog has held the ticks back for WaitSilenceMs is waited for as a silent one is,
 // and a drop takes it once it has held them back for more than DropSilenceMs.
 #pragma once
@@ -118,6 +121,9 @@ public:
     static constexpr size_t PendingRoom = 16;
     // An endpoint that got a pending seat joins again only after this time.
     static constexpr uint32_t JoinGapMs = 1000;
+    // A lobby seat silent for longer holds no start back. A client keeps alive once a second and, once 3 s went
+    // unanswered, at every step: one silent for longer is gone.
+    static constexpr uint32_t ReadySilenceMs = 4000;
     // A tick record takes no further command once its text and the new one would reach this length.
     static constexpr size_t TickTextLimit = 246;
 

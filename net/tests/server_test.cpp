@@ -523,6 +523,32 @@ TEST_F(ServerTest, JoinFloodsFillNoMessageListAndHoldNoSeat) {
     }
 }
 
+TEST_F(ServerTest, ASilentSeatDoesNotHoldTheStartBack) {
+    JoinPlayers(2);
+    for (uint32_t silence : {TServer::ReadySilenceMs, TServer::ReadySilenceMs + 1}) {
+        SCOPED_TRACE(silence);
+        // Peer 2 holds an old table and falls silent; the others are up to date.
+        From(Peer(2), net::KeepAlive{});
+        clock.Advance(silence);
+        KeepAlive(OwnClient);
+        KeepAlive(Peer(1));
+        From(OwnClient, Ready{1});
+        if (silence == TServer::ReadySilenceMs) {
+            EXPECT_EQ(server.State(), ServerState::Lobby) << "it may still answer";
+            EXPECT_EQ(PlayerCount(), 3);
+            continue;
+        }
+        ASSERT_EQ(PlayerCount(), 2);
+        EXPECT_EQ(server.RemoteClients()[0].messages.back().kind, static_cast<int32_t>(MessageKind::TimedOut));
+        EXPECT_EQ(server.RemoteClients()[0].messages.back().text, u"P2");
+        // The others learn the new table, and the next ready starts the game.
+        KeepAlive(OwnClient);
+        KeepAlive(Peer(1));
+        From(OwnClient, Ready{1});
+        EXPECT_EQ(server.State(), ServerState::Running);
+    }
+}
+
 // ---- Lobby settings ----
 
 class SettingTest : public ServerTest {
