@@ -495,7 +495,12 @@ TEST_F(ServerTest, JoinFloodsFillNoMessageListAndHoldNoSeat) {
         SCOPED_TRACE(oneAddress ? "100 ports of one address" : "20 addresses");
         server.Started();
         JoinPlayers(2);
-        const std::vector<MessageRecord> before = server.RemoteClients()[0].messages;
+        auto lists = [&] {
+            std::vector<std::vector<MessageRecord>> all;
+            for (const TClientInfo& c : server.RemoteClients()) all.push_back(c.messages);
+            return all;
+        };
+        const std::vector<std::vector<MessageRecord>> before = lists();
         const int strangers = oneAddress ? 100 : 20;
         // 15 s: every stranger joins and leaves every 50 ms.
         for (int step = 0; step < 300; ++step) {
@@ -512,7 +517,7 @@ TEST_F(ServerTest, JoinFloodsFillNoMessageListAndHoldNoSeat) {
             }
         }
         EXPECT_GT(Drops(DropReason::JoinRateLimited), 0u);
-        EXPECT_EQ(server.RemoteClients()[0].messages, before) << "only the real players' records";
+        EXPECT_EQ(lists(), before) << "only the real players' records";
         EXPECT_EQ(PlayerCount(), 3);
         // A real player joins during the flood, and the game starts at the own player's ready.
         ASSERT_EQ(Join(Peer(7), u"Late"), 0);

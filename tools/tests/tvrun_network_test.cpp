@@ -534,5 +534,80 @@ TEST_F(TvrunMigrationTest, ANeighbourOnThePlayersAddressCannotTakeTheGameOverWhe
     EXPECT_TRUE(newHostCounted);
 }
 
+// 20 sockets on the players' address that join the host and leave again, every 50 ms, until it ends.
+class JoinFlood {
+public:
+    explicit JoinFlood(uint16_t hostPort) {
+        core::PacketBuffer join, leave;
+        net::Encode(net::Join{net::ProtocolVersion, u"flood", net::IpAddress({127, 0, 0, 1}, hostPort), 0}, join);
+        core::SealPacket(join);
+        net::Encode(net::EmptyMessage{net::MultiMessageType::Leave}, leave);
+        core::SealPacket(leave);
+        join_.assign(join.Datagram().begin(), join.Datagram().end());
+        leave_.assign(leave.Datagram().begin(), leave.Datagram().end());
+        for (auto& socket : sockets_) EXPECT_TRUE(socket.Open(0));
+        thread_ = std::thread([this, hostPort] {
+            while (!stop_.load()) {
+                for (auto& socket : sockets_) {
+                    socket.SendTo({{127, 0, 0, 1}, hostPort}, join_);
+                    socket.SendTo({{127, 0, 0, 1}, hostPort}, leave_);
+                }
+                rounds_.fetch_add(1);
+                std::this_thread::sleep_for(50ms);
+            }
+        });
+    }
+    ~JoinFlood() {
+        stop_.store(true);
+        thread_.join();
+    }
+    int Rounds() const { return rounds_.load(); }
+
+private:
+    std::array<platform::UdpSocket, 20> sockets_;
+    std::vector<uint8_t> join_, leave_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> rounds_{0};
+    std::thread thread_;
+};
+
+TEST_F(TvrunNetworkTest, AJoinAndLeaveFloodPostsNothingToThePlayersAndHoldsNoSeat) {
+    std::string text = Battlefield;
+    SeededMoves(text, Ticks);
+    const std::string scenario = tree.Write("battle.txt", text).string();
+    auto host = Tvrun(scenario, {"--host", std::to_string(hostPort), "--players", "3"});
+    ASSERT_TRUE(WaitForPlayers(hostPort, 1));
+    auto flood = std::make_unique<JoinFlood>(hostPort);
+    std::vector<std::unique_ptr<fixtures::RunningProgram>> clients;
+    for (const std::string name : {"C1", "C2"}) {
+        clients.push_back(Tvrun(scenario, {"--join", "127.0.0.1:" + std::to_string(hostPort), "--name", name}));
+        ASSERT_TRUE(WaitForPlayers(hostPort, static_cast<int>(clients.size()) + 1)) << name;
+    }
+    std::vector<fixtures::ProgramRun> runs;
+    for (auto& client : clients) runs.push_back(client->Wait());
+    runs.push_back(host->Wait());
+    EXPECT_GT(flood->Rounds(), 20) << "the flood ran through the lobby";
+    flood.reset();
+    for (const fixtures::ProgramRun& run : runs) {
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, runs.back().out);
+        // Only the real players joined, and left at the end: nobody heard of the flood.
+        std::vector<std::string> joins;
+        for (const std::string& line : Lines(run.err, "tvrun: message ")) {
+            std::istringstream words(line.substr(15));
+            int index = -1, kind = -1;
+            std::string name;
+            words >> index >> kind >> name;
+            EXPECT_TRUE(kind == 1 || kind == 2) << line;
+            EXPECT_NE(name, "flood") << line;
+            if (kind == 1) joins.push_back(name);
+        }
+        EXPECT_FALSE(joins.empty()) << run.err;
+        EXPECT_EQ(joins.back(), "C2") << run.err;
+    }
+    const std::string drops = Lines(runs.back().err, "tvrun: host drops: ").at(0);
+    EXPECT_NE(drops.find("join rate limited "), std::string::npos) << drops;
+}
+
 }  // namespace
 }  // namespace tvrun_network
