@@ -22,6 +22,11 @@ std::string_view DropReasonName(DropReason reason) {
         case DropReason::MessageListFull: return "message list full";
         case DropReason::NotFromHost: return "not from the host";
         case DropReason::OutOfTurn: return "out of turn";
+        case DropReason::UnknownSender: return "unknown sender";
+        case DropReason::WrongState: return "wrong state";
+        case DropReason::OutOfSequence: return "out of sequence";
+        case DropReason::ImplausibleTick: return "implausible tick";
+        case DropReason::JoinRateLimited: return "join rate limited";
         case DropReason::Count: break;
     }
     return "?";

@@ -32,6 +32,12 @@ enum class DropReason : uint8_t {
     NotFromHost,           // at a client: not from the host it joined (or, while not connected, from no host)
     OutOfTurn,             // at a client: a message it takes only in another phase (a host migration's candidate
                            // while not migrating; while migrating, anything but the migration's own)
+    UnknownSender,         // at the host: from an address that is no player of its table
+    WrongState,            // at the host: a message it takes only in another state (Ready, Setting in a game; Ticks
+                           // asked for in the lobby; a message no host takes)
+    OutOfSequence,         // at the host: a command, setting or chat whose number is not the next one (a repeat)
+    ImplausibleTick,       // at a client: a migration candidate that claims more ticks than any machine can hold
+    JoinRateLimited,       // at the host: a join from an address that joined too often just before
     Count
 };
 

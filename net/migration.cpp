@@ -18,12 +18,6 @@ using Hold = core::TMutexHold;
 
 constexpr int32_t MigratedSpeed = 35;
 
-// Both IP addresses with the same four address bytes; the ports may differ (a candidate sends from a port of its own).
-bool SameIp(const NetAddress& a, const NetAddress& b) {
-    return IsIpAddress(a) && IsIpAddress(b) &&
-           std::equal(a.bytes.begin() + 4, a.bytes.begin() + 8, b.bytes.begin() + 4);
-}
-
 bool IsPlayerIndex(int64_t index) {
     return index >= 0 && index < static_cast<int64_t>(MaxPlayers);
 }
@@ -85,6 +79,8 @@ void TMulti::BeginMigration(bool oldHostLeft) {
         electedIndex_ = -1;
         electionChanged_ = now;
     }
+    // Whether it left or fell silent, the old host's player is never elected: a silent one may be gone for good.
+    lostHostIndex_.store(static_cast<int32_t>(host));
     if (oldHostLeft && host < MaxPlayers) {
         Hold lock(settingsLock_);
         game_.players[host].present = 0;
@@ -99,7 +95,7 @@ void TMulti::BeginMigration(bool oldHostLeft) {
         hostSlot_->With([](TServer& server) { server.SetState(ServerState::Migration); });
         return;
     }
-    if (!hostSlot_->StartMigrated()) return;
+    if (!hostSlot_->StartMigrated(port_ ? port_ : client_.get())) return;
     migratedHostStarted_.store(true);
     TakeOverHistory(oldHostLeft);
 }
@@ -133,9 +129,44 @@ void TMulti::TakeOverHistory(bool oldHostLeft) {
     hostSlot_->With([&](TServer& server) {
         server.TakeOver(commandsHist_, base, last, oldHostLeft, std::move(remote), std::move(computer), game.localIndex,
                         static_cast<int32_t>(hostPlayerIndex_.load()));
-        server.SetReceiveEnabled(true);
+        // What comes for the candidate reaches it through this client (ForwardToHost); its own socket takes nothing.
         server.SetTimerEnabled(true);
     });
+}
+
+namespace {
+
+// What a client sends to its host; a client takes none of it.
+bool IsForHost(MultiMessageType type) {
+    switch (type) {
+        case MultiMessageType::ServerQuery:
+        case MultiMessageType::KeepAlive:
+        case MultiMessageType::Join:
+        case MultiMessageType::AskNames:
+        case MultiMessageType::AskPlayers:
+        case MultiMessageType::AskOptions:
+        case MultiMessageType::AskTicks:
+        case MultiMessageType::AskMessages:
+        case MultiMessageType::Leave:
+        case MultiMessageType::Ready:
+        case MultiMessageType::DropWaited:
+        case MultiMessageType::Setting:
+        case MultiMessageType::Chat:
+        case MultiMessageType::Commands:
+        case MultiMessageType::Speed:
+        case MultiMessageType::MigrationAnswer:
+        case MultiMessageType::Vote: return true;
+        default: return false;
+    }
+}
+
+}  // namespace
+
+bool TMulti::ForwardToHost(const NetAddress& sender, MultiMessageType type, const Message& message) {
+    if (!migratedHostStarted_.load() || !IsForHost(type)) return false;
+    // The host's own checks of the sender apply as to a datagram of its own socket.
+    hostSlot_->With([&](TServer& server) { server.Receive(sender, message); });
+    return true;
 }
 
 void TMulti::HandleHostLost() {
@@ -203,11 +234,17 @@ void TMulti::HandleCandidate(const NetAddress& sender, const Candidate& candidat
     {
         Hold lock(settingsLock_);
         const MultiPlayer& player = game_.players[static_cast<size_t>(candidate.index)];
-        // A candidate is a player of the game, on that player's machine.
-        if (candidate.index >= game_.playerCount || !player.present || !SameIp(player.publicAddress, sender)) {
+        // A candidate is a player of the game, speaking from that player's own endpoint, and not the lost host.
+        if (candidate.index >= game_.playerCount || !player.present || !SameAddress(player.publicAddress, sender) ||
+            candidate.index == lostHostIndex_.load()) {
             drops_.Add(DropReason::NotPermitted);
             return;
         }
+    }
+    if (static_cast<int64_t>(candidate.nextTick) >
+        static_cast<int64_t>(lastReceivedTick_.load()) + 1 + CandidateTickWindow) {
+        drops_.Add(DropReason::ImplausibleTick);
+        return;
     }
     {
         Hold lock(connectionLock_);

@@ -12,6 +12,12 @@
 // player index. It must never choose a machine that holds fewer ticks than another: the commands of the ticks it
 // lacks were echoed to that other machine already and are never sent again, and the two would part.
 //
+// A candidate is known only by the endpoint of its player's client, as the old host's player table gives it: a
+// candidate host sends through its own client's socket, and that client hands its candidate every message for a
+// host that reaches it. So nobody but the player's own machine can speak for a player, even from the same IP
+// address (another program on that machine, or behind the same NAT). The lost host's player is never a candidate,
+// and a candidate that claims more ticks than any machine can hold is refused; each refusal is counted.
+//
 // The members of TMulti and TServer that do the migration are in net/migration.cpp; their fields are in those
 // classes.
 #pragma once
@@ -40,5 +46,11 @@ int32_t ElectHost(const std::array<ElectionEntry, MaxPlayers>& entries);
 
 // How long the own candidate must stay chosen before it takes over: more than this.
 inline constexpr uint32_t ElectionStableMs = 2000;
+
+// How many ticks past the last one a client received a candidate may claim to hold. Every machine receives the same
+// commits; one whose datagrams are lost asks again, and the host stops committing once a player is silent for 3 s:
+// the ticks of those 3 s (20 steps of 5) bound how far one survivor can be ahead of another. A claim beyond is no
+// machine of the game, and electing it would stop every survivor's game.
+inline constexpr int32_t CandidateTickWindow = 100;
 
 }  // namespace net

@@ -82,6 +82,8 @@ TMulti::TMulti()
 }
 
 TMulti::~TMulti() {
+    // A migration's host sends through this client's socket thread: it ends before that.
+    if (migratedHostStarted_.exchange(false)) hostSlot_->Stop();
     // The socket thread calls into this object: it ends first.
     client_.reset();
 }
@@ -383,6 +385,7 @@ bool TMulti::IsPresentPlayer(const NetAddress& sender) {
 
 void TMulti::Dispatch(const NetAddress& sender, const Message& message) {
     MultiMessageType type = TypeOf(message);
+    if (ForwardToHost(sender, type, message)) return;
     switch (type) {
         case MultiMessageType::ServerInfo: HandleServerInfo(sender, std::get<ServerInfo>(message)); return;
         case MultiMessageType::JoinResult: HandleJoinResult(sender, std::get<JoinResult>(message)); return;
@@ -811,6 +814,8 @@ void TMulti::SetConnected(bool on) {
         migrating_.store(false);
         waiting_.store(false);
         hostPlayerIndex_.store(0);
+        // The first keep-alive goes at the next step: it seats this player at the host.
+        nextKeepAlive_.store(Now());
         connected_.store(true);
         return;
     }

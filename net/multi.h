@@ -19,8 +19,10 @@
 //   of one folder, a backslash and one variant (BadField: the message is dropped whole);
 // - a status whose period field is 0 gives 1 ms per tick;
 // - a host-lost message from anyone but a player present in the table;
-// - in a host migration, a candidate's message whose index is no player present in the table, or that comes from
-//   another IP address than that player's (NotPermitted; an index outside 0..11 is BadField);
+// - in a host migration, a candidate's message whose index is no player present in the table or the lost host's, or
+//   that comes from another endpoint (address and port) than that player's (NotPermitted; an index outside 0..11 is
+//   BadField), or that claims a next tick more than CandidateTickWindow past the last one received
+//   (ImplausibleTick);
 // - ticks whose commands name a player outside 0..11 (BadField, read with the datagram), and ticks that begin more
 //   than one past the last one received (asked for again from there, and dropped);
 // - an echo of an own command whose text differs from the own record: the record is removed all the same and the
@@ -314,6 +316,9 @@ private:
     void DispatchMigrating(const NetAddress& sender, MultiMessageType type, const Message& message);
     void HandleHostLost();
     void HandleCandidate(const NetAddress& sender, const Candidate& candidate);
+    // A message for a host, while this machine runs a migration's candidate (or the host it became): handed to it,
+    // true. False for any other message, or when there is no such host.
+    bool ForwardToHost(const NetAddress& sender, MultiMessageType type, const Message& message);
     void FollowElected();
     void ElectionTimer();
 
@@ -369,7 +374,8 @@ private:
     std::atomic<uint32_t> echoMismatches_{0};
     std::atomic<uint32_t> migrationStart_{0};
     std::atomic<bool> migratedHostStarted_{false};
-    HostSlot* hostSlot_ = nullptr;  // the process's host unless a test sets another
+    std::atomic<int32_t> lostHostIndex_{-1};  // the host a migration replaces: never a candidate
+    HostSlot* hostSlot_ = nullptr;            // the process's host unless a test sets another
 
     // The server list lock: the list and the names text.
     mutable core::TMutex serverListLock_;

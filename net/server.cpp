@@ -53,6 +53,12 @@ TickEntry EntryOf(const core::TickRecord& record) {
     return entry;
 }
 
+// Both IP addresses with the same four address bytes, whatever their ports.
+bool SameHost(const NetAddress& a, const NetAddress& b) {
+    return IsIpAddress(a) && IsIpAddress(b) &&
+           std::equal(a.bytes.begin() + 4, a.bytes.begin() + 8, b.bytes.begin() + 4);
+}
+
 std::string RawIntText(uint32_t value) {
     uint8_t bytes[4];
     platform::StoreU32(bytes, value);
@@ -74,6 +80,8 @@ void TServer::Started() {
     std::lock_guard lock(lock_);
     remote_.clear();
     computer_.clear();
+    pending_.clear();
+    recentJoins_.clear();
     history_ = std::make_unique<core::TTickHist>(core::SlotCount(HistoryRecords));
     history_->SetName("ServerTickHistory");
     std::mt19937 generator(std::random_device{}());
@@ -300,6 +308,15 @@ void TServer::MessageReceived(const NetAddress& sender, const Message& message) 
     }
     currentIndex_ = IndexOfAddress(sender);
     if (currentIndex_ < 0) {
+        auto pending = std::find_if(pending_.begin(), pending_.end(),
+                                    [&](const TClientInfo& c) { return SameAddress(c.address, sender); });
+        if (pending != pending_.end()) {
+            if (!FromPendingSeat(static_cast<size_t>(pending - pending_.begin()), type)) return;
+            currentIndex_ = IndexOfAddress(sender);
+        }
+    }
+    if (currentIndex_ < 0) {
+        CountDrop(DropReason::UnknownSender);
         SendBareStatus(sender);
         return;
     }
@@ -334,7 +351,7 @@ void TServer::Dispatch(MultiMessageType type, const Message& message) {
                     HandleMigrationAnswer(std::get<MigrationAnswer>(message));
                     return;
                 case MultiMessageType::Vote: HandleMigrationVote(std::get<Vote>(message)); return;
-                default: return;
+                default: CountDrop(DropReason::WrongState); return;
             }
         default: break;
     }
@@ -344,7 +361,8 @@ void TServer::Dispatch(MultiMessageType type, const Message& message) {
         case MultiMessageType::Leave: HandleLeave(); return;
         case MultiMessageType::DropWaited: HandleDropWaited(std::get<DropWaited>(message)); return;
         case MultiMessageType::Chat: HandleChat(std::get<Chat>(message)); return;
-        default: return;
+        // Another state's message, or one that only a client takes.
+        default: CountDrop(DropReason::WrongState); return;
     }
 }
 
@@ -383,6 +401,12 @@ void TServer::HandleJoin(const Join& join) {
         Send(currentSender_, JoinResult{0});
         return;
     }
+    const bool pending = std::any_of(pending_.begin(), pending_.end(),
+                                     [&](const TClientInfo& c) { return SameAddress(c.address, currentSender_); });
+    if (lobby && pending) {
+        Send(currentSender_, JoinResult{0});
+        return;
+    }
     uint8_t result = 0;
     if (join.version != ProtocolVersion) {
         result = 5;
@@ -395,27 +419,92 @@ void TServer::HandleJoin(const Join& join) {
     }
     if (result == 0) {
         TClientInfo client;
-        client.playerId = static_cast<int16_t>(++joinCounter_);
         client.address = currentSender_;
-        client.publicAddress = currentSender_;
-        client.addressText = AddressText(currentSender_, true);
+        // Until it is seated: the address it sent the join to.
+        client.publicAddress = join.target;
         client.lastHeard = platform::GetTickCount();
         client.name = Cut(join.name, MaxName);
-        client.team = 0;
-        client.side = FreePosition(0);
-        client.connected = true;
-        remote_.push_back(std::move(client));
-        // The own client joined through 127.0.0.1; the others reach the host at the address this joiner sent to.
-        if (remote_.size() > 1 && static_cast<size_t>(ownIndex_) < remote_.size()) {
-            NetAddress& own = remote_[static_cast<size_t>(ownIndex_)].publicAddress;
-            if (IsIpAddress(own) && IsIpAddress(join.target)) {
-                std::copy(join.target.bytes.begin() + 4, join.target.bytes.begin() + 8, own.bytes.begin() + 4);
-            }
+        if (remote_.empty()) {
+            // The host's own client (the join carries the host flag) is seated at once.
+            AddPlayer(std::move(client), join.target);
+        } else {
+            if (!AdmitJoin()) return;
+            pending_.push_back(std::move(client));
         }
-        PostMessage(0, MessageKind::Joined, remote_.back().name);
-        ++tableVersion_;
     }
     Send(currentSender_, JoinResult{result});
+}
+
+bool TServer::AdmitJoin() {
+    const uint32_t now = platform::GetTickCount();
+    std::erase_if(recentJoins_,
+                  [&](const TClientInfo& c) { return platform::TicksElapsed(c.lastHeard, now) >= JoinGapMs; });
+    const bool again = std::any_of(recentJoins_.begin(), recentJoins_.end(),
+                                   [&](const TClientInfo& c) { return SameAddress(c.address, currentSender_); });
+    const size_t fromAddress = static_cast<size_t>(std::count_if(
+        pending_.begin(), pending_.end(), [&](const TClientInfo& c) { return SameHost(c.address, currentSender_); }));
+    if (again || fromAddress >= PendingPerAddress || pending_.size() >= PendingRoom ||
+        recentJoins_.size() >= PendingRoom * PendingPerAddress) {
+        CountDrop(DropReason::JoinRateLimited);
+        return false;
+    }
+    TClientInfo recent;
+    recent.address = currentSender_;
+    recent.lastHeard = now;
+    recentJoins_.push_back(std::move(recent));
+    return true;
+}
+
+bool TServer::FromPendingSeat(size_t index, MultiMessageType type) {
+    if (type == MultiMessageType::Leave) {
+        // Gone before it was seated: nobody heard of it.
+        const NetAddress sender = pending_[index].address;
+        pending_.erase(pending_.begin() + static_cast<ptrdiff_t>(index));
+        SendBareStatus(sender);
+        return false;
+    }
+    if (type != MultiMessageType::KeepAlive) {
+        CountDrop(DropReason::UnknownSender);
+        return false;
+    }
+    TClientInfo client = std::move(pending_[index]);
+    pending_.erase(pending_.begin() + static_cast<ptrdiff_t>(index));
+    // The table may have filled, been locked or the game begun while it was pending: it is told it is no member.
+    if (State() != ServerState::Lobby || PlayerCount() >= MaxPlayers || locked_) {
+        CountDrop(DropReason::NotPermitted);
+        SendBareStatus(client.address);
+        return false;
+    }
+    const NetAddress target = client.publicAddress;
+    client.lastHeard = platform::GetTickCount();
+    AddPlayer(std::move(client), target);
+    return true;
+}
+
+void TServer::AddPlayer(TClientInfo client, const NetAddress& joinTarget) {
+    client.playerId = static_cast<int16_t>(++joinCounter_);
+    client.publicAddress = client.address;
+    client.addressText = AddressText(client.address, true);
+    client.team = 0;
+    client.side = FreePosition(0);
+    client.connected = true;
+    remote_.push_back(std::move(client));
+    // The own client joined through 127.0.0.1; the others reach the host at the address this joiner sent to.
+    if (remote_.size() > 1 && static_cast<size_t>(ownIndex_) < remote_.size()) {
+        NetAddress& own = remote_[static_cast<size_t>(ownIndex_)].publicAddress;
+        if (IsIpAddress(own) && IsIpAddress(joinTarget)) {
+            std::copy(joinTarget.bytes.begin() + 4, joinTarget.bytes.begin() + 8, own.bytes.begin() + 4);
+        }
+    }
+    PostMessage(0, MessageKind::Joined, remote_.back().name);
+    ++tableVersion_;
+}
+
+void TServer::ExpirePendingSeats() {
+    const uint32_t now = platform::GetTickCount();
+    // Freed without a word: the others never heard of it.
+    std::erase_if(pending_,
+                  [&](const TClientInfo& c) { return platform::TicksElapsed(c.lastHeard, now) > PendingSeatMs; });
 }
 
 void TServer::HandleKeepAlive(const KeepAlive& keepAlive) {
@@ -474,6 +563,20 @@ void TServer::HandleReady(const Ready& ready) {
         CountDrop(DropReason::NotPermitted);
         return;
     }
+    // A silent seat holds no start back: it times out now, as it would after LobbySilenceMs.
+    const uint32_t now = platform::GetTickCount();
+    for (size_t i = 0; i < remote_.size();) {
+        if (static_cast<int32_t>(i) == currentIndex_ ||
+            platform::TicksElapsed(remote_[i].lastHeard, now) <= ReadySilenceMs) {
+            ++i;
+            continue;
+        }
+        std::u16string name = remote_[i].name;
+        remote_.erase(remote_.begin() + static_cast<ptrdiff_t>(i));
+        if (static_cast<int32_t>(i) < currentIndex_) --currentIndex_;
+        ++tableVersion_;
+        PostMessage(0, MessageKind::TimedOut, name);
+    }
     for (TClientInfo& client : remote_) client.loaded = 0;
     bool current = std::all_of(remote_.begin(), remote_.end(), [&](const TClientInfo& c) {
         return c.heldTableVersion == tableVersion_ && c.shownTableVersion == tableVersion_ &&
@@ -517,7 +620,10 @@ bool TServer::SettingAllowed(const Setting& s, const TClientInfo& sender) {
 
 void TServer::HandleSetting(const Setting& s) {
     TClientInfo& sender = Current();
-    if (s.sequence != sender.lastSetting + 1) return;
+    if (s.sequence != sender.lastSetting + 1) {
+        CountDrop(DropReason::OutOfSequence);
+        return;
+    }
     // A refused setting still uses up its number: the client moves on to the next.
     sender.lastSetting = s.sequence;
     if (!SettingAllowed(s, sender)) return;
@@ -635,6 +741,7 @@ void TServer::ShareSide(const Setting& s) {
 }
 
 void TServer::DropSilentClients() {
+    ExpirePendingSeats();
     uint32_t now = platform::GetTickCount();
     for (size_t i = 0; i < remote_.size();) {
         if (platform::TicksElapsed(remote_[i].lastHeard, now) <= LobbySilenceMs) {
@@ -663,14 +770,20 @@ void TServer::HandleLeave() {
 
 void TServer::HandleDropWaited(const DropWaited& drop) {
     ServerState state = State();
-    if (drop.hostState != static_cast<uint8_t>(state)) return;
+    if (drop.hostState != static_cast<uint8_t>(state)) {
+        CountDrop(DropReason::WrongState);
+        return;
+    }
     uint32_t now = platform::GetTickCount();
     for (TClientInfo& client : remote_) {
         if (client.gone) continue;
         bool waited = false;
         if (state == ServerState::TeamSelection) waited = !client.teamDone;
         if (state == ServerState::Loading) waited = !client.loaded;
-        if (state == ServerState::Running) waited = platform::TicksElapsed(client.lastHeard, now) > DropSilenceMs;
+        if (state == ServerState::Running) {
+            waited = platform::TicksElapsed(client.lastHeard, now) > DropSilenceMs ||
+                     (client.behindSince != 0 && platform::TicksElapsed(client.behindSince, now) > DropSilenceMs);
+        }
         if (waited) MarkGone(client, MessageKind::Dropped);
     }
 }
@@ -696,13 +809,22 @@ void TServer::GameTimer() {
     bool waiting = false;
     bool behind = false;
     for (size_t i = 0; i < remote_.size(); ++i) {
-        const TClientInfo& c = remote_[i];
+        TClientInfo& c = remote_[i];
         if (c.gone) continue;
-        if (platform::TicksElapsed(c.lastHeard, now) >= WaitSilenceMs) {
+        bool waitedFor = platform::TicksElapsed(c.lastHeard, now) >= WaitSilenceMs;
+        if (c.backlog >= speed_ * 3 / 2) {
+            behind = true;
+            // A time of 0 means "not behind": a clock reading of 0 counts from 1 ms later.
+            if (c.behindSince == 0) c.behindSince = now != 0 ? now : 1;
+            // Holding the game back as long as a silent player would have it waited for: the players see it too.
+            waitedFor = waitedFor || platform::TicksElapsed(c.behindSince, now) >= WaitSilenceMs;
+        } else {
+            c.behindSince = 0;
+        }
+        if (waitedFor) {
             waiting = true;
             if (i < MaxPlayers) status.players[i] = 1;
         }
-        if (c.backlog >= speed_ * 3 / 2) behind = true;
     }
     // Once more after the wait: the players learn that nobody is waited for any longer.
     if (waiting || waitSent_) SendToAll(status);
@@ -713,7 +835,10 @@ void TServer::GameTimer() {
 void TServer::HandleCommands(const Commands& commands) {
     TClientInfo& client = Current();
     uint32_t count = SequenceCount(commands.sequence);
-    if (count != SequenceCount(client.acceptedCommands + 1)) return;
+    if (count != SequenceCount(client.acceptedCommands + 1)) {
+        CountDrop(DropReason::OutOfSequence);
+        return;
+    }
     if (std::any_of(commands.text.begin(), commands.text.end(), [](char c) { return static_cast<uint8_t>(c) < 32; })) {
         CountDrop(DropReason::ControlByteInCommand);
         return;
@@ -797,7 +922,10 @@ void TServer::HandleSpeed(const Speed& speed) {
 
 void TServer::HandleChat(const Chat& chat) {
     TClientInfo& client = Current();
-    if (chat.index != client.nextChat) return;
+    if (chat.index != client.nextChat) {
+        CountDrop(DropReason::OutOfSequence);
+        return;
+    }
     ++client.nextChat;
     if (chat.text == u"#PAUSE#" || chat.text == u"#UNPAUSE#") {
         bool pause = chat.text == u"#PAUSE#";
@@ -831,11 +959,12 @@ bool HostSlot::Launch(TServer& server, bool fixedPort, bool passive) {
     return server.Create(fixedPort, passive, TServer::PeriodMs);
 }
 
-bool HostSlot::Open(bool migrated) {
+bool HostSlot::Open(bool migrated, DatagramPort* sendThrough) {
     {
         std::lock_guard lock(lock_);
         if (server_) return !migrated;
         server_ = std::make_unique<TServer>();
+        if (sendThrough) server_->SetPort(sendThrough);
         if (Launch(*server_, !migrated, migrated)) {
             joinAddress_ = server_->LocalAddress();
             return true;
@@ -846,11 +975,11 @@ bool HostSlot::Open(bool migrated) {
 }
 
 bool HostSlot::Start() {
-    return Open(false);
+    return Open(false, nullptr);
 }
 
-bool HostSlot::StartMigrated() {
-    return Open(true);
+bool HostSlot::StartMigrated(DatagramPort* sendThrough) {
+    return Open(true, sendThrough);
 }
 
 void HostSlot::Stop() {
@@ -899,8 +1028,8 @@ void StopServer() {
     ProcessHost().Stop();
 }
 
-bool StartMigratedServer() {
-    return ProcessHost().StartMigrated();
+bool StartMigratedServer(DatagramPort* sendThrough) {
+    return ProcessHost().StartMigrated(sendThrough);
 }
 
 TServer* CurrentServer() {

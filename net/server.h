@@ -15,7 +15,21 @@
 // - Ready and Speed come only from the host's own player;
 // - a message request outside the records kept, and records past a list's room of 10,000;
 // - in a host migration, an answer whose record count lies outside 0..10,000 or whose chat index is negative (the
-//   count pads the player's list with placeholders).
+//   count pads the player's list with placeholders);
+// - a message from an address that is no player (UnknownSender), one the current state does not take (WrongState),
+//   a command, setting or chat that is not the sender's next (OutOfSequence).
+//
+// A lobby seat is pending from the join until the joiner's first keep-alive: only then does it enter the table and
+// the others hear that it joined. A pending seat that stays silent for PendingSeatMs, or leaves, is freed without a
+// word to anyone, so a sender that joins and leaves in a loop (or never answers) fills nobody's message list and
+// holds no seat. An endpoint that got a seat joins again only after JoinGapMs, and one IP address holds at most
+// PendingPerAddress pending seats (JoinRateLimited, not answered).
+//
+// At the own player's ready, a seat silent for more than ReadySilenceMs times out at once: a silent seat never holds
+// the start back.
+//
+// In the game, a player whose backlog has held the ticks back for WaitSilenceMs is waited for as a silent one is,
+// and a drop takes it once it has held them back for more than DropSilenceMs.
 #pragma once
 
 #include <array>
@@ -88,6 +102,7 @@ struct TClientInfo {
     bool answeredCandidate = false;
     bool countsForCandidate = false;
     int32_t backlog = 0;
+    uint32_t behindSince = 0;  // while its backlog holds the ticks back: since when (0 while not)
 };
 
 class TServer : public TMessageThread {
@@ -99,6 +114,16 @@ public:
     static constexpr uint32_t LobbySilenceMs = 5000;
     static constexpr uint32_t WaitSilenceMs = 3000;
     static constexpr uint32_t DropSilenceMs = 10000;
+    // A lobby seat stays pending until its sender's first keep-alive; one not confirmed within this time is freed.
+    static constexpr uint32_t PendingSeatMs = 4000;
+    // Pending seats from one IP address at a time, and in all.
+    static constexpr size_t PendingPerAddress = 4;
+    static constexpr size_t PendingRoom = 16;
+    // An endpoint that got a pending seat joins again only after this time.
+    static constexpr uint32_t JoinGapMs = 1000;
+    // A lobby seat silent for longer holds no start back. A client keeps alive once a second and, once 3 s went
+    // unanswered, at every step: one silent for longer is gone.
+    static constexpr uint32_t ReadySilenceMs = 4000;
     // A tick record takes no further command once its text and the new one would reach this length.
     static constexpr size_t TickTextLimit = 246;
 
@@ -107,6 +132,10 @@ public:
 
     // Where the host sends; the socket thread itself unless a test sets another (before Started).
     void SetPort(DatagramPort* port) { port_ = port; }
+
+    // A message read elsewhere, handled as one from the host's own socket: a migration's host gets what reaches its
+    // client's socket this way.
+    void Receive(const NetAddress& sender, const Message& message) { MessageReceived(sender, message); }
 
     // The socket thread's work, public for the tests that drive the host without one.
     void Started() override;
@@ -151,6 +180,8 @@ public:
     void SetElected(bool on) { elected_.store(on); }
     const std::vector<TClientInfo>& RemoteClients() const { return remote_; }
     const std::vector<TClientInfo>& ComputerPlayers() const { return computer_; }
+    // Joiners not yet confirmed by a keep-alive: not in the table, nobody told of them.
+    const std::vector<TClientInfo>& PendingSeats() const { return pending_; }
     const core::TTickHist& History() const { return *history_; }
     int32_t BaseTick() const { return baseTick_; }
     int32_t NextCommitTick() const { return nextCommitTick_; }
@@ -184,6 +215,13 @@ private:
 
     void AnswerQuery();
     void HandleJoin(const Join& join);
+    // The join's admission past the table's own checks: false (counted) when the endpoint joined just before, or its
+    // address or the host holds too many pending seats.
+    bool AdmitJoin();
+    // A message from a pending seat: its first keep-alive seats it (true: handle the message), a leave frees it.
+    bool FromPendingSeat(size_t pending, MultiMessageType type);
+    void AddPlayer(TClientInfo client, const NetAddress& joinTarget);
+    void ExpirePendingSeats();
     void HandleKeepAlive(const KeepAlive& keepAlive);
     void SendPlayerTable();
     void SendOptions();
@@ -216,6 +254,8 @@ private:
 
     std::vector<TClientInfo> remote_;
     std::vector<TClientInfo> computer_;
+    std::vector<TClientInfo> pending_;      // lastHeard: the join's time; publicAddress: the address joined at
+    std::vector<TClientInfo> recentJoins_;  // address and lastHeard of the endpoints that got a seat lately
     std::unique_ptr<core::TTickHist> history_;
     int32_t baseTick_ = 0;
     int32_t nextCommitTick_ = 0;
@@ -255,9 +295,10 @@ public:
 
     // On the host port (true at once when a host exists); false when its socket could not be opened.
     bool Start();
-    // A host migration's candidate: a system-chosen port, passive until its take-over enables it, 150 ms. False
-    // when a host exists already (the migration never asks then) or its socket could not be opened.
-    bool StartMigrated();
+    // A host migration's candidate: a system-chosen port, passive, 150 ms, sending through `sendThrough` (its
+    // client's socket thread, which hands it what comes for it). False when a host exists already (the migration
+    // never asks then) or its socket could not be opened.
+    bool StartMigrated(DatagramPort* sendThrough);
     // Announces the shutdown to a running game and ends the host; nothing when there is none.
     void Stop();
     // Runs the work on the host while nobody can stop it; false when there is none. The work takes no slot's lock.
@@ -273,7 +314,7 @@ protected:
     virtual bool Launch(TServer& server, bool fixedPort, bool passive);
 
 private:
-    bool Open(bool migrated);
+    bool Open(bool migrated, DatagramPort* sendThrough);
 
     std::mutex lock_;
     std::unique_ptr<TServer> server_;
@@ -288,7 +329,7 @@ HostSlot& ProcessHost();
 bool StartServer();
 void StopServer();
 // The process's candidate host of a host migration (HostSlot::StartMigrated).
-bool StartMigratedServer();
+bool StartMigratedServer(DatagramPort* sendThrough);
 // The running host, or null.
 TServer* CurrentServer();
 // The address at which the host's own client joins (the host's local address).

@@ -1,7 +1,11 @@
 #include "patcher/pack_update.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "core/pakformat/pack_entry.h"
@@ -35,8 +39,12 @@ std::string WithBackslashes(std::string path) {
     return path;
 }
 
-std::string DiskFullText(const std::string& path) {
-    return "Disk full, " + path + " is unchanged. Free some space and try again.";
+// A failure that more room would mend (an injected one in tests stands for it).
+bool IsOutOfRoom(const platform::Error& error) {
+    const auto* file = dynamic_cast<const platform::FileError*>(&error);
+    if (!file) return false;
+    const int code = file->SystemError();
+    return code == 0 || code == ENOSPC || code == EDQUOT || code == EFBIG;
 }
 
 }  // namespace
@@ -67,17 +75,17 @@ StoredSource EncodeSourceFile(const std::string& path, std::span<const uint8_t> 
     return out;
 }
 
-std::optional<fs::path> ResolvePackFile(const std::string& path) {
+std::optional<fs::path> ResolveNamedFile(const std::string& path) {
     if (path.empty()) return std::nullopt;
-    std::optional<fs::path> file;
-    if (platform::IsAbsoluteName(path)) {
-        file = platform::ResolveExisting(path);
-    } else {
-        std::error_code ec;
-        fs::path here = fs::current_path(ec);
-        if (ec) return std::nullopt;
-        file = platform::ResolveExisting(here.string() + "/" + path);
-    }
+    if (platform::IsAbsoluteName(path)) return platform::ResolveExisting(path);
+    std::error_code ec;
+    fs::path here = fs::current_path(ec);
+    if (ec) return std::nullopt;
+    return platform::ResolveExisting(here.string() + "/" + path);
+}
+
+std::optional<fs::path> ResolvePackFile(const std::string& path) {
+    std::optional<fs::path> file = ResolveNamedFile(path);
     std::error_code ec;
     if (!file || !fs::is_regular_file(*file, ec)) return std::nullopt;
     return file;
@@ -118,10 +126,16 @@ bool PackUpdate::OpenPack() {
     return true;
 }
 
+std::string PackUpdate::KeptState() const {
+    if (earlierLine_ > 0) return "holds the update of line " + std::to_string(earlierLine_) + " only";
+    return "is unchanged";
+}
+
 void PackUpdate::AddEntryFromFile(const std::string& source, const std::string& name) {
+    const std::string kept = "File '" + path_ + "' " + KeptState() + ".";
     std::optional<fs::path> file = platform::ResolveExisting(source);
-    if (!file) throw UpdateError("Cannot find '" + source + "', update failed. File '" + path_ + "' is unchanged.");
-    const std::string unreadable = "Cannot read '" + source + "', update failed. File '" + path_ + "' is unchanged.";
+    if (!file) throw UpdateError("Cannot find '" + source + "', update failed. " + kept);
+    const std::string unreadable = "Cannot read '" + source + "', update failed. " + kept;
     std::vector<uint8_t> content;
     std::optional<uint32_t> dosTime;
     try {
@@ -136,12 +150,12 @@ void PackUpdate::AddEntryFromFile(const std::string& source, const std::string& 
         throw UpdateError(unreadable);
     }
     if (content.size() > UINT32_MAX) {
-        throw UpdateError("Cannot add '" + source + "': larger than 4 GiB. File '" + path_ + "' is unchanged.");
+        throw UpdateError("Cannot add '" + source + "': larger than 4 GiB. " + kept);
     }
 
     StoredSource stored = EncodeSourceFile(platform::ProgramFolder() + source, content);
     if (writePosition_ + stored.stored.size() > UINT32_MAX) {
-        throw UpdateError("Cannot add '" + source + "': the pack would pass 4 GiB. File '" + path_ + "' is unchanged.");
+        throw UpdateError("Cannot add '" + source + "': the pack would pass 4 GiB. " + kept);
     }
     core::PackEntry entry;
     entry.marker = core::PackEntryMarker;
@@ -177,10 +191,32 @@ void PackUpdate::CopyDataArea(platform::OutputFile& out) {
 }
 
 void PackUpdate::WritePackDirectory() {
-    fs::path temporary = file_;
+    // A link is followed to the file it names: that file gets the new bytes, the link (and every other link to it)
+    // stays.
+    std::error_code ec;
+    fs::path target = fs::canonical(file_, ec);
+    if (ec) target = file_;
+    fs::path temporary = target;
     temporary += ".tmp";
+    bool made = false;
     try {
+        struct stat old {};
+        if (::stat(target.c_str(), &old) != 0) {
+            throw platform::FileError("Cannot read " + target.string() + ": " + std::strerror(errno), errno);
+        }
         platform::OutputFile out = platform::OutputFile::Open(temporary, platform::OpenMode::Create);
+        made = true;
+        // The owner first: a change of owner may clear the set-id bits of the mode.
+        if (::chown(temporary.c_str(), old.st_uid, old.st_gid) != 0) {
+            const int error = errno;
+            throw platform::FileError("Cannot keep the owner of " + target.string() + ": " + std::strerror(error),
+                                      error);
+        }
+        if (::chmod(temporary.c_str(), old.st_mode & 07777) != 0) {
+            const int error = errno;
+            throw platform::FileError("Cannot keep the mode of " + target.string() + ": " + std::strerror(error),
+                                      error);
+        }
         CopyDataArea(out);
         for (const std::vector<uint8_t>& data : newData_) out.Write(data);
         std::vector<uint8_t> directory = core::EncodePackDirectory(entries_);
@@ -188,15 +224,17 @@ void PackUpdate::WritePackDirectory() {
         out.Sync();
         out.Close();
         pack_.Close();
-        platform::RenameFile(temporary, file_);
+        platform::RenameFile(temporary, target);
     } catch (const platform::Error& error) {
         pack_ = platform::OutputFile();
-        std::error_code ec;
-        fs::remove(temporary, ec);
+        // Only what this update made goes: a folder or file of that name that was there stays.
+        if (made) fs::remove(temporary, ec);
         if (dynamic_cast<const UpdateError*>(&error)) throw;
-        throw UpdateError(DiskFullText(path_));
+        if (IsOutOfRoom(error))
+            throw UpdateError("Disk full, " + path_ + " " + KeptState() + ". Free some space and try again.");
+        throw UpdateError(std::string(error.what()) + ". File '" + path_ + "' " + KeptState() + ".");
     }
-    fs::path folder = file_.parent_path();
+    fs::path folder = target.parent_path();
     try {
         platform::SyncFolder(folder.empty() ? fs::path(".") : folder);
     } catch (const platform::FileError& error) {

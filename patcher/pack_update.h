@@ -27,9 +27,11 @@ struct StoredSource {
 };
 StoredSource EncodeSourceFile(const std::string& path, std::span<const uint8_t> content);
 
-// The pack's file, resolved from its path as written: an absolute name through the path layer, a relative one from
-// the current folder (the patcher is run from a shell), letter case as the path layer finds it. None when there is no
-// such file.
+// What a path as written names, resolved as the patcher resolves its files: an absolute name through the path layer,
+// a relative one from the current folder (the patcher is run from a shell), letter case as the path layer finds it.
+// None when nothing is there.
+std::optional<std::filesystem::path> ResolveNamedFile(const std::string& path);
+// The pack's file: ResolveNamedFile, and only a regular file (or a link to one).
 std::optional<std::filesystem::path> ResolvePackFile(const std::string& path);
 
 class PackUpdate {
@@ -45,15 +47,24 @@ public:
     // replaces an entry of that name (letter case ignored) and comes last. A missing source, or one that cannot be
     // read whole, raises UpdateError; nothing is written yet.
     void AddEntryFromFile(const std::string& source, const std::string& name);
-    // Writes the new pack beside the old one and renames it over it. A failed write raises UpdateError "Disk full,
-    // <path> is unchanged. Free some space and try again." with the old pack as it was; a failed sync of the folder
-    // after the rename raises UpdateError naming the folder, the new pack in place.
+    // Writes the new pack beside the old one and renames it over it. A pack that is a symbolic link is updated where
+    // the link leads (the new file is made beside the target, and the link stays a link); the new file gets the
+    // old one's owner and mode before any byte goes in. A write that fails for want of room (or by a test's planned
+    // failure) raises UpdateError "Disk full, <path> is unchanged. Free some space and try again."; any other failure
+    // (a folder that refuses new files, an owner that cannot be kept) raises one naming its cause, "<cause>. File
+    // '<path>' is unchanged."; the old pack stays as it was. A failed sync of the folder after the rename raises
+    // UpdateError naming the folder, the new pack in place.
     void WritePackDirectory();
+    // An earlier pack line of the same run rewrote this pack already: a failure says it holds that line's update
+    // ("holds the update of line <n> only") rather than that it is unchanged.
+    void SetEarlierUpdate(int line) { earlierLine_ = line; }
 
     const std::vector<core::PackEntry>& Entries() const { return entries_; }
 
 private:
     void CopyDataArea(platform::OutputFile& out);
+    // "is unchanged", or what an earlier line of the run left in it.
+    std::string KeptState() const;
 
     std::string path_;
     std::filesystem::path file_;
@@ -62,6 +73,7 @@ private:
     uint64_t writePosition_ = 0;
     std::vector<core::PackEntry> entries_;
     std::vector<std::vector<uint8_t>> newData_;  // the stored bytes of the new entries, in the order added
+    int earlierLine_ = 0;
 };
 
 }  // namespace patcher

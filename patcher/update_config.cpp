@@ -1,6 +1,10 @@
 #include "patcher/update_config.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "core/pakformat/pack_format.h"
+#include "platform/paths.h"
 
 namespace patcher {
 
@@ -16,6 +20,26 @@ std::string Trim(std::string_view text) {
     while (first < last && IsTrimmed(text[first])) ++first;
     while (last > first && IsTrimmed(text[last - 1])) --last;
     return std::string(text.substr(first, last - first));
+}
+
+// The name for a message: bytes below 32 as "\xNN".
+std::string Shown(const std::string& name) {
+    std::string shown;
+    for (char c : name) {
+        if (static_cast<unsigned char>(c) >= ' ') {
+            shown += c;
+            continue;
+        }
+        char hex[5];
+        std::snprintf(hex, sizeof hex, "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+        shown += hex;
+    }
+    return shown;
+}
+
+bool IsSafeEntryName(const std::string& name) {
+    return platform::IsSafeDataName(name) &&
+           std::none_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < ' '; });
 }
 
 }  // namespace
@@ -38,7 +62,7 @@ std::vector<PackLine> ReadConfiguration(std::string_view text,
         if (line.front() == ' ') {
             std::string path = Trim(line);
             skip = !packExists(path);
-            if (!skip) packs.push_back(PackLine{path, {}});
+            if (!skip) packs.push_back(PackLine{path, {}, number});
             continue;
         }
         if (skip) continue;
@@ -53,6 +77,9 @@ std::vector<PackLine> ReadConfiguration(std::string_view text,
         }
         // No file could ever be found by an empty name.
         if (entry.name.empty()) throw UpdateError("Line " + std::to_string(number) + ": no entry name before '#'");
+        if (!IsSafeEntryName(entry.name)) {
+            throw UpdateError("Line " + std::to_string(number) + ": unsafe entry name '" + Shown(entry.name) + "'");
+        }
         packs.back().entries.push_back(std::move(entry));
     }
     return packs;

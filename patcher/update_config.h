@@ -25,6 +25,7 @@ struct EntryLine {
 struct PackLine {
     std::string path;  // as written, trimmed
     std::vector<EntryLine> entries;
+    int line = 0;  // its number in the file, from 1
 };
 
 // The packs to update, in the order of the file. A line whose first character is a blank names a pack (the rest,
@@ -32,7 +33,9 @@ struct PackLine {
 // (no "#": an empty name and the whole line as the source), used as written but for the CR of a CR LF file. Entry
 // lines before the first pack line, and after a pack line whose pack does not exist (`packExists`), are ignored, as
 // are those pack lines. An entry line that applies with an empty name raises UpdateError
-// "Line <n>: no entry name before '#'".
+// "Line <n>: no entry name before '#'"; one whose name (cut to 127 bytes) fails IsSafeDataName or holds a byte below
+// 32 raises "Line <n>: unsafe entry name '<name>'" (such bytes shown as "\xNN"): the game's pack reader and the pack
+// tool's extraction refuse such a pack whole.
 std::vector<PackLine> ReadConfiguration(std::string_view text,
                                         const std::function<bool(const std::string& path)>& packExists);
 

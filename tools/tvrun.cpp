@@ -59,7 +59,8 @@
 // game it tells every player the host is lost (which starts a host migration) when the host's player is among those
 // waited for, and otherwise asks the host to drop the players it waits for. --leave-at T leaves the game after tick T
 // (the host announces its leaving, and the others migrate to a new host) and ends with exit code 0. A host migration's
-// start and end go to standard error.
+// start and end go to standard error. A run whose synchronisation check failed at any tick ends with exit code 1 and
+// "tvrun: out of step: the check of tick T failed", even when the game's vote put it back in step.
 //
 // --save-at T NAME writes the saved game NAME of the profile after tick T (0: before the first tick) and runs on.
 // --load NAME starts from the saved game NAME instead: the line of its tick is printed first, then the ticks after it
@@ -123,6 +124,7 @@
 #include "simulation/command_interpreter.h"
 #include "simulation/command_layouts.h"
 #include "simulation/sim_hooks.h"
+#include "simulation/sync_check.h"
 #include "tests/fixtures/grid_occupancy.h"
 #include "tests/fixtures/map_makers.h"
 #include "tests/fixtures/object_makers.h"
@@ -170,7 +172,8 @@ constexpr const char* Usage =
     "  --leave-at T     leaves the game after tick T\n"
     "    with the scenario lines side P S | at T player P COMMAND |\n"
     "    at T player P forge bits=Q|byte1|length|check COMMAND\n"
-    "  It ends with exit code 0 after the ticks, 3 when it leaves the game or never gets into one.\n";
+    "  It ends with exit code 0 after the ticks, 3 when it leaves the game or never gets into one,\n"
+    "  1 when its synchronisation check failed.\n";
 
 // A wrong scenario or command line: exit code 2 with the message.
 class RunError : public platform::Error {
@@ -1327,8 +1330,12 @@ int RunNetwork(const Options& options) {
     int exitCode = 0;
     bool done = false;
     bool leaving = false;
+    // The first checked tick whose values parted (the game's vote may clear the failure again once this machine
+    // agrees with the most; the run still ends as one that went out of step).
+    int32_t outOfStepAt = -1;
     // A tick's line and, with --commands, the commands it ran; past the last tick the game runs on unprinted.
     auto report = [&] {
+        if (sim::SyncFailure != nullptr && outOfStepAt < 0) outOfStepAt = sim::SyncFailure->tick;
         if (world::CurrentTick == options.leaveAt) leaving = true;
         if (world::CurrentTick > options.ticks) {
             recorder.taken.clear();
@@ -1406,6 +1413,10 @@ int RunNetwork(const Options& options) {
         if (others == 0 || platform::TicksElapsed(doneAt, platform::GetTickCount()) > LingerLimitMs) break;
     }
     std::fflush(stdout);
+    if (outOfStepAt >= 0) {
+        std::fprintf(stderr, "tvrun: out of step: the check of tick %d failed\n", outOfStepAt);
+        if (exitCode == 0) exitCode = 1;
+    }
     // The message records the client holds, each with its index and kind.
     for (const net::MessageRecord& record : multi.Messages()) {
         std::fprintf(stderr, "tvrun: message %d %d %s\n", record.index, record.kind,

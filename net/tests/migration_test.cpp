@@ -34,11 +34,12 @@ const NetAddress HostAt = IpAddress({10, 0, 0, 100}, 27963);
 const NetAddress HostOwn = IpAddress({10, 0, 0, 100}, 2000);
 const NetAddress Stranger = IpAddress({10, 0, 0, 99}, 2000);
 
-// Player i's client, and the candidate host its machine starts in a migration (the same machine: the same IP).
+// Player i's client; the candidate host its machine starts in a migration sends through it. Another program on
+// the same machine (the same IP, another port) is no player.
 NetAddress ClientAt(int i) {
     return IpAddress({10, 0, 0, static_cast<uint8_t>(i + 1)}, 2000);
 }
-NetAddress CandidateAt(int i) {
+NetAddress SameMachineAt(int i) {
     return IpAddress({10, 0, 0, static_cast<uint8_t>(i + 1)}, 3000);
 }
 
@@ -46,7 +47,8 @@ void LoadTexts() {
     core::LoadTextTable(core::BuildTextTable("883\tno answer\n", "texts"), "texts");
 }
 
-// A client's host slot whose hosts have no socket thread: they send into the slot's port and the test drives them.
+// A client's host slot whose hosts have no socket thread: they send into the slot's port (which stands for the
+// client's socket they send through) and the test drives them.
 class TestSlot : public HostSlot {
 public:
     fixtures::RecordingPort port;
@@ -147,8 +149,8 @@ TEST_F(ElectionTest, TheOwnCandidateTakesOverOnceChosenForMoreThan2000MsAndEvery
     for (int i = 0; i < 3; ++i) EXPECT_EQ(port.To<EmptyMessage>(ClientAt(i)).size(), 1u) << i;
 
     // Another machine's candidate, chosen for long: this machine only follows it once it hears from it.
-    multi.Dispatch(CandidateAt(2), Candidate{2, 1, 40});
-    std::vector<MigrationAnswer> answers = port.To<MigrationAnswer>(CandidateAt(2));
+    multi.Dispatch(ClientAt(2), Candidate{2, 1, 40});
+    std::vector<MigrationAnswer> answers = port.To<MigrationAnswer>(ClientAt(2));
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], (MigrationAnswer{-1, 0, 0}));
     Tick(100);
@@ -158,14 +160,14 @@ TEST_F(ElectionTest, TheOwnCandidateTakesOverOnceChosenForMoreThan2000MsAndEvery
 
     // The own candidate with more ticks is chosen; 1600 ms later another with still more ticks, then the own one
     // again with as many and more answers: the 2000 ms count from that last change.
-    multi.Dispatch(CandidateAt(1), Candidate{1, 2, 41});
+    multi.Dispatch(ClientAt(1), Candidate{1, 2, 41});
     Tick(100);
     EXPECT_EQ(multi.ElectedIndex(), 1);
     Tick(1500);
-    multi.Dispatch(CandidateAt(0), Candidate{0, 1, 42});
+    multi.Dispatch(ClientAt(2), Candidate{2, 1, 42});
     Tick(100);
-    EXPECT_EQ(multi.ElectedIndex(), 0);
-    multi.Dispatch(CandidateAt(1), Candidate{1, 3, 42});
+    EXPECT_EQ(multi.ElectedIndex(), 2);
+    multi.Dispatch(ClientAt(1), Candidate{1, 3, 42});
     Tick(100);
     ASSERT_EQ(multi.ElectedIndex(), 1);
     Tick(400);
@@ -176,7 +178,7 @@ TEST_F(ElectionTest, TheOwnCandidateTakesOverOnceChosenForMoreThan2000MsAndEvery
     Tick(1);
     EXPECT_FALSE(multi.Migrating()) << "2001 ms";
     EXPECT_TRUE(candidate->Elected());
-    EXPECT_TRUE(SameAddress(multi.HostAddress(), CandidateAt(1)));
+    EXPECT_TRUE(SameAddress(multi.HostAddress(), ClientAt(1)));
     EXPECT_EQ(multi.HostPlayerIndex(), 1u);
 
     // Its next step: a new host, no "left" (the host was lost, it did not leave), and the running state.
@@ -328,7 +330,7 @@ public:
             machines[static_cast<size_t>(i)] = std::make_unique<Machine>();
             Machine& m = At(i);
             m.port.onSend = [this, i](const fixtures::SentDatagram& sent) { Queue(ClientAt(i), sent); };
-            m.slot.port.onSend = [this, i](const fixtures::SentDatagram& sent) { Queue(CandidateAt(i), sent); };
+            m.slot.port.onSend = [this, i](const fixtures::SentDatagram& sent) { Queue(ClientAt(i), sent); };
             m.multi.SetPort(&m.port);
             m.multi.SetHostSlot(&m.slot);
             m.multi.SetPlayerName(u"C" + std::u16string(1, static_cast<char16_t>(u'0' + i)));
@@ -499,11 +501,9 @@ private:
             if (hostAlive) host.DatagramReceived(d.from, bytes.size(), bytes);
             return;
         }
+        // A client hands what comes for its candidate host on to it.
         for (int i = 1; i <= Clients; ++i) {
             if (SameAddress(d.sent.to, ClientAt(i))) At(i).multi.Dispatch(d.from, d.sent.message);
-            if (SameAddress(d.sent.to, CandidateAt(i))) {
-                if (TServer* candidate = At(i).slot.Current()) candidate->DatagramReceived(d.from, bytes.size(), bytes);
-            }
         }
     }
     void Drain(Machine& m) {
@@ -748,11 +748,21 @@ TEST(MigrationGameTest, RefusedCandidatesHostLostAndAnswersChangeNothingAndAreCo
         DropReason reason;
     };
     const Case cases[] = {
-        {"index 12", CandidateAt(1), {12, 9, 999}, DropReason::BadField},
-        {"index 255", CandidateAt(1), {255, 9, 999}, DropReason::BadField},
-        {"from a non-player", Stranger, {3, 9, 999}, DropReason::NotPermitted},
-        {"another player's index", CandidateAt(1), {3, 9, 999}, DropReason::NotPermitted},
-        {"the host that left", HostAt, {0, 9, 999}, DropReason::NotPermitted},
+        {"index 12", ClientAt(1), {12, 9, 60}, DropReason::BadField},
+        {"index 255", ClientAt(1), {255, 9, 60}, DropReason::BadField},
+        {"from a non-player", Stranger, {3, 9, 60}, DropReason::NotPermitted},
+        {"another player's index", ClientAt(1), {3, 9, 60}, DropReason::NotPermitted},
+        // Another program on player 1's machine, or behind its NAT: the same IP address, another port.
+        {"the player's address from another port", SameMachineAt(1), {1, 9, 60}, DropReason::NotPermitted},
+        {"the host that left", HostAt, {0, 9, 60}, DropReason::NotPermitted},
+        {"the host's player from its own endpoint", HostOwn, {0, 9, 60}, DropReason::NotPermitted},
+        // Every machine holds ticks up to about 40: a million is no machine's, and electing it would stop every
+        // survivor's game.
+        {"a million ticks", ClientAt(1), {1, 9, 1000000}, DropReason::ImplausibleTick},
+        {"just past the window",
+         ClientAt(1),
+         {1, 9, client.LastReceivedTick() + 2 + CandidateTickWindow},
+         DropReason::ImplausibleTick},
     };
     const std::array<ElectionEntry, MaxPlayers> entries = client.Election();
     for (const Case& c : cases) {

@@ -410,6 +410,12 @@ protected:
 TEST_F(DroppedClientTest, AClientDroppedAfterTenSilentSecondsIsToldAtItsNextKeepAliveAndLeaves) {
     ASSERT_TRUE(Multi().Connected());
     ASSERT_TRUE(other.Connected());
+    // Their first keep-alives seat them in the lobby, in the order they joined.
+    for (int step = 0; step < 20 && server.RemoteClients().size() < 3; ++step) {
+        clock.Advance(100);
+        for (TMulti* client : {&other, &Multi()}) Step(*client);
+    }
+    ASSERT_EQ(server.RemoteClients().size(), 3u);
     server.SetState(ServerState::Running);
     // The next keep-alives bring the state.
     for (int step = 0; step < 100 && Multi().HostState() != static_cast<uint8_t>(ServerState::Running); ++step) {

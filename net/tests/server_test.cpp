@@ -45,9 +45,10 @@ protected:
         server.DatagramReceived(sender, datagram.size(), datagram);
     }
 
-    // The join result the sender got, or -1 for none.
+    // The join result the sender got, or -1 for none. A joiner given a pending seat then keeps alive, as a client
+    // does at once, and is seated, unless `seat` is off.
     int Join(const NetAddress& sender, const std::u16string& name, bool hostFlag = false,
-             int32_t version = ProtocolVersion) {
+             int32_t version = ProtocolVersion, bool seat = true) {
         port.Clear();
         net::Join join;
         join.version = version;
@@ -56,7 +57,11 @@ protected:
         join.hostFlag = hostFlag ? 1 : 0;
         From(sender, join);
         std::vector<JoinResult> results = port.To<JoinResult>(sender);
-        return results.empty() ? -1 : results.back().result;
+        const int result = results.empty() ? -1 : results.back().result;
+        const bool pending = std::any_of(server.PendingSeats().begin(), server.PendingSeats().end(),
+                                         [&](const TClientInfo& c) { return SameAddress(c.address, sender); });
+        if (seat && pending) From(sender, net::KeepAlive{});
+        return result;
     }
 
     // The host's own client and `others` remote players (Peer(1) ..).
@@ -226,6 +231,7 @@ TEST_F(ServerTest, StopWhileRunningAnnouncesUntilEveryPlayerAcknowledged) {
     };
     from(OwnClient, net::Join{ProtocolVersion, u"Host", IpAddress({127, 0, 0, 1}, 27963), 1});
     from(Peer(1), net::Join{ProtocolVersion, u"P1", HostSeen, 0});
+    from(Peer(1), net::KeepAlive{});  // seated
     silent.SetState(ServerState::Running);
     silent.AnnounceShutdown();
     EXPECT_EQ(silentPort.To<EmptyMessage>(Peer(1)).size(), 20u);
@@ -426,6 +432,126 @@ TEST_F(ServerTest, DropWaitedWhileRunningTakesOnlyPlayersSilentOverTenSeconds) {
     EXPECT_TRUE(server.RemoteClients()[2].gone) << "silent since the start, 10150 ms";
     EXPECT_EQ(server.RemoteClients()[0].messages.back().kind, static_cast<int32_t>(MessageKind::Dropped));
     EXPECT_EQ(server.RemoteClients()[0].messages.back().text, u"P2");
+}
+
+// Stranger n of a flood: one IP address of its own (as many programs behind one NAT) or all on one.
+NetAddress Flooder(int n, bool oneAddress) {
+    return oneAddress ? IpAddress({10, 1, 1, 1}, static_cast<uint16_t>(30000 + n))
+                      : IpAddress({10, 1, 1, static_cast<uint8_t>(n + 1)}, 30000);
+}
+
+TEST_F(ServerTest, AJoinIsSeatedByItsFirstKeepAliveAndAPendingSeatIsFreedWithoutAWord) {
+    JoinPlayers(1);
+    struct Case {
+        const char* name;
+        uint32_t silentMs;  // after the join, before what comes
+        bool leaves;        // a leave comes, else a keep-alive
+        bool seated;
+    };
+    const Case cases[] = {
+        {"kept alive at once", 0, false, true},
+        {"kept alive at the pending time", TServer::PendingSeatMs, false, true},
+        {"silent past the pending time", TServer::PendingSeatMs + 1, false, false},
+        {"leaves before it is seated", 100, true, false},
+    };
+    for (size_t k = 0; k < std::size(cases); ++k) {
+        const Case& c = cases[k];
+        SCOPED_TRACE(c.name);
+        const NetAddress joiner = Peer(5 + static_cast<int>(k));
+        const size_t records = server.RemoteClients()[0].messages.size();
+        const int32_t version = server.TableVersion();
+        clock.Advance(TServer::JoinGapMs);
+        ASSERT_EQ(Join(joiner, u"J", false, ProtocolVersion, false), 0) << "answered at once";
+        EXPECT_EQ(server.PendingSeats().size(), 1u);
+        EXPECT_EQ(PlayerCount(), 2) << "not in the table yet";
+        EXPECT_EQ(Join(joiner, u"J", false, ProtocolVersion, false), 0) << "a repeated join: the same seat";
+        EXPECT_EQ(server.PendingSeats().size(), 1u);
+        clock.Advance(c.silentMs);
+        KeepAlive(OwnClient);
+        KeepAlive(Peer(1));
+        server.TimerTick();
+        port.Clear();
+        From(joiner, c.leaves ? Message{EmptyMessage{MultiMessageType::Leave}} : Message{net::KeepAlive{}});
+        EXPECT_TRUE(server.PendingSeats().empty());
+        if (c.seated) {
+            ASSERT_EQ(PlayerCount(), 3);
+            EXPECT_EQ(server.RemoteClients()[2].name, u"J");
+            EXPECT_EQ(server.RemoteClients()[0].messages.back().kind, static_cast<int32_t>(MessageKind::Joined));
+            ASSERT_EQ(port.To<Status>(joiner).size(), 1u);
+            EXPECT_EQ(port.To<Status>(joiner)[0].member, 1);
+            From(joiner, EmptyMessage{MultiMessageType::Leave});
+            continue;
+        }
+        EXPECT_EQ(PlayerCount(), 2);
+        EXPECT_EQ(server.RemoteClients()[0].messages.size(), records) << "nobody heard of it";
+        EXPECT_EQ(server.TableVersion(), version);
+        ASSERT_EQ(port.To<Status>(joiner).size(), 1u) << "told it is no member";
+        EXPECT_EQ(port.To<Status>(joiner)[0], Status{});
+    }
+}
+
+TEST_F(ServerTest, JoinFloodsFillNoMessageListAndHoldNoSeat) {
+    for (bool oneAddress : {false, true}) {
+        SCOPED_TRACE(oneAddress ? "100 ports of one address" : "20 addresses");
+        server.Started();
+        JoinPlayers(2);
+        auto lists = [&] {
+            std::vector<std::vector<MessageRecord>> all;
+            for (const TClientInfo& c : server.RemoteClients()) all.push_back(c.messages);
+            return all;
+        };
+        const std::vector<std::vector<MessageRecord>> before = lists();
+        const int strangers = oneAddress ? 100 : 20;
+        // 15 s: every stranger joins and leaves every 50 ms.
+        for (int step = 0; step < 300; ++step) {
+            for (int n = 0; n < strangers; ++n) {
+                From(Flooder(n, oneAddress), net::Join{ProtocolVersion, u"flood", HostSeen, 0});
+                if (!oneAddress) From(Flooder(n, oneAddress), EmptyMessage{MultiMessageType::Leave});
+            }
+            EXPECT_LE(server.PendingSeats().size(), oneAddress ? TServer::PendingPerAddress : TServer::PendingRoom);
+            clock.Advance(50);
+            if (step % 3 == 0) server.TimerTick();
+            // The real players keep alive.
+            if (step % 20 == 0) {
+                for (int i = 0; i < PlayerCount(); ++i) KeepAlive(AddressOf(i));
+            }
+        }
+        EXPECT_GT(Drops(DropReason::JoinRateLimited), 0u);
+        EXPECT_EQ(lists(), before) << "only the real players' records";
+        EXPECT_EQ(PlayerCount(), 3);
+        // A real player joins during the flood, and the game starts at the own player's ready.
+        ASSERT_EQ(Join(Peer(7), u"Late"), 0);
+        ASSERT_EQ(PlayerCount(), 4);
+        for (int i = 0; i < PlayerCount(); ++i) KeepAlive(AddressOf(i));
+        From(OwnClient, Ready{1});
+        EXPECT_EQ(server.State(), ServerState::Running);
+    }
+}
+
+TEST_F(ServerTest, ASilentSeatDoesNotHoldTheStartBack) {
+    JoinPlayers(2);
+    for (uint32_t silence : {TServer::ReadySilenceMs, TServer::ReadySilenceMs + 1}) {
+        SCOPED_TRACE(silence);
+        // Peer 2 holds an old table and falls silent; the others are up to date.
+        From(Peer(2), net::KeepAlive{});
+        clock.Advance(silence);
+        KeepAlive(OwnClient);
+        KeepAlive(Peer(1));
+        From(OwnClient, Ready{1});
+        if (silence == TServer::ReadySilenceMs) {
+            EXPECT_EQ(server.State(), ServerState::Lobby) << "it may still answer";
+            EXPECT_EQ(PlayerCount(), 3);
+            continue;
+        }
+        ASSERT_EQ(PlayerCount(), 2);
+        EXPECT_EQ(server.RemoteClients()[0].messages.back().kind, static_cast<int32_t>(MessageKind::TimedOut));
+        EXPECT_EQ(server.RemoteClients()[0].messages.back().text, u"P2");
+        // The others learn the new table, and the next ready starts the game.
+        KeepAlive(OwnClient);
+        KeepAlive(Peer(1));
+        From(OwnClient, Ready{1});
+        EXPECT_EQ(server.State(), ServerState::Running);
+    }
 }
 
 // ---- Lobby settings ----
@@ -713,6 +839,55 @@ TEST_F(GameTest, CommandsOfOneStepLandInOneTickInArrivalOrder) {
     EXPECT_EQ(server.History().Count(), 10);
 }
 
+TEST_F(GameTest, WhatTheHostDoesNotTakeIsCountedByItsReason) {
+    Command(Peer(1), MakeSequence(1, 1), "a");
+    From(Peer(1), Chat{0, u"hi"});
+    Step();
+    struct Case {
+        const char* name;
+        NetAddress from;
+        Message message;
+        DropReason reason;
+    };
+    const Case cases[] = {
+        {"a stranger's keep-alive", Peer(9), net::KeepAlive{}, DropReason::UnknownSender},
+        {"a stranger's command", Peer(9), Commands{MakeSequence(1, 2), 0, "x"}, DropReason::UnknownSender},
+        // A player's port, another address: no player.
+        {"a player's port from elsewhere", IpAddress({192, 168, 7, 99}, 40001), net::KeepAlive{},
+         DropReason::UnknownSender},
+        {"a replayed command", Peer(1), Commands{MakeSequence(1, 1), 0, "a"}, DropReason::OutOfSequence},
+        {"a skipped command", Peer(1), Commands{MakeSequence(1, 3), 0, "c"}, DropReason::OutOfSequence},
+        {"a replayed chat", Peer(1), Chat{0, u"hi"}, DropReason::OutOfSequence},
+        {"Ready during the game", OwnClient, Ready{1}, DropReason::WrongState},
+        {"a setting during the game", Peer(1), Setting{1, 1, 2, 0, 0, u""}, DropReason::WrongState},
+        {"ticks sent to the host", Peer(1), Ticks{5, {TickEntry{}}}, DropReason::WrongState},
+        {"a candidate sent to a running host", Peer(1), Candidate{1, 2, 10}, DropReason::WrongState},
+        {"a drop asked for another state", Peer(1), DropWaited{3}, DropReason::WrongState},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t before = Drops(c.reason);
+        const uint32_t total = server.Drops().Total();
+        From(c.from, c.message);
+        EXPECT_EQ(Drops(c.reason), before + 1);
+        EXPECT_EQ(server.Drops().Total(), total + 1) << "one reason per datagram";
+    }
+    EXPECT_EQ(server.RemoteClients()[1].acceptedCommands, 1u);
+    EXPECT_EQ(server.RemoteClients()[1].nextChat, 1);
+    EXPECT_EQ(server.State(), ServerState::Running);
+}
+
+TEST_F(ServerTest, TheLobbyCountsMessagesOfAGameAndRepeatedSettings) {
+    JoinPlayers(1);
+    From(Peer(1), Setting{1, 1, 2, 0, 0, u""});
+    From(Peer(1), Setting{1, 1, 2, 0, 0, u""});
+    EXPECT_EQ(Drops(DropReason::OutOfSequence), 1u);
+    From(Peer(1), AskTicks{0});
+    From(Peer(1), Commands{MakeSequence(1, 1), 0, "x"});
+    EXPECT_EQ(Drops(DropReason::WrongState), 2u);
+    EXPECT_TRUE(server.History().Count() == 0) << "no command taken in the lobby";
+}
+
 TEST_F(GameTest, ATickTakesCommandsWhileItsTextStaysBelow246) {
     struct Case {
         size_t second;
@@ -833,6 +1008,47 @@ TEST_F(GameTest, ABacklogOf52HoldsTheTicksAndPauseHoldsThemToo) {
     Step();
     EXPECT_EQ(server.NextCommitTick(), next + 5);
     EXPECT_TRUE(server.RemoteClients()[0].messages.size() == 3u) << "pause texts are not chat";
+}
+
+TEST_F(GameTest, APlayerThatHoldsTheTicksBackIsWaitedForAndCanBeDropped) {
+    // Peer 1 claims a backlog of 100 at every keep-alive; the others are heard.
+    auto step = [&](uint32_t ms) {
+        KeepAlive(OwnClient, 1);
+        KeepAlive(Peer(1), 1, 100);
+        KeepAlive(Peer(2), 1);
+        Tick(ms);
+    };
+    const int32_t next = server.NextCommitTick();
+    step(TServer::PeriodMs);
+    port.Clear();
+    for (uint32_t held = TServer::PeriodMs; held < TServer::WaitSilenceMs; held += TServer::PeriodMs) {
+        step(TServer::PeriodMs);
+    }
+    EXPECT_TRUE(port.To<WaitStatus>(Peer(2)).empty()) << "held back under 3000 ms: flow control, no wait";
+    step(TServer::PeriodMs);
+    std::vector<WaitStatus> waits = port.To<WaitStatus>(Peer(2));
+    ASSERT_FALSE(waits.empty()) << "held back for 3000 ms: waited for as a silent player";
+    EXPECT_EQ(waits.back().players, (std::array<uint8_t, 12>{0, 1, 0}));
+    EXPECT_EQ(server.NextCommitTick(), next);
+
+    From(OwnClient, DropWaited{4});
+    EXPECT_FALSE(server.RemoteClients()[1].gone) << "not yet held back for 10 s";
+    while (server.RemoteClients()[1].behindSince != 0 &&
+           platform::TicksElapsed(server.RemoteClients()[1].behindSince, clock.TickCount()) <= TServer::DropSilenceMs) {
+        step(TServer::PeriodMs);
+    }
+    From(OwnClient, DropWaited{4});
+    ASSERT_TRUE(server.RemoteClients()[1].gone);
+    EXPECT_EQ(server.RemoteClients()[0].messages.back().kind, static_cast<int32_t>(MessageKind::Dropped));
+    EXPECT_EQ(server.RemoteClients()[0].messages.back().text, u"P1");
+    // The game goes on without it.
+    port.Clear();
+    KeepAlive(OwnClient, 1);
+    KeepAlive(Peer(2), 1);
+    Tick();
+    Tick();
+    EXPECT_GT(server.NextCommitTick(), next);
+    EXPECT_TRUE(port.To<WaitStatus>(Peer(2)).empty() || port.To<WaitStatus>(Peer(2)).back().players[1] == 0);
 }
 
 TEST_F(GameTest, ChatGoesToItsRecipientsInOrder) {

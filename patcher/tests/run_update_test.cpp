@@ -3,6 +3,9 @@
 #include "patcher/run_update.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <map>
@@ -247,6 +250,193 @@ TEST_F(RunUpdateTest, APackThatCannotBeOpenedAsksRetryOrCancel) {
     patcher::PackUpdate gone("Data\\gone.tvp", tree.Root() / "gone.tvp");
     EXPECT_FALSE(gone.OpenPack());
     EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"File not found: \"Data\\gone.tvp\"."}));
+}
+
+TEST_F(RunUpdateTest, ThePackKeepsItsModeItsOwnerAndItsLinks) {
+    WritePacks();
+    const fs::path plain = tree.Root() / "P1.TVP";
+    ASSERT_EQ(::chown(plain.c_str(), 1234, 1235), 0);
+    ASSERT_EQ(::chmod(plain.c_str(), 0600), 0);
+    // P2.TVP is a link to a pack that a second link shares.
+    fs::create_directories(tree.Root() / "shared");
+    const fs::path target = tree.Root() / "shared" / "real.TVP";
+    fs::rename(tree.Root() / "P2.TVP", target);
+    ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
+    fs::create_symlink("shared/real.TVP", tree.Root() / "P2.TVP");
+    fs::create_symlink("shared/real.TVP", tree.Root() / "other.TVP");
+
+    ASSERT_EQ(Run(WithPacks(" {P1}\na.txt#patch\\one.txt\n {P2}\nb.txt#patch\\two.txt\n", tree.Folder())),
+              patcher::UpdateOk);
+    struct stat st {};
+    ASSERT_EQ(::stat(plain.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_uid, 1234u);
+    EXPECT_EQ(st.st_gid, 1235u);
+    EXPECT_EQ(Names("P1.TVP"), (std::vector<std::string>{"old.txt", "a.txt"}));
+
+    EXPECT_TRUE(fs::is_symlink(tree.Root() / "P2.TVP")) << "the link stays a link";
+    EXPECT_EQ(fs::read_symlink(tree.Root() / "P2.TVP"), fs::path("shared/real.TVP"));
+    EXPECT_EQ(Names("shared/real.TVP"), (std::vector<std::string>{"old.txt", "b.txt"})) << "the target is updated";
+    EXPECT_EQ(FileBytes("other.TVP"), FileBytes("shared/real.TVP")) << "and every link to it sees it";
+    ASSERT_EQ(::stat(target.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    for (const char* left : {"P1.TVP.tmp", "P2.TVP.tmp", "shared/real.TVP.tmp"}) {
+        EXPECT_FALSE(fs::exists(tree.Root() / left)) << left;
+    }
+}
+
+TEST_F(RunUpdateTest, AnUnsafeEntryNameIsRefusedWithItsLine) {
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"..\\..\\evil", "..\\..\\evil"},
+        {"Sub\\..\\..\\evil", "Sub\\..\\..\\evil"},
+        {"/abs/evil", "/abs/evil"},
+        {"\\\\server\\evil", "\\\\server\\evil"},
+        {"C:\\evil", "C:\\evil"},
+        {"C:evil", "C:evil"},
+        {std::string("a\0b", 3), "a\\x00b"},
+        {"tab\there", "tab\\x09here"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        WritePacks();
+        boxes.clear();
+        EXPECT_EQ(Run(WithPacks(" {P1}\nok.txt#patch\\one.txt\n" + c.name + "#patch\\two.txt\n", tree.Folder())),
+                  patcher::UpdateFailed);
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Line 3: unsafe entry name '" + c.shown + "'"}));
+        EXPECT_EQ(FileBytes("P1.TVP"), fixtures::PackOf("old.txt", Bytes("old P1.TVP")));
+    }
+}
+
+TEST_F(RunUpdateTest, TheConfigurationIsARegularFileOfBoundedSize) {
+    const fs::path fifo = tree.Root() / "fifo.cfg";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(tree.Root() / "folder.cfg");
+    const fs::path large = tree.Root() / "large.cfg";
+    platform::WriteFileAtomic(large, std::vector<uint8_t>((1 << 20) + 1, ' '));
+    struct Case {
+        std::string name;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "Configuration file '/dev/zero' is not a regular file."},
+        {fifo.string(), "Configuration file '" + fifo.string() + "' is not a regular file."},
+        {(tree.Root() / "folder.cfg").string(),
+         "Configuration file '" + (tree.Root() / "folder.cfg").string() + "' is not a regular file."},
+        {large.string(), "Configuration file '" + large.string() + "' is larger than 1048576 bytes."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.clear();
+        EXPECT_EQ(patcher::RunUpdate({"tvupdate", c.name}), patcher::UpdateFailed);
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{c.message}));
+    }
+}
+
+TEST_F(RunUpdateTest, AFailureNamesItsCauseAndWhatAnEarlierLineWrote) {
+    // The new pack cannot be made: a folder of its name is in the way. Not a full disk, and the folder stays.
+    WritePacks();
+    fs::create_directories(tree.Root() / "P1.TVP.tmp");
+    EXPECT_EQ(Run(WithPacks(" {P1}\na.txt#patch\\one.txt\n", tree.Folder())), patcher::UpdateFailed);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Cannot create " + P(1) + ".tmp: Is a directory. File '" + P(1) + "' is unchanged.");
+    EXPECT_TRUE(fs::is_directory(tree.Root() / "P1.TVP.tmp"));
+    EXPECT_EQ(FileBytes("P1.TVP"), fixtures::PackOf("old.txt", Bytes("old P1.TVP")));
+    fs::remove(tree.Root() / "P1.TVP.tmp");
+
+    // The same pack twice, the second line failing: the first line's update is in it, and the message says so.
+    struct Case {
+        const char* name;
+        std::string second;
+        platform::FileOp failing;
+        int nth;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"a missing source", "b.txt#patch\\none.txt\n", platform::FileOp::Write, 0,
+         "Cannot find 'patch\\none.txt', update failed. File '" + P(1) + "' holds the update of line 1 only."},
+        {"a full disk", "b.txt#patch\\two.txt\n", platform::FileOp::Rename, 3,
+         "Disk full, " + P(1) + " holds the update of line 1 only. Free some space and try again."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WritePacks();
+        boxes.clear();
+        EXPECT_EQ(Run(WithPacks(" {P1}\na.txt#patch\\one.txt\n {P2}\n {P1}\n" + c.second, tree.Folder()),
+                      [&] {
+                          if (c.nth > 0) platform::FailNthFileOp(c.failing, c.nth);
+                      }),
+                  patcher::UpdateFailed);
+        platform::ClearFileFailures();
+        EXPECT_EQ(BoxTexts(), (std::vector<std::string>{c.message}));
+        EXPECT_EQ(Names("P1.TVP"), (std::vector<std::string>{"old.txt", "a.txt"}));
+    }
+}
+
+// The tests run as root, whom no permission stops: a child process of another user runs the patcher on a pack of its
+// own in a folder that refuses it new files, and hands back the boxes' texts.
+TEST_F(RunUpdateTest, AFolderThatRefusesNewFilesIsNamedNotTakenForAFullDisk) {
+    constexpr uid_t Nobody = 65534;
+    WritePacks();
+    const fs::path folder = tree.Root() / "locked";
+    fs::create_directories(folder);
+    fs::rename(tree.Root() / "P1.TVP", folder / "P1.TVP");
+    ASSERT_EQ(::chown((folder / "P1.TVP").c_str(), Nobody, Nobody), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    // The way to the tree is open to the child.
+    for (fs::path p = tree.Root(); p != p.root_path() && p.has_parent_path(); p = p.parent_path()) {
+        struct stat st {};
+        if (::stat(p.c_str(), &st) == 0) ::chmod(p.c_str(), (st.st_mode & 07777) | 0005);
+    }
+    const std::string pack = tree.Folder() + "locked/P1.TVP";
+    const fs::path config = tree.Root() / "locked.cfg";
+    const std::string lines = " " + pack + "\na.txt#patch\\one.txt\n";
+    platform::WriteFileAtomic(config, std::vector<uint8_t>(lines.begin(), lines.end()));
+    int pipe[2];
+    ASSERT_EQ(::pipe(pipe), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipe[0]);
+        int code = 99;
+        try {
+            if (::setgid(Nobody) == 0 && ::setuid(Nobody) == 0)
+                code = patcher::RunUpdate({"tvupdate", config.string()});
+        } catch (...) {
+            code = 97;
+        }
+        std::string texts;
+        for (const std::string& text : BoxTexts()) texts += text + "\n";
+        if (::write(pipe[1], texts.data(), texts.size()) < 0) code = 98;
+        ::_exit(code);
+    }
+    ::close(pipe[1]);
+    std::string texts;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) texts.append(buffer, static_cast<size_t>(n));
+    ::close(pipe[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(folder.c_str(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), patcher::UpdateFailed) << texts;
+    EXPECT_EQ(texts, "Cannot create " + pack + ".tmp: Permission denied. File '" + pack + "' is unchanged.\n");
+    EXPECT_EQ(platform::ReadFileBytes(folder / "P1.TVP"), fixtures::PackOf("old.txt", Bytes("old P1.TVP")));
+}
+
+TEST_F(RunUpdateTest, HelpPrintsTheUsage) {
+    for (const char* ask : {"--help", "-h"}) {
+        SCOPED_TRACE(ask);
+        boxes.clear();
+        ::testing::internal::CaptureStdout();
+        EXPECT_EQ(patcher::RunUpdate({"tvupdate", ask}), patcher::UpdateOk);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(out.rfind("usage: tvupdate CONFIGFILE\n", 0), 0u) << out;
+        EXPECT_TRUE(boxes.empty());
+    }
 }
 
 }  // namespace

@@ -271,22 +271,33 @@ std::vector<uint16_t> UdpPortsOf(pid_t pid) {
     return ports;
 }
 
-// A stranger on another loopback address (127.0.0.2) that sends, every 100 ms, what no machine of the game may take
-// to every port the given processes hold: candidates with the indices 12 and 255, a candidate claiming player 1 from
-// another IP address than player 1's, a host lost, and an answer claiming 2^31 message records.
+// A stranger that sends, every 100 ms, what no machine of the game may take to every port the given processes hold.
+// On another loopback address (127.0.0.2): candidates with the indices 12 and 255, a candidate claiming player 1 from
+// another IP address than player 1's, a host lost, and an answer claiming 2^31 message records. On the players' own
+// address (127.0.0.1, as another program on their machine or behind their NAT): candidates for the lost host's index
+// and for player 1 with a million ticks and 99 answers, and what a host sends: ticks 330 on carrying a move in player
+// 0's name, a wait status; and what a host takes: a keep-alive and a command of player 1.
 class Stranger {
 public:
-    explicit Stranger(std::vector<pid_t> pids) : pids_(std::move(pids)) {
+    explicit Stranger(std::vector<pid_t> pids, bool playersAddress = false) : pids_(std::move(pids)) {
         fd_ = ::socket(AF_INET, SOCK_DGRAM, 0);
         sockaddr_in self{};
         self.sin_family = AF_INET;
-        self.sin_addr.s_addr = htonl(0x7F000002);
+        self.sin_addr.s_addr = htonl(playersAddress ? 0x7F000001 : 0x7F000002);
         bound_ = fd_ >= 0 && ::bind(fd_, reinterpret_cast<const sockaddr*>(&self), sizeof self) == 0;
-        for (const net::Message& m :
-             {net::Message{net::Candidate{12, 3, 100000}}, net::Message{net::Candidate{255, 3, 100000}},
-              net::Message{net::Candidate{1, 3, 100000}},
-              net::Message{net::EmptyMessage{net::MultiMessageType::HostLost}},
-              net::Message{net::MigrationAnswer{100000, 0, INT32_MIN}}}) {
+        net::TickEntry forged;
+        forged.commands.push_back({net::MakeSequence(0, 1000), 0, net::MoveText(3, 30, 20)});
+        const std::vector<net::Message> strangers = {
+            net::Candidate{12, 3, 100000}, net::Candidate{255, 3, 100000}, net::Candidate{1, 3, 100000},
+            net::EmptyMessage{net::MultiMessageType::HostLost}, net::MigrationAnswer{100000, 0, INT32_MIN}};
+        const std::vector<net::Message> neighbours = {
+            net::Candidate{0, 99, 1000000},
+            net::Candidate{1, 99, 1000000},
+            net::Ticks{330, {forged, net::TickEntry{}, net::TickEntry{}}},
+            net::WaitStatus{4, {}},
+            net::KeepAlive{},
+            net::Commands{net::MakeSequence(1, 1000), 0, net::MoveText(4, 30, 20)}};
+        for (const net::Message& m : playersAddress ? neighbours : strangers) {
             core::PacketBuffer packet;
             net::Encode(m, packet);
             core::SealPacket(packet);
@@ -368,7 +379,7 @@ protected:
         std::vector<std::string> survivorMoves;  // the moves of players 1..3, each given once
     };
 
-    Result Play(bool killed, bool stranger) {
+    Result Play(bool killed, bool stranger, bool neighbour = false) {
         Result result;
         // Player 0 plays side 1 with player 3, players 1 and 2 side 2. No command near the host's end: its last
         // ticks, which the others may never receive, carry none either, so its lines equal theirs to its end.
@@ -420,7 +431,7 @@ protected:
         if (stranger) {
             std::vector<pid_t> pids;
             for (auto& client : clients) pids.push_back(client->Pid());
-            injector = std::make_unique<Stranger>(pids);
+            injector = std::make_unique<Stranger>(pids, neighbour);
             EXPECT_TRUE(injector->Bound());
         }
         for (auto& client : clients) result.clients.push_back(client->Wait());
@@ -503,6 +514,99 @@ TEST_F(TvrunMigrationTest, TheHostLeavesAtTick300WhileAStrangerSendsWhatNobodyTa
         const std::string read = Lines(run.err, "tvrun: client datagram drops: ").at(0);
         EXPECT_NE(read.find("bad field "), std::string::npos) << read;
     }
+}
+
+TEST_F(TvrunMigrationTest, ANeighbourOnThePlayersAddressCannotTakeTheGameOverWhenTheHostIsKilled) {
+    const Result r = Play(true, true, true);
+    EXPECT_EQ(r.host.signal, SIGKILL) << r.host.err;
+    // The survivors elect one of themselves and run one stream to tick 900; none went out of step.
+    ExpectOneGame(r, {"6", "5"});
+    bool newHostCounted = false;
+    for (const fixtures::ProgramRun& run : r.clients) {
+        EXPECT_TRUE(Lines(run.err, "tvrun: out of step").empty()) << run.err;
+        const std::string drops = Lines(run.err, "tvrun: client drops: ").at(0);
+        EXPECT_NE(drops.find("not permitted "), std::string::npos) << drops;
+        EXPECT_NE(drops.find("not from the host "), std::string::npos) << drops;
+        // The new host's machine: what the neighbour sent it for a host.
+        const std::vector<std::string> host = Lines(run.err, "tvrun: host drops: ");
+        if (!host.empty() && host[0].find("unknown sender ") != std::string::npos) newHostCounted = true;
+    }
+    EXPECT_TRUE(newHostCounted);
+}
+
+// 20 sockets on the players' address that join the host and leave again, every 50 ms, until it ends.
+class JoinFlood {
+public:
+    explicit JoinFlood(uint16_t hostPort) {
+        core::PacketBuffer join, leave;
+        net::Encode(net::Join{net::ProtocolVersion, u"flood", net::IpAddress({127, 0, 0, 1}, hostPort), 0}, join);
+        core::SealPacket(join);
+        net::Encode(net::EmptyMessage{net::MultiMessageType::Leave}, leave);
+        core::SealPacket(leave);
+        join_.assign(join.Datagram().begin(), join.Datagram().end());
+        leave_.assign(leave.Datagram().begin(), leave.Datagram().end());
+        for (auto& socket : sockets_) EXPECT_TRUE(socket.Open(0));
+        thread_ = std::thread([this, hostPort] {
+            while (!stop_.load()) {
+                for (auto& socket : sockets_) {
+                    socket.SendTo({{127, 0, 0, 1}, hostPort}, join_);
+                    socket.SendTo({{127, 0, 0, 1}, hostPort}, leave_);
+                }
+                rounds_.fetch_add(1);
+                std::this_thread::sleep_for(50ms);
+            }
+        });
+    }
+    ~JoinFlood() {
+        stop_.store(true);
+        thread_.join();
+    }
+    int Rounds() const { return rounds_.load(); }
+
+private:
+    std::array<platform::UdpSocket, 20> sockets_;
+    std::vector<uint8_t> join_, leave_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> rounds_{0};
+    std::thread thread_;
+};
+
+TEST_F(TvrunNetworkTest, AJoinAndLeaveFloodPostsNothingToThePlayersAndHoldsNoSeat) {
+    std::string text = Battlefield;
+    SeededMoves(text, Ticks);
+    const std::string scenario = tree.Write("battle.txt", text).string();
+    auto host = Tvrun(scenario, {"--host", std::to_string(hostPort), "--players", "3"});
+    ASSERT_TRUE(WaitForPlayers(hostPort, 1));
+    auto flood = std::make_unique<JoinFlood>(hostPort);
+    std::vector<std::unique_ptr<fixtures::RunningProgram>> clients;
+    for (const std::string name : {"C1", "C2"}) {
+        clients.push_back(Tvrun(scenario, {"--join", "127.0.0.1:" + std::to_string(hostPort), "--name", name}));
+        ASSERT_TRUE(WaitForPlayers(hostPort, static_cast<int>(clients.size()) + 1)) << name;
+    }
+    std::vector<fixtures::ProgramRun> runs;
+    for (auto& client : clients) runs.push_back(client->Wait());
+    runs.push_back(host->Wait());
+    EXPECT_GT(flood->Rounds(), 20) << "the flood ran through the lobby";
+    flood.reset();
+    for (const fixtures::ProgramRun& run : runs) {
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, runs.back().out);
+        // Only the real players joined, and left at the end: nobody heard of the flood.
+        std::vector<std::string> joins;
+        for (const std::string& line : Lines(run.err, "tvrun: message ")) {
+            std::istringstream words(line.substr(15));
+            int index = -1, kind = -1;
+            std::string name;
+            words >> index >> kind >> name;
+            EXPECT_TRUE(kind == 1 || kind == 2) << line;
+            EXPECT_NE(name, "flood") << line;
+            if (kind == 1) joins.push_back(name);
+        }
+        EXPECT_FALSE(joins.empty()) << run.err;
+        EXPECT_EQ(joins.back(), "C2") << run.err;
+    }
+    const std::string drops = Lines(runs.back().err, "tvrun: host drops: ").at(0);
+    EXPECT_NE(drops.find("join rate limited "), std::string::npos) << drops;
 }
 
 }  // namespace
