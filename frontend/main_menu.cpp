@@ -236,11 +236,24 @@ void TMainMenu_ver2::ChooseSide() {
             ReloadInterfaceDefinitions();
             campaign->Show();
             break;
-        case SideLoad:
+        case SideLoad: {
             if (campaign) campaign->returnForm = shell::ControlHandle<shell::TDXForm>(this);
-            // The load form is not built yet: the menu comes back.
+            // The game screen's load form chooses a save of the profile; without a choice the menu comes back.
+            ingame::TGameScreen* screen = ingame::GameScreen();
+            shell::TDXForm* form = screen ? screen->InGameForm("LoadForm") : nullptr;
+            auto* access = dynamic_cast<ingame::LoadFormAccess*>(form);
+            if (access) {
+                access->SetSaveMode(false);
+                const int32_t result = form->ShowModal();
+                const std::string chosen = access->ChosenName();
+                if (result == ingame::OkText && !chosen.empty()) {
+                    StartGameFromMenu(3, chosen);
+                    break;
+                }
+            }
             Show();
             break;
+        }
         default: break;
     }
 }

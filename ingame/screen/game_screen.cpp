@@ -23,6 +23,7 @@
 #include "gameflow/mission_start.h"
 #include "gameflow/saved_games.h"
 #include "ingame/dialogs/file_menu.h"
+#include "ingame/dialogs/load_form.h"
 #include "ingame/dialogs/loading_form.h"
 #include "ingame/dialogs/log_form.h"
 #include "ingame/dialogs/minimap.h"
@@ -123,8 +124,6 @@ constexpr int32_t KeyNumDivide = 111;
 constexpr int32_t KeyF2 = 113;
 constexpr int32_t KeyF3 = 114;
 constexpr int32_t KeyF10 = 121;
-constexpr int32_t KeyE = 69;
-constexpr int32_t KeyX = 88;
 constexpr int32_t ModifierMask = shell::ShiftHeld | shell::AltHeld | shell::CtrlHeld;
 
 // The categories without the undo and redo buttons.
@@ -364,6 +363,10 @@ void TGameScreen::CreateInGameForms() {
             form = Create<TLoadingForm>(desktop, x, y, w, h, row.name);
         } else if (className == "TPauseForm") {
             form = Create<TPauseForm>(desktop, x, y, w, h, row.name);
+        } else if (className == "TLoadForm") {
+            // A test's form factory may stand in for it, to record what the screen asks of it.
+            if (gFormFactory) form = gFormFactory(row, desktop, x, y, w, h);
+            if (!form) form = Create<TLoadForm>(desktop, x, y, w, h, row.name);
         } else if (className == "TOptiony") {
             form = Create<TOptiony>(desktop, x, y, w, h, row.name);
         } else if (className == "TMenuFile") {
@@ -663,7 +666,8 @@ void TGameScreen::KeyDown(int32_t key, int32_t shift) {
     }
     if (key == KeyF10) Command(ScreenCommand::FileMenu);
     int32_t passed = key;
-    if ((key == KeyE && (shift & shell::CtrlHeld) != 0) || (key == KeyX && (shift & shell::AltHeld) == 0)) {
+    // Ctrl+E and X (the letters' virtual keys are their capitals).
+    if ((key == 'E' && (shift & shell::CtrlHeld) != 0) || (key == 'X' && (shift & shell::AltHeld) == 0)) {
         flow::GameKeyDown(passed, shift);
     } else if (!((key >= 65 && key <= 89) || (key >= 97 && key <= 122))) {
         flow::GameKeyDown(passed, shift);

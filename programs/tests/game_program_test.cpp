@@ -494,6 +494,25 @@ TEST_P(GameProgramTest, TheMinimapShowsTheSeenPartOfTheBattlefieldAndBlackWhereN
     EXPECT_EQ(Tga555At(shot, Left - 10, Top - 10), Tga555At(background, Left - 10 - FrameLeft, Top - 10 - FrameTop));
 }
 
+// In Drill, F2 opens the save form: a typed name and Enter save the game into the profile's saves; F3 lists it in the
+// load form, and Enter there loads it (the game goes on to the next shot).
+TEST_P(GameProgramTest, F2SavesTheGameUnderATypedNameAndF3LoadsItBack) {
+    CopyMissionFolder(tree.Root(), config.Root());
+    const std::string events =
+        "4000 key F2\n1000 text \"first\"\n300 key Return\n1000 key Return\n1000 key F3\n1000 key Return\n3000 key "
+        "ctrl+F12\n500 close\n";
+    ASSERT_EQ(Run({"DEMOMENU", "TIMEDEMO", "Drill", "WINDOW"}, {"TREV_HEADLESS=1", "TREV_EVENTS=" + Events(events)}), 0)
+        << errors;
+    bool saved = false;
+    for (const auto& file : fs::recursive_directory_iterator(tree.Root() / "UserProfiles"))
+        saved = saved || (file.path().filename() == "first.tvp" && file.path().parent_path().filename() == "GameSaves");
+    EXPECT_TRUE(saved);
+    bool shot = false;
+    for (const auto& file : fs::directory_iterator(tree.Root()))
+        shot = shot || file.path().filename().string().starts_with("ScreenShot");
+    EXPECT_TRUE(shot) << "the loaded game ran on";
+}
+
 INSTANTIATE_TEST_SUITE_P(Editions, GameProgramTest, ::testing::Values(TREV_GAME_PROGRAM, TREV_FULL_PROGRAM),
                          [](const auto& info) { return fs::path(info.param).filename().string(); });
 
