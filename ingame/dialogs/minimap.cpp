@@ -300,8 +300,8 @@ int32_t MinimapScaleFor(int32_t w, int32_t h, int32_t columns, int32_t rows) {
 }
 
 void LayoutMinimap() {
-    if (!world::MapGrid) return;
-    if (!Minimap.layer) InitMinimap();
+    // Without a map, or without the picture (a headless run makes none), there is nothing to lay out.
+    if (!world::MapGrid || !Minimap.layer) return;
     const world::tmapgrid& g = *world::MapGrid;
     const shell::UIParamEntry& area = PanelParam("Minimap");
     const int32_t columns = LastColumn(g.firstRow) - FirstColumn(g.firstRow) + 1;

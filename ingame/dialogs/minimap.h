@@ -88,7 +88,8 @@ extern MinimapState Minimap;
 void InitMinimap();
 // Frees the picture and forgets everything (tests, the program's end).
 void FreeMinimap();
-// For a new map or look: the scale, the bounds reset, the picture cleared. Nothing without a map grid.
+// For a new map or look: the scale, the bounds reset, the picture cleared. Nothing without a map grid or before
+// InitMinimap.
 void LayoutMinimap();
 // The scale of a map of `columns` x `rows` in a minimap area of w x h: min(4w div columns, 4h div rows) in 1..8.
 int32_t MinimapScaleFor(int32_t w, int32_t h, int32_t columns, int32_t rows);
