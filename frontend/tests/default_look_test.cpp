@@ -13,6 +13,7 @@
 #include "engine/layer.h"
 #include "engine/surf.h"
 #include "frontend/campaign_form.h"
+#include "frontend/debrief_graphs.h"
 #include "frontend/demo_menu.h"
 #include "frontend/main_menu.h"
 #include "frontend/profile_form.h"
@@ -259,6 +260,29 @@ TEST_P(DefaultLookTest, TheTestMenuIsMadeFromTheDefaultDataAndListsMissionsOfThe
     menu->Hide();
     menu->Destroy();
     shell::ScreenModes = modes;
+}
+
+// The debriefings' drawing library on the default looks: the icon sheet of 126 x 65, the six colours, the template
+// elements the graphs read.
+TEST_P(DefaultLookTest, TheDebriefingIconsColoursAndRowsAreInTheAmerAndRusLooks) {
+    pack_.files.erase(std::string(shell::UIColorsFileName));
+    shell::LoadUIColors();
+    for (const int32_t look : {1, 2}) {
+        SCOPED_TRACE(look);
+        LoadLook(look);
+        EXPECT_NO_THROW(LoadDebriefColours());
+        ExpectElements("Debriefing", {"lide", "auta", "budovy", "technologie", "text", "cas"});
+        ExpectElements("MultiDebriefing", {"text", "cas", "text2"});
+        CreateDebriefIcons(form);
+        ASSERT_NE(DebriefIcon(5, 8), nullptr);
+        const shell::TDXImage* sheet = nullptr;
+        for (shell::TDXControl* child : form->children)
+            if (child->name == "Icony") sheet = dynamic_cast<shell::TDXImage*>(child);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(sheet->width, 126);
+        EXPECT_EQ(sheet->height, 65);
+        FreeDebriefIcons();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen565, DefaultLookTest, ::testing::Values(true));

@@ -15,9 +15,9 @@ namespace art {
 namespace {
 
 constexpr std::string_view SmallMark = "_small";
-const std::vector<std::string_view> CatalogueKinds = {"arrow",     "hourglass", "cross",     "blank",
-                                                      "panel",     "scrollbar", "faceicons", "backdrop",
-                                                      "treeshape", "strip",     "iconsheet", "missionpicture"};
+const std::vector<std::string_view> CatalogueKinds = {
+    "arrow",    "hourglass", "cross", "blank",     "panel",          "scrollbar",      "faceicons",
+    "backdrop", "treeshape", "strip", "iconsheet", "missionpicture", "debriefingicons"};
 
 // Six hexadecimal digits RRGGBB.
 bool ReadCatalogueColour(std::string_view text, RgbaPixel& colour) {
@@ -269,6 +269,7 @@ RgbaImage DrawPlaceholder(const CatalogueAsset& asset) {
     if (asset.kind == "panel") return DrawPanel(asset.width, asset.height, asset.fill, asset.edge, asset.sides);
     if (asset.kind == "scrollbar") return DrawScrollbarPicture(asset.name, asset.width, asset.height);
     if (asset.kind == "faceicons") return DrawFaceIcons(asset.name, asset.width, asset.height);
+    if (asset.kind == "debriefingicons") return DrawDebriefingIcons(asset.name, asset.width, asset.height);
     if (asset.kind == "backdrop") return DrawBackdrop(asset.width, asset.height);
     if (asset.kind == "missionpicture")
         return DrawMissionPicture(asset.name, asset.width, asset.height, asset.fill, asset.edge, asset.label);

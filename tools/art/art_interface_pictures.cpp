@@ -367,4 +367,51 @@ RgbaImage DrawTreeShape(const std::string& name, const std::string& shape, int32
     return image;
 }
 
+namespace {
+
+// The figures, 12 x 11, '#' the figure, '.' the key colour: a hunched apeman, a standing human, a vehicle on wheels, a
+// house, a flask.
+constexpr const char* DebriefingFigures[5][11] = {
+    {"....###.....", "...#####....", "...#####....", "..#######...", ".#########..", "#####.#####.", "#.#####..#..",
+     "..#####.....", "..##..##....", ".##....##...", ".##....##..."},
+    {".....##.....", "....####....", ".....##.....", "...######...", "..#.####.#..", "..#.####.#..", "....####....",
+     "....#..#....", "....#..#....", "....#..#....", "...##..##..."},
+    {"............", "....####....", "...######...", "###########.", "############", "############", "############",
+     ".##......##.", "#..#....#..#", "#..#....#..#", ".##......##."},
+    {".....##.....", "....####....", "...######...", "..########..", ".##########.", "..########..", "..##.##.##..",
+     "..##.##.##..", "..########..", "..###..###..", "..###..###.."},
+    {"....####....", ".....##.....", ".....##.....", ".....##.....", "....####....", "...######...", "..########..",
+     ".##########.", ".##########.", ".##########.", "..########.."},
+};
+// Side 0 neutral, then the nine side colours of the default rules' order.
+constexpr RgbaPixel DebriefingSideColours[9] = {{160, 160, 160, 255}, {60, 110, 230, 255}, {210, 50, 40, 255},
+                                                {230, 200, 40, 255},  {40, 170, 60, 255},  {150, 70, 190, 255},
+                                                {230, 130, 30, 255},  {40, 190, 200, 255}, {240, 240, 240, 255}};
+constexpr RgbaPixel DebriefingOutline{24, 24, 24, 255};
+
+}  // namespace
+
+RgbaImage DrawDebriefingIcons(const std::string& name, int32_t width, int32_t height) {
+    if (width != 9 * DebriefingIconWidth || height != 5 * DebriefingIconHeight)
+        throw EArtError(name + ": the debriefing icons are 9 x 5 cells of 14 x 13 pixels (126 x 65)");
+    RgbaImage image(width, height, InterfaceKeyColour);
+    for (int32_t kind = 0; kind < 5; ++kind) {
+        for (int32_t side = 0; side < 9; ++side) {
+            const int32_t x0 = side * DebriefingIconWidth + 1, y0 = kind * DebriefingIconHeight + 1;
+            const auto filled = [&](int32_t x, int32_t y) {
+                return x >= 0 && y >= 0 && x < 12 && y < 11 && DebriefingFigures[kind][y][x] == '#';
+            };
+            for (int32_t y = 0; y < 11; ++y) {
+                for (int32_t x = 0; x < 12; ++x) {
+                    if (!filled(x, y)) continue;
+                    // The figure's rim is outlined, its inside in the side's colour.
+                    const bool rim = !filled(x - 1, y) || !filled(x + 1, y) || !filled(x, y - 1) || !filled(x, y + 1);
+                    image.At(x0 + x, y0 + y) = rim ? DebriefingOutline : DebriefingSideColours[side];
+                }
+            }
+        }
+    }
+    return image;
+}
+
 }  // namespace art

@@ -47,6 +47,13 @@ RgbaImage DrawScrollbarPicture(const std::string& name, int32_t width, int32_t h
 // least 20): icon n at column 8n, a rounded bar in a colour of its own. The width must be a whole number of icons.
 RgbaImage DrawFaceIcons(const std::string& name, int32_t width, int32_t height);
 
+// The debriefing's event icons on the key colour: 9 columns (sides 0..8) by 5 rows (tamed apeman, human, vehicle,
+// building, technology) of 14 x 13 cells, each figure in its side's colour with a dark outline. The picture is
+// exactly 126 x 65.
+inline constexpr int32_t DebriefingIconWidth = 14;
+inline constexpr int32_t DebriefingIconHeight = 13;
+RgbaImage DrawDebriefingIcons(const std::string& name, int32_t width, int32_t height);
+
 // The shapes of the campaign tree's pictures, each on the key colour outside its shape:
 //   node     a box with its corners cut, `fill` inside a border of `edge` two pixels deep (the tree's nodes and
 //            their shadow)
