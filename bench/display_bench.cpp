@@ -97,7 +97,7 @@ void PresentSdl(benchmark::State& state) {
         state.SkipWithError(window.LastError().c_str());
         return;
     }
-    SdlDisplay display(window.NativeWindow());
+    SdlDisplay display(window);
     display.CreatePrimary(ScreenW, ScreenH);
     for (auto _ : state) display.ShowPrimary();
     state.SetBytesProcessed(state.iterations() * FrameBytes);

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/picture_fit.h"
+
 namespace platform {
 
 namespace {
@@ -54,8 +56,15 @@ bool SdlWindowSystem::CreateMainWindow(const std::string& title, int width, int 
         wakeEvent_ = SDL_RegisterEvents(1);
         canWake_.store(wakeEvent_ != static_cast<uint32_t>(-1));
     }
-    uint32_t flags = SDL_WINDOW_HIDDEN | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    // In full screen the window is made at the desktop's size from the start: without a window manager to carry
+    // out the full-screen request, the window would stay at its first size with the picture drawn for the desktop.
+    windowedSize_ = {width, height};
+    const Size desktop = DesktopSize();
+    const bool coverDesktop = fullScreen && desktop.width > 0 && desktop.height > 0;
+    const uint32_t flags = SDL_WINDOW_HIDDEN | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = coverDesktop ? SDL_CreateWindow(title.c_str(), 0, 0, desktop.width, desktop.height, flags)
+                           : SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                              height, flags);
     if (!window_) {
         error_ = SDL_GetError();
         return false;
@@ -65,6 +74,7 @@ bool SdlWindowSystem::CreateMainWindow(const std::string& title, int width, int 
     SDL_StartTextInput();
     ReadOrigin();
     WindowCreated(std::move(procedure), {width, height});
+    UpdatePictureArea();
     ApplyCursor();
     return true;
 }
@@ -97,9 +107,43 @@ void SdlWindowSystem::DestroyMainWindow() {
 
 void SdlWindowSystem::SetFullScreen(bool fullScreen) {
     if (!window_ || fullScreen == fullScreen_) return;
-    if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    if (!fullScreen && SDL_SetWindowFullscreen(window_, 0) != 0) return;
     fullScreen_ = fullScreen;
+    PlaceWindow();
+    if (fullScreen && SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        fullScreen_ = false;
+        PlaceWindow();
+    }
     ReadOrigin();
+    UpdatePictureArea();
+}
+
+void SdlWindowSystem::PlaceWindow() {
+    const Size desktop = DesktopSize();
+    if (fullScreen_) {
+        if (desktop.width <= 0 || desktop.height <= 0) return;
+        SDL_SetWindowPosition(window_, 0, 0);
+        SDL_SetWindowSize(window_, desktop.width, desktop.height);
+        return;
+    }
+    SDL_SetWindowSize(window_, windowedSize_.width, windowedSize_.height);
+    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+}
+
+void SdlWindowSystem::SetPictureSize(Size picture) {
+    translator_.SetClientSize(picture);
+    UpdatePictureArea();
+}
+
+WindowRect SdlWindowSystem::PictureArea() const {
+    if (!window_) return {};
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    return FitPicture({width, height}, ClientSize(), fullScreen_);
+}
+
+void SdlWindowSystem::UpdatePictureArea() {
+    translator_.SetPictureArea(PictureArea());
 }
 
 WindowRect SdlWindowSystem::GetWindowRect() const {
@@ -123,11 +167,12 @@ void SdlWindowSystem::MoveMainWindow(const WindowRect& rect) {
     const int width = rect.right - rect.left - left - right;
     const int height = rect.bottom - rect.top - top - bottom;
     if (width > 0 && height > 0) {
+        windowedSize_ = {width, height};
         SDL_SetWindowSize(window_, width, height);
-        translator_.SetClientSize({width, height});
     }
     SDL_SetWindowPosition(window_, rect.left + left, rect.top + top);
     ReadOrigin();
+    UpdatePictureArea();
 }
 
 Size SdlWindowSystem::DesktopSize() const {
@@ -164,6 +209,7 @@ void SdlWindowSystem::Handle(const SDL_Event& event) {
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MOVED && !fullScreen_) {
         SetClientOrigin({event.window.data1, event.window.data2});
     }
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdatePictureArea();
     Translate(event);
 }
 

@@ -171,7 +171,12 @@ public:
     virtual void ShowMainWindow() = 0;
     // The procedure gets destroy at once; then the window is gone.
     virtual void DestroyMainWindow() = 0;
+    // In full screen the window covers the desktop; a window keeps the size it was made with for the whole run.
     virtual void SetFullScreen(bool fullScreen) = 0;
+    // The picture the display shows is this size from now on: the client area, in which mouse positions come, is
+    // the picture. The window system places it in the window (full screen: scaled to the desktop, the aspect kept;
+    // a window: centred, scaled down only when it is larger) and maps the pointer onto it.
+    virtual void SetPictureSize(Size picture) = 0;
     virtual bool IsFullScreen() const = 0;
     // The outer rectangle on the screen (with the decoration). Moving it to another size changes the client area by
     // as much.
