@@ -29,33 +29,37 @@ SdlWindowSystem::~SdlWindowSystem() {
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+bool SdlWindowSystem::StartVideo() {
+    if (videoStarted_) return true;
+    // Closing the one window must not end the run: the window procedure decides.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    // With no display to reach SDL falls back on a driver that shows nothing, and the program would run unseen
+    // for ever; such a driver is taken only when SDL_VIDEODRIVER asks for one (the tests' dummy driver).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver && IsInvisibleVideoDriver(driver) && !(asked && *asked)) {
+        error_ = std::string("No display to show the window on: SDL reached none and fell back on its ") + driver +
+                 " video driver (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER chooses one)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    videoStarted_ = true;
+    wakeEvent_ = SDL_RegisterEvents(1);
+    canWake_.store(wakeEvent_ != static_cast<uint32_t>(-1));
+    return true;
+}
+
 bool SdlWindowSystem::CreateMainWindow(const std::string& title, int width, int height, bool fullScreen,
                                        WindowProc procedure) {
     if (window_) {
         error_ = "The window exists already";
         return false;
     }
-    if (!videoStarted_) {
-        // Closing the one window must not end the run: the window procedure decides.
-        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error_ = SDL_GetError();
-            return false;
-        }
-        // With no display to reach SDL falls back on a driver that shows nothing, and the program would run unseen
-        // for ever; such a driver is taken only when SDL_VIDEODRIVER asks for one (the tests' dummy driver).
-        const char* driver = SDL_GetCurrentVideoDriver();
-        const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-        if (driver && IsInvisibleVideoDriver(driver) && !(asked && *asked)) {
-            error_ = std::string("No display to show the window on: SDL reached none and fell back on its ") + driver +
-                     " video driver (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER chooses one)";
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return false;
-        }
-        videoStarted_ = true;
-        wakeEvent_ = SDL_RegisterEvents(1);
-        canWake_.store(wakeEvent_ != static_cast<uint32_t>(-1));
-    }
+    if (!StartVideo()) return false;
     // In full screen the window is made at the desktop's size from the start: without a window manager to carry
     // out the full-screen request, the window would stay at its first size with the picture drawn for the desktop.
     windowedSize_ = {width, height};
@@ -176,7 +180,8 @@ void SdlWindowSystem::MoveMainWindow(const WindowRect& rect) {
 }
 
 Size SdlWindowSystem::DesktopSize() const {
-    if (!videoStarted_) return {0, 0};
+    // The desktop is known as soon as the display is reached, before any window: the window's size follows from it.
+    if (!const_cast<SdlWindowSystem*>(this)->StartVideo()) return {0, 0};
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return {0, 0};
     return {mode.w, mode.h};

@@ -42,6 +42,8 @@ private:
     void Handle(const SDL_Event& event);
     void ApplyCursor();
     void ReadOrigin();
+    // SDL's video, started once; false (LastError says why) when no display can be reached.
+    bool StartVideo();
     void UpdatePictureArea();
     // The window covers the desktop (full screen) or has the windowed size, centred.
     void PlaceWindow();

@@ -183,7 +183,7 @@ public:
     virtual WindowRect GetWindowRect() const = 0;
     virtual void MoveMainWindow(const WindowRect& rect) = 0;
     virtual Size ClientSize() const = 0;
-    // 0 x 0 while nothing can tell (the SDL backend before its window exists).
+    // 0 x 0 when nothing can tell (no display to reach).
     virtual Size DesktopSize() const = 0;
     virtual void SetSystemCursor(SystemCursor cursor) = 0;
     // The program holds the focus (as the last activate application said).

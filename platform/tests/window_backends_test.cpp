@@ -75,15 +75,16 @@ TEST(WindowBackends, ScriptGivesTheSameMessagesOnBothAndASpentScriptCloses) {
 
 TEST(WindowBackends, SdlUnderTheDummyDriverOpensItsWindowAndActivates) {
     SdlWindowSystem sdl;
-    // SDL's video starts with the window.
-    EXPECT_EQ(sdl.DesktopSize(), (Size{0, 0}));
+    // The desktop is known before the window, which takes its size from it.
+    const Size before = sdl.DesktopSize();
+    EXPECT_GT(before.width, 0);
     std::vector<Message> seen;
     ASSERT_TRUE(sdl.CreateMainWindow("Trevanor", 640, 480, false, [&](const Message& m) {
         seen.push_back(m);
         return 0;
     })) << sdl.LastError();
     const Size desktop = sdl.DesktopSize();
-    EXPECT_GT(desktop.width, 0);
+    EXPECT_EQ(desktop, before);
     WindowRect rect = sdl.GetWindowRect();
     EXPECT_EQ(rect.right - rect.left, 640);
     EXPECT_EQ(rect.bottom - rect.top, 480);
