@@ -37,4 +37,12 @@ Point OuterToPicture(Point point, const WindowRect& area, Size picture) {
             static_cast<int32_t>(std::clamp<int64_t>(y, 0, std::max(0, picture.height - 1)))};
 }
 
+Point PictureToOuter(Point point, const WindowRect& area, Size picture) {
+    const int32_t areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
+    if (areaWidth <= 0 || areaHeight <= 0 || picture.width <= 0 || picture.height <= 0) return point;
+    const auto ceilDiv = [](int64_t a, int64_t b) { return a >= 0 ? (a + b - 1) / b : -(-a / b); };
+    return {static_cast<int32_t>(area.left + ceilDiv(int64_t{point.x} * areaWidth, picture.width)),
+            static_cast<int32_t>(area.top + ceilDiv(int64_t{point.y} * areaHeight, picture.height))};
+}
+
 }  // namespace platform

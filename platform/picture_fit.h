@@ -16,4 +16,7 @@ WindowRect FitPicture(Size outer, Size picture, bool scaleUp);
 // the point clamped as it is.
 Point OuterToPicture(Point point, const WindowRect& area, Size picture);
 
+// The first point of the outer area that shows pixel `point` of the picture (OuterToPicture's way back).
+Point PictureToOuter(Point point, const WindowRect& area, Size picture);
+
 }  // namespace platform

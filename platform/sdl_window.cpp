@@ -225,8 +225,20 @@ void SdlWindowSystem::PumpInput() {
         if (event.type == SDL_WINDOWEVENT) event.window.windowID = windowId_;
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) event.key.windowID = windowId_;
         if (event.type == SDL_TEXTINPUT) event.text.windowID = windowId_;
-        if (event.type == SDL_MOUSEMOTION) event.motion.windowID = windowId_;
-        if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) event.button.windowID = windowId_;
+        // A script's positions are the picture's: it points where the picture shows them in the window.
+        const WindowRect area = PictureArea();
+        if (event.type == SDL_MOUSEMOTION) {
+            event.motion.windowID = windowId_;
+            const Point at = PictureToOuter({event.motion.x, event.motion.y}, area, ClientSize());
+            event.motion.x = at.x;
+            event.motion.y = at.y;
+        }
+        if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+            event.button.windowID = windowId_;
+            const Point at = PictureToOuter({event.button.x, event.button.y}, area, ClientSize());
+            event.button.x = at.x;
+            event.button.y = at.y;
+        }
         if (event.type == SDL_MOUSEWHEEL) event.wheel.windowID = windowId_;
         event.common.timestamp = SDL_GetTicks();
         SDL_PushEvent(&event);

@@ -57,5 +57,21 @@ TEST(PictureFit, MapsPointsOfTheAreaBackOntoThePicture) {
     }
 }
 
+// Each pixel of the picture goes out to a point that maps back onto it, where the picture is not scaled down.
+TEST(PictureFit, PicturePointsGoOutAndComeBack) {
+    const WindowRect areas[] = {{112, 84, 912, 684}, {0, 32, 1280, 992}, {0, 0, 1024, 768}, {240, 0, 1680, 1080}};
+    const Size picture{800, 600};
+    for (const WindowRect& area : areas) {
+        for (int x = 0; x < picture.width; x += 7) {
+            for (int y : {0, 1, 299, 599}) {
+                const Point out = PictureToOuter({x, y}, area, picture);
+                ASSERT_EQ(OuterToPicture(out, area, picture), (Point{x, y})) << area.left << ": " << x << ", " << y;
+                // The first such point: one to the left belongs to the pixel before.
+                if (x > 0) ASSERT_EQ(OuterToPicture({out.x - 1, out.y}, area, picture).x, x - 1);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace platform

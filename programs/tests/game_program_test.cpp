@@ -198,11 +198,10 @@ TEST_P(GameProgramTest, TheMenusFirstButtonNamesTheStoredProfile) {
     EXPECT_GT(inside, 0);
 }
 
-// The menu on a desktop larger than its 800 x 600 (the dummy driver's 1024 x 768), in full screen and in a window,
-// started with and without the intro's 640 x 480 video mode: a click where the window shows the campaign button opens
-// the side choice. Full screen scales the picture by 1.28 to the whole desktop; the window is the game mode's
-// 1024 x 768 scaled to fit the desktop less the room of a frame (992 x 704: 938 x 704) for the whole run, and the
-// menu sits in it at its own size, centred at (69, 52).
+// The menu on a desktop larger than its 800 x 600 (the dummy driver's 1024 x 768), in full screen (scaled by 1.28)
+// and in a window (of the game mode's 1024 x 768 fitted to the desktop, the menu centred in it at its own size),
+// started with and without the intro's 640 x 480 video mode: the script's click on the campaign button, a point of
+// the picture, goes through where the window shows it and back, and opens the side choice.
 TEST_P(GameProgramTest, TheMenuFitsTheScreenAndTakesClicksWhereItIsShown) {
     CopyDefaultPacks();
     const std::vector<uint8_t> american = GamePackFile("interface\\Alien\\edit\\alien_amer.tga");
@@ -210,22 +209,16 @@ TEST_P(GameProgramTest, TheMenuFitsTheScreenAndTakesClicksWhereItIsShown) {
     struct Case {
         const char* name;
         std::vector<std::string> parameters;
-        // The window point that shows picture point p: p x scale / 100 + offset, rounded up into the pixel.
-        int scale;
-        int offsetX;
-        int offsetY;
     };
     const Case cases[] = {
-        {"full screen", {"SKIP"}, 128, 0, 0},
-        {"full screen after the video mode", {}, 128, 0, 0},
-        {"window", {"SKIP", "WINDOW"}, 100, 69, 52},
-        {"window after the video mode", {"WINDOW"}, 100, 69, 52},
+        {"full screen", {"SKIP"}},
+        {"full screen after the video mode", {}},
+        {"window", {"SKIP", "WINDOW"}},
+        {"window after the video mode", {"WINDOW"}},
     };
-    const int campaignX = ButtonLeft + ButtonWidth / 2, campaignY = ButtonTops[1] + ButtonHeight / 2;
+    const int x = ButtonLeft + ButtonWidth / 2, y = ButtonTops[1] + ButtonHeight / 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int x = campaignX * c.scale / 100 + (c.scale > 100 ? 1 : 0) + c.offsetX;
-        const int y = campaignY * c.scale / 100 + (c.scale > 100 ? 1 : 0) + c.offsetY;
         const std::string events = Events("4000 move " + std::to_string(x) + " " + std::to_string(y) +
                                               "\n200 click left " + std::to_string(x) + " " + std::to_string(y) +
                                               "\n1500 key ctrl+F12\n300 key Escape\n500 close\n",
