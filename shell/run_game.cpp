@@ -62,7 +62,8 @@ void CheckWritableDirectory() {
         core::WriteLog(core::LogDX, e.what());
         platform::ShowMessageBox(ReadOnlyFolderText, "Information", platform::BoxButtons::Ok);
         core::FlushAllLogs();
-        std::exit(0);
+        // The game did not run: a failure, not a normal end.
+        std::exit(core::FatalErrorExitCode);
     }
 }
 

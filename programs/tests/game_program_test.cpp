@@ -219,10 +219,10 @@ TEST_P(GameProgramTest, TheMenuFitsTheScreenAndTakesClicksWhereItIsShown) {
     const int x = ButtonLeft + ButtonWidth / 2, y = ButtonTops[1] + ButtonHeight / 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string events = Events("4000 move " + std::to_string(x) + " " + std::to_string(y) +
-                                              "\n200 click left " + std::to_string(x) + " " + std::to_string(y) +
-                                              "\n1500 key ctrl+F12\n300 key Escape\n500 close\n",
-                                          "fit.txt");
+        const std::string events =
+            Events("4000 move " + std::to_string(x) + " " + std::to_string(y) + "\n200 click left " +
+                       std::to_string(x) + " " + std::to_string(y) + "\n1500 key ctrl+F12\n300 key Escape\n500 close\n",
+                   "fit.txt");
         fs::remove(tree.Root() / "ScreenShot000.tga");
         ASSERT_EQ(Run(c.parameters, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "TREV_EVENTS=" + events}), 0)
             << errors;
@@ -346,6 +346,14 @@ TEST_P(GameProgramTest, RunsThatCannotGoOnEndWithTheFatalExit) {
         {{"SKIP", "/J", "x", "010.1.2.3"},
          {"TREV_HEADLESS=1", "TREV_EVENTS=" + events},
          "010.1.2.3 is not valid IP address"},
+        // Without the address the message says what is missing, not " is not valid IP address".
+        {{"SKIP", "/J"},
+         {"TREV_HEADLESS=1", "TREV_EVENTS=" + events},
+         "Fatal error: /J needs an address as the second parameter after it: /J NAME 192.168.0.2 (or "
+         "192.168.0.2:PORT)"},
+        {{"SKIP", "/J", "x", "test"},
+         {"TREV_HEADLESS=1", "TREV_EVENTS=" + events},
+         "Fatal error: test.txt in the program folder names no address for /J test"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
@@ -445,6 +453,53 @@ TEST_P(GameProgramTest, TheTimeDemoMissionStartsFromTheTestMenuOnly) {
             EXPECT_TRUE(log.starts_with("[35,4,6,5,8,6,8]\r\n")) << log;
         } else {
             EXPECT_EQ(log, "");
+        }
+    }
+}
+
+// A time demo of a mission the packs do not hold (or of none) has nothing to show: the run ends with the reason,
+// not in the test menu.
+TEST_P(GameProgramTest, ATimeDemoWithoutItsMissionEndsTheRun) {
+    CopyMissionFolder(tree.Root(), config.Root());
+    const std::string events = Events("1500 key ctrl+F12\n1500 close\n");
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"DEMOMENU", "WINDOW", "TIMEDEMO", "NoSuchMission"},
+         "Fatal error: TIMEDEMO: Test mission not started, no such mission: NoSuchMission (MapList.txt beside the game "
+         "lists the test missions)"},
+        {{"DEMOMENU", "WINDOW", "TIMEDEMO", "..\\Drill"},
+         "Fatal error: TIMEDEMO: Test mission not started, unsafe name: ..\\Drill"},
+        {{"DEMOMENU", "WINDOW", "TIMEDEMO"},
+         "Fatal error: TIMEDEMO needs the name of a mission after it (TIMEDEMO Drill)"},
+    };
+    for (const auto& [parameters, message] : cases) {
+        SCOPED_TRACE(message);
+        EXPECT_EQ(Run(parameters, {"TREV_HEADLESS=1", "TREV_EVENTS=" + events}), 3) << errors;
+        EXPECT_NE(errors.find(message), std::string::npos) << errors;
+        EXPECT_FALSE(fs::exists(tree.Root() / "ScreenShot000.tga"));
+    }
+}
+
+// --help, in any place and case, prints the words and starts nothing: no window, no log, no settings.
+TEST_P(GameProgramTest, HelpPrintsTheWordsAndEnds) {
+    for (const std::vector<std::string>& parameters :
+         {std::vector<std::string>{"--help"}, {"SKIP", "--HELP"}, {"-h"}, {"/?"}}) {
+        SCOPED_TRACE(parameters.back());
+        fs::path program = tree.Root() / fs::path(GetParam()).filename();
+        fs::copy_file(GetParam(), program, fs::copy_options::overwrite_existing);
+        fixtures::ProgramOptions options;
+        options.keepEnvironment = false;
+        options.environment = {"TREV_HEADLESS=1", "TREV_CONFIG_DIR=" + config.Folder()};
+        options.killAfterSeconds = 60;
+        const fixtures::ProgramRun run = fixtures::RunProgram(program.string(), parameters, tree.Root(), options);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(run.out.starts_with("Usage: trevlite [WORD...]")) << run.out;
+        for (const char* word : {"SKIP", "WINDOW", "LOG", "DEMOMENU", "TIMEDEMO MISSION", "/H", "/J NAME ADDRESS"})
+            EXPECT_NE(run.out.find("\n  " + std::string(word) + " "), std::string::npos) << word;
+        EXPECT_EQ(run.err, "");
+        for (const auto& file : fs::directory_iterator(tree.Root())) {
+            const std::string name = file.path().filename().string();
+            if (name.starts_with("run")) continue;  // the runner's own capture of the output
+            EXPECT_EQ(name, program.filename()) << "the run left " << file.path();
         }
     }
 }

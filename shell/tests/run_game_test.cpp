@@ -127,7 +127,8 @@ TEST_F(StartupSwitchesTest, CommandLinesGiveTheSwitchesTheJoinAddressTheScreenAn
          .offsetY = 84},
         // The menu offsets centre the menu forms in the menu mode, not in the video size the screen starts with.
         {.label = "YRSEL without SKIP", .parameters = {"yrsel"}, .offsetX = 112, .offsetY = 84},
-        {.label = "/J with the address only", .parameters = {"/J", "10.1.2.3"}, .fatal = " is not valid IP address"},
+        // The parameter right after /J is skipped: the address is missing.
+        {.label = "/J with the address only", .parameters = {"/J", "10.1.2.3"}, .fatal = JoinWithoutAddressText},
         {.label = "/J with a port",
          .parameters = {"/J", "x", "10.1.2.3:2000"},
          .join = true,
@@ -178,7 +179,9 @@ TEST_F(StartupSwitchesTest, CommandLinesGiveTheSwitchesTheJoinAddressTheScreenAn
          .screen = {800, 600},
          .mode = ScreenModeMenu,
          .first = FirstForm::JoinGame},
-        {.label = "test without test.txt", .parameters = {"/J", "x", "test"}, .fatal = " is not valid IP address"},
+        {.label = "test without test.txt",
+         .parameters = {"/J", "x", "test"},
+         .fatal = "test.txt in the program folder names no address for /J test"},
         {.label = "TIMEDEMO last", .parameters = {"WINDOW", "TIMEDEMO"}, .window = true, .timeDemo = true},
         {.label = "the demo name is a word too",
          .parameters = {"timedemo", "Skip"},
@@ -576,7 +579,8 @@ TEST_P(RunGameTest, AProgramFolderThatCannotBeWrittenEndsBeforeAnyWindow) {
                      windows_.HasWindow() ? "window" : "no window");
         return platform::BoxAnswer::Ok;
     });
-    EXPECT_EXIT(RunGameSteps({"SKIP"}), ::testing::ExitedWithCode(0),
+    // The game did not run: the notice ends it as the failure it is.
+    EXPECT_EXIT(RunGameSteps({"SKIP"}), ::testing::ExitedWithCode(core::FatalErrorExitCode),
                 ::testing::HasSubstr(std::string("[Information] ") + ReadOnlyFolderText + " (no window)"));
     platform::ClearFileFailures();
     EXPECT_FALSE(fs::exists(tree_.Root() / "testlog.txt"));
