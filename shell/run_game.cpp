@@ -113,6 +113,14 @@ void OpenStartupProfile() {
                        "The stored profile \"" + name + "\" names no profile: \"" + fallback + "\" is used instead",
                        true);
         name = fallback;
+    } else if (name != fallback && !platform::ResolveExisting(platform::ProgramFolder() + "UserProfiles\\" + name)) {
+        // The settings outlive a game folder: a profile stored by another game folder has no folder in this one, and
+        // the menu would name a profile its list does not hold.
+        core::WriteLog(core::LogCrash,
+                       "The stored profile \"" + name + "\" has no folder in " + platform::ProgramFolder() +
+                           "UserProfiles\\: \"" + fallback + "\" is used instead",
+                       true);
+        name = fallback;
     }
     if (world::IsProfileName(name)) {
         world::SetProfileName(name);

@@ -173,6 +173,8 @@ TEST_P(GameProgramTest, TheMenusFirstButtonNamesTheStoredProfile) {
             core::ProgramSettings().WriteString("profile", profile);
             core::ResetSettingsTrees();
         }
+        // A profile is a folder of the game folder's profiles; the setting names one of them.
+        fs::create_directories(tree.Root() / "UserProfiles" / profile);
         fs::remove(tree.Root() / "ScreenShot000.tga");
         ASSERT_EQ(Run({"SKIP", "WINDOW"},
                       {"TREV_HEADLESS=1", "TREV_EVENTS=" + Events("1500 move 700 60\n200 key ctrl+F12\n500 close\n")}),

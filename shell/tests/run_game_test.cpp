@@ -245,13 +245,17 @@ TEST_F(StartupSwitchesTest, TheStartUpProfileIsTheStoredOneOrTheDefaultText) {
         std::optional<std::string> stored;
         std::string current;
         bool logged;
+        const char* line = "\" names no profile";
     };
+    // Bob has his folder; Alice was stored by another game folder and has none here.
+    fs::create_directories(folder.Root() / "UserProfiles" / "Bob");
     // The settings are fresh: the first case finds nothing stored.
     const Case cases[] = {
         {"none stored", std::nullopt, "Player", false},
         {"a stored name", "Bob", "Bob", false},
         {"the parent folder", "..", "Player", true},
         {"a path", "a\\b", "Player", true},
+        {"a profile without its folder", "Alice", "Player", true, "\" has no folder in "},
     };
     // The log is kept open: each case looks for the line of its own stored value.
     const fs::path log = folder.Root() / "LOG_TESTBOX_Crash.txt";
@@ -264,9 +268,7 @@ TEST_F(StartupSwitchesTest, TheStartUpProfileIsTheStoredOneOrTheDefaultText) {
         EXPECT_EQ(core::ProgramSettings().ReadString("profile", ""), c.current);
         core::FlushAllLogs();
         const std::string lines = fs::exists(log) ? fixtures::Text(platform::ReadFileBytes(log)) : "";
-        EXPECT_EQ(
-            lines.find("The stored profile \"" + c.stored.value_or("") + "\" names no profile") != std::string::npos,
-            c.logged)
+        EXPECT_EQ(lines.find("The stored profile \"" + c.stored.value_or("") + c.line) != std::string::npos, c.logged)
             << lines;
     }
     world::ResetProfileName();
