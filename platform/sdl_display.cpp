@@ -34,6 +34,9 @@ WindowRect Clip(WindowRect area, int32_t width, int32_t height) {
 
 SdlDisplay::SdlDisplay(SdlWindowSystem& windows)
     : Display(PixelFormat565), windows_(windows), window_(windows.NativeWindow()) {
+    // The window system's own framebuffer (shared memory with the X server), not a texture that SDL would upload
+    // through a renderer of its own: that renderer is the cost this display leaves out.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!window_ || !SDL_GetWindowSurface(window_))
         throw Error(std::string("Cannot draw into the window: ") + (window_ ? SDL_GetError() : "there is none"));
 }
@@ -171,6 +174,7 @@ DisplayResult SdlDisplay::Present(const Surface& primary, const uint32_t* table)
 
 void SdlDisplay::PaceFrame() {
     using namespace std::chrono;
+    if (!paced_) return;
     SDL_DisplayMode mode{};
     const int index = SDL_GetWindowDisplayIndex(window_);
     int rate = index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0 ? mode.refresh_rate : 0;

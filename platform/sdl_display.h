@@ -33,6 +33,8 @@ public:
     // Frames put on the screen, and presents that found the frame unchanged and showed nothing.
     uint64_t FramesShown() const { return shown_; }
     uint64_t FramesSkipped() const { return skipped_; }
+    // Off: presents do not wait for the refresh (for measuring what a present itself costs).
+    void SetPaced(bool paced) { paced_ = paced; }
 
 protected:
     int32_t PitchFor(int32_t width) const override { return (width * 2 + 15) / 16 * 16; }
@@ -63,6 +65,7 @@ private:
     uint64_t mappedTable_ = 0;
     std::vector<int32_t> columns_;
     uint64_t shown_ = 0;
+    bool paced_ = true;
     uint64_t skipped_ = 0;
 };
 
