@@ -112,6 +112,12 @@ void SdlWindowSystem::DestroyMainWindow() {
 void SdlWindowSystem::SetFullScreen(bool fullScreen) {
     if (!window_ || fullScreen == fullScreen_) return;
     if (!fullScreen && SDL_SetWindowFullscreen(window_, 0) != 0) return;
+    // The window comes back where it was.
+    if (fullScreen) {
+        Point at;
+        SDL_GetWindowPosition(window_, &at.x, &at.y);
+        windowedAt_ = at;
+    }
     fullScreen_ = fullScreen;
     PlaceWindow();
     if (fullScreen && SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
@@ -131,7 +137,11 @@ void SdlWindowSystem::PlaceWindow() {
         return;
     }
     SDL_SetWindowSize(window_, windowedSize_.width, windowedSize_.height);
-    SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    if (windowedAt_) {
+        SDL_SetWindowPosition(window_, windowedAt_->x, windowedAt_->y);
+    } else {
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
 }
 
 void SdlWindowSystem::SetPictureSize(Size picture) {

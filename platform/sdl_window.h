@@ -5,6 +5,8 @@
 
 #include <SDL2/SDL_video.h>
 
+#include <optional>
+
 #include "platform/window_queue.h"
 
 namespace platform {
@@ -54,6 +56,8 @@ private:
     uint32_t windowId_ = 0;
     bool fullScreen_ = false;
     Size windowedSize_;
+    // Where the window stood before it went full screen; none for a window that started in full screen.
+    std::optional<Point> windowedAt_;
     std::string error_;
     SystemCursor cursor_ = SystemCursor::Arrow;
     SDL_Cursor* crossCursor_ = nullptr;

@@ -93,8 +93,14 @@ TEST(WindowBackends, SdlUnderTheDummyDriverOpensItsWindowAndActivates) {
     EXPECT_EQ(seen, (std::vector<Message>{{MsgActivateApp, 1, 0}}));
     EXPECT_TRUE(sdl.IsForeground());
     sdl.SetSystemCursor(SystemCursor::Hidden);
+    sdl.MoveMainWindow({rect.left + 7, rect.top + 5, rect.right + 7, rect.bottom + 5});
+    const WindowRect moved = sdl.GetWindowRect();
     sdl.SetFullScreen(true);
     EXPECT_EQ(sdl.GetWindowRect(), (WindowRect{0, 0, desktop.width, desktop.height}));
+    // Back from full screen the window has its size and place again (F6 twice).
+    sdl.SetFullScreen(false);
+    EXPECT_EQ(sdl.GetWindowRect(), moved);
+    sdl.SetFullScreen(true);
     // Another thread's post wakes a wait on SDL's queue.
     std::thread poster([&] { sdl.PostMessage(MsgCommand, 1003, 0); });
     Message m;
