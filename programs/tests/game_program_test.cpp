@@ -361,6 +361,8 @@ TEST_P(GameProgramTest, RunsThatCannotGoOnEndWithTheFatalExit) {
         SCOPED_TRACE(c.error);
         EXPECT_EQ(Run(c.parameters, c.environment), 3) << errors;
         EXPECT_NE(errors.find(c.error), std::string::npos) << errors;
+        // The message is kept in the crash log too, for a box that showed on no screen.
+        EXPECT_NE(LogFile("_Crash.txt").find(c.error), std::string::npos) << LogFile("_Crash.txt");
         EXPECT_FALSE(fs::exists(tree.Root() / "ScreenShot000.tga"));
     }
 }

@@ -560,7 +560,8 @@ TEST_P(RunGameTest, AStoredThreadErrorTakesTheCrashPath) {
         });
         EXPECT_EXIT(RunGameSteps({"SKIP"}), ::testing::ExitedWithCode(core::FatalErrorExitCode),
                     ::testing::HasSubstr(c.shown));
-        const std::vector<std::string> expected = {"Crash:", "-> Sound thread error:  x", "Entering CleanUp sequnce."};
+        const std::vector<std::string> expected = {"Crash:", "-> Sound thread error:  x", "Entering CleanUp sequnce.",
+                                                   std::string("Fatal error: ") + c.shown};
         EXPECT_EQ(LogLines("Crash"), expected);
     }
 }
