@@ -88,8 +88,46 @@ void PresentHeadless(benchmark::State& state) {
 }
 BENCHMARK(PresentHeadless);
 
-// Under SDL's dummy driver unless another is asked for: the software renderer's copy to the window is included.
+// A frame of a running mission onto the SDL window, unpaced: each frame changes a pixel, so that every present
+// converts and shows it. Under SDL's dummy driver unless SDL_VIDEODRIVER asks for another (x11 with DISPLAY set: a
+// real window system, where the window surface goes to the server). Arguments: full screen (the desktop's size, the
+// frame scaled to it with its aspect kept) or a window of the frame's size. "ms_per_frame" is the present's cost.
+// Under x11 SDL does not reach the display a second time in one process: give one present benchmark a run
+// (--benchmark_filter=PresentSdl/full_screen:1).
 void PresentSdl(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    const bool fullScreen = state.range(0) != 0;
+    SdlWindowSystem window;
+    if (!window.CreateMainWindow("bench", ScreenW, ScreenH, fullScreen,
+                                 [&](const Message& m) { return window.DefWindowProc(m); })) {
+        state.SkipWithError(window.LastError().c_str());
+        return;
+    }
+    window.ShowMainWindow();
+    window.SetPictureSize({ScreenW, ScreenH});
+    SdlDisplay display(window);
+    display.SetPaced(false);
+    display.CreatePrimary(ScreenW, ScreenH);
+    Screen s;
+    display.Primary()->Blt(s.back->Bounds(), *s.back, s.back->Bounds(), false);
+    uint16_t pixel = 0;
+    for (auto _ : state) {
+        display.Primary()->Fill({0, 0, 1, 1}, ++pixel);
+        if (display.ShowPrimary() != DisplayOk) {
+            state.SkipWithError(display.LastError().c_str());
+            return;
+        }
+    }
+    const WindowRect area = window.PictureArea();
+    state.SetLabel(std::to_string(area.right - area.left) + "x" + std::to_string(area.bottom - area.top));
+    state.counters["ms_per_frame"] = benchmark::Counter(static_cast<double>(state.iterations()) / 1000.0,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.SetBytesProcessed(state.iterations() * FrameBytes);
+}
+BENCHMARK(PresentSdl)->ArgName("full_screen")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same frame presented again unchanged: the display sees that nothing is new and shows nothing.
+void PresentSdlUnchanged(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     SdlWindowSystem window;
     if (!window.CreateMainWindow("bench", ScreenW, ScreenH, false,
@@ -97,11 +135,14 @@ void PresentSdl(benchmark::State& state) {
         state.SkipWithError(window.LastError().c_str());
         return;
     }
-    SdlDisplay display(window.NativeWindow());
+    window.ShowMainWindow();
+    SdlDisplay display(window);
+    display.SetPaced(false);
     display.CreatePrimary(ScreenW, ScreenH);
+    display.ShowPrimary();
     for (auto _ : state) display.ShowPrimary();
     state.SetBytesProcessed(state.iterations() * FrameBytes);
 }
-BENCHMARK(PresentSdl);
+BENCHMARK(PresentSdlUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

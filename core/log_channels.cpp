@@ -217,6 +217,11 @@ void FatalError(std::string_view text) {
                 } catch (...) {
                 }
             }
+            // The message stays in the crash log as well as in the box, which may have shown on no screen.
+            try {
+                AppendLocked(state, LogCrash - 1, "Fatal error: " + std::string(text), true);
+            } catch (...) {
+            }
         }
     } catch (...) {
     }

@@ -75,7 +75,8 @@ void LogDXResult(uint32_t code, std::string_view text) noexcept;
 bool ShowWarning(bool show, std::string_view text);
 
 // For damage the program cannot work around: writes every channel's buffered lines out (without the empty line
-// FlushAllLogs adds), shows the text through the fatal-exit hook and ends the process with FatalErrorExitCode.
+// FlushAllLogs adds), then "Fatal error: " + text as a line of the crash channel, shows the text through the
+// fatal-exit hook and ends the process with FatalErrorExitCode.
 // Takes the log lock only to write the buffers, and gives up on them rather than wait for a stuck writer.
 [[noreturn]] void FatalError(std::string_view text);
 

@@ -214,7 +214,7 @@ TPak::TPak(std::string debugName, std::string_view rootFolder, std::string_view 
     std::error_code ec;
     bool exists = file && fs::is_regular_file(*file, ec);
     if (!exists) {
-        if (rootFolder_ == "\\") FatalError("File not found: " + pakFilePath_);
+        if (rootFolder_ == "\\") FatalError("File not found: " + platform::MessagePath(pakFilePath_));
         WritePak(false);
     } else if (rootFolder_ != "\\") {
         WritePak(true);

@@ -145,7 +145,13 @@ void TDemoMenu::FormShow() {
 void TDemoMenu::Tick() {
     if (!shell::DisplaySwitches.timeDemo || TimeDemoStarted) return;
     TimeDemoStarted = true;
-    StartNamedMission(shell::StartupSwitches.demoName);
+    // The time demo is asked for on the command line and has nothing to show without its mission: the run ends.
+    const std::string& name = shell::StartupSwitches.demoName;
+    if (name.empty()) core::FatalError("TIMEDEMO needs the name of a mission after it (TIMEDEMO Drill)");
+    const std::string refusal = StartNamedMission(name);
+    if (!refusal.empty())
+        core::FatalError("TIMEDEMO: " + refusal + " (" + TestMissionListFile +
+                         " beside the game lists the test missions)");
 }
 
 void TDemoMenu::KeyDown(int32_t key, int32_t) {
@@ -229,18 +235,21 @@ void TDemoMenu::StartTestGame(int32_t kind, const std::string& name) {
     calls.startGame(kind, name);
 }
 
-void TDemoMenu::StartNamedMission(const std::string& name) {
+std::string TDemoMenu::StartNamedMission(const std::string& name) {
+    std::string refusal;
     // The name becomes a folder of the game pack; a line of a file must not reach outside the missions.
     if (!core::IsSafeDataName(name)) {
-        core::WriteLog(core::LogMulti2, "Test mission not started, unsafe name: " + name);
-        return;
+        refusal = "Test mission not started, unsafe name: " + name;
+    } else if (!core::GamePakHasEntry("Missions\\" + name + "\\description.txt")) {
+        // A name the game pack has no mission of would end the run at the search for its speech pack.
+        refusal = "Test mission not started, no such mission: " + name;
     }
-    // A name the game pack has no mission of would end the run at the search for its speech pack.
-    if (!core::GamePakHasEntry("Missions\\" + name + "\\description.txt")) {
-        core::WriteLog(core::LogMulti2, "Test mission not started, no such mission: " + name);
-        return;
+    if (!refusal.empty()) {
+        core::WriteLog(core::LogMulti2, refusal);
+        return refusal;
     }
     StartTestGame(0, name);
+    return "";
 }
 
 void TDemoMenu::LoadTestList() {

@@ -94,8 +94,8 @@ public:
     // Hides the menu, makes the end of the game show it again and starts the game: kind 0 a mission, 3 a saved game.
     void StartTestGame(int32_t kind, const std::string& name);
     // A mission named by the test list or the command line: one that is not a safe data name, or that the game pack
-    // holds no mission of, is not started and gets a line on log channel 7.
-    void StartNamedMission(const std::string& name);
+    // holds no mission of, is not started and gets a line on log channel 7; the line is returned ("" when started).
+    std::string StartNamedMission(const std::string& name);
     // The test list from "MapList.txt" in the program folder, the first line selected; empty without the file.
     void LoadTestList();
     // The profile folders as lines, the current profile's selected.

@@ -87,6 +87,10 @@ void TChoiceSide::FormShow() {
     SetBounds(left, top, SideFormWidth, SideFormHeight);
 }
 
+void TChoiceSide::Draw() {
+    canvas->FillRect(0, 0, 0, width, height);
+}
+
 bool TChoiceSide::HandleEvent(shell::TDXEvent& event) {
     if (event.kind == shell::EventMouseMove) {
         int32_t text = 0;

@@ -48,6 +48,9 @@ public:
     void FormCreate() override;
     void FormShow() override;
     void Command(int32_t id) override;
+    // The whole form black under its frame, which is narrower than the screen: nothing of the picture before it
+    // shows at the edge.
+    void Draw() override;
 
     // The fields, in the order of the definition.
     shell::TDXImageFrame* frame = nullptr;

@@ -140,6 +140,7 @@ DisplayResult Display::ShowPrimary() {
     if (!tableValid_) {
         BuildPresentationTable(format_, ramp_, table_.data());
         tableValid_ = true;
+        ++tableGeneration_;
     }
     return Present(*primary_, table_.data());
 }
@@ -161,7 +162,7 @@ std::unique_ptr<Display> MakeDisplay() {
     if (IsHeadless()) return std::make_unique<HeadlessDisplay>();
     auto* window = dynamic_cast<SdlWindowSystem*>(&CurrentWindowSystem());
     if (!window || !window->NativeWindow()) throw Error("The display needs the window of the SDL window system");
-    return std::make_unique<SdlDisplay>(window->NativeWindow());
+    return std::make_unique<SdlDisplay>(*window);
 }
 
 }  // namespace platform

@@ -90,6 +90,8 @@ protected:
     // Puts the primary on the screen, each pixel through the table.
     virtual DisplayResult Present(const Surface& primary, const uint32_t* table) = 0;
     uint64_t Blits() const { return registry_->blits.load(); }
+    // Counts the tables built: a backend that derives something from the table makes it again when this moves.
+    uint64_t TableGeneration() const { return tableGeneration_; }
     // Only for the backends: the pixels of a surface, row after row, Pitch() bytes apart.
     static const uint16_t* PixelsOf(const Surface& surface) { return surface.pixels_.get(); }
 
@@ -103,6 +105,7 @@ private:
     GammaRamp ramp_;
     std::vector<uint32_t> table_;
     bool tableValid_ = false;
+    uint64_t tableGeneration_ = 0;
     std::thread::id owner_;
 };
 

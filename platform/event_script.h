@@ -9,6 +9,7 @@
 //                     at a point other than the last one the pointer first moves there, as a mouse reports it
 //   wheel n x y       n steps, positive away from the user
 //   focus on|off, minimise, restore, close, quit
+// Points are pixels of the picture the program shows, wherever the window shows it (scaled or centred).
 // Blank lines and lines starting with "#" are skipped.
 #pragma once
 

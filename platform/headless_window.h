@@ -41,6 +41,8 @@ public:
     void ShowMainWindow() override;
     void DestroyMainWindow() override;
     void SetFullScreen(bool fullScreen) override;
+    // Headless the window is the picture: the client area takes its size.
+    void SetPictureSize(Size picture) override { translator_.SetClientSize(picture); }
     bool IsFullScreen() const override { return fullScreen_; }
     WindowRect GetWindowRect() const override;
     void MoveMainWindow(const WindowRect& rect) override;

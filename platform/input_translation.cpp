@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/key_table.h"
+#include "platform/picture_fit.h"
 #include "platform/text.h"
 
 namespace platform {
@@ -84,9 +85,14 @@ WParam InputTranslator::MouseFlags() const {
     return flags;
 }
 
+void InputTranslator::SetPictureArea(const WindowRect& area) {
+    pictureArea_ = area;
+}
+
 LParam InputTranslator::Position(int x, int y) {
-    x = std::clamp(x, 0, std::max(0, clientWidth_.load() - 1));
-    y = std::clamp(y, 0, std::max(0, clientHeight_.load() - 1));
+    const Point p = OuterToPicture({x, y}, pictureArea_, ClientSize());
+    x = p.x;
+    y = p.y;
     mouseX_.store(x);
     mouseY_.store(y);
     return static_cast<LParam>(PackWords(x, y));

@@ -34,6 +34,9 @@ public:
 
     // Positions are kept inside 0..width-1, 0..height-1.
     void SetClientSize(Size size);
+    // Where the client area shows in the window, in the window's pixels: positions of events map from it onto the
+    // client area (scaled where its size differs). Empty (the default): event positions are client positions.
+    void SetPictureArea(const WindowRect& area);
     Size ClientSize() const { return {clientWidth_.load(), clientHeight_.load()}; }
     // Marks the program active; true when it was not.
     bool Activate();
@@ -56,6 +59,7 @@ private:
     WParam buttons_ = 0;
     std::atomic<int32_t> clientWidth_{0};
     std::atomic<int32_t> clientHeight_{0};
+    WindowRect pictureArea_{};
     std::atomic<int32_t> mouseX_{0};
     std::atomic<int32_t> mouseY_{0};
     std::atomic<bool> active_{false};

@@ -251,4 +251,16 @@ void SetFileDosTime(const fs::path& path, uint32_t dosTime) {
     if (::utimes(path.c_str(), times) != 0) throw PathError("Cannot set the time of " + path.string());
 }
 
+std::string MessagePath(std::string_view name) {
+    if (const std::optional<std::filesystem::path> existing = ResolveExisting(name)) return existing->string();
+    try {
+        return ResolveForCreate(name).string();
+    } catch (const PathError&) {
+        std::string shown(name);
+        for (char& c : shown)
+            if (c == '\\') c = '/';
+        return shown;
+    }
+}
+
 }  // namespace platform

@@ -58,6 +58,11 @@ std::filesystem::path ResolveForCreate(std::string_view name);
 // As ResolveForCreate, and makes the missing folders of the name (all of its components).
 std::filesystem::path CreateFolders(std::string_view name);
 
+// A name as a message to the player shows it, in the one form of the disk: the file or folder it stands for when
+// there is one (in its own case), else where it would be made (the folders that exist in their case, "/" between
+// the components); a name that can never resolve, with "/" for its separators.
+std::string MessagePath(std::string_view name);
+
 // File times in the 32-bit DOS form (date in the high word, time in the low word, 2-second steps), in UTC, so that
 // packs built on any machine agree. Times outside 1980..2107 are clamped.
 uint32_t ToDosTime(int64_t unixSeconds);

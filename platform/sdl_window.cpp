@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/picture_fit.h"
+
 namespace platform {
 
 namespace {
@@ -27,35 +29,46 @@ SdlWindowSystem::~SdlWindowSystem() {
     if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+bool SdlWindowSystem::StartVideo() {
+    if (videoStarted_) return true;
+    // Closing the one window must not end the run: the window procedure decides.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error_ = SDL_GetError();
+        return false;
+    }
+    // With no display to reach SDL falls back on a driver that shows nothing, and the program would run unseen
+    // for ever; such a driver is taken only when SDL_VIDEODRIVER asks for one (the tests' dummy driver).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (driver && IsInvisibleVideoDriver(driver) && !(asked && *asked)) {
+        error_ = std::string("No display to show the window on: SDL reached none and fell back on its ") + driver +
+                 " video driver (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER chooses one)";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    videoStarted_ = true;
+    wakeEvent_ = SDL_RegisterEvents(1);
+    canWake_.store(wakeEvent_ != static_cast<uint32_t>(-1));
+    return true;
+}
+
 bool SdlWindowSystem::CreateMainWindow(const std::string& title, int width, int height, bool fullScreen,
                                        WindowProc procedure) {
     if (window_) {
         error_ = "The window exists already";
         return false;
     }
-    if (!videoStarted_) {
-        // Closing the one window must not end the run: the window procedure decides.
-        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error_ = SDL_GetError();
-            return false;
-        }
-        // With no display to reach SDL falls back on a driver that shows nothing, and the program would run unseen
-        // for ever; such a driver is taken only when SDL_VIDEODRIVER asks for one (the tests' dummy driver).
-        const char* driver = SDL_GetCurrentVideoDriver();
-        const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-        if (driver && IsInvisibleVideoDriver(driver) && !(asked && *asked)) {
-            error_ = std::string("No display to show the window on: SDL reached none and fell back on its ") + driver +
-                     " video driver (DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER chooses one)";
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return false;
-        }
-        videoStarted_ = true;
-        wakeEvent_ = SDL_RegisterEvents(1);
-        canWake_.store(wakeEvent_ != static_cast<uint32_t>(-1));
-    }
-    uint32_t flags = SDL_WINDOW_HIDDEN | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    if (!StartVideo()) return false;
+    // In full screen the window is made at the desktop's size from the start: without a window manager to carry
+    // out the full-screen request, the window would stay at its first size with the picture drawn for the desktop.
+    windowedSize_ = {width, height};
+    const Size desktop = DesktopSize();
+    const bool coverDesktop = fullScreen && desktop.width > 0 && desktop.height > 0;
+    const uint32_t flags = SDL_WINDOW_HIDDEN | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    window_ = coverDesktop ? SDL_CreateWindow(title.c_str(), 0, 0, desktop.width, desktop.height, flags)
+                           : SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                              height, flags);
     if (!window_) {
         error_ = SDL_GetError();
         return false;
@@ -65,6 +78,7 @@ bool SdlWindowSystem::CreateMainWindow(const std::string& title, int width, int 
     SDL_StartTextInput();
     ReadOrigin();
     WindowCreated(std::move(procedure), {width, height});
+    UpdatePictureArea();
     ApplyCursor();
     return true;
 }
@@ -97,9 +111,53 @@ void SdlWindowSystem::DestroyMainWindow() {
 
 void SdlWindowSystem::SetFullScreen(bool fullScreen) {
     if (!window_ || fullScreen == fullScreen_) return;
-    if (SDL_SetWindowFullscreen(window_, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return;
+    if (!fullScreen && SDL_SetWindowFullscreen(window_, 0) != 0) return;
+    // The window comes back where it was.
+    if (fullScreen) {
+        Point at;
+        SDL_GetWindowPosition(window_, &at.x, &at.y);
+        windowedAt_ = at;
+    }
     fullScreen_ = fullScreen;
+    PlaceWindow();
+    if (fullScreen && SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+        fullScreen_ = false;
+        PlaceWindow();
+    }
     ReadOrigin();
+    UpdatePictureArea();
+}
+
+void SdlWindowSystem::PlaceWindow() {
+    const Size desktop = DesktopSize();
+    if (fullScreen_) {
+        if (desktop.width <= 0 || desktop.height <= 0) return;
+        SDL_SetWindowPosition(window_, 0, 0);
+        SDL_SetWindowSize(window_, desktop.width, desktop.height);
+        return;
+    }
+    SDL_SetWindowSize(window_, windowedSize_.width, windowedSize_.height);
+    if (windowedAt_) {
+        SDL_SetWindowPosition(window_, windowedAt_->x, windowedAt_->y);
+    } else {
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+}
+
+void SdlWindowSystem::SetPictureSize(Size picture) {
+    translator_.SetClientSize(picture);
+    UpdatePictureArea();
+}
+
+WindowRect SdlWindowSystem::PictureArea() const {
+    if (!window_) return {};
+    int width = 0, height = 0;
+    SDL_GetWindowSize(window_, &width, &height);
+    return FitPicture({width, height}, ClientSize(), fullScreen_);
+}
+
+void SdlWindowSystem::UpdatePictureArea() {
+    translator_.SetPictureArea(PictureArea());
 }
 
 WindowRect SdlWindowSystem::GetWindowRect() const {
@@ -123,15 +181,17 @@ void SdlWindowSystem::MoveMainWindow(const WindowRect& rect) {
     const int width = rect.right - rect.left - left - right;
     const int height = rect.bottom - rect.top - top - bottom;
     if (width > 0 && height > 0) {
+        windowedSize_ = {width, height};
         SDL_SetWindowSize(window_, width, height);
-        translator_.SetClientSize({width, height});
     }
     SDL_SetWindowPosition(window_, rect.left + left, rect.top + top);
     ReadOrigin();
+    UpdatePictureArea();
 }
 
 Size SdlWindowSystem::DesktopSize() const {
-    if (!videoStarted_) return {0, 0};
+    // The desktop is known as soon as the display is reached, before any window: the window's size follows from it.
+    if (!const_cast<SdlWindowSystem*>(this)->StartVideo()) return {0, 0};
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0) return {0, 0};
     return {mode.w, mode.h};
@@ -164,6 +224,7 @@ void SdlWindowSystem::Handle(const SDL_Event& event) {
     if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_MOVED && !fullScreen_) {
         SetClientOrigin({event.window.data1, event.window.data2});
     }
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) UpdatePictureArea();
     Translate(event);
 }
 
@@ -174,8 +235,20 @@ void SdlWindowSystem::PumpInput() {
         if (event.type == SDL_WINDOWEVENT) event.window.windowID = windowId_;
         if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP) event.key.windowID = windowId_;
         if (event.type == SDL_TEXTINPUT) event.text.windowID = windowId_;
-        if (event.type == SDL_MOUSEMOTION) event.motion.windowID = windowId_;
-        if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) event.button.windowID = windowId_;
+        // A script's positions are the picture's: it points where the picture shows them in the window.
+        const WindowRect area = PictureArea();
+        if (event.type == SDL_MOUSEMOTION) {
+            event.motion.windowID = windowId_;
+            const Point at = PictureToOuter({event.motion.x, event.motion.y}, area, ClientSize());
+            event.motion.x = at.x;
+            event.motion.y = at.y;
+        }
+        if (event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP) {
+            event.button.windowID = windowId_;
+            const Point at = PictureToOuter({event.button.x, event.button.y}, area, ClientSize());
+            event.button.x = at.x;
+            event.button.y = at.y;
+        }
         if (event.type == SDL_MOUSEWHEEL) event.wheel.windowID = windowId_;
         event.common.timestamp = SDL_GetTicks();
         SDL_PushEvent(&event);

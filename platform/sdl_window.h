@@ -5,6 +5,8 @@
 
 #include <SDL2/SDL_video.h>
 
+#include <optional>
+
 #include "platform/window_queue.h"
 
 namespace platform {
@@ -21,6 +23,9 @@ public:
     void ShowMainWindow() override;
     void DestroyMainWindow() override;
     void SetFullScreen(bool fullScreen) override;
+    void SetPictureSize(Size picture) override;
+    // Where the picture shows in the window now, in the window's pixels.
+    WindowRect PictureArea() const;
     bool IsFullScreen() const override { return fullScreen_; }
     WindowRect GetWindowRect() const override;
     void MoveMainWindow(const WindowRect& rect) override;
@@ -39,12 +44,20 @@ private:
     void Handle(const SDL_Event& event);
     void ApplyCursor();
     void ReadOrigin();
+    // SDL's video, started once; false (LastError says why) when no display can be reached.
+    bool StartVideo();
+    void UpdatePictureArea();
+    // The window covers the desktop (full screen) or has the windowed size, centred.
+    void PlaceWindow();
 
     bool videoStarted_ = false;
     uint32_t wakeEvent_ = 0;
     SDL_Window* window_ = nullptr;
     uint32_t windowId_ = 0;
     bool fullScreen_ = false;
+    Size windowedSize_;
+    // Where the window stood before it went full screen; none for a window that started in full screen.
+    std::optional<Point> windowedAt_;
     std::string error_;
     SystemCursor cursor_ = SystemCursor::Arrow;
     SDL_Cursor* crossCursor_ = nullptr;

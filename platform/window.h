@@ -171,14 +171,19 @@ public:
     virtual void ShowMainWindow() = 0;
     // The procedure gets destroy at once; then the window is gone.
     virtual void DestroyMainWindow() = 0;
+    // In full screen the window covers the desktop; a window keeps the size it was made with for the whole run.
     virtual void SetFullScreen(bool fullScreen) = 0;
+    // The picture the display shows is this size from now on: the client area, in which mouse positions come, is
+    // the picture. The window system places it in the window (full screen: scaled to the desktop, the aspect kept;
+    // a window: centred, scaled down only when it is larger) and maps the pointer onto it.
+    virtual void SetPictureSize(Size picture) = 0;
     virtual bool IsFullScreen() const = 0;
     // The outer rectangle on the screen (with the decoration). Moving it to another size changes the client area by
     // as much.
     virtual WindowRect GetWindowRect() const = 0;
     virtual void MoveMainWindow(const WindowRect& rect) = 0;
     virtual Size ClientSize() const = 0;
-    // 0 x 0 while nothing can tell (the SDL backend before its window exists).
+    // 0 x 0 when nothing can tell (no display to reach).
     virtual Size DesktopSize() const = 0;
     virtual void SetSystemCursor(SystemCursor cursor) = 0;
     // The program holds the focus (as the last activate application said).

@@ -6,6 +6,7 @@
 
 #include "core/edition.h"
 #include "core/log_channels.h"
+#include "shell/command_line.h"
 #include "shell/run_game.h"
 #include "wiring/install_game.h"
 
@@ -16,6 +17,10 @@
 int main(int argc, char** argv) {
     core::SetEdition(core::EditionKind::TREV_EDITION);
     std::vector<std::string> parameters(argv + 1, argv + argc);
+    if (shell::AsksForHelp(parameters)) {
+        std::fputs(shell::CommandLineHelpText, stdout);
+        return 0;
+    }
     try {
         shell::GameUnitSteps units;
         units.start = [] { wiring::InstallGame(wiring::Mode::Window); };

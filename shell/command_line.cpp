@@ -81,9 +81,33 @@ std::string JoinAddressText(const std::string& parameter) {
 
 void ParseJoinAddress(const std::string& parameter) {
     const std::string text = JoinAddressText(parameter);
+    // An empty address would read " is not valid IP address": say what is missing instead.
+    if (parameter.empty()) core::FatalError(JoinWithoutAddressText);
+    if (text.empty()) core::FatalError("test.txt in the program folder names no address for /J test");
     const std::optional<JoinAddress> address = DecodeJoinAddress(text);
     if (!address) core::FatalError(text + " is not valid IP address");
     StartupSwitches.joinAddress = *address;
+}
+
+const char* const CommandLineHelpText =
+    "Usage: trevlite [WORD...] (trevfull takes the same words, in any case)\n"
+    "  SKIP               no intro film: straight to the main menu\n"
+    "  WINDOW             in a window instead of full screen (the setting DisableFullScreen does the same)\n"
+    "  LOG                write every log channel (files LOG_*.txt in the program folder)\n"
+    "  DEMOMENU           the developer test menu instead of the main menu\n"
+    "  TIMEDEMO MISSION   with DEMOMENU: start the test mission MISSION at once (as named in MapList.txt)\n"
+    "  DEMO800, DEMO640   the game screen at 800 x 600 or 640 x 480 unless the profile names a size\n"
+    "  /H                 start as the host of a multiplayer game\n"
+    "  /J NAME ADDRESS    start by joining the host at ADDRESS (a.b.c.d or a.b.c.d:PORT; port 27963 by default)\n"
+    "  --help             this text\n"
+    "Keys: F6 switches between window and full screen, Ctrl+F12 saves a screenshot, Esc leaves a screen.\n";
+
+bool AsksForHelp(const std::vector<std::string>& parameters) {
+    for (const std::string& parameter : parameters) {
+        const std::string word = platform::FoldUpper(parameter);
+        if (word == "--HELP" || word == "-H" || word == "/?") return true;
+    }
+    return false;
 }
 
 void ReadCommandWords(const std::vector<std::string>& parameters) {

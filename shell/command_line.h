@@ -53,9 +53,18 @@ std::optional<JoinAddress> DecodeJoinAddress(std::string_view text);
 // The text a join address is read from: "test" stands for the first line of "test.txt" in the program folder (empty
 // when the file is missing or empty); any other text is itself.
 std::string JoinAddressText(const std::string& parameter);
-// The join address of the parameter into StartupSwitches; an address that is not valid ends the program through
-// core::FatalError with the text followed by " is not valid IP address".
+// What ends a run whose /J has no address two parameters after it.
+inline constexpr const char* JoinWithoutAddressText =
+    "/J needs an address as the second parameter after it: /J NAME 192.168.0.2 (or 192.168.0.2:PORT)";
+// The join address of the parameter into StartupSwitches; a missing parameter ends the program through
+// core::FatalError with JoinWithoutAddressText, "test" without an address in test.txt with a line that says so, and
+// an address that is not valid with the text followed by " is not valid IP address".
 void ParseJoinAddress(const std::string& parameter);
+
+// The switches of the game programs, for --help: one line each.
+extern const char* const CommandLineHelpText;
+// Whether the parameters ask for the help text ("--help", "-h" or "/?", in any case) instead of a run.
+bool AsksForHelp(const std::vector<std::string>& parameters);
 
 // Walks the parameters (those after the program's name), each compared upper-cased with the words on its own: LOG,
 // SKIP, WINDOW, TIMEDEMO (the next parameter is the demo name), DEMOMENU, DEMO800, DEMO640, /H, /J (the address is

@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "platform/dialogs.h"
 #include "platform/display.h"
 #include "platform/error.h"
+#include "platform/picture_fit.h"
 #include "platform/system_info.h"
 #include "shell/dx_image2.h"
 #include "shell/frame_present.h"
@@ -188,7 +190,8 @@ void InitDisplay(DisplayKeyHook keyDown, DisplayKeyHook keyUp) {
     MainDisplay.windowMode = DisplaySwitches.windowMode;
     engine::SetCursorInput(&gMainWindowCursorInput);
 
-    if (!windows.CreateMainWindow("Trevanor", w, h, !MainDisplay.windowMode,
+    const platform::Size window = RunWindowSize(windows.DesktopSize());
+    if (!windows.CreateMainWindow("Trevanor", window.width, window.height, !MainDisplay.windowMode,
                                   [](const platform::Message& m) { return MainWndProc(m); })) {
         DisplayLog("CreateWindow: " + windows.LastError());
         DisplayFatal(1, "CreateWindow Failed");
@@ -263,6 +266,7 @@ int32_t InitSurfaces() {
     DisplayLog("(Re)initializing primary & back surfaces.");
     // One persistent back buffer in both modes: a control drawn once stays drawn.
     ShellDisplayState.windowedSurfaces = true;
+    windows.SetPictureSize({w, h});
     if (MainDisplay.windowMode) {
         DisplayLog("Running in window. ReqScrDim:" + ScreenDimensions());
         windows.SetFullScreen(false);
@@ -331,7 +335,6 @@ int32_t RecreateSurfaces() {
 int32_t ReleaseDisplayObjects() {
     ShellDisplayState.gammaControl = nullptr;
     if (platform::Display* display = engine::DisplayState.display) display->RestoreDisplayMode();
-    platform::CurrentWindowSystem().SetFullScreen(false);
     if (engine::DisplayState.back) engine::DisplayState.back->Deactivate();
     if (engine::DisplayState.primary) engine::DisplayState.primary->Deactivate();
     if (platform::Display* display = engine::DisplayState.display) display->ReleasePrimary();
@@ -341,6 +344,8 @@ int32_t ReleaseDisplayObjects() {
 
 void DisplayFatal(uint32_t code, const std::string& message) {
     ReleaseDisplayObjects();
+    // The box of the fatal error shows over the desktop, not under a window that covers it.
+    platform::CurrentWindowSystem().SetFullScreen(false);
     std::string text = message;
     if (text.empty() || text.front() != ' ') text += " . (Error code " + DisplayHex8(code) + ")";
     DisplayLog(text);
@@ -405,10 +410,24 @@ void LogSystemInfo() {
     DisplayLog(SystemInfoLine(platform::KernelRelease(), platform::CurrentWindowSystem().DesktopSize()));
 }
 
+platform::Size RunWindowSize(platform::Size desktop) {
+    int32_t width = 0, height = 0;
+    for (const ScreenModeSize& size : ScreenModes.sizes) {
+        width = std::max(width, size.width);
+        height = std::max(height, size.height);
+    }
+    width = std::max(width, engine::DisplayState.screenWidth);
+    height = std::max(height, engine::DisplayState.screenHeight);
+    if (desktop.width <= 0 || desktop.height <= 0) return {width, height};
+    // Room for the window's frame and the desktop's panels; the window never leaves the screen.
+    const platform::Size room{std::max(1, desktop.width - WindowFrameRoom.width),
+                              std::max(1, desktop.height - WindowFrameRoom.height)};
+    const platform::WindowRect fit = platform::FitPicture(room, {width, height}, false);
+    return {fit.right - fit.left, fit.bottom - fit.top};
+}
+
 void RecreateForScreenSize() {
-    platform::WindowRect& rect = MainDisplay.windowRect;
-    rect.right = rect.left + engine::DisplayState.screenWidth;
-    rect.bottom = rect.top + engine::DisplayState.screenHeight;
+    // The window keeps its size: the new picture is placed in it.
     RecreateSurfaces();
 }
 

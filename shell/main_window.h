@@ -132,7 +132,12 @@ void DoneDisplay(bool normalEnd);
 std::string SystemInfoLine(std::string_view kernelRelease, platform::Size desktop);
 void LogSystemInfo();
 
-// The re-create hook of a screen-mode switch: the remembered window takes the new screen size.
+// What a window leaves of the desktop for its frame and the desktop's own panels.
+inline constexpr platform::Size WindowFrameRoom{32, 64};
+// The window's client size for the whole run: the largest of the screen modes (and the screen size now), scaled
+// down with its aspect kept to fit the desktop less WindowFrameRoom; with no desktop known, that largest size.
+platform::Size RunWindowSize(platform::Size desktop);
+// The re-create hook of a screen-mode switch: the surfaces take the new screen size; the window keeps its own.
 void RecreateForScreenSize();
 // Writes the time demo's statistics when it runs, then posts a close to the main window.
 void CloseMainWindow();

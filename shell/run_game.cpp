@@ -62,7 +62,8 @@ void CheckWritableDirectory() {
         core::WriteLog(core::LogDX, e.what());
         platform::ShowMessageBox(ReadOnlyFolderText, "Information", platform::BoxButtons::Ok);
         core::FlushAllLogs();
-        std::exit(0);
+        // The game did not run: a failure, not a normal end.
+        std::exit(core::FatalErrorExitCode);
     }
 }
 
@@ -110,6 +111,14 @@ void OpenStartupProfile() {
     } else if (!world::IsProfileName(name)) {
         core::WriteLog(core::LogCrash,
                        "The stored profile \"" + name + "\" names no profile: \"" + fallback + "\" is used instead",
+                       true);
+        name = fallback;
+    } else if (name != fallback && !platform::ResolveExisting(platform::ProgramFolder() + "UserProfiles\\" + name)) {
+        // The settings outlive a game folder: a profile stored by another game folder has no folder in this one, and
+        // the menu would name a profile its list does not hold.
+        core::WriteLog(core::LogCrash,
+                       "The stored profile \"" + name + "\" has no folder in " + platform::ProgramFolder() +
+                           "UserProfiles\\: \"" + fallback + "\" is used instead",
                        true);
         name = fallback;
     }

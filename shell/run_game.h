@@ -31,8 +31,9 @@ void RunGameSteps(const std::vector<std::string>& parameters);
 inline constexpr int32_t DefaultProfileText = 419;
 
 // Makes the program setting "profile" the current profile (world::SetProfileName), text 419 when none is stored. A
-// stored value that names no profile (".." would be the program folder) is not used: text 419 is, with a line on the
-// crash log. Should the text name none either, only the settings of no profile are opened.
+// stored value that names no profile (".." would be the program folder), or a profile without its folder in the
+// program folder's "UserProfiles", is not used: text 419 is, with a line on the crash log. Should the text name none
+// either, only the settings of no profile are opened.
 void OpenStartupProfile();
 
 // What the program adds around the shell: run after the engine has started, and before it stops.

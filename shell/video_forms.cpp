@@ -9,6 +9,7 @@
 #include "core/text_table.h"
 #include "engine/coded_text.h"
 #include "engine/display_cells.h"
+#include "engine/font.h"
 #include "engine/pixel_format.h"
 #include "engine/sequence_script.h"
 #include "engine/soft_cursor.h"
@@ -200,6 +201,13 @@ void TVexSeqArea::Draw() {
     if (!form || !form->sequence) return;
     if (canvas->LockBitmap()) {
         form->sequence->Draw(&canvas->bitmap);
+        if (form->sequence->WaitingForKey() && canvas->font) {
+            const std::u16string text = core::GetText(SequenceGoOnText);
+            const int32_t x = (width - canvas->font->TextWidth(text)) / 2;
+            const int32_t y = height - canvas->font->lineHeight - SequenceGoOnMargin;
+            canvas->TextOut(x, y, SequenceGoOnColour, SequenceGoOnColour, 0, text, 0, canvas->font->lineHeight + 2,
+                            width - x);
+        }
         canvas->Unlock();
     }
 }
@@ -241,8 +249,15 @@ void TVexSeqForm::FormHide() {
     engine::ShowSoftCursor();
 }
 
+void TVexSeqForm::Draw() {
+    canvas->FillRect(0, 0, 0, width, height);
+}
+
 bool TVexSeqForm::HandleEvent(TDXEvent& event) {
-    if (event.isMouse) return true;
+    if (event.isMouse) {
+        if (event.kind == EventLeftDown && sequence->WaitingForKey()) sequence->KeyPressed(engine::SeqKeyEnter);
+        return true;
+    }
     if (event.kind != EventKeyDown) return false;
     switch (event.key) {
         case engine::SeqKeyEnter:

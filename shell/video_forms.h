@@ -126,6 +126,10 @@ protected:
     ~TVexSeqArea() override = default;
 };
 
+// The line at the foot of a sequence's picture while it waits for a key: which key goes on.
+inline constexpr int32_t SequenceGoOnText = 988;
+inline constexpr int32_t SequenceGoOnColour = 0xFFFFFF;
+inline constexpr int32_t SequenceGoOnMargin = 8;
 // The size of a sequence's picture.
 inline constexpr int32_t SequenceAreaWidth = 640;
 inline constexpr int32_t SequenceAreaHeight = 480;
@@ -153,8 +157,12 @@ public:
     // Music mode, every sound stopped, the cursor hidden, the sequence from its start.
     void FormShow() override;
     void FormHide() override;
-    // Mouse events are taken and do nothing; Enter, Escape and the arrow keys go to the sequence, End finishes it.
+    // Mouse events are taken; a left click while the sequence waits for a key goes on as Enter does, others do
+    // nothing. Enter, Escape and the arrow keys go to the sequence, End finishes it.
     bool HandleEvent(TDXEvent& event) override;
+    // The whole form black first: the sequence's picture covers only its area, and nothing of the picture before
+    // the form may stay round it.
+    void Draw() override;
     void Tick() override;
 
     // Links the sub-pack "data5" into the game pack and the sound packs, then loads the script. A script that does

@@ -121,6 +121,7 @@
 #include "render/view_frame.h"
 #include "shell/interface_startup.h"
 #include "shell/main_window.h"
+#include "shell/run_game.h"
 #include "simulation/command_interpreter.h"
 #include "simulation/command_layouts.h"
 #include "simulation/sim_hooks.h"
@@ -832,7 +833,8 @@ class SaveServices {
 public:
     SaveServices() {
         core::StartCoreServices({});
-        core::OpenProfileSettings(core::ProgramSettings().ReadString("profile", ""));
+        // The profile the game would open, so that the saves go where the game's go (below the profile's folder).
+        shell::OpenStartupProfile();
     }
     ~SaveServices() { core::ShutdownCoreServices(); }
     SaveServices(const SaveServices&) = delete;
@@ -1460,7 +1462,8 @@ public:
         engineStarted_ = true;
         wiring::InstallGame(wiring::Mode::Headless);
         installed_ = true;
-        core::OpenProfileSettings(core::ProgramSettings().ReadString("profile", ""));
+        // As the game opens it: the stored profile, else the default one; its saves go where the game's go.
+        shell::OpenStartupProfile();
         shell::StartInterfaceTables({});
         interfaceStarted_ = true;
         // Nobody can put a disc in for a headless run: a pack that is nowhere is an error of the run, not a prompt.

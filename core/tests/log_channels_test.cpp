@@ -262,7 +262,8 @@ TEST_F(LogChannelsTest, ManyThreadsLoseAndTearNoLine) {
 
 using LogChannelsDeathTest = LogChannelsTest;
 
-// The buffered lines reach the disk, without FlushAllLogs' empty line, the text is shown, and the exit code is 3.
+// The buffered lines reach the disk, without FlushAllLogs' empty line, the text is shown and kept in the crash log,
+// and the exit code is 3.
 TEST_F(LogChannelsDeathTest, FatalErrorWritesTheBuffersAndExitsWithCode3) {
     GTEST_FLAG_SET(death_test_style, "fast");  // the child's files are checked here, in the same folder
     SwitchOnDebugLog();
@@ -276,7 +277,7 @@ TEST_F(LogChannelsDeathTest, FatalErrorWritesTheBuffersAndExitsWithCode3) {
                 "Pack header damaged");
     EXPECT_EQ(Content(Prefix + "Engine.txt"), "engine line\r\n");
     EXPECT_EQ(Content(Prefix + "zorl.txt_1_.txt"), "script line 1\r\nscript line 2\r\n");
-    EXPECT_EQ(Content(Prefix + "Crash.txt"), "crash line\r\n");
+    EXPECT_EQ(Content(Prefix + "Crash.txt"), "crash line\r\nFatal error: Pack header damaged\r\n");
 }
 
 }  // namespace

@@ -24,6 +24,11 @@ TEST_F(PakDeathTest, MissingMainPackIsFatal) {
     EXPECT_EXIT(TPak("GamePak", "", "Data1"), ::testing::ExitedWithCode(FatalErrorExitCode), "File not found: " + path);
     EXPECT_EXIT(TPak("GamePak", "\\", "Data1"), ::testing::ExitedWithCode(FatalErrorExitCode),
                 "File not found: " + path);
+    // A pack below a folder names the file in the disk's one form: "/" between the components, the folder that exists
+    // in its own case.
+    std::filesystem::create_directories(tree.Root() / "disk2");
+    EXPECT_EXIT(TPak("GamePak", "\\", "Disk2\\Data5"), ::testing::ExitedWithCode(FatalErrorExitCode),
+                "File not found: " + tree.Folder() + "disk2/Data5\\.TVP\n");
 }
 
 TEST_F(PakDeathTest, DamagedDirectoryIsFatal) {

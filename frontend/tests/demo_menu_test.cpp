@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/data_setup.h"
+#include "core/log_channels.h"
 #include "core/pakformat/pack_entry.h"
 #include "core/text_sources.h"
 #include "engine/display_cells.h"
@@ -324,7 +325,6 @@ TEST_P(DemoMenuTest, TheTimeDemoMissionStartsOnceAtTheFirstTickOfTheShownMenu) {
     };
     const Case cases[] = {
         {"with DEMOMENU", true, "Meadow", {"0 Meadow"}, {}},
-        {"an unsafe name", true, "..\\x", {}, {"Test mission not started, unsafe name: ..\\x"}},
         {"without DEMOMENU the main menu comes first", false, "Meadow", {}, {}},
     };
     for (const Case& c : cases) {
@@ -352,6 +352,20 @@ TEST_P(DemoMenuTest, TheTimeDemoMissionStartsOnceAtTheFirstTickOfTheShownMenu) {
         ingame::SetEndOfGameHook({});
         menu->Destroy();
     }
+    // The time demo of a mission that cannot start has nothing to show: the run ends with the reason, a line on
+    // log channel 7 as the test list's refusals have.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    started.clear();
+    TimeDemoStarted = false;
+    shell::StartupSwitches.demoMenu = true;
+    shell::StartupSwitches.demoName = "..\\x";
+    MakeMenu(false);
+    shell::TopForms.forms[static_cast<size_t>(shell::TopForm::DemoMenu)] = shell::ControlHandle<shell::TDXForm>(menu);
+    shell::ShowFirstForm(shell::ChooseFirstForm(false));
+    EXPECT_EXIT(shell::WidgetState.desktop->TickTree(), ::testing::ExitedWithCode(core::FatalErrorExitCode),
+                ::testing::HasSubstr("TIMEDEMO: Test mission not started, unsafe name: ..\\x (MapList.txt beside "
+                                     "the game lists the test missions)"));
+    menu->Destroy();
 }
 
 TEST_P(DemoMenuTest, TheMenuFillsItsScreenAndTheSizeButtonTogglesTheMenuModeBetweenTwoSizes) {

@@ -100,7 +100,7 @@ TEST(Display, SdlUnderTheDummyDriverShowsWhatHeadlessShows) {
         return window.DefWindowProc(m);
     })) << window.LastError();
     window.ShowMainWindow();
-    SdlDisplay display(window.NativeWindow());
+    SdlDisplay display(window);
     EXPECT_FALSE(display.OtherThreadsMayDrawPrimary());
     for (int i : {0, 2}) {
         SCOPED_TRACE(PresentCases[i].name);
@@ -113,29 +113,97 @@ TEST(Display, SdlUnderTheDummyDriverShowsWhatHeadlessShows) {
     }
 }
 
-TEST(Display, SdlMousePositionsComeInScreenPixelsWhenTheWindowIsLarger) {
+// The picture's place in the window and the pointer mapped onto it: centred at its size in a larger window,
+// scaled down into a smaller one, scaled up to the (dummy driver's 1024 x 768) desktop in full screen.
+TEST(Display, SdlMousePositionsComeInPicturePixelsWhereverThePictureSits) {
+    struct Case {
+        const char* name;
+        Size window;
+        bool fullScreen;
+        Size picture;
+        Point pointer;
+        Point expected;
+    };
+    const Case cases[] = {
+        {"centred in a larger window", {640, 480}, false, {320, 240}, {300, 100}, {140, 0}},
+        {"centred, the top-left pixel", {640, 480}, false, {320, 240}, {160, 120}, {0, 0}},
+        {"centred, right of the picture", {640, 480}, false, {320, 240}, {639, 479}, {319, 239}},
+        {"scaled down by half", {400, 300}, false, {800, 600}, {399, 151}, {798, 302}},
+        {"full screen, 800 x 600 scaled up", {800, 600}, true, {800, 600}, {1023, 384}, {799, 300}},
+        // 4 : 3 into 1024 x 768 is 1024 x 768; 640 x 400 is wider: bands above and below.
+        {"full screen, a wider picture", {640, 400}, true, {640, 400}, {512, 64}, {320, 0}},
+        {"full screen, a wider picture inside", {640, 400}, true, {640, 400}, {512, 704}, {320, 399}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SdlWindowSystem window;
+        ASSERT_TRUE(window.CreateMainWindow("Trevanor", c.window.width, c.window.height, c.fullScreen,
+                                            [&](const Message& m) { return window.DefWindowProc(m); }))
+            << window.LastError();
+        window.ShowMainWindow();
+        window.SetPictureSize(c.picture);
+        EXPECT_EQ(window.ClientSize(), c.picture);
+        Message m;
+        while (window.PeekMessage(m, true)) {
+        }
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.windowID = SDL_GetWindowID(window.NativeWindow());
+        motion.motion.x = c.pointer.x;
+        motion.motion.y = c.pointer.y;
+        SDL_PushEvent(&motion);
+        std::vector<Message> moves;
+        while (window.PeekMessage(m, true)) {
+            if (m.kind == MsgMouseMove) moves.push_back(m);
+        }
+        ASSERT_EQ(moves.size(), 1u);
+        EXPECT_EQ(moves[0].lParam, static_cast<LParam>(PackWords(c.expected.x, c.expected.y)));
+    }
+}
+
+// What the window shows: the picture at its place, black round it, each pixel converted once (a scaled picture
+// takes every other column and row here).
+TEST(Display, SdlPlacesThePictureInTheWindowAndShowsAnUnchangedFrameOnce) {
     SdlWindowSystem window;
-    ASSERT_TRUE(window.CreateMainWindow("Trevanor", 640, 480, false, [&](const Message& m) {
+    ASSERT_TRUE(window.CreateMainWindow("Trevanor", 8, 4, false, [&](const Message& m) {
         return window.DefWindowProc(m);
     })) << window.LastError();
     window.ShowMainWindow();
-    SdlDisplay display(window.NativeWindow());
-    ASSERT_EQ(display.CreatePrimary(320, 240), DisplayOk);
-    Message m;
-    while (window.PeekMessage(m, true)) {
+    SdlDisplay display(window);
+    DrawFrame(display);
+    window.SetPictureSize({4, 2});
+    ASSERT_EQ(display.ShowPrimary(), DisplayOk) << display.LastError();
+    Size size;
+    std::vector<uint32_t> frame = display.ReadFrame(size);
+    ASSERT_EQ(size, (Size{8, 4}));
+    const std::vector<uint32_t>& picture = PresentCases[0].frame;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const bool inside = x >= 2 && x < 6 && y >= 1 && y < 3;
+            EXPECT_EQ(frame[y * 8 + x], inside ? picture[(y - 1) * 4 + (x - 2)] : 0u) << x << ", " << y;
+        }
     }
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.windowID = SDL_GetWindowID(window.NativeWindow());
-    motion.motion.x = 300;
-    motion.motion.y = 100;
-    SDL_PushEvent(&motion);
-    std::vector<Message> moves;
-    while (window.PeekMessage(m, true)) {
-        if (m.kind == MsgMouseMove) moves.push_back(m);
-    }
-    ASSERT_EQ(moves.size(), 1u);
-    EXPECT_EQ(moves[0].lParam, static_cast<LParam>(PackWords(150, 50)));
+    // The same frame again is not presented; a changed pixel is.
+    ASSERT_EQ(display.ShowPrimary(), DisplayOk);
+    EXPECT_EQ(display.FramesShown(), 1u);
+    EXPECT_EQ(display.FramesSkipped(), 1u);
+    ASSERT_EQ(display.Primary()->Fill({0, 0, 1, 1}, 0x001F), DisplayOk);
+    ASSERT_EQ(display.ShowPrimary(), DisplayOk);
+    EXPECT_EQ(display.FramesShown(), 2u);
+    EXPECT_EQ(display.ReadFrame(size)[1 * 8 + 2], 0x0000FFu);
+    // A new ramp shows the unchanged frame anew.
+    display.SetGammaRamp(RampPlus20());
+    ASSERT_EQ(display.ShowPrimary(), DisplayOk);
+    EXPECT_EQ(display.FramesShown(), 3u);
+
+    // Into a smaller window: scaled down to 2 x 1 at the top, each pixel from column 2x of row 0.
+    window.MoveMainWindow({0, 0, 2, 2});
+    display.SetGammaRamp(IdentityGammaRamp());
+    DrawFrame(display);
+    ASSERT_EQ(display.ShowPrimary(), DisplayOk);
+    frame = display.ReadFrame(size);
+    ASSERT_EQ(size, (Size{2, 2}));
+    EXPECT_EQ(frame, (std::vector<uint32_t>{picture[0], picture[2], 0, 0}));
 }
 
 TEST(Display, SurfacesAreCountedAndTheirErrorsChangeNothing) {

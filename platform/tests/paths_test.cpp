@@ -83,6 +83,20 @@ TEST_F(PathsTest, CreationReusesExistingComponentsInTheirCase) {
     EXPECT_EQ(Rel(CreateFolders("SAVES\\profile\\Two")), "saves/Profile/Two");
 }
 
+// Names as messages show them: one form, "/" between the components, the disk's own case where the disk has them.
+TEST_F(PathsTest, MessagesShowANameInTheDisksOneForm) {
+    const std::string root = tree.Folder();
+    const std::pair<std::string, std::string> cases[] = {
+        {root + "MAPS\\level1\\map.txt", root + "Maps/Level1/MAP.txt"},
+        {root + "Maps\\\\Level1//Missing.TVP", root + "Maps/Level1/Missing.TVP"},
+        {"texts\\TEXTS.BIN", root + "Texts/texts.bin"},
+        {"Disk2\\Data5.TVP", root + "Disk2/Data5.TVP"},
+        // A name that can never resolve keeps its words, with "/" for its separators.
+        {"A:\\pack\\Data1.TVP", "A:/pack/Data1.TVP"},
+    };
+    for (const auto& [name, shown] : cases) EXPECT_EQ(MessagePath(name), shown) << name;
+}
+
 TEST(PathNames, SafeDataNames) {
     struct Case {
         const char* name;

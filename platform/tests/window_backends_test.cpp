@@ -75,15 +75,16 @@ TEST(WindowBackends, ScriptGivesTheSameMessagesOnBothAndASpentScriptCloses) {
 
 TEST(WindowBackends, SdlUnderTheDummyDriverOpensItsWindowAndActivates) {
     SdlWindowSystem sdl;
-    // SDL's video starts with the window.
-    EXPECT_EQ(sdl.DesktopSize(), (Size{0, 0}));
+    // The desktop is known before the window, which takes its size from it.
+    const Size before = sdl.DesktopSize();
+    EXPECT_GT(before.width, 0);
     std::vector<Message> seen;
     ASSERT_TRUE(sdl.CreateMainWindow("Trevanor", 640, 480, false, [&](const Message& m) {
         seen.push_back(m);
         return 0;
     })) << sdl.LastError();
     const Size desktop = sdl.DesktopSize();
-    EXPECT_GT(desktop.width, 0);
+    EXPECT_EQ(desktop, before);
     WindowRect rect = sdl.GetWindowRect();
     EXPECT_EQ(rect.right - rect.left, 640);
     EXPECT_EQ(rect.bottom - rect.top, 480);
@@ -92,8 +93,14 @@ TEST(WindowBackends, SdlUnderTheDummyDriverOpensItsWindowAndActivates) {
     EXPECT_EQ(seen, (std::vector<Message>{{MsgActivateApp, 1, 0}}));
     EXPECT_TRUE(sdl.IsForeground());
     sdl.SetSystemCursor(SystemCursor::Hidden);
+    sdl.MoveMainWindow({rect.left + 7, rect.top + 5, rect.right + 7, rect.bottom + 5});
+    const WindowRect moved = sdl.GetWindowRect();
     sdl.SetFullScreen(true);
     EXPECT_EQ(sdl.GetWindowRect(), (WindowRect{0, 0, desktop.width, desktop.height}));
+    // Back from full screen the window has its size and place again (F6 twice).
+    sdl.SetFullScreen(false);
+    EXPECT_EQ(sdl.GetWindowRect(), moved);
+    sdl.SetFullScreen(true);
     // Another thread's post wakes a wait on SDL's queue.
     std::thread poster([&] { sdl.PostMessage(MsgCommand, 1003, 0); });
     Message m;

@@ -173,6 +173,8 @@ TEST_P(GameProgramTest, TheMenusFirstButtonNamesTheStoredProfile) {
             core::ProgramSettings().WriteString("profile", profile);
             core::ResetSettingsTrees();
         }
+        // A profile is a folder of the game folder's profiles; the setting names one of them.
+        fs::create_directories(tree.Root() / "UserProfiles" / profile);
         fs::remove(tree.Root() / "ScreenShot000.tga");
         ASSERT_EQ(Run({"SKIP", "WINDOW"},
                       {"TREV_HEADLESS=1", "TREV_EVENTS=" + Events("1500 move 700 60\n200 key ctrl+F12\n500 close\n")}),
@@ -196,6 +198,42 @@ TEST_P(GameProgramTest, TheMenusFirstButtonNamesTheStoredProfile) {
         }
     }
     EXPECT_GT(inside, 0);
+}
+
+// The menu on a desktop larger than its 800 x 600 (the dummy driver's 1024 x 768), in full screen (scaled by 1.28)
+// and in a window (of the game mode's 1024 x 768 fitted to the desktop, the menu centred in it at its own size),
+// started with and without the intro's 640 x 480 video mode: the script's click on the campaign button, a point of
+// the picture, goes through where the window shows it and back, and opens the side choice.
+TEST_P(GameProgramTest, TheMenuFitsTheScreenAndTakesClicksWhereItIsShown) {
+    CopyDefaultPacks();
+    const std::vector<uint8_t> american = GamePackFile("interface\\Alien\\edit\\alien_amer.tga");
+    ASSERT_FALSE(american.empty());
+    struct Case {
+        const char* name;
+        std::vector<std::string> parameters;
+    };
+    const Case cases[] = {
+        {"full screen", {"SKIP"}},
+        {"full screen after the video mode", {}},
+        {"window", {"SKIP", "WINDOW"}},
+        {"window after the video mode", {"WINDOW"}},
+    };
+    const int x = ButtonLeft + ButtonWidth / 2, y = ButtonTops[1] + ButtonHeight / 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string events =
+            Events("4000 move " + std::to_string(x) + " " + std::to_string(y) + "\n200 click left " +
+                       std::to_string(x) + " " + std::to_string(y) + "\n1500 key ctrl+F12\n300 key Escape\n500 close\n",
+                   "fit.txt");
+        fs::remove(tree.Root() / "ScreenShot000.tga");
+        ASSERT_EQ(Run(c.parameters, {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "TREV_EVENTS=" + events}), 0)
+            << errors;
+        const std::vector<uint8_t> shot = platform::ReadFileBytes(tree.Root() / "ScreenShot000.tga");
+        ASSERT_GE(shot.size(), 18u + 800u * 600u * 2u);
+        // The side choice's American picture at (100, 150), 260 x 200.
+        for (auto [px, py] : {std::pair{30, 40}, {130, 100}, {200, 160}})
+            EXPECT_EQ(Tga555At(shot, 100 + px, 150 + py), Tga555At(american, px, py)) << px << ", " << py;
+    }
 }
 
 // A new user's patch: tvupdate, beside its patch folder, replaces the menu picture in a copy of the default packs (a
@@ -310,11 +348,21 @@ TEST_P(GameProgramTest, RunsThatCannotGoOnEndWithTheFatalExit) {
         {{"SKIP", "/J", "x", "010.1.2.3"},
          {"TREV_HEADLESS=1", "TREV_EVENTS=" + events},
          "010.1.2.3 is not valid IP address"},
+        // Without the address the message says what is missing, not " is not valid IP address".
+        {{"SKIP", "/J"},
+         {"TREV_HEADLESS=1", "TREV_EVENTS=" + events},
+         "Fatal error: /J needs an address as the second parameter after it: /J NAME 192.168.0.2 (or "
+         "192.168.0.2:PORT)"},
+        {{"SKIP", "/J", "x", "test"},
+         {"TREV_HEADLESS=1", "TREV_EVENTS=" + events},
+         "Fatal error: test.txt in the program folder names no address for /J test"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.error);
         EXPECT_EQ(Run(c.parameters, c.environment), 3) << errors;
         EXPECT_NE(errors.find(c.error), std::string::npos) << errors;
+        // The message is kept in the crash log too, for a box that showed on no screen.
+        EXPECT_NE(LogFile("_Crash.txt").find(c.error), std::string::npos) << LogFile("_Crash.txt");
         EXPECT_FALSE(fs::exists(tree.Root() / "ScreenShot000.tga"));
     }
 }
@@ -511,6 +559,53 @@ TEST_P(GameProgramTest, F2SavesTheGameUnderATypedNameAndF3LoadsItBack) {
     for (const auto& file : fs::directory_iterator(tree.Root()))
         shot = shot || file.path().filename().string().starts_with("ScreenShot");
     EXPECT_TRUE(shot) << "the loaded game ran on";
+}
+
+// A time demo of a mission the packs do not hold (or of none) has nothing to show: the run ends with the reason,
+// not in the test menu.
+TEST_P(GameProgramTest, ATimeDemoWithoutItsMissionEndsTheRun) {
+    CopyMissionFolder(tree.Root(), config.Root());
+    const std::string events = Events("1500 key ctrl+F12\n1500 close\n");
+    const std::pair<std::vector<std::string>, std::string> cases[] = {
+        {{"DEMOMENU", "WINDOW", "TIMEDEMO", "NoSuchMission"},
+         "Fatal error: TIMEDEMO: Test mission not started, no such mission: NoSuchMission (MapList.txt beside the game "
+         "lists the test missions)"},
+        {{"DEMOMENU", "WINDOW", "TIMEDEMO", "..\\Drill"},
+         "Fatal error: TIMEDEMO: Test mission not started, unsafe name: ..\\Drill"},
+        {{"DEMOMENU", "WINDOW", "TIMEDEMO"},
+         "Fatal error: TIMEDEMO needs the name of a mission after it (TIMEDEMO Drill)"},
+    };
+    for (const auto& [parameters, message] : cases) {
+        SCOPED_TRACE(message);
+        EXPECT_EQ(Run(parameters, {"TREV_HEADLESS=1", "TREV_EVENTS=" + events}), 3) << errors;
+        EXPECT_NE(errors.find(message), std::string::npos) << errors;
+        EXPECT_FALSE(fs::exists(tree.Root() / "ScreenShot000.tga"));
+    }
+}
+
+// --help, in any place and case, prints the words and starts nothing: no window, no log, no settings.
+TEST_P(GameProgramTest, HelpPrintsTheWordsAndEnds) {
+    for (const std::vector<std::string>& parameters :
+         {std::vector<std::string>{"--help"}, {"SKIP", "--HELP"}, {"-h"}, {"/?"}}) {
+        SCOPED_TRACE(parameters.back());
+        fs::path program = tree.Root() / fs::path(GetParam()).filename();
+        fs::copy_file(GetParam(), program, fs::copy_options::overwrite_existing);
+        fixtures::ProgramOptions options;
+        options.keepEnvironment = false;
+        options.environment = {"TREV_HEADLESS=1", "TREV_CONFIG_DIR=" + config.Folder()};
+        options.killAfterSeconds = 60;
+        const fixtures::ProgramRun run = fixtures::RunProgram(program.string(), parameters, tree.Root(), options);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_TRUE(run.out.starts_with("Usage: trevlite [WORD...]")) << run.out;
+        for (const char* word : {"SKIP", "WINDOW", "LOG", "DEMOMENU", "TIMEDEMO MISSION", "/H", "/J NAME ADDRESS"})
+            EXPECT_NE(run.out.find("\n  " + std::string(word) + " "), std::string::npos) << word;
+        EXPECT_EQ(run.err, "");
+        for (const auto& file : fs::directory_iterator(tree.Root())) {
+            const std::string name = file.path().filename().string();
+            if (name.starts_with("run")) continue;  // the runner's own capture of the output
+            EXPECT_EQ(name, program.filename()) << "the run left " << file.path();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, GameProgramTest, ::testing::Values(TREV_GAME_PROGRAM, TREV_FULL_PROGRAM),

@@ -127,7 +127,8 @@ TEST_F(StartupSwitchesTest, CommandLinesGiveTheSwitchesTheJoinAddressTheScreenAn
          .offsetY = 84},
         // The menu offsets centre the menu forms in the menu mode, not in the video size the screen starts with.
         {.label = "YRSEL without SKIP", .parameters = {"yrsel"}, .offsetX = 112, .offsetY = 84},
-        {.label = "/J with the address only", .parameters = {"/J", "10.1.2.3"}, .fatal = " is not valid IP address"},
+        // The parameter right after /J is skipped: the address is missing.
+        {.label = "/J with the address only", .parameters = {"/J", "10.1.2.3"}, .fatal = JoinWithoutAddressText},
         {.label = "/J with a port",
          .parameters = {"/J", "x", "10.1.2.3:2000"},
          .join = true,
@@ -178,7 +179,9 @@ TEST_F(StartupSwitchesTest, CommandLinesGiveTheSwitchesTheJoinAddressTheScreenAn
          .screen = {800, 600},
          .mode = ScreenModeMenu,
          .first = FirstForm::JoinGame},
-        {.label = "test without test.txt", .parameters = {"/J", "x", "test"}, .fatal = " is not valid IP address"},
+        {.label = "test without test.txt",
+         .parameters = {"/J", "x", "test"},
+         .fatal = "test.txt in the program folder names no address for /J test"},
         {.label = "TIMEDEMO last", .parameters = {"WINDOW", "TIMEDEMO"}, .window = true, .timeDemo = true},
         {.label = "the demo name is a word too",
          .parameters = {"timedemo", "Skip"},
@@ -242,13 +245,17 @@ TEST_F(StartupSwitchesTest, TheStartUpProfileIsTheStoredOneOrTheDefaultText) {
         std::optional<std::string> stored;
         std::string current;
         bool logged;
+        const char* line = "\" names no profile";
     };
+    // Bob has his folder; Alice was stored by another game folder and has none here.
+    fs::create_directories(folder.Root() / "UserProfiles" / "Bob");
     // The settings are fresh: the first case finds nothing stored.
     const Case cases[] = {
         {"none stored", std::nullopt, "Player", false},
         {"a stored name", "Bob", "Bob", false},
         {"the parent folder", "..", "Player", true},
         {"a path", "a\\b", "Player", true},
+        {"a profile without its folder", "Alice", "Player", true, "\" has no folder in "},
     };
     // The log is kept open: each case looks for the line of its own stored value.
     const fs::path log = folder.Root() / "LOG_TESTBOX_Crash.txt";
@@ -261,9 +268,7 @@ TEST_F(StartupSwitchesTest, TheStartUpProfileIsTheStoredOneOrTheDefaultText) {
         EXPECT_EQ(core::ProgramSettings().ReadString("profile", ""), c.current);
         core::FlushAllLogs();
         const std::string lines = fs::exists(log) ? fixtures::Text(platform::ReadFileBytes(log)) : "";
-        EXPECT_EQ(
-            lines.find("The stored profile \"" + c.stored.value_or("") + "\" names no profile") != std::string::npos,
-            c.logged)
+        EXPECT_EQ(lines.find("The stored profile \"" + c.stored.value_or("") + c.line) != std::string::npos, c.logged)
             << lines;
     }
     world::ResetProfileName();
@@ -555,7 +560,8 @@ TEST_P(RunGameTest, AStoredThreadErrorTakesTheCrashPath) {
         });
         EXPECT_EXIT(RunGameSteps({"SKIP"}), ::testing::ExitedWithCode(core::FatalErrorExitCode),
                     ::testing::HasSubstr(c.shown));
-        const std::vector<std::string> expected = {"Crash:", "-> Sound thread error:  x", "Entering CleanUp sequnce."};
+        const std::vector<std::string> expected = {"Crash:", "-> Sound thread error:  x", "Entering CleanUp sequnce.",
+                                                   std::string("Fatal error: ") + c.shown};
         EXPECT_EQ(LogLines("Crash"), expected);
     }
 }
@@ -576,7 +582,8 @@ TEST_P(RunGameTest, AProgramFolderThatCannotBeWrittenEndsBeforeAnyWindow) {
                      windows_.HasWindow() ? "window" : "no window");
         return platform::BoxAnswer::Ok;
     });
-    EXPECT_EXIT(RunGameSteps({"SKIP"}), ::testing::ExitedWithCode(0),
+    // The game did not run: the notice ends it as the failure it is.
+    EXPECT_EXIT(RunGameSteps({"SKIP"}), ::testing::ExitedWithCode(core::FatalErrorExitCode),
                 ::testing::HasSubstr(std::string("[Information] ") + ReadOnlyFolderText + " (no window)"));
     platform::ClearFileFailures();
     EXPECT_FALSE(fs::exists(tree_.Root() / "testlog.txt"));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -270,7 +271,8 @@ protected:
         std::filesystem::create_directories(tree_.Root() / "Disk2");
         platform::WriteFileAtomic(tree_.Root() / "Disk2" / "Data5.TVP", intro.Finish());
         core::SetUpData({});
-        core::LoadTextTable(core::BuildTextTable("770\tWhich way?\n771\tRiver\n772\tHills\n", "fixture"), "fixture");
+        core::LoadTextTable(
+            core::BuildTextTable("770\tWhich way?\n771\tRiver\n772\tHills\n988\tPress Enter\n", "fixture"), "fixture");
     }
     // A full-screen form running the script.
     TVexSeqForm* Running(const std::vector<std::string>& script) {
@@ -348,12 +350,24 @@ TEST_P(SequenceFormTest, TheKeysGoToTheSequenceAndEndFinishesItAtOnce) {
     TVexSeqForm* form = Running(script);
     Frame();
     EXPECT_TRUE(form->sequence->WaitingForKey());
-    // Mouse events are taken and change nothing; keys the sequence has no use for are not taken.
+    // Mouse events are taken; only a left click goes on, as Enter does. Keys the sequence has no use for are not
+    // taken.
     TDXEvent mouse;
-    mouse.kind = EventLeftDown;
     mouse.isMouse = 1;
-    EXPECT_TRUE(form->HandleEvent(mouse));
+    for (uint8_t kind : {EventRightDown, EventLeftUp, EventMouseMove}) {
+        mouse.kind = kind;
+        EXPECT_TRUE(form->HandleEvent(mouse)) << int(kind);
+        EXPECT_TRUE(form->sequence->WaitingForKey()) << int(kind);
+    }
     EXPECT_FALSE(Key('A'));
+    EXPECT_TRUE(form->sequence->WaitingForKey());
+    const int32_t waitLine = form->sequence->LineIndex();
+    mouse.kind = EventLeftDown;
+    EXPECT_TRUE(form->HandleEvent(mouse));
+    EXPECT_FALSE(form->sequence->WaitingForKey());
+    EXPECT_EQ(form->sequence->LineIndex(), waitLine + 1);
+    // Round the script's loop to the key again.
+    Frame();
     EXPECT_TRUE(form->sequence->WaitingForKey());
     // Escape goes on at the script's escape entry.
     EXPECT_TRUE(Key(engine::SeqKeyEscape));
@@ -371,6 +385,45 @@ TEST_P(SequenceFormTest, TheKeysGoToTheSequenceAndEndFinishesItAtOnce) {
     EXPECT_FALSE(form->visible);
     EXPECT_TRUE(form->sequence->Finished());
     EXPECT_FALSE(SubPackLinked());
+}
+
+// While the sequence waits for a key its picture says which, in a line at its foot; the rest of the screen round the
+// form's area is black, whatever the screen showed before.
+TEST_P(SequenceFormTest, AWaitingSequenceSaysWhichKeyGoesOnAndCoversThePictureBefore) {
+    // The first fixed font with letters that draw as blocks, so that the prompt's text shows.
+    pack_.files[std::string(engine::FixedFontFiles[0])] =
+        fixtures::FontFile("fixed 0", 10, fixtures::BlockLetterGlyphs(10));
+    OpenPacks({"load videos\\c.vxx", "play videos\\c.vxx", "key", "play videos\\c.vxx", "key"});
+    Start(ScreenModeVideo, 640, 480);
+    // The prompt's font: the first fixed font, which the form's canvas takes when it is made.
+    engine::StartFontUnit();
+    engine::DisplayState.back->FillRect(0, 0, 640, 480, engine::RgbColor(0x00C800));
+    const uint16_t green = BackPixel(0, 0);
+    auto* form = TVexSeqForm::CreateFullScreen(WidgetState.desktop, "VexSeqForm", 0, 0, 640, 480);
+    made_.push_back(form);
+    form->StartSequence("Videos\\s.seq");
+    form->Show();
+    const uint16_t white = engine::RGBToPixel(255, 255, 255);
+    // Whether the foot of the picture holds the prompt's white.
+    auto prompted = [&] {
+        const std::vector<uint16_t> pixels = BackPixels();
+        for (size_t i = size_t{400} * 640; i < pixels.size(); ++i)
+            if (pixels[i] == white) return true;
+        return false;
+    };
+    for (int n = 0; n < 10 && !form->sequence->WaitingForKey(); ++n) Frame();
+    ASSERT_TRUE(form->sequence->WaitingForKey());
+    Frame();
+    ASSERT_NE(engine::DefaultFont(), nullptr);
+    EXPECT_TRUE(prompted());
+    const std::vector<uint16_t> shown = BackPixels();
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), green), 0);
+    // Gone on: the clip plays again, no key is awaited and nothing says so.
+    EXPECT_TRUE(Key(engine::SeqKeyEnter));
+    Frame();
+    Frame();
+    EXPECT_FALSE(form->sequence->WaitingForKey());
+    EXPECT_FALSE(prompted());
 }
 
 TEST_P(SequenceFormTest, AfterTheSequenceOfMissionElevenOfTheAmCampaignTheQuestionSetsTheResult) {

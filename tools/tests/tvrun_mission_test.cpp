@@ -304,6 +304,21 @@ TEST_F(TvrunMissionTest, AFrameIsTheViewFrameOfTheSameRun) {
             lit += p.r != 0 || p.g != 0 || p.b != 0;
         }
         EXPECT_EQ(differing, 0);
+        // Read again without the codec that wrote it, from the header alone: pixels from byte 18 after the ID field,
+        // blue, green, red, the top row first only where bit 5 of byte 17 says so. A writer whose rows go against its
+        // header would agree with its own reader and show upside down in every other.
+        const int32_t width = bytes[12] | bytes[13] << 8, height = bytes[14] | bytes[15] << 8;
+        ASSERT_EQ(bytes.size(), 18u + bytes[0] + size_t(width) * height * 3);
+        const bool topDown = (bytes[17] & 0x20) != 0;
+        int32_t misplaced = 0;
+        for (int32_t y = 0; y < height; ++y) {
+            const size_t row = 18 + bytes[0] + size_t(topDown ? y : height - 1 - y) * width * 3;
+            for (int32_t x = 0; x < width; ++x) {
+                const size_t at = row + size_t(x) * 3, i = (size_t(y) * width + x) * 3;
+                misplaced += bytes[at + 2] != rgb[i] || bytes[at + 1] != rgb[i + 1] || bytes[at] != rgb[i + 2];
+            }
+        }
+        EXPECT_EQ(misplaced, 0);
         // The battlefield is in the picture, not a black frame.
         EXPECT_GT(lit, 10000);
         frames.push_back(rgb);

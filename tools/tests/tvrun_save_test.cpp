@@ -82,6 +82,36 @@ TEST_F(TvrunSaveTest, AMissionSavedAtAnyTickGoesOnAsTheRunThatDidNotSave) {
     ExpectSavesContinue({"Outpost"}, 300, {0, 1, 2, 37, 100, 151, 299});
 }
 
+// A save of tvrun goes where the game's saves of the same profile go: below the folder of the profile the game would
+// open (the stored one, else the default "Player"), so that the folder of profiles holds profiles only.
+TEST_F(TvrunSaveTest, ASaveGoesBelowTheProfileTheGameWouldOpen) {
+    struct Case {
+        const char* stored;  // the program setting "profile", none when null
+        const char* profile;
+    };
+    const Case cases[] = {{nullptr, "Player"}, {"Rita", "Rita"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile);
+        fs::remove_all(games.Root() / "UserProfiles");
+        fs::remove(config.Root() / "registry.txt");
+        if (c.stored) {
+            fs::create_directories(games.Root() / "UserProfiles" / c.stored);
+            const std::string line = std::string("Software\\\\Morvane\\\\Trevanor=profile=") + c.stored + "\n";
+            platform::WriteFileAtomic(config.Root() / "registry.txt", std::vector<uint8_t>(line.begin(), line.end()));
+        }
+        Run({"Outpost", "--ticks", "3", "--save-at", "2", "Kept"});
+        std::vector<std::string> profiles;
+        for (const fs::directory_entry& e : fs::directory_iterator(games.Root() / "UserProfiles"))
+            profiles.push_back(e.path().filename().string());
+        EXPECT_EQ(profiles, std::vector<std::string>{c.profile});
+        bool saved = false;
+        for (const fs::directory_entry& e :
+             fs::directory_iterator(games.Root() / "UserProfiles" / c.profile / "GameSaves"))
+            saved = saved || e.path().filename().string().starts_with("Kept");
+        EXPECT_TRUE(saved);
+    }
+}
+
 // The drill: Outpost's ground with 60 objects of its own (soldiers of two sides face to face, crates lying and
 // crates due), scripts that wait in both kinds, come back and draw from the scripts' random numbers, give queued
 // moves and kill units.
