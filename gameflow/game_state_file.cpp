@@ -158,15 +158,6 @@ int32_t GsCheckRange(const GsReader& reader, int32_t value, int32_t lo, int32_t 
     return value;
 }
 
-int32_t GsCheckNumber(const GsReader& reader, int32_t value, int32_t lo, int32_t hi, uint8_t keyword) {
-    if (value < lo || value > hi) GsBadNumber(reader, value, keyword);
-    return value;
-}
-
-void GsBadNumber(const GsReader& reader, int32_t value, uint8_t keyword) {
-    reader.Fatal("Bad number " + std::to_string(value) + " in " + GsKeywordText(keyword));
-}
-
 void GsCheckHexOnMap(const GsReader& reader, int32_t x, int32_t y, uint8_t keyword) {
     const world::tmapgrid* grid = world::MapGrid;
     if (grid != nullptr && grid->HasHex(x, y)) return;
@@ -177,13 +168,6 @@ void GsCheckHexOnMap(const GsReader& reader, int32_t x, int32_t y, uint8_t keywo
 void GsTooMany(const GsReader& reader, std::string_view items, uint8_t section, int32_t most) {
     reader.Fatal("Too many " + std::string(items) + " in " + GsKeywordText(section) + " (at most " +
                  std::to_string(most) + ")");
-}
-
-uint8_t GsNextItem(GsReader& reader, uint8_t endKeyword) {
-    const uint8_t k = reader.ReadKeyword();
-    if (k == GsEndOfFile) reader.KeywordExpected(GsKeywordText(endKeyword));
-    if (k == GsNotKeyword) reader.UnknownKeyword();
-    return k;
 }
 
 void WriteIntItem(GsWriter& writer, uint8_t keyword, int32_t value) {
