@@ -45,6 +45,7 @@ constexpr std::string_view RandomCells[] = {"PathSearchBudget", "WorldPassStart"
 // The selected unit goes through a file with the objects.
 constexpr std::string_view InterfaceCells[] = {"ViewOrigin", "ExclamationsOff", "VideoExclamations"};
 constexpr std::string_view DebriefingCells[] = {"StatsHistory"};
+constexpr std::string_view GroupTaskCells[] = {"McTaskTable"};
 
 const GsWriterSection writerSections[] = {
     {kw::MAIN_DEFINITIONS, WriteMainDefinitions, MainDefinitionCells},
@@ -72,8 +73,7 @@ const GsWriterSection writerSections[] = {
     {kw::LASER_EFECTS, WriteLaserBeams, {}},
     {kw::LAPSER_EFECTS, WriteLapserEffects, {}},
     {kw::USER_INTERFACE, WriteUserInterface, InterfaceCells},
-    // The group tasks are kept by the computer players.
-    {kw::MC_COMMANDS, WriteGroupTasks, {}},
+    {kw::MC_COMMANDS, WriteGroupTasks, GroupTaskCells},
     {kw::DEBRIEFING, WriteDebriefing, DebriefingCells},
     {kw::AREAS, WriteAreas, AreaCells},
 };
@@ -104,7 +104,7 @@ const GsReaderSection readerSections[] = {
     {kw::MISSION_OBJECTIVES, ReadOldObjectives, ObjectiveCells},
     {kw::MISSION_OBJECTIVES_FULL, ReadObjectives, ObjectiveCells},
     {kw::DEBRIEFING, ReadDebriefing, DebriefingCells},
-    {kw::MC_COMMANDS, ReadGroupTasks, {}},
+    {kw::MC_COMMANDS, ReadGroupTasks, GroupTaskCells},
     {kw::NEW_UNITS, ReadObjectsSection, ObjectCells},
     {kw::COLDMEAT, ReadCorpses, CorpseCells},
     {kw::FOGOBJ, ReadFogObjects, {}},
