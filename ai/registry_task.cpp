@@ -1,6 +1,7 @@
 #include "ai/registry_task.h"
 
 #include <algorithm>
+#include <limits>
 #include <span>
 
 #include "ai/task_persistence.h"
@@ -139,7 +140,7 @@ void McRegistryTick(int32_t slot) {
     McRegistryState* state = StateOf(slot);
     if (state == nullptr) return;
     if (state->countdown != state->refreshTime) {
-        ++state->countdown;
+        state->countdown = static_cast<int32_t>(static_cast<uint32_t>(state->countdown) + 1u);
         return;
     }
     state->countdown = 1;
@@ -162,7 +163,9 @@ bool McRegistryScan(McRegistryState& state) {
             counter = 0;
             continue;
         }
-        counter = std::max(counter - state.refreshTime, 0);
+        // In 64 bits: a refresh time of any size (a script's, a saved game's) runs the counter down without a wrap.
+        counter = static_cast<int32_t>(
+            std::clamp<int64_t>(int64_t{counter} - state.refreshTime, 0, std::numeric_limits<int32_t>::max()));
         if (state.ignoreFog || SeenBySide(*object, state.side)) {
             int32_t c = 0;
             if (const world::tmapobject* target = object->fireTarget.get()) {
