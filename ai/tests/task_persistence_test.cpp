@@ -131,7 +131,7 @@ TEST_F(TaskPersistenceTest, AnEndedTaskKeepsItsHandleSoThatTheSlotsNextTaskGetsA
     EXPECT_EQ(McAllocate(), 512);
 }
 
-TEST_F(TaskPersistenceTest, ATaskWritesOnlyThePartsThatHaveSomethingToSay) {
+TEST_F(TaskPersistenceTest, ATaskWritesOnlyTheItemsThatHaveSomethingToSay) {
     const int32_t custom = NewTask(McKind::Custom);
     McTaskSlot& c = SlotOf(custom);
     SetList(c.members, c.memberCount, {7, 9});
@@ -156,7 +156,7 @@ TEST_F(TaskPersistenceTest, ATaskWritesOnlyThePartsThatHaveSomethingToSay) {
               "END_OF_MC_COMMANDS\r\n");
 }
 
-TEST_F(TaskPersistenceTest, TheRegistriesComeFirstWithTheirBlockAsThePartGivesIt) {
+TEST_F(TaskPersistenceTest, TheRegistriesComeFirstEachWithItsWholeBlock) {
     ThreeTasks();
     const std::string text = Text(Saved(GsMode::Text));
     EXPECT_EQ(text.substr(0, text.find("  IDENT 1 2\r\n")),
