@@ -1,5 +1,6 @@
 #include "ai/script_task_calls.h"
 
+#include "ai/registry_task.h"
 #include "ai/task_table.h"
 
 namespace ai {
@@ -89,6 +90,12 @@ void ScriptTaskCalls::McSetUpMove(int32_t slot) {
 
 void ScriptTaskCalls::McRegistryCreate(int32_t slot, int32_t side, const zorl::ListNode* options) {
     Create(slot, McKind::Registry, {.options = options, .linked = side});
+}
+
+void ScriptTaskCalls::McRegistrySetOptions(int32_t slot, const zorl::ListNode* options) {
+    if (!McIsSlot(slot)) return;
+    if (McRegistryState* state = McRegistryOf(McTasks.slots[static_cast<size_t>(slot)].handle))
+        ai::McRegistrySetOptions(*state, options);
 }
 
 void ScriptTaskCalls::McDefendCreate(int32_t slot, const zorl::ListNode* units, int32_t registry,

@@ -30,6 +30,7 @@ public:
     void McClearBaseJobs(int32_t slot) override;
     void McSetUpMove(int32_t slot) override;
     void McRegistryCreate(int32_t slot, int32_t side, const zorl::ListNode* options) override;
+    void McRegistrySetOptions(int32_t slot, const zorl::ListNode* options) override;
     void McDefendCreate(int32_t slot, const zorl::ListNode* units, int32_t registry,
                         const zorl::ListNode* options) override;
     void McAttackCreate(int32_t slot, const zorl::ListNode* units, int32_t registry,

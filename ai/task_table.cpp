@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "ai/registry_task.h"
 #include "script/runtime_error.h"
 #include "script/script_events.h"
 #include "world/object_table.h"
@@ -39,6 +40,7 @@ std::array<McKindRow, McKindCount> BuiltRows() {
         row(c.kind).takesEvent = c.takes;
         row(c.kind).returnsEvent = c.returns;
     }
+    InstallMcRegistryRow(row(McKind::Registry));
     // McCustom only holds its units: no state, no step, nothing saved beyond its lists.
     return rows;
 }

@@ -98,6 +98,11 @@ inline bool McIsSlot(int32_t slot) {
     return slot >= 0 && slot < McSlotCount;
 }
 
+// The slot of a number that names one.
+inline McTaskSlot& McSlotAt(int32_t slot) {
+    return McTasks.slots[static_cast<size_t>(slot)];
+}
+
 // The kind table -------------------------------------------------------------------------------------------------
 
 // How a kind holds its units.
@@ -133,6 +138,11 @@ struct McKindRow {
     // The kind's block of the saved game, and its reading.
     std::function<void(int32_t slot, flow::GsWriter& out)> writeBlock;
     std::function<void(int32_t slot, flow::GsReader& in)> readBlock;
+    // Whether the kind has state to write between SPECS and END_OF_SPECS; empty: when its state exists.
+    std::function<bool(int32_t slot)> hasBlock;
+    // A kind that watches through a McRegistry task (McDefend, McAttack, McPatrol): when the slot's task watches
+    // through this registry state, the reference is cleared and the answer is true.
+    std::function<bool(int32_t slot, const McKindState* registry)> dropWatch;
     // The candidate list of a selector (Chosen kinds), or null for a selector that names none.
     std::function<McIntList*(int32_t slot, int32_t selector)> candidates;
     // A unit became a member at this place of the member list (handed over, or added by a script).

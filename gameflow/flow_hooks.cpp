@@ -35,8 +35,6 @@ WindHooks defaultWind;
 WindHooks* currentWind = &defaultWind;
 FogMemoryHooks defaultFogMemory;
 FogMemoryHooks* currentFogMemory = &defaultFogMemory;
-GroupTaskStateHooks defaultGroupTasks;
-GroupTaskStateHooks* currentGroupTasks = &defaultGroupTasks;
 GameFlowHooks defaultGameFlow;
 GameFlowHooks* currentGameFlow = &defaultGameFlow;
 
@@ -191,30 +189,6 @@ WindHooks& CurrentWindHooks() {
 
 void SetWindHooks(WindHooks* hooks) {
     currentWind = hooks != nullptr ? hooks : &defaultWind;
-}
-
-int32_t GroupTaskStateHooks::TaskHandle(int32_t) {
-    return 0;
-}
-int32_t GroupTaskStateHooks::TaskKind(int32_t) {
-    return 0;
-}
-void GroupTaskStateHooks::SetTask(int32_t, int32_t, int32_t) {}
-int32_t GroupTaskStateHooks::HighWaterMark() {
-    return 0;
-}
-void GroupTaskStateHooks::SetHighWaterMark(int32_t) {}
-void GroupTaskStateHooks::McSaveTask(int32_t, GsWriter&) {}
-void GroupTaskStateHooks::McLoadTask(int32_t, int32_t handle, GsLoadContext& context) {
-    context.reader.Fatal("Group task data cannot be read (handle " + std::to_string(handle) + ")");
-}
-
-GroupTaskStateHooks& CurrentGroupTaskStateHooks() {
-    return *currentGroupTasks;
-}
-
-void SetGroupTaskStateHooks(GroupTaskStateHooks* hooks) {
-    currentGroupTasks = hooks != nullptr ? hooks : &defaultGroupTasks;
 }
 
 void GameFlowHooks::UpdateWind() {}

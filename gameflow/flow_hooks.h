@@ -280,33 +280,6 @@ FogMemoryHooks& CurrentFogMemoryHooks();
 void SetFogMemoryHooks(FogMemoryHooks* hooks);
 
 // ---------------------------------------------------------------------------------------------------------------
-// The computer players' group tasks
-
-inline constexpr int32_t GroupTaskSlots = 128;
-
-// The table of group tasks: per slot a handle and a task kind (0 none), the high-water mark of the slots in use,
-// and each task's own data, which only its owner can write and read.
-class GroupTaskStateHooks {
-public:
-    virtual ~GroupTaskStateHooks() = default;
-
-    // 0 for every slot by default.
-    virtual int32_t TaskHandle(int32_t slot);
-    virtual int32_t TaskKind(int32_t slot);
-    virtual void SetTask(int32_t slot, int32_t handle, int32_t kind);
-    virtual int32_t HighWaterMark();
-    virtual void SetHighWaterMark(int32_t mark);
-    // The data of the task in the slot, written after its "IDENT" line; nothing by default.
-    virtual void McSaveTask(int32_t slot, GsWriter& writer);
-    // Reads the data of the task in the slot. Task data carries nothing to skip it by, so the default refuses it:
-    // "Group task data cannot be read (handle h)".
-    virtual void McLoadTask(int32_t slot, int32_t handle, GsLoadContext& context);
-};
-
-GroupTaskStateHooks& CurrentGroupTaskStateHooks();
-void SetGroupTaskStateHooks(GroupTaskStateHooks* hooks);
-
-// ---------------------------------------------------------------------------------------------------------------
 // The game tick and the game frame
 
 // Where the mouse stands on the screen and how large the screen is; `known` false: no mouse to scroll by.

@@ -45,6 +45,7 @@ constexpr std::string_view RandomCells[] = {"PathSearchBudget", "WorldPassStart"
 // The selected unit goes through a file with the objects.
 constexpr std::string_view InterfaceCells[] = {"ViewOrigin", "ExclamationsOff", "VideoExclamations"};
 constexpr std::string_view DebriefingCells[] = {"StatsHistory"};
+constexpr std::string_view GroupTaskCells[] = {"McTaskTable"};
 
 const GsWriterSection writerSections[] = {
     {kw::MAIN_DEFINITIONS, WriteMainDefinitions, MainDefinitionCells},
@@ -72,8 +73,7 @@ const GsWriterSection writerSections[] = {
     {kw::LASER_EFECTS, WriteLaserBeams, {}},
     {kw::LAPSER_EFECTS, WriteLapserEffects, {}},
     {kw::USER_INTERFACE, WriteUserInterface, InterfaceCells},
-    // The group tasks are kept by the computer players.
-    {kw::MC_COMMANDS, WriteGroupTasks, {}},
+    {kw::MC_COMMANDS, WriteGroupTasks, GroupTaskCells},
     {kw::DEBRIEFING, WriteDebriefing, DebriefingCells},
     {kw::AREAS, WriteAreas, AreaCells},
 };
@@ -104,7 +104,7 @@ const GsReaderSection readerSections[] = {
     {kw::MISSION_OBJECTIVES, ReadOldObjectives, ObjectiveCells},
     {kw::MISSION_OBJECTIVES_FULL, ReadObjectives, ObjectiveCells},
     {kw::DEBRIEFING, ReadDebriefing, DebriefingCells},
-    {kw::MC_COMMANDS, ReadGroupTasks, {}},
+    {kw::MC_COMMANDS, ReadGroupTasks, GroupTaskCells},
     {kw::NEW_UNITS, ReadObjectsSection, ObjectCells},
     {kw::COLDMEAT, ReadCorpses, CorpseCells},
     {kw::FOGOBJ, ReadFogObjects, {}},
@@ -158,15 +158,6 @@ int32_t GsCheckRange(const GsReader& reader, int32_t value, int32_t lo, int32_t 
     return value;
 }
 
-int32_t GsCheckNumber(const GsReader& reader, int32_t value, int32_t lo, int32_t hi, uint8_t keyword) {
-    if (value < lo || value > hi) GsBadNumber(reader, value, keyword);
-    return value;
-}
-
-void GsBadNumber(const GsReader& reader, int32_t value, uint8_t keyword) {
-    reader.Fatal("Bad number " + std::to_string(value) + " in " + GsKeywordText(keyword));
-}
-
 void GsCheckHexOnMap(const GsReader& reader, int32_t x, int32_t y, uint8_t keyword) {
     const world::tmapgrid* grid = world::MapGrid;
     if (grid != nullptr && grid->HasHex(x, y)) return;
@@ -177,13 +168,6 @@ void GsCheckHexOnMap(const GsReader& reader, int32_t x, int32_t y, uint8_t keywo
 void GsTooMany(const GsReader& reader, std::string_view items, uint8_t section, int32_t most) {
     reader.Fatal("Too many " + std::string(items) + " in " + GsKeywordText(section) + " (at most " +
                  std::to_string(most) + ")");
-}
-
-uint8_t GsNextItem(GsReader& reader, uint8_t endKeyword) {
-    const uint8_t k = reader.ReadKeyword();
-    if (k == GsEndOfFile) reader.KeywordExpected(GsKeywordText(endKeyword));
-    if (k == GsNotKeyword) reader.UnknownKeyword();
-    return k;
 }
 
 void WriteIntItem(GsWriter& writer, uint8_t keyword, int32_t value) {

@@ -19,6 +19,7 @@
 
 #include "core/random_streams.h"
 #include "gameflow/deferred_refs.h"
+#include "gameflow/gsformat/gs_checks.h"
 #include "gameflow/gsformat/gs_mode.h"
 #include "gameflow/gsformat/gs_reader.h"
 #include "gameflow/gsformat/gs_writer.h"
@@ -74,20 +75,11 @@ struct GsReaderSection {
 // Checks of values read from a file. The value unchanged when lo <= value <= hi, else the reader's error "Value v out
 // of range lo..hi for KEYWORD".
 int32_t GsCheckRange(const GsReader& reader, int32_t value, int32_t lo, int32_t hi, uint8_t keyword);
-// The value unchanged when lo <= value <= hi, else the reader's error "Bad number v in KEYWORD": a number that names
-// an entry of a table (a pool, a side, a battle flag) before anything is indexed with it.
-int32_t GsCheckNumber(const GsReader& reader, int32_t value, int32_t lo, int32_t hi, uint8_t keyword);
-// The reader's error "Bad number v in KEYWORD" for a value that can name nothing where it stands.
-[[noreturn]] void GsBadNumber(const GsReader& reader, int32_t value, uint8_t keyword);
 // Nothing when (x, y) is a hex of the map, else "Bad number n in KEYWORD" naming the coordinate that leaves it (the
 // row first); with no map every hex is off it.
 void GsCheckHexOnMap(const GsReader& reader, int32_t x, int32_t y, uint8_t keyword);
 // The reader's error "Too many ITEMS in SECTION (at most n)": a count beyond the size of the table it fills.
 [[noreturn]] void GsTooMany(const GsReader& reader, std::string_view items, uint8_t section, int32_t most);
-// The next item of a section: its keyword, or `endKeyword` at the section's end. The end of the file is
-// "END_OF_... expected", a word that is no keyword "Unknown keyword found"; the caller refuses the keywords it does
-// not know with UnexpectedKeyword.
-uint8_t GsNextItem(GsReader& reader, uint8_t endKeyword);
 // An item of whole numbers on a line of its own: the keyword, then the values.
 void WriteIntItem(GsWriter& writer, uint8_t keyword, int32_t value);
 void WriteIntsItem(GsWriter& writer, uint8_t keyword, std::initializer_list<int32_t> values);

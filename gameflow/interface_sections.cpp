@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/task_persistence.h"
 #include "engine/exclamation_switches.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/gsformat/gs_keywords.h"
@@ -14,19 +15,6 @@ namespace flow {
 namespace {
 
 constexpr int32_t ExclamationLayout = 2;
-constexpr int32_t FirstPassTaskKind = 3;
-constexpr int32_t TaskHandleSlots = 256;
-
-void WriteGroupTaskSlot(GsWriter& w, GroupTaskStateHooks& tasks, int32_t slot) {
-    const int32_t handle = tasks.TaskHandle(slot);
-    const int32_t kind = tasks.TaskKind(slot);
-    if (handle <= 0 && kind <= 0) return;
-    w.WriteKeyword(kw::IDENT);
-    w.WriteInt(handle);
-    w.WriteInt(kind);
-    w.NewLine();
-    if (kind > 0) tasks.McSaveTask(slot, w);
-}
 
 void ReadUnitGroup(GsLoadContext& c) {
     GsReader& r = c.reader;
@@ -116,34 +104,11 @@ void ReadUserInterface(GsLoadContext& c) {
 }
 
 void WriteGroupTasks(GsWriteContext& c) {
-    GsWriter& w = c.writer;
-    GroupTaskStateHooks& tasks = CurrentGroupTaskStateHooks();
-    w.WriteKeywordLine(kw::MC_COMMANDS);
-    w.Indent();
-    for (int32_t slot = 0; slot < GroupTaskSlots; ++slot) {
-        if (tasks.TaskKind(slot) == FirstPassTaskKind) WriteGroupTaskSlot(w, tasks, slot);
-    }
-    for (int32_t slot = 0; slot < GroupTaskSlots; ++slot) {
-        if (tasks.TaskKind(slot) != FirstPassTaskKind) WriteGroupTaskSlot(w, tasks, slot);
-    }
-    w.Unindent();
-    w.WriteKeywordLine(kw::END_OF_MC_COMMANDS);
+    ai::SaveMcCommands(c.writer);
 }
 
 void ReadGroupTasks(GsLoadContext& c) {
-    GsReader& r = c.reader;
-    GroupTaskStateHooks& tasks = CurrentGroupTaskStateHooks();
-    for (uint8_t k = GsNextItem(r, kw::END_OF_MC_COMMANDS); k != kw::END_OF_MC_COMMANDS;
-         k = GsNextItem(r, kw::END_OF_MC_COMMANDS)) {
-        if (k != kw::IDENT) r.UnexpectedKeyword(k);
-        const int32_t handle = r.ReadInt();
-        const int32_t kind = r.ReadInt();
-        const int32_t slot = handle % TaskHandleSlots;
-        if (handle <= 0 || slot >= GroupTaskSlots) r.Fatal("Bad group task handle " + std::to_string(handle));
-        tasks.SetTask(slot, handle, kind);
-        if (tasks.HighWaterMark() < slot + 1) tasks.SetHighWaterMark(slot + 1);
-        if (kind > 0) tasks.McLoadTask(slot, handle, c);
-    }
+    ai::LoadMcCommands(c.reader);
 }
 
 }  // namespace flow

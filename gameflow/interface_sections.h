@@ -15,13 +15,7 @@ namespace flow {
 void WriteUserInterface(GsWriteContext& context);
 void ReadUserInterface(GsLoadContext& context);
 
-// MC_COMMANDS: two passes over the 128 slots of the group tasks, the first over the tasks of kind 3, the second over
-// the others: "IDENT handle kind" for each slot whose handle or kind is above 0, followed by the task's data when the
-// kind is above 0.
-//
-// Reading: the slot is the handle modulo 256; a handle not above 0, or whose slot is 128 or more, is refused with
-// "Bad group task handle h". The slot takes the handle and the kind, the high-water mark becomes at least slot + 1,
-// and a task of kind above 0 reads its data.
+// MC_COMMANDS: the group tasks' table, written and read by the group tasks themselves (ai/task_persistence.h).
 void WriteGroupTasks(GsWriteContext& context);
 void ReadGroupTasks(GsLoadContext& context);
 

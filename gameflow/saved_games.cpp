@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "ai/task_records.h"
 #include "core/data_setup.h"
 #include "core/folder_tree.h"
 #include "core/keyword_reader.h"
@@ -287,6 +288,13 @@ std::string WriteSaveFiles(const std::string& folder) {
         for (bool v : row) core::WriteIntToken(d, v ? 1 : 0);
     }
     core::WriteNewLine(d);
+    // The weights of the last strength comparison are read by the attack task after its next one; no section holds
+    // them.
+    core::WriteToken(d, "MC_WEIGHTS");
+    for (const auto* weights : {&ai::McWeights.w1, &ai::McWeights.w2}) {
+        for (double v : *weights) core::WriteFloatToken(d, v);
+    }
+    core::WriteNewLine(d);
     core::WriteTokenLine(d, "END_OF_SAVE");
     return core::TakeWrittenText(d);
 }
@@ -540,6 +548,10 @@ void LoadSavedGame(std::string_view name, bool fromPack) {
             ReadSideOptions(file);
         } else if (word == "SIDE_CONTACTS") {
             ReadSideContacts(file);
+        } else if (word == "MC_WEIGHTS") {
+            for (auto* weights : {&ai::McWeights.w1, &ai::McWeights.w2}) {
+                for (double& v : *weights) v = core::ReadFloat(file);
+            }
         }
         // SAVE and the words of other versions are passed over.
     }

@@ -23,6 +23,7 @@
 //                                     sides (9 x 14), 162 numbers; a reader that does not know the word skips them
 //   SIDE_CONTACTS ...                 the contacts of the sides: the last contact ticks, the intensities and the
 //                                     pairs in battle (9 x 9 each), 243 numbers
+//   MC_WEIGHTS w1 w1 w1 w2 w2 w2      the group tasks' weights of the last strength comparison, six reals
 //   END_OF_SAVE
 // The loader passes over every word it does not know.
 //

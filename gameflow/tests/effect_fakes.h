@@ -55,29 +55,4 @@ public:
     void SetWind(const WindRecord& w) override { wind = w; }
 };
 
-// Group tasks whose data is one number per slot.
-class KeptGroupTasks : public GroupTaskStateHooks {
-public:
-    std::array<int32_t, GroupTaskSlots> handles{};
-    std::array<int32_t, GroupTaskSlots> kinds{};
-    std::array<int32_t, GroupTaskSlots> data{};
-    int32_t mark = 0;
-
-    int32_t TaskHandle(int32_t slot) override { return handles[static_cast<size_t>(slot)]; }
-    int32_t TaskKind(int32_t slot) override { return kinds[static_cast<size_t>(slot)]; }
-    void SetTask(int32_t slot, int32_t handle, int32_t kind) override {
-        handles[static_cast<size_t>(slot)] = handle;
-        kinds[static_cast<size_t>(slot)] = kind;
-    }
-    int32_t HighWaterMark() override { return mark; }
-    void SetHighWaterMark(int32_t m) override { mark = m; }
-    void McSaveTask(int32_t slot, GsWriter& w) override {
-        w.WriteInt(data[static_cast<size_t>(slot)]);
-        w.NewLine();
-    }
-    void McLoadTask(int32_t slot, int32_t, GsLoadContext& c) override {
-        data[static_cast<size_t>(slot)] = c.reader.ReadInt();
-    }
-};
-
 }  // namespace flow

@@ -11,6 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "ai/ai_cells.h"
+#include "ai/registry_task.h"
+#include "ai/task_table.h"
 #include "core/edition.h"
 #include "core/random_streams.h"
 #include "core/state_table.h"
@@ -66,8 +69,8 @@ std::string MapFileName(GsMode form) {
 
 // The tables whose cells the game-state files carry.
 std::vector<std::span<const core::StateCell>> FileCellTables() {
-    return {world::WorldStateCells(), FlowStateCells(), sim::SimulationStateCells(), zorl::ScriptStateCells(),
-            engine::EngineStateCells()};
+    return {world::WorldStateCells(), FlowStateCells(),           sim::SimulationStateCells(),
+            zorl::ScriptStateCells(), engine::EngineStateCells(), ai::GroupTaskStateCells()};
 }
 
 // Every cell of those tables, hashed or not.
@@ -145,6 +148,7 @@ protected:
         core::ResetCells(sim::SimulationStateCells());
         core::ResetCells(zorl::ScriptStateCells());
         core::ResetCells(engine::EngineStateCells());
+        core::ResetCells(ai::GroupTaskStateCells());
         // The rules a soldier is made from (the world reset empties them).
         world::SkillCount = 4;
         world::DefHuman.humanClass[1].classType = 1;
@@ -292,6 +296,12 @@ TEST_F(WriteTest, EveryCellOfTheSectionsGoesThroughAFile) {
         {"MapGrid",
          [] { MapCell(2, 1).heightLevel = 5, MapCell(1, 0).explored = 3, world::MapNode(3, 2).relief = -2; }},
         {"CurrentTick", [] { world::CurrentTick = 99; }},
+        {"McTaskTable",
+         [] {
+             const int32_t handle = ai::McAllocate();
+             ai::McSlotAt(0).handle = handle, ai::McSlotAt(0).kind = ai::McKind::Registry;
+             ai::McRegistryCreate(0, 2, nullptr);
+         }},
         // The player sees through the fog of its team.
         {"PlayerSide", [] { world::PlayerSide = 3, world::ViewingSide = 3; }},
         {"RevealAll", [] { world::RevealAll = 2; }},

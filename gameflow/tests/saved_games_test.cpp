@@ -18,6 +18,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ai/task_records.h"
 #include "core/data_setup.h"
 #include "core/pak_build.h"
 #include "core/pak_link.h"
@@ -603,6 +604,29 @@ TEST_F(SavedGamesTest, EveryCellOfTheSideItemsComesBackFromASave) {
         EXPECT_EQ(GameStateHash(), changed);
         EndGameCleanup();
     }
+}
+
+// The weights of the last strength comparison, which no section of the map state holds, come back from the
+// description bit for bit, in the shortest text that reads back to each.
+TEST_F(SavedGamesTest, TheStrengthWeightsComeBackBitForBit) {
+    StartMissionGame("m");
+    ai::McWeights = {{0.1, 1.0 / 3.0, 0.0}, {0.1 + 0.2, 1e-300, 2.0 / 3.0}};
+    const ai::McWeightTable written = ai::McWeights;
+    const uint64_t hash = GameStateHash();
+    ASSERT_TRUE(SaveGame("Weights"));
+    const std::vector<uint8_t> bytes = Entries("Weights").at("description.txt");
+    const std::string description(bytes.begin(), bytes.end());
+    EXPECT_NE(description.find("  MC_WEIGHTS 0.1 0.3333333333333333 0 0.30000000000000004 1E-300 0.6666666666666666\r\n"
+                               "  END_OF_SAVE"),
+              std::string::npos)
+        << description;
+    EndGameCleanup();
+    ai::McWeights = {};
+    StartSavedGame("Weights");
+    EXPECT_EQ(ai::McWeights.w1, written.w1);
+    EXPECT_EQ(ai::McWeights.w2, written.w2);
+    EXPECT_EQ(GameStateHash(), hash);
+    EndGameCleanup();
 }
 
 // The drill saved at every tick of 300, ended and started again from the save in the same process: from the tick on

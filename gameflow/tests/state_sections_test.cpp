@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai_cells.h"
+#include "ai/registry_task.h"
+#include "ai/task_table.h"
 #include "core/edition.h"
 #include "core/random_streams.h"
 #include "core/state_table.h"
@@ -92,11 +95,9 @@ protected:
         interfaceGuard_.emplace(CurrentInterfaceStateHooks, SetInterfaceStateHooks, &ui);
         effectsGuard_.emplace(CurrentEffectStateHooks, SetEffectStateHooks, &effects);
         windGuard_.emplace(CurrentWindHooks, SetWindHooks, &wind);
-        tasksGuard_.emplace(CurrentGroupTaskStateHooks, SetGroupTaskStateHooks, &tasks);
         MakeFlatMap(6, 4);
     }
     void TearDown() override {
-        tasksGuard_.reset();
         interfaceGuard_.reset();
         windGuard_.reset();
         effectsGuard_.reset();
@@ -107,6 +108,7 @@ protected:
         core::ResetCells(sim::SimulationStateCells());
         core::ResetCells(zorl::ScriptStateCells());
         core::ResetCells(engine::EngineStateCells());
+        core::ResetCells(ai::GroupTaskStateCells());
     }
 
     // What a load starts from: a fresh world on the same map, fresh fakes.
@@ -116,7 +118,6 @@ protected:
         ResetTheirCells();
         effects = KeptEffects{};
         wind = KeptWind{};
-        tasks = KeptGroupTasks{};
         ui = KeptUnitGroups{};
         MakeFlatMap(6, 4);
     }
@@ -210,16 +211,17 @@ protected:
         world::ViewOrigin.x = 36;
         world::ViewOrigin.y = 16;
         engine::VideoExclamations = true;
-        tasks.SetTask(1, 257, 3), tasks.data[1] = 11;
-        tasks.SetTask(4, 4, 2), tasks.data[4] = 44;
-        tasks.mark = 5;
+        ai::McSlotAt(1).handle = 257, ai::McSlotAt(1).kind = ai::McKind::Registry;
+        ai::McRegistryCreate(1, 2, nullptr);
+        ai::McSlotAt(4).handle = 4, ai::McSlotAt(4).kind = ai::McKind::Custom, ai::McSlotAt(4).priority = 3;
+        ai::McSetUnits(4, nullptr, false);
+        ai::McTasks.highWater = 5;
         // The vision recounted, as the end of a load leaves it.
         FinishObjectsAfterLoad();
     }
 
     KeptEffects effects;
     KeptWind wind;
-    KeptGroupTasks tasks;
 
     KeptUnitGroups ui;
 
@@ -227,7 +229,6 @@ private:
     std::optional<platform::ScopedDevice<InterfaceStateHooks>> interfaceGuard_;
     std::optional<platform::ScopedDevice<EffectStateHooks>> effectsGuard_;
     std::optional<platform::ScopedDevice<WindHooks>> windGuard_;
-    std::optional<platform::ScopedDevice<GroupTaskStateHooks>> tasksGuard_;
 };
 
 TEST_F(StateSectionsTest, DebriefingRunsAndZeroSamples) {
@@ -536,27 +537,31 @@ TEST_F(StateSectionsTest, InterfaceSelectionGroupsViewAndExclamations) {
 TEST_F(StateSectionsTest, GroupTasksGoToTheSlotOfTheirHandle) {
     LoadSections([](GameStateBuilder& b) {
         b.Key(kw::MC_COMMANDS).Line();
-        b.Key(kw::IDENT).Ints({513, 3, 77}).Line();  // slot 1, with its data
-        b.Key(kw::IDENT).Ints({256, 0}).Line();      // slot 0, no data
+        b.Key(kw::IDENT).Ints({513, 8}).Line();  // slot 1, a task that only holds units
+        b.Key(kw::IMPORTANCE).Int(5).Line().Key(kw::UNITS).Ints({1, 7}).Line().Key(kw::LAST).Line();
+        b.Key(kw::IDENT).Ints({256, 0}).Line();  // slot 0, free
         b.Key(kw::END_OF_MC_COMMANDS).Line();
     });
-    EXPECT_EQ(tasks.handles[1], 513);
-    EXPECT_EQ(tasks.kinds[1], 3);
-    EXPECT_EQ(tasks.data[1], 77);
-    EXPECT_EQ(tasks.handles[0], 256);
-    EXPECT_EQ(tasks.mark, 2);
+    const ai::McTaskSlot& custom = ai::McTasks.slots[1];
+    EXPECT_EQ(custom.handle, 513);
+    EXPECT_EQ(custom.kind, ai::McKind::Custom);
+    EXPECT_EQ(custom.priority, 5);
+    ASSERT_EQ(custom.memberCount, 1);
+    EXPECT_EQ((*custom.members)[0], 7);
+    EXPECT_EQ(ai::McTasks.slots[0].handle, 256);
+    EXPECT_EQ(ai::McTasks.highWater, 2);
 
-    // Kind 3 first, then the others in slot order; empty slots are left out.
+    // The registries first, then the others in slot order; slots never used are left out.
     ForgetEverything();
-    tasks.SetTask(2, 2, 1), tasks.data[2] = 20;
-    tasks.SetTask(5, 261, 3), tasks.data[5] = 50;
-    tasks.SetTask(7, 7, 0);
+    ai::McTasks.slots[2].handle = 2, ai::McTasks.slots[2].kind = ai::McKind::Custom;
+    ai::McTasks.slots[5].handle = 261, ai::McTasks.slots[5].kind = ai::McKind::Registry;
+    ai::McTasks.slots[7].handle = 7;
     EXPECT_EQ(SectionText(WrittenText(), "MC_COMMANDS", "END_OF_MC_COMMANDS"),
               "MC_COMMANDS\r\n"
               "  IDENT 261 3\r\n"
-              "  50\r\n"
-              "  IDENT 2 1\r\n"
-              "  20\r\n"
+              "  LAST\r\n"
+              "  IDENT 2 8\r\n"
+              "  LAST\r\n"
               "  IDENT 7 0\r\n"
               "END_OF_MC_COMMANDS\r\n");
 
@@ -565,15 +570,8 @@ TEST_F(StateSectionsTest, GroupTasksGoToTheSlotOfTheirHandle) {
         EXPECT_EQ(LoadError([&](GameStateBuilder& b) {
                       b.Key(kw::MC_COMMANDS).Key(kw::IDENT).Ints({handle, 0}).Key(kw::END_OF_MC_COMMANDS).Line();
                   }),
-                  "Bad group task handle " + std::to_string(handle));
+                  "Bad number " + std::to_string(handle) + " in IDENT");
     }
-    // Without the computer players nothing can read a task's data.
-    SetGroupTaskStateHooks(nullptr);
-    EXPECT_EQ(LoadError([](GameStateBuilder& b) {
-                  b.Key(kw::MC_COMMANDS).Key(kw::IDENT).Ints({4, 1, 9}).Key(kw::END_OF_MC_COMMANDS).Line();
-              }),
-              "Group task data cannot be read (handle 4)");
-    SetGroupTaskStateHooks(&tasks);
 }
 
 TEST_F(StateSectionsTest, EffectsGoThroughTheirHooks) {
