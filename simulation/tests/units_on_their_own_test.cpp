@@ -47,5 +47,27 @@ TEST_F(UnitsOnTheirOwnTest, EnemySoldiersSixHexesApartFightWithoutOrders) {
     EXPECT_EQ(a->orders, nullptr);
 }
 
+// A scientist ordered to tame a wild apeman 4 hexes away walks over and works on it at the taming pace of the rules
+// until the apeman joins its side.
+TEST_F(UnitsOnTheirOwnTest, AScientistTamesAnApemanWithin3000Ticks) {
+    tclovek* apeman = Human({0, 0, 20, 15, 0}, tiny::Apeman);
+    tclovek* scientist = Human({1, tiny::NationA, 16, 15, 1}, tiny::Scientist, Ours);
+    ASSERT_NE(apeman, nullptr);
+    ASSERT_NE(scientist, nullptr);
+    apeman->aggressivity = 0;
+    OrderNode* order = AddOrder(*scientist, true);
+    order->letter = 'T';
+    order->target = ObjectRef(apeman);
+    const Ref<tclovek> ape(apeman);
+    int32_t tamed = 0;
+    for (int32_t t = 1; t <= 3000 && tamed == 0 && ape.get() != nullptr; ++t) {
+        RunTicks(1);
+        if (ape.get() != nullptr && apeman->side == 1) tamed = t;
+    }
+    EXPECT_GT(tamed, 0);
+    ASSERT_NE(ape.get(), nullptr);
+    EXPECT_EQ(apeman->tamer, scientist);
+}
+
 }  // namespace
 }  // namespace sim
