@@ -1,7 +1,8 @@
 // The shared path search on a 200 x 120 bare map: a walker's move across open ground, a walker's move to a hex walled
 // in (the search floods the map up to the 36,000-expansion cap), the moves of a size-3, a size-4 and a wheels-and-
 // tracks vehicle across the map, a Behemoth's beside a field of obstacles, and the fill of each of the three resets.
-// Reports "searches_per_s" and the search's "expansions"; the time column of a reset is one fill.
+// Reports "searches_per_s", the search's "expansions" and, for the walker across open ground, "expansions_per_hex"
+// of the way; the time column of a reset is one fill.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -43,7 +44,7 @@ struct Field {
             const int32_t y = 110 + HexDy[static_cast<size_t>(d)];
             fixtures::PutWall({x, y, x, y});
         }
-        walker = &fixtures::MakeHuman({1, fixtures::tiny::NationA, 10, 10, 0}, fixtures::tiny::Soldier);
+        walker = &fixtures::MakeHuman({1, fixtures::tiny::NationA, 40, 62, 0}, fixtures::tiny::Soldier);
         walker->state = TrafficState::Moving;
         small = &Car(20, 20, fixtures::tiny::SmallChassis);
         large = &Car(30, 40, fixtures::tiny::LongChassis);
@@ -89,8 +90,9 @@ Field& TheField() {
 }
 
 void BM_WalkerAcrossOpenGround(benchmark::State& state) {
-    // 180 hexes east along row 60 (columns 30 .. 229 of that row).
-    TheField().Search(state, *TheField().walker, 220, 60);
+    // 180 hexes east along row 62 (columns 31 .. 230 of that row).
+    TheField().Search(state, *TheField().walker, 220, 62);
+    state.counters["expansions_per_hex"] = sim::PathSearch().expansions / 180.0;
 }
 BENCHMARK(BM_WalkerAcrossOpenGround)->Unit(benchmark::kMicrosecond);
 

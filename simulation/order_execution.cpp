@@ -345,6 +345,14 @@ Planned PlanMoves(tmapobject& object, int32_t& searched) {
     return Planned::Act;
 }
 
+// A move to a hex whose search found no path this tick has not arrived: like 'P' it is searched again on the next
+// ticks and given up only once more than UnreachableTicks have passed since its first failure (PlanMoves), so a way
+// blocked for a moment does not end the order.
+bool RetriesItsMove(const tmapobject& object, const OrderNode* searchedOrder, int32_t searched) {
+    const OrderNode& order = *object.orders;
+    return searched == -1 && &order == searchedOrder && order.letter == 'M' && order.target.get() == nullptr;
+}
+
 // ---- Step 12: the next move of the plan
 
 void StartNextMove(tmapobject& object) {
@@ -611,6 +619,7 @@ void ExecuteHeadOrder(tmapobject& object) {
     };
     // 9, 10, 11
     int32_t searched = object.plan;
+    const OrderNode* searchedOrder = object.orders;
     Planned planned = Planned::Act;
     if (object.plan == 0) planned = PlanMoves(object, searched);
     if (planned == Planned::Done) {
@@ -619,7 +628,8 @@ void ExecuteHeadOrder(tmapobject& object) {
     }
     if (planned == Planned::Act) {
         const bool taken = RunApproachActions(object, searched);
-        if (!taken && object.plan == 0 && object.orders != nullptr && object.orders->letter != 'P') {
+        if (!taken && object.plan == 0 && object.orders != nullptr && object.orders->letter != 'P' &&
+            !RetriesItsMove(object, searchedOrder, searched)) {
             RunArrivalActions(object, searched);
         }
     }

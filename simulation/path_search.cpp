@@ -45,6 +45,44 @@ void ResetSearchCommon(tpathsearch& search, SearchLayout layout) {
     search.layout = layout;
     search.aborted = 0;
     search.expansions = 0;
+    search.pushes = 0;
+}
+
+// The heap of a bucket: heap place k (1 the root) of the low bucket is slot k, of the high bucket the k-th slot
+// from the last one.
+bool CheaperEntry(const Entry& a, const Entry& b) {
+    return a.cost != b.cost ? a.cost < b.cost : a.order > b.order;
+}
+
+Entry& HeapEntry(tpathsearch& search, bool low, int32_t place) {
+    return search.entries[low ? place : tpathsearch::OpenSlots + 1 - place];
+}
+
+void SiftUp(tpathsearch& search, bool low, int32_t place) {
+    const Entry moving = HeapEntry(search, low, place);
+    while (place > 1) {
+        const int32_t parent = place / 2;
+        const Entry& above = HeapEntry(search, low, parent);
+        if (!CheaperEntry(moving, above)) break;
+        HeapEntry(search, low, place) = above;
+        place = parent;
+    }
+    HeapEntry(search, low, place) = moving;
+}
+
+void SiftDown(tpathsearch& search, bool low, int32_t size) {
+    const Entry moving = HeapEntry(search, low, 1);
+    int32_t place = 1;
+    for (;;) {
+        int32_t child = 2 * place;
+        if (child > size) break;
+        if (child < size && CheaperEntry(HeapEntry(search, low, child + 1), HeapEntry(search, low, child))) ++child;
+        const Entry& below = HeapEntry(search, low, child);
+        if (!CheaperEntry(below, moving)) break;
+        HeapEntry(search, low, place) = below;
+        place = child;
+    }
+    HeapEntry(search, low, place) = moving;
 }
 
 void FlipSearchPhase(tpathsearch& search) {
@@ -161,13 +199,17 @@ void PushSearchState(tpathsearch& search, const SearchState& state, bool current
         }
         if (goal == 0) return;
     }
-    Entry& slot = current == (search.phase == 1) ? search.entries[search.lowTop++] : search.entries[search.highTop--];
+    const bool low = current == (search.phase == 1);
+    const int32_t place = low ? search.lowTop++ : tpathsearch::OpenSlots + 1 - search.highTop--;
+    Entry& slot = HeapEntry(search, low, place);
     slot.x = static_cast<int16_t>(state.x);
     slot.y = static_cast<int16_t>(state.y);
     slot.facing = static_cast<uint8_t>(state.facing);
     slot.mode = static_cast<uint8_t>(state.mode);
     slot.moves = moves;
     slot.cost = cost;
+    slot.order = ++search.pushes;
+    SiftUp(search, low, place);
     const auto stored = static_cast<int16_t>(cost);
     search.cost[costIndex] = stored;
     if (search.layout == SearchLayout::Vehicle) {
@@ -181,15 +223,16 @@ void PushSearchState(tpathsearch& search, const SearchState& state, bool current
 bool PopSearchState(tpathsearch& search, Entry& entry) {
     for (;;) {
         if (CurrentBucketEmpty(search)) return false;
-        if (search.phase == 1) {
-            entry = search.entries[1];
-            search.entries[1] = search.entries[search.lowTop - 1];
+        const bool low = search.phase == 1;
+        const int32_t size = low ? search.lowTop - 1 : tpathsearch::OpenSlots - search.highTop;
+        entry = HeapEntry(search, low, 1);
+        HeapEntry(search, low, 1) = HeapEntry(search, low, size);
+        if (low) {
             --search.lowTop;
         } else {
-            entry = search.entries[tpathsearch::OpenSlots];
-            search.entries[tpathsearch::OpenSlots] = search.entries[search.highTop + 1];
             ++search.highTop;
         }
+        if (size > 1) SiftDown(search, low, size - 1);
         if (entry.cost == search.Cost(entry.x, entry.y, entry.facing, entry.mode)) return true;
     }
 }

@@ -31,9 +31,13 @@ struct tpathsearch {
         uint8_t mode;
         int32_t moves;  // the first-moves code of the path that led here
         int32_t cost;   // the path cost when the entry was pushed
+        int32_t order;  // the push's number in this search: of two entries of one cost the earlier is taken first
     };
 
     // The open list of both buckets: the low one fills upward from slot 1, the high one downward from the last slot.
+    // Each bucket is a binary heap on (cost, push number) rooted at its first slot, so a bucket gives its entries
+    // cheapest first and a state is expanded once at the cost at which it settles, not again at every cheaper
+    // cost a less ordered walk would find later.
     // One search pushes the start and at most seven states per expansion (six moves and a mode change), so
     // 1 + 9 x 36,001 slots never run out and the buckets never meet.
     static constexpr int32_t OpenSlots = 1 + 9 * 36001;
@@ -66,6 +70,7 @@ struct tpathsearch {
     uint8_t immediateTarget;
     int32_t expansions;
     int32_t facingDepthLimit;
+    int32_t pushes;  // the entries pushed in this search, which number them
     // A vehicle that pushes through destroyable environment (shot kind 12) steps at the clearing cost.
     uint8_t clearing;
     SearchLayout layout;
@@ -120,7 +125,8 @@ int32_t AppendMove(int32_t parentMoves, int32_t move, int32_t limit, bool sevenM
 // modes for a two-mode state).
 void PushSearchState(tpathsearch& search, const SearchState& state, bool current, int32_t cost, int32_t move,
                      int32_t parentMoves, int32_t limit, bool sevenMoves);
-// The next live entry of the current bucket, skipping those a cheaper push superseded; false when it is empty.
+// The cheapest live entry of the current bucket (of equal costs the one pushed first), skipping those a cheaper
+// push superseded; false when it is empty.
 bool PopSearchState(tpathsearch& search, tpathsearch::Entry& entry);
 bool CurrentBucketEmpty(const tpathsearch& search);
 

@@ -49,9 +49,10 @@ struct Point {
 
 // The Drill's soldiers as the map places them.
 constexpr Hex SoldierStarts[3] = {{4, 6}, {5, 8}, {6, 8}};
-// Where soldier 1 is sent, and a hex no walk comes near.
+// Where soldier 1 is sent, and a hex no walk comes near that soldiers 2 and 3 see from where they start, on their
+// way and where they are sent, so that it looks the same all along.
 constexpr Hex Goal1{14, 6};
-constexpr Hex Untouched{3, 2};
+constexpr Hex Untouched{10, 12};
 
 // Where each edition draws the field at the start, worked out by hand. The map view lies below the top bar at the
 // top of the "gamescreen" parameter for 1024 x 768 (32), 1024 wide and 768 - 32 - 70 = 666 high. A hex (x, y) has

@@ -21,7 +21,8 @@
 //   wall X0 Y0 X1 Y1                        a rectangle of hexes that keeps every mover out
 //   water X0 Y0 X1 Y1                       a rectangle of deep water
 //   obstacle X0 Y0 X1 Y1                    environment obstacles over a rectangle
-//   human SIDE NATION CLASS X Y DIR
+//   human SIDE NATION CLASS X Y DIR [STAMINA AGILITY]   the attributes (the bases of defence and speed) default
+//                                           to 10 and 11, those of our data's soldiers
 //   vehicle SIDE NATION CHASSIS ENGINE CONTROL WEAPON X Y DIR   (a soldier of its side drives it)
 //   building SIDE NATION TYPE X Y DIR
 //   crate SIDE MATERIAL AMOUNT X Y DIR      MATERIAL 0 cans, 1 oil, 2 aldurite, 3 an artefact
@@ -148,6 +149,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The attributes of a scenario's human without its own: those of our data's soldiers.
+constexpr int32_t DefaultStamina = 10;
+constexpr int32_t DefaultAgility = 11;
+
 constexpr const char* Usage =
     "usage: tvrun --scenario FILE [--ticks N] [--events] [--check]\n"
     "       tvrun MISSION [--ticks N] [--seed S] [--game-folder F] [--frame FILE.tga] [--check]\n"
@@ -162,7 +167,8 @@ constexpr const char* Usage =
     "  --load NAME       starts from the saved game NAME, printing its tick's line, then the ticks after it\n"
     "  (the saves are the profile's of the game folder; a scenario that saves or loads may name it too)\n"
     "  Scenario lines: rules tiny | seed S | map C R | wall|water|obstacle X0 Y0 X1 Y1 |\n"
-    "    human SIDE NATION CLASS X Y DIR | vehicle SIDE NATION CHASSIS ENGINE CONTROL WEAPON X Y DIR |\n"
+    "    human SIDE NATION CLASS X Y DIR [STAMINA AGILITY] |\n"
+    "    vehicle SIDE NATION CHASSIS ENGINE CONTROL WEAPON X Y DIR |\n"
     "    building SIDE NATION TYPE X Y DIR | crate SIDE MATERIAL AMOUNT X Y DIR | at T COMMAND (\\xNN a byte) |\n"
     "    multiplayer | playerside N | select N   (a crate's MATERIAL: 0 cans, 1 oil, 2 aldurite, 3 an artefact)\n"
     "  A network run (a scenario, on the loopback network):\n"
@@ -518,9 +524,16 @@ private:
             if (word == "water") fixtures::PutWater(rect);
             if (word == "obstacle") fixtures::PutObstacles(rect);
         } else if (word == "human") {
-            Expect(line, 6, "human SIDE NATION CLASS X Y DIR");
+            if (values != 6 && values != 8)
+                throw RunError("human takes: human SIDE NATION CLASS X Y DIR [STAMINA AGILITY]");
             const fixtures::MakeAt at = At(line, 1, 2, 4);
-            fixtures::MakeHuman(at, static_cast<int32_t>(Number(line.words[3], 1, 30)));
+            // Without attributes, those of a soldier of our data.
+            fixtures::HumanAttributes attributes{DefaultStamina, DefaultAgility};
+            if (values == 8) {
+                attributes.stamina = static_cast<int32_t>(Number(line.words[7], 0, 100));
+                attributes.agility = static_cast<int32_t>(Number(line.words[8], 0, 100));
+            }
+            fixtures::MakeHuman(at, static_cast<int32_t>(Number(line.words[3], 1, 30)), attributes);
         } else if (word == "vehicle") {
             Expect(line, 9, "vehicle SIDE NATION CHASSIS ENGINE CONTROL WEAPON X Y DIR");
             const fixtures::MakeAt at = At(line, 1, 2, 7);

@@ -28,6 +28,7 @@
 #include "world/movement_tables.h"
 #include "world/object_positions.h"
 #include "world/object_predicates.h"
+#include "world/object_removal.h"
 #include "world/object_table.h"
 #include "world/occupancy.h"
 #include "world/order_queue.h"
@@ -174,9 +175,9 @@ TEST_F(OrderExecutionTest, WithTheBudgetSpentTheFirstObjectToWaitStartsTheNextPa
 
 // A unit ordered into a pocket walled in on every side. Each try raises event 16; an order of a player or script
 // also posts text 457 and says the exclamation. An order that the actions at the target leave alone is given up on
-// the first try more than 140 ticks after the first failure: a group task's 'P' (a following 's' goes with it), or a
-// player's use of a teleport inside a pocket. A player's 'P' ends after its first search, so its first failure
-// gives it up at once.
+// the first try more than 140 ticks after the first failure: a group task's 'P' (a following 's' goes with it), a
+// player's move, or a player's use of a teleport inside a pocket. A player's 'P' ends after its first search, so
+// its first failure gives it up at once.
 TEST_F(OrderExecutionTest, AnOrderThatCannotBeReachedIsGivenUpAfterMoreThan140Ticks) {
     MakeBareMap(28, 14);
     const HexPos pocket{12, 7};
@@ -206,8 +207,8 @@ TEST_F(OrderExecutionTest, AnOrderThatCannotBeReachedIsGivenUpAfterMoreThan140Ti
         int32_t givenUpAfter;  // ticks after the first try
     };
     const std::vector<Case> cases = {
-        {"a group task's approach", 'P', false, 141},
-        {"a player's teleport use", 'q', true, 141},
+        {"a group task's approach", 'P', false, 141}, {"a player's move", 'M', true, 141},
+        {"a script's move", 'M', false, 141},         {"a player's teleport use", 'q', true, 141},
         {"a player's approach", 'P', true, 0},
     };
     int32_t row = 0;
@@ -216,7 +217,7 @@ TEST_F(OrderExecutionTest, AnOrderThatCannotBeReachedIsGivenUpAfterMoreThan140Ti
         hooks.ClearCalls();
         messages.clear();
         tasks.told.clear();
-        tclovek* h = Soldier(8, 3 + 3 * row++, 1);
+        tclovek* h = Soldier(8, 2 + 2 * row++, 1);
         ASSERT_NE(h, nullptr);
         h->taskHandle = 6;
         OrderNode* order = Add(*h, c.letter, pocket.x, pocket.y, c.planFlag);
@@ -256,24 +257,36 @@ TEST_F(OrderExecutionTest, AnOrderThatCannotBeReachedIsGivenUpAfterMoreThan140Ti
     }
 }
 
-// A move into the pocket: the arrival ends it at its first failed try.
-TEST_F(OrderExecutionTest, AMoveThatCannotBeReachedRaisesTheEventAndEnds) {
-    for (int32_t d = 0; d < 6; ++d) {
-        const HexPos w = StepHex({20, 12}, d);
+// A move whose way is shut for a while: the hex's only way in is held by a bunker. The failed searches do not end
+// the move; once the bunker is gone, within the 140 ticks, the move goes on and arrives.
+TEST_F(OrderExecutionTest, ABlockedMoveIsTriedAgainAndArrivesWhenTheWayOpens) {
+    const HexPos goal{20, 12};
+    for (int32_t d = 1; d < 6; ++d) {
+        const HexPos w = StepHex(goal, d);
         fixtures::PutWall(HexRect{w.x, w.y, w.x, w.y});
     }
+    const HexPos door = StepHex(goal, 0);
+    tbuilding* blocker = Building({2, tiny::NationB, door.x, door.y, 0}, tiny::Bunker + 10);
+    ASSERT_NE(blocker, nullptr);
     PlayerSide = 1;
     RecordMessages();
     RecordHooks();
-    tclovek* h = Soldier(5, 5, 0);
-    Add(*h, 'M', 20, 12, true);
-    CurrentTick = 50;
-    ExecuteHeadOrder(*h);
-    EXPECT_EQ(Events(16), 1);
-    EXPECT_EQ(messages, std::vector<int32_t>{457});
+    tclovek* h = Human({1, tiny::NationA, 5, 5, 0}, tiny::Soldier, {10, 12});
+    ASSERT_NE(h, nullptr);
+    Add(*h, 'M', goal.x, goal.y, true);
+    const int32_t first = CurrentTick + 1;
+    RunTicks(100);
+    EXPECT_EQ(Events(16), 100);
+    ASSERT_NE(h->orders, nullptr);
+    EXPECT_EQ(h->orders->letter, 'M');
+    EXPECT_EQ(h->expireStopsAttack, first);
+    // The bunker goes; the next search finds the way.
+    RemoveGameObject(*blocker, false);
+    for (int32_t t = 0; t < 2000 && h->orders != nullptr; ++t) RunTicks(1);
     EXPECT_EQ(h->orders, nullptr);
-    EXPECT_EQ(h->plan, 0);
-    EXPECT_EQ(h->expireStopsAttack, 50);
+    EXPECT_EQ((HexPos{h->x, h->y}), goal);
+    EXPECT_EQ(Events(16), 100);
+    EXPECT_EQ(h->expireStopsAttack, 0);
     EXPECT_EQ(fixtures::CheckGridOccupancy(), "");
 }
 

@@ -154,6 +154,9 @@ TEST_F(TargetChoiceTest, TheScanRunsOnItsTicksAndKeepsATargetBetween) {
     ASSERT_NE(four, nullptr);
     ASSERT_EQ(three->id, 3);
     ASSERT_EQ(four->id, 4);
+    // The gunners' own eyes would see the nearer soldier as they are placed: the test says who is seen when.
+    nearer->seenBy[SideTeam[1]] = 0;
+    enemy->seenBy[SideTeam[1]] = 0;
     int32_t firstOfThree = 0, firstOfFour = 0;
     for (int32_t t = 95; t <= 115; ++t) {
         CurrentTick = t;

@@ -17,6 +17,8 @@
 # straight back. A vehicle on foot only goes straight and turns on the spot (7 left, 8 right) at the turning cost; a
 # turn that would cost below 0 is not made. A push stores the cost at the state and at facing 6 of its hex (of both
 # modes); a state whose cost differs from its entry when taken is skipped.
+import heapq
+
 from walker_search_model import DX, DY, UNREACHED, LIMIT, distance, ring
 
 MOVES = [2, 1, 3, 5, 4, 6]
@@ -111,7 +113,8 @@ def find_path(m, start, facing, goal, size=3, full=False, foot=False, out_of_fue
             if g == 0:
                 return
         into_current = threshold is None or c + 25 * distance(x, y, gx, gy) <= threshold
-        (current() if into_current else other()).append((x, y, f, mode, moves, c))
+        st["pushes"] = st.get("pushes", 0) + 1
+        heapq.heappush(current() if into_current else other(), (c, -st["pushes"], (x, y, f, mode, moves, c)))
         cost[(x, y, f, mode)] = c
         for k in ((1, 2) if two_mode else (mode,)):
             cost[(x, y, 6, k)] = c
@@ -119,9 +122,7 @@ def find_path(m, start, facing, goal, size=3, full=False, foot=False, out_of_fue
     def pop():
         b = current()
         while b:
-            e = b[0]
-            b[0] = b[-1]
-            b.pop()
+            e = heapq.heappop(b)[2]
             if e[5] == cost_of(e[0], e[1], e[2], e[3]):
                 return e
         return None

@@ -7,12 +7,14 @@
 # first and last column of each row), which no walker enters, and the hexes of the walls. Row y of a map w hexes wide
 # holds the columns (y + 1) div 2 to w + (y + 1) div 2 - 1. A standing unit on a hex makes it impassable.
 #
-# The search: two buckets, each a list whose entry 0 is taken first and whose last entry then moves into its place;
-# new states whose estimate (cost + 25 x hex distance to the goal) is at most the threshold go into the current
+# The search: two buckets, each taken cheapest first and, of equal costs, the entry pushed last first (a heap on
+# cost and push number); new states whose estimate (cost + 25 x hex distance to the goal) is at most the threshold go into the current
 # bucket. An expansion counts one first (the 36,001st aborts), takes a live entry (its cost still the hex's best),
 # and tries the directions 0, 5, 1, 3, 2, 4: a neighbour whose best cost is above the entry's cost + 25 is pushed
 # with the step cost when that is above 0. A push packs the move into the parent's first moves while they are below
 # MIN_PLAN, scores a goal byte (cost + 5 x byte, strictly lower wins) and does not push a goal (byte 0).
+import heapq
+
 DX = [0, 1, 1, 0, -1, -1, 0]
 DY = [-1, 0, 1, 1, 0, -1, 0]
 ORDER = [0, 5, 1, 3, 2, 4]
@@ -72,7 +74,7 @@ def pack(parent, move, limit):
 def find_path(m, start, goal, min_plan=16, subst_count=2, subst_incr=2, limit=32000, automatic=False):
     cost, goals = {}, {}
     low, high = [], []
-    state = {"phase": 1, "best": 0x7FFF, "moves": 0, "expansions": 0, "aborted": False}
+    state = {"phase": 1, "best": 0x7FFF, "moves": 0, "expansions": 0, "aborted": False, "pushes": 0}
 
     def lower(x, y, v):
         if m.on_map(x, y) and v < goals.get((x, y), 255):
@@ -105,15 +107,14 @@ def find_path(m, start, goal, min_plan=16, subst_count=2, subst_incr=2, limit=32
                 state["best"], state["moves"] = c + 5 * g, moves
             if g == 0:
                 return
-        (current() if into_current else other()).append((x, y, moves, c))
+        state["pushes"] += 1
+        heapq.heappush(current() if into_current else other(), (c, -state["pushes"], (x, y, moves, c)))
         cost[(x, y)] = c
 
     def pop():
         b = current()
         while b:
-            e = b[0]
-            b[0] = b[-1]
-            b.pop()
+            e = heapq.heappop(b)[2]
             if e[3] == cost[(e[0], e[1])]:
                 return e
         return None
@@ -189,9 +190,8 @@ def walled_in(x, y):
 
 
 # The largest open map, 161 x 200 (the grid holds w + h div 2 <= 261), with two hexes walled in: (140, 180) free,
-# and (105, 195) held by a standing unit, with substitute rings of 127 and 254. The search to the first ends at the
-# cap without a path; the search to the second reaches its second ring, but the cap comes before the threshold
-# reaches that score.
+# and (105, 195) held by a standing unit, with substitute rings of 127 and 254. The search to the first ends with
+# the whole map searched and no path; the search to the second reaches its second ring; neither reaches the cap.
 LARGEST = Map(161, 200, walls=walled_in(140, 180) + walled_in(105, 195), standing=[(105, 195)])
 
 

@@ -105,15 +105,15 @@ TEST_F(WalkerSearchTest, MoveOrdersGiveTheModelsResultsAndExpansions) {
     };
     // Printed by simulation/tests/walker_search_model.py.
     const Case cases[] = {
-        {"through the gap", {30, 30}, {30, 10}, 102, 1080, 1000},
-        {"back through the gap", {40, 15}, {22, 28}, 85, 354, 950},
+        {"through the gap", {30, 30}, {30, 10}, 102, 761, 1000},
+        {"back through the gap", {40, 15}, {22, 28}, 85, 310, 950},
         {"open ground", {25, 25}, {28, 27}, 51, 12, 75},
         {"beside the wall", {20, 21}, {24, 21}, 34, 9, 100},
         {"start on the goal", {20, 5}, {20, 5}, 0, 1, 0},
         {"goal in the wall", {30, 30}, {35, 20}, -1, 0, 32767},
         {"goal off the map", {30, 30}, {0, 30}, -1, 0, 32767},
-        {"goal on the edge", {20, 10}, {20, 0}, 17, 37, 220},
-        {"goal in the gap", {18, 25}, {15, 20}, 97, 22, 125},
+        {"goal on the edge", {20, 10}, {20, 0}, 17, 30, 220},
+        {"goal in the gap", {18, 25}, {15, 20}, 102, 20, 125},
     };
     for (const Case& c : cases) {
         MoveTo(*h, c.start.x, c.start.y);
@@ -164,10 +164,11 @@ TEST_F(WalkerSearchTest, EqualScoresKeepTheFirstScored) {
     }
 }
 
-// The largest open map: a goal walled in ends at the cap without a path, and one whose substitute ring was reached
-// gives the first moves towards it; either leaves a budget of 4,000 at -33,001. The automatic search runs its five
-// passes past the abort, one expansion each.
-TEST_F(WalkerSearchTest, TheExpansionCapEndsASearchWithWhatItPassed) {
+// The largest open map: each hex is expanded once at the cost at which it settles, so a walker's search stays
+// below the expansion cap wherever its goal lies. A goal walled in ends with the whole map searched and no path; one
+// held by a standing unit gives the first moves towards its substitute ring; the automatic search runs its five
+// passes over the same map. Either charges its expansions and 1,000.
+TEST_F(WalkerSearchTest, TheLargestMapIsSearchedWithinTheExpansionCap) {
     MakeBareMap(161, 200);
     WallIn(140, 180);
     WallIn(105, 195);
@@ -185,20 +186,22 @@ TEST_F(WalkerSearchTest, TheExpansionCapEndsASearchWithWhatItPassed) {
         bool automatic;
         int32_t result;
         int32_t expansions;
+        int32_t bestScore;
     };
     // Printed by simulation/tests/walker_search_model.py.
     const Case cases[] = {
-        {"walled in", {20, 10}, {140, 180}, false, -1, 36001},
-        {"passed a substitute ring", {155, 3}, {105, 195}, false, 0x55, 36001},
-        {"automatic, walled in", {20, 10}, {140, 180}, true, -1, 36005},
+        {"walled in", {20, 10}, {140, 180}, false, -1, 31531, 32767},
+        {"passed a substitute ring", {155, 3}, {105, 195}, false, 0x44, 25536, 7270},
+        {"automatic, walled in", {20, 10}, {140, 180}, true, -1, 31469, 32767},
     };
     for (const Case& c : cases) {
         MoveTo(*h, c.start.x, c.start.y);
         Order(*h, 'M', c.goal.x, c.goal.y);
         PathSearchBudget = 4000;
         EXPECT_EQ(c.automatic ? FindAutoTargetPath(*h, 32000) : FindPath(*h, 32000), c.result) << c.name;
-        EXPECT_EQ(PathSearch().aborted, 1) << c.name;
+        EXPECT_EQ(PathSearch().aborted, 0) << c.name;
         EXPECT_EQ(PathSearch().expansions, c.expansions) << c.name;
+        EXPECT_EQ(PathSearch().bestScore, c.bestScore) << c.name;
         EXPECT_EQ(PathSearchBudget, 4000 - c.expansions - 1000) << c.name;
     }
 }
@@ -225,9 +228,9 @@ TEST_F(WalkerSearchTest, TheAutomaticSearchChargesNothingWithoutAGoalOrForATarge
     EXPECT_EQ(PathSearchBudget, 4000);
     // A head order that paints runs the five passes; the model finds the same.
     Order(*h, 'M', 30, 10);
-    EXPECT_EQ(FindAutoTargetPath(*h, 32000), 33);
-    EXPECT_EQ(PathSearch().expansions, 36005);
-    EXPECT_EQ(PathSearch().bestScore, 3200);
+    EXPECT_EQ(FindAutoTargetPath(*h, 32000), 102);
+    EXPECT_EQ(PathSearch().expansions, 1407);
+    EXPECT_EQ(PathSearch().bestScore, 1000);
 }
 
 // What one search leaves behind is not read by the next: each entry point sets its own settings.
@@ -556,7 +559,7 @@ TEST_F(WalkerSearchTest, StepCostsOfOccupiedHexes) {
     EXPECT_EQ(WalkerStepCost(search, *h, 0, 20, 1), 0) << "off the map";
 }
 
-// The open list: a bucket gives its first entry first, then always the one on its top; an entry that a cheaper
+// The open list: a bucket gives its cheapest entry first; an entry that a cheaper
 // push superseded is skipped.
 TEST_F(WalkerSearchTest, TheBucketsOrderAndTheStaleEntries) {
     MakeBareMap(40, 40);

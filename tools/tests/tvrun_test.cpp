@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -67,8 +68,8 @@ TEST_F(TvrunTest, SixIdleHumansGiveTheSameThousandLinesInTwoRuns) {
         EXPECT_EQ(line.rfind(std::to_string(t) + " ", 0), 0u) << line;
         EXPECT_EQ(line.size(), std::to_string(t).size() + 17) << line;
     }
-    EXPECT_EQ(lines[1000], "#1 (10, 5) activity 0 orders none");
-    EXPECT_EQ(lines[1005], "#6 (24, 25) activity 0 orders none");
+    EXPECT_EQ(lines[1000], "#1 (9, 4) activity 5 orders none");
+    EXPECT_EQ(lines[1005], "#6 (25, 25) activity 0 orders none");
     // Another seed makes another world.
     std::string reseeded = scenario;
     reseeded.replace(reseeded.find("seed 77"), 7, "seed 78");
@@ -96,6 +97,9 @@ TEST_F(TvrunTest, AWrongLineGivesItsNumberAndWhatIsWrong) {
         {"rules other than tiny", "rules full\n", "line 1: unknown rules \"full\"; there is tiny"},
         {"too few values", head + "wall 1 2 3\n", "line 3: wall takes: wall X0 Y0 X1 Y1"},
         {"not a number", head + "human 1 1 x 5 5 0\n", "line 3: \"x\" is not a number"},
+        {"one attribute", head + "human 1 1 1 5 5 0 10\n",
+         "line 3: human takes: human SIDE NATION CLASS X Y DIR [STAMINA AGILITY]"},
+        {"agility past its range", head + "human 1 1 1 5 5 0 10 101\n", "line 3: 101 is not within 0..100"},
         {"no map", "rules tiny\n", "the scenario has no map line"},
     };
     for (const Case& c : cases) {
@@ -104,6 +108,28 @@ TEST_F(TvrunTest, AWrongLineGivesItsNumberAndWhatIsWrong) {
         EXPECT_EQ(run.err, "tvrun: " + c.message + "\n") << c.what;
         EXPECT_EQ(run.out, "") << c.what;
     }
+}
+
+// A human's line may give its stamina and agility; the agility is its pace. Without them it walks as our data's
+// soldiers do: in 200 ticks a soldier of agility 1 makes one hex of a walk east, ours and a faster one many more.
+TEST_F(TvrunTest, AHumansAgilityIsItsPace) {
+    const auto column = [&](const std::string& attributes) {
+        const std::string scenario =
+            "rules tiny\nmap 60 20\nhuman 1 1 1 10 10 1" + attributes + "\nat 1 000001>M0001:0001 to:0050,0010 \n";
+        const fixtures::ProgramRun run = Run(scenario, {"--ticks", "200", "--events"});
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<std::string> lines = Lines(run.out);
+        int x = 0, y = 0;
+        if (lines.empty() || std::sscanf(lines.back().c_str(), "#1 (%d, %d)", &x, &y) != 2) return -1;
+        EXPECT_EQ(y, 10) << lines.back();
+        return x;
+    };
+    const int slow = column(" 10 1");
+    const int plain = column("");
+    const int fast = column(" 10 25");
+    EXPECT_EQ(slow, 11);
+    EXPECT_GT(plain, slow + 5);
+    EXPECT_GT(fast, plain + 5);
 }
 
 TEST_F(TvrunTest, AScenarioCommandActsAtItsTickTheSameInTwoRuns) {
