@@ -123,8 +123,8 @@ constexpr int32_t KeyNumDivide = 111;
 constexpr int32_t KeyF2 = 113;
 constexpr int32_t KeyF3 = 114;
 constexpr int32_t KeyF10 = 121;
-constexpr int32_t KeyE = 69;
-constexpr int32_t KeyX = 88;
+constexpr int32_t KeyLetterE = 69;
+constexpr int32_t KeyLetterX = 88;
 constexpr int32_t ModifierMask = shell::ShiftHeld | shell::AltHeld | shell::CtrlHeld;
 
 // The categories without the undo and redo buttons.
@@ -663,7 +663,7 @@ void TGameScreen::KeyDown(int32_t key, int32_t shift) {
     }
     if (key == KeyF10) Command(ScreenCommand::FileMenu);
     int32_t passed = key;
-    if ((key == KeyE && (shift & shell::CtrlHeld) != 0) || (key == KeyX && (shift & shell::AltHeld) == 0)) {
+    if ((key == KeyLetterE && (shift & shell::CtrlHeld) != 0) || (key == KeyLetterX && (shift & shell::AltHeld) == 0)) {
         flow::GameKeyDown(passed, shift);
     } else if (!((key >= 65 && key <= 89) || (key >= 97 && key <= 122))) {
         flow::GameKeyDown(passed, shift);
