@@ -11,14 +11,14 @@ namespace ingame {
 namespace {
 
 // An icon or a cursor with text flowing beside it: the margins it moved and where the text below it may start.
-struct SideFloat {
+struct HelpSideFloat {
     bool pending = false;
     int32_t savedLeft = 0;
     int32_t savedRight = 0;
     int32_t bottom = 0;
 };
 
-struct TableState {
+struct HelpTableState {
     bool inTable = false;
     std::vector<int32_t> widths;
     size_t column = 0;
@@ -30,9 +30,9 @@ struct TableState {
     int32_t rowUsed = 0;  // the widths of this row's columns so far
 };
 
-class PageLayout {
+class HelpPageLayout {
 public:
-    PageLayout(const HelpPageRequest& request, const HelpTextMetrics& metrics, HelpPictures& pictures)
+    HelpPageLayout(const HelpPageRequest& request, const HelpTextMetrics& metrics, HelpPictures& pictures)
         : request_(request), metrics_(metrics), pictures_(pictures) {
         for (int32_t style = 1; style <= HelpStyleCount; ++style)
             lineHeight_ = std::max(lineHeight_, metrics.FontHeight(style));
@@ -145,7 +145,7 @@ private:
         return nextIsBlank ? i + 2 : i + 1;
     }
 
-    void EndSideFloat(SideFloat& side) {
+    void EndSideFloat(HelpSideFloat& side) {
         if (!side.pending) return;
         side.pending = false;
         left_ = side.savedLeft;
@@ -205,7 +205,7 @@ private:
         PlacePicture(placed);
         NewLine(placed.piece.height / (lineHeight_ + 2) + 1);
     }
-    void Float(std::u16string_view name, SideFloat& side) {
+    void Float(std::u16string_view name, HelpSideFloat& side) {
         StartPicture();
         Placed placed = FindPicture(name, HelpIconColourKey);
         side.pending = true;
@@ -331,9 +331,9 @@ private:
     int32_t style_ = HelpNormalStyle;
     std::vector<int32_t> stack_;
     bool inLink_ = false;
-    SideFloat icon_;
-    SideFloat cursor_;
-    TableState table_;
+    HelpSideFloat icon_;
+    HelpSideFloat cursor_;
+    HelpTableState table_;
 };
 
 }  // namespace
@@ -356,7 +356,7 @@ std::vector<int32_t> HelpTabWidths(std::u16string_view parameter) {
 }
 
 HelpPage LayoutHelpPage(const HelpPageRequest& request, const HelpTextMetrics& metrics, HelpPictures& pictures) {
-    return PageLayout(request, metrics, pictures).Run();
+    return HelpPageLayout(request, metrics, pictures).Run();
 }
 
 }  // namespace ingame

@@ -23,6 +23,7 @@
 #include "gameflow/mission_start.h"
 #include "gameflow/saved_games.h"
 #include "ingame/dialogs/file_menu.h"
+#include "ingame/dialogs/help_form.h"
 #include "ingame/dialogs/loading_form.h"
 #include "ingame/dialogs/log_form.h"
 #include "ingame/dialogs/minimap.h"
@@ -368,6 +369,8 @@ void TGameScreen::CreateInGameForms() {
             form = Create<TOptiony>(desktop, x, y, w, h, row.name);
         } else if (className == "TMenuFile") {
             form = Create<TMenuFile>(desktop, x, y, w, h, row.name);
+        } else if (className == "THelpForm") {
+            form = Create<THelpForm>(desktop, x, y, w, h, row.name);
         } else if (className == "TVexSeqForm") {
             // The receiver first, then the full-screen player.
             form = receiverMade ? shell::TVexSeqForm::CreateFullScreen(desktop, row.name, x, y, w, h)

@@ -15,6 +15,7 @@
 #include "gameflow/game_tick.h"
 #include "gameflow/mission_start.h"
 #include "ingame/dialogs/file_menu.h"
+#include "ingame/dialogs/help_form.h"
 #include "ingame/dialogs/log_form.h"
 #include "ingame/input/panel_model.h"
 #include "ingame/multiplayer_cells.h"
@@ -316,9 +317,18 @@ TEST_P(GameScreenTest, TheToolButtonsRunTheirForms) {
     EXPECT_EQ(hooks.calls, (std::vector<std::string>{"ReviewClearLists", "ReviewCollectUnits 111", "ReviewLoadGroups",
                                                      "ReviewSaveGroups"}));
     EXPECT_EQ(shownForms, std::vector<std::string>{"ReviewTeamForm"});
+    // The help viewer is the game screen's own: the screen is hidden while it runs and back once it is done.
+    std::string helpShown;
+    bool screenHidden = false;
+    shell::PendingFrameCallback = [&](shell::TDXForm* f) {
+        helpShown = f->name;
+        screenHidden = !screen->visible;
+        f->Command(HelpDoneCommand);
+    };
     screen->Command(ScreenCommand::Help);
+    EXPECT_EQ(helpShown, "HelpForm");
+    EXPECT_TRUE(screenHidden);
     EXPECT_TRUE(screen->visible);
-    EXPECT_EQ(shownForms.back(), "HelpForm");
 }
 
 // ---- Layout ----
