@@ -421,9 +421,15 @@ void THelpForm::FormShow() {
 void THelpForm::SizePage(int32_t width, int32_t height) {
     pageWidth = std::max(width, 1);
     pageHeight = std::max(height, 1);
+    // A page smaller than the box is shown on a surface as large as the box (less the room of a scroll bar the other
+    // direction needs), in the page's black: the picture would fill the rest with its key colour. The page itself
+    // keeps its size.
+    constexpr int32_t BarRoom = 16;
+    const int32_t surfaceWidth = std::max(pageWidth, box->width - (pageHeight > box->height ? BarRoom : 0));
+    const int32_t surfaceHeight = std::max(pageHeight, box->height - (pageWidth > box->width ? BarRoom : 0));
     engine::TSurf* surface = box->surface.get();
-    surface->InitBlank(pageWidth, pageHeight, true);
-    surface->FillRect(0, 0, pageWidth, pageHeight, engine::RgbColor(0));
+    surface->InitBlank(surfaceWidth, surfaceHeight, true);
+    surface->FillRect(0, 0, surfaceWidth, surfaceHeight, engine::RgbColor(0));
     box->image->picture = surface;
     box->image->loaded = true;
     box->image->Realign();
@@ -466,7 +472,9 @@ void THelpForm::ShowPage(const std::u16string& key) {
     const HelpPage drawn = LayoutHelpPage(request, metrics, pictures);
     DrawPage(drawn);
     box->links = drawn.links;
-    if (drawn.scrollTo && box->image->verticalBar) box->image->verticalBar->SetPosition(*drawn.scrollTo);
+    // Only a page taller than the box scrolls; the bar of a shorter one keeps the range of the last that was taller.
+    if (drawn.scrollTo && box->image->verticalBar && box->image->verticalBar->visible)
+        box->image->verticalBar->SetPosition(*drawn.scrollTo);
     currentPage = key;
     history.Record(key);
     ShowHistoryButtons();
