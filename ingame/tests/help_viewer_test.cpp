@@ -4,12 +4,18 @@
 // (105, 14), 100 wide: L0 5, the first line at 4, R 100.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "core/text_sources.h"
+#include "core/unicode_string_list.h"
+#include "engine/tga_pixels.h"
 #include "ingame/dialogs/help_form.h"
 #include "ingame/tests/dialog_fixture.h"
 #include "platform/text.h"
+#include "platform/window.h"
 #include "shell/dx_image2.h"
 #include "shell/image_compound.h"
 #include "shell/image_scroll_bar.h"
@@ -169,7 +175,89 @@ TEST_P(HelpViewerTest, APressOnALinkOpensItsPage) {
     EXPECT_EQ(Selected(), "{2.} #0 E");
 }
 
+TEST_P(HelpViewerTest, ThePageBoxKeysScrollAndEscCloses) {
+    Open(FixtureBook);
+    help->GoToSection(u"1.1.1.1. >");
+    shell::TDXImageScrollBar* bar = help->box->image->verticalBar;
+    ASSERT_NE(bar, nullptr);
+    struct Case {
+        int32_t key;
+        int32_t request;
+    };
+    const Case cases[] = {{platform::VkPrior, shell::ScrollRequestPageBack},
+                          {platform::VkNext, shell::ScrollRequestPageForward},
+                          {platform::VkUp, shell::ScrollRequestStepBack},
+                          {platform::VkDown, shell::ScrollRequestStepForward}};
+    shell::TDXControl::SetFocus(help->box);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        bar->pendingRequest = shell::ScrollRequestNone;
+        shell::TDXEvent key;
+        key.kind = shell::EventKeyDown;
+        key.key = c.key;
+        EXPECT_TRUE(help->box->HandleEvent(key));
+        EXPECT_EQ(bar->pendingRequest, c.request);
+    }
+    EXPECT_EQ(bar->step, 6) << "a line of the styles' fonts";
+    shell::TDXEvent escape;
+    escape.kind = shell::EventKeyDown;
+    escape.key = platform::VkEscape;
+    help->box->HandleEvent(escape);
+    EXPECT_FALSE(help->visible) << "done";
+}
+
+// The default book of the build's game pack: every section is in the tree once every title is open, the titles are
+// all different (they name the sections in the tree's index), every link opens the section it names, and every
+// picture it names is in the pack.
+class HelpDefaultBook : public DialogTest {};
+
+TEST_P(HelpDefaultBook, EverySectionIsReachableAndEveryLinkAndPictureIsThere) {
+    UseDefaultLooks();
+    core::TUnicodeStringList list;
+    list.LoadFromFile(HelpBookFile);
+    std::vector<std::u16string> lines;
+    for (int32_t i = 0; i < list.Count(); ++i) lines.push_back(list.Get(i));
+    HelpBook book;
+    book.Load(lines);
+    std::set<std::u16string> keys, titles;
+    std::vector<std::u16string> targets, pictures;
+    for (const std::u16string& line : lines) {
+        const std::u16string key = line.substr(0, line.find(u'<'));
+        keys.insert(key);
+        EXPECT_FALSE(book.Title(key).empty()) << platform::Utf16ToUtf8(key);
+        EXPECT_TRUE(titles.insert(book.Title(key)).second) << platform::Utf16ToUtf8(book.Title(key));
+        book.SetExpanded(book.Title(key), true);
+        for (size_t at = line.find(u"<GOTO "); at != std::u16string::npos; at = line.find(u"<GOTO ", at + 1))
+            targets.push_back(line.substr(at + 6, line.find(u'>', at) - at - 6));
+        for (const char16_t* tag : {u"<IMAGE: ", u"<ICON: ", u"<CURSOR: "}) {
+            const std::u16string_view t = tag;
+            for (size_t at = line.find(t); at != std::u16string::npos; at = line.find(t, at + 1))
+                pictures.push_back(line.substr(at + t.size() + 1, line.find(u'>', at) - at - t.size() - 1));
+        }
+    }
+    EXPECT_GE(keys.size(), 2U);
+    EXPECT_EQ(book.BuildTree().size(), keys.size()) << "a section past a gap or without its parent";
+    bool deep = false;
+    for (const std::u16string& key : keys) deep = deep || HelpKeyDepth(key) >= 4;
+    EXPECT_TRUE(deep) << "a section of depth 4 shows on the page of its ancestor";
+    EXPECT_FALSE(targets.empty());
+    for (const std::u16string& target : targets) {
+        SCOPED_TRACE(platform::Utf16ToUtf8(target));
+        const std::optional<std::u16string> opened = book.Resolve(target);
+        ASSERT_TRUE(opened.has_value());
+        EXPECT_TRUE(target.starts_with(*opened + u" ")) << "it opens the very section it names";
+    }
+    EXPECT_EQ(pictures.size(), 3U) << "an image, an icon and a cursor";
+    pictures.push_back(u"NoImg");
+    for (const std::u16string& name : pictures) {
+        const std::string file =
+            engine::ResolveImagePath(std::string(HelpImageFolder) + platform::Utf16ToUtf8(name) + ".tga");
+        EXPECT_TRUE(core::GamePakHasEntry(file)) << file;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screen565, HelpViewerTest, ::testing::Values(true));
+INSTANTIATE_TEST_SUITE_P(Screen565, HelpDefaultBook, ::testing::Values(true));
 
 }  // namespace
 }  // namespace ingame
