@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -496,8 +495,8 @@ TEST_P(GameProgramTest, TheMinimapShowsTheSeenPartOfTheBattlefieldAndBlackWhereN
     EXPECT_EQ(Tga555At(shot, Left - 10, Top - 10), Tga555At(background, Left - 10 - FrameLeft, Top - 10 - FrameTop));
 }
 
-// The help viewer of Drill, under SDL's dummy drivers: the help button ("ToolBtn4" of ui.txt at (296, 4), 64 x 24) shows
-// the default book in the 800 x 600 menu mode. The look's "Help" (UIDlgAmer.txt): "amer window" nx 72 and ny 43,
+// The help viewer of Drill, under SDL's dummy drivers: the help button ("ToolBtn4" of ui.txt at (296, 4), 64 x 24)
+// shows the default book in the 800 x 600 menu mode. The look's "Help" (UIDlgAmer.txt): "amer window" nx 72 and ny 43,
 // 20 + 72 x 10 + 20 by 20 + 43 x 12 + 20, 760 x 556, centred at (20, 22); the tree at (20, 20) of it, the page box
 // "current help" at (280, 20), the page's text from L0 10 and the first line at 8, "done" at (648, 506), 92 x 24.
 // Chapter 1 begins with its heading, the empty line after it, and a link: on the page's third line, at
@@ -551,8 +550,7 @@ TEST_P(GameProgramTest, TheHelpButtonShowsTheBookAndALinkOpensItsPageAndDoneBrin
     EXPECT_FALSE(sameIn(help, linked, PageLeft, PageTop, 440, 4 * lineHeight)) << "the page changed";
     EXPECT_FALSE(sameIn(help, linked, FormLeft + 20, FormTop + 20, 220, 120)) << "the tree changed";
     // Done: the game screen at its own size.
-    EXPECT_EQ(std::vector<uint8_t>(shots[2].begin() + 12, shots[2].begin() + 16),
-              (std::vector<uint8_t>{0, 4, 0, 3}));
+    EXPECT_EQ(std::vector<uint8_t>(shots[2].begin() + 12, shots[2].begin() + 16), (std::vector<uint8_t>{0, 4, 0, 3}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, GameProgramTest, ::testing::Values(TREV_GAME_PROGRAM, TREV_FULL_PROGRAM),
