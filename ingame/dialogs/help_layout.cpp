@@ -5,6 +5,7 @@
 
 #include "core/text_table.h"
 #include "platform/rounding.h"
+#include "platform/text.h"
 
 namespace ingame {
 
