@@ -23,6 +23,7 @@
 #include "gameflow/mission_start.h"
 #include "gameflow/saved_games.h"
 #include "ingame/dialogs/file_menu.h"
+#include "ingame/dialogs/help_form.h"
 #include "ingame/dialogs/load_form.h"
 #include "ingame/dialogs/loading_form.h"
 #include "ingame/dialogs/log_form.h"
@@ -124,6 +125,8 @@ constexpr int32_t KeyNumDivide = 111;
 constexpr int32_t KeyF2 = 113;
 constexpr int32_t KeyF3 = 114;
 constexpr int32_t KeyF10 = 121;
+constexpr int32_t KeyLetterE = 69;
+constexpr int32_t KeyLetterX = 88;
 constexpr int32_t ModifierMask = shell::ShiftHeld | shell::AltHeld | shell::CtrlHeld;
 
 // The categories without the undo and redo buttons.
@@ -371,6 +374,8 @@ void TGameScreen::CreateInGameForms() {
             form = Create<TOptiony>(desktop, x, y, w, h, row.name);
         } else if (className == "TMenuFile") {
             form = Create<TMenuFile>(desktop, x, y, w, h, row.name);
+        } else if (className == "THelpForm") {
+            form = Create<THelpForm>(desktop, x, y, w, h, row.name);
         } else if (className == "TVexSeqForm") {
             // The receiver first, then the full-screen player.
             form = receiverMade ? shell::TVexSeqForm::CreateFullScreen(desktop, row.name, x, y, w, h)
@@ -666,8 +671,7 @@ void TGameScreen::KeyDown(int32_t key, int32_t shift) {
     }
     if (key == KeyF10) Command(ScreenCommand::FileMenu);
     int32_t passed = key;
-    // Ctrl+E and X (the letters' virtual keys are their capitals).
-    if ((key == 'E' && (shift & shell::CtrlHeld) != 0) || (key == 'X' && (shift & shell::AltHeld) == 0)) {
+    if ((key == KeyLetterE && (shift & shell::CtrlHeld) != 0) || (key == KeyLetterX && (shift & shell::AltHeld) == 0)) {
         flow::GameKeyDown(passed, shift);
     } else if (!((key >= 65 && key <= 89) || (key >= 97 && key <= 122))) {
         flow::GameKeyDown(passed, shift);

@@ -15,6 +15,7 @@
 #include "gameflow/game_tick.h"
 #include "gameflow/mission_start.h"
 #include "ingame/dialogs/file_menu.h"
+#include "ingame/dialogs/help_form.h"
 #include "ingame/dialogs/log_form.h"
 #include "ingame/input/panel_model.h"
 #include "ingame/multiplayer_cells.h"
@@ -316,9 +317,18 @@ TEST_P(GameScreenTest, TheToolButtonsRunTheirForms) {
     EXPECT_EQ(hooks.calls, (std::vector<std::string>{"ReviewClearLists", "ReviewCollectUnits 111", "ReviewLoadGroups",
                                                      "ReviewSaveGroups"}));
     EXPECT_EQ(shownForms, std::vector<std::string>{"ReviewTeamForm"});
+    // The help viewer is the game screen's own: the screen is hidden while it runs and back once it is done.
+    std::string helpShown;
+    bool screenHidden = false;
+    shell::PendingFrameCallback = [&](shell::TDXForm* f) {
+        helpShown = f->name;
+        screenHidden = !screen->visible;
+        f->Command(HelpDoneCommand);
+    };
     screen->Command(ScreenCommand::Help);
+    EXPECT_EQ(helpShown, "HelpForm");
+    EXPECT_TRUE(screenHidden);
     EXPECT_TRUE(screen->visible);
-    EXPECT_EQ(shownForms.back(), "HelpForm");
 }
 
 // ---- Layout ----
@@ -454,6 +464,65 @@ TEST_P(GameScreenTest, TheClearViewOnceFlagBlacksTheFirstFrameOfTheView) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen565, GameScreenTest, ::testing::Values(true));
+
+// ---- The help viewer keeps the game going ----
+
+// The game screen whose ticks, from the message loop or from a form that runs it, go through the test's calls.
+class TRecordingScreen : public TGameScreen {
+public:
+    void Tick() override {
+        ++ticked;
+        if (calls) TickWith(*calls);
+    }
+    int32_t ticked = 0;
+    const GameScreenCalls* calls = nullptr;
+
+protected:
+    ~TRecordingScreen() override = default;
+};
+
+class HelpTickTest : public GameScreenTest {
+protected:
+    TGameScreen* MakeScreen() override {
+        auto* made =
+            shell::TDXControl::Create<TRecordingScreen>(shell::WidgetState.desktop, 0, 0, 1024, 768, "GameScreen");
+        made->calls = &calls;
+        return made;
+    }
+};
+
+TEST_P(HelpTickTest, TheViewerTicksTheHiddenGameScreenOnceAFrameSoAMultiplayerGameGoesOn) {
+    auto* recording = static_cast<TRecordingScreen*>(screen);
+    for (const bool multiplayer : {true, false}) {
+        SCOPED_TRACE(multiplayer);
+        world::MultiplayerGame = multiplayer;
+        recording->ticked = 0;
+        ticks = 0;
+        int32_t shownFrames = 0;
+        int32_t tickedAtLastFrame = 0;
+        bool hidden = false;
+        uint32_t now = 1000;
+        clock_.Set(now);
+        shell::PendingFrameCallback = [&](shell::TDXForm* f) {
+            hidden = !screen->visible;
+            tickedAtLastFrame = recording->ticked;
+            clock_.Set(now += 100);
+            if (++shownFrames == 10) f->Command(HelpDoneCommand);
+        };
+        screen->Command(ScreenCommand::Help);
+        EXPECT_TRUE(hidden);
+        EXPECT_EQ(shownFrames, 10);
+        // One tick a frame: by the tenth frame the game screen has ticked ten times.
+        EXPECT_EQ(tickedAtLastFrame, 10);
+        if (multiplayer) {
+            EXPECT_GT(ticks, 0) << "the game went on";
+        } else {
+            EXPECT_EQ(ticks, 0) << "a single-player game pauses under the viewer";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen565, HelpTickTest, ::testing::Values(true));
 
 }  // namespace
 }  // namespace ingame

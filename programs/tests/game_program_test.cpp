@@ -1,6 +1,7 @@
 // The game programs run as they are, in a game folder made for the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -606,6 +607,64 @@ TEST_P(GameProgramTest, HelpPrintsTheWordsAndEnds) {
             EXPECT_EQ(name, program.filename()) << "the run left " << file.path();
         }
     }
+}
+
+// The help viewer of Drill, under SDL's dummy drivers: the help button ("ToolBtn4" of ui.txt at (296, 4), 64 x 24)
+// shows the default book in the 800 x 600 menu mode. The look's "Help" (UIDlgAmer.txt): "amer window" nx 72 and ny 43,
+// 20 + 72 x 10 + 20 by 20 + 43 x 12 + 20, 760 x 556, centred at (20, 22); the tree at (20, 20) of it, the page box
+// "current help" at (280, 20), the page's text from L0 10 and the first line at 8, "done" at (648, 506), 92 x 24.
+// Chapter 1 begins with its heading, the empty line after it, and a link: on the page's third line, at
+// 8 + 2 x (H + 2) with H the tallest of the six styles' fonts.
+TEST_P(GameProgramTest, TheHelpButtonShowsTheBookAndALinkOpensItsPageAndDoneBringsTheGameBack) {
+    CopyMissionFolder(tree.Root(), config.Root());
+    int lineHeight = 0;
+    for (const char* font : {"tahoma_bold_10", "tahoma_bold_11", "tahoma_bold_12", "tahoma_bold_13", "ADMUI3Lg10x10"}) {
+        const std::vector<uint8_t> file = GamePackFile(std::string("fonts\\") + font);
+        ASSERT_GE(file.size(), 70u) << font;
+        lineHeight = std::max(lineHeight, file[68] | file[69] << 8);
+    }
+    constexpr int FormLeft = 20, FormTop = 22;
+    constexpr int PageLeft = FormLeft + 280, PageTop = FormTop + 20;
+    const int linkY = PageTop + 8 + 2 * (lineHeight + 2) + lineHeight / 2;
+    const std::string link = std::to_string(PageLeft + 10 + 20) + " " + std::to_string(linkY);
+    const std::string done = std::to_string(FormLeft + 648 + 46) + " " + std::to_string(FormTop + 506 + 12);
+    const std::string events = "8000 click left 328 16\n2000 move 790 590\n600 key ctrl+F12\n600 click left " + link +
+                               "\n1600 move 790 590\n600 key ctrl+F12\n600 click left " + done +
+                               "\n3000 move 1000 740\n600 key ctrl+F12\n600 close\n";
+    ASSERT_EQ(Run({"DEMOMENU", "TIMEDEMO", "Drill", "WINDOW"},
+                  {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "TREV_EVENTS=" + Events(events)}),
+              0)
+        << errors;
+    std::vector<std::vector<uint8_t>> shots;
+    for (const char* name : {"ScreenShot000.tga", "ScreenShot001.tga", "ScreenShot002.tga"})
+        shots.push_back(platform::ReadFileBytes(tree.Root() / name));
+    const std::vector<uint8_t>& help = shots[0];
+    const std::vector<uint8_t>& linked = shots[1];
+    ASSERT_GE(help.size(), 18u + 800u * 600u * 2u);
+    ASSERT_GE(linked.size(), 18u + 800u * 600u * 2u);
+    EXPECT_EQ(std::vector<uint8_t>(help.begin() + 12, help.begin() + 16), (std::vector<uint8_t>{0x20, 3, 0x58, 2}));
+    EXPECT_EQ(Tga555At(help, 5, 5), 0) << "the screen round the form is black";
+    // Something drawn in a band: the tree's first rows, the page's heading.
+    auto drawnIn = [](const std::vector<uint8_t>& shot, int left, int top, int width, int height) {
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x)
+                if (Tga555At(shot, x, y) != 0) return true;
+        return false;
+    };
+    auto sameIn = [](const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int left, int top, int width,
+                     int height) {
+        for (int y = top; y < top + height; ++y)
+            for (int x = left; x < left + width; ++x)
+                if (Tga555At(a, x, y) != Tga555At(b, x, y)) return false;
+        return true;
+    };
+    EXPECT_TRUE(drawnIn(help, FormLeft + 30, FormTop + 26, 180, lineHeight)) << "the tree";
+    EXPECT_TRUE(drawnIn(help, PageLeft + 10, PageTop + 8, 200, lineHeight)) << "the heading of chapter 1";
+    // The link opened section 1.1.: another page, and the tree opened below chapter 1.
+    EXPECT_FALSE(sameIn(help, linked, PageLeft, PageTop, 440, 4 * lineHeight)) << "the page changed";
+    EXPECT_FALSE(sameIn(help, linked, FormLeft + 20, FormTop + 20, 220, 120)) << "the tree changed";
+    // Done: the game screen at its own size.
+    EXPECT_EQ(std::vector<uint8_t>(shots[2].begin() + 12, shots[2].begin() + 16), (std::vector<uint8_t>{0, 4, 0, 3}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, GameProgramTest, ::testing::Values(TREV_GAME_PROGRAM, TREV_FULL_PROGRAM),

@@ -307,12 +307,12 @@ TEST_P(DefaultInterfaceData, FramesAndButtonsMeasureAsDesigned) {
             if (dialog.name == "Tree" || dialog.name == "listbox" || dialog.name == "Combo" ||
                 dialog.name == "EditBox" || dialog.name == "CampaignRadio")
                 continue;
-            // The loading screens' texts lie on the whole screen, the log's list box is a list box skin, the
-            // command panel's factory boxes are a combo box's and a list box's skins and the game screen's speed
-            // slider is a scroll bar's.
+            // The loading screens' texts lie on the whole screen, the log's and the help's list boxes are list box
+            // skins, the command panel's factory boxes are a combo box's and a list box's skins and the game
+            // screen's speed slider is a scroll bar's.
             if (dialog.name.ends_with("_Loading") || dialog.name.ends_with("_Loglistbox") ||
-                dialog.name.ends_with("_Factory combobox") || dialog.name.ends_with("_Factory listbox") ||
-                dialog.name == "Speed")
+                dialog.name == "Help listbox" || dialog.name.ends_with("_Factory combobox") ||
+                dialog.name.ends_with("_Factory listbox") || dialog.name == "Speed")
                 continue;
             const OElement window = Measured(dialog.name.c_str(), "window");
             const Box frame{window.x, window.y, window.width, window.height};
@@ -323,6 +323,8 @@ TEST_P(DefaultInterfaceData, FramesAndButtonsMeasureAsDesigned) {
                 if (e.kind != "Text" && e.kind != "Area") MeasureTemplateElement(e, true);
                 const Box box{e.x, e.y, e.width, e.height};
                 EXPECT_TRUE(Inside(box, frame)) << element.elementName;
+                // The help's text area lies on its page box.
+                if (dialog.name == "Help" && element.elementName == "listbox image") continue;
                 for (const Box& other : placed) EXPECT_FALSE(Overlap(box, other)) << element.elementName;
                 placed.push_back(box);
             }
