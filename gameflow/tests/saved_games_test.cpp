@@ -659,6 +659,29 @@ TEST_F(SavedGamesTest, FilesCutInsideAWholePackAndADescriptionWithoutAMapAreErro
     EXPECT_EQ(GameStateHash(), running);
 }
 
+// What the scripts' SetMark, SetUnitDisplayNumber and SetBName give an object is hashed, so it goes through a save.
+TEST_F(SavedGamesTest, TheMarksDisplayNumbersAndBuildingNamesOfTheScriptsComeBackFromASave) {
+    const std::pair<const char*, std::function<void(world::tbuilding&)>> changes[] = {
+        {"a mark", [](world::tbuilding&) { world::ObjectAt(1)->mark = 200; }},
+        {"a display number", [](world::tbuilding&) { world::ObjectAt(2)->displayNumber = -3000; }},
+        {"a building's name", [](world::tbuilding& b) { b.name = "Ďepot 1"; }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        StartPlayedMission();
+        world::tbuilding& building = fixtures::MakeBuilding({.side = 1, .nation = 1, .x = X(14, 4), .y = 4}, 1);
+        const uint64_t before = GameStateHash();
+        change(building);
+        const uint64_t changed = GameStateHash();
+        ASSERT_NE(changed, before);
+        ASSERT_TRUE(SaveGame("Labels"));
+        EndGameCleanup();
+        StartSavedGame("Labels");
+        EXPECT_EQ(GameStateHash(), changed);
+        EndGameCleanup();
+    }
+}
+
 // The cells the description's side items carry: each changed is saved and loaded back.
 TEST_F(SavedGamesTest, EveryCellOfTheSideItemsComesBackFromASave) {
     const std::map<std::string_view, std::function<void()>> changes = {
