@@ -214,17 +214,20 @@ bool ReadDefinitionItem(GsReader& r, uint8_t k, DefinitionValues& d) {
     return true;
 }
 
-// A placed human of a saved game whose hex holds an object already: it is inside a building (which keeps the
-// human on its own hex) or a vehicle, or it would stand on another object. Its state says which (INSIDE).
-bool HexTakenForSavedHuman(const world::thumancreate& record, GsFileKind fileKind) {
-    return fileKind == GsFileKind::SavedGame && record.placed && world::IsHexOnMap(record.x, record.y) &&
-           world::MapCell(record.x, record.y).occupant != nullptr;
+// A placed human whose hex holds an object already: it is inside a building (which keeps the human on its own hex)
+// or, in a saved game, a vehicle, or it would stand on another object. Its state says which (INSIDE). A mission's
+// map seats a human in a vehicle through the creation check, as a script does.
+bool HexTakenForPlacedHuman(const world::thumancreate& record, GsFileKind fileKind) {
+    if (!record.placed || !world::IsHexOnMap(record.x, record.y)) return false;
+    const tmapobject* occupant = world::MapCell(record.x, record.y).occupant;
+    if (occupant == nullptr) return false;
+    return fileKind == GsFileKind::SavedGame || world::As<tbuilding>(occupant) != nullptr;
 }
 
 tmapobject* CreateHuman(DefinitionValues& d, GsFileKind fileKind) {
     world::thumancreate& record = d.human;
     static_cast<world::tcreatehead&>(record) = d.head;
-    d.madeOffMap = HexTakenForSavedHuman(record, fileKind);
+    d.madeOffMap = HexTakenForPlacedHuman(record, fileKind);
     if (d.madeOffMap) {
         // Made off the map; the reference of its state puts it inside.
         if (!world::CheckIdentifierFree(record)) return nullptr;
@@ -356,9 +359,11 @@ uint8_t ReadUnitEntry(GsLoadContext& c) {
     bool madeOffMap = false;
     tmapobject* object = ReadObjectDefinition(c, number, kind, &madeOffMap);
     const bool inside = ReadObjectState(c, object, kind);
-    if (object != nullptr && c.kind == GsFileKind::SavedGame && world::As<tclovek>(object) != nullptr) {
+    if (object != nullptr && world::As<tclovek>(object) != nullptr) {
         if (madeOffMap && !inside) {
-            r.Fatal("Unit " + std::to_string(number) + " cannot be made again: Cannot create on another object!");
+            r.Fatal("Unit " + std::to_string(number) +
+                    (c.kind == GsFileKind::SavedGame ? " cannot be made again" : " cannot be made") +
+                    ": Cannot create on another object!");
         }
         // A human inside a vehicle or building that comes later in the file (or that it boarded from a
         // neighbouring hex) was put on its hex by the creation: an occupant is on no hex.
