@@ -57,6 +57,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A save's pack compresses fast: the game stands still while it is written, and every zlib level reads back alike.
+core::PakBuildFlags SavePackFlags() {
+    core::PakBuildFlags flags;
+    flags.compressionLevel = 1;
+    return flags;
+}
+
 // The game flow's log channel takes the errors a save swallows.
 constexpr uint8_t SaveLogChannel = 7;
 
@@ -346,7 +353,8 @@ void RestoreQuickRestartSave(std::string_view name, const std::string& prefix, b
             out.Close();
         }
         if (fromPack) {
-            core::BuildPakFile(SavePakDebugName, folder, root + std::string(QuickRestartSaveName) + ".tvp");
+            core::BuildPakFile(SavePakDebugName, folder, root + std::string(QuickRestartSaveName) + ".tvp",
+                               SavePackFlags());
             core::DeleteFolderTree(folder);
         }
         QuickRestartAvailable = true;
@@ -506,7 +514,7 @@ bool SaveGame(std::string_view name, std::string_view previewFile) {
             if (!CreateFolderPath(quick)) throw platform::FileError("Cannot create " + quick);
             CopyQuickRestartSave(root, quick);
         }
-        core::BuildPakFile(SavePakDebugName, folder, root + base + ".tvp");
+        core::BuildPakFile(SavePakDebugName, folder, root + base + ".tvp", SavePackFlags());
     } catch (const std::exception& e) {
         core::DeleteFolderTree(folder);
         LogSaveError("SaveGame", name, e.what());
