@@ -124,8 +124,12 @@ public:
     PakBuilder(TPak& pak, bool append) : pak_(pak), append_(append), packPath_(pak.PakFilePath()) {}
     // A build while the game runs: always a new pack at `packPath` from the pack's root; every failure raises
     // PakError and leaves the pack file as it was.
-    PakBuilder(TPak& pak, std::string packPath)
-        : pak_(pak), append_(false), runTime_(true), packPath_(std::move(packPath)) {}
+    PakBuilder(TPak& pak, std::string packPath, int compressionLevel)
+        : pak_(pak),
+          append_(false),
+          runTime_(true),
+          packPath_(std::move(packPath)),
+          compressionLevel_(compressionLevel) {}
     ~PakBuilder() {
         DiscardTemporary();
         EndBuildProgress();
@@ -158,6 +162,7 @@ private:
     bool append_;
     bool runTime_ = false;
     const std::string packPath_;
+    const int compressionLevel_ = 9;
     std::string root_;  // entry names are made relative to it
     fs::path temporary_;
     platform::OutputFile out_;
@@ -361,7 +366,7 @@ std::vector<uint8_t> PakBuilder::StoredBytes(const std::string& path, SourceFile
         method = !pak_.NoCompression() ? PackMethod::Compressed
                  : !pak_.NoScramble()  ? PackMethod::Scrambled
                                        : PackMethod::Stored;
-        return EncodeEntryData(method, source);
+        return EncodeEntryData(method, source, {}, compressionLevel_);
     }
     std::optional<WavHeader> wav = ParseCanonicalWavHeader(source);
     if (!wav) {
@@ -538,7 +543,7 @@ void BuildPakFile(std::string_view debugName, std::string_view sourceFolder, std
     // A pack in folder mode stands for the sources: the build reads them, and their sounds, through it.
     TPak sources(std::string(debugName), sourceFolder, "", flags.noCompression, true, flags.noScramble);
     if (sources.RootFolder() == "\\") throw PakError("No source folder for " + std::string(packFile));
-    PakBuilder builder(sources, std::string(packFile));
+    PakBuilder builder(sources, std::string(packFile), flags.compressionLevel);
     builder.Run();
 }
 

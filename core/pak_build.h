@@ -46,6 +46,9 @@ void ResetPakBuild();
 struct PakBuildFlags {
     bool noCompression = false;
     bool noScramble = false;
+    // The zlib level of the compressed entries (1..9): any level reads back alike; a save that must not hold the
+    // game up takes a fast one.
+    int compressionLevel = 9;
 };
 
 // Builds a new pack file (its full path, extension included) from every file under the source folder, entry names

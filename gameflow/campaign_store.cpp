@@ -613,6 +613,7 @@ bool FetchStoredCharacter(std::string_view identifier, world::thumancreate& targ
     target.container = nullptr;
     target.crawl = false;
     target.speaker = c->letter;
+    target.voice = c->voice;
     return true;
 }
 

@@ -321,6 +321,10 @@ void StartMissionGame(std::string_view name) {
     StartMissionGame(name, DefaultStartCalls());
 }
 
+void FinishMissionStart() {
+    FinishStart(DefaultStartCalls());
+}
+
 // Multiplayer -------------------------------------------------------------------------------------------------------
 
 void DumpMultiDef(const MultiplayerDefinition& definition) {

@@ -95,6 +95,9 @@ void ClearStartEffects();
 // from the store input file (when set) and set 1 from "Campaigns\" + folder + "\Start.txt" for a campaign's
 // mission; the game running.
 void PrepareLoadedGame();
+// The steps of a mission's start after its map is read: its mission state reset, the start's effects cleared and the
+// game prepared (PrepareLoadedGame). The tools that run a mission's scripts over its map call it as the start does.
+void FinishMissionStart();
 
 // The steps of a mission start, one member each; the default set calls the functions above and StartMission.
 struct StartCalls {

@@ -199,14 +199,20 @@ void WriteExternalNodes(GsWriteContext& c) {
 
 void ReadExternalNodes(GsLoadContext& c) {
     const std::string name = GsReadDataName(c.reader, kw::EXTERNAL_NODES);
+    bool read = false;
     // A saved game read from its pack (no folder) has the node file in the pack, beside the state file.
     if (c.folder.empty() && c.kind == GsFileKind::SavedGame) {
         if (core::EntryBytes bytes = core::ReadGamePakEntry(name)) {
-            ReadNodeBytes(*bytes, c.smallFile);
+            read = ReadNodeBytes(*bytes, c.smallFile);
+            if (!read) c.reader.Fatal("The node file " + name + " does not hold the nodes of the map");
             return;
         }
     }
-    ReadNodeFile(c.folder + name, c.smallFile);
+    read = ReadNodeFile(c.folder + name, c.smallFile);
+    // A mission's map may do without (its nodes come from its hexes); a saved game wrote its own.
+    if (!read && c.kind == GsFileKind::SavedGame) {
+        c.reader.Fatal("The node file " + name + " does not hold the nodes of the map");
+    }
 }
 
 void WriteExternalSectors(GsWriteContext& c) {

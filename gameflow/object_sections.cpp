@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "gameflow/flow_hooks.h"
 #include "gameflow/gsformat/gs_keywords.h"
@@ -12,6 +13,7 @@
 #include "world/creation_checks.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
+#include "world/movement_data.h"
 #include "world/object_creation.h"
 #include "world/object_predicates.h"
 #include "world/object_table.h"
@@ -89,6 +91,8 @@ struct DefinitionValues {
     world::tbuildingcreate building;
     world::tcratecreate crate;
     int32_t crateTicks = 0;
+    // A human of a saved game made off the map because its hex was taken: its state must put it inside.
+    bool madeOffMap = false;
 };
 
 void SetDefinitionStartValues(DefinitionValues& d, int32_t number) {
@@ -210,20 +214,61 @@ bool ReadDefinitionItem(GsReader& r, uint8_t k, DefinitionValues& d) {
     return true;
 }
 
-tmapobject* CreateHuman(DefinitionValues& d) {
+// A placed human whose hex holds an object already: it is inside a building (which keeps the human on its own hex)
+// or, in a saved game, a vehicle, or it would stand on another object. Its state says which (INSIDE). A mission's
+// map seats a human in a vehicle through the creation check, as a script does.
+bool HexTakenForPlacedHuman(const world::thumancreate& record, GsFileKind fileKind) {
+    if (!record.placed || !world::IsHexOnMap(record.x, record.y)) return false;
+    const tmapobject* occupant = world::MapCell(record.x, record.y).occupant;
+    if (occupant == nullptr) return false;
+    return fileKind == GsFileKind::SavedGame || world::As<tbuilding>(occupant) != nullptr;
+}
+
+tmapobject* CreateHuman(DefinitionValues& d, GsFileKind fileKind) {
     world::thumancreate& record = d.human;
     static_cast<world::tcreatehead&>(record) = d.head;
-    if (!world::CanCreateHuman(record)) return nullptr;
+    d.madeOffMap = HexTakenForPlacedHuman(record, fileKind);
+    if (d.madeOffMap) {
+        // Made off the map; the reference of its state puts it inside.
+        if (!world::CheckIdentifierFree(record)) return nullptr;
+        record.placed = false;
+    } else if (!world::CanCreateHuman(record)) {
+        return nullptr;
+    }
+    const int32_t lastMission = record.lastMission;
     tclovek* human = world::NewHumanObject(record, d.deadRecord);
+    if (human == nullptr) return nullptr;
+    // The creation brings a human up to the mission being played; a saved one is where it was.
+    if (fileKind == GsFileKind::SavedGame) human->lastMission = static_cast<uint8_t>(lastMission);
+    if (d.madeOffMap) human->placed = true;
     // The creation gives a human without a voice one of its own; the file's voice is the one it had.
-    if (human != nullptr && d.voice != 0) human->voice = static_cast<uint8_t>(d.voice);
+    if (d.voice != 0) human->voice = static_cast<uint8_t>(d.voice);
     return human;
 }
 
-tmapobject* CreateVehicle(DefinitionValues& d) {
+// A vehicle of a saved game stands where the game left it: its hex is on the map and free (a human made earlier on
+// it, its driver, has left it again), whatever stands around it; its driver is the one its state names.
+bool CanPlaceSavedVehicle(world::tvehiclecreate& record) {
+    if (!world::CheckIdentifierFree(record)) return false;
+    record.driver = nullptr;
+    if (!record.placed) return true;
+    if (!world::IsHexOnMap(record.x, record.y)) {
+        world::LastPlacementError = "Vehicle out of map!";
+        return false;
+    }
+    if (world::MapCell(record.x, record.y).occupant != nullptr) {
+        world::LastPlacementError = "Cannot create on another object!";
+        return false;
+    }
+    return true;
+}
+
+tmapobject* CreateVehicle(DefinitionValues& d, GsFileKind fileKind) {
     world::tvehiclecreate& record = d.vehicle;
     static_cast<world::tcreatehead&>(record) = d.head;
-    if (!world::CanCreateVehicle(record)) return nullptr;
+    const bool placeable =
+        fileKind == GsFileKind::SavedGame ? CanPlaceSavedVehicle(record) : world::CanCreateVehicle(record);
+    if (!placeable) return nullptr;
     return world::NewVehicleObject(record);
 }
 
@@ -311,8 +356,19 @@ uint8_t ReadUnitEntry(GsLoadContext& c) {
         echo->WriteInt(number);
         echo->WriteKeyword(word);
     }
-    tmapobject* object = ReadObjectDefinition(c, number, kind);
-    ReadObjectState(c, object, kind);
+    bool madeOffMap = false;
+    tmapobject* object = ReadObjectDefinition(c, number, kind, &madeOffMap);
+    const bool inside = ReadObjectState(c, object, kind);
+    if (object != nullptr && world::As<tclovek>(object) != nullptr) {
+        if (madeOffMap && !inside) {
+            r.Fatal("Unit " + std::to_string(number) +
+                    (c.kind == GsFileKind::SavedGame ? " cannot be made again" : " cannot be made") +
+                    ": Cannot create on another object!");
+        }
+        // A human inside a vehicle or building that comes later in the file (or that it boarded from a
+        // neighbouring hex) was put on its hex by the creation: an occupant is on no hex.
+        if (!madeOffMap && inside && object->placeCount > 0) world::RemoveMovingObject(*object, false);
+    }
     return ReadKeywordUnechoed(r);
 }
 
@@ -347,7 +403,9 @@ void WriteHumanDefinition(GsWriteContext& c, const tclovek& h) {
         w.WriteInt(h.faceIndex);
         w.NewLine();
     }
-    if (h.lastMission != 0) WriteIntItem(w, kw::LAST_MISSION, h.lastMission);
+    // Always written: a file without it gives the mission being played, which a human made before the mission's
+    // number was known does not have.
+    WriteIntItem(w, kw::LAST_MISSION, h.lastMission);
     WriteIntsItem(w, kw::BSKILLS, {h.baseSkill[1], h.baseSkill[2], h.baseSkill[3], h.baseSkill[4]});
     WriteIntsItem(w, kw::EXPERIENCES, {h.experience[1], h.experience[2], h.experience[3], h.experience[4]});
     WriteIntsItem(w, kw::COLORS, {h.skinColor, h.hairColor});
@@ -470,6 +528,9 @@ void ReadObjectsSection(GsLoadContext& c) {
     }
     ShowLoadingStatus(ObjectsLoadingStatus);
     EmptyObjectTable();
+    // A mission's map gets its border classes from the map's shape when the game starts (a saved game holds them):
+    // its objects are checked against those, as a saved game's are, so that the load takes what the start made.
+    if (c.kind == GsFileKind::MissionMap) world::RebuildBorderClasses();
     // The keywords between the entries are echoed by hand: an entry the reader passes over leaves no trace.
     uint8_t k = ReadKeywordUnechoed(r);
     while (k != kw::END_OF_NEW_UNITS) {
@@ -483,7 +544,7 @@ void ReadObjectsSection(GsLoadContext& c) {
     if (GsWriter* echo = r.Echo()) echo->WriteKeyword(kw::END_OF_NEW_UNITS);
 }
 
-tmapobject* ReadObjectDefinition(GsLoadContext& c, int32_t number, uint8_t kind) {
+tmapobject* ReadObjectDefinition(GsLoadContext& c, int32_t number, uint8_t kind, bool* madeOffMap) {
     GsReader& r = c.reader;
     if (r.ReadKeyword() != kw::DEFINITION) r.KeywordExpected("DEFINITION");
     DefinitionValues d;
@@ -495,12 +556,24 @@ tmapobject* ReadObjectDefinition(GsLoadContext& c, int32_t number, uint8_t kind)
     for (uint8_t item : RequiredItems(kind)) {
         if (!d.itemsRead.test(item)) r.KeywordExpected(GsKeywordText(item));
     }
+    // The checks leave the message alone on yes: the last refusal's stays for the mission's author.
+    std::string lastRefusal = std::exchange(world::LastPlacementError, std::string());
+    tmapobject* object = nullptr;
     switch (kind) {
-        case world::ObjectKind::Human: return CreateHuman(d);
-        case world::ObjectKind::Vehicle: return CreateVehicle(d);
-        case world::ObjectKind::Building: return CreateBuilding(d);
-        default: return CreateCrate(d, c.kind);
+        case world::ObjectKind::Human: object = CreateHuman(d, c.kind); break;
+        case world::ObjectKind::Vehicle: object = CreateVehicle(d, c.kind); break;
+        case world::ObjectKind::Building: object = CreateBuilding(d); break;
+        default: object = CreateCrate(d, c.kind); break;
     }
+    // A mission's map may hold objects its start does not make; a saved game holds only objects the game had, and
+    // one made no more would leave another game.
+    if (object == nullptr && c.kind == GsFileKind::SavedGame) {
+        const std::string why = world::LastPlacementError.empty() ? "no free number" : world::LastPlacementError;
+        r.Fatal("Unit " + std::to_string(number) + " cannot be made again: " + why);
+    }
+    if (object != nullptr) world::LastPlacementError = std::move(lastRefusal);
+    if (madeOffMap != nullptr) *madeOffMap = d.madeOffMap;
+    return object;
 }
 
 world::tbuilding* ReadDetachedBuildingDefinition(GsLoadContext& c) {
@@ -516,8 +589,9 @@ world::tbuilding* ReadDetachedBuildingDefinition(GsLoadContext& c) {
     return world::NewDetachedBuilding(record);
 }
 
-void ReadObjectState(GsLoadContext& c, tmapobject* object, uint8_t kind) {
+bool ReadObjectState(GsLoadContext& c, tmapobject* object, uint8_t kind) {
     GsReader& r = c.reader;
+    bool inside = false;
     if (r.ReadKeyword() != kw::GAME_STATE) r.KeywordExpected("GAME_STATE");
     if (object == nullptr) {
         // Read into a record of no table, so that the file goes on; the references into it resolve before it goes.
@@ -529,9 +603,10 @@ void ReadObjectState(GsLoadContext& c, tmapobject* object, uint8_t kind) {
         switch (k) {
             case GsEndOfFile: r.KeywordExpected("END_OF_GAME_STATE");
             case GsNotKeyword: r.UnknownKeyword();
-            default: ReadObjectStateItem(c, *object, k);
+            default: inside = inside || k == kw::INSIDE; ReadObjectStateItem(c, *object, k);
         }
     }
+    return inside;
 }
 
 void FinishObjectsAfterLoad() {

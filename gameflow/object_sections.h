@@ -35,9 +35,15 @@ void ReadObjectsSection(GsLoadContext& context);
 
 // After the entry's kind keyword (kind 1..4): DEFINITION up to END_OF_DEFINITION, then the object of the given
 // number made by its kind after its creation check. Nil when the check refuses it or the numbering gives it no
-// number. A value that picks a rules entry or a table slot and lies outside its range raises "Value v out of range
-// lo..hi for KEYWORD" where it stands in the file, before anything is made.
-world::tmapobject* ReadObjectDefinition(GsLoadContext& context, int32_t number, uint8_t kind);
+// number; in a saved game that is an error, "Unit n cannot be made again: " and the check's reason.
+// A saved game holds what the game had, so its placements are those of the running game: a placed human whose hex
+// holds an object is made off the map (madeOffMap is set; its state must put it inside a vehicle or building), and a
+// vehicle needs only its own hex on the map and free, its driver coming from its state. A mission's map goes
+// through the creation checks as a script's creations do. A value that picks a rules entry or a table slot and lies
+// outside its range raises "Value v out of range lo..hi for KEYWORD" where it stands in the file, before anything is
+// made.
+world::tmapobject* ReadObjectDefinition(GsLoadContext& context, int32_t number, uint8_t kind,
+                                        bool* madeOffMap = nullptr);
 
 // DEFINITION up to END_OF_DEFINITION of a building, made outside the table and off the map (no number, not
 // placed), with the type mapping and the direction rule of the other definitions; the caller owns it.
@@ -45,8 +51,8 @@ world::tbuilding* ReadDetachedBuildingDefinition(GsLoadContext& context);
 
 // GAME_STATE up to END_OF_GAME_STATE into the object; a vehicle's driver lock is reset first. For an object whose
 // creation failed (nil) the game state is read into a scratch record of the kind and dropped once the references
-// of the file are resolved.
-void ReadObjectState(GsLoadContext& context, world::tmapobject* object, uint8_t kind);
+// of the file are resolved. True when the state held INSIDE (a human inside a vehicle or building).
+bool ReadObjectState(GsLoadContext& context, world::tmapobject* object, uint8_t kind);
 
 // The last step of a load, with GameStateLoading cleared: every placed human outside a vehicle or building is put on
 // the map; the derived values of every human, vehicle (and its part palettes) and building are computed again; then

@@ -760,9 +760,10 @@ const std::vector<StateItem>& CommonItems() {
 
 const std::vector<StateItem>& HumanItems() {
     static const std::vector<StateItem> items = {
+        // Always written: the creation gives a human the caps of the mission being played, which it may not have.
         {kw::LIMITS,
          HumanBit,
-         [](const tm& o) { return KindRecord<th>(o).skillLimit[1] >= 0; },
+         nullptr,
          {OSI_INT(th, skillLimit[1]), OSI_INT(th, skillLimit[2]), OSI_INT(th, skillLimit[3]),
           OSI_INT(th, skillLimit[4])}},
         {kw::INSIDE,

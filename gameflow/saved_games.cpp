@@ -19,6 +19,9 @@
 #include "core/pak.h"
 #include "core/pak_build.h"
 #include "core/pak_link.h"
+#include "core/pakformat/pack_entry.h"
+#include "core/pakformat/pack_errors.h"
+#include "core/pakformat/pack_format.h"
 #include "core/path_services.h"
 #include "core/text_sources.h"
 #include "engine/display_cells.h"
@@ -54,6 +57,13 @@ namespace flow {
 namespace fs = std::filesystem;
 
 namespace {
+
+// A save's pack compresses fast: the game stands still while it is written, and every zlib level reads back alike.
+core::PakBuildFlags SavePackFlags() {
+    core::PakBuildFlags flags;
+    flags.compressionLevel = 1;
+    return flags;
+}
 
 // The game flow's log channel takes the errors a save swallows.
 constexpr uint8_t SaveLogChannel = 7;
@@ -94,7 +104,8 @@ void RemoveFile(std::string_view name) {
 
 // The profile folder below the game folder, as the pack search finds a pack by: "UserProfiles\" + profile.
 std::string ProfileLinkFolder() {
-    return "UserProfiles\\" + world::GetProfileName();
+    const std::string profile = world::GetProfileName();
+    return profile.empty() ? std::string("UserProfiles") : "UserProfiles\\" + profile;
 }
 
 bool IsTempSave(std::string_view name) {
@@ -350,7 +361,8 @@ void RestoreQuickRestartSave(std::string_view name, const std::string& prefix, b
             out.Close();
         }
         if (fromPack) {
-            core::BuildPakFile(SavePakDebugName, folder, root + std::string(QuickRestartSaveName) + ".tvp");
+            core::BuildPakFile(SavePakDebugName, folder, root + std::string(QuickRestartSaveName) + ".tvp",
+                               SavePackFlags());
             core::DeleteFolderTree(folder);
         }
         QuickRestartAvailable = true;
@@ -370,6 +382,53 @@ void ReadSavedMap(const std::string& prefix, const std::string& map) {
     PrepareMissionAfterMap(zorl::ScriptMission());
 }
 
+// Whether a description's words name the map of the save.
+bool DescriptionNamesMap(std::vector<uint8_t> description) {
+    description.insert(description.begin(), ' ');  // so that a comment may open the text
+    core::tsoubor text;
+    core::OpenTextData(text, std::move(description));
+    for (std::string word = core::ReadToken(text); !core::IsEndMark(word) && word != "END_OF_SAVE";
+         word = core::ReadToken(text)) {
+        if (word == "MAP") return !core::IsEndMark(core::ReadToken(text));
+    }
+    return false;
+}
+
+[[noreturn]] void DamagedSave(std::string_view name, const std::string& why) {
+    throw SavedGameError("The saved game " + std::string(name) + " cannot be read: " + why);
+}
+
+// What can be known of a save before the running game is given up for it: its pack (when it has one) is whole, every
+// entry of it decodes, and its description names a map.
+void CheckSaveBeforeLoad(std::string_view name) {
+    const std::string folder = SaveRoot(name) + SaveBaseName(name);
+    std::optional<std::vector<uint8_t>> description;
+    if (SavePackExists(name)) {
+        const std::string path = folder + ".tvp";
+        const std::optional<fs::path> disk = platform::ResolveExisting(path);
+        if (!disk) DamagedSave(name, "File not found: " + path);
+        const std::vector<uint8_t> pack = platform::ReadFileBytes(*disk);
+        try {
+            const core::PackDirectory directory = core::ParsePackDirectory(pack, path);
+            for (const core::PackEntry& entry : directory.entries) {
+                try {
+                    std::vector<uint8_t> bytes = core::ReadPackEntry(entry, directory.directoryOffset, pack);
+                    if (platform::EqualsFolded(entry.name, DescriptionFile)) description = std::move(bytes);
+                } catch (const platform::Error& e) {
+                    DamagedSave(name, entry.name + ": " + e.what());
+                }
+            }
+        } catch (const core::PackHeaderError& e) {
+            DamagedSave(name, e.what());
+        }
+    } else if (const std::optional<fs::path> disk =
+                   platform::ResolveExisting(folder + "\\" + std::string(DescriptionFile))) {
+        description = platform::ReadFileBytes(*disk);
+    }
+    if (!description) DamagedSave(name, "it holds no " + std::string(DescriptionFile));
+    if (!DescriptionNamesMap(std::move(*description))) DamagedSave(name, "the saved game has no map");
+}
+
 }  // namespace
 
 std::span<const std::string_view> QuickSaveFiles() {
@@ -385,7 +444,10 @@ std::string SaveBaseName(std::string_view name) {
 }
 
 std::string SaveRoot(std::string_view name) {
-    return ProfileFolder() + (IsTempSave(name) ? "\\TempSaves\\" : "\\GameSaves\\");
+    // Without a profile the profile folder is the folder of the profiles, which ends in its separator already.
+    std::string root = ProfileFolder();
+    if (root.empty() || (root.back() != '\\' && root.back() != '/')) root += '\\';
+    return root + (IsTempSave(name) ? "TempSaves\\" : "GameSaves\\");
 }
 
 std::string SaveLinkName(std::string_view name) {
@@ -460,7 +522,7 @@ bool SaveGame(std::string_view name, std::string_view previewFile) {
             if (!CreateFolderPath(quick)) throw platform::FileError("Cannot create " + quick);
             CopyQuickRestartSave(root, quick);
         }
-        core::BuildPakFile(SavePakDebugName, folder, root + base + ".tvp");
+        core::BuildPakFile(SavePakDebugName, folder, root + base + ".tvp", SavePackFlags());
     } catch (const std::exception& e) {
         core::DeleteFolderTree(folder);
         LogSaveError("SaveGame", name, e.what());
@@ -561,13 +623,17 @@ void LoadSavedGame(std::string_view name, bool fromPack) {
 }
 
 void StartSavedGame(std::string_view name) {
+    // A save that is plainly damaged is refused while the running game is still there.
+    if (!IsGoodSaveName(name)) BadName(name);
+    CheckSaveBeforeLoad(name);
     StartInProgress = true;
     try {
         ResetGameState();
-        if (!IsGoodSaveName(name)) BadName(name);
         std::optional<LinkedSavePack> link;
         if (SavePackExists(name)) link.emplace(SaveLinkName(name));
         LoadSavedGame(name, link.has_value());
+        // A map that made no grid leaves no battlefield to prepare.
+        if (world::MapGrid == nullptr) DamagedSave(name, "the saved game has no map");
         const std::string base = SaveBaseName(name);
         if (!IsOneOf(base, QuickRestartSaveName) && !IsOneOf(base, InterruptSaveName)) zorl::SavedAndLoaded = true;
         // The preparation starts the world pass afresh, as a new game does; a loaded game goes on where it stood.

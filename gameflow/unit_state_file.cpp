@@ -26,7 +26,8 @@ namespace {
 
 using world::tmapobject;
 
-constexpr std::string_view UnitStateTag = "Unit State 2";
+constexpr std::string_view UnitStateTag = "Unit State 3";
+constexpr std::string_view SecondUnitStateTag = "Unit State 2";
 constexpr std::string_view FirstUnitStateTag = "Unit State 1";
 
 // Puts a number of the file into a field when the field's type can hold it exactly (a real: any finite value in
@@ -218,6 +219,36 @@ void ReadMakeWay(BinReader& in, const std::vector<tmapobject*>& objects) {
     }
 }
 
+// From version 3 on, per object (in the order above): the mark and the display number the scripts set, and a
+// building's name (empty for the other kinds).
+void WriteScriptLabels(BinWriter& out, const std::vector<const tmapobject*>& objects) {
+    for (const tmapobject* o : objects) {
+        out.WriteInt(o->mark);
+        out.WriteInt(o->displayNumber);
+        const auto* building = world::As<world::tbuilding>(o);
+        out.WriteString(building != nullptr ? building->name.str() : std::string());
+    }
+}
+
+void ReadScriptLabels(BinReader& in, const std::vector<tmapobject*>& objects) {
+    for (tmapobject* o : objects) {
+        const int32_t mark = in.ReadInt();
+        if (mark < 0 || mark > UINT8_MAX)
+            in.Fail("Bad mark " + std::to_string(mark) + " of object " + std::to_string(o->id));
+        o->mark = static_cast<uint8_t>(mark);
+        const int32_t number = in.ReadInt();
+        if (number < INT16_MIN || number > INT16_MAX)
+            in.Fail("Bad display number " + std::to_string(number) + " of object " + std::to_string(o->id));
+        o->displayNumber = static_cast<int16_t>(number);
+        const std::string name = in.ReadString();
+        if (auto* building = world::As<world::tbuilding>(o)) {
+            building->name = name;
+        } else if (!name.empty()) {
+            in.Fail("A name for object " + std::to_string(o->id) + ", which is no building");
+        }
+    }
+}
+
 template <class Visit>
 void ForEachMapHex(Visit&& visit) {
     if (world::MapGrid == nullptr) return;
@@ -257,6 +288,7 @@ void WriteUnitStateFile(std::string_view path) {
         out.WriteByte(cell.explored);
     });
     WriteMakeWay(out, objects);
+    WriteScriptLabels(out, objects);
     out.CloseWrite();
 }
 
@@ -267,7 +299,8 @@ void LoadUnitStateFile(std::string_view path) {
     in.OpenBytes(std::move(*bytes), std::string(path));
     const std::string tag = in.ReadString();
     const bool first = tag == FirstUnitStateTag;
-    if (tag != UnitStateTag && !first) in.Fail("Not a unit state file");
+    const bool second = tag == SecondUnitStateTag;
+    if (tag != UnitStateTag && !first && !second) in.Fail("Not a unit state file");
     const std::span<const UnitCell> cells(unitCells, first ? FirstVersionCells : std::size(unitCells));
     std::vector<tmapobject*> objects;
     const int32_t count = in.ReadInt();
@@ -296,6 +329,7 @@ void LoadUnitStateFile(std::string_view path) {
         if (!first) cell.explored = in.ReadByte();
     });
     if (!first) ReadMakeWay(in, objects);
+    if (!first && !second) ReadScriptLabels(in, objects);
 }
 
 }  // namespace flow

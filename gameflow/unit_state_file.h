@@ -4,7 +4,7 @@
 // appeared at, the third activity parameter, the remembered container, the unit's own options, what each side last
 // saw on a hex). A map needs none of them: a mission starts them afresh. The binary stream of the game-state files,
 // no end byte:
-//   string      "Unit State 2"
+//   string      "Unit State 3"
 //   integer     the number of objects n, then n times: the object's number and one value per object cell in the
 //               order of UnitStateCells (reals as reals, the rest as integers)
 //   integer     the number of hexes of the map, then per hex in row order the nine bytes of the sides' last seen
@@ -17,7 +17,10 @@
 //               the owner's number and the place in its list; 2 and the place among the requests given up by their
 //               owners); the count of those, then per request its users and its path. The map state keeps only each
 //               owner's first followed request, with the followers that name the owner
-// A file of version 1 ("Unit State 1") holds the object cells up to the sight, no explored bits and no requests.
+//   per object (in the order above): the mark and the display number the scripts gave it (integers) and, for a
+//               building, the name the scripts gave it (a string, empty for the other kinds)
+// A file of version 2 ("Unit State 2") ends after the requests; one of version 1 ("Unit State 1") holds the object
+// cells up to the sight, no explored bits and no requests.
 // Main thread only.
 #pragma once
 

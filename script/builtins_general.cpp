@@ -33,8 +33,21 @@ void AppendEmpties(tvar& out, ListNode*& cursor, int32_t from, int32_t to) {
     for (int32_t i = from; i <= to; ++i) list_append_var(out, cursor, empty);
 }
 
-void BuiltinReplace(tvar& result, BuiltinArgs& args) {
+// The farthest position Replace and Insert fill a list up to: a position beyond it would make millions of empty
+// elements in one call (and hold the game for seconds); it is a fault, and the list comes back unchanged.
+constexpr int32_t MaxFilledPosition = 2'000'000;
+
+// A position beyond the bound: the fault is reported, and the copy is made as for a position before the list.
+int32_t CheckedPosition(BuiltinArgs& args, const char* name) {
     const int32_t n = args.Int(1);
+    if (n <= MaxFilledPosition) return n;
+    ZORL_runtime_error(&args.Caller(), std::string(name) + ": position " + std::to_string(n) + " beyond " +
+                                           std::to_string(MaxFilledPosition));
+    return 0;
+}
+
+void BuiltinReplace(tvar& result, BuiltinArgs& args) {
+    const int32_t n = CheckedPosition(args, "Replace");
     const tvar& value = args.Value(2);
     set_var_empty_list(result);
     ListNode* cursor = nullptr;
@@ -48,7 +61,7 @@ void BuiltinReplace(tvar& result, BuiltinArgs& args) {
 }
 
 void BuiltinInsert(tvar& result, BuiltinArgs& args) {
-    const int32_t n = args.Int(1);
+    const int32_t n = CheckedPosition(args, "Insert");
     const tvar& value = args.Value(2);
     set_var_empty_list(result);
     ListNode* cursor = nullptr;

@@ -87,7 +87,7 @@ void BuiltinSetRememberedY(tvar& result, BuiltinArgs& args) {
 void BuiltinSetDir(tvar& result, BuiltinArgs& args) {
     tmapobject* object = ArgObject(args, 0);
     const bool set = object != nullptr && !object->placed;
-    if (set) object->dir = static_cast<uint8_t>((args.Int(1) % 6 + 6) % 6);
+    if (set) object->dir = world::WrapDirection(args.Int(1));
     set_var_bool(result, set);
 }
 

@@ -15,6 +15,7 @@
 #include "world/factory_extensions.h"
 #include "world/game_state.h"
 #include "world/ground_cover.h"
+#include "world/hex_geometry.h"
 #include "world/map_areas.h"
 #include "world/map_grid.h"
 #include "world/map_markers.h"
@@ -66,6 +67,7 @@ bool FoundsBase(int32_t kind) {
 void BuiltinCreateHuman(tvar& result, BuiltinArgs&) {
     world::thumancreate& hc = ScriptGameState.hc;
     static_cast<world::tcreatehead&>(hc) = ScriptGameState.uc;
+    hc.dir = world::WrapDirection(hc.dir);
     hc.faceSeed = 0;
     hc.faceSource = hc.galleryName.empty() ? world::FaceSource::Generated : world::FaceSource::Gallery;
     tclovek* human = nullptr;
@@ -76,6 +78,7 @@ void BuiltinCreateHuman(tvar& result, BuiltinArgs&) {
 void BuiltinCreateVehicle(tvar& result, BuiltinArgs&) {
     world::tvehiclecreate& vc = ScriptGameState.vc;
     static_cast<world::tcreatehead&>(vc) = ScriptGameState.uc;
+    vc.dir = world::WrapDirection(vc.dir);
     tvehicle* vehicle = nullptr;
     if (!vc.placed || world::CanCreateVehicle(vc)) vehicle = world::NewVehicleObject(vc);
     set_var_int(result, vehicle != nullptr ? vehicle->id : 0);
@@ -88,9 +91,11 @@ uint8_t LabPartType(uint8_t kind, int32_t nation) {
     return static_cast<uint8_t>(type);
 }
 
-// The building from the record, whose head has been filled in; its number, or 0.
+// The building from the record, whose head has been filled in; its number, or 0. A facing outside 0..5 (the
+// scripts may set any) is taken modulo 6, as the other kinds' is.
 int32_t CreateBuildingFromRecord() {
     world::tbuildingcreate& bc = ScriptGameState.bc;
+    bc.dir = world::WrapDirection(bc.dir);
     const int32_t kind = bc.buildingType;
     const uint8_t labKindA = bc.labPartA, labKindB = bc.labPartB;
     const int32_t type = world::FindBuildingType(kind, bc.nation);
@@ -130,7 +135,7 @@ void BuiltinCreateAndPlaceBuildingXYD(tvar& result, BuiltinArgs& args) {
     bc.placed = true;
     bc.x = args.Int(0);
     bc.y = args.Int(1);
-    bc.dir = static_cast<uint8_t>(args.Int(2));
+    bc.dir = world::WrapDirection(args.Int(2));
     set_var_int(result, CreateBuildingFromRecord());
     bc.placed = false;
 }

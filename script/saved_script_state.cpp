@@ -700,10 +700,14 @@ void ReadScriptState(core::PakTextFile& file) {
     const CodeFileNames names = CompiledVariableNames();
     ScriptVariableArrays& vars = ScriptVariables();
     CodeImage& image = MutableScriptImage();
+    // The writer ends every file with the tags' closing 0: a file that stops before it was cut.
+    bool complete = false;
+    const std::string name = file.Name();  // the closing sets the file up on nothing
     while (!lines.AtEnd()) {
         const std::string line = lines.Next();
         if (line == "NOT_COMPILED") {
             ScriptsLoaded = false;
+            complete = true;
             break;
         }
         if (line == "GLOBAL") {
@@ -748,11 +752,12 @@ void ReadScriptState(core::PakTextFile& file) {
             }
         } else if (line == "TAGS") {
             // Nothing is given back here: the keyword line was the last one read.
-            ZORL_read_tags(lines.File());
+            complete = ZORL_read_tags(lines.File());
         }
     }
     if (image.startingBlock) image.startingBlock->enabled = false;
     file.Close();
+    if (!complete) throw ScriptStateError("The saved script state " + name + " ends early");
 }
 
 void ZORL_load_state(core::TPak& pak, std::string_view path) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error.h"
 #include "script/values.h"
 
 namespace core {
@@ -45,7 +46,15 @@ std::string ScriptStateText();
 // Writes the text to the file at `path`.
 void ZORL_save_state(const std::filesystem::path& path);
 
+// A saved script state that cannot be used whole.
+class ScriptStateError : public platform::Error {
+public:
+    using platform::Error::Error;
+};
+
 // Restores the state from the file, which is set up but not open. When a `starting` block exists, it is disabled.
+// A file that ends before the tags' closing line (a file cut short) raises ScriptStateError "The saved script state
+// NAME ends early", after what it held was read.
 void ReadScriptState(core::PakTextFile& file);
 // Reads the file through the pack's text driver (the game pack's without a pack); an entry that cannot be opened
 // raises the driver's input-output error.

@@ -59,15 +59,17 @@ void ZORL_write_tags(std::string& out) {
     out += "0\r\n";
 }
 
-void ZORL_read_tags(core::PakTextFile& file) {
+bool ZORL_read_tags(core::PakTextFile& file) {
     ZORL_clear_tags();
     while (!file.Eof()) {
         int32_t value = 0;
-        if (!ParseTagNumber(file.ReadLine(), value) || value == 0) return;
+        if (!ParseTagNumber(file.ReadLine(), value)) return false;
+        if (value == 0) return true;
         int32_t key = 0;
-        if (file.Eof() || !ParseTagNumber(file.ReadLine(), key)) return;
+        if (file.Eof() || !ParseTagNumber(file.ReadLine(), key)) return false;
         ZORL_set_tag(key, value);
     }
+    return false;
 }
 
 }  // namespace zorl

@@ -31,7 +31,7 @@ void ZORL_clear_tags();
 // with the value and one with the key; then a line "0". Lines end with CR LF.
 void ZORL_write_tags(std::string& out);
 // Empties the tags and reads pairs (a value line, then a key line) from the open file until a value of 0, a line
-// that is no number, or the end of the file.
-void ZORL_read_tags(core::PakTextFile& file);
+// that is no number, or the end of the file; true only when the closing value 0 was read.
+bool ZORL_read_tags(core::PakTextFile& file);
 
 }  // namespace zorl

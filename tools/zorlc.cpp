@@ -33,6 +33,7 @@
 #include "core/file_list.h"
 #include "core/pak.h"
 #include "core/text_sources.h"
+#include "gameflow/game_start.h"
 #include "gameflow/game_state_file.h"
 #include "gameflow/mission_start.h"
 #include "platform/file_io.h"
@@ -182,6 +183,9 @@ void LoadMissionMap(const std::string& folder, core::TPak& rulesPak) {
     const std::string mapName = MissionMapName(folder);
     if (!platform::IsSafeDataName(mapName)) throw platform::Error("'" + mapName + "' is not a map of the folder");
     flow::LoadMissionMap(folder, mapName);
+    // The map made ready as a mission's start makes it (the terrain, the movement data, the border classes): the
+    // scripts' placements are then those of the game.
+    flow::FinishMissionStart();
 }
 
 // The game pack's tree of the build this zorlc belongs to (build/packs/game beside build/bin), when it holds the

@@ -37,9 +37,13 @@ struct ScreenPos {
 // Offset of the neighbour in each direction: upper right, right, lower right, lower left, left, upper left, self.
 inline constexpr std::array<int32_t, 7> HexDx{0, 1, 1, 0, -1, -1, 0};
 inline constexpr std::array<int32_t, 7> HexDy{-1, 0, 1, 1, 0, -1, 0};
+// Any integer direction as one of the six, 0..5 (taken modulo 6).
+inline constexpr uint8_t WrapDirection(int32_t d) {
+    return static_cast<uint8_t>(((d % 6) + 6) % 6);
+}
 // The hex `times` steps from h in direction d, any integer d taken modulo 6.
 inline HexPos StepHex(HexPos h, int32_t d, int32_t times = 1) {
-    const auto k = static_cast<size_t>(((d % 6) + 6) % 6);
+    const size_t k = WrapDirection(d);
     return {h.x + HexDx[k] * times, h.y + HexDy[k] * times};
 }
 // One bit per direction, and for each direction the bit of its opposite (d + 3 mod 6; the hex itself is its own).

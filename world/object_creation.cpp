@@ -186,10 +186,10 @@ void SetUpHumanFace(tclovek& human, thumancreate& record) {
     }
     TakeHeadFromPortrait(human);
     if (restore) core::SetRandomStreamSeed(13, saved);
-    if (human.portrait) {
-        const int32_t voice = CurrentPortraits().Voice(human.portrait);
-        if (human.voice == 0 || voice != 0) human.voice = static_cast<uint8_t>(voice);
-    }
+    // A voice the record brings (a character of the campaign store) stays; else the portrait's, else one chosen.
+    human.voice = record.voice;
+    if (human.portrait && human.voice == 0)
+        human.voice = static_cast<uint8_t>(CurrentPortraits().Voice(human.portrait));
     AssignVoice(human);
 }
 

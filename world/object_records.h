@@ -627,6 +627,7 @@ struct thumancreate : tcreatehead {
     Ref<tvehicle> container;   // filled by the creation check: the vehicle to board
     bool crawl = false;
     char speaker = 0;
+    uint8_t voice = 0;  // 0: the portrait's voice, else one the creation chooses; another value is kept
 };
 
 struct tvehiclecreate : tcreatehead {

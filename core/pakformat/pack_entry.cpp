@@ -12,12 +12,13 @@
 
 namespace core {
 
-std::vector<uint8_t> EncodeEntryData(PackMethod method, std::span<const uint8_t> source, const SoundEncoding& sound) {
+std::vector<uint8_t> EncodeEntryData(PackMethod method, std::span<const uint8_t> source, const SoundEncoding& sound,
+                                     int level) {
     switch (method) {
         case PackMethod::Stored: return std::vector<uint8_t>(source.begin(), source.end());
         case PackMethod::Sound: return EncodeSoundEntry(source, sound);
         case PackMethod::Compressed: {
-            std::vector<uint8_t> stream = Deflate(source, 9);
+            std::vector<uint8_t> stream = Deflate(source, level);
             ToggleBlockSeal(stream);
             return stream;
         }

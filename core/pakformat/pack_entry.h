@@ -12,9 +12,10 @@
 namespace core {
 
 // The stored bytes of `source` under `method`: stored and scrambled entries keep the length; compressed ones
-// are deflated at level 9 and sealed; sound entries need a canonical WAV file and follow `sound`.
+// are deflated at `level` (9 unless a run-time pack asks for a faster one) and sealed; sound entries need a
+// canonical WAV file and follow `sound`.
 std::vector<uint8_t> EncodeEntryData(PackMethod method, std::span<const uint8_t> source,
-                                     const SoundEncoding& sound = {});
+                                     const SoundEncoding& sound = {}, int level = 9);
 
 // True when the entry's stored bytes end at or before the directory start.
 bool EntryInDataArea(const PackEntry& entry, uint64_t directoryOffset);

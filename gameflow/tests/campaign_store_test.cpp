@@ -21,6 +21,7 @@
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/campaign_files.h"
 #include "tests/fixtures/recording_world_hooks.h"
+#include "world/object_creation.h"
 #include "world/object_table.h"
 #include "world/portraits.h"
 #include "world/world_reset.h"
@@ -372,6 +373,36 @@ TEST_F(CampaignStoreTest, FetchTakesTheKthEntryAndOneDrawOfItsStream) {
     EXPECT_EQ(core::RandomStreamSeed(core::RandomStreamOf::CampaignStore), seed);
     EXPECT_TRUE(DeleteStoredCharacters("GROUP", 0));
     EXPECT_FALSE(HasStoredCharacters("group", 0));
+}
+
+// A character carried through the store keeps its voice, whatever voice its portrait or gallery face would give.
+TEST_F(CampaignStoreTest, ACharacterComesBackWithTheVoiceItWasStoredWith) {
+    faces.voice = 5;  // the faces' own voice
+    const struct {
+        int32_t number;
+        uint8_t voice;
+        bool portrait;
+    } stored[] = {{5, 4, false}, {6, 3, true}, {7, 2, false}};
+    ScopedVar list;
+    list.v = Numbers({5, 6, 7});
+    for (const auto& c : stored) {
+        world::tclovek& h = Human(c.number, c.number);
+        h.voice = c.voice;
+        if (c.portrait) {
+            h.faceSource = world::FaceSource::Generated;
+            h.portrait = faces.CreatePortret(2);
+        }
+    }
+    StoreCharacters("group", list.v, 0);
+    for (int32_t k = 1; k <= 3; ++k) {
+        SCOPED_TRACE(k);
+        world::thumancreate t;
+        ASSERT_TRUE(FetchStoredCharacter("group", t, k, 0));
+        t.placed = false;
+        const world::tclovek* made = world::NewHumanObject(t, false);
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->voice, stored[k - 1].voice);
+    }
 }
 
 TEST_F(CampaignStoreTest, LennaIsReadAsBrackwell) {

@@ -213,7 +213,8 @@ TEST_F(DefaultMissionsTest, EachMissionStartsFromItsBinaryMapAsItsTextMapReads) 
 TEST_F(DefaultMissionsTest, OutpostHoldsWhatItsMapSays) {
     Start("Outpost");
 
-    // The drivers are in their vehicles, the guards in their bunkers, off the map.
+    // The drivers are in their vehicles, the guards in their bunkers, seated as the game seats them: placed, on the
+    // hex of what holds them, and on no hex of the grid.
     for (const auto& [vehicleName, driverName] : {std::pair{"jeep", "Joe Wheeler"}, std::pair{"truck", "Oleg Dron"}}) {
         SCOPED_TRACE(vehicleName);
         auto* vehicle = world::As<world::tvehicle>(ObjectCalled(vehicleName));
@@ -221,7 +222,9 @@ TEST_F(DefaultMissionsTest, OutpostHoldsWhatItsMapSays) {
         ASSERT_TRUE(vehicle->driver);
         EXPECT_EQ(std::string_view(vehicle->driver->name), driverName);
         EXPECT_EQ(vehicle->driver->container.get(), vehicle);
-        EXPECT_FALSE(vehicle->driver->placed);
+        EXPECT_TRUE(vehicle->driver->placed);
+        EXPECT_EQ(std::pair(vehicle->driver->x, vehicle->driver->y), std::pair(vehicle->x, vehicle->y));
+        EXPECT_EQ(world::MapCell(vehicle->x, vehicle->y).occupant, vehicle);
     }
     for (const auto& [bunkerName, guardName] :
          {std::pair{"bunker1", "Kit Stone"}, std::pair{"bunker2", "Nina Belova"}}) {
@@ -231,6 +234,10 @@ TEST_F(DefaultMissionsTest, OutpostHoldsWhatItsMapSays) {
         ASSERT_EQ(bunker->occupantCount, 1);
         EXPECT_EQ(std::string_view(bunker->occupants[1]->name), guardName);
         EXPECT_EQ(bunker->occupants[1]->container.get(), bunker);
+        EXPECT_TRUE(bunker->occupants[1]->placed);
+        EXPECT_EQ(bunker->occupants[1]->placeCount, 0);
+        EXPECT_EQ(std::pair(bunker->occupants[1]->x, bunker->occupants[1]->y), std::pair(bunker->x, bunker->y));
+        EXPECT_EQ(world::MapCell(bunker->x, bunker->y).occupant, bunker);
     }
 
     // Each depot founds its side's base, whose pool holds the map's materials.

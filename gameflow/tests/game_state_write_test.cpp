@@ -226,7 +226,7 @@ TEST_F(WriteTest, TextReadThenWrittenAsBinaryIsTheBinaryWrittenDirectly) {
     WriteGameState("direct/", "map.bin", GsMode::Binary);
     WriteGameState("text/", "map.txt", GsMode::Text);
     ForgetEverything();
-    Load("text/map.txt", GsMode::Text);
+    Load("text/map.txt", GsMode::Text, GsFileKind::SavedGame);
     WriteGameState("through/", "map.bin", GsMode::Binary);
     EXPECT_EQ(FileBytes("through/map.bin"), FileBytes("direct/map.bin"));
 }
@@ -274,7 +274,7 @@ TEST_F(WriteTest, TheTextOfASmallMap) {
     FinishObjectsAfterLoad();  // as the load ends
     const uint64_t before = EveryCellHash();
     world::ResetWorldState();
-    Load("small.txt", GsMode::Text);
+    Load("small.txt", GsMode::Text, GsFileKind::SavedGame);
     EXPECT_EQ(EveryCellHash(), before);
 }
 

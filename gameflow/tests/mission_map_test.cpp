@@ -201,12 +201,12 @@ TEST_F(MissionMapTest, AnEntryTheTextPassesOverLeavesNoTraceInTheTwin) {
         tree.Write("text/state.txt", damaged);
         world::ResetWorldState();
         GsWriter echo(GsMode::Binary);
-        echo.OpenWrite("echo.bin");
+        echo.OpenWrite("text/echo.bin");  // beside the node file it names
         LoadGameStateFile("text/", "state.txt", GsMode::Text, GsFileKind::SavedGame, &echo);
         echo.CloseWrite();
-        EXPECT_EQ(FileBytes("echo.bin"), direct);
+        EXPECT_EQ(FileBytes("text/echo.bin"), direct);
         world::ResetWorldState();
-        Load("echo.bin", GsMode::Binary, GsFileKind::SavedGame);
+        Load("text/echo.bin", GsMode::Binary, GsFileKind::SavedGame);
         EXPECT_NE(world::As<world::tcrate>(world::ObjectAt(2)), nullptr);
         for (int32_t n : {1, 7, 9}) EXPECT_EQ(world::ObjectAt(n), nullptr) << n;
     }

@@ -27,11 +27,13 @@
 #include "world/object_creation.h"
 #include "world/object_predicates.h"
 #include "world/object_table.h"
+#include "world/occupancy.h"
 #include "world/order_queue.h"
 #include "world/rules_buildings.h"
 #include "world/rules_people.h"
 #include "world/rules_vehicles.h"
 #include "world/skills.h"
+#include "world/unit_stats.h"
 
 namespace flow {
 namespace {
@@ -358,6 +360,7 @@ TEST_F(ObjectSectionTest, TheTextOfAnUnplacedHumanWithoutIdentifierAndACrate) {
               "        SEX 2\r\n"
               "        ATTR 11 12\r\n"
               "        CLASS 1\r\n"
+              "        LAST_MISSION 0\r\n"
               "        BSKILLS 0 0 0 0\r\n"
               "        EXPERIENCES 0 0 0 0\r\n"
               "        COLORS 1122867 4478310\r\n"
@@ -384,6 +387,7 @@ TEST_F(ObjectSectionTest, TheTextOfAnUnplacedHumanWithoutIdentifierAndACrate) {
               "      LAST_ACTION 32\r\n"
               "      HIT 3 -1 0 255\r\n"
               "      HUMAN\r\n"
+              "        LIMITS -1 -1 -1 -1\r\n"
               "        ANIM_LEGS T\r\n"
               "        ACTIVE_ATTACK 1\r\n"
               "    END_OF_GAME_STATE\r\n"
@@ -569,6 +573,155 @@ TEST_F(ObjectSectionTest, TheSecondOfTwoHumansOnOneHexIsNotMadeAndTheFileGoesOn)
         EXPECT_EQ(world::LastPlacementError, "Cannot create on another object!");
         EXPECT_NE(world::As<tcrate>(ObjectAt(3)), nullptr);
         EXPECT_EQ(world::MapCell(4, 3).occupant, first);
+    }
+}
+
+// The occupants of a saved game come back inside, whichever of them and their container comes first in the file: a
+// human numbered before the building it went into and one after it (both keep the building's hex), a driver numbered
+// after its vehicle who boarded from the hex beside it, and a computer's vehicle beside a soldier made before it.
+TEST_F(ObjectSectionTest, OccupantsOfASavedGameComeBackInsideInEitherOrder) {
+    const auto enterBuilding = [](tclovek& human, tbuilding& building) {
+        world::RemoveMovingObject(human, true);
+        human.x = building.x;
+        human.y = building.y;
+        human.container = &building;
+        building.occupants[++building.occupantCount] = &human;
+        // The building sees with its occupants, as the game's entering has it.
+        world::RemoveObjectFromMap(building, true);
+        world::RecomputeBuildingStats(building);
+        world::PlaceObjectOnMap(building, true);
+    };
+    for (GsMode form : UnitFileForms) {
+        SCOPED_TRACE(UnitFormName(form));
+        ForgetEverything();
+        MakeFlatMap(10, 8);
+        world::tvehiclecreate robot;
+        robot.id = 2;
+        robot.placed = true;
+        At(robot, 4, 3);
+        robot.side = 2;
+        robot.lives = 1000;
+        robot.chassis = 3;
+        robot.engine = world::EngineKind::Solar;
+        robot.control = world::VehicleControl::Computer;
+        ASSERT_TRUE(world::CanCreateVehicle(robot)) << world::LastPlacementError;
+        ASSERT_NE(world::NewVehicleObject(robot), nullptr);
+        world::thumancreate first = SoldierRecord();  // beside the robot
+        first.id = 1;
+        tclovek* early = MakeHuman(first);
+        world::tbuildingcreate b;
+        b.placed = true;
+        At(b, 4, 5);
+        b.side = 1;
+        b.lives = 1000;
+        b.buildingType = 2;
+        int32_t message = 0;
+        ASSERT_TRUE(world::CanCreateBuilding(b, true, message, true)) << world::LastPlacementError;
+        tbuilding* building = world::NewBuildingObject(b);  // number 3
+        world::thumancreate later = SoldierRecord();
+        At(later, 2, 5);
+        tclovek* late = MakeHuman(later);  // number 4
+        world::tvehiclecreate jeep;
+        jeep.placed = true;
+        At(jeep, 6, 2);
+        jeep.side = 1;
+        jeep.lives = 1000;
+        jeep.chassis = 3;
+        jeep.engine = world::EngineKind::Solar;
+        jeep.control = world::VehicleControl::Manual;
+        ASSERT_TRUE(world::CanCreateVehicle(jeep)) << world::LastPlacementError;
+        tvehicle* vehicle = world::NewVehicleObject(jeep);  // number 5
+        world::thumancreate driverRecord = SoldierRecord();
+        At(driverRecord, 7, 2);
+        tclovek* driver = MakeHuman(driverRecord);  // number 6, beside the jeep
+        ASSERT_TRUE(early && building && late && vehicle && driver);
+        enterBuilding(*early, *building);
+        enterBuilding(*late, *building);
+        world::RemoveMovingObject(*driver, true);
+        driver->container = vehicle;
+        vehicle->driver = driver;
+        // Another soldier stands where the driver got in.
+        world::thumancreate bystander = SoldierRecord();
+        At(bystander, 7, 2);
+        MakeHuman(bystander);
+        MakeFolder("first");
+        MakeFolder("second");
+        WriteGameState("first/", FileOf(form), form);
+
+        ForgetEverything();
+        Load("first/" + FileOf(form), form, GsFileKind::SavedGame);
+        const auto* inBuilding = world::As<tbuilding>(ObjectAt(3));
+        const auto* inVehicle = world::As<tvehicle>(ObjectAt(5));
+        ASSERT_TRUE(inBuilding != nullptr && inVehicle != nullptr && world::As<tvehicle>(ObjectAt(2)) != nullptr);
+        ASSERT_EQ(inBuilding->occupantCount, 2);
+        for (int32_t n : {1, 4}) {
+            const tclovek* human = world::As<tclovek>(ObjectAt(n));
+            ASSERT_NE(human, nullptr) << n;
+            EXPECT_EQ(human->container.get(), inBuilding) << n;
+            EXPECT_EQ(human->placeCount, 0) << n;
+            EXPECT_TRUE(human->placed) << n;
+        }
+        EXPECT_EQ(inBuilding->occupants[1].get(), ObjectAt(1));
+        EXPECT_EQ(inBuilding->occupants[2].get(), ObjectAt(4));
+        EXPECT_EQ(world::MapCell(inBuilding->x, inBuilding->y).occupant, inBuilding);
+        ASSERT_NE(world::As<tclovek>(ObjectAt(6)), nullptr);
+        EXPECT_EQ(world::As<tclovek>(ObjectAt(6))->container.get(), inVehicle);
+        EXPECT_EQ(world::As<tclovek>(ObjectAt(6))->placeCount, 0);
+        EXPECT_EQ(inVehicle->driver.get(), ObjectAt(6));
+        EXPECT_EQ(world::MapCell(inVehicle->x, inVehicle->y).occupant, inVehicle);
+        EXPECT_EQ(world::MapCell(Hex(7, 2).first, 2).occupant, ObjectAt(7));
+        WriteGameState("second/", FileOf(form), form);
+        EXPECT_EQ(FileBytes("second/" + FileOf(form)), FileBytes("first/" + FileOf(form)));
+    }
+}
+
+// An object a saved game holds that cannot be made again stops the load with its number and the reason; a mission's
+// map passes over it (the test above this one).
+TEST_F(ObjectSectionTest, AnObjectOfASavedGameThatCannotBeMadeAgainIsAnError) {
+    struct Case {
+        const char* name;
+        std::function<void(GameStateBuilder&)> entries;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"two soldiers on one hex",
+         [](GameStateBuilder& b) {
+             Entry(1, kw::HUMAN, [](GameStateBuilder& e) { SoldierItems(e); })(b);
+             Entry(2, kw::HUMAN, [](GameStateBuilder& e) { SoldierItems(e); })(b);
+         },
+         "Unit 2 cannot be made again: Cannot create on another object!"},
+        {"a building on a soldier",
+         [](GameStateBuilder& b) {
+             Entry(1, kw::HUMAN, [](GameStateBuilder& e) { SoldierItems(e, 6); })(b);
+             Entry(2, kw::BUILDING, [](GameStateBuilder& e) {
+                 e.Key(kw::POS).Ints({6, 3, 0}).Key(kw::SIDE).Int(1).Key(kw::HP).Int(1000).Line();
+                 e.Key(kw::BUILDING).Key(kw::TYPE).Int(2).Key(kw::LEVEL).Int(1).Key(kw::BASE).Int(0).Line();
+             })(b);
+         },
+         "Unit 2 cannot be made again: Cannot build on another unit"},
+        {"a vehicle off the map",
+         [](GameStateBuilder& b) {
+             Entry(1, kw::VEHICLE, [](GameStateBuilder& e) {
+                 e.Key(kw::POS).Ints({40, 3, 0}).Key(kw::SIDE).Int(2).Key(kw::HP).Int(1000).Line();
+                 e.Key(kw::VEHICLE).Key(kw::CHASSIS).Int(3).Key(kw::COMBINATION).Ints({2, 3, 0}).Line();
+             })(b);
+         },
+         "Unit 1 cannot be made again: Vehicle out of map!"},
+    };
+    for (const Case& c : cases) {
+        for (GsMode form : UnitFileForms) {
+            SCOPED_TRACE(std::string(c.name) + ", " + UnitFormName(form));
+            ForgetEverything();
+            const std::string name = form == GsMode::Text ? "hand.txt" : "hand.bin";
+            PutFile(name, MapWithUnits(c.entries).Bytes(form));
+            try {
+                Load(name, form, GsFileKind::SavedGame);
+                ADD_FAILURE() << "loaded";
+            } catch (const EGameStateError& e) {
+                EXPECT_EQ(e.Text(), c.error);
+            }
+            EXPECT_FALSE(world::GameStateLoading);
+        }
     }
 }
 

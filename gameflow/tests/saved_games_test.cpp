@@ -336,7 +336,8 @@ TEST_F(SavedGamesTest, AHandWrittenDescriptionLoadsWithItsDefaults) {
     EndGameCleanup();
     const fs::path folder = SaveFolder() / "Twin";
     fs::create_directories(folder);
-    for (const char* file : {"description.txt", "map.bin", "zorl.txt", "dialogs.bin", "unit_idents.txt", "units.bin"})
+    for (const char* file :
+         {"description.txt", "map.bin", "nodes.bin", "zorl.txt", "dialogs.bin", "unit_idents.txt", "units.bin"})
         platform::WriteFileAtomic(folder / file, saved.at(file));
     platform::WriteFileAtomic(folder / "map.txt", TextBytes("not a map"));
     StartSavedGame("Twin");
@@ -554,7 +555,7 @@ TEST_F(SavedGamesTest, BadNamesAreRefusedForSavingAndInDescriptions) {
     }
 
     // A save's pack with a bad name in it: the start fails and the pack is unlinked again.
-    WriteFolderSave("Hand", "SAVE\r\n  ZORL ..\\x\r\nEND_OF_SAVE\r\n");
+    WriteFolderSave("Hand", "SAVE\r\n  ZORL ..\\x\r\n  MAP map.txt\r\nEND_OF_SAVE\r\n");
     core::BuildPakFile(SavePakDebugName, SaveRoot("Hand") + "Hand\\", SaveRoot("Hand") + "Hand.tvp");
     EXPECT_EQ(ErrorOf([] { StartSavedGame("Hand"); }), "Bad name in saved game: ..\\x");
     EXPECT_FALSE(core::GamePakHasEntry("description.txt"));
@@ -572,6 +573,113 @@ TEST_F(SavedGamesTest, BadNamesAreRefusedForSavingAndInDescriptions) {
         WriteFolderSave("Hand", "SAVE\r\n  OUTPUT_FILE \"" + o.name + "\"\r\nEND_OF_SAVE\r\n");
         LoadSavedGame("Hand", false);
         EXPECT_EQ(StoreOutputFile, o.kept ? core::GameFolder() + o.name : std::string());
+    }
+}
+
+// A save pack cut at every 41st length or with every 29th byte changed: each start of it gives the caller an error
+// with the running game left as it stood, or the game that was saved; never an end of the program, never another
+// game.
+TEST_F(SavedGamesTest, ADamagedSavePackIsAnErrorAndTheRunningGameGoesOn) {
+    StartDrill();
+    PlayDrill(30);
+    ASSERT_TRUE(SaveGame("Good"));
+    const uint64_t saved = GameStateHash();
+    PlayDrill(40);
+    const std::vector<uint8_t> good = platform::ReadFileBytes(SaveFolder() / "Good.tvp");
+    int32_t errors = 0;
+    int32_t loads = 0;
+    auto start = [&](const std::vector<uint8_t>& pack, const std::string& what) {
+        SCOPED_TRACE(what);
+        platform::WriteFileAtomic(SaveFolder() / "Bad.tvp", pack);
+        const uint64_t running = GameStateHash();
+        const std::string error = ErrorOf([] { StartSavedGame("Bad"); });
+        if (error.empty()) {
+            ++loads;
+            EXPECT_EQ(GameStateHash(), saved);
+        } else {
+            ++errors;
+            EXPECT_TRUE(error.starts_with("The saved game Bad cannot be read: ")) << error;
+            EXPECT_EQ(error.find("\\\\"), std::string::npos) << error;
+            EXPECT_EQ(GameStateHash(), running);
+            EXPECT_NE(world::MapGrid, nullptr);
+        }
+        EXPECT_FALSE(core::GamePakHasEntry("description.txt"));
+    };
+    for (size_t length = 0; length < good.size(); length += 41) {
+        start(std::vector<uint8_t>(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length)),
+              "cut at " + std::to_string(length));
+    }
+    for (size_t at = 0; at < good.size(); at += 29) {
+        std::vector<uint8_t> changed = good;
+        changed[at] ^= 0x5A;
+        start(changed, "byte " + std::to_string(at) + " changed");
+    }
+    EXPECT_GT(errors, 0);
+    start(good, "whole");
+    EXPECT_GT(loads, 0);
+}
+
+// Files that end early inside a whole pack, and a description without a map, are errors of the load; the last is
+// refused while the running game is still there.
+TEST_F(SavedGamesTest, FilesCutInsideAWholePackAndADescriptionWithoutAMapAreErrors) {
+    StartDrill();
+    PlayDrill(30);
+    ASSERT_TRUE(SaveGame("Good"));
+    const Files saved = Entries("Good");
+    ASSERT_TRUE(saved.contains("zorl.txt") && saved.contains("nodes.bin"));
+    struct Case {
+        const char* file;
+        size_t cut;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"zorl.txt", saved.at("zorl.txt").size() / 2, "The saved script state zorl.txt ends early"},
+        {"nodes.bin", saved.at("nodes.bin").size() / 2, "The node file nodes.bin does not hold the nodes of the map"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path folder = SaveFolder() / "Cut";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const auto& [name, bytes] : saved) {
+            const size_t keep = name == c.file ? c.cut : bytes.size();
+            platform::WriteFileAtomic(
+                folder / name, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep)));
+        }
+        core::BuildPakFile(SavePakDebugName, SaveRoot("Cut") + "Cut\\", SaveRoot("Cut") + "Cut.tvp");
+        fs::remove_all(folder);
+        const std::string error = ErrorOf([] { StartSavedGame("Cut"); });
+        EXPECT_NE(error.find(c.error), std::string::npos) << error;
+    }
+
+    StartDrill();
+    const uint64_t running = GameStateHash();
+    WriteFolderSave("NoMap", "SAVE\r\n  MISSION m\r\nEND_OF_SAVE\r\n");
+    EXPECT_EQ(ErrorOf([] { StartSavedGame("NoMap"); }),
+              "The saved game NoMap cannot be read: the saved game has no map");
+    EXPECT_EQ(GameStateHash(), running);
+}
+
+// What the scripts' SetMark, SetUnitDisplayNumber and SetBName give an object is hashed, so it goes through a save.
+TEST_F(SavedGamesTest, TheMarksDisplayNumbersAndBuildingNamesOfTheScriptsComeBackFromASave) {
+    const std::pair<const char*, std::function<void(world::tbuilding&)>> changes[] = {
+        {"a mark", [](world::tbuilding&) { world::ObjectAt(1)->mark = 200; }},
+        {"a display number", [](world::tbuilding&) { world::ObjectAt(2)->displayNumber = -3000; }},
+        {"a building's name", [](world::tbuilding& b) { b.name = "Ďepot 1"; }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        StartPlayedMission();
+        world::tbuilding& building = fixtures::MakeBuilding({.side = 1, .nation = 1, .x = X(14, 4), .y = 4}, 1);
+        const uint64_t before = GameStateHash();
+        change(building);
+        const uint64_t changed = GameStateHash();
+        ASSERT_NE(changed, before);
+        ASSERT_TRUE(SaveGame("Labels"));
+        EndGameCleanup();
+        StartSavedGame("Labels");
+        EXPECT_EQ(GameStateHash(), changed);
+        EndGameCleanup();
     }
 }
 

@@ -435,7 +435,7 @@ TEST_F(WorldSectionsTest, WrittenReadAndWrittenAgainIsTheSameFile) {
         const uint64_t written = WorldAndFlowHash();
         WriteGameState("first/", name, form);
         ForgetAllButTheDepot();
-        Load("first/" + name, form);
+        Load("first/" + name, form, GsFileKind::SavedGame);
         EXPECT_EQ(WorldAndFlowHash(), written);
         WriteGameState("second/", name, form);
         EXPECT_EQ(FileBytes("second/" + name), FileBytes("first/" + name));
@@ -450,7 +450,7 @@ TEST_F(WorldSectionsTest, TextReadThenWrittenAsBinaryIsTheBinaryWrittenDirectly)
     WriteGameState("direct/", "map.bin", GsMode::Binary);
     WriteGameState("", "map.txt", GsMode::Text);
     ForgetAllButTheDepot();
-    Load("map.txt", GsMode::Text);
+    Load("map.txt", GsMode::Text, GsFileKind::SavedGame);
     WriteGameState("through/", "map.bin", GsMode::Binary);
     EXPECT_EQ(FileBytes("through/map.bin"), FileBytes("direct/map.bin"));
 }

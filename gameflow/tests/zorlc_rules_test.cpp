@@ -119,5 +119,26 @@ TEST_F(ZorlcRulesTest, ACopyOfOutpostCompilesAsAtMissionStartAndRunsAlike) {
     zorl::ZORL_free_all();
 }
 
+// zorlc's run makes the map ready as the game's start does, and its placements are the game's (the same script run
+// by the game prints the same lines): the driver seated in the jeep stands on the jeep's hex, and the jeep taken off
+// the map is refused on the map's corner and on the depot, and goes back onto its own hex.
+TEST_F(ZorlcRulesTest, TheRunPlacesOnTheMapAsTheGameDoes) {
+    const fs::path copy = tree.Root() / "Missions" / "Outpost";
+    fs::create_directories(copy.parent_path());
+    fs::copy(fs::path(TREV_SOURCE_DIR) / "data" / "Missions" / "Outpost", copy);
+    tree.Write("Missions/Outpost/main.src",
+               "starting\r\n"
+               "begin\r\n"
+               "  DebugLog([GetX(IsDrivenBy(jeep)), GetY(IsDrivenBy(jeep))]);\r\n"
+               "  RemoveUnit(jeep);\r\n"
+               "  DebugLog([PlaceUnitXY(jeep, 0, 0, false), PlaceUnitXY(jeep, 10, 11, false),\r\n"
+               "            PlaceUnitXY(jeep, 13, 12, false)]);\r\n"
+               "end;\r\n");
+    const fixtures::ProgramRun ran =
+        fixtures::RunProgram(TREV_ZORLC, {"run", "--rules", TREV_GAME_TREE, copy.string()}, tree.Root());
+    ASSERT_EQ(ran.exitCode, 0) << ran.err;
+    EXPECT_EQ(ran.out, "0: [13,12]\n0: [0,0,1]\n");
+}
+
 }  // namespace
 }  // namespace flow

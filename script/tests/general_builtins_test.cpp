@@ -82,6 +82,27 @@ TEST_F(GeneralBuiltinsTest, ListEditingCopiesAndSortingOrdersByKeys) {
                           }));
 }
 
+// A position far beyond the end would fill millions of elements in one call: a fault, and the list unchanged.
+TEST_F(GeneralBuiltinsTest, APositionBeyondTheBoundIsAFaultWithTheListUnchanged) {
+    Compile(R"(
+        starting var l; begin
+          l := [1, 2, 3];
+          DebugLog(Replace(l, 10000000, 9)); DebugLog(Insert(l, 10000000, 9));
+          DebugLog(Replace(l, 2147483647, 9)); DebugLog(Insert(l, 2147483647, 9));
+        end;)");
+    RunTicks(1);
+    const std::vector<std::string> logged = LogTexts();
+    ASSERT_EQ(logged.size(), 8u);
+    const char* const names[] = {"Replace", "Insert", "Replace", "Insert"};
+    const char* const positions[] = {"10000000", "10000000", "2147483647", "2147483647"};
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_NE(logged[2 * k].find(std::string(names[k]) + ": position " + positions[k] + " beyond 2000000"),
+                  std::string::npos)
+            << logged[2 * k];
+        EXPECT_EQ(logged[2 * k + 1], "[1,2,3]");
+    }
+}
+
 TEST_F(GeneralBuiltinsTest, RandomNumbersAndCharactersDrawFromTheBuiltinsStream) {
     Compile(R"(
         starting begin

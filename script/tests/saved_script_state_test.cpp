@@ -561,6 +561,27 @@ TEST_F(SavedStateTest, AThreadWithANumberOutOfItsRangeDropsEveryThread) {
     EXPECT_EQ(ThreadList, nullptr);
 }
 
+// A file cut anywhere before the tags' closing line is an error, never a game with what was left; the file cut in
+// that last line keeps everything it held.
+TEST_F(SavedStateTest, AFileCutBeforeItsLastLineIsAnError) {
+    Compile(ThreeWaitsProgram);
+    RunTicks(0, 3);
+    const std::string text = ScriptStateText();
+    ASSERT_TRUE(text.ends_with("\r\n0\r\n"));
+    const size_t lastLine = text.size() - 3;
+    for (size_t cut = 0; cut < text.size(); ++cut) {
+        SCOPED_TRACE("cut at " + std::to_string(cut) + " of " + std::to_string(text.size()));
+        ZORL_free_threads();
+        if (cut < lastLine + 1) {
+            EXPECT_THROW(Load(text.substr(0, cut)), ScriptStateError);
+        } else {
+            Load(text.substr(0, cut));
+            EXPECT_EQ(ScriptStateText(), text);
+        }
+    }
+    ZORL_free_threads();
+}
+
 TEST_F(SavedStateTest, AFileCutOrWithAByteFlippedAnywhereLoadsOrDropsTheThreadsWithAQuery) {
     GroupTaskEndTick = 4;
     Compile(ThreeWaitsProgram);
@@ -572,7 +593,11 @@ TEST_F(SavedStateTest, AFileCutOrWithAByteFlippedAnywhereLoadsOrDropsTheThreadsW
     auto tryText = [&](const std::string& damaged) {
         ZORL_free_threads();
         hooks.ClearCalls();
-        Load(damaged);
+        try {
+            Load(damaged);
+        } catch (const ScriptStateError&) {
+            return;  // a file that lost its end: the load stops
+        }
         const std::vector<std::string> shown = Queries();
         ASSERT_LE(shown.size(), 1u);
         if (!shown.empty()) {

@@ -225,6 +225,25 @@ TEST_F(UnitBuiltinsTest, APlacedBuildingHasItsEntrancesBesideItsFacing) {
     }
 }
 
+// A facing outside 0..5 ends no game: each kind takes it modulo 6, from the argument or from uc_direction.
+TEST_F(UnitBuiltinsTest, AFacingOutsideTheSixIsTakenModuloSix) {
+    Run("InitUc; InitBc; bc_type := b_barracks; n := CreateAndPlaceBuildingXYD(8, 8, 6);"
+        "m := CreateAndPlaceBuildingXYD(12, 12, -1); DebugLog([n, m]);"
+        "uc_direction := 9; uc_placed := true; uc_x := 8; uc_y := 12; n := CreateBuilding;"
+        "InitHc; uc_x := 14; uc_y := 8; m := CreateHuman; DebugLog([n, m]);");
+    ASSERT_EQ(LogTexts(), (std::vector<std::string>{"[1,2]", "[3,4]"}));
+    const struct {
+        int32_t number;
+        int32_t dir;
+    } cases[] = {{1, 0}, {2, 5}, {3, 3}, {4, 3}};
+    for (const auto& c : cases) {
+        const tmapobject* o = Object(c.number);
+        ASSERT_NE(o, nullptr) << c.number;
+        EXPECT_TRUE(o->placed) << c.number;
+        EXPECT_EQ(o->dir, c.dir) << c.number;
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Buildings
 
