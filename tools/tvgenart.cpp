@@ -249,7 +249,7 @@ private:
                 }
                 if (line->hotSpotsGiven) hotSpots = line->hotSpots;
             }
-            made_[name] = art::PlaceholderSetBytes(art::PlaceholderSetLetter(name), frames, hotSpots, noted.edition);
+            made_[name] = art::SpriteSetBytes(stem, art::PlaceholderSetLetter(name), frames, hotSpots, noted.edition);
         }
     }
 

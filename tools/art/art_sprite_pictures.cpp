@@ -1,0 +1,865 @@
+#include "tools/art/art_sprite_pictures.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <map>
+
+#include "engine/pixel_format.h"
+#include "platform/text.h"
+
+namespace art {
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+// The ramps' base colours (dark to bright each), slot 1..7: the side colour (grey), skin, hair, metal, cloth, leather,
+// rubber. The game refills slots 1 and 2 (and the heads' slots) with the object's own colours.
+constexpr std::array<std::array<uint8_t, 3>, 7> SlotBase = {{
+    {240, 240, 240},
+    {236, 188, 150},
+    {150, 100, 60},
+    {190, 196, 204},
+    {150, 160, 110},
+    {170, 120, 80},
+    {110, 110, 118},
+}};
+
+constexpr std::array<std::array<uint8_t, 3>, size_t(Fixed::Count)> FixedBase = {{
+    {16, 16, 16},    {120, 128, 136}, {190, 198, 208}, {70, 74, 80},   {150, 104, 56},  {96, 64, 32},
+    {60, 128, 48},   {32, 80, 32},    {120, 180, 80},  {100, 72, 48},  {224, 224, 208}, {136, 132, 124},
+    {88, 84, 80},    {184, 180, 170}, {240, 120, 24},  {255, 224, 64}, {176, 40, 16},   {112, 112, 112},
+    {120, 200, 232}, {255, 72, 200},  {40, 36, 32},    {96, 232, 160}, {200, 176, 64},
+}};
+
+// The 8-bit colour that reads back as the 5-6-5 word of (r, g, b), so that a given palette's search finds it.
+RgbaPixel Exact(int32_t r, int32_t g, int32_t b) {
+    const uint16_t word = engine::RGBTo565(uint8_t(std::clamp(r, 0, 255)), uint8_t(std::clamp(g, 0, 255)),
+                                           uint8_t(std::clamp(b, 0, 255)));
+    const int32_t r5 = word >> 11, g6 = (word >> 5) & 63, b5 = word & 31;
+    return {uint8_t(r5 << 3 | r5 >> 2), uint8_t(g6 << 2 | g6 >> 4), uint8_t(b5 << 3 | b5 >> 2), 255};
+}
+
+// ---- A small canvas: shapes filled where the pixel's centre lies inside.
+
+struct Point {
+    double x = 0, y = 0;
+};
+
+class Canvas {
+public:
+    Canvas(int32_t w, int32_t h, double originX, double originY) : image(w, h), ox(originX), oy(originY) {}
+
+    void Set(int32_t x, int32_t y, RgbaPixel c) {
+        if (x >= 0 && y >= 0 && x < image.width && y < image.height) image.At(x, y) = c;
+    }
+    // An ellipse about (cx, cy) relative to the origin.
+    void Ellipse(double cx, double cy, double rx, double ry, RgbaPixel c) {
+        if (rx <= 0 || ry <= 0) return;
+        for (int32_t y = 0; y < image.height; ++y)
+            for (int32_t x = 0; x < image.width; ++x) {
+                const double dx = (x + 0.5 - ox - cx) / rx, dy = (y + 0.5 - oy - cy) / ry;
+                if (dx * dx + dy * dy <= 1.0) image.At(x, y) = c;
+            }
+    }
+    // A polygon (any winding; even-odd rule).
+    void Polygon(const std::vector<Point>& p, RgbaPixel c) {
+        if (p.size() < 3) return;
+        for (int32_t y = 0; y < image.height; ++y)
+            for (int32_t x = 0; x < image.width; ++x) {
+                const double px = x + 0.5 - ox, py = y + 0.5 - oy;
+                bool inside = false;
+                for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
+                    if ((p[i].y > py) != (p[j].y > py) &&
+                        px < (p[j].x - p[i].x) * (py - p[i].y) / (p[j].y - p[i].y) + p[i].x)
+                        inside = !inside;
+                if (inside) image.At(x, y) = c;
+            }
+    }
+    // A thick line with square-ish ends.
+    void Line(double x0, double y0, double x1, double y1, double thickness, RgbaPixel c) {
+        const double dx = x1 - x0, dy = y1 - y0, length = std::sqrt(dx * dx + dy * dy);
+        const double half = thickness / 2;
+        if (length < 1e-6) {
+            Ellipse(x0, y0, half + 0.1, half + 0.1, c);
+            return;
+        }
+        const double nx = -dy / length * half, ny = dx / length * half;
+        Polygon({{x0 + nx, y0 + ny}, {x1 + nx, y1 + ny}, {x1 - nx, y1 - ny}, {x0 - nx, y0 - ny}}, c);
+    }
+    void Rect(double x0, double y0, double x1, double y1, RgbaPixel c) {
+        Polygon({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}, c);
+    }
+
+    // A darker outline round every opaque pixel: the transparent neighbours of opaque pixels get the colour.
+    void Outline(RgbaPixel c) {
+        RgbaImage copy = image;
+        for (int32_t y = 0; y < image.height; ++y)
+            for (int32_t x = 0; x < image.width; ++x) {
+                if (image.At(x, y).a != 0) continue;
+                bool near = false;
+                for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+                    const int32_t nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && ny >= 0 && nx < image.width && ny < image.height && image.At(nx, ny).a != 0)
+                        near = true;
+                }
+                if (near) copy.At(x, y) = c;
+            }
+        image = std::move(copy);
+    }
+
+    RgbaImage image;
+    double ox, oy;
+};
+
+// Every opaque pixel replaced by one colour: a shadow set's frame draws where the picture does.
+RgbaImage Silhouette(RgbaImage image) {
+    for (RgbaPixel& p : image.pixels)
+        if (p.a != 0) p = {0, 0, 0, 255};
+    return image;
+}
+
+// The screen angle of hex direction d (0 the upper right, clockwise), y pointing down.
+double HexAngle(double d) {
+    return (d - 1) * Pi / 3;
+}
+
+RgbaPixel Side(int32_t step) {
+    return SlotShade(1, step);
+}
+RgbaPixel F(Fixed c) {
+    return FixedColour(c);
+}
+
+// ---- Names
+
+std::string Folded(std::string_view stem) {
+    std::string text = platform::FoldUpper(stem);
+    for (size_t at; (at = text.find("_SMALL")) != std::string::npos;) text.erase(at, 6);
+    return text;
+}
+
+std::string AfterLastSlash(const std::string& s) {
+    const size_t at = s.find_last_of('\\');
+    return at == std::string::npos ? s : s.substr(at + 1);
+}
+
+bool StartsWith(const std::string& s, std::string_view p) {
+    return s.size() >= p.size() && s.compare(0, p.size(), p) == 0;
+}
+bool EndsWith(const std::string& s, std::string_view p) {
+    return s.size() >= p.size() && s.compare(s.size() - p.size(), p.size(), p) == 0;
+}
+
+// ---- Humans
+
+struct HumanLook {
+    std::string cls;     // the class's three letters: SOL, ENG, MEC, SCI, BAZ, GRE, GUA, MOR, SCO, SNI, WAR, ...
+    std::string nation;  // AM, AR, RU, NA
+    bool female = false;
+};
+
+HumanLook HumanLookOf(const std::string& file) {
+    HumanLook look;
+    look.nation = file.substr(0, 2);
+    look.cls = file.size() >= 6 ? file.substr(3, 3) : "SOL";
+    look.female = !file.empty() && file.back() == '2';
+    return look;
+}
+
+bool IsAnimal(const std::string& cls) {
+    return cls == "TIG" || cls == "BAG" || cls == "LEA" || cls == "FIS" || cls == "FRO" || cls == "PHO";
+}
+bool IsApe(const std::string& cls) {
+    return StartsWith(cls, "AP");
+}
+
+// Body frame geometry: the feet at the anchor, the neck under the head point (24 above it).
+SpriteGeometry HumanGeometry() {
+    return {20, 28, -10, -24};
+}
+
+// The gear a class carries, drawn from the hand at (hx, hy) towards the facing (fx, fy).
+void DrawGear(Canvas& c, const std::string& cls, double hx, double hy, double fx, double fy, bool firing) {
+    const RgbaPixel dark = F(Fixed::Gunmetal), steel = F(Fixed::Steel);
+    if (cls == "SOL" || cls == "GUA" || cls == "SCO") {
+        const double len = cls == "SCO" ? 5 : 7;
+        c.Line(hx, hy, hx + fx * len, hy + fy * len * 0.6 - 1, 1.6, dark);
+        if (cls == "GUA") c.Rect(hx - 3 - fx, hy - 2, hx - 1 - fx, hy + 3, steel);  // the guard's shield
+    } else if (cls == "SNI") {
+        c.Line(hx - fx * 2, hy, hx + fx * 10, hy + fy * 6 - 1, 1.2, F(Fixed::WoodDark));
+        c.Line(hx, hy - 1.5, hx + fx * 3, hy + fy * 2 - 1.5, 1.2, steel);  // the scope
+    } else if (cls == "BAZ") {
+        c.Line(hx - fx * 4, hy - 4, hx + fx * 7, hy + fy * 4 - 4, 3.0, F(Fixed::LeafDark));  // the tube on a shoulder
+    } else if (cls == "MOR") {
+        c.Line(hx - 2, hy - 8, hx + 1, hy + 2, 3.0, dark);  // the mortar tube on the back
+    } else if (cls == "GRE") {
+        c.Line(hx, hy, hx + fx * 5, hy + fy * 3, 1.4, dark);
+        c.Ellipse(hx - fx * 3, hy + 2, 2, 2, F(Fixed::LeafDark));  // the grenade bag
+    } else if (cls == "ENG" || cls == "MEC") {
+        c.Line(hx, hy, hx + fx * 4, hy - 5, 1.5, cls == "ENG" ? F(Fixed::Wood) : steel);  // a hammer / wrench
+        c.Rect(hx + fx * 4 - 1.5, hy - 6.5, hx + fx * 4 + 1.5, hy - 4.5, dark);
+        if (cls == "ENG") c.Rect(hx - 7, hy + 1, hx - 3, hy + 4, F(Fixed::FlameYellow));  // the tool box
+    } else if (cls == "SCI") {
+        c.Rect(hx - 2, hy, hx + 3, hy + 4, F(Fixed::WoodDark));  // the case
+        c.Line(hx - 1, hy, hx + 2, hy, 0.8, F(Fixed::SteelLight));
+    } else if (cls == "WAR") {
+        c.Line(hx, hy + 4, hx + fx * 3, hy - 10, 1.2, F(Fixed::Wood));  // a spear
+        c.Line(hx + fx * 3, hy - 10, hx + fx * 3.6, hy - 12, 1.4, F(Fixed::SteelLight));
+    } else {
+        c.Line(hx, hy, hx + fx * 5, hy + fy * 3, 1.4, dark);
+    }
+    if (firing) c.Ellipse(hx + fx * 8, hy + fy * 5 - 1, 1.6, 1.6, F(Fixed::FlameYellow));
+}
+
+// A standing or walking figure facing direction d at walking phase p (0..7), its side colour on the clothing.
+RgbaImage DrawHumanFigure(const HumanLook& look, int32_t d, int32_t p, int32_t kind) {
+    const SpriteGeometry g = HumanGeometry();
+    Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
+    const double a = HexAngle(d), fx = std::cos(a), fy = std::sin(a);
+    const double swing = std::sin(p * Pi / 4) * 3.0;  // the legs' stride
+    const bool lying = kind == 2;
+    const bool firing = kind == 1 && p % 2 == 1;
+    const RgbaPixel cloth = Side(14), clothDark = Side(8), clothLight = Side(20), skin = SlotShade(2, 14);
+    const RgbaPixel boots = SlotShade(6, 6);
+    if (IsAnimal(look.cls)) {
+        // A four-legged animal, a fish or a bird: a long body along the facing.
+        const double len = look.cls == "TIG" ? 8 : 6;
+        const double bob = std::abs(swing) * 0.3;
+        if (look.cls != "FIS" && look.cls != "PHO")
+            for (int leg = -1; leg <= 1; leg += 2) {
+                c.Line(fx * len * 0.5 * leg, -4 + fy * 2 * leg, fx * len * 0.5 * leg + swing * 0.4 * leg, 0, 1.6,
+                       clothDark);
+            }
+        c.Ellipse(0, -5 - bob - (look.cls == "PHO" ? 8 : 0), len * 0.6 + std::abs(fx) * len * 0.4, 3, cloth);
+        c.Ellipse(fx * len * 0.9, -6 - bob + fy * 2 - (look.cls == "PHO" ? 8 : 0), 2.5, 2.2, clothLight);
+        if (look.cls == "PHO")
+            c.Polygon({{-6, -14 - swing}, {0, -12}, {6, -14 + swing}, {0, -10}}, clothLight);  // the wings
+        if (look.cls == "TIG")
+            for (int s = -2; s <= 2; ++s) c.Line(s * 1.6, -8, s * 1.6 + 0.6, -3, 0.6, SlotShade(3, 4));
+        c.Outline(Side(3));
+        return c.image;
+    }
+    if (lying) {
+        // Crawling: the body flat along the facing.
+        c.Line(-fx * 7, -2 - fy * 2, fx * 5, -2 + fy * 2, 4.5, cloth);
+        c.Line(-fx * 7, -2 - fy * 2 + swing * 0.2, -fx * 9, -1 - fy * 3, 2.0, clothDark);
+        DrawGear(c, look.cls, fx * 4, -3 + fy * 2, fx, fy, firing);
+        c.Outline(Side(3));
+        return c.image;
+    }
+    const double hunch = IsApe(look.cls) ? 3 : 0;
+    // The legs, one swinging forward as the other goes back.
+    for (int leg = -1; leg <= 1; leg += 2) {
+        const double footX = leg * 1.6 + fx * swing * leg, footY = -0.5 + fy * swing * leg * 0.5;
+        c.Line(leg * 1.5, -9, footX, footY, 2.2, clothDark);
+        c.Ellipse(footX, footY, 1.4, 0.9, boots);
+    }
+    // The torso: the side colour, a belt, and for women a skirt line.
+    c.Polygon({{-3.5 + hunch, -20 + hunch}, {3.5 + hunch, -20 + hunch}, {3, -9}, {-3, -9}}, cloth);
+    if (look.female) c.Polygon({{-3.5, -11}, {3.5, -11}, {4.5, -7}, {-4.5, -7}}, clothDark);
+    c.Rect(-3, -11, 3, -10, SlotShade(6, 8));
+    c.Line(-3.5 + hunch, -20 + hunch, 3.5 + hunch, -20 + hunch, 1.0, clothLight);
+    // The neck under the head point; the nation's mark on the chest.
+    c.Rect(-1, -23 + hunch, 1, -20 + hunch, skin);
+    if (look.nation == "AR")
+        c.Line(-3, -19, 3, -13, 1.0, SlotShade(5, 10));  // a sash
+    else if (look.nation == "RU")
+        c.Rect(-3.2, -16, 3.2, -15, SlotShade(7, 6));  // a stripe
+    else if (look.nation == "AM")
+        c.Rect(-2.5, -19, -0.5, -17, SlotShade(4, 18));  // a badge
+    // The arms: the near one holds the gear in front.
+    const double hx = fx * 3.5 + hunch, hy = -14 + fy * 2 + hunch * 2;
+    c.Line(-fx * 3.5, -19 + hunch, -fx * 2.5 - swing * 0.3, -12 + hunch * 2, 1.6, clothDark);
+    c.Line(fx * 3.2 * 0.3, -19 + hunch, hx, hy, 1.6, clothDark);
+    c.Ellipse(hx, hy, 1.0, 1.0, skin);
+    DrawGear(c, look.cls, hx, hy, fx, fy, firing);
+    c.Outline(Side(3));
+    return c.image;
+}
+
+// The falling body: frame k (0..11) tips over from standing to lying on the ground.
+RgbaImage DrawFallen(const HumanLook& look, int32_t d, int32_t k) {
+    const SpriteGeometry g = HumanGeometry();
+    Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
+    const double a = HexAngle(d + 3), fx = std::cos(a), fy = std::sin(a);
+    const double t = std::min(1.0, k / 8.0), up = 16 * (1 - t);
+    const double tipX = fx * 9 * t, tipY = -up - 2 + fy * 3 * t;
+    c.Line(0, -1, tipX, tipY, 4.0, Side(12));
+    c.Ellipse(tipX * 1.1, tipY - 1, 2.2, 2.0, SlotShade(2, 12));
+    if (k >= 9) c.Ellipse(0, 0, 2 + (k - 8), 1 + (k - 8) * 0.5, F(Fixed::Ember));  // the pool grows
+    if (look.cls == "SOL") c.Line(tipX * 0.5, tipY * 0.5 + 2, tipX * 0.5 + 6, tipY * 0.5 + 3, 1.2, F(Fixed::Gunmetal));
+    c.Outline(Side(3));
+    return c.image;
+}
+
+// A head facing d: the face in skin (slot 2), hair in slot 3, a helmet or cap in slot 1; lying heads lie lower.
+RgbaImage DrawHead(const SpriteGeometry& g, bool female, int32_t d, bool lying) {
+    Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
+    const double a = HexAngle(d), fx = std::cos(a), fy = std::sin(a);
+    const double cy = lying ? 1.0 : 0.0;
+    if (female) c.Ellipse(-fx * 1.2, cy + 0.8, 3.4, 3.6, SlotShade(3, 12));
+    c.Ellipse(0, cy, 2.8, 3.0, SlotShade(2, 15));
+    c.Ellipse(-fx * 0.8, cy - 1.4, 3.0, 1.8, female ? SlotShade(3, 14) : SlotShade(1, 12));
+    if (fy > -0.3) c.Set(int32_t(c.ox + fx * 1.6), int32_t(c.oy + cy + 0.2), SlotShade(3, 2));  // an eye
+    c.Outline(SlotShade(3, 1));
+    return c.image;
+}
+
+// Carried material: a crate held in front.
+RgbaImage DrawCarried(int32_t d, int32_t k) {
+    const SpriteGeometry g = HumanGeometry();
+    Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
+    const double a = HexAngle(d), fx = std::cos(a), fy = std::sin(a);
+    const double bob = (k % 2) * 0.5;
+    const double cx = fx * 4, cy = -15 + fy * 2 + bob;
+    c.Rect(cx - 3, cy - 2.5, cx + 3, cy + 2.5, F(Fixed::Wood));
+    c.Line(cx - 3, cy, cx + 3, cy, 0.8, F(Fixed::WoodDark));
+    c.Outline(F(Fixed::WoodDark));
+    return c.image;
+}
+
+// ---- Vehicles
+
+struct ChassisLook {
+    double length = 10, width = 6, height = 4;
+    int running = 0;  // 0 wheels, 1 tracks, 2 hover, 3 legs
+};
+
+ChassisLook ChassisLookOf(const std::string& file) {
+    // p-NN_KK: KK's first letter the weight (l light, m medium, h heavy, b behemoth), the second the running gear.
+    ChassisLook look;
+    const std::string kind = file.size() >= 7 ? file.substr(5, 2) : "MW";
+    const char weight = kind[0], gear = kind.size() > 1 ? kind[1] : 'W';
+    const double scale = weight == 'L' ? 0.8 : weight == 'M' ? 1.0 : weight == 'H' ? 1.2 : 1.45;
+    look.length = 11 * scale;
+    look.width = 6.5 * scale;
+    look.height = 3.5 * scale;
+    look.running = gear == 'T' ? 1 : gear == 'C' ? 2 : gear == 'A' ? 3 : 0;
+    if (kind == "BE") look.running = 1;
+    return look;
+}
+
+SpriteGeometry VehicleGeometry(core::EditionKind) {
+    return {40, 32, -20, -20};
+}
+
+// The oblique view: ground plan (u along the heading, v across) to screen, y squashed to half.
+Point Plan(double u, double v, double heading, double lift = 0) {
+    const double cx = std::cos(heading), sy = std::sin(heading);
+    return {u * cx - v * sy, (u * sy + v * cx) * 0.55 - lift};
+}
+
+RgbaImage DrawChassis(const ChassisLook& look, double heading, double tilt) {
+    const SpriteGeometry g = VehicleGeometry(core::EditionKind::Full);
+    Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
+    const double L = look.length / 2, W = look.width / 2, H = look.height;
+    auto plan = [&](double u, double v, double lift) { return Plan(u, v, heading, lift + u * tilt); };
+    // The running gear under the hull.
+    const RgbaPixel rubber = SlotShade(7, 5), rubberLight = SlotShade(7, 12);
+    if (look.running == 1) {
+        for (int s = -1; s <= 1; s += 2) {
+            const double v = s * (W + 0.2);
+            c.Polygon({plan(-L - 0.5, v - 1.2, 0), plan(L + 0.5, v - 1.2, 0), plan(L + 0.5, v + 1.2, 0),
+                       plan(-L - 0.5, v + 1.2, 0), plan(-L - 0.5, v + 1.2, 2), plan(L + 0.5, v + 1.2, 2),
+                       plan(L + 0.5, v - 1.2, 2)},
+                      rubber);
+            for (double u = -L; u <= L; u += 2.4) {
+                const Point q = plan(u, v + 1.2 * s, 1);
+                c.Set(int32_t(c.ox + q.x), int32_t(c.oy + q.y), rubberLight);
+            }
+        }
+    } else if (look.running == 2) {
+        std::vector<Point> skirt;
+        for (int k = 0; k < 16; ++k) {
+            const double t = k * Pi / 8;
+            skirt.push_back(plan(std::cos(t) * (L + 1), std::sin(t) * (W + 1), 0.5));
+        }
+        c.Polygon(skirt, rubber);
+    } else if (look.running == 3) {
+        for (int s = -1; s <= 1; s += 2)
+            for (int e = -1; e <= 1; e += 2) {
+                const Point top = plan(e * L * 0.6, s * W, H), foot = plan(e * L * 0.8, s * (W + 1.5), -1);
+                c.Line(top.x, top.y, foot.x, foot.y, 1.5, SlotShade(6, 8));
+            }
+    } else {
+        for (int s = -1; s <= 1; s += 2)
+            for (int e = -1; e <= 1; e += 2) {
+                const Point w = plan(e * L * 0.6, s * W, 1.2);
+                c.Ellipse(w.x, w.y, 1.8, 1.6, rubber);
+            }
+    }
+    // The hull: its sides in the side colour, darker to the back, its deck lighter; a sloped front.
+    const double lift = look.running == 2 ? 2.5 : 1.5;
+    const Point b0 = plan(-L, -W, lift), b1 = plan(L * 0.8, -W, lift), b2 = plan(L, 0, lift),
+                b3 = plan(L * 0.8, W, lift), b4 = plan(-L, W, lift);
+    const Point t0 = plan(-L, -W, lift + H), t1 = plan(L * 0.8, -W, lift + H), t2 = plan(L, 0, lift + H * 0.7),
+                t3 = plan(L * 0.8, W, lift + H), t4 = plan(-L, W, lift + H);
+    c.Polygon({b0, b1, b2, b3, b4, t4, t3, t2, t1, t0}, Side(9));
+    c.Polygon({b1, b2, t2, t1}, Side(12));
+    c.Polygon({b2, b3, t3, t2}, Side(11));
+    c.Polygon({t0, t1, t2, t3, t4}, Side(17));
+    // The cab's window at the front.
+    const Point w0 = plan(L * 0.35, -W * 0.6, lift + H + 0.1), w1 = plan(L * 0.7, -W * 0.5, lift + H + 0.1),
+                w2 = plan(L * 0.7, W * 0.5, lift + H + 0.1), w3 = plan(L * 0.35, W * 0.6, lift + H + 0.1);
+    c.Polygon({w0, w1, w2, w3}, F(Fixed::Glass));
+    // A hatch at the back.
+    const Point h = plan(-L * 0.55, 0, lift + H + 0.1);
+    c.Ellipse(h.x, h.y, 1.5, 1.0, SlotShade(4, 8));
+    c.Outline(Side(2));
+    return c.image;
+}
+
+struct WeaponLook {
+    int barrels = 1;
+    double length = 7, thickness = 1.4;
+    int kind = 0;  // 0 gun, 1 rockets, 2 laser, 3 flame, 4 tool (crane, blade, cargo), 5 mortar
+    double dome = 2.8;
+};
+
+WeaponLook WeaponLookOf(const std::string& code) {
+    WeaponLook w;
+    if (code == "MG")
+        w = {2, 6, 0.9, 0, 2.4};
+    else if (code == "GG")
+        w = {3, 6, 0.8, 0, 2.6};
+    else if (code == "LG")
+        w = {1, 7, 1.3, 0, 2.6};
+    else if (code == "HG" || code == "BG")
+        w = {1, 10, 2.0, 0, 3.4};
+    else if (code == "DG")
+        w = {2, 8, 1.4, 0, 3.0};
+    else if (code == "RL" || code == "RA" || code == "HM")
+        w = {1, 4, 4.0, 1, 3.2};
+    else if (code == "LA" || code == "DL")
+        w = {code == "DL" ? 2 : 1, 9, 0.9, 2, 2.6};
+    else if (code == "FT")
+        w = {1, 6, 2.2, 3, 2.8};
+    else if (code == "CR" || code == "CB" || code == "BD" || code == "DM" || code == "CT")
+        w = {1, 7, 1.2, 4, 3.0};
+    else if (code == "GU" || code == "TU")
+        w = {1, 8, 2.4, 5, 3.0};
+    else if (code == "TL")
+        w = {1, 5, 3.0, 2, 3.6};
+    return w;
+}
+
+RgbaImage DrawTurret(const WeaponLook& w, const std::string& code, double heading, double tilt, bool firing) {
+    const SpriteGeometry g = VehicleGeometry(core::EditionKind::Full);
+    Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
+    const double fx = std::cos(heading), fy = std::sin(heading) * 0.55;
+    const double base = -6;
+    const RgbaPixel metal = SlotShade(4, 10), metalLight = SlotShade(4, 18), metalDark = SlotShade(4, 4);
+    auto barrelEnd = [&](double side, double len) {
+        const double sx = -std::sin(heading) * side, sy = std::cos(heading) * side * 0.55;
+        return std::pair<Point, Point>{{sx, base - 1 + sy}, {sx + fx * len, base - 1 + sy + fy * len - tilt * len}};
+    };
+    const bool behind = fy < 0;  // a barrel pointing away is drawn before the dome
+    auto barrels = [&] {
+        for (int b = 0; b < w.barrels; ++b) {
+            const double side = (b - (w.barrels - 1) / 2.0) * (w.thickness + 0.6);
+            auto [p0, p1] = barrelEnd(side, w.length);
+            if (w.kind == 1) {
+                c.Line(p0.x, p0.y, p1.x, p1.y, w.thickness, SlotShade(5, 10));  // the rocket box
+                c.Line(p1.x - fx, p1.y - fy, p1.x, p1.y, w.thickness * 0.7, F(Fixed::Ember));
+            } else if (w.kind == 2) {
+                c.Line(p0.x, p0.y, p1.x, p1.y, w.thickness, metalDark);
+                c.Ellipse(p1.x, p1.y, 1.0, 1.0, F(Fixed::Laser));
+            } else if (w.kind == 3) {
+                c.Line(p0.x, p0.y, p1.x, p1.y, w.thickness, metalDark);
+                c.Ellipse(p0.x + fx * 2, p0.y + fy * 2 + 1.5, 1.6, 1.6, F(Fixed::Flame));  // the fuel tank
+            } else if (w.kind == 4) {
+                if (code == "CB") {
+                    c.Rect(p0.x - 3, p0.y - 3, p0.x + 3, p0.y + 1, SlotShade(6, 12));  // the cargo bed
+                } else if (code == "BD") {
+                    auto [q0, q1] = barrelEnd(-3.5, w.length);
+                    auto [r0, r1] = barrelEnd(3.5, w.length);
+                    c.Line(q1.x, q1.y + 1, r1.x, r1.y + 1, 2.2, metalLight);  // the blade
+                } else {
+                    c.Line(p0.x, p0.y, p0.x + fx * 2, p0.y - 7, 1.2, F(Fixed::FlameYellow));  // the jib
+                    c.Line(p0.x + fx * 2, p0.y - 7, p1.x, p1.y - 5, 1.0, F(Fixed::FlameYellow));
+                }
+            } else if (w.kind == 5) {
+                c.Line(p0.x, p0.y, p1.x, p1.y - 4, w.thickness, metalDark);
+            } else {
+                c.Line(p0.x, p0.y, p1.x, p1.y, w.thickness, metalDark);
+            }
+            if (firing && w.kind != 4) c.Ellipse(p1.x + fx * 1.5, p1.y + fy * 1.5, 2.0, 1.6, F(Fixed::FlameYellow));
+        }
+    };
+    if (behind) barrels();
+    c.Ellipse(0, base, w.dome * 1.2, w.dome * 0.8, metal);
+    c.Ellipse(-0.6, base - 0.8, w.dome * 0.6, w.dome * 0.35, metalLight);
+    if (!behind) barrels();
+    c.Outline(metalDark);
+    return c.image;
+}
+
+// ---- Buildings
+
+SpriteGeometry BuildingGeometry() {
+    return {64, 56, -32, -40};
+}
+
+RgbaImage DrawBuilding(const std::string& kind, int32_t level, int32_t frame) {
+    const SpriteGeometry g = BuildingGeometry();
+    Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
+    const RgbaPixel wall = Side(12), wallDark = Side(8), roof = Side(17), metal = SlotShade(4, 10),
+                    metalDark = SlotShade(4, 5);
+    // A box in the oblique view: its base a rhombus of half sizes (hw, hd) at (x, y), height h.
+    auto box = [&](double x, double y, double hw, double hd, double h, RgbaPixel side, RgbaPixel front, RgbaPixel top) {
+        const Point l{x - hw, y}, f{x, y + hd}, r{x + hw, y}, b{x, y - hd};
+        c.Polygon({l, f, {f.x, f.y - h}, {l.x, l.y - h}}, side);
+        c.Polygon({f, r, {r.x, r.y - h}, {f.x, f.y - h}}, front);
+        c.Polygon({{l.x, l.y - h}, {f.x, f.y - h}, {r.x, r.y - h}, {b.x, b.y - h}}, top);
+    };
+    auto chimney = [&](double x, double y, double h) {
+        c.Rect(x - 1.5, y - h, x + 1.5, y, metalDark);
+        if (frame % 4 < 2) c.Ellipse(x, y - h - 2, 2, 1.5, F(Fixed::Smoke));
+    };
+    auto window = [&](double x, double y) { c.Rect(x - 1, y - 1, x + 1, y + 1, F(Fixed::Glass)); };
+    const bool ruin = level == 0 && false;
+    (void)ruin;
+    if (kind == "DEPOT") {
+        box(0, 0, 20, 10, 10, wallDark, wall, roof);
+        box(0, -4, 8, 4, 16, wallDark, wall, roof);
+        c.Polygon({{-3, -22}, {3, -22}, {0, -28}}, F(Fixed::FlameYellow));  // the flag on top
+        c.Rect(-6, -3, 6, 5, metalDark);                                    // the great door
+    } else if (kind == "WAREHOUSE") {
+        box(0, 0, 18, 9, 10, wallDark, wall, roof);
+        c.Polygon({{-18, -10}, {0, -19}, {18, -10}, {0, -1}}, SlotShade(6, 12));
+        c.Rect(-5, -2, 5, 4, metalDark);
+    } else if (kind == "FACTORY" || kind == "WORKSHOP") {
+        box(0, 0, 22, 11, 10, wallDark, wall, roof);
+        for (int k = 0; k < 3; ++k)  // the saw-tooth roof
+            c.Polygon({{-16.0 + k * 11, -12}, {-10.0 + k * 11, -20}, {-10.0 + k * 11, -12}}, F(Fixed::Glass));
+        chimney(14, -10, kind == "FACTORY" ? 18 : 10);
+    } else if (StartsWith(kind, "LAB")) {
+        box(0, 0, 16, 8, 10, wallDark, wall, roof);
+        c.Ellipse(0, -14, 9, 6, SlotShade(4, 16));  // the dome
+        c.Ellipse(-2, -16, 4, 2.5, SlotShade(4, 22));
+        c.Line(6, -18, 10, -28, 1.0, metalDark);  // the antenna
+        c.Ellipse(10, -28, 1.5, 1.5, F(Fixed::Laser));
+    } else if (kind == "BARRACKS") {
+        box(0, 0, 20, 9, 9, wallDark, wall, roof);
+        c.Polygon({{-20, -9}, {0, -18}, {20, -9}, {0, 0}}, SlotShade(5, 10));
+        for (int k = -2; k <= 2; ++k) window(k * 6.0 + 3, -2.0 + k * 0.0);
+    } else if (kind == "ARMOURY") {
+        box(0, 0, 18, 9, 12, wallDark, wall, roof);
+        c.Polygon({{-10, -18}, {-6, -26}, {-2, -18}}, metalDark);
+        c.Line(2, -16, 14, -22, 2.0, metalDark);  // a gun on the roof
+    } else if (kind == "BUNKER" || kind == "BREASTWORK") {
+        const double h = kind == "BUNKER" ? 8 : 4;
+        c.Ellipse(0, -h / 2, 16, 8 + h / 2, F(Fixed::StoneDark));
+        c.Ellipse(0, -h, 14, 7, F(Fixed::Stone));
+        if (kind == "BUNKER") c.Rect(-6, -h, 6, -h + 2, F(Fixed::Black));  // the firing slit
+        c.Ellipse(0, -h - 1, 4, 2, wall);
+    } else if (kind == "TURRET") {
+        box(0, 0, 10, 5, 12, F(Fixed::StoneDark), F(Fixed::Stone), roof);
+        c.Ellipse(0, -14, 7, 4, metal);
+    } else if (kind == "SOLAR_POWER") {
+        box(0, 0, 10, 5, 5, wallDark, wall, roof);
+        for (int k = -1; k <= 1; ++k) {
+            const double x = k * 13.0;
+            c.Polygon({{x - 6, -10}, {x + 6, -12}, {x + 5, -4}, {x - 7, -2}}, SlotShade(4, 3));
+            c.Line(x - 6, -7, x + 6, -9, 0.6, F(Fixed::Glass));
+        }
+    } else if (kind == "OIL_POWER" || kind == "ALD_POWER") {
+        box(-6, 0, 12, 6, 10, wallDark, wall, roof);
+        c.Ellipse(12, -8, 6, 10, metal);  // the cooling tower
+        c.Ellipse(12, -17, 5, 2, metalDark);
+        if (kind == "ALD_POWER") c.Ellipse(-6, -13, 3, 2, F(Fixed::Aldurium));
+        chimney(-12, -10, 10);
+    } else if (kind == "OIL_MINE" || kind == "ALD_MINE") {
+        c.Ellipse(0, 0, 12, 6, F(Fixed::StoneDark));
+        // The derrick.
+        c.Polygon({{-7, 0}, {-1, -30}, {1, -30}, {7, 0}, {5, 0}, {0, -26}, {-5, 0}}, metalDark);
+        for (int k = 1; k <= 3; ++k) c.Line(-6 + k * 1.3, -k * 7.0, 6 - k * 1.3, -k * 7.0, 0.8, metalDark);
+        c.Ellipse(0, -2, 4, 2, kind == "OIL_MINE" ? F(Fixed::Oil) : F(Fixed::Aldurium));
+        const double beam = std::sin(frame * Pi / 4) * 3;
+        c.Line(-10, -12 + beam, 6, -12 - beam, 1.6, wall);  // the pump beam
+    } else if (StartsWith(kind, "EXT")) {
+        box(0, 0, 9, 5, 7, wallDark, wall, roof);
+        const std::string part = kind.substr(std::min<size_t>(kind.size(), 4));
+        if (part == "RADAR" || part == "RADIO") {
+            c.Line(0, -7, 0, -20, 1.0, metalDark);
+            c.Ellipse(0, -20, part == "RADAR" ? 5 : 1.5, part == "RADAR" ? 2 : 1.5, metal);
+        } else if (part == "GUN" || part == "LASER" || part == "ROCKET") {
+            c.Line(0, -10, 9, -14, part == "ROCKET" ? 3.0 : 1.6, part == "LASER" ? F(Fixed::Laser) : metalDark);
+        } else if (part == "ALD") {
+            c.Ellipse(0, -10, 3, 3, F(Fixed::Aldurium));
+        } else if (part == "TRACK") {
+            c.Rect(-8, -2, 8, 1, SlotShade(7, 6));
+        } else {
+            c.Rect(-3, -12, 3, -7, metal);
+        }
+    } else if (kind == "FORT") {
+        box(0, 0, 20, 10, 12, F(Fixed::StoneDark), F(Fixed::Stone), F(Fixed::StoneLight));
+        for (int k = -2; k <= 2; ++k)
+            c.Rect(k * 7.0 - 2, -16 + std::abs(k) * 2.0, k * 7.0 + 2, -12 + std::abs(k) * 2.0, F(Fixed::Stone));
+    } else {
+        box(0, 0, 14, 7, 10, wallDark, wall, roof);
+        c.Rect(-3, -4, 3, 2, metalDark);
+    }
+    // The levels: one more roof piece each.
+    for (int32_t k = 1; k <= level && k <= 5; ++k) c.Rect(-20 + k * 6.0, -2 - k * 0.5, -17 + k * 6.0, 1, metal);
+    c.Outline(Side(2));
+    return c.image;
+}
+
+// ---- Trees, boulders, crates
+
+SpriteGeometry EnvironmentGeometry() {
+    return {32, 40, -16, -34};
+}
+
+RgbaImage DrawEnvironment(const std::string& name, int32_t frame) {
+    const SpriteGeometry g = EnvironmentGeometry();
+    Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
+    const double sway = std::sin(frame * Pi / 3) * 0.8;
+    const int32_t variant = frame % 4;
+    const double scale = 0.8 + 0.08 * variant;
+    if (name == "PINE" || name == "SPRUCE" || name == "FIR") {
+        c.Rect(-1, -6, 1, 0, F(Fixed::Bark));
+        for (int k = 0; k < 3; ++k) {
+            const double y = -6 - k * 8 * scale, w = (10 - k * 2.5) * scale;
+            c.Polygon({{-w + sway * k, y}, {w + sway * k, y}, {sway * (k + 1), y - 12 * scale}},
+                      k % 2 ? F(Fixed::LeafDark) : F(Fixed::Leaf));
+        }
+    } else if (name == "BIRCH") {
+        c.Line(0, 0, sway, -18 * scale, 2.0, F(Fixed::BarkLight));
+        for (int k = 0; k < 3; ++k) c.Set(int32_t(c.ox), int32_t(c.oy - 4 - k * 4), F(Fixed::Black));
+        c.Ellipse(sway, -22 * scale, 7 * scale, 8 * scale, F(Fixed::LeafLight));
+        c.Ellipse(sway - 2, -24 * scale, 3 * scale, 3 * scale, F(Fixed::Leaf));
+    } else if (name == "BOULDER" || name == "CRAG" || name == "ROCK" || name == "STONE") {
+        const double s = name == "CRAG" ? 1.5 : 1.0;
+        c.Polygon({{-8 * s, 0}, {-6 * s, -6 * s}, {0, -9 * s}, {7 * s, -5 * s}, {9 * s, 0}, {0, 3}}, F(Fixed::Stone));
+        c.Polygon({{-6 * s, -6 * s}, {0, -9 * s}, {2 * s, -4 * s}}, F(Fixed::StoneLight));
+        c.Polygon({{2 * s, -4 * s}, {7 * s, -5 * s}, {9 * s, 0}, {0, 3}}, F(Fixed::StoneDark));
+    } else {
+        // A broad-leaved tree: a thick trunk and a round crown.
+        c.Line(0, 0, sway * 0.5, -14 * scale, 3.0, F(Fixed::Bark));
+        c.Ellipse(sway, -20 * scale, 10 * scale, 8 * scale, F(Fixed::LeafDark));
+        c.Ellipse(sway - 2, -22 * scale, 7 * scale, 5.5 * scale, F(Fixed::Leaf));
+        c.Ellipse(sway - 4, -24 * scale, 3 * scale, 2.5 * scale, F(Fixed::LeafLight));
+    }
+    c.Outline(F(Fixed::Black));
+    return c.image;
+}
+
+RgbaImage DrawCrate(int32_t variant, int32_t size, core::EditionKind) {
+    const SpriteGeometry g{24, 20, -12, -14};
+    Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
+    const RgbaPixel colours[4] = {F(Fixed::Cans), F(Fixed::Oil), F(Fixed::Aldurium), F(Fixed::Wood)};
+    const int32_t count = size + 1;
+    for (int32_t k = 0; k < count; ++k) {
+        const double x = (k % 3 - 1) * 5.0, y = -(k / 3) * 4.0 + (k % 2) * 1.0;
+        c.Rect(x - 2.5, y - 4, x + 2.5, y, colours[variant % 4]);
+        c.Line(x - 2.5, y - 4, x + 2.5, y - 4, 0.8, F(Fixed::WoodDark));
+    }
+    c.Outline(F(Fixed::WoodDark));
+    return c.image;
+}
+
+// ---- Effects
+
+SpriteGeometry EffectGeometry() {
+    return {40, 40, -20, -28};
+}
+
+// An explosion that grows, then fades into smoke, as t runs from 0 to 1.
+RgbaImage DrawExplosion(double t, bool alpha) {
+    const SpriteGeometry g = EffectGeometry();
+    Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
+    const double r = 4 + 12 * std::sqrt(t);
+    const uint8_t fade = uint8_t(alpha ? std::clamp(255.0 * (1.1 - t), 40.0, 255.0) : 255);
+    auto a = [&](RgbaPixel p) {
+        p.a = fade;
+        return p;
+    };
+    c.Ellipse(0, -r * 0.6, r, r * 0.8, a(t < 0.6 ? F(Fixed::Flame) : F(Fixed::Smoke)));
+    if (t < 0.8) c.Ellipse(0, -r * 0.7, r * 0.6, r * 0.5, a(F(Fixed::FlameYellow)));
+    for (int k = 0; k < 5; ++k) {
+        const double ang = k * 2 * Pi / 5 + t;
+        c.Ellipse(std::cos(ang) * r, -r * 0.6 + std::sin(ang) * r * 0.6, r * 0.3, r * 0.3,
+                  a(t < 0.5 ? F(Fixed::Ember) : F(Fixed::Smoke)));
+    }
+    return c.image;
+}
+
+RgbaImage DrawFlash(double heading, int32_t phase) {
+    const SpriteGeometry g{16, 16, -8, -8};
+    Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
+    const double fx = std::cos(heading), fy = std::sin(heading) * 0.55, len = 3 + phase % 3;
+    c.Polygon({{-fy * 1.5, fx * 1.5}, {fx * len * 2, fy * len * 2}, {fy * 1.5, -fx * 1.5}}, F(Fixed::FlameYellow));
+    c.Ellipse(fx, fy, 1.5, 1.5, F(Fixed::BarkLight));
+    return c.image;
+}
+
+RgbaImage DrawFire(int32_t k) {
+    const SpriteGeometry g{20, 24, -10, -20};
+    Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
+    const double flick = std::sin(k * 1.7) * 1.5;
+    c.Polygon({{-5, 0}, {-3 + flick, -10}, {0, -16 - flick}, {3, -9}, {5, 0}}, F(Fixed::Flame));
+    c.Polygon({{-2.5, 0}, {-1 + flick * 0.5, -6}, {0, -10 + flick}, {2, -5}, {2.5, 0}}, F(Fixed::FlameYellow));
+    return c.image;
+}
+
+}  // namespace
+
+RgbaPixel SlotShade(int32_t slot, int32_t step) {
+    const auto& base = SlotBase[size_t(std::clamp(slot, 1, 7) - 1)];
+    const int32_t s = std::clamp(step, 0, 23);
+    // From a fifth of the colour at step 0 to the colour at step 23, every step its own word.
+    auto channel = [&](int32_t v) { return v / 5 + (v - v / 5) * s / 23; };
+    return Exact(channel(base[0]), channel(base[1]), channel(base[2]));
+}
+
+RgbaPixel FixedColour(Fixed colour) {
+    const auto& c = FixedBase[size_t(colour)];
+    return Exact(c[0], c[1], c[2]);
+}
+
+std::string SpriteFamilyOf(std::string_view stem) {
+    const std::string name = Folded(stem);
+    const std::string file = AfterLastSlash(name);
+    if (StartsWith(name, "PEOPLE\\")) {
+        if (EndsWith(file, "HEAD")) return "head";
+        if (EndsWith(file, "-FAL")) return "fallen";
+        if (file.find("-BOX") != std::string::npos) return "carried";
+        if (file.size() == 7 && file[2] == '_') return "human";
+        return "";
+    }
+    if (StartsWith(name, "VEHICLES\\")) {
+        if (StartsWith(file, "P-") && file.size() >= 7) return "chassis";
+        if (file.size() == 5 && file[2] == '_') return "weapon";
+        return "";
+    }
+    if (StartsWith(name, "BUILDINGS\\") && StartsWith(file, "B-") && name.find("\\EFECTS\\") == std::string::npos &&
+        name.find("\\PLACE\\") == std::string::npos)
+        return "building";
+    if (StartsWith(name, "ENVIROMENT\\")) return "environment";
+    if (StartsWith(name, "MISC\\BOX")) return "crate";
+    if (StartsWith(name, "EFECTS\\EXPLOSIONS\\")) return "explosion";
+    if (StartsWith(name, "EFECTS\\FLASH\\")) return "flash";
+    if (StartsWith(name, "EFECTS\\OHEN\\PLAMEN")) return "fire";
+    return "";
+}
+
+std::optional<SpriteGeometry> SpriteGeometryOf(std::string_view stem, core::EditionKind edition) {
+    const std::string family = SpriteFamilyOf(stem);
+    if (family == "human" || family == "fallen" || family == "carried") return HumanGeometry();
+    if (family == "head") return SpriteGeometry{10, 10, -5, -5};
+    if (family == "chassis" || family == "weapon") return VehicleGeometry(edition);
+    if (family == "building") return BuildingGeometry();
+    if (family == "environment") return EnvironmentGeometry();
+    if (family == "crate") return SpriteGeometry{24, 20, -12, -14};
+    if (family == "explosion") return EffectGeometry();
+    if (family == "flash") return SpriteGeometry{16, 16, -8, -8};
+    if (family == "fire") return SpriteGeometry{20, 24, -10, -20};
+    return std::nullopt;
+}
+
+std::optional<std::vector<RgbaImage>> DrawSpriteSet(std::string_view stem, char letter, int32_t frames,
+                                                    core::EditionKind edition) {
+    const std::string family = SpriteFamilyOf(stem);
+    if (family.empty() || frames < 1) return std::nullopt;
+    const bool shadow = letter == 'S';
+    if (!shadow && letter != 'Z' && letter != 'Q' && letter != 'X' && letter != 'A') return std::nullopt;
+    const std::string name = Folded(stem);
+    const std::string file = AfterLastSlash(name);
+    std::vector<RgbaImage> out;
+    out.reserve(size_t(frames));
+    // Pictures already drawn in this set, by what decides them.
+    std::map<std::string, RgbaImage> drawn;
+    auto once = [&](const std::string& key, auto draw) -> const RgbaImage& {
+        auto it = drawn.find(key);
+        if (it == drawn.end()) it = drawn.emplace(key, draw()).first;
+        return it->second;
+    };
+    for (int32_t n = 0; n < frames; ++n) {
+        RgbaImage image;
+        if (family == "human") {
+            const HumanLook look = HumanLookOf(file);
+            const int32_t per = std::max(1, frames / 6);
+            const int32_t d = std::min(5, n / per), f = n % per;
+            // Each direction's frames: the first stand, then strides; the last quarter aims and fires, and a
+            // class's last frames lie.
+            const int32_t kind = f >= per - per / 8 ? 2 : (f >= per * 5 / 8 ? 1 : 0);
+            const int32_t phase = f == 0 ? 0 : f % 8;
+            image = once(std::to_string(d) + "/" + std::to_string(phase) + "/" + std::to_string(kind),
+                         [&] { return DrawHumanFigure(look, d, phase, kind); });
+        } else if (family == "fallen") {
+            const int32_t d = std::min(5, n / 12), k = n % 12;
+            image = DrawFallen(HumanLookOf(file), d, k);
+        } else if (family == "head") {
+            const bool lying = n >= 36;
+            const int32_t d = (n % 36) / 6;
+            image = once(std::to_string(d) + (lying ? "l" : "s"), [&] {
+                return DrawHead(SpriteGeometry{10, 10, -5, -5}, file[0] == 'W', d, lying);
+            });
+        } else if (family == "carried") {
+            image = DrawCarried(std::min(5, n / 18), n % 18);
+        } else if (family == "chassis") {
+            const ChassisLook look = ChassisLookOf(file);
+            double heading = 0, tilt = 0;
+            if (n < 36 || frames < 72) {
+                heading = (n % 36) * Pi / 18 - Pi / 3;
+            } else {
+                heading = ((n - 36) % 18) * Pi / 9 - Pi / 3;
+                tilt = n < 54 ? 0.15 : -0.15;
+            }
+            image = DrawChassis(look, heading, tilt);
+        } else if (family == "weapon") {
+            const std::string code = file.substr(3, 2);
+            const WeaponLook look = WeaponLookOf(code);
+            const int32_t run = n / 36;
+            const double heading = (n % 36) * Pi / 18 - Pi / 3;
+            const double tilt = run == 1 ? 0.15 : run == 2 ? -0.15 : 0;
+            const bool firing = run >= 3 && run % 2 == 1;
+            image = once(std::to_string(n % 36) + "/" + std::to_string(run % 6),
+                         [&] { return DrawTurret(look, code, heading, tilt, firing); });
+        } else if (family == "building") {
+            // b-NN_KIND_L: the kind between the nation and the level.
+            std::string kind = file.size() > 5 ? file.substr(5) : file;
+            int32_t level = 0;
+            if (kind.size() >= 2 && kind[kind.size() - 2] == '_' && kind.back() >= '0' && kind.back() <= '9') {
+                level = kind.back() - '0';
+                kind.resize(kind.size() - 2);
+            }
+            if (StartsWith(file, "B-FORT")) kind = "FORT";
+            image = once(std::to_string(n % 8), [&] { return DrawBuilding(kind, level, n); });
+        } else if (family == "environment") {
+            const size_t dash = file.find_last_of('-');
+            image = DrawEnvironment(dash == std::string::npos ? file : file.substr(dash + 1), n);
+        } else if (family == "crate") {
+            const int32_t box = file.size() > 3 && file[3] >= '1' && file[3] <= '9' ? file[3] - '1' : 0;
+            image = DrawCrate(box + n / 5, n % 5, edition);
+        } else if (family == "explosion") {
+            image = DrawExplosion(frames > 1 ? double(n) / (frames - 1) : 0.5, letter == 'A');
+        } else if (family == "flash") {
+            image = DrawFlash((n % 36) * Pi / 18 - Pi / 3, n / 36);
+        } else if (family == "fire") {
+            image = DrawFire(n);
+        }
+        if (shadow) {
+            // The shadow lies on the ground: the shape squashed to its lower third and sheared away from the light.
+            const RgbaImage shape = Silhouette(image);
+            RgbaImage flat(shape.width, shape.height);
+            const SpriteGeometry g = *SpriteGeometryOf(stem, edition);
+            const int32_t ground = -g.offsetY;
+            for (int32_t y = 0; y < shape.height; ++y)
+                for (int32_t x = 0; x < shape.width; ++x) {
+                    if (shape.At(x, y).a == 0) continue;
+                    const int32_t up = ground - y;
+                    const int32_t sy = ground - up / 3, sx = x + up / 2;
+                    if (sx >= 0 && sx < flat.width && sy >= 0 && sy < flat.height) flat.At(sx, sy) = shape.At(x, y);
+                }
+            image = std::move(flat);
+        }
+        out.push_back(std::move(image));
+    }
+    return out;
+}
+
+}  // namespace art
