@@ -705,6 +705,32 @@ RgbaImage DrawFire(int32_t k) {
     return c.image;
 }
 
+// The grass of a hex at cover level k (1..15): from a few tufts to a carpet over the whole hex cell, more and taller
+// blades as it grows; trampled blades lie flat and darker.
+RgbaImage DrawGrass(int32_t k, bool trampled, int32_t variant, core::EditionKind edition) {
+    const core::EditionConstants& cell = core::EditionConstantsOf(edition);
+    const int32_t w = cell.cellWidth, h = cell.cellHeight;
+    Canvas c(w, h, w / 2.0, h / 2.0);
+    // The carpet: the cell's diamond, its pixels picked by a fixed scatter, denser at higher levels.
+    for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+            const int32_t dx = std::abs(2 * x + 1 - w) * h, dy = std::abs(2 * y + 1 - h) * w;
+            if (dx + dy > w * h) continue;
+            const int32_t hash = (x * 73 + y * 151 + variant * 29 + x * y * 7) % 16;
+            if (hash >= k + 6) continue;
+            const int32_t tone = hash >= k ? 2 : (x * 5 + y * 3 + variant) % 2;
+            const RgbaPixel colour = trampled ? (tone == 0 ? F(Fixed::Bark) : F(Fixed::LeafDark))
+                                              : (tone == 0 ? F(Fixed::LeafLight) : tone == 1 ? F(Fixed::Leaf)
+                                                                                              : F(Fixed::LeafDark));
+            c.Set(x, y, colour);
+            // A blade above the root, taller with the level.
+            const int32_t tall = trampled ? 0 : std::min(3, k / 5);
+            for (int32_t up = 1; up <= tall && y - up >= 0; ++up)
+                if ((hash + up) % 3 == 0) c.Set(x, y - up, F(Fixed::LeafLight));
+        }
+    return c.image;
+}
+
 }  // namespace
 
 RgbaPixel SlotShade(int32_t slot, int32_t step) {
@@ -739,6 +765,7 @@ std::string SpriteFamilyOf(std::string_view stem) {
         name.find("\\PLACE\\") == std::string::npos)
         return "building";
     if (StartsWith(name, "ENVIROMENT\\")) return "environment";
+    if (StartsWith(name, "GRASS\\")) return "grass";
     if (StartsWith(name, "MISC\\BOX")) return "crate";
     if (StartsWith(name, "EFECTS\\EXPLOSIONS\\")) return "explosion";
     if (StartsWith(name, "EFECTS\\FLASH\\")) return "flash";
@@ -754,6 +781,11 @@ std::optional<SpriteGeometry> SpriteGeometryOf(std::string_view stem, core::Edit
     if (family == "building") return BuildingGeometry();
     if (family == "environment") return EnvironmentGeometry();
     if (family == "crate") return SpriteGeometry{24, 20, -12, -14};
+    if (family == "grass") {
+        const core::EditionConstants& cell = core::EditionConstantsOf(edition);
+        return SpriteGeometry{cell.cellWidth, cell.cellHeight, int16_t(-cell.cellWidth / 2),
+                              int16_t(-cell.cellHeight / 2)};
+    }
     if (family == "explosion") return EffectGeometry();
     if (family == "flash") return SpriteGeometry{16, 16, -8, -8};
     if (family == "fire") return SpriteGeometry{20, 24, -10, -20};
@@ -832,6 +864,9 @@ std::optional<std::vector<RgbaImage>> DrawSpriteSet(std::string_view stem, char 
         } else if (family == "environment") {
             const size_t dash = file.find_last_of('-');
             image = DrawEnvironment(dash == std::string::npos ? file : file.substr(dash + 1), n);
+        } else if (family == "grass") {
+            const bool trampled = file.find("FLAT") != std::string::npos;
+            image = DrawGrass(n % 15 + 1, trampled, file.empty() ? 0 : file.back() - '0', edition);
         } else if (family == "crate") {
             const int32_t box = file.size() > 3 && file[3] >= '1' && file[3] <= '9' ? file[3] - '1' : 0;
             image = DrawCrate(box + n / 5, n % 5, edition);
