@@ -26,9 +26,9 @@ constexpr std::array<std::array<uint8_t, 3>, 7> SlotBase = {{
 }};
 
 constexpr std::array<std::array<uint8_t, 3>, size_t(Fixed::Count)> FixedBase = {{
-    {16, 16, 16},    {120, 128, 136}, {190, 198, 208}, {70, 74, 80},   {150, 104, 56},  {96, 64, 32},
+    {16, 16, 16},    {120, 128, 140}, {190, 198, 208}, {70, 74, 80},   {150, 104, 56},  {96, 64, 32},
     {60, 128, 48},   {32, 80, 32},    {120, 180, 80},  {100, 72, 48},  {224, 224, 208}, {136, 132, 124},
-    {88, 84, 80},    {184, 180, 170}, {240, 120, 24},  {255, 224, 64}, {176, 40, 16},   {112, 112, 112},
+    {88, 84, 80},    {184, 180, 170}, {240, 120, 24},  {255, 224, 64}, {176, 40, 16},   {118, 114, 104},
     {120, 200, 232}, {255, 72, 200},  {40, 36, 32},    {96, 232, 160}, {200, 176, 64},
 }};
 
@@ -332,9 +332,9 @@ ChassisLook ChassisLookOf(const std::string& file) {
     const std::string kind = file.size() >= 7 ? file.substr(5, 2) : "MW";
     const char weight = kind[0], gear = kind.size() > 1 ? kind[1] : 'W';
     const double scale = weight == 'L' ? 0.8 : weight == 'M' ? 1.0 : weight == 'H' ? 1.2 : 1.45;
-    look.length = 11 * scale;
-    look.width = 6.5 * scale;
-    look.height = 3.5 * scale;
+    look.length = 18 * scale;
+    look.width = 9 * scale;
+    look.height = 5 * scale;
     look.running = gear == 'T' ? 1 : gear == 'C' ? 2 : gear == 'A' ? 3 : 0;
     if (kind == "BE") look.running = 1;
     return look;
@@ -447,8 +447,8 @@ WeaponLook WeaponLookOf(const std::string& code) {
 RgbaImage DrawTurret(const WeaponLook& w, const std::string& code, double heading, double tilt, bool firing) {
     const SpriteGeometry g = VehicleGeometry(core::EditionKind::Full);
     Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
-    const double fx = std::cos(heading), fy = std::sin(heading) * 0.55;
-    const double base = -6;
+    const double fx = std::cos(heading) * 1.4, fy = std::sin(heading) * 0.55 * 1.4;
+    const double base = -8;
     const RgbaPixel metal = SlotShade(4, 10), metalLight = SlotShade(4, 18), metalDark = SlotShade(4, 4);
     auto barrelEnd = [&](double side, double len) {
         const double sx = -std::sin(heading) * side, sy = std::cos(heading) * side * 0.55;
@@ -488,8 +488,8 @@ RgbaImage DrawTurret(const WeaponLook& w, const std::string& code, double headin
         }
     };
     if (behind) barrels();
-    c.Ellipse(0, base, w.dome * 1.2, w.dome * 0.8, metal);
-    c.Ellipse(-0.6, base - 0.8, w.dome * 0.6, w.dome * 0.35, metalLight);
+    c.Ellipse(0, base, w.dome * 1.7, w.dome * 1.1, metal);
+    c.Ellipse(-0.8, base - 1.1, w.dome * 0.8, w.dome * 0.45, metalLight);
     if (!behind) barrels();
     c.Outline(metalDark);
     return c.image;
@@ -720,14 +720,137 @@ RgbaImage DrawGrass(int32_t k, bool trampled, int32_t variant, core::EditionKind
             if (hash >= k + 6) continue;
             const int32_t tone = hash >= k ? 2 : (x * 5 + y * 3 + variant) % 2;
             const RgbaPixel colour = trampled ? (tone == 0 ? F(Fixed::Bark) : F(Fixed::LeafDark))
-                                              : (tone == 0 ? F(Fixed::LeafLight) : tone == 1 ? F(Fixed::Leaf)
-                                                                                              : F(Fixed::LeafDark));
+                                              : (tone == 0   ? F(Fixed::LeafLight)
+                                                 : tone == 1 ? F(Fixed::Leaf)
+                                                             : F(Fixed::LeafDark));
             c.Set(x, y, colour);
             // A blade above the root, taller with the level.
             const int32_t tall = trampled ? 0 : std::min(3, k / 5);
             for (int32_t up = 1; up <= tall && y - up >= 0; ++up)
                 if ((hash + up) % 3 == 0) c.Set(x, y - up, F(Fixed::LeafLight));
         }
+    return c.image;
+}
+
+// A running-gear part at heading h: a wheel turned to the heading, a run of track or the hover skirt's segment; the
+// phase moves its tread.
+RgbaImage DrawRunningPart(const std::string& part, double heading, int32_t phase) {
+    const SpriteGeometry g{16, 12, -8, -6};
+    Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
+    const double fx = std::cos(heading), fy = std::sin(heading) * 0.55;
+    const RgbaPixel rubber = SlotShade(7, 4), tread = SlotShade(7, 12), hub = SlotShade(4, 14);
+    if (part == "TRACK" || part == "WIDE_TRACK") {
+        const double w = part == "WIDE_TRACK" ? 3.0 : 2.2;
+        c.Line(-fx * 5, -fy * 5, fx * 5, fy * 5, w, rubber);
+        for (int k = -2; k <= 2; ++k) {
+            const double t = k * 2.0 + (phase % 3) * 0.66;
+            c.Set(int32_t(c.ox + fx * t), int32_t(c.oy + fy * t - 1), tread);
+        }
+    } else if (part == "SKIRT") {
+        c.Ellipse(0, 0, 4 + std::abs(fx) * 2, 2, rubber);
+        c.Line(-fx * 3, -fy * 3 + 1, fx * 3, fy * 3 + 1, 0.8, tread);
+    } else {
+        const double r = part == "SMALL_WHEEL" ? 1.8 : 2.4;
+        // Seen from the side across the heading the wheel is round; along the heading it narrows.
+        c.Ellipse(0, 0, std::max(0.9, r * std::abs(fx)), r, rubber);
+        c.Ellipse(0, 0, std::max(0.5, r * 0.4 * std::abs(fx)), r * 0.4, hub);
+        c.Set(int32_t(c.ox), int32_t(c.oy - r + 1 + (phase % 3)), tread);
+    }
+    return c.image;
+}
+
+// An engine or control part on the hull: the engine's block by its fuel, the control by its kind.
+RgbaImage DrawVehiclePart(const std::string& kind, double heading, int32_t phase) {
+    const SpriteGeometry g = VehicleGeometry(core::EditionKind::Full);
+    Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
+    const double fx = std::cos(heading), fy = std::sin(heading) * 0.55;
+    const double bx = -fx * 4, by = -fy * 4 - 5;  // at the back of the deck
+    if (kind == "ALD") {
+        c.Ellipse(bx, by, 2.2, 1.6, SlotShade(4, 8));
+        c.Ellipse(bx, by - 0.5, 1.2, 0.8, F(Fixed::Aldurium));
+    } else if (kind == "SOL") {
+        c.Polygon({{bx - 3, by - 1}, {bx + 3, by - 2}, {bx + 3, by + 1}, {bx - 3, by + 2}}, SlotShade(4, 3));
+        c.Line(bx - 3, by, bx + 3, by - 1, 0.6, F(Fixed::Glass));
+    } else if (kind == "COMB") {
+        c.Rect(bx - 1.5, by - 1.5, bx + 1.5, by + 1.5, SlotShade(4, 6));
+        c.Line(bx + 1, by - 1, bx + 1, by - 4, 1.0, F(Fixed::Gunmetal));  // the exhaust pipe
+        if (phase % 3 == 1) c.Ellipse(bx + 1, by - 5.5, 1.2, 1.0, F(Fixed::Smoke));
+    } else if (kind == "COM" || kind == "REM") {
+        const double ax = fx * 2, ay = fy * 2 - 6;
+        c.Line(ax, ay, ax, ay - 5, 0.8, F(Fixed::Gunmetal));  // the antenna
+        if (kind == "REM")
+            c.Ellipse(ax, ay - 5, 2, 1, SlotShade(4, 16));
+        else
+            c.Ellipse(ax, ay - 5, 0.8, 0.8, F(Fixed::Laser));
+    } else {
+        // A seat with a crew member or animal in it: a small figure at the front of the deck.
+        const double sx = fx * 2, sy = fy * 2 - 6;
+        c.Rect(sx - 1.5, sy - 3, sx + 1.5, sy, kind == "APE" ? SlotShade(3, 10) : Side(12));
+    }
+    return c.image;
+}
+
+// A shot in flight at heading h: a bullet's streak, a shell, a rocket with its flame.
+RgbaImage DrawProjectile(const std::string& kind, double heading, int32_t phase) {
+    const SpriteGeometry g{16, 12, -8, -6};
+    Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
+    const double fx = std::cos(heading), fy = std::sin(heading) * 0.55;
+    if (kind.find("ROCKET") != std::string::npos || kind.find("SROCK") != std::string::npos ||
+        kind.find("BAZOOKA") != std::string::npos) {
+        c.Line(-fx * 3, -fy * 3, fx * 3, fy * 3, 1.6, SlotShade(4, 14));
+        c.Line(-fx * 5, -fy * 5, -fx * 3, -fy * 3, 1.4, phase % 2 ? F(Fixed::FlameYellow) : F(Fixed::Flame));
+    } else if (kind.find("MORTAR") != std::string::npos || kind.find("BALISTA") != std::string::npos) {
+        c.Ellipse(0, 0, 1.6, 1.6, F(Fixed::Gunmetal));
+    } else if (kind == "END" || kind == "SROCK_END" || kind == "OBLACKY") {
+        c.Ellipse(-fx * 2, -fy * 2, 2.0 + phase % 3 * 0.5, 1.5, F(Fixed::Smoke));
+    } else {
+        c.Line(-fx * 3, -fy * 3, fx * 2, fy * 2, 1.0, F(Fixed::FlameYellow));
+    }
+    return c.image;
+}
+
+// The waves on water: arcs that move with the frame; the ripple round a wading figure a ring that widens.
+RgbaImage DrawWaves(bool ring, int32_t k, core::EditionKind edition) {
+    const core::EditionConstants& cell = core::EditionConstantsOf(edition);
+    const int32_t w = cell.cellWidth, h = cell.cellHeight;
+    Canvas c(w, h, w / 2.0, h / 2.0);
+    const RgbaPixel foam = F(Fixed::Glass);
+    if (ring) {
+        const double r = 3 + k % 4;
+        c.Ellipse(0, 0, r, r * 0.5, foam);
+        c.Ellipse(0, 0, r - 1, r * 0.5 - 1, {0, 0, 0, 0});
+        return c.image;
+    }
+    for (int32_t j = 0; j < 3; ++j) {
+        const double x = ((j * 7 + k * 2) % (w - 4)) - w / 2.0 + 2, y = j * h / 4.0 - h / 4.0;
+        c.Line(x - 2, y, x, y - 1, 0.8, foam);
+        c.Line(x, y - 1, x + 2, y, 0.8, foam);
+    }
+    return c.image;
+}
+
+// A flag: its cloth waving by the frame (the pole drawn by its own set), or the pole.
+RgbaImage DrawFlag(bool pole, int32_t k) {
+    const SpriteGeometry g{20, 28, -4, -26};
+    Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
+    if (pole) {
+        c.Line(0, 0, 0, -24, 1.0, F(Fixed::WoodDark));
+        return c.image;
+    }
+    const double wave = std::sin(k * Pi / 4) * 1.5;
+    c.Polygon({{1, -24}, {7, -24 + wave}, {13, -24 - wave}, {13, -17 - wave}, {7, -17 + wave}, {1, -17}}, Side(14));
+    c.Line(1, -21, 13, -21 - wave, 0.8, Side(20));
+    return c.image;
+}
+
+// Smoke: a puff that grows and thins with age.
+RgbaImage DrawSmoke(int32_t k, int32_t frames) {
+    const SpriteGeometry g = EffectGeometry();
+    Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
+    const double t = frames > 1 ? double(k) / (frames - 1) : 0.5;
+    RgbaPixel grey = F(Fixed::Smoke);
+    grey.a = uint8_t(200 - 150 * t);
+    c.Ellipse(t * 3, -6 - t * 12, 3 + t * 7, 2.5 + t * 5, grey);
     return c.image;
 }
 
@@ -758,6 +881,10 @@ std::string SpriteFamilyOf(std::string_view stem) {
     }
     if (StartsWith(name, "VEHICLES\\")) {
         if (StartsWith(file, "P-") && file.size() >= 7) return "chassis";
+        if (file == "WHEEL" || file == "SMALL_WHEEL" || file == "TRIKE_WHEEL" || file == "TRACK" ||
+            file == "WIDE_TRACK" || file == "SKIRT")
+            return "running";
+        if ((StartsWith(file, "E-") || StartsWith(file, "C-")) && !EndsWith(file, "-RID")) return "part";
         if (file.size() == 5 && file[2] == '_') return "weapon";
         return "";
     }
@@ -769,6 +896,10 @@ std::string SpriteFamilyOf(std::string_view stem) {
     if (StartsWith(name, "MISC\\BOX")) return "crate";
     if (StartsWith(name, "EFECTS\\EXPLOSIONS\\")) return "explosion";
     if (StartsWith(name, "EFECTS\\FLASH\\")) return "flash";
+    if (StartsWith(name, "EFECTS\\MISSILES\\")) return "projectile";
+    if (StartsWith(name, "MISC\\VLNKY")) return "waves";
+    if (StartsWith(name, "MISC\\VLAJKA-")) return "flag";
+    if (name.find("SMOKE") != std::string::npos || StartsWith(name, "EFECTS\\OHEN\\OBL")) return "smoke";
     if (StartsWith(name, "EFECTS\\OHEN\\PLAMEN")) return "fire";
     return "";
 }
@@ -788,6 +919,15 @@ std::optional<SpriteGeometry> SpriteGeometryOf(std::string_view stem, core::Edit
     }
     if (family == "explosion") return EffectGeometry();
     if (family == "flash") return SpriteGeometry{16, 16, -8, -8};
+    if (family == "running" || family == "projectile") return SpriteGeometry{16, 12, -8, -6};
+    if (family == "part") return VehicleGeometry(edition);
+    if (family == "flag") return SpriteGeometry{20, 28, -4, -26};
+    if (family == "smoke") return EffectGeometry();
+    if (family == "waves") {
+        const core::EditionConstants& cell = core::EditionConstantsOf(edition);
+        return SpriteGeometry{cell.cellWidth, cell.cellHeight, int16_t(-cell.cellWidth / 2),
+                              int16_t(-cell.cellHeight / 2)};
+    }
     if (family == "fire") return SpriteGeometry{20, 24, -10, -20};
     return std::nullopt;
 }
@@ -874,6 +1014,27 @@ std::optional<std::vector<RgbaImage>> DrawSpriteSet(std::string_view stem, char 
             image = DrawExplosion(frames > 1 ? double(n) / (frames - 1) : 0.5, letter == 'A');
         } else if (family == "flash") {
             image = DrawFlash((n % 36) * Pi / 18 - Pi / 3, n / 36);
+        } else if (family == "running") {
+            const int32_t per = file.find("WHEEL") != std::string::npos && file != "TRIKE_WHEEL" ? 36 : 72;
+            const double heading = (n % per) * (per == 36 ? Pi / 18 : Pi / 18) - Pi / 3;
+            image = once(std::to_string(n % 36) + "/" + std::to_string(n / per % 3),
+                         [&] { return DrawRunningPart(file, heading, n / per); });
+        } else if (family == "part") {
+            const size_t dash = file.find_last_of('-');
+            const std::string kind = dash == std::string::npos ? file : file.substr(dash + 1);
+            const double heading = (n % 36) * Pi / 18 - Pi / 3;
+            image = once(std::to_string(n % 36) + "/" + std::to_string(n / 72 % 3),
+                         [&] { return DrawVehiclePart(kind, heading, n / 72); });
+        } else if (family == "projectile") {
+            const std::string kind = file.size() > 10 ? file.substr(10) : file;
+            const int32_t per = frames >= 72 ? 72 : std::max(1, frames);
+            image = DrawProjectile(kind, (n % per) * Pi / 36 - Pi / 3, n / per + n);
+        } else if (family == "waves") {
+            image = DrawWaves(file.find("CLOVICKA") != std::string::npos, n, edition);
+        } else if (family == "flag") {
+            image = DrawFlag(EndsWith(file, "ZERD"), n);
+        } else if (family == "smoke") {
+            image = DrawSmoke(n, frames);
         } else if (family == "fire") {
             image = DrawFire(n);
         }
