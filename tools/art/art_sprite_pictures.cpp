@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "engine/pixel_format.h"
 #include "platform/text.h"
@@ -212,15 +213,40 @@ void DrawGear(Canvas& c, const std::string& cls, double hx, double hy, double fx
     if (firing) c.Ellipse(hx + fx * 8, hy + fy * 5 - 1, 1.6, 1.6, F(Fixed::FlameYellow));
 }
 
+// How a class dresses: the shades of the side colour on its torso and legs, a coat to the knees, a pattern.
+struct ClassDress {
+    int32_t torso = 14, legs = 8;
+    bool coat = false;
+    int32_t pattern = 0;  // 0 plain, 1 camouflage blots, 2 a bright stripe, 3 bare arms
+};
+
+ClassDress DressOf(const std::string& cls) {
+    if (cls == "SOL") return {14, 7, false, 1};
+    if (cls == "ENG") return {19, 5, false, 2};
+    if (cls == "MEC") return {6, 6, false, 2};
+    if (cls == "SCI") return {23, 9, true, 0};
+    if (cls == "BAZ") return {11, 4, false, 1};
+    if (cls == "GRE") return {16, 10, false, 0};
+    if (cls == "GUA") return {9, 15, false, 0};
+    if (cls == "MOR") return {13, 4, false, 2};
+    if (cls == "SCO") return {21, 13, false, 0};
+    if (cls == "SNI") return {8, 3, true, 1};
+    if (cls == "WAR") return {18, 8, false, 3};
+    return {};
+}
+
 // A standing or walking figure facing direction d at walking phase p (0..7), its side colour on the clothing.
 RgbaImage DrawHumanFigure(const HumanLook& look, int32_t d, int32_t p, int32_t kind) {
     const SpriteGeometry g = HumanGeometry();
     Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
     const double a = HexAngle(d), fx = std::cos(a), fy = std::sin(a);
-    const double swing = std::sin(p * Pi / 4) * 3.0;  // the legs' stride
+    const double swing = std::sin(p * Pi / 4) * 3.0;     // the legs' stride
+    const double armSwing = std::cos(p * Pi / 4) * 1.5;  // the arms a quarter step behind
     const bool lying = kind == 2;
     const bool firing = kind == 1 && p % 2 == 1;
-    const RgbaPixel cloth = Side(14), clothDark = Side(8), clothLight = Side(20), skin = SlotShade(2, 14);
+    const ClassDress dress = DressOf(look.cls);
+    const RgbaPixel cloth = Side(dress.torso), clothDark = Side(dress.legs),
+                    clothLight = Side(std::min(23, dress.torso + 6)), skin = SlotShade(2, 14);
     const RgbaPixel boots = SlotShade(6, 6);
     if (IsAnimal(look.cls)) {
         // A four-legged animal, a fish or a bird: a long body along the facing.
@@ -257,6 +283,12 @@ RgbaImage DrawHumanFigure(const HumanLook& look, int32_t d, int32_t p, int32_t k
     }
     // The torso: the side colour, a belt, and for women a skirt line.
     c.Polygon({{-3.5 + hunch, -20 + hunch}, {3.5 + hunch, -20 + hunch}, {3, -9}, {-3, -9}}, cloth);
+    if (dress.coat) c.Polygon({{-3.5, -12}, {3.5, -12}, {4.5, -4}, {-4.5, -4}}, cloth);
+    if (dress.pattern == 1)
+        for (int32_t k = 0; k < 5; ++k)
+            c.Ellipse(-2.5 + (k * 7 % 5), -18 + k * 2, 1.0, 0.8, Side(std::max(0, dress.torso - 6)));
+    else if (dress.pattern == 2)
+        c.Rect(-3.2, -15, 3.2, -14, F(Fixed::FlameYellow));
     if (look.female) c.Polygon({{-3.5, -11}, {3.5, -11}, {4.5, -7}, {-4.5, -7}}, clothDark);
     c.Rect(-3, -11, 3, -10, SlotShade(6, 8));
     c.Line(-3.5 + hunch, -20 + hunch, 3.5 + hunch, -20 + hunch, 1.0, clothLight);
@@ -270,8 +302,9 @@ RgbaImage DrawHumanFigure(const HumanLook& look, int32_t d, int32_t p, int32_t k
         c.Rect(-2.5, -19, -0.5, -17, SlotShade(4, 18));  // a badge
     // The arms: the near one holds the gear in front.
     const double hx = fx * 3.5 + hunch, hy = -14 + fy * 2 + hunch * 2;
-    c.Line(-fx * 3.5, -19 + hunch, -fx * 2.5 - swing * 0.3, -12 + hunch * 2, 1.6, clothDark);
-    c.Line(fx * 3.2 * 0.3, -19 + hunch, hx, hy, 1.6, clothDark);
+    const RgbaPixel arm = dress.pattern == 3 ? skin : clothDark;
+    c.Line(-fx * 3.5, -19 + hunch, -fx * 2.5 - armSwing, -12 + hunch * 2, 1.6, arm);
+    c.Line(fx * 3.2 * 0.3, -19 + hunch, hx, hy, 1.6, arm);
     c.Ellipse(hx, hy, 1.0, 1.0, skin);
     DrawGear(c, look.cls, hx, hy, fx, fy, firing);
     c.Outline(Side(3));
@@ -407,6 +440,26 @@ RgbaImage DrawChassis(const ChassisLook& look, double heading, double tilt) {
     const Point h = plan(-L * 0.55, 0, lift + H + 0.1);
     c.Ellipse(h.x, h.y, 1.5, 1.0, SlotShade(4, 8));
     c.Outline(Side(2));
+    return c.image;
+}
+
+// The ridden beast: a heavy body on four legs, its head and tusks to the front, striding by the phase.
+RgbaImage DrawBeast(double heading, int32_t phase) {
+    const SpriteGeometry g = VehicleGeometry(core::EditionKind::Full);
+    Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
+    const double fx = std::cos(heading), fy = std::sin(heading) * 0.55;
+    const double stride = std::sin(phase * Pi / 6) * 2.0;
+    const RgbaPixel hide = SlotShade(3, 10), hideDark = SlotShade(3, 5), tusk = F(Fixed::BarkLight);
+    for (int leg = 0; leg < 4; ++leg) {
+        const double u = leg < 2 ? 5 : -5, v = leg % 2 ? 3 : -3, step = (leg % 3 == 0 ? stride : -stride);
+        const double x = fx * u - std::sin(heading) * v, y = fy * u + std::cos(heading) * v * 0.55;
+        c.Line(x, y - 6, x + fx * step, y + fy * step, 2.6, hideDark);
+    }
+    c.Ellipse(0, -9, 9 + std::abs(fx) * 3, 6, hide);
+    c.Ellipse(fx * 10, -9 + fy * 10, 3.5, 3.2, hide);
+    c.Line(fx * 12, -8 + fy * 12, fx * 15, -5 + fy * 15, 1.2, tusk);
+    c.Rect(-3, -16, 3, -14, Side(14));  // the saddle cloth in the side's colour
+    c.Outline(SlotShade(3, 1));
     return c.image;
 }
 
@@ -856,17 +909,48 @@ RgbaImage DrawSmoke(int32_t k, int32_t frames) {
 
 }  // namespace
 
+namespace {
+
+// Every colour of the sprite palette, the 168 slot steps then the fixed colours, each its own 5-6-5 word: a colour
+// whose word an earlier one holds is nudged a step of blue, red or green until it is free.
+const std::vector<RgbaPixel>& SpriteColours() {
+    static const std::vector<RgbaPixel> colours = [] {
+        std::vector<std::array<int32_t, 3>> wanted;
+        for (const auto& base : SlotBase)
+            for (int32_t s = 0; s < 24; ++s) {
+                // From a fifth of the colour at step 0 to the colour at step 23.
+                std::array<int32_t, 3> c{};
+                for (size_t k = 0; k < 3; ++k) c[k] = base[k] / 5 + (base[k] - base[k] / 5) * s / 23;
+                wanted.push_back(c);
+            }
+        for (const auto& c : FixedBase) wanted.push_back({c[0], c[1], c[2]});
+        std::vector<RgbaPixel> out;
+        std::set<uint16_t> used;
+        for (const auto& c : wanted) {
+            RgbaPixel p = Exact(c[0], c[1], c[2]);
+            static constexpr std::array<std::array<int32_t, 3>, 6> Nudges = {
+                {{0, 0, 8}, {8, 0, 0}, {0, 4, 0}, {0, 0, -8}, {-8, 0, 0}, {0, -4, 0}}};
+            for (int32_t tries = 0; used.count(engine::RGBTo565(p.r, p.g, p.b)) != 0 && tries < 60; ++tries) {
+                const auto& n = Nudges[size_t(tries % 6)];
+                const int32_t times = tries / 6 + 1;
+                p = Exact(c[0] + n[0] * times, c[1] + n[1] * times, c[2] + n[2] * times);
+            }
+            used.insert(engine::RGBTo565(p.r, p.g, p.b));
+            out.push_back(p);
+        }
+        return out;
+    }();
+    return colours;
+}
+
+}  // namespace
+
 RgbaPixel SlotShade(int32_t slot, int32_t step) {
-    const auto& base = SlotBase[size_t(std::clamp(slot, 1, 7) - 1)];
-    const int32_t s = std::clamp(step, 0, 23);
-    // From a fifth of the colour at step 0 to the colour at step 23, every step its own word.
-    auto channel = [&](int32_t v) { return v / 5 + (v - v / 5) * s / 23; };
-    return Exact(channel(base[0]), channel(base[1]), channel(base[2]));
+    return SpriteColours()[size_t((std::clamp(slot, 1, 7) - 1) * 24 + std::clamp(step, 0, 23))];
 }
 
 RgbaPixel FixedColour(Fixed colour) {
-    const auto& c = FixedBase[size_t(colour)];
-    return Exact(c[0], c[1], c[2]);
+    return SpriteColours()[size_t(7 * 24 + int32_t(colour))];
 }
 
 std::string SpriteFamilyOf(std::string_view stem) {
@@ -974,6 +1058,12 @@ std::optional<std::vector<RgbaImage>> DrawSpriteSet(std::string_view stem, char 
             image = DrawCarried(std::min(5, n / 18), n % 18);
         } else if (family == "chassis") {
             const ChassisLook look = ChassisLookOf(file);
+            if (look.running == 3) {
+                const int32_t per = std::max(1, frames / 6);
+                image = DrawBeast(HexAngle(std::min(5, n / per)), n % per);
+                out.push_back(shadow ? Silhouette(std::move(image)) : std::move(image));
+                continue;
+            }
             double heading = 0, tilt = 0;
             if (n < 36 || frames < 72) {
                 heading = (n % 36) * Pi / 18 - Pi / 3;
