@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 
+#include "tools/art/art_canvas.h"
 #include "tools/art/art_error.h"
 
 namespace art {
@@ -170,6 +172,367 @@ constexpr RgbaPixel SheetDigit{230, 240, 220, 255};
 
 }  // namespace
 
+namespace {
+
+// What a command icon shows, by its picture number in the sheet (the numbers the default button layout gives).
+enum class Glyph {
+    Back,
+    Cancel,
+    Move,
+    Stop,
+    Attack,
+    AttackGround,
+    AttackFirst,
+    AttackNot,
+    Exit,
+    Free,
+    Hold,
+    StandGround,
+    Sleep,
+    Wake,
+    Star,
+    Clock,
+    Walk,
+    Crawl,
+    Bomb,
+    Repair,
+    Dismantle,
+    Heal,
+    Tame,
+    Infect,
+    Teleport,
+    Camera,
+    Destruct,
+    Upgrade,
+    Vehicle,
+    Sabre,
+    Carbine,
+    Unload,
+    BuildKind,
+    Research,
+    Person,
+    PersonF,
+    LabModule,
+    Extension,
+    Transport,
+    Build,
+    Weapon,
+    Pause,
+    Resume,
+    Link,
+    Unlink,
+    Invisible,
+    Artefact,
+    Patrol,
+    Bury,
+    Plain
+};
+
+Glyph GlyphOf(int32_t picture) {
+    struct Range {
+        int32_t first, last;
+        Glyph glyph;
+    };
+    static constexpr Range Ranges[] = {
+        {0, 0, Glyph::Back},          {1, 1, Glyph::Cancel},        {2, 2, Glyph::Move},
+        {3, 4, Glyph::Stop},          {5, 5, Glyph::Attack},        {6, 6, Glyph::AttackGround},
+        {7, 7, Glyph::AttackFirst},   {8, 8, Glyph::AttackNot},     {9, 9, Glyph::Exit},
+        {10, 10, Glyph::Free},        {11, 11, Glyph::Hold},        {12, 12, Glyph::StandGround},
+        {13, 13, Glyph::Sleep},       {14, 14, Glyph::Wake},        {15, 16, Glyph::Star},
+        {17, 17, Glyph::Clock},       {18, 18, Glyph::Walk},        {19, 19, Glyph::Crawl},
+        {20, 22, Glyph::Bomb},        {23, 24, Glyph::Repair},      {25, 25, Glyph::Dismantle},
+        {26, 26, Glyph::Heal},        {27, 28, Glyph::Tame},        {34, 35, Glyph::Infect},
+        {36, 37, Glyph::Teleport},    {38, 39, Glyph::Repair},      {41, 41, Glyph::Camera},
+        {42, 42, Glyph::Destruct},    {43, 44, Glyph::Upgrade},     {45, 46, Glyph::Exit},
+        {47, 47, Glyph::Vehicle},     {48, 48, Glyph::Sabre},       {49, 49, Glyph::Carbine},
+        {50, 50, Glyph::Destruct},    {51, 53, Glyph::Unload},      {57, 73, Glyph::BuildKind},
+        {75, 146, Glyph::Research},   {148, 155, Glyph::Person},    {156, 159, Glyph::PersonF},
+        {160, 165, Glyph::LabModule}, {166, 175, Glyph::Extension}, {176, 180, Glyph::Transport},
+        {181, 181, Glyph::Stop},      {182, 183, Glyph::Upgrade},   {184, 195, Glyph::Research},
+        {196, 198, Glyph::Transport}, {200, 206, Glyph::Build},     {207, 207, Glyph::Weapon},
+        {208, 208, Glyph::Pause},     {209, 209, Glyph::Resume},    {210, 210, Glyph::Cancel},
+        {211, 211, Glyph::Link},      {212, 212, Glyph::Unlink},    {213, 213, Glyph::Link},
+        {214, 214, Glyph::Unlink},    {215, 215, Glyph::Invisible}, {216, 217, Glyph::Weapon},
+        {218, 218, Glyph::Cancel},    {219, 233, Glyph::Artefact},  {234, 235, Glyph::Patrol},
+        {236, 236, Glyph::Link},      {237, 237, Glyph::Bury},      {238, 238, Glyph::Repair},
+    };
+    for (const Range& r : Ranges)
+        if (picture >= r.first && picture <= r.last) return r.glyph;
+    return Glyph::Plain;
+}
+
+// The glyph of a picture in a box of s x s units about the origin (units of s / 20), in the ink colour, with an
+// accent colour for its detail; `variant` marks icons that share a glyph (the kinds of a building, the research
+// topics) by a row of dots.
+void DrawGlyph(Canvas& c, int32_t picture, double s, RgbaPixel ink, RgbaPixel accent) {
+    const double u = s / 20;
+    auto L = [&](double x0, double y0, double x1, double y1, double t, RgbaPixel col) {
+        c.Line(x0 * u, y0 * u, x1 * u, y1 * u, t * u, col);
+    };
+    auto E = [&](double x, double y, double rx, double ry, RgbaPixel col) {
+        c.Ellipse(x * u, y * u, rx * u, ry * u, col);
+    };
+    auto P = [&](std::vector<Point> p, RgbaPixel col) {
+        for (Point& q : p) q = {q.x * u, q.y * u};
+        c.Polygon(p, col);
+    };
+    const RgbaPixel hole{0, 0, 0, 0};
+    auto ring = [&](double x, double y, double r, double t, RgbaPixel col) {
+        // A ring: its disc, the inside drawn back in the cell's colour afterwards by the caller's fill.
+        for (int k = 0; k < 32; ++k) {
+            const double a0 = k * 3.14159265 / 16, a1 = (k + 1) * 3.14159265 / 16;
+            L(x + std::cos(a0) * r, y + std::sin(a0) * r, x + std::cos(a1) * r, y + std::sin(a1) * r, t, col);
+        }
+    };
+    (void)hole;
+    const Glyph g = GlyphOf(picture);
+    switch (g) {
+        case Glyph::Back: P({{-7, 0}, {0, -7}, {0, -3}, {7, -3}, {7, 3}, {0, 3}, {0, 7}}, ink); break;
+        case Glyph::Cancel:
+            L(-6, -6, 6, 6, 3, accent);
+            L(-6, 6, 6, -6, 3, accent);
+            break;
+        case Glyph::Move: P({{-7, 7}, {-7, -7}, {7, -7}, {3, -3}, {8, 2}, {2, 8}, {-3, 3}}, ink); break;
+        case Glyph::Stop:
+            P({{-5, 8}, {-5, -1}, {5, -1}, {5, 8}}, ink);
+            for (int f = 0; f < 4; ++f) L(-4 + f * 2.7, -1, -4 + f * 2.7, -7 + std::abs(f - 1.5), 2, ink);
+            L(-5, 2, -8, -2, 2, ink);
+            if (picture == 4) L(-8, 8, 8, 8, 2, accent);
+            break;
+        case Glyph::Attack:
+        case Glyph::AttackGround:
+        case Glyph::AttackFirst:
+        case Glyph::AttackNot:
+            ring(0, 0, 6, 1.6, ink);
+            L(0, -9, 0, -3, 1.6, ink);
+            L(0, 3, 0, 9, 1.6, ink);
+            L(-9, 0, -3, 0, 1.6, ink);
+            L(3, 0, 9, 0, 1.6, ink);
+            E(0, 0, 1.2, 1.2, accent);
+            if (g == Glyph::AttackGround) L(-9, 8, 9, 8, 2, accent);
+            if (g == Glyph::AttackFirst) {
+                L(7, -9, 7, -4, 2, accent);
+                E(7, -1.5, 1, 1, accent);
+            }
+            if (g == Glyph::AttackNot) L(-8, 8, 8, -8, 2.5, accent);
+            break;
+        case Glyph::Exit:
+            P({{-7, -8}, {1, -8}, {1, 8}, {-7, 8}}, ink);
+            L(-1, 0, 8, 0, 2.5, accent);
+            P({{8, 0}, {4, -4}, {4, 4}}, accent);
+            break;
+        case Glyph::Free: ring(0, 0, 6, 2, ink); break;
+        case Glyph::Hold: P({{-6, -7}, {6, -7}, {6, 0}, {0, 8}, {-6, 0}}, ink); break;
+        case Glyph::StandGround:
+            L(-4, 8, -4, -8, 2, ink);
+            P({{-4, -8}, {6, -5}, {-4, -2}}, accent);
+            L(-8, 8, 8, 8, 2, ink);
+            break;
+        case Glyph::Sleep:
+        case Glyph::Wake:
+            for (int z = 0; z < 2; ++z) {
+                const double o = z * 6 - 3, k = 1 - z * 0.3;
+                L(o - 3 * k, o - 3 * k, o + 3 * k, o - 3 * k, 1.5, ink);
+                L(o + 3 * k, o - 3 * k, o - 3 * k, o + 3 * k, 1.5, ink);
+                L(o - 3 * k, o + 3 * k, o + 3 * k, o + 3 * k, 1.5, ink);
+            }
+            if (g == Glyph::Wake) L(-8, 8, 8, -8, 2, accent);
+            break;
+        case Glyph::Star:
+            P({{0, -8}, {2, -2}, {8, -2}, {3, 2}, {5, 8}, {0, 4}, {-5, 8}, {-3, 2}, {-8, -2}, {-2, -2}}, accent);
+            break;
+        case Glyph::Clock:
+            ring(0, 0, 7, 1.6, ink);
+            L(0, 0, 0, -5, 1.6, ink);
+            L(0, 0, 4, 2, 1.6, accent);
+            break;
+        case Glyph::Walk:
+            E(0, -7, 2, 2, ink);
+            L(0, -5, 0, 2, 2.2, ink);
+            L(0, 2, -4, 8, 2, ink);
+            L(0, 2, 4, 8, 2, ink);
+            L(0, -3, -4, 1, 1.6, ink);
+            L(0, -3, 4, -1, 1.6, ink);
+            break;
+        case Glyph::Crawl:
+            E(-7, 3, 2, 2, ink);
+            L(-5, 4, 6, 5, 2.5, ink);
+            L(6, 5, 9, 8, 1.6, ink);
+            L(-9, 8, 9, 8, 1.2, accent);
+            break;
+        case Glyph::Bomb:
+            E(-1, 2, 6, 6, ink);
+            L(3, -3, 6, -7, 1.6, ink);
+            E(7, -8, 1.5, 1.5, accent);
+            break;
+        case Glyph::Repair:
+        case Glyph::Dismantle:
+            L(-6, 6, 3, -3, 2.5, ink);
+            ring(5, -5, 3, 2, ink);
+            if (g == Glyph::Dismantle) {
+                L(-8, -8, 8, 8, 1.5, accent);
+            }
+            break;
+        case Glyph::Heal:
+            P({{-2.5, -8},
+               {2.5, -8},
+               {2.5, -2.5},
+               {8, -2.5},
+               {8, 2.5},
+               {2.5, 2.5},
+               {2.5, 8},
+               {-2.5, 8},
+               {-2.5, 2.5},
+               {-8, 2.5},
+               {-8, -2.5},
+               {-2.5, -2.5}},
+              accent);
+            break;
+        case Glyph::Tame:
+            E(0, 3, 4, 3.5, ink);
+            for (int t = 0; t < 4; ++t) E(-5 + t * 3.3, -3 - (t == 1 || t == 2 ? 2 : 0), 1.6, 1.8, ink);
+            break;
+        case Glyph::Infect:
+            for (int k = 0; k < 3; ++k) {
+                const double a = k * 2.0944 - 1.5708;
+                ring(std::cos(a) * 4, std::sin(a) * 4, 3, 1.5, accent);
+            }
+            E(0, 0, 1.5, 1.5, ink);
+            break;
+        case Glyph::Teleport:
+            ring(0, 0, 7, 1.4, ink);
+            ring(0, 0, 4, 1.4, accent);
+            E(0, 0, 1.5, 1.5, ink);
+            break;
+        case Glyph::Camera:
+            P({{-8, -4}, {8, -4}, {8, 6}, {-8, 6}}, ink);
+            P({{-3, -7}, {3, -7}, {3, -4}, {-3, -4}}, ink);
+            ring(0, 1, 3, 1.4, accent);
+            break;
+        case Glyph::Destruct:
+            P({{0, -9},
+               {2, -3},
+               {8, -6},
+               {4, 0},
+               {9, 4},
+               {2, 3},
+               {0, 9},
+               {-2, 3},
+               {-9, 4},
+               {-4, 0},
+               {-8, -6},
+               {-2, -3}},
+              accent);
+            E(0, 0, 2.5, 2.5, ink);
+            break;
+        case Glyph::Upgrade: P({{0, -8}, {7, 0}, {3, 0}, {3, 8}, {-3, 8}, {-3, 0}, {-7, 0}}, ink); break;
+        case Glyph::Vehicle:
+            P({{-8, 0}, {-5, -4}, {4, -4}, {8, 0}, {8, 4}, {-8, 4}}, ink);
+            E(-4, 5, 2.2, 2.2, accent);
+            E(4, 5, 2.2, 2.2, accent);
+            break;
+        case Glyph::Sabre:
+            L(-6, 6, 6, -7, 1.6, ink);
+            L(-7, 3, -3, 7, 1.6, accent);
+            break;
+        case Glyph::Carbine:
+            L(-8, 2, 8, -2, 2, ink);
+            L(-8, 2, -7, 6, 2.5, accent);
+            break;
+        case Glyph::Unload:
+            P({{-6, 0}, {6, 0}, {6, 8}, {-6, 8}}, ink);
+            L(0, -8, 0, -2, 2.5, accent);
+            P({{0, 0}, {-4, -4}, {4, -4}}, accent);
+            break;
+        case Glyph::BuildKind:
+            // A house.
+            P({{-7, 0}, {0, -6}, {7, 0}, {7, 8}, {-7, 8}}, ink);
+            P({{-2, 3}, {2, 3}, {2, 8}, {-2, 8}}, accent);
+            break;
+        case Glyph::Build:
+            // A hammer.
+            L(-7, 8, 3, -2, 2.4, accent);
+            P({{-1, -6}, {5, -9}, {9, -1}, {3, 2}}, ink);
+            break;
+        case Glyph::Research:
+        case Glyph::LabModule:
+            // A flask.
+            P({{-2, -8}, {2, -8}, {2, -2}, {7, 7}, {-7, 7}, {-2, -2}}, ink);
+            P({{-4.5, 3}, {4.5, 3}, {7, 7}, {-7, 7}}, accent);
+            if (g == Glyph::LabModule) L(5, -8, 5, -2, 1.5, accent), L(2, -5, 8, -5, 1.5, accent);
+            break;
+        case Glyph::Person:
+        case Glyph::PersonF:
+            E(0, -6, 2.6, 2.6, ink);
+            P({{-4, -3}, {4, -3}, {g == Glyph::PersonF ? 6.0 : 3.0, 8}, {g == Glyph::PersonF ? -6.0 : -3.0, 8}}, ink);
+            L(-6, 2, -4, -3, 1.5, accent);
+            L(6, 2, 4, -3, 1.5, accent);
+            break;
+        case Glyph::Extension:
+            // A cog.
+            for (int k = 0; k < 8; ++k) {
+                const double a = k * 0.785398;
+                L(std::cos(a) * 4, std::sin(a) * 4, std::cos(a) * 8, std::sin(a) * 8, 2.4, ink);
+            }
+            E(0, 0, 5, 5, ink);
+            E(0, 0, 2, 2, accent);
+            break;
+        case Glyph::Transport:
+            // A crate carried on: the box and an arrow beyond it.
+            P({{-8, -5}, {1, -5}, {1, 4}, {-8, 4}}, ink);
+            L(-8, -0.5, 1, -0.5, 1, accent);
+            L(3, 0, 7, 0, 2, accent);
+            P({{9, 0}, {6, -3.5}, {6, 3.5}}, accent);
+            break;
+        case Glyph::Weapon:
+            E(-2, 3, 5, 3.5, ink);
+            L(0, 1, 9, -3, 2.2, ink);
+            break;
+        case Glyph::Pause:
+            P({{-5, -7}, {-1.5, -7}, {-1.5, 7}, {-5, 7}}, ink);
+            P({{1.5, -7}, {5, -7}, {5, 7}, {1.5, 7}}, ink);
+            break;
+        case Glyph::Resume: P({{-5, -7}, {7, 0}, {-5, 7}}, ink); break;
+        case Glyph::Link:
+        case Glyph::Unlink:
+            ring(-3, 0, 4, 1.8, ink);
+            ring(3, 0, 4, 1.8, g == Glyph::Link ? ink : accent);
+            if (g == Glyph::Unlink) L(-8, 8, 8, -8, 1.5, accent);
+            if (picture == 236) P({{4, -9}, {8, -6}, {8, -3}, {0, -3}, {0, -6}}, accent);
+            break;
+        case Glyph::Invisible:
+            E(0, 0, 8, 4, ink);
+            E(0, 0, 2.5, 2.5, accent);
+            L(-8, 6, 8, -6, 1.5, accent);
+            break;
+        case Glyph::Artefact: P({{0, -8}, {6, -2}, {0, 8}, {-6, -2}}, accent), L(-6, -2, 6, -2, 1, ink); break;
+        case Glyph::Patrol:
+            for (int k = 0; k < 12; ++k) {
+                const double a0 = k * 0.45, a1 = (k + 1) * 0.45;
+                L(std::cos(a0) * 6, std::sin(a0) * 6, std::cos(a1) * 6, std::sin(a1) * 6, 1.8, ink);
+            }
+            P({{6, -1}, {3, -5}, {9, -5}}, accent);
+            break;
+        case Glyph::Bury:
+            L(0, -8, 0, 8, 2.5, ink);
+            L(-5, -3, 5, -3, 2.5, ink);
+            L(-8, 8, 8, 8, 1.5, accent);
+            break;
+        case Glyph::Plain: E(0, 0, 3, 3, ink); break;
+    }
+    // Icons that share a glyph are told apart by their place in its run: up to five dots along the foot, then bars.
+    if (g == Glyph::BuildKind || g == Glyph::Research || g == Glyph::Artefact || g == Glyph::Extension ||
+        g == Glyph::LabModule || g == Glyph::Person) {
+        int32_t first = picture;
+        while (first > 0 && GlyphOf(first - 1) == g) --first;
+        const int32_t place = picture - first + 1;
+        for (int32_t k = 0; k < place % 6 + (place >= 6 ? 0 : 0); ++k) E(-8 + k * 3.2, 9.5, 1.0, 1.0, accent);
+        for (int32_t k = 0; k < place / 6 && k < 6; ++k) L(9.5, -8 + k * 3, 9.5, -6.5 + k * 3, 1.2, accent);
+    }
+}
+
+}  // namespace
+
 RgbaImage DrawIconSheet(const std::string& name, int32_t width, int32_t height, int32_t iconWidth, int32_t iconHeight) {
     if (iconWidth < 10 || iconHeight < 12 || width != 10 * iconWidth || height % iconHeight != 0)
         throw EArtError(name + ": an icon sheet is ten cells of at least 10 x 12 across and whole rows down");
@@ -184,23 +547,22 @@ RgbaImage DrawIconSheet(const std::string& name, int32_t width, int32_t height, 
                         const bool rim = x == 0 || y == 0 || x == iconWidth - 1 || y == iconHeight - 1;
                         image.At(x0 + x, y0 + y) = rim ? SheetRim : StateColours[column];
                     }
-                const std::string number = std::to_string(half * rows + row);
-                const int32_t dot = iconWidth >= 8 * static_cast<int32_t>(number.size()) + 2 ? 2 : 1;
-                const int32_t textWidth = static_cast<int32_t>(number.size()) * 4 * dot - dot;
-                int32_t x = x0 + (iconWidth - textWidth) / 2;
-                const int32_t y = y0 + (iconHeight - 5 * dot) / 2;
-                for (char c : number) {
-                    const uint8_t* glyph = SheetDigits[c - '0'];
-                    for (int32_t gy = 0; gy < 5; ++gy)
-                        for (int32_t gx = 0; gx < 3; ++gx) {
-                            if (((glyph[gy] >> (2 - gx)) & 1) == 0) continue;
-                            for (int32_t d = 0; d < dot * dot; ++d) {
-                                const int32_t px = x + gx * dot + d % dot, py = y + gy * dot + d / dot;
-                                if (px > x0 && px < x0 + iconWidth - 1 && py > y0 && py < y0 + iconHeight - 1)
-                                    image.At(px, py) = SheetDigit;
-                            }
-                        }
-                    x += 4 * dot;
+                // The command's glyph in relief: a dark shadow a pixel down and right, the ink over it; a
+                // disabled cell greys it, a pressed one shifts it a pixel.
+                const int32_t picture = half * rows + row;
+                const double size = std::min(iconWidth, iconHeight) * 0.8;
+                const double press = column == 4 ? 1 : 0;
+                const RgbaPixel ink = column == 0 ? RgbaPixel{120, 124, 120, 255} : SheetDigit;
+                const RgbaPixel accent = column == 0 ? RgbaPixel{96, 100, 96, 255} : RgbaPixel{240, 196, 64, 255};
+                for (int32_t layer = 0; layer < 2; ++layer) {
+                    const double shift = layer == 0 ? 1 : 0;
+                    Canvas glyph(iconWidth - 2, iconHeight - 2, (iconWidth - 2) / 2.0 + press + shift,
+                                 (iconHeight - 2) / 2.0 + press + shift);
+                    const RgbaPixel shadow{16, 24, 16, 255};
+                    DrawGlyph(glyph, picture, size, layer == 0 ? shadow : ink, layer == 0 ? shadow : accent);
+                    for (int32_t y = 0; y < glyph.image.height; ++y)
+                        for (int32_t x = 0; x < glyph.image.width; ++x)
+                            if (glyph.image.At(x, y).a != 0) image.At(x0 + 1 + x, y0 + 1 + y) = glyph.image.At(x, y);
                 }
             }
     return image;
