@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/pakformat/zlib_codec.h"
+#include "tools/art/art_interface_pictures.h"
 #include "tools/art/art_sprite_pictures.h"
 
 namespace art {
@@ -13,6 +14,8 @@ namespace {
 
 constexpr int32_t Cell = 72;  // every picture in a cell of its own
 constexpr int32_t Columns = 16;
+// The command icons below the rows: every picture of the full edition's sheet in its normal state.
+constexpr int32_t IconWidth = 40, IconHeight = 36, IconRows = 120, IconsAcross = 28;
 
 struct GalleryEntry {
     const char* set;  // the set's name without extension
@@ -114,6 +117,19 @@ const std::vector<std::vector<GalleryEntry>>& GalleryRows() {
          {"efects\\missiles\\projektil_us", 72, 4},
          {"efects\\missiles\\projektil_w-u-rocket", 72, 4},
          {"efects\\missiles\\projektil_mortar", 72, 4}},
+        {{"cursors\\default", 8, 1},
+         {"cursors\\move", 8, 1},
+         {"cursors\\attack", 8, 1},
+         {"cursors\\build", 8, 1},
+         {"cursors\\UnpassableTerrain-Default", 8, 1},
+         {"cursors\\RepairVehicle", 8, 1},
+         {"cursors\\heal", 8, 1},
+         {"cursors\\Enter", 8, 1},
+         {"cursors\\Clock", 8, 1},
+         {"cursors\\tame", 8, 1},
+         {"cursors\\Patrol", 8, 1},
+         {"cursors\\SelectHuman", 8, 1},
+         {"cursors\\LayMine", 8, 1}},
     };
     return rows;
 }
@@ -163,14 +179,26 @@ void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
 
 RgbaImage DrawGallery(core::EditionKind edition) {
     const std::vector<std::vector<GalleryEntry>>& rows = GalleryRows();
-    RgbaImage sheet(Columns * Cell, int32_t(rows.size()) * Cell, {40, 44, 40, 255});
+    const int32_t icons = 2 * IconRows, iconLines = (icons + IconsAcross - 1) / IconsAcross;
+    const int32_t familyHeight = int32_t(rows.size()) * Cell;
+    RgbaImage sheet(Columns * Cell, familyHeight + iconLines * IconHeight + 8, {40, 44, 40, 255});
+    const RgbaImage buttons = DrawIconSheet("gallery", 10 * IconWidth, IconRows * IconHeight, IconWidth, IconHeight);
+    for (int32_t picture = 0; picture < icons; ++picture) {
+        const int32_t fromX = (picture >= IconRows ? 5 : 0) * IconWidth + IconWidth,
+                      fromY = (picture % IconRows) * IconHeight;
+        const int32_t toX = 8 + (picture % IconsAcross) * IconWidth,
+                      toY = familyHeight + 4 + (picture / IconsAcross) * IconHeight;
+        for (int32_t y = 0; y < IconHeight; ++y)
+            for (int32_t x = 0; x < IconWidth; ++x) sheet.At(toX + x, toY + y) = buttons.At(fromX + x, fromY + y);
+    }
     for (size_t r = 0; r < rows.size(); ++r)
         for (size_t k = 0; k < rows[r].size() && k < size_t(Columns); ++k) {
             const GalleryEntry& entry = rows[r][k];
-            const char letter = std::string(entry.set).find("explosions") != std::string::npos ||
-                                        std::string(entry.set).find("smoke") != std::string::npos
+            const std::string set = entry.set;
+            const char letter = set.find("explosions") != std::string::npos || set.find("smoke") != std::string::npos
                                     ? 'A'
-                                    : 'Z';
+                                : set.find("cursors") != std::string::npos ? 'X'
+                                                                           : 'Z';
             const std::optional<std::vector<RgbaImage>> frames =
                 DrawSpriteSet(entry.set, letter, entry.frames, edition);
             const std::optional<SpriteGeometry> geometry = SpriteGeometryOf(entry.set, edition);

@@ -836,6 +836,88 @@ RgbaImage DrawSmoke(int32_t k, int32_t frames) {
     return c.image;
 }
 
+// A mouse cursor by its name: the arrow with the mark of what a click does beside it, or, for aiming and refusal,
+// a centred sign. Its frames pulse the mark.
+constexpr int32_t CursorSize = 32;
+
+bool CursorIsCentred(const std::string& name) {
+    return StartsWith(name, "ATTACK") || StartsWith(name, "SELECTTARGET") ||
+           name.find("UNPASSABLE") != std::string::npos || StartsWith(name, "ZKAZ") || StartsWith(name, "CLOCK") ||
+           StartsWith(name, "MOVE");
+}
+
+RgbaImage DrawCursor(const std::string& name, int32_t k) {
+    const bool centred = CursorIsCentred(name);
+    Canvas c(CursorSize, CursorSize, centred ? CursorSize / 2.0 : 1.0, centred ? CursorSize / 2.0 : 1.0);
+    const RgbaPixel white = F(Fixed::BarkLight), dark = F(Fixed::Black), red = F(Fixed::Ember),
+                    yellow = F(Fixed::FlameYellow), green = F(Fixed::LeafLight);
+    const double pulse = (k % 4) * 0.4;
+    auto ring = [&](double x, double y, double r, double t, RgbaPixel col) {
+        for (int i = 0; i < 24; ++i) {
+            const double a0 = i * Pi / 12, a1 = (i + 1) * Pi / 12;
+            c.Line(x + std::cos(a0) * r, y + std::sin(a0) * r, x + std::cos(a1) * r, y + std::sin(a1) * r, t, col);
+        }
+    };
+    if (name.find("UNPASSABLE") != std::string::npos || StartsWith(name, "ZKAZ")) {
+        ring(0, 0, 8, 2.5, red);
+        c.Line(-6, 6, 6, -6, 2.5, red);
+    } else if (StartsWith(name, "ATTACK") || StartsWith(name, "SELECTTARGET")) {
+        ring(0, 0, 7 + pulse, 1.6, red);
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}})
+            c.Line(dx * 4.0, dy * 4.0, dx * 11.0, dy * 11.0, 1.6, red);
+    } else if (StartsWith(name, "CLOCK")) {
+        c.Polygon({{-6, -9}, {6, -9}, {0, 0}}, white);
+        c.Polygon({{-6, 9}, {6, 9}, {0, 0}}, white);
+        c.Polygon({{-3, 6 - pulse}, {3, 6 - pulse}, {5, 9}, {-5, 9}}, yellow);
+    } else if (StartsWith(name, "MOVE")) {
+        for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+            const double tip = 10 + pulse;
+            c.Polygon({{dx * tip, dy * tip},
+                       {dx * 6.0 - dy * 3.5, dy * 6.0 + dx * 3.5},
+                       {dx * 6.0 + dy * 3.5, dy * 6.0 - dx * 3.5}},
+                      green);
+        }
+        c.Ellipse(0, 0, 2, 2, green);
+    } else {
+        // The arrow, its tip at the hot spot.
+        c.Polygon({{0, 0}, {0, 15}, {4, 11}, {7, 17}, {9, 16}, {6, 10}, {11, 10}}, white);
+        // The mark of the click's deed at its lower right.
+        const double mx = 18, my = 18;
+        if (StartsWith(name, "BUILD")) {
+            c.Line(mx - 5, my + 5, mx + 2, my - 2, 2, yellow);
+            c.Polygon({{mx, my - 5}, {mx + 4, my - 7}, {mx + 7, my - 2}, {mx + 3, my}}, white);
+        } else if (StartsWith(name, "REPAIR") || StartsWith(name, "REFUEL")) {
+            c.Line(mx - 5, my + 5, mx + 2, my - 2, 2, yellow);
+            ring(mx + 3, my - 3, 2.5, 1.6, yellow);
+        } else if (StartsWith(name, "HEAL")) {
+            c.Rect(mx - 1.5, my - 5, mx + 1.5, my + 5, red);
+            c.Rect(mx - 5, my - 1.5, mx + 5, my + 1.5, red);
+        } else if (StartsWith(name, "ENTER") || StartsWith(name, "LOAD") || StartsWith(name, "TRANSPORT")) {
+            c.Rect(mx - 4, my - 5, mx + 4, my + 5, yellow);
+            c.Rect(mx - 2, my - 3, mx + 2, my + 5, dark);
+        } else if (StartsWith(name, "UNLOAD") || StartsWith(name, "COLLECT") || StartsWith(name, "SELECTMATERIAL")) {
+            c.Rect(mx - 4, my - 3, mx + 4, my + 4, F(Fixed::Wood));
+        } else if (StartsWith(name, "TAME") || StartsWith(name, "INFECT")) {
+            c.Ellipse(mx, my + 1, 3, 2.5, green);
+            for (int t = 0; t < 3; ++t) c.Ellipse(mx - 3 + t * 3, my - 3, 1.2, 1.2, green);
+        } else if (StartsWith(name, "PATROL") || StartsWith(name, "FOLLOW")) {
+            ring(mx, my, 4.5, 1.6, yellow);
+        } else if (StartsWith(name, "LAYMINE")) {
+            c.Ellipse(mx, my, 4, 2.5, red);
+        } else if (StartsWith(name, "PLACE")) {
+            ring(mx, my, 4, 1.4, yellow);
+            c.Ellipse(mx, my, 1.5, 1.5, yellow);
+        } else if (StartsWith(name, "SELECT") || StartsWith(name, "PUSH")) {
+            c.Polygon({{mx - 5, my}, {mx, my - 5}, {mx + 5, my}, {mx, my + 5}}, green);
+        } else if (StartsWith(name, "STANDBY")) {
+            c.Rect(mx - 4, my - 4, mx - 1, my + 4, yellow);
+            c.Rect(mx + 1, my - 4, mx + 4, my + 4, yellow);
+        }
+    }
+    c.Outline(dark);
+    return c.image;
+}
+
 }  // namespace
 
 namespace {
@@ -909,6 +991,7 @@ std::string SpriteFamilyOf(std::string_view stem) {
     if (StartsWith(name, "MISC\\BOX")) return "crate";
     if (StartsWith(name, "EFECTS\\EXPLOSIONS\\")) return "explosion";
     if (StartsWith(name, "EFECTS\\FLASH\\")) return "flash";
+    if (StartsWith(name, "CURSORS\\")) return "cursor";
     if (StartsWith(name, "EFECTS\\MISSILES\\")) return "projectile";
     if (StartsWith(name, "MISC\\VLNKY")) return "waves";
     if (StartsWith(name, "MISC\\VLAJKA-")) return "flag";
@@ -932,6 +1015,11 @@ std::optional<SpriteGeometry> SpriteGeometryOf(std::string_view stem, core::Edit
     }
     if (family == "explosion") return EffectGeometry();
     if (family == "flash") return SpriteGeometry{16, 16, -8, -8};
+    if (family == "cursor") {
+        const bool centred = CursorIsCentred(AfterLastSlash(Folded(stem)));
+        return SpriteGeometry{CursorSize, CursorSize, int16_t(centred ? -CursorSize / 2 : -1),
+                              int16_t(centred ? -CursorSize / 2 : -1)};
+    }
     if (family == "running" || family == "projectile") return SpriteGeometry{16, 12, -8, -6};
     if (family == "part") return VehicleGeometry(edition);
     if (family == "flag") return SpriteGeometry{20, 28, -4, -26};
@@ -1054,6 +1142,8 @@ std::optional<std::vector<RgbaImage>> DrawSpriteSet(std::string_view stem, char 
             image = DrawFlag(EndsWith(file, "ZERD"), n);
         } else if (family == "smoke") {
             image = DrawSmoke(n, frames);
+        } else if (family == "cursor") {
+            image = once(std::to_string(n % 4), [&] { return DrawCursor(file, n); });
         } else if (family == "fire") {
             image = DrawFire(n);
         }

@@ -75,6 +75,11 @@ TEST(ArtSpritePictures, KindsOfOneFamilyDifferInAQuarterOfTheirPixels) {
           "enviroment\\Symbol-Boulder"},
          4,
          1},
+        {"cursor",
+         {"cursors\\default", "cursors\\move", "cursors\\attack", "cursors\\UnpassableTerrain-Default",
+          "cursors\\Clock", "cursors\\build"},
+         8,
+         1},
     };
     for (EditionKind edition : {EditionKind::Small, EditionKind::Full})
         for (const FamilyCase& c : cases) {
@@ -130,6 +135,8 @@ TEST(ArtSpritePictures, DrawnSetsReadBackWithTheirFramesOffsetsAndHotSpots) {
         {"misc\\box2", 'Z', 20, {}},
         {"efects\\explosions\\expl_large", 'A', 8, {}},
         {"efects\\missiles\\projektil_us", 'A', 72, {}},
+        {"cursors\\default", 'X', 8, {}},
+        {"cursors_small\\attack", 'X', 8, {}},
     };
     for (const ReadBackCase& c : cases) {
         SCOPED_TRACE(c.set);
@@ -199,6 +206,7 @@ TEST(ArtSpritePictures, FamiliesComeFromTheNamesInEitherEdition) {
         {"grass_small\\meadow_flat1", "grass"},
         {"misc\\box3", "crate"},
         {"misc\\selekce\\ramecky", ""},
+        {"cursors_small\\attack-default", "cursor"},
     };
     for (const auto& [name, family] : names) EXPECT_EQ(SpriteFamilyOf(name), family) << name;
 }
