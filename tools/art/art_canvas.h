@@ -2,6 +2,7 @@
 // an origin within the picture.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <utility>
@@ -25,8 +26,12 @@ public:
     // An ellipse about (cx, cy) relative to the origin.
     void Ellipse(double cx, double cy, double rx, double ry, RgbaPixel c) {
         if (rx <= 0 || ry <= 0) return;
-        for (int32_t y = 0; y < image.height; ++y)
-            for (int32_t x = 0; x < image.width; ++x) {
+        const int32_t x0 = Clamp(int32_t(std::floor(ox + cx - rx)), image.width),
+                      x1 = Clamp(int32_t(std::ceil(ox + cx + rx)) + 1, image.width),
+                      y0 = Clamp(int32_t(std::floor(oy + cy - ry)), image.height),
+                      y1 = Clamp(int32_t(std::ceil(oy + cy + ry)) + 1, image.height);
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x) {
                 const double dx = (x + 0.5 - ox - cx) / rx, dy = (y + 0.5 - oy - cy) / ry;
                 if (dx * dx + dy * dy <= 1.0) image.At(x, y) = c;
             }
@@ -34,8 +39,19 @@ public:
     // A polygon (any winding; even-odd rule).
     void Polygon(const std::vector<Point>& p, RgbaPixel c) {
         if (p.size() < 3) return;
-        for (int32_t y = 0; y < image.height; ++y)
-            for (int32_t x = 0; x < image.width; ++x) {
+        double left = p[0].x, right = p[0].x, top = p[0].y, bottom = p[0].y;
+        for (const Point& q : p) {
+            left = std::min(left, q.x);
+            right = std::max(right, q.x);
+            top = std::min(top, q.y);
+            bottom = std::max(bottom, q.y);
+        }
+        const int32_t x0 = Clamp(int32_t(std::floor(ox + left)), image.width),
+                      x1 = Clamp(int32_t(std::ceil(ox + right)) + 1, image.width),
+                      y0 = Clamp(int32_t(std::floor(oy + top)), image.height),
+                      y1 = Clamp(int32_t(std::ceil(oy + bottom)) + 1, image.height);
+        for (int32_t y = y0; y < y1; ++y)
+            for (int32_t x = x0; x < x1; ++x) {
                 const double px = x + 0.5 - ox, py = y + 0.5 - oy;
                 bool inside = false;
                 for (size_t i = 0, j = p.size() - 1; i < p.size(); j = i++)
@@ -79,6 +95,10 @@ public:
 
     RgbaImage image;
     double ox, oy;
+
+private:
+    // A pixel bound limited to 0..size.
+    static int32_t Clamp(int32_t v, int32_t size) { return std::max(0, std::min(v, size)); }
 };
 
 }  // namespace art
