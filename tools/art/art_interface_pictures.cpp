@@ -40,10 +40,7 @@ constexpr std::array<RgbaPixel, 11> FaceIconColours = {{
     {250, 250, 130, 255},  // 10 busy
 }};
 
-constexpr int32_t BackdropSquare = 50;
 constexpr int32_t BackdropFrame = 2;
-constexpr RgbaPixel BackdropDark{0x1C, 0x24, 0x30, 255};
-constexpr RgbaPixel BackdropLight{0x2A, 0x36, 0x44, 255};
 constexpr RgbaPixel BackdropBrass{0xC8, 0xA0, 0x50, 255};
 
 constexpr int32_t PanelBorder = 2;
@@ -569,13 +566,59 @@ RgbaImage DrawIconSheet(const std::string& name, int32_t width, int32_t height, 
 }
 
 RgbaImage DrawBackdrop(int32_t width, int32_t height) {
+    // A battlefield at dusk: the sky darkening upwards, two ranges of hills, a base's silhouettes on the near ridge
+    // (a depot with its flag, a factory's saw-tooth roof and chimney, a tank) and the brass frame round it all.
     RgbaImage image(width, height);
+    const double w = width, h = height;
+    auto hill = [&](double x, double base, double amplitude, double phase) {
+        return base + amplitude * (std::sin(x / w * 6.2832 * 1.5 + phase) * 0.6 +
+                                   std::sin(x / w * 6.2832 * 4.1 + phase * 2) * 0.25);
+    };
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const double t = y / h;
+            RgbaPixel p{uint8_t(30 + 150 * t * t), uint8_t(36 + 90 * t * t), uint8_t(70 + 40 * t), 255};
+            if (y > hill(x, h * 0.62, h * 0.06, 0.7)) p = {48, 58, 60, 255};
+            if (y > hill(x, h * 0.74, h * 0.04, 2.1)) p = {28, 40, 30, 255};
+            image.At(x, y) = p;
+        }
+    Canvas c(width, height, 0, 0);
+    const RgbaPixel ink{14, 20, 16, 255}, glow{232, 180, 80, 255};
+    const double s = h / 600, ground = h * 0.76;
+    // The depot and its flag.
+    c.Rect(w * 0.12, ground - 70 * s, w * 0.12 + 120 * s, ground + 4, ink);
+    c.Rect(w * 0.12 + 35 * s, ground - 105 * s, w * 0.12 + 85 * s, ground - 69 * s, ink);
+    c.Line(w * 0.12 + 60 * s, ground - 105 * s, w * 0.12 + 60 * s, ground - 150 * s, 3 * s, ink);
+    c.Polygon({{w * 0.12 + 61 * s, ground - 150 * s},
+               {w * 0.12 + 95 * s, ground - 140 * s},
+               {w * 0.12 + 61 * s, ground - 130 * s}},
+              glow);
+    // The factory.
+    const double fx = w * 0.58;
+    c.Rect(fx, ground - 60 * s, fx + 180 * s, ground + 4, ink);
+    for (int k = 0; k < 4; ++k)
+        c.Polygon({{fx + k * 45 * s, ground - 60 * s},
+                   {fx + (k * 45 + 45) * s, ground - 95 * s},
+                   {fx + (k * 45 + 45) * s, ground - 60 * s}},
+                  ink);
+    c.Rect(fx + 150 * s, ground - 150 * s, fx + 165 * s, ground - 60 * s, ink);
+    for (int k = 0; k < 5; ++k)
+        c.Rect(fx + (15 + k * 32) * s, ground - 40 * s, fx + (27 + k * 32) * s, ground - 28 * s, glow);
+    // A tank on the ridge, its gun to the left.
+    const double tx = w * 0.40;
+    c.Polygon(
+        {{tx - 60 * s, ground}, {tx + 60 * s, ground}, {tx + 50 * s, ground - 22 * s}, {tx - 50 * s, ground - 22 * s}},
+        ink);
+    c.Ellipse(tx, ground - 28 * s, 28 * s, 14 * s, ink);
+    c.Line(tx - 20 * s, ground - 30 * s, tx - 95 * s, ground - 40 * s, 6 * s, ink);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
             const bool frame =
                 x < BackdropFrame || y < BackdropFrame || x >= width - BackdropFrame || y >= height - BackdropFrame;
-            const bool even = (x / BackdropSquare + y / BackdropSquare) % 2 == 0;
-            image.At(x, y) = frame ? BackdropBrass : even ? BackdropDark : BackdropLight;
+            if (frame)
+                image.At(x, y) = BackdropBrass;
+            else if (c.image.At(x, y).a != 0)
+                image.At(x, y) = c.image.At(x, y);
         }
     return image;
 }
