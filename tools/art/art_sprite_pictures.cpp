@@ -836,6 +836,45 @@ RgbaImage DrawSmoke(int32_t k, int32_t frames) {
     return c.image;
 }
 
+// A crater: a scorched hollow with a rim of thrown earth, its size by the set, its shape by the variant.
+RgbaImage DrawCrater(double size, int32_t variant) {
+    const SpriteGeometry g = EffectGeometry();
+    Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
+    const double rx = 5 * size + variant % 2, ry = 2.6 * size + (variant / 2) % 2 * 0.6;
+    RgbaPixel rim = F(Fixed::Bark), hollow = F(Fixed::Oil);
+    rim.a = 220;
+    hollow.a = 235;
+    c.Ellipse(0, 0, rx + 1.5, ry + 1, rim);
+    c.Ellipse(variant * 0.3, 0.3, rx * 0.75, ry * 0.7, hollow);
+    return c.image;
+}
+
+// A laser's piece: a bright core in a glow, larger for the thicker beams; the target's flash a star of light.
+RgbaImage DrawLaserPiece(int32_t thickness, bool flash, int32_t k) {
+    const SpriteGeometry g{12, 12, -6, -6};
+    Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
+    RgbaPixel glow = F(Fixed::Laser), core = F(Fixed::BarkLight);
+    glow.a = 150;
+    const double r = flash ? 3.0 + k % 2 : 0.8 + thickness * 0.5;
+    c.Ellipse(0, 0, r + 1, r + 1, glow);
+    c.Ellipse(0, 0, r * 0.5 + 0.3, r * 0.5 + 0.3, core);
+    if (flash) {
+        c.Line(-5, 0, 5, 0, 0.8, core);
+        c.Line(0, -5, 0, 5, 0.8, core);
+    }
+    return c.image;
+}
+
+// The pool under a corpse, growing frame by frame.
+RgbaImage DrawPool(int32_t k, core::EditionKind edition) {
+    const core::EditionConstants& cell = core::EditionConstantsOf(edition);
+    Canvas c(cell.cellWidth, cell.cellHeight, cell.cellWidth / 2.0, cell.cellHeight / 2.0);
+    const double grow = 1 + k * 0.5;
+    c.Ellipse(0, 1, grow * 1.4, grow * 0.7, F(Fixed::Ember));
+    c.Ellipse(-grow * 0.3, 0.8, grow * 0.5, grow * 0.25, SlotShade(3, 3));
+    return c.image;
+}
+
 // A mouse cursor by its name: the arrow with the mark of what a click does beside it, or, for aiming and refusal,
 // a centred sign. Its frames pulse the mark.
 constexpr int32_t CursorSize = 32;
@@ -996,7 +1035,10 @@ std::string SpriteFamilyOf(std::string_view stem) {
     if (StartsWith(name, "MISC\\VLNKY")) return "waves";
     if (StartsWith(name, "MISC\\VLAJKA-")) return "flag";
     if (name.find("SMOKE") != std::string::npos || StartsWith(name, "EFECTS\\OHEN\\OBL")) return "smoke";
-    if (StartsWith(name, "EFECTS\\OHEN\\PLAMEN")) return "fire";
+    if (StartsWith(name, "EFECTS\\OHEN\\PLAMEN") || StartsWith(name, "EFECTS\\FIRES\\FIRE")) return "fire";
+    if (StartsWith(name, "EFECTS\\CRATERS\\")) return "crater";
+    if (StartsWith(name, "EFECTS\\LASERS\\")) return "laser";
+    if (StartsWith(name, "MISC\\CREW")) return "pool";
     return "";
 }
 
@@ -1023,7 +1065,13 @@ std::optional<SpriteGeometry> SpriteGeometryOf(std::string_view stem, core::Edit
     if (family == "running" || family == "projectile") return SpriteGeometry{16, 12, -8, -6};
     if (family == "part") return VehicleGeometry(edition);
     if (family == "flag") return SpriteGeometry{20, 28, -4, -26};
-    if (family == "smoke") return EffectGeometry();
+    if (family == "smoke" || family == "crater") return EffectGeometry();
+    if (family == "laser") return SpriteGeometry{12, 12, -6, -6};
+    if (family == "pool") {
+        const core::EditionConstants& cell = core::EditionConstantsOf(edition);
+        return SpriteGeometry{cell.cellWidth, cell.cellHeight, int16_t(-cell.cellWidth / 2),
+                              int16_t(-cell.cellHeight / 2)};
+    }
     if (family == "waves") {
         const core::EditionConstants& cell = core::EditionConstantsOf(edition);
         return SpriteGeometry{cell.cellWidth, cell.cellHeight, int16_t(-cell.cellWidth / 2),
@@ -1144,6 +1192,18 @@ std::optional<std::vector<RgbaImage>> DrawSpriteSet(std::string_view stem, char 
             image = DrawSmoke(n, frames);
         } else if (family == "cursor") {
             image = once(std::to_string(n % 4), [&] { return DrawCursor(file, n); });
+        } else if (family == "crater") {
+            const double size = file.find("BIG") != std::string::npos ? 2.2
+                                : file.find("CAR") != std::string::npos || file.find("SMALL") != std::string::npos
+                                    ? 1.4
+                                    : 1.0;
+            image = DrawCrater(size, n);
+        } else if (family == "laser") {
+            const bool flash = file.find("END") != std::string::npos || file == "DLASER";
+            const int32_t thickness = file.empty() || file.back() < '1' || file.back() > '3' ? 1 : file.back() - '0';
+            image = once(std::to_string(flash ? n % 2 : 0), [&] { return DrawLaserPiece(thickness, flash, n); });
+        } else if (family == "pool") {
+            image = DrawPool(n, edition);
         } else if (family == "fire") {
             image = DrawFire(n);
         }

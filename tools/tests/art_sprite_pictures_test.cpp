@@ -136,6 +136,9 @@ TEST(ArtSpritePictures, DrawnSetsReadBackWithTheirFramesOffsetsAndHotSpots) {
         {"efects\\explosions\\expl_large", 'A', 8, {}},
         {"efects\\missiles\\projektil_us", 'A', 72, {}},
         {"cursors\\default", 'X', 8, {}},
+        {"efects\\lasers\\lasseg_3", 'A', 408, {}},
+        {"efects\\craters\\craters_rocket", 'A', 4, {}},
+        {"misc\\crew1", 'Z', 13, {}},
         {"cursors_small\\attack", 'X', 8, {}},
     };
     for (const ReadBackCase& c : cases) {
@@ -207,6 +210,11 @@ TEST(ArtSpritePictures, FamiliesComeFromTheNamesInEitherEdition) {
         {"misc\\box3", "crate"},
         {"misc\\selekce\\ramecky", ""},
         {"cursors_small\\attack-default", "cursor"},
+        {"efects\\craters\\craters_car", "crater"},
+        {"efects_small\\lasers\\lasseg_2", "laser"},
+        {"efects\\fires\\fire_big", "fire"},
+        {"misc\\crew2", "pool"},
+        {"efects\\sib\\sib_new_03", ""},
     };
     for (const auto& [name, family] : names) EXPECT_EQ(SpriteFamilyOf(name), family) << name;
 }
