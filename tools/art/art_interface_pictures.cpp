@@ -693,6 +693,78 @@ RgbaImage DrawMissionPicture(const std::string& name, int32_t width, int32_t hei
     return image;
 }
 
+bool IsSideEmblem(std::string_view emblem) {
+    return emblem == "star" || emblem == "shield";
+}
+
+RgbaImage DrawSidePicture(const std::string& name, int32_t width, int32_t height, RgbaPixel fill, RgbaPixel edge,
+                          const std::string& emblem, std::string_view label) {
+    if (!IsSideEmblem(emblem)) throw EArtError(name + ": unknown side emblem " + emblem);
+    if (!IsMissionLabel(label)) throw EArtError(name + ": a side picture's label holds letters, digits and blanks");
+    const int32_t dot = std::max(1, std::min(height / 40, width / (int32_t(label.size()) * GlyphAdvance + 2)));
+    const int32_t labelWidth = static_cast<int32_t>(label.size()) * GlyphAdvance * dot - dot;
+    if (labelWidth + 8 > width || GlyphRows * dot + 8 > height / 3)
+        throw EArtError(name + ": the label " + std::string(label) + " does not fit the picture");
+    auto shade = [](RgbaPixel p, int32_t percent) {
+        auto c = [&](uint8_t v) { return uint8_t(std::min(255, v * percent / 100)); };
+        return RgbaPixel{c(p.r), c(p.g), c(p.b), 255};
+    };
+    RgbaImage image(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t inset = std::min(std::min(x, y), std::min(width - 1 - x, height - 1 - y));
+            RgbaPixel p = shade(fill, 90 + 20 * (height - y) / height);  // lighter towards the top
+            if (inset < 2) p = edge;
+            image.At(x, y) = p;
+        }
+    // The bevel: the inner band light along the top and left, dark along the bottom and right.
+    for (int32_t y = 2; y < height - 2; ++y)
+        for (int32_t x = 2; x < width - 2; ++x) {
+            const bool band = x < 4 || y < 4 || x >= width - 4 || y >= height - 4;
+            if (!band) continue;
+            const bool lit = (x < 4 && y < height - 4 - (x - 2)) || (y < 4 && x < width - 4 - (y - 2));
+            image.At(x, y) = lit ? shade(edge, 140) : shade(edge, 55);
+        }
+    Canvas c(width, height, width / 2.0, height * 0.38);
+    const double r = std::min(width, height) * 0.26;
+    if (emblem == "star") {
+        for (int k = 0; k < 48; ++k) {
+            const double a0 = k * 3.14159265 / 24, a1 = (k + 1) * 3.14159265 / 24;
+            c.Line(std::cos(a0) * r, std::sin(a0) * r, std::cos(a1) * r, std::sin(a1) * r, r * 0.09, edge);
+        }
+        std::vector<Point> star;
+        for (int k = 0; k < 10; ++k) {
+            const double a = -3.14159265 / 2 + k * 3.14159265 / 5, rr = k % 2 == 0 ? r * 0.8 : r * 0.32;
+            star.push_back({std::cos(a) * rr, std::sin(a) * rr});
+        }
+        c.Polygon(star, edge);
+    } else {
+        c.Polygon({{-r * 0.8, -r}, {r * 0.8, -r}, {r * 0.8, 0}, {0, r}, {-r * 0.8, 0}}, edge);
+        c.Polygon(
+            {{-r * 0.6, -r * 0.8}, {r * 0.6, -r * 0.8}, {r * 0.6, -r * 0.05}, {0, r * 0.72}, {-r * 0.6, -r * 0.05}},
+            shade(fill, 80));
+        c.Line(-r * 0.6, -r * 0.3, r * 0.6, -r * 0.3, r * 0.22, edge);
+    }
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            if (c.image.At(x, y).a != 0) image.At(x, y) = c.image.At(x, y);
+    const int32_t top = height * 3 / 4 - GlyphRows * dot / 2;
+    int32_t left = (width - labelWidth) / 2;
+    for (char ch : label) {
+        if (const uint8_t* glyph = LabelGlyph(ch)) {
+            for (int32_t row = 0; row < GlyphRows; ++row)
+                for (int32_t column = 0; column < GlyphColumns; ++column) {
+                    if (((glyph[row] >> (GlyphColumns - 1 - column)) & 1) == 0) continue;
+                    for (int32_t py = 0; py < dot; ++py)
+                        for (int32_t px = 0; px < dot; ++px)
+                            image.At(left + column * dot + px, top + row * dot + py) = edge;
+                }
+        }
+        left += GlyphAdvance * dot;
+    }
+    return image;
+}
+
 namespace {
 
 constexpr std::string_view TreeShapes[] = {"node", "ring", "solid",  "lcorner",  "rcorner",

@@ -322,6 +322,56 @@ TEST(PlaceholderArt, CommandIconsShowTheirCommandsGlyph) {
     EXPECT_GT(share(glyph(75), glyph(90)), 0.0) << "two research topics";
 }
 
+// A side picture shows its emblem above its name on a bevelled field: the emblems differ, the name's letters are in
+// the edge colour on the lower part, and a line it cannot draw is refused.
+TEST(PlaceholderArt, SidePicturesShowTheirEmblemAndName) {
+    auto draw = [](const std::string& parameters) {
+        return DrawPlaceholder(ReadArtCatalogue(
+            "a.tga sidepicture 260x200 bits=24 fill=3D2A52 edge=9BE3A8 " + parameters + "\n", "c.txt")[0]);
+    };
+    const RgbaImage star = draw("shape=star label=AMERICANS"), shield = draw("shape=shield label=AMERICANS");
+    const RgbaPixel edge{0x9B, 0xE3, 0xA8, 255};
+    auto edgePixels = [&](const RgbaImage& image, int32_t top, int32_t bottom) {
+        int32_t count = 0;
+        for (int32_t y = top; y < bottom; ++y)
+            for (int32_t x = 4; x < image.width - 4; ++x) count += image.At(x, y) == edge;
+        return count;
+    };
+    int32_t emblemDiffers = 0;
+    for (int32_t y = 4; y < 120; ++y)
+        for (int32_t x = 4; x < 256; ++x) emblemDiffers += !(star.At(x, y) == shield.At(x, y));
+    EXPECT_GT(emblemDiffers, 1000);
+    EXPECT_GT(edgePixels(star, 4, 120), 0);    // the emblem
+    EXPECT_GT(edgePixels(star, 130, 196), 0);  // the name
+    EXPECT_EQ(edgePixels(star, 130, 196), edgePixels(shield, 130, 196));
+    EXPECT_NE(edgePixels(star, 130, 196), edgePixels(draw("shape=star label=RUSSIANS"), 130, 196));
+    EXPECT_EQ(star.At(0, 0), edge);  // the frame
+
+    struct Misfit {
+        std::string line, message;
+    };
+    const std::vector<Misfit> misfits = {
+        {"a.tga sidepicture 260x200 bits=24 fill=3D2A52 edge=9BE3A8 shape=moon label=X",
+         "c.txt:1: unknown side emblem shape=moon"},
+        {"a.tga sidepicture 260x200 bits=24 fill=3D2A52 edge=9BE3A8 shape=star",
+         "c.txt:1: a side picture takes label=, shape=, fill=RRGGBB and edge=RRGGBB"},
+        {"a.tga sidepicture 260x200 bits=24 fill=3D2A52 shape=star label=X",
+         "c.txt:1: a side picture takes label=, shape=, fill=RRGGBB and edge=RRGGBB"},
+    };
+    for (const Misfit& m : misfits) {
+        try {
+            ReadArtCatalogue(m.line + "\n", "c.txt");
+            ADD_FAILURE() << m.line;
+        } catch (const EArtError& e) {
+            EXPECT_EQ(std::string(e.what()), m.message);
+        }
+    }
+    EXPECT_THROW(
+        DrawPlaceholder(ReadArtCatalogue(
+            "a.tga sidepicture 60x40 bits=24 fill=3D2A52 edge=9BE3A8 shape=star label=AMERICANS\n", "c.txt")[0]),
+        EArtError);
+}
+
 // The campaign tree's shapes lie on the key colour: a node is its border round its fill with the corners cut, the
 // selection that border alone, a corner a bar along the top and one down its side; a shape too small is refused.
 TEST(PlaceholderArt, TreeShapesLieOnTheKeyColour) {
