@@ -8,6 +8,8 @@
 //                                  keyword files in SOURCE
 //   tvgenart ground MAP FILE       writes the terrain file of the text map MAP (tools/art/art_ground.h) as FILE
 //   tvgenart pond STEM             writes the frames of the animated pond as STEM0000.bmp, STEM0001.bmp, ...
+//   tvgenart gallery OUT.png       draws one sheet of every human class, vehicle chassis and weapon, building kind,
+//                                  ground, effect and icon kind (tools/art/art_gallery.h) as a PNG picture
 //
 // `sets` learns the names from the game's own loaders: over the rules in TREE's data\gameinit, in both editions, it
 // runs the mission's general loading and the sprite loaders of every object of the rules, notes each name they look
@@ -54,6 +56,7 @@
 #include "render/placement_preview.h"
 #include "tools/art/art_catalogue.h"
 #include "tools/art/art_faces.h"
+#include "tools/art/art_gallery.h"
 #include "tools/art/art_ground.h"
 #include "tools/art/art_placeholder_sets.h"
 #include "tools/art/art_set_catalogue.h"
@@ -249,7 +252,7 @@ private:
                 }
                 if (line->hotSpotsGiven) hotSpots = line->hotSpots;
             }
-            made_[name] = art::PlaceholderSetBytes(art::PlaceholderSetLetter(name), frames, hotSpots, noted.edition);
+            made_[name] = art::SpriteSetBytes(stem, art::PlaceholderSetLetter(name), frames, hotSpots, noted.edition);
         }
     }
 
@@ -270,7 +273,8 @@ constexpr std::string_view UsageText =
     "       tvgenart sets TREE [SETS]\n"
     "       tvgenart faces SOURCE TREE\n"
     "       tvgenart ground MAP FILE\n"
-    "       tvgenart pond STEM\n";
+    "       tvgenart pond STEM\n"
+    "       tvgenart gallery OUT.png\n";
 
 int MakeSets(const std::string& tree, const std::string& catalogueFile) {
     std::vector<art::SetCatalogueLine> catalogue;
@@ -374,7 +378,8 @@ int main(int argc, char** argv) {
     const bool faces = args.size() == 3 && args[0] == "faces";
     const bool ground = args.size() == 3 && args[0] == "ground";
     const bool pond = args.size() == 2 && args[0] == "pond";
-    if (!make && !list && !sets && !faces && !ground && !pond) return tools::RefuseWithUsage(UsageText, 2);
+    const bool gallery = args.size() == 2 && args[0] == "gallery";
+    if (!make && !list && !sets && !faces && !ground && !pond && !gallery) return tools::RefuseWithUsage(UsageText, 2);
     try {
         if (ground) {
             const std::vector<uint8_t> text = platform::ReadFileBytes(args[1]);
@@ -387,6 +392,10 @@ int main(int argc, char** argv) {
             std::filesystem::create_directories(std::filesystem::path(args[1]).parent_path());
             for (int32_t j = 0; j < art::PondFrames; ++j)
                 platform::WriteFileAtomic(args[1] + "000" + std::to_string(j) + ".bmp", art::MakePondFrame(j));
+            return 0;
+        }
+        if (gallery) {
+            platform::WriteFileAtomic(args[1], art::PngBytes(art::DrawGallery(core::EditionKind::Full)));
             return 0;
         }
         if (sets) return MakeSets(args[1], args.size() == 3 ? args[2] : std::string());

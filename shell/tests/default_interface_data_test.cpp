@@ -423,24 +423,21 @@ TEST_P(DefaultInterfaceData, SharedPicturesHoldTheirCellsOnTheKeyColour) {
     }
 }
 
-// The menu background fills the 800 x 600 menu screen with squares of 50 pixels, dark where the square's column and
-// row add up to an even number, light where odd, under a brass frame two pixels deep.
-TEST_P(DefaultInterfaceData, TheMenuBackgroundShowsItsSquaresAndFrame) {
+// The menu background fills the 800 x 600 menu screen under a brass frame two pixels deep: a sky that changes down
+// its rows alone, over the near ground's green at the foot.
+TEST_P(DefaultInterfaceData, TheMenuBackgroundShowsItsSkyGroundAndFrame) {
     int32_t width = 0, height = 0;
     const std::vector<uint16_t> pixels = InterfacePicture("Menu\\Kelm\\menu-main.tga", width, height);
     ASSERT_EQ(width, 800);
     ASSERT_EQ(height, 600);
-    const uint32_t dark = 0x1C2430, light = 0x2A3644, brass = 0xC8A050;
-    struct Point {
-        int32_t x, y;
-        uint32_t colour;
-    };
-    const Point points[] = {{0, 0, brass},    {1, 300, brass},  {799, 599, brass}, {400, 598, brass},
-                            {2, 2, dark},     {49, 49, dark},   {50, 49, light},   {49, 50, light},
-                            {50, 50, dark},   {797, 2, light},  {2, 597, light},   {797, 597, dark},
-                            {399, 299, dark}, {400, 300, dark}, {449, 300, dark},  {450, 300, light}};
-    for (const Point& p : points)
-        EXPECT_EQ(pixels[static_cast<size_t>(p.y) * width + p.x], Px(p.colour)) << p.x << "," << p.y;
+    auto at = [&](int32_t x, int32_t y) { return pixels[static_cast<size_t>(y) * width + x]; };
+    const uint32_t brass = 0xC8A050, ground = 0x1C281E;
+    for (auto [x, y] : {std::pair{0, 0}, {1, 300}, {799, 599}, {400, 598}})
+        EXPECT_EQ(at(x, y), Px(brass)) << x << "," << y;
+    for (auto [x, y] : {std::pair{2, 597}, {400, 597}, {797, 597}}) EXPECT_EQ(at(x, y), Px(ground)) << x << "," << y;
+    EXPECT_EQ(at(2, 2), at(797, 2));
+    EXPECT_EQ(at(100, 150), at(700, 150));
+    EXPECT_NE(at(2, 2), at(2, 200));
 }
 
 // The sequences' receiver: the area "AsciiArea" holds a whole sequence picture and lies inside the receiver picture,

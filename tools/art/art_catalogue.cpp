@@ -16,8 +16,8 @@ namespace {
 
 constexpr std::string_view SmallMark = "_small";
 const std::vector<std::string_view> CatalogueKinds = {
-    "arrow",    "hourglass", "cross", "blank",     "panel",          "scrollbar",      "faceicons",
-    "backdrop", "treeshape", "strip", "iconsheet", "missionpicture", "debriefingicons"};
+    "arrow",    "hourglass", "cross", "blank",     "panel",          "scrollbar",       "faceicons",
+    "backdrop", "treeshape", "strip", "iconsheet", "missionpicture", "debriefingicons", "sidepicture"};
 
 // Six hexadecimal digits RRGGBB.
 bool ReadCatalogueColour(std::string_view text, RgbaPixel& colour) {
@@ -175,6 +175,7 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
         const bool iconSheet = asset.kind == "iconsheet";
         const bool treeShape = asset.kind == "treeshape";
         const bool missionPicture = asset.kind == "missionpicture";
+        const bool sidePicture = asset.kind == "sidepicture";
         bool filled = false, edged = false;
         for (; next < words.size(); ++next) {
             const std::string& w = words[next];
@@ -192,15 +193,16 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
                 if (!iconSheet) refuse("the kind " + asset.kind + " takes no icon=");
                 if (!ReadSize(value, asset.iconWidth, asset.iconHeight)) refuse("an icon is WxH: " + w);
             } else if (key == "shape") {
-                if (!treeShape) refuse("the kind " + asset.kind + " takes no shape=");
-                if (!IsTreeShape(value)) refuse("unknown tree shape " + w);
+                if (!treeShape && !sidePicture) refuse("the kind " + asset.kind + " takes no shape=");
+                if (treeShape && !IsTreeShape(value)) refuse("unknown tree shape " + w);
+                if (sidePicture && !IsSideEmblem(value)) refuse("unknown side emblem " + w);
                 asset.shape = std::string(value);
             } else if (key == "label") {
-                if (!missionPicture) refuse("the kind " + asset.kind + " takes no label=");
+                if (!missionPicture && !sidePicture) refuse("the kind " + asset.kind + " takes no label=");
                 if (value.empty() || !IsMissionLabel(value)) refuse("a label is letters and digits: " + w);
                 asset.label = std::string(value);
             } else if (key == "fill" || key == "edge" || key == "sides") {
-                if (!panel && !((treeShape || missionPicture) && key != "sides"))
+                if (!panel && !((treeShape || missionPicture || sidePicture) && key != "sides"))
                     refuse("the kind " + asset.kind + " takes no " + key + "=");
                 if (key == "sides" && !ReadCatalogueSides(value, asset.sides))
                     refuse("sides are some of l, t, r, b, each once: " + w);
@@ -221,6 +223,8 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
         if (treeShape && (asset.shape.empty() || !filled)) refuse("a tree shape takes shape= and fill=RRGGBB");
         if (missionPicture && (asset.label.empty() || !filled || !edged))
             refuse("a mission picture takes label=, fill=RRGGBB and edge=RRGGBB");
+        if (sidePicture && (asset.label.empty() || asset.shape.empty() || !filled || !edged))
+            refuse("a side picture takes label=, shape=, fill=RRGGBB and edge=RRGGBB");
         // A shape without its own edge colour draws its edge in its fill.
         if (treeShape && !edged) asset.edge = asset.fill;
         full.bits = asset.bits;
@@ -273,6 +277,8 @@ RgbaImage DrawPlaceholder(const CatalogueAsset& asset) {
     if (asset.kind == "backdrop") return DrawBackdrop(asset.width, asset.height);
     if (asset.kind == "missionpicture")
         return DrawMissionPicture(asset.name, asset.width, asset.height, asset.fill, asset.edge, asset.label);
+    if (asset.kind == "sidepicture")
+        return DrawSidePicture(asset.name, asset.width, asset.height, asset.fill, asset.edge, asset.shape, asset.label);
     if (asset.kind == "treeshape")
         return DrawTreeShape(asset.name, asset.shape, asset.width, asset.height, asset.fill, asset.edge);
     throw EArtError(asset.name + ": unknown kind " + asset.kind);

@@ -13,8 +13,10 @@
 //   cells=AxD       a strip's cells, A across and D down, each the picture's size divided by them (strip, required)
 //   icon=WxH        an icon sheet's cell (iconsheet, required)
 //   shape=NAME      the shape of a tree picture (treeshape, required; the names in art_interface_pictures.h);
-//                   fill= is required there too, edge= is the fill's colour when not given
-//   label=TEXT      a mission picture's text: letters and digits (missionpicture, required, with fill= and edge=)
+//                   fill= is required there too, edge= is the fill's colour when not given; a side picture's
+//                   emblem (sidepicture, required: star, shield)
+//   label=TEXT      a mission picture's or side picture's text: letters and digits (missionpicture, sidepicture,
+//                   required, with fill= and edge=)
 // Kinds:
 //   arrow       the mouse arrow, its tip at the edition's cursor hot spot (core::EditionConstants::cursorHotSpot)
 //   hourglass   the busy cursor, centred on the hot spot
@@ -29,6 +31,8 @@
 //               fill=, edge= and sides= as for a panel; with bits=32 the cells' fill is half transparent
 //   missionpicture  a mission's loading picture: a field of fill= in a frame and a band of edge=, the label in
 //               block letters on the band (art::DrawMissionPicture)
+//   sidepicture a side's button of the side choice: the side's emblem above its name in block letters on a field
+//               of fill= in a bevelled frame of edge= (art::DrawSidePicture)
 //   iconsheet   the command icons: rows of five state cells in the left and the right half, each cell the row's
 //               number (counted on into the right half) on the state's colour (art::DrawIconSheet)
 // The cursor pictures keep colour 0 as their transparent colour, all round their edge too, and draw their outlines in

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 
+#include "tools/art/art_canvas.h"
 #include "tools/art/art_error.h"
 
 namespace art {
@@ -38,10 +40,7 @@ constexpr std::array<RgbaPixel, 11> FaceIconColours = {{
     {250, 250, 130, 255},  // 10 busy
 }};
 
-constexpr int32_t BackdropSquare = 50;
 constexpr int32_t BackdropFrame = 2;
-constexpr RgbaPixel BackdropDark{0x1C, 0x24, 0x30, 255};
-constexpr RgbaPixel BackdropLight{0x2A, 0x36, 0x44, 255};
 constexpr RgbaPixel BackdropBrass{0xC8, 0xA0, 0x50, 255};
 
 constexpr int32_t PanelBorder = 2;
@@ -170,6 +169,367 @@ constexpr RgbaPixel SheetDigit{230, 240, 220, 255};
 
 }  // namespace
 
+namespace {
+
+// What a command icon shows, by its picture number in the sheet (the numbers the default button layout gives).
+enum class Glyph {
+    Back,
+    Cancel,
+    Move,
+    Stop,
+    Attack,
+    AttackGround,
+    AttackFirst,
+    AttackNot,
+    Exit,
+    Free,
+    Hold,
+    StandGround,
+    Sleep,
+    Wake,
+    Star,
+    Clock,
+    Walk,
+    Crawl,
+    Bomb,
+    Repair,
+    Dismantle,
+    Heal,
+    Tame,
+    Infect,
+    Teleport,
+    Camera,
+    Destruct,
+    Upgrade,
+    Vehicle,
+    Sabre,
+    Carbine,
+    Unload,
+    BuildKind,
+    Research,
+    Person,
+    PersonF,
+    LabModule,
+    Extension,
+    Transport,
+    Build,
+    Weapon,
+    Pause,
+    Resume,
+    Link,
+    Unlink,
+    Invisible,
+    Artefact,
+    Patrol,
+    Bury,
+    Plain
+};
+
+Glyph GlyphOf(int32_t picture) {
+    struct Range {
+        int32_t first, last;
+        Glyph glyph;
+    };
+    static constexpr Range Ranges[] = {
+        {0, 0, Glyph::Back},          {1, 1, Glyph::Cancel},        {2, 2, Glyph::Move},
+        {3, 4, Glyph::Stop},          {5, 5, Glyph::Attack},        {6, 6, Glyph::AttackGround},
+        {7, 7, Glyph::AttackFirst},   {8, 8, Glyph::AttackNot},     {9, 9, Glyph::Exit},
+        {10, 10, Glyph::Free},        {11, 11, Glyph::Hold},        {12, 12, Glyph::StandGround},
+        {13, 13, Glyph::Sleep},       {14, 14, Glyph::Wake},        {15, 16, Glyph::Star},
+        {17, 17, Glyph::Clock},       {18, 18, Glyph::Walk},        {19, 19, Glyph::Crawl},
+        {20, 22, Glyph::Bomb},        {23, 24, Glyph::Repair},      {25, 25, Glyph::Dismantle},
+        {26, 26, Glyph::Heal},        {27, 28, Glyph::Tame},        {34, 35, Glyph::Infect},
+        {36, 37, Glyph::Teleport},    {38, 39, Glyph::Repair},      {41, 41, Glyph::Camera},
+        {42, 42, Glyph::Destruct},    {43, 44, Glyph::Upgrade},     {45, 46, Glyph::Exit},
+        {47, 47, Glyph::Vehicle},     {48, 48, Glyph::Sabre},       {49, 49, Glyph::Carbine},
+        {50, 50, Glyph::Destruct},    {51, 53, Glyph::Unload},      {57, 73, Glyph::BuildKind},
+        {75, 146, Glyph::Research},   {148, 155, Glyph::Person},    {156, 159, Glyph::PersonF},
+        {160, 165, Glyph::LabModule}, {166, 175, Glyph::Extension}, {176, 180, Glyph::Transport},
+        {181, 181, Glyph::Stop},      {182, 183, Glyph::Upgrade},   {184, 195, Glyph::Research},
+        {196, 198, Glyph::Transport}, {200, 206, Glyph::Build},     {207, 207, Glyph::Weapon},
+        {208, 208, Glyph::Pause},     {209, 209, Glyph::Resume},    {210, 210, Glyph::Cancel},
+        {211, 211, Glyph::Link},      {212, 212, Glyph::Unlink},    {213, 213, Glyph::Link},
+        {214, 214, Glyph::Unlink},    {215, 215, Glyph::Invisible}, {216, 217, Glyph::Weapon},
+        {218, 218, Glyph::Cancel},    {219, 233, Glyph::Artefact},  {234, 235, Glyph::Patrol},
+        {236, 236, Glyph::Link},      {237, 237, Glyph::Bury},      {238, 238, Glyph::Repair},
+    };
+    for (const Range& r : Ranges)
+        if (picture >= r.first && picture <= r.last) return r.glyph;
+    return Glyph::Plain;
+}
+
+// The glyph of a picture in a box of s x s units about the origin (units of s / 20), in the ink colour, with an
+// accent colour for its detail; `variant` marks icons that share a glyph (the kinds of a building, the research
+// topics) by a row of dots.
+void DrawGlyph(Canvas& c, int32_t picture, double s, RgbaPixel ink, RgbaPixel accent) {
+    const double u = s / 20;
+    auto L = [&](double x0, double y0, double x1, double y1, double t, RgbaPixel col) {
+        c.Line(x0 * u, y0 * u, x1 * u, y1 * u, t * u, col);
+    };
+    auto E = [&](double x, double y, double rx, double ry, RgbaPixel col) {
+        c.Ellipse(x * u, y * u, rx * u, ry * u, col);
+    };
+    auto P = [&](std::vector<Point> p, RgbaPixel col) {
+        for (Point& q : p) q = {q.x * u, q.y * u};
+        c.Polygon(p, col);
+    };
+    const RgbaPixel hole{0, 0, 0, 0};
+    auto ring = [&](double x, double y, double r, double t, RgbaPixel col) {
+        // A ring: its disc, the inside drawn back in the cell's colour afterwards by the caller's fill.
+        for (int k = 0; k < 32; ++k) {
+            const double a0 = k * 3.14159265 / 16, a1 = (k + 1) * 3.14159265 / 16;
+            L(x + std::cos(a0) * r, y + std::sin(a0) * r, x + std::cos(a1) * r, y + std::sin(a1) * r, t, col);
+        }
+    };
+    (void)hole;
+    const Glyph g = GlyphOf(picture);
+    switch (g) {
+        case Glyph::Back: P({{-7, 0}, {0, -7}, {0, -3}, {7, -3}, {7, 3}, {0, 3}, {0, 7}}, ink); break;
+        case Glyph::Cancel:
+            L(-6, -6, 6, 6, 3, accent);
+            L(-6, 6, 6, -6, 3, accent);
+            break;
+        case Glyph::Move: P({{-7, 7}, {-7, -7}, {7, -7}, {3, -3}, {8, 2}, {2, 8}, {-3, 3}}, ink); break;
+        case Glyph::Stop:
+            P({{-5, 8}, {-5, -1}, {5, -1}, {5, 8}}, ink);
+            for (int f = 0; f < 4; ++f) L(-4 + f * 2.7, -1, -4 + f * 2.7, -7 + std::abs(f - 1.5), 2, ink);
+            L(-5, 2, -8, -2, 2, ink);
+            if (picture == 4) L(-8, 8, 8, 8, 2, accent);
+            break;
+        case Glyph::Attack:
+        case Glyph::AttackGround:
+        case Glyph::AttackFirst:
+        case Glyph::AttackNot:
+            ring(0, 0, 6, 1.6, ink);
+            L(0, -9, 0, -3, 1.6, ink);
+            L(0, 3, 0, 9, 1.6, ink);
+            L(-9, 0, -3, 0, 1.6, ink);
+            L(3, 0, 9, 0, 1.6, ink);
+            E(0, 0, 1.2, 1.2, accent);
+            if (g == Glyph::AttackGround) L(-9, 8, 9, 8, 2, accent);
+            if (g == Glyph::AttackFirst) {
+                L(7, -9, 7, -4, 2, accent);
+                E(7, -1.5, 1, 1, accent);
+            }
+            if (g == Glyph::AttackNot) L(-8, 8, 8, -8, 2.5, accent);
+            break;
+        case Glyph::Exit:
+            P({{-7, -8}, {1, -8}, {1, 8}, {-7, 8}}, ink);
+            L(-1, 0, 8, 0, 2.5, accent);
+            P({{8, 0}, {4, -4}, {4, 4}}, accent);
+            break;
+        case Glyph::Free: ring(0, 0, 6, 2, ink); break;
+        case Glyph::Hold: P({{-6, -7}, {6, -7}, {6, 0}, {0, 8}, {-6, 0}}, ink); break;
+        case Glyph::StandGround:
+            L(-4, 8, -4, -8, 2, ink);
+            P({{-4, -8}, {6, -5}, {-4, -2}}, accent);
+            L(-8, 8, 8, 8, 2, ink);
+            break;
+        case Glyph::Sleep:
+        case Glyph::Wake:
+            for (int z = 0; z < 2; ++z) {
+                const double o = z * 6 - 3, k = 1 - z * 0.3;
+                L(o - 3 * k, o - 3 * k, o + 3 * k, o - 3 * k, 1.5, ink);
+                L(o + 3 * k, o - 3 * k, o - 3 * k, o + 3 * k, 1.5, ink);
+                L(o - 3 * k, o + 3 * k, o + 3 * k, o + 3 * k, 1.5, ink);
+            }
+            if (g == Glyph::Wake) L(-8, 8, 8, -8, 2, accent);
+            break;
+        case Glyph::Star:
+            P({{0, -8}, {2, -2}, {8, -2}, {3, 2}, {5, 8}, {0, 4}, {-5, 8}, {-3, 2}, {-8, -2}, {-2, -2}}, accent);
+            break;
+        case Glyph::Clock:
+            ring(0, 0, 7, 1.6, ink);
+            L(0, 0, 0, -5, 1.6, ink);
+            L(0, 0, 4, 2, 1.6, accent);
+            break;
+        case Glyph::Walk:
+            E(0, -7, 2, 2, ink);
+            L(0, -5, 0, 2, 2.2, ink);
+            L(0, 2, -4, 8, 2, ink);
+            L(0, 2, 4, 8, 2, ink);
+            L(0, -3, -4, 1, 1.6, ink);
+            L(0, -3, 4, -1, 1.6, ink);
+            break;
+        case Glyph::Crawl:
+            E(-7, 3, 2, 2, ink);
+            L(-5, 4, 6, 5, 2.5, ink);
+            L(6, 5, 9, 8, 1.6, ink);
+            L(-9, 8, 9, 8, 1.2, accent);
+            break;
+        case Glyph::Bomb:
+            E(-1, 2, 6, 6, ink);
+            L(3, -3, 6, -7, 1.6, ink);
+            E(7, -8, 1.5, 1.5, accent);
+            break;
+        case Glyph::Repair:
+        case Glyph::Dismantle:
+            L(-6, 6, 3, -3, 2.5, ink);
+            ring(5, -5, 3, 2, ink);
+            if (g == Glyph::Dismantle) {
+                L(-8, -8, 8, 8, 1.5, accent);
+            }
+            break;
+        case Glyph::Heal:
+            P({{-2.5, -8},
+               {2.5, -8},
+               {2.5, -2.5},
+               {8, -2.5},
+               {8, 2.5},
+               {2.5, 2.5},
+               {2.5, 8},
+               {-2.5, 8},
+               {-2.5, 2.5},
+               {-8, 2.5},
+               {-8, -2.5},
+               {-2.5, -2.5}},
+              accent);
+            break;
+        case Glyph::Tame:
+            E(0, 3, 4, 3.5, ink);
+            for (int t = 0; t < 4; ++t) E(-5 + t * 3.3, -3 - (t == 1 || t == 2 ? 2 : 0), 1.6, 1.8, ink);
+            break;
+        case Glyph::Infect:
+            for (int k = 0; k < 3; ++k) {
+                const double a = k * 2.0944 - 1.5708;
+                ring(std::cos(a) * 4, std::sin(a) * 4, 3, 1.5, accent);
+            }
+            E(0, 0, 1.5, 1.5, ink);
+            break;
+        case Glyph::Teleport:
+            ring(0, 0, 7, 1.4, ink);
+            ring(0, 0, 4, 1.4, accent);
+            E(0, 0, 1.5, 1.5, ink);
+            break;
+        case Glyph::Camera:
+            P({{-8, -4}, {8, -4}, {8, 6}, {-8, 6}}, ink);
+            P({{-3, -7}, {3, -7}, {3, -4}, {-3, -4}}, ink);
+            ring(0, 1, 3, 1.4, accent);
+            break;
+        case Glyph::Destruct:
+            P({{0, -9},
+               {2, -3},
+               {8, -6},
+               {4, 0},
+               {9, 4},
+               {2, 3},
+               {0, 9},
+               {-2, 3},
+               {-9, 4},
+               {-4, 0},
+               {-8, -6},
+               {-2, -3}},
+              accent);
+            E(0, 0, 2.5, 2.5, ink);
+            break;
+        case Glyph::Upgrade: P({{0, -8}, {7, 0}, {3, 0}, {3, 8}, {-3, 8}, {-3, 0}, {-7, 0}}, ink); break;
+        case Glyph::Vehicle:
+            P({{-8, 0}, {-5, -4}, {4, -4}, {8, 0}, {8, 4}, {-8, 4}}, ink);
+            E(-4, 5, 2.2, 2.2, accent);
+            E(4, 5, 2.2, 2.2, accent);
+            break;
+        case Glyph::Sabre:
+            L(-6, 6, 6, -7, 1.6, ink);
+            L(-7, 3, -3, 7, 1.6, accent);
+            break;
+        case Glyph::Carbine:
+            L(-8, 2, 8, -2, 2, ink);
+            L(-8, 2, -7, 6, 2.5, accent);
+            break;
+        case Glyph::Unload:
+            P({{-6, 0}, {6, 0}, {6, 8}, {-6, 8}}, ink);
+            L(0, -8, 0, -2, 2.5, accent);
+            P({{0, 0}, {-4, -4}, {4, -4}}, accent);
+            break;
+        case Glyph::BuildKind:
+            // A house.
+            P({{-7, 0}, {0, -6}, {7, 0}, {7, 8}, {-7, 8}}, ink);
+            P({{-2, 3}, {2, 3}, {2, 8}, {-2, 8}}, accent);
+            break;
+        case Glyph::Build:
+            // A hammer.
+            L(-7, 8, 3, -2, 2.4, accent);
+            P({{-1, -6}, {5, -9}, {9, -1}, {3, 2}}, ink);
+            break;
+        case Glyph::Research:
+        case Glyph::LabModule:
+            // A flask.
+            P({{-2, -8}, {2, -8}, {2, -2}, {7, 7}, {-7, 7}, {-2, -2}}, ink);
+            P({{-4.5, 3}, {4.5, 3}, {7, 7}, {-7, 7}}, accent);
+            if (g == Glyph::LabModule) L(5, -8, 5, -2, 1.5, accent), L(2, -5, 8, -5, 1.5, accent);
+            break;
+        case Glyph::Person:
+        case Glyph::PersonF:
+            E(0, -6, 2.6, 2.6, ink);
+            P({{-4, -3}, {4, -3}, {g == Glyph::PersonF ? 6.0 : 3.0, 8}, {g == Glyph::PersonF ? -6.0 : -3.0, 8}}, ink);
+            L(-6, 2, -4, -3, 1.5, accent);
+            L(6, 2, 4, -3, 1.5, accent);
+            break;
+        case Glyph::Extension:
+            // A cog.
+            for (int k = 0; k < 8; ++k) {
+                const double a = k * 0.785398;
+                L(std::cos(a) * 4, std::sin(a) * 4, std::cos(a) * 8, std::sin(a) * 8, 2.4, ink);
+            }
+            E(0, 0, 5, 5, ink);
+            E(0, 0, 2, 2, accent);
+            break;
+        case Glyph::Transport:
+            // A crate carried on: the box and an arrow beyond it.
+            P({{-8, -5}, {1, -5}, {1, 4}, {-8, 4}}, ink);
+            L(-8, -0.5, 1, -0.5, 1, accent);
+            L(3, 0, 7, 0, 2, accent);
+            P({{9, 0}, {6, -3.5}, {6, 3.5}}, accent);
+            break;
+        case Glyph::Weapon:
+            E(-2, 3, 5, 3.5, ink);
+            L(0, 1, 9, -3, 2.2, ink);
+            break;
+        case Glyph::Pause:
+            P({{-5, -7}, {-1.5, -7}, {-1.5, 7}, {-5, 7}}, ink);
+            P({{1.5, -7}, {5, -7}, {5, 7}, {1.5, 7}}, ink);
+            break;
+        case Glyph::Resume: P({{-5, -7}, {7, 0}, {-5, 7}}, ink); break;
+        case Glyph::Link:
+        case Glyph::Unlink:
+            ring(-3, 0, 4, 1.8, ink);
+            ring(3, 0, 4, 1.8, g == Glyph::Link ? ink : accent);
+            if (g == Glyph::Unlink) L(-8, 8, 8, -8, 1.5, accent);
+            if (picture == 236) P({{4, -9}, {8, -6}, {8, -3}, {0, -3}, {0, -6}}, accent);
+            break;
+        case Glyph::Invisible:
+            E(0, 0, 8, 4, ink);
+            E(0, 0, 2.5, 2.5, accent);
+            L(-8, 6, 8, -6, 1.5, accent);
+            break;
+        case Glyph::Artefact: P({{0, -8}, {6, -2}, {0, 8}, {-6, -2}}, accent), L(-6, -2, 6, -2, 1, ink); break;
+        case Glyph::Patrol:
+            for (int k = 0; k < 12; ++k) {
+                const double a0 = k * 0.45, a1 = (k + 1) * 0.45;
+                L(std::cos(a0) * 6, std::sin(a0) * 6, std::cos(a1) * 6, std::sin(a1) * 6, 1.8, ink);
+            }
+            P({{6, -1}, {3, -5}, {9, -5}}, accent);
+            break;
+        case Glyph::Bury:
+            L(0, -8, 0, 8, 2.5, ink);
+            L(-5, -3, 5, -3, 2.5, ink);
+            L(-8, 8, 8, 8, 1.5, accent);
+            break;
+        case Glyph::Plain: E(0, 0, 3, 3, ink); break;
+    }
+    // Icons that share a glyph are told apart by their place in its run: up to five dots along the foot, then bars.
+    if (g == Glyph::BuildKind || g == Glyph::Research || g == Glyph::Artefact || g == Glyph::Extension ||
+        g == Glyph::LabModule || g == Glyph::Person) {
+        int32_t first = picture;
+        while (first > 0 && GlyphOf(first - 1) == g) --first;
+        const int32_t place = picture - first + 1;
+        for (int32_t k = 0; k < place % 6 + (place >= 6 ? 0 : 0); ++k) E(-8 + k * 3.2, 9.5, 1.0, 1.0, accent);
+        for (int32_t k = 0; k < place / 6 && k < 6; ++k) L(9.5, -8 + k * 3, 9.5, -6.5 + k * 3, 1.2, accent);
+    }
+}
+
+}  // namespace
+
 RgbaImage DrawIconSheet(const std::string& name, int32_t width, int32_t height, int32_t iconWidth, int32_t iconHeight) {
     if (iconWidth < 10 || iconHeight < 12 || width != 10 * iconWidth || height % iconHeight != 0)
         throw EArtError(name + ": an icon sheet is ten cells of at least 10 x 12 across and whole rows down");
@@ -184,36 +544,81 @@ RgbaImage DrawIconSheet(const std::string& name, int32_t width, int32_t height, 
                         const bool rim = x == 0 || y == 0 || x == iconWidth - 1 || y == iconHeight - 1;
                         image.At(x0 + x, y0 + y) = rim ? SheetRim : StateColours[column];
                     }
-                const std::string number = std::to_string(half * rows + row);
-                const int32_t dot = iconWidth >= 8 * static_cast<int32_t>(number.size()) + 2 ? 2 : 1;
-                const int32_t textWidth = static_cast<int32_t>(number.size()) * 4 * dot - dot;
-                int32_t x = x0 + (iconWidth - textWidth) / 2;
-                const int32_t y = y0 + (iconHeight - 5 * dot) / 2;
-                for (char c : number) {
-                    const uint8_t* glyph = SheetDigits[c - '0'];
-                    for (int32_t gy = 0; gy < 5; ++gy)
-                        for (int32_t gx = 0; gx < 3; ++gx) {
-                            if (((glyph[gy] >> (2 - gx)) & 1) == 0) continue;
-                            for (int32_t d = 0; d < dot * dot; ++d) {
-                                const int32_t px = x + gx * dot + d % dot, py = y + gy * dot + d / dot;
-                                if (px > x0 && px < x0 + iconWidth - 1 && py > y0 && py < y0 + iconHeight - 1)
-                                    image.At(px, py) = SheetDigit;
-                            }
-                        }
-                    x += 4 * dot;
+                // The command's glyph in relief: a dark shadow a pixel down and right, the ink over it; a
+                // disabled cell greys it, a pressed one shifts it a pixel.
+                const int32_t picture = half * rows + row;
+                const double size = std::min(iconWidth, iconHeight) * 0.8;
+                const double press = column == 4 ? 1 : 0;
+                const RgbaPixel ink = column == 0 ? RgbaPixel{120, 124, 120, 255} : SheetDigit;
+                const RgbaPixel accent = column == 0 ? RgbaPixel{96, 100, 96, 255} : RgbaPixel{240, 196, 64, 255};
+                for (int32_t layer = 0; layer < 2; ++layer) {
+                    const double shift = layer == 0 ? 1 : 0;
+                    Canvas glyph(iconWidth - 2, iconHeight - 2, (iconWidth - 2) / 2.0 + press + shift,
+                                 (iconHeight - 2) / 2.0 + press + shift);
+                    const RgbaPixel shadow{16, 24, 16, 255};
+                    DrawGlyph(glyph, picture, size, layer == 0 ? shadow : ink, layer == 0 ? shadow : accent);
+                    for (int32_t y = 0; y < glyph.image.height; ++y)
+                        for (int32_t x = 0; x < glyph.image.width; ++x)
+                            if (glyph.image.At(x, y).a != 0) image.At(x0 + 1 + x, y0 + 1 + y) = glyph.image.At(x, y);
                 }
             }
     return image;
 }
 
 RgbaImage DrawBackdrop(int32_t width, int32_t height) {
+    // A battlefield at dusk: the sky darkening upwards, two ranges of hills, a base's silhouettes on the near ridge
+    // (a depot with its flag, a factory's saw-tooth roof and chimney, a tank) and the brass frame round it all.
     RgbaImage image(width, height);
+    const double w = width, h = height;
+    auto hill = [&](double x, double base, double amplitude, double phase) {
+        return base + amplitude * (std::sin(x / w * 6.2832 * 1.5 + phase) * 0.6 +
+                                   std::sin(x / w * 6.2832 * 4.1 + phase * 2) * 0.25);
+    };
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const double t = y / h;
+            RgbaPixel p{uint8_t(30 + 150 * t * t), uint8_t(36 + 90 * t * t), uint8_t(70 + 40 * t), 255};
+            if (y > hill(x, h * 0.62, h * 0.06, 0.7)) p = {48, 58, 60, 255};
+            if (y > hill(x, h * 0.74, h * 0.04, 2.1)) p = {28, 40, 30, 255};
+            image.At(x, y) = p;
+        }
+    Canvas c(width, height, 0, 0);
+    const RgbaPixel ink{14, 20, 16, 255}, glow{232, 180, 80, 255};
+    const double s = h / 600, ground = h * 0.76;
+    // The depot and its flag.
+    c.Rect(w * 0.12, ground - 70 * s, w * 0.12 + 120 * s, ground + 4, ink);
+    c.Rect(w * 0.12 + 35 * s, ground - 105 * s, w * 0.12 + 85 * s, ground - 69 * s, ink);
+    c.Line(w * 0.12 + 60 * s, ground - 105 * s, w * 0.12 + 60 * s, ground - 150 * s, 3 * s, ink);
+    c.Polygon({{w * 0.12 + 61 * s, ground - 150 * s},
+               {w * 0.12 + 95 * s, ground - 140 * s},
+               {w * 0.12 + 61 * s, ground - 130 * s}},
+              glow);
+    // The factory.
+    const double fx = w * 0.58;
+    c.Rect(fx, ground - 60 * s, fx + 180 * s, ground + 4, ink);
+    for (int k = 0; k < 4; ++k)
+        c.Polygon({{fx + k * 45 * s, ground - 60 * s},
+                   {fx + (k * 45 + 45) * s, ground - 95 * s},
+                   {fx + (k * 45 + 45) * s, ground - 60 * s}},
+                  ink);
+    c.Rect(fx + 150 * s, ground - 150 * s, fx + 165 * s, ground - 60 * s, ink);
+    for (int k = 0; k < 5; ++k)
+        c.Rect(fx + (15 + k * 32) * s, ground - 40 * s, fx + (27 + k * 32) * s, ground - 28 * s, glow);
+    // A tank on the ridge, its gun to the left.
+    const double tx = w * 0.40;
+    c.Polygon(
+        {{tx - 60 * s, ground}, {tx + 60 * s, ground}, {tx + 50 * s, ground - 22 * s}, {tx - 50 * s, ground - 22 * s}},
+        ink);
+    c.Ellipse(tx, ground - 28 * s, 28 * s, 14 * s, ink);
+    c.Line(tx - 20 * s, ground - 30 * s, tx - 95 * s, ground - 40 * s, 6 * s, ink);
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
             const bool frame =
                 x < BackdropFrame || y < BackdropFrame || x >= width - BackdropFrame || y >= height - BackdropFrame;
-            const bool even = (x / BackdropSquare + y / BackdropSquare) % 2 == 0;
-            image.At(x, y) = frame ? BackdropBrass : even ? BackdropDark : BackdropLight;
+            if (frame)
+                image.At(x, y) = BackdropBrass;
+            else if (c.image.At(x, y).a != 0)
+                image.At(x, y) = c.image.At(x, y);
         }
     return image;
 }
@@ -281,6 +686,78 @@ RgbaImage DrawMissionPicture(const std::string& name, int32_t width, int32_t hei
                     for (int32_t py = 0; py < dot; ++py)
                         for (int32_t px = 0; px < dot; ++px)
                             image.At(left + column * dot + px, top + row * dot + py) = fill;
+                }
+        }
+        left += GlyphAdvance * dot;
+    }
+    return image;
+}
+
+bool IsSideEmblem(std::string_view emblem) {
+    return emblem == "star" || emblem == "shield";
+}
+
+RgbaImage DrawSidePicture(const std::string& name, int32_t width, int32_t height, RgbaPixel fill, RgbaPixel edge,
+                          const std::string& emblem, std::string_view label) {
+    if (!IsSideEmblem(emblem)) throw EArtError(name + ": unknown side emblem " + emblem);
+    if (!IsMissionLabel(label)) throw EArtError(name + ": a side picture's label holds letters, digits and blanks");
+    const int32_t dot = std::max(1, std::min(height / 40, width / (int32_t(label.size()) * GlyphAdvance + 2)));
+    const int32_t labelWidth = static_cast<int32_t>(label.size()) * GlyphAdvance * dot - dot;
+    if (labelWidth + 8 > width || GlyphRows * dot + 8 > height / 3)
+        throw EArtError(name + ": the label " + std::string(label) + " does not fit the picture");
+    auto shade = [](RgbaPixel p, int32_t percent) {
+        auto c = [&](uint8_t v) { return uint8_t(std::min(255, v * percent / 100)); };
+        return RgbaPixel{c(p.r), c(p.g), c(p.b), 255};
+    };
+    RgbaImage image(width, height);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t inset = std::min(std::min(x, y), std::min(width - 1 - x, height - 1 - y));
+            RgbaPixel p = shade(fill, 90 + 20 * (height - y) / height);  // lighter towards the top
+            if (inset < 2) p = edge;
+            image.At(x, y) = p;
+        }
+    // The bevel: the inner band light along the top and left, dark along the bottom and right.
+    for (int32_t y = 2; y < height - 2; ++y)
+        for (int32_t x = 2; x < width - 2; ++x) {
+            const bool band = x < 4 || y < 4 || x >= width - 4 || y >= height - 4;
+            if (!band) continue;
+            const bool lit = (x < 4 && y < height - 4 - (x - 2)) || (y < 4 && x < width - 4 - (y - 2));
+            image.At(x, y) = lit ? shade(edge, 140) : shade(edge, 55);
+        }
+    Canvas c(width, height, width / 2.0, height * 0.38);
+    const double r = std::min(width, height) * 0.26;
+    if (emblem == "star") {
+        for (int k = 0; k < 48; ++k) {
+            const double a0 = k * 3.14159265 / 24, a1 = (k + 1) * 3.14159265 / 24;
+            c.Line(std::cos(a0) * r, std::sin(a0) * r, std::cos(a1) * r, std::sin(a1) * r, r * 0.09, edge);
+        }
+        std::vector<Point> star;
+        for (int k = 0; k < 10; ++k) {
+            const double a = -3.14159265 / 2 + k * 3.14159265 / 5, rr = k % 2 == 0 ? r * 0.8 : r * 0.32;
+            star.push_back({std::cos(a) * rr, std::sin(a) * rr});
+        }
+        c.Polygon(star, edge);
+    } else {
+        c.Polygon({{-r * 0.8, -r}, {r * 0.8, -r}, {r * 0.8, 0}, {0, r}, {-r * 0.8, 0}}, edge);
+        c.Polygon(
+            {{-r * 0.6, -r * 0.8}, {r * 0.6, -r * 0.8}, {r * 0.6, -r * 0.05}, {0, r * 0.72}, {-r * 0.6, -r * 0.05}},
+            shade(fill, 80));
+        c.Line(-r * 0.6, -r * 0.3, r * 0.6, -r * 0.3, r * 0.22, edge);
+    }
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            if (c.image.At(x, y).a != 0) image.At(x, y) = c.image.At(x, y);
+    const int32_t top = height * 3 / 4 - GlyphRows * dot / 2;
+    int32_t left = (width - labelWidth) / 2;
+    for (char ch : label) {
+        if (const uint8_t* glyph = LabelGlyph(ch)) {
+            for (int32_t row = 0; row < GlyphRows; ++row)
+                for (int32_t column = 0; column < GlyphColumns; ++column) {
+                    if (((glyph[row] >> (GlyphColumns - 1 - column)) & 1) == 0) continue;
+                    for (int32_t py = 0; py < dot; ++py)
+                        for (int32_t px = 0; px < dot; ++px)
+                            image.At(left + column * dot + px, top + row * dot + py) = edge;
                 }
         }
         left += GlyphAdvance * dot;

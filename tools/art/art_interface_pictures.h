@@ -73,8 +73,16 @@ RgbaImage DrawTreeShape(const std::string& name, const std::string& shape, int32
                         RgbaPixel fill, RgbaPixel edge);
 bool IsTreeShape(std::string_view shape);
 
-// The menu background: squares of 50 x 50 pixels counted from the top-left corner, square (i, j) dark slate
-// (0x1C2430) when i + j is even and light slate (0x2A3644) when it is odd, under a frame two pixels deep of brass
+// A side's picture of the side choice: a field of `fill` in a bevelled frame of `edge` (lighter along the top and
+// left, darker along the bottom and right), the emblem ("star": a five-pointed star in a ring; "shield": a shield
+// with a bar across) of `edge` in its upper part and the label in block letters of `edge` below. Raises EArtError
+// "<name>: ..." for an unknown emblem, a label of other characters or one that does not fit.
+RgbaImage DrawSidePicture(const std::string& name, int32_t width, int32_t height, RgbaPixel fill, RgbaPixel edge,
+                          const std::string& emblem, std::string_view label);
+bool IsSideEmblem(std::string_view emblem);
+
+// The menu background: a base on a ridge at dusk (a sky changing down its rows, two ranges of hills, the near
+// ground 0x1C281E, the silhouettes of a depot, a tank and a factory) under a frame two pixels deep of brass
 // (0xC8A050) along the four edges.
 RgbaImage DrawBackdrop(int32_t width, int32_t height);
 

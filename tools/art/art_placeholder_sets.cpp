@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -12,6 +13,7 @@
 #include "tools/art/art_error.h"
 #include "tools/art/art_frames.h"
 #include "tools/art/art_set_writer.h"
+#include "tools/art/art_sprite_pictures.h"
 
 namespace art {
 namespace {
@@ -19,10 +21,6 @@ namespace {
 constexpr int32_t RampSlots = 7;
 constexpr int32_t RampLength = 24;
 constexpr uint8_t DigitIndex = 169;  // the first entry after the slots: white
-
-uint8_t RampGrey(int32_t step) {
-    return uint8_t(40 + step * 9);  // 40 .. 247, every step its own 5-6-5 word
-}
 
 // The digits 0..9 in a 3 x 5 font, one row a byte, the top row first, bit 2 the left column.
 constexpr uint8_t PlaceholderDigits[10][5] = {
@@ -36,10 +34,10 @@ RgbaImage PlaceholderFrame(int32_t number, int32_t width, int32_t height) {
     RgbaImage image(width, height);
     const int32_t cx = width / 2, cy = height / 2;
     for (int32_t y = 0; y < height; ++y) {
-        const uint8_t grey = RampGrey(RampLength - 1 - y * (RampLength - 1) / std::max(1, height - 1));
+        const RgbaPixel grey = SlotShade(1, RampLength - 1 - y * (RampLength - 1) / std::max(1, height - 1));
         for (int32_t x = 0; x < width; ++x) {
             const int32_t dx = std::abs(2 * x + 1 - width) * height, dy = std::abs(2 * y + 1 - height) * width;
-            if (dx + dy <= width * height) image.At(x, y) = {grey, grey, grey, 255};
+            if (dx + dy <= width * height) image.At(x, y) = grey;
         }
     }
     const std::string digits = std::to_string(number);
@@ -108,10 +106,14 @@ const std::vector<uint16_t>& PlaceholderPalette() {
         std::vector<uint16_t> words(256, 0);
         for (int32_t slot = 0; slot < RampSlots; ++slot)
             for (int32_t step = 0; step < RampLength; ++step) {
-                const uint8_t grey = RampGrey(step);
-                words[size_t(slot * RampLength + step + 1)] = engine::RGBTo565(grey, grey, grey);
+                const RgbaPixel c = SlotShade(slot + 1, step);
+                words[size_t(slot * RampLength + step + 1)] = engine::RGBTo565(c.r, c.g, c.b);
             }
         words[DigitIndex] = engine::RGBTo565(255, 255, 255);
+        for (int32_t k = 0; k < int32_t(Fixed::Count); ++k) {
+            const RgbaPixel c = FixedColour(Fixed(k));
+            words[size_t(FirstFixedEntry + k)] = engine::RGBTo565(c.r, c.g, c.b);
+        }
         return words;
     }();
     return palette;
@@ -131,6 +133,30 @@ std::vector<uint8_t> PlaceholderSetBytes(char letter, int32_t frames, const std:
         const std::vector<ArtFrame>& made = FramesUpTo(letter, frames, edition);
         set.assign(made.begin(), made.begin() + frames);
     }
+    for (ArtFrame& frame : set) frame.hotSpots = hotSpots;
+    return PicSetBytes(letter, set);
+}
+
+std::vector<uint8_t> SpriteSetBytes(std::string_view stem, char letter, int32_t frames,
+                                    const std::vector<int16_t>& hotSpots, core::EditionKind edition) {
+    if (frames < 1 || frames > 32767)
+        throw EArtError("a picture set of " + std::to_string(frames) + " frames (it holds 1 to 32767)");
+    std::optional<std::vector<RgbaImage>> pictures = DrawSpriteSet(stem, letter, frames, edition);
+    if (!pictures) return PlaceholderSetBytes(letter, frames, hotSpots, edition);
+    const SpriteGeometry geometry = *SpriteGeometryOf(stem, edition);
+    ArtSetRequest request;
+    request.letter = letter;
+    if (LetterHasPalette(letter)) request.palette = PlaceholderPalette();
+    request.offsetX = geometry.offsetX;
+    request.offsetY = geometry.offsetY;
+    for (size_t n = 0; n < pictures->size(); ++n) {
+        const std::string number = std::to_string(n + 1);
+        if (letter == 'Z')
+            request.heights.push_back({std::string(stem) + " height " + number,
+                                       RgbaImage((*pictures)[n].width, (*pictures)[n].height, {1, 0, 0, 255})});
+        request.frames.push_back({std::string(stem) + " frame " + number, std::move((*pictures)[n])});
+    }
+    std::vector<ArtFrame> set = BuildArtSet(request).frames;
     for (ArtFrame& frame : set) frame.hotSpots = hotSpots;
     return PicSetBytes(letter, set);
 }

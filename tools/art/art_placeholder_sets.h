@@ -31,4 +31,9 @@ std::vector<uint8_t> PlaceholderSetBytes(char letter, int32_t frames, int32_t ho
 std::vector<uint8_t> PlaceholderSetBytes(char letter, int32_t frames, const std::vector<int16_t>& hotSpots,
                                          core::EditionKind edition);
 
+// The set named `stem` (its name in the pack without the extension): drawn by its family
+// (tools/art/art_sprite_pictures.h) where it has one, else the placeholder set.
+std::vector<uint8_t> SpriteSetBytes(std::string_view stem, char letter, int32_t frames,
+                                    const std::vector<int16_t>& hotSpots, core::EditionKind edition);
+
 }  // namespace art

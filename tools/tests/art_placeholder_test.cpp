@@ -252,14 +252,15 @@ TEST(PlaceholderArt, StripsAndIconSheetsDrawTheirCells) {
             EXPECT_NE(sheet.At(column * 20 + 1, 1), sheet.At(other * 20 + 1, 1)) << column << " " << other;
         EXPECT_EQ(sheet.At(column * 20 + 1, 1), sheet.At(100 + column * 20 + 1, 25));
     }
-    // Row 0 shows "0" and the right half's second row "3": the digits differ in their middle dot row.
+    // Row 0 shows the back arrow and the right half's second row (picture 3) the stop hand: they differ in their
+    // middle row.
     auto digitRow = [&](int32_t x0, int32_t y0) {
         std::string row;
         for (int32_t x = 0; x < 20; ++x) row += sheet.At(x0 + x, y0 + 12) == sheet.At(x0 + 1, y0 + 1) ? '.' : '#';
         return row;
     };
     EXPECT_NE(digitRow(20, 0), digitRow(120, 24));
-    EXPECT_EQ(digitRow(20, 0), digitRow(40, 0));  // the same number in every state column
+    EXPECT_EQ(digitRow(20, 0), digitRow(40, 0));  // the same glyph in the normal and the hovered column
 
     struct Misfit {
         std::string line, message;
@@ -281,6 +282,94 @@ TEST(PlaceholderArt, StripsAndIconSheetsDrawTheirCells) {
                              "p.tga panel 5x5 bits=24 fill=102030 cells=1x1"}) {
         EXPECT_THROW(ReadArtCatalogue(std::string(line) + "\n", "c.txt"), EArtError) << line;
     }
+}
+
+// The command icons show what their command does: the glyphs of different commands (by the pictures of the default
+// button layout) differ in at least a quarter of their pixels, and icons sharing a glyph (the building kinds) are
+// still told apart.
+TEST(PlaceholderArt, CommandIconsShowTheirCommandsGlyph) {
+    const RgbaImage sheet =
+        DrawPlaceholder(ReadArtCatalogue("b.tga iconsheet 400x4320 bits=16 icon=40x36\n", "c.txt")[0]);
+    const int32_t rows = 4320 / 36;
+    // The glyph's pixels of a picture in the normal column: those that are not the cell's background.
+    auto glyph = [&](int32_t picture) {
+        const int32_t x0 = (picture >= rows ? 5 : 0) * 40 + 40, y0 = (picture % rows) * 36;
+        const RgbaPixel background = sheet.At(x0 + 1, y0 + 1);
+        std::vector<bool> mask;
+        for (int32_t y = 1; y < 35; ++y)
+            for (int32_t x = 1; x < 39; ++x) mask.push_back(!(sheet.At(x0 + x, y0 + y) == background));
+        return mask;
+    };
+    auto share = [](const std::vector<bool>& a, const std::vector<bool>& b) {
+        int32_t either = 0, differ = 0;
+        for (size_t k = 0; k < a.size(); ++k) {
+            either += a[k] || b[k];
+            differ += a[k] != b[k];
+        }
+        return either == 0 ? 0.0 : double(differ) / either;
+    };
+    const std::vector<std::pair<int32_t, const char*>> commands = {
+        {2, "move"},      {3, "stop"},      {5, "attack"},   {9, "exit"},        {13, "sleep"},      {18, "walk"},
+        {20, "charge"},   {23, "repair"},   {26, "heal"},    {36, "teleport"},   {41, "camera"},     {47, "vehicle"},
+        {57, "building"}, {75, "research"}, {148, "person"}, {166, "extension"}, {176, "transport"}, {200, "build"},
+        {208, "pause"},   {209, "resume"},  {211, "link"},   {219, "artefact"},  {234, "patrol"},
+    };
+    for (size_t i = 0; i < commands.size(); ++i)
+        for (size_t j = i + 1; j < commands.size(); ++j)
+            EXPECT_GE(share(glyph(commands[i].first), glyph(commands[j].first)), 0.25)
+                << commands[i].second << " and " << commands[j].second;
+    EXPECT_GT(share(glyph(57), glyph(58)), 0.0) << "two building kinds";
+    EXPECT_GT(share(glyph(75), glyph(90)), 0.0) << "two research topics";
+}
+
+// A side picture shows its emblem above its name on a bevelled field: the emblems differ, the name's letters are in
+// the edge colour on the lower part, and a line it cannot draw is refused.
+TEST(PlaceholderArt, SidePicturesShowTheirEmblemAndName) {
+    auto draw = [](const std::string& parameters) {
+        return DrawPlaceholder(ReadArtCatalogue(
+            "a.tga sidepicture 260x200 bits=24 fill=3D2A52 edge=9BE3A8 " + parameters + "\n", "c.txt")[0]);
+    };
+    const RgbaImage star = draw("shape=star label=AMERICANS"), shield = draw("shape=shield label=AMERICANS");
+    const RgbaPixel edge{0x9B, 0xE3, 0xA8, 255};
+    auto edgePixels = [&](const RgbaImage& image, int32_t top, int32_t bottom) {
+        int32_t count = 0;
+        for (int32_t y = top; y < bottom; ++y)
+            for (int32_t x = 4; x < image.width - 4; ++x) count += image.At(x, y) == edge;
+        return count;
+    };
+    int32_t emblemDiffers = 0;
+    for (int32_t y = 4; y < 120; ++y)
+        for (int32_t x = 4; x < 256; ++x) emblemDiffers += !(star.At(x, y) == shield.At(x, y));
+    EXPECT_GT(emblemDiffers, 1000);
+    EXPECT_GT(edgePixels(star, 4, 120), 0);    // the emblem
+    EXPECT_GT(edgePixels(star, 130, 196), 0);  // the name
+    EXPECT_EQ(edgePixels(star, 130, 196), edgePixels(shield, 130, 196));
+    EXPECT_NE(edgePixels(star, 130, 196), edgePixels(draw("shape=star label=RUSSIANS"), 130, 196));
+    EXPECT_EQ(star.At(0, 0), edge);  // the frame
+
+    struct Misfit {
+        std::string line, message;
+    };
+    const std::vector<Misfit> misfits = {
+        {"a.tga sidepicture 260x200 bits=24 fill=3D2A52 edge=9BE3A8 shape=moon label=X",
+         "c.txt:1: unknown side emblem shape=moon"},
+        {"a.tga sidepicture 260x200 bits=24 fill=3D2A52 edge=9BE3A8 shape=star",
+         "c.txt:1: a side picture takes label=, shape=, fill=RRGGBB and edge=RRGGBB"},
+        {"a.tga sidepicture 260x200 bits=24 fill=3D2A52 shape=star label=X",
+         "c.txt:1: a side picture takes label=, shape=, fill=RRGGBB and edge=RRGGBB"},
+    };
+    for (const Misfit& m : misfits) {
+        try {
+            ReadArtCatalogue(m.line + "\n", "c.txt");
+            ADD_FAILURE() << m.line;
+        } catch (const EArtError& e) {
+            EXPECT_EQ(std::string(e.what()), m.message);
+        }
+    }
+    EXPECT_THROW(
+        DrawPlaceholder(ReadArtCatalogue(
+            "a.tga sidepicture 60x40 bits=24 fill=3D2A52 edge=9BE3A8 shape=star label=AMERICANS\n", "c.txt")[0]),
+        EArtError);
 }
 
 // The campaign tree's shapes lie on the key colour: a node is its border round its fill with the corners cut, the

@@ -2,6 +2,7 @@
 // there, in both editions.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -107,8 +108,9 @@ TEST_P(DefaultPackAssetsTest, EveryObjectOfTheRulesLoadsAllItsSets) {
     EXPECT_GT(bodies, 0);
 }
 
-// The palettes of the placeholder sets: the same dark-to-bright grey ramp in each of the seven recolourable slots.
-TEST_P(DefaultPackAssetsTest, PalettesHoldAGreyRampInEverySlot) {
+// The palettes of the sets: each of the seven recolourable slots a ramp from dark to bright, no two of its entries
+// one colour (a drawn colour must find its own entry), the side-colour slot a grey ramp.
+TEST_P(DefaultPackAssetsTest, PalettesHoldARampInEverySlot) {
     ASSERT_NO_THROW(LoadEveryObjectSprite());
     int palettes = 0;
     for (const auto& [name, slot] : ObjectSpriteTable()) {
@@ -117,17 +119,25 @@ TEST_P(DefaultPackAssetsTest, PalettesHoldAGreyRampInEverySlot) {
         ASSERT_TRUE(bytes) << name;
         ASSERT_GE(bytes->size(), 2u * 169);
         auto word = [&](size_t i) { return uint16_t((*bytes)[2 * i] | (*bytes)[2 * i + 1] << 8); };
-        for (size_t slotStart = 1; slotStart <= 145; slotStart += 24)
+        // Brightness in 5-bit steps of each channel.
+        auto light = [&](size_t i) {
+            const uint16_t w = word(i);
+            return (w >> 11) + ((w >> 5) & 63) / 2 + (w & 31);
+        };
+        std::set<uint16_t> words;
+        for (size_t slotStart = 1; slotStart <= 145; slotStart += 24) {
+            EXPECT_GT(light(slotStart + 23), light(slotStart) + 20) << name << " slot at " << slotStart;
             for (size_t step = 0; step < 24; ++step) {
-                const uint16_t w = word(slotStart + step);
-                const int r = w >> 11, g = (w >> 5) & 63, b = w & 31;
-                EXPECT_EQ(r, b) << name << " entry " << slotStart + step;
-                EXPECT_EQ(g >> 1, r) << name << " entry " << slotStart + step;
-                EXPECT_EQ(w, word(1 + step)) << name << " entry " << slotStart + step;
-                if (step > 0) {
-                    EXPECT_GT(w, word(slotStart + step - 1)) << name << " entry " << slotStart + step;
+                const size_t entry = slotStart + step;
+                EXPECT_TRUE(words.insert(word(entry)).second) << name << " entry " << entry;
+                // A colour moved off a word another entry holds may stand a step below the one before it.
+                if (step > 0) EXPECT_GE(light(entry) + 2, light(entry - 1)) << name << " entry " << entry;
+                if (slotStart == 1) {
+                    const uint16_t w = word(entry);
+                    EXPECT_LE(std::abs(int((w >> 11)) - int(w & 31)), 1) << name << " entry " << entry;
                 }
             }
+        }
         if (++palettes == 3) break;
     }
     EXPECT_EQ(palettes, 3);
