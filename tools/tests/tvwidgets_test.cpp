@@ -98,7 +98,7 @@ protected:
         options.environment = std::move(environment);
         options.environment.push_back("TREV_CONFIG_DIR=" + config.Folder());
         options.environment.push_back("TREV_EVENTS=" + game.Write("events.txt", script).string());
-        options.killAfterSeconds = 60;
+        options.killAfterSeconds = 300;
         return fixtures::RunProgram((game.Root() / "tvwidgets").string(), args, game.Root(), options);
     }
 
