@@ -142,7 +142,8 @@ function(trev_tests name)
     math(EXPR last "${shards} - 1")
     foreach(index RANGE ${last})
       add_test(NAME ${name}.shard${index} COMMAND ${name})
-      set_tests_properties(${name}.shard${index} PROPERTIES TIMEOUT 600 COST ${cost} ENVIRONMENT
+      # The time limit finds a hung shard; a slow machine under the sanitizers runs the longest in minutes.
+      set_tests_properties(${name}.shard${index} PROPERTIES TIMEOUT 1800 COST ${cost} ENVIRONMENT
                            "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
     endforeach()
   else()
