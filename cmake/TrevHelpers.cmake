@@ -103,12 +103,17 @@ trev_test_flags(trev_test_pch)
 # (scripts/test) registers shards; a failing shard's output names its failing tests.
 option(TREV_TEST_SHARDS "Register each test program as a few shards instead of test by test" OFF)
 
-# trev_tests(NAME [FOLDER DIR] [DEPS ...])
+# trev_tests(NAME [FOLDER DIR] [DEPS ...] [SHARDS N] [FIRST])
 #   One GoogleTest program of every .cpp in the current folder's tests/ (or in DIR), linked with the shared test
 #   fixtures and registered with CTest (test by test, or in shards: TREV_TEST_SHARDS).
 #   APART REGEX, ALONE SOURCE...: see trev_unity_batches.
+#   SHARDS N: N shards instead of one for every three sources, for a program of few sources whose tests each run for
+#   long (whole programs, processes on sockets), so that no one shard holds most of the run's time.
+#   FIRST: its tests start before the others' (a higher cost for CTest). In a fresh build folder CTest knows no
+#   times yet and starts the tests in the order they were registered; the long ones, registered last, would run on
+#   alone at the end while the other cores had nothing left to do.
 function(trev_tests name)
-  cmake_parse_arguments(ARG "" "APART;FOLDER" "DEPS;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "FIRST" "APART;FOLDER;SHARDS" "DEPS;ALONE" ${ARGN})
   if(NOT ARG_FOLDER)
     set(ARG_FOLDER ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
@@ -122,18 +127,26 @@ function(trev_tests name)
   trev_test_flags(${name} APART "${ARG_APART}" ALONE ${ARG_ALONE})
   # SDL's dummy drivers: no test opens a real window or sound device.
   set(environment "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+  set(cost 0)
+  if(ARG_FIRST)
+    set(cost 1000)
+  endif()
   if(TREV_TEST_SHARDS)
     # A few tests per process: one ctest test per shard of the program (GoogleTest's own sharding deals the tests
-    # out in turn), about one shard for every three sources.
+    # out in turn), about one shard for every three sources unless SHARDS says.
     list(LENGTH sources count)
     math(EXPR shards "(${count} + 2) / 3")
+    if(ARG_SHARDS)
+      set(shards ${ARG_SHARDS})
+    endif()
     math(EXPR last "${shards} - 1")
     foreach(index RANGE ${last})
       add_test(NAME ${name}.shard${index} COMMAND ${name})
-      set_tests_properties(${name}.shard${index} PROPERTIES TIMEOUT 600 ENVIRONMENT
+      # The time limit finds a hung shard; a slow machine under the sanitizers runs the longest in minutes.
+      set_tests_properties(${name}.shard${index} PROPERTIES TIMEOUT 1800 COST ${cost} ENVIRONMENT
                            "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
     endforeach()
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 ENVIRONMENT "${environment}")
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 COST ${cost} ENVIRONMENT "${environment}")
   endif()
 endfunction()

@@ -1,6 +1,7 @@
 // The lockstep road on real sockets and the real clock: a host and its clients in one process, each with its own
 // socket, and per machine a loop that asks the gate, takes the released commands and records (tick, sender, text).
-// The host's timer runs fast, so that thousands of ticks take seconds.
+// The host's ticks come fast, so that thousands of ticks take seconds; behind the lossy relay the test paces them by
+// the slowest machine, so that a slow or busy machine makes the run longer and never makes it fail.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -178,6 +179,44 @@ private:
     ScopedNetPorts ports_;
 };
 
+// Drives the host's commits in place of its timer, at most five ticks every `periodMs` (as the host's timer would),
+// and only while every machine has released more than the host's own machine less `lead` ticks: the host never runs
+// further ahead of the slowest machine than the relay's holding back needs, however slow the machine running the test.
+// A host that ran away would answer each lost datagram's request with the whole lead again, and the clients, asking
+// for more with each answer that reached them out of order, would fall further behind the longer the run took. While a
+// machine is that far behind, one commit every `probeMs` still comes: a machine that lost the newest ticks learns of
+// the gap only from a later datagram, and asks for them again.
+class HostPacer {
+public:
+    HostPacer(LockstepGame& game, int32_t lead, uint32_t periodMs, uint32_t probeMs) : game_(game) {
+        // Only the test's wake-ups run the host's timer work from now on.
+        CurrentServer()->SetTimerPeriod(24u * 3600u * 1000u);
+        thread_ = std::thread([this, lead, periodMs, probeMs] {
+            auto lastCommit = std::chrono::steady_clock::now();
+            while (!stop_.load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(periodMs));
+                int32_t slowest = INT32_MAX;
+                for (auto& m : game_.machines) slowest = std::min(slowest, m->released.load());
+                const auto now = std::chrono::steady_clock::now();
+                if (game_.Host().released.load() - slowest < lead ||
+                    now - lastCommit >= std::chrono::milliseconds(probeMs)) {
+                    CurrentServer()->Wake();
+                    lastCommit = now;
+                }
+            }
+        });
+    }
+    ~HostPacer() {
+        stop_.store(true);
+        thread_.join();
+    }
+
+private:
+    LockstepGame& game_;
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 // The lines of ticks up to `last`.
 std::vector<Line> UpTo(const std::vector<Line>& lines, int32_t last) {
     std::vector<Line> kept;
@@ -230,8 +269,10 @@ TEST(LockstepSocketTest, ThreeClientsBehindALossyRelayRecordTheSameStreamWithEve
                 "000000c" + std::to_string(i) + " n" + std::to_string(k) + " d" + std::to_string(draws() % 1000));
         }
     }
-    // Five ticks every 10 ms: 500 ticks a second; the clients repeat their commands every 5 ms.
+    // Five ticks every 10 ms, 500 ticks a second, while no machine is 400 ticks behind the host's (the relay holds
+    // datagrams back up to 150 ticks' time); the clients repeat their commands every 5 ms.
     ASSERT_TRUE(game.Start(10, 5));
+    HostPacer pacer(game, 400, 10, 200);
     game.RunLoops();
     const bool echoed = WaitUntil(
         [&] {
@@ -241,7 +282,7 @@ TEST(LockstepSocketTest, ThreeClientsBehindALossyRelayRecordTheSameStreamWithEve
             }
             return true;
         },
-        120s);
+        300s);
     if (!echoed) {
         game.StopLoops();
         for (auto& m : game.machines) {

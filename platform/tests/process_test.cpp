@@ -17,12 +17,11 @@
 namespace platform {
 namespace {
 
-// The record the started program writes, once it is there (the start does not wait for the program).
+// The record the started program writes, once it is there (the start does not wait for the program; the record
+// appears whole). A minute at most: a guard against a program that never ran, far above a busy machine's start.
 std::string AwaitRecord(const std::filesystem::path& record) {
-    for (int n = 0; n < 500 && !std::filesystem::exists(record); ++n)
+    for (int n = 0; n < 3000 && !std::filesystem::exists(record); ++n)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    // The script may still be writing: wait for the line count to settle.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     std::ifstream in(record);
     std::stringstream text;
     text << in.rdbuf();

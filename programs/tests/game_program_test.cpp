@@ -264,7 +264,7 @@ TEST_P(GameProgramTest, TheGameShowsWhatThePatcherPutInItsPack) {
     fixtures::ProgramOptions options;
     options.workingFolder = tree.Root();
     options.environment = {"TREV_HEADLESS=1"};
-    options.killAfterSeconds = 60;
+    options.killAfterSeconds = 300;
     fixtures::ProgramRun update = fixtures::RunProgram((patcher / "tvupdate").string(),
                                                        {(config.Root() / "patch.cfg").string()}, tree.Root(), options);
     ASSERT_EQ(update.exitCode, 0) << update.err;

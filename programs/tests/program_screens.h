@@ -48,8 +48,9 @@ protected:
         // The sanitizers' settings of the test run hold for the program as well.
         for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
             if (const char* value = std::getenv(name)) options.environment.push_back(std::string(name) + "=" + value);
-        // Every run here ends by itself within seconds; one that does not is hung.
-        options.killAfterSeconds = 60;
+        // Every run here ends by itself within seconds, a minute on a slow machine under the sanitizers; one that
+        // runs for minutes is hung.
+        options.killAfterSeconds = 300;
         fixtures::ProgramRun run = fixtures::RunProgram(program.string(), parameters, tree.Root(), options);
         EXPECT_TRUE(run.started);
         EXPECT_EQ(run.signal, 0) << "the run was killed";

@@ -114,7 +114,9 @@ std::vector<std::string> SeededMoves(std::string& scenario, int ticks) {
 
 class TvrunNetworkTest : public ::testing::Test {
 protected:
-    TvrunNetworkTest() { guard.killAfterSeconds = 150; }
+    // A hung program is killed: a guard far above a run under the sanitizers on a busy machine, as are the relays'
+    // lifetimes (they end once their peers have, by --idle).
+    TvrunNetworkTest() { guard.killAfterSeconds = 500; }
 
     std::unique_ptr<fixtures::RunningProgram> Start(const std::string& program, const std::vector<std::string>& args) {
         return std::make_unique<fixtures::RunningProgram>(program, args, tree.Root(), guard);
@@ -147,7 +149,7 @@ TEST_F(TvrunNetworkTest, FourProcessesThroughALossyRelayPrintOneStreamAndAForger
 
     auto host = Tvrun(scenario, {"--host", std::to_string(hostPort), "--players", "4"});
     ASSERT_TRUE(WaitForPlayers(hostPort, 1));
-    auto relay = Start(TREV_TVRELAY, {"--host", "127.0.0.1:" + std::to_string(hostPort), "--seconds", "120", "--idle",
+    auto relay = Start(TREV_TVRELAY, {"--host", "127.0.0.1:" + std::to_string(hostPort), "--seconds", "500", "--idle",
                                       "3", "--face-port", std::to_string(facePort), "--drop", "0.2", "--double", "0.1",
                                       "--hold", "300", "--seed", "176"});
     // One player after the other, so that each has the index the scenario gives it.
@@ -215,7 +217,7 @@ TEST_F(TvrunNetworkTest, AClientCutOffForFourSecondsIsWaitedForAndTheGameGoesOn)
 
     auto host = Tvrun(scenario, {"--host", std::to_string(hostPort), "--players", "3"});
     ASSERT_TRUE(WaitForPlayers(hostPort, 1));
-    auto relay = Start(TREV_TVRELAY, {"--host", "127.0.0.1:" + std::to_string(hostPort), "--seconds", "120", "--idle",
+    auto relay = Start(TREV_TVRELAY, {"--host", "127.0.0.1:" + std::to_string(hostPort), "--seconds", "500", "--idle",
                                       "3", "--face-port", std::to_string(facePort), "--hold-player", "C1",
                                       "--hold-from", "200", "--hold-for", "4000"});
     std::vector<std::unique_ptr<fixtures::RunningProgram>> clients;
@@ -408,7 +410,7 @@ protected:
         auto host = tvrun(hostArgs);
         EXPECT_TRUE(WaitForPlayers(hostPort, 1));
         std::vector<std::string> relayArgs = {"--host",      "127.0.0.1:" + std::to_string(hostPort),
-                                              "--seconds",   "140",
+                                              "--seconds",   "500",
                                               "--idle",      "5",
                                               "--face-port", std::to_string(facePort),
                                               "--drop",      "0.1",

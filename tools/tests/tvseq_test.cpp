@@ -28,7 +28,7 @@ protected:
         options.keepEnvironment = false;
         options.environment = {"TREV_HEADLESS=1", "TREV_CONFIG_DIR=" + config.Folder(),
                                "TREV_EVENTS=" + game.Write("events.txt", events).string()};
-        options.killAfterSeconds = 60;
+        options.killAfterSeconds = 300;
         return fixtures::RunProgram((game.Root() / "tvseq").string(), args, game.Root(), options);
     }
 

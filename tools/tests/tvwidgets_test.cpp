@@ -65,7 +65,9 @@ constexpr const char* ImageStates =
     "coded text \"Codednot shownhere\"\n";
 
 // The compound form on the Amer look: the combo opened and its third item chosen, a name typed into the edit and
-// the list scrolled three times by its down arrow.
+// the list scrolled three times by its down arrow; then Tab takes the focus from the edit, whose cursor blinks on the
+// clock (the SDL window's is the real one, and where in its blink the run ends a busy machine moves), and the pointer
+// rests a while for the last frames to show the form without it.
 constexpr const char* CompoundScript =
     "300 move 60 50\n"
     "100 click left 60 50\n"
@@ -77,7 +79,9 @@ constexpr const char* CompoundScript =
     "100 click left 508 124\n"
     "100 click left 508 124\n"
     "100 click left 508 124\n"
-    "100 move 400 300\n";
+    "100 move 400 300\n"
+    "100 key Tab\n"
+    "1000 move 401 300\n";
 
 constexpr const char* CompoundStates =
     "combo \"Hard\" chosen 2 changes 1 list closed\n"
@@ -98,7 +102,7 @@ protected:
         options.environment = std::move(environment);
         options.environment.push_back("TREV_CONFIG_DIR=" + config.Folder());
         options.environment.push_back("TREV_EVENTS=" + game.Write("events.txt", script).string());
-        options.killAfterSeconds = 60;
+        options.killAfterSeconds = 300;
         return fixtures::RunProgram((game.Root() / "tvwidgets").string(), args, game.Root(), options);
     }
 
