@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "ai/move_task.h"
 #include "ai/registry_task.h"
 #include "script/runtime_error.h"
 #include "script/script_events.h"
@@ -41,6 +42,7 @@ std::array<McKindRow, McKindCount> BuiltRows() {
         row(c.kind).returnsEvent = c.returns;
     }
     InstallMcRegistryRow(row(McKind::Registry));
+    InstallMcMoveRow(row(McKind::Move));
     // McCustom only holds its units: no state, no step, nothing saved beyond its lists.
     return rows;
 }
@@ -138,6 +140,14 @@ int16_t ValueOr(const std::vector<int32_t>& values, size_t k, int16_t missing) {
 }
 
 }  // namespace
+
+world::tmapobject* McObjectOfUnit(int32_t number) {
+    return ObjectOfUnit(number);
+}
+
+bool McIsUnmannedVehicle(const world::tmapobject& object) {
+    return IsUnmannedVehicle(object);
+}
 
 // The kind table --------------------------------------------------------------------------------------------------
 

@@ -103,6 +103,11 @@ inline McTaskSlot& McSlotAt(int32_t slot) {
     return McTasks.slots[static_cast<size_t>(slot)];
 }
 
+// The object of a unit number (1..the table's size), or null.
+world::tmapobject* McObjectOfUnit(int32_t number);
+// A vehicle of manual control without a driver.
+bool McIsUnmannedVehicle(const world::tmapobject& object);
+
 // The kind table -------------------------------------------------------------------------------------------------
 
 // How a kind holds its units.
