@@ -8,7 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "ai/task_persistence.h"
 #include "ai/tests/task_fixture.h"
+#include "gameflow/gsformat/gs_error.h"
+#include "gameflow/gsformat/gs_keywords.h"
+#include "platform/file_io.h"
+#include "platform/paths.h"
+#include "tests/fixtures/temp_tree.h"
 #include "tests/fixtures/headless_tick.h"
 #include "world/boarding.h"
 #include "world/occupancy.h"
@@ -353,6 +359,127 @@ TEST_F(MoveTaskTest, UnitsWalkThePathThroughTheWorldsTickAndTheTaskEnds) {
         EXPECT_LE(world::HexDistance(unit->x, unit->y, 20, 10), 3);
         EXPECT_EQ(unit->taskHandle, 0);
     }
+}
+
+// The move block against its written form: a task with a hole, written, read back and written again.
+class MoveBlockTest : public TaskTest {
+protected:
+    void SetUp() override {
+        TaskTest::SetUp();
+        platform::SetProgramFolder(tree_.Folder());
+    }
+    void TearDown() override {
+        platform::SetProgramFolder("");
+        TaskTest::TearDown();
+    }
+    std::string Saved() {
+        flow::GsWriter w(flow::GsMode::Text);
+        w.OpenWrite("tasks");
+        SaveMcCommands(w);
+        w.CloseWrite();
+        const std::vector<uint8_t> bytes = platform::ReadFileBytes(tree_.Root() / "tasks");
+        return {bytes.begin(), bytes.end()};
+    }
+    // Reads the text into a cleared table: "" when it loads, else the read error.
+    static std::string Load(const std::string& text) {
+        McClearAll();
+        try {
+            flow::GsReader r(flow::GsMode::Text);
+            r.OpenBytes(std::vector<uint8_t>(text.begin(), text.end()), "tasks");
+            if (r.ReadKeyword() != flow::kw::MC_COMMANDS) r.KeywordExpected("MC_COMMANDS");
+            LoadMcCommands(r);
+        } catch (const flow::EGameStateError& e) {
+            return e.Text();
+        }
+        return "";
+    }
+    static uint64_t TableHash() {
+        core::StateHasher hasher;
+        core::HashCells(hasher, GroupTaskStateCells());
+        return hasher.Value();
+    }
+    fixtures::TempTree tree_;
+};
+
+const std::string MoveGolden =
+    "MC_COMMANDS\r\n"
+    "  IDENT 256 2\r\n"
+    "  UNITS 3\r\n"
+    "  8 0 10\r\n"
+    "  SPECS\r\n"
+    "    UNITS 3\r\n"
+    "    ACTIVE 2\r\n"
+    "    STATE 1\r\n"
+    "    POS 0\r\n"
+    "    DISTANCE 7\r\n"
+    "    ACTIVE 1\r\n"
+    "    STATE 10\r\n"
+    "    POS 1\r\n"
+    "    DISTANCE 0\r\n"
+    "    ACTIVE 1\r\n"
+    "    STATE 4\r\n"
+    "    POS 1\r\n"
+    "    DISTANCE -3\r\n"
+    "    PATH 2\r\n"
+    "    10 10\r\n"
+    "    20 12\r\n"
+    "    ACTIVE 2\r\n"
+    "    DISTANCE 4\r\n"
+    "    RESTRICTS 8\r\n"
+    "  END_OF_SPECS\r\n"
+    "  LAST\r\n"
+    "END_OF_MC_COMMANDS\r\n";
+
+TEST_F(MoveBlockTest, TheBlockIsWrittenAsItsFormSaysAndReadsBackToTheSameTable) {
+    const int32_t handle = McAllocate();
+    McTaskSlot& s = SlotOf(handle);
+    s.handle = handle;
+    s.kind = McKind::Move;
+    McSetUnits(0, nullptr, true);
+    *s.members = {8, 0, 10};
+    s.memberCount = 3;
+    s.pairs = {{10, 10}, {20, 12}};
+    McSetUpMove(0);
+    McMoveState& state = *McMoveStateOf(0);
+    state.records[0] = {2, McMoveMoving, 7, 0};
+    state.records[1] = {1, McMoveFinished, 0, 1};
+    state.records[2] = {1, McMoveWaitPoint, -3, 1};
+    state.furthest = 2;
+    state.margin = 4;
+    state.stuckUnit = 8;
+    EXPECT_EQ(Saved(), MoveGolden);
+    const uint64_t hash = TableHash();
+    ASSERT_EQ(Load(MoveGolden), "");
+    EXPECT_EQ(TableHash(), hash);
+    EXPECT_EQ(Saved(), MoveGolden);
+}
+
+TEST_F(MoveBlockTest, ADamagedBlockIsRefused) {
+    auto with = [](const std::string& from, const std::string& to) {
+        std::string text = MoveGolden;
+        text.replace(text.find(from), from.size(), to);
+        return text;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"a path above 200", with("PATH 2", "PATH 201"), "Bad number 201 in PATH"},
+        {"a negative path count", with("PATH 2", "PATH -1"), "Bad number -1 in PATH"},
+        {"a waypoint column past 16 bits", with("    10 10", "    40000 10"), "Bad number 40000 in PATH"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Load(c.text), c.error);
+    }
+    // A task saved without its block gets records of waypoint 1 with the ready flag.
+    ASSERT_EQ(Load("MC_COMMANDS\r\n  IDENT 256 2\r\n  UNITS 1\r\n  8\r\n  SPECS\r\n  END_OF_SPECS\r\n  LAST\r\n"
+                   "END_OF_MC_COMMANDS\r\n"),
+              "");
+    EXPECT_EQ(McMoveStateOf(0)->records[0].waypoint, 1);
+    EXPECT_EQ(McMoveStateOf(0)->records[0].ready, 1);
 }
 
 }  // namespace
