@@ -114,12 +114,6 @@ void PushTargetOrder(world::tmapobject& object, uint8_t letter, world::tmapobjec
     order->y = target.y;
 }
 
-void EndTask(int32_t slot, int32_t reason) {
-    const int32_t handle = McSlotAt(slot).handle;
-    McRelease(handle);
-    zorl::ZORL_raise_event2(McDoneEvent, handle, reason);
-}
-
 int32_t PositionOf(const McTaskSlot& s, int32_t unit) {
     for (int32_t p = 0; p < s.memberCount; ++p) {
         if ((*s.members)[static_cast<size_t>(p)] == unit) return p;
@@ -223,7 +217,7 @@ void McMoveTick(int32_t slot) {
     const int8_t wait = Option(s, McMoveWait);
     if (wait > 0) state->margin = wait == 1 ? OneMeansMargin : wait;
     if (s.pairs.empty() || s.memberCount == 0 || s.members == nullptr) {
-        EndTask(slot, 0);
+        McEndWithDone(McSlotAt(slot).handle, 0);
         return;
     }
 
@@ -267,7 +261,7 @@ void McMoveTick(int32_t slot) {
         }
     }
     if (allFinished) {
-        EndTask(slot, s.memberCount > 0 ? 1 : 0);
+        McEndWithDone(McSlotAt(slot).handle, s.memberCount > 0 ? 1 : 0);
         return;
     }
     if (state->stuckUnit != 0) ResolveStuck(slot, *state);

@@ -4,6 +4,7 @@
 #include <span>
 #include <string>
 
+#include "ai/base_task.h"
 #include "ai/move_task.h"
 #include "ai/registry_task.h"
 #include "script/runtime_error.h"
@@ -43,6 +44,7 @@ std::array<McKindRow, McKindCount> BuiltRows() {
     }
     InstallMcRegistryRow(row(McKind::Registry));
     InstallMcMoveRow(row(McKind::Move));
+    InstallMcBaseRow(row(McKind::Base));
     // McCustom only holds its units: no state, no step, nothing saved beyond its lists.
     return rows;
 }
@@ -215,6 +217,11 @@ bool McRelease(int32_t handle) {
     slot.handle = handle;
     if (McTasks.stepSlot == n) McTasks.stepSlot = -1;
     return true;
+}
+
+void McEndWithDone(int32_t handle, int32_t reason) {
+    McRelease(handle);
+    zorl::ZORL_raise_event2(McDoneEvent, handle, reason);
 }
 
 void McReleaseAll() {
