@@ -146,9 +146,7 @@ public:
     }
 
     // Whether the job is done.
-    bool Work(McBaseJob& job) {
-        return job.kind == McBaseJob::Build ? Build(job) : Research(job);
-    }
+    bool Work(McBaseJob& job) { return job.kind == McBaseJob::Build ? Build(job) : Research(job); }
 
 private:
     // The type a builder lays down for the job's kind: the bottom of the kind's upgrade chain for its nation.
@@ -187,8 +185,8 @@ private:
         const int32_t has = KindOfBuilding(*b);
         const world::tdefbuilding* def = DefOf(b->buildingType);
         const bool upgrades = def != nullptr && def->upgradedTo == kind && has != kind;
-        const bool matches = has == kind || upgrades ||
-                             (IsLabKind(kind) && has >= FirstLabKind && has <= LastLabBuilding);
+        const bool matches =
+            has == kind || upgrades || (IsLabKind(kind) && has >= FirstLabKind && has <= LastLabBuilding);
         if (!matches) return true;
         if (world::IsUnderConstruction(b)) {
             for (int16_t& worker : job.workers) {
@@ -390,7 +388,8 @@ void McBaseLoad(int32_t slot, flow::GsReader& in) {
                 std::vector<McJob> jobs;
                 for (int32_t n = 0; n < count; ++n) {
                     McJob job{};
-                    for (int16_t& v : job) v = static_cast<int16_t>(flow::GsCheckNumber(in, in.ReadInt(), -32768, 32767, k));
+                    for (int16_t& v : job)
+                        v = static_cast<int16_t>(flow::GsCheckNumber(in, in.ReadInt(), -32768, 32767, k));
                     jobs.push_back(job);
                 }
                 s.jobs = std::move(jobs);

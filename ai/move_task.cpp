@@ -32,7 +32,6 @@ int8_t Option(const McTaskSlot& s, int32_t option) {
     return s.options[static_cast<size_t>(option - 1)];
 }
 
-
 bool IsHumanInVehicle(const world::tmapobject& object) {
     const world::tclovek* human = world::As<world::tclovek>(&object);
     return human != nullptr && world::As<world::tvehicle>(human->container.get()) != nullptr;
@@ -235,8 +234,7 @@ void McMoveTick(int32_t slot) {
             drop = true;
             for (int32_t q = 0; q < s.memberCount && drop; ++q) {
                 const world::tmapobject* other = McObjectOfUnit(members[static_cast<size_t>(q)]);
-                if (members[static_cast<size_t>(q)] != 0 && other != nullptr &&
-                    world::HasOrderFor(*other, object, 'E'))
+                if (members[static_cast<size_t>(q)] != 0 && other != nullptr && world::HasOrderFor(*other, object, 'E'))
                     drop = false;
             }
         }
@@ -357,8 +355,8 @@ McMoveBlocker McMoveFindBlocker(const world::tmapobject& member) {
         world::tmapobject* occupant = world::OccupantAt(h.x, h.y);
         if (occupant == nullptr || occupant->state != world::TrafficState::Standing) return false;
         if (TeamOf(*occupant) == TeamOf(member)) return false;
-        found.kind = world::IsFriendAndFit(&member, occupant) ? McMoveBlocker::Kind::Friend
-                                                               : McMoveBlocker::Kind::Enemy;
+        found.kind =
+            world::IsFriendAndFit(&member, occupant) ? McMoveBlocker::Kind::Friend : McMoveBlocker::Kind::Enemy;
         found.object = occupant;
         return true;
     };

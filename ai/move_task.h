@@ -33,9 +33,9 @@ enum McMoveOption : int32_t {
 enum McMoveMemberState : uint8_t {
     McMoveNew = 0,
     McMoveMoving = 1,
-    McMoveArrived = 2,      // at the last waypoint
-    McMoveWaitGroup = 3,    // ran ahead, waits for the slowest
-    McMoveWaitPoint = 4,    // waits at a waypoint
+    McMoveArrived = 2,    // at the last waypoint
+    McMoveWaitGroup = 3,  // ran ahead, waits for the slowest
+    McMoveWaitPoint = 4,  // waits at a waypoint
     McMoveFinished = 10,
 };
 

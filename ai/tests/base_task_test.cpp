@@ -181,21 +181,24 @@ TEST_F(BaseBlockTest, ThePlanIsSavedIndentedAndTheRunningJobsAreMadeAnewAfterALo
     Start("McBase(1, [" + U(engineer) + "], [[b_depot, 10, 8, -1], [b_lab, 14, 8, 3]], [2, 1], [], []);");
     Step();
     ASSERT_EQ(State().jobs.size(), 1U);
-    const std::string golden = "MC_COMMANDS\r\n"
-                               "  IDENT 256 1\r\n"
-                               "  IMPORTANCE 1\r\n"
-                               "  UNITS 1\r\n"
-                               "  " + U(engineer) + "\r\n"
-                               "  SPECS\r\n"
-                               "    BUILDING 2\r\n"
-                               "      0 10 8 -1\r\n"
-                               "      6 14 8 3\r\n"
-                               "    RESEARCH 2\r\n"
-                               "      2\r\n"
-                               "      1\r\n"
-                               "  END_OF_SPECS\r\n"
-                               "  LAST\r\n"
-                               "END_OF_MC_COMMANDS\r\n";
+    const std::string golden =
+        "MC_COMMANDS\r\n"
+        "  IDENT 256 1\r\n"
+        "  IMPORTANCE 1\r\n"
+        "  UNITS 1\r\n"
+        "  " +
+        U(engineer) +
+        "\r\n"
+        "  SPECS\r\n"
+        "    BUILDING 2\r\n"
+        "      0 10 8 -1\r\n"
+        "      6 14 8 3\r\n"
+        "    RESEARCH 2\r\n"
+        "      2\r\n"
+        "      1\r\n"
+        "  END_OF_SPECS\r\n"
+        "  LAST\r\n"
+        "END_OF_MC_COMMANDS\r\n";
     EXPECT_EQ(Saved(), golden);
     Load(golden);
     EXPECT_EQ(Saved(), golden);

@@ -14,8 +14,8 @@
 #include "gameflow/gsformat/gs_keywords.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
-#include "tests/fixtures/temp_tree.h"
 #include "tests/fixtures/headless_tick.h"
+#include "tests/fixtures/temp_tree.h"
 #include "world/boarding.h"
 #include "world/occupancy.h"
 #include "world/order_queue.h"
@@ -129,8 +129,8 @@ TEST_F(MoveTaskTest, AMemberCountsAsArrivedWithinItsKindsReach) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fresh();
-        world::tmapobject& unit = c.vehicle ? static_cast<world::tmapobject&>(Vehicle(10 + c.distance, 10))
-                                            : Human(10 + c.distance, 10);
+        world::tmapobject& unit =
+            c.vehicle ? static_cast<world::tmapobject&>(Vehicle(10 + c.distance, 10)) : Human(10 + c.distance, 10);
         Start("McMove(1, [" + U(unit) + "], [[10, 10], [20, 10]], " + c.options + ");");
         const int32_t handle = McTasks.slots[0].handle;
         Step();
@@ -280,7 +280,7 @@ TEST_F(MoveTaskTest, AStuckMemberMovesTheGroupOnOrHasItAttackWhatBlocksIt) {
         const char* name;
         Near near;
         std::string options;
-        int16_t waypoint;  // of both members after the step
+        int16_t waypoint;    // of both members after the step
         std::string orders;  // of both; A is an attack on the unit near the stuck one
     };
     // Moving on: both count as at their waypoint, with a hold, and in the same step head for the next one.
