@@ -14,9 +14,11 @@
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "tests/fixtures/temp_tree.h"
+#include "world/activity_codes.h"
 #include "world/occupancy.h"
 #include "world/order_queue.h"
 #include "world/rules_buildings.h"
+#include "world/world_reset.h"
 
 namespace ai {
 namespace {
@@ -146,6 +148,42 @@ TEST_F(BaseTaskTest, ResearchWalksToAMissingPrerequisiteAndStaffsAPoweredLabOfIt
     Step();
     EXPECT_TRUE(State().jobs.empty());
     EXPECT_EQ(lab.orders, nullptr);
+}
+
+// A job on its own building: helpers join a building under construction, two builders repair a damaged one.
+TEST_F(BaseTaskTest, ABuildingUnderConstructionGetsHelpersAndADamagedOneTwoRepairers) {
+    struct Case {
+        const char* name;
+        bool underConstruction;
+        int32_t lives;
+        std::vector<std::string> orders;  // of the engineer, the second engineer, the soldier, the scientist
+    };
+    const Case cases[] = {
+        {"under construction: every helper", true, 400, {"h @B", "h @B", "h @B", "h @B"}},
+        {"damaged: two builders, nobody else", false, 600, {"o @B", "o @B", "", ""}},
+        {"whole: done, nobody", false, 1000, {"", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        McClearAll();
+        world::ResetWorldState();
+        fixtures::LoadTinyRules();
+        MakeFlatMap(24, 16);
+        world::tbuilding& workshop = fixtures::MakeBuilding({.side = 1, .nation = 1, .x = 12, .y = 8}, tiny::Workshop);
+        workshop.lives = c.lives;
+        if (c.underConstruction) workshop.activity = world::actUnderConstruction;
+        const std::vector<world::tclovek*> units = {&Human(4, 4, tiny::Engineer), &Human(5, 4, tiny::Engineer),
+                                                    &Human(6, 4, tiny::Soldier), &Human(7, 4, tiny::Scientist)};
+        std::string list;
+        for (const world::tclovek* u : units) list += (list.empty() ? "" : ", ") + U(*u);
+        Start("McBase(1, [" + list + "], [[b_workshop, 12, 8, 0]], [], [], [[mc_base_cont]]);");
+        Step();
+        for (size_t k = 0; k < units.size(); ++k) {
+            std::string expected = c.orders[k];
+            if (const size_t at = expected.find('B'); at != std::string::npos) expected.replace(at, 1, U(workshop));
+            EXPECT_EQ(Head(*units[k]), expected) << "unit " << k;
+        }
+    }
 }
 
 class BaseBlockTest : public BaseTaskTest {
