@@ -4,6 +4,8 @@
 #include <span>
 #include <string>
 
+#include "ai/base_task.h"
+#include "ai/move_task.h"
 #include "ai/registry_task.h"
 #include "script/runtime_error.h"
 #include "script/script_events.h"
@@ -41,6 +43,8 @@ std::array<McKindRow, McKindCount> BuiltRows() {
         row(c.kind).returnsEvent = c.returns;
     }
     InstallMcRegistryRow(row(McKind::Registry));
+    InstallMcMoveRow(row(McKind::Move));
+    InstallMcBaseRow(row(McKind::Base));
     // McCustom only holds its units: no state, no step, nothing saved beyond its lists.
     return rows;
 }
@@ -139,6 +143,14 @@ int16_t ValueOr(const std::vector<int32_t>& values, size_t k, int16_t missing) {
 
 }  // namespace
 
+world::tmapobject* McObjectOfUnit(int32_t number) {
+    return ObjectOfUnit(number);
+}
+
+bool McIsUnmannedVehicle(const world::tmapobject& object) {
+    return IsUnmannedVehicle(object);
+}
+
 // The kind table --------------------------------------------------------------------------------------------------
 
 McKindRow& McKindRowOf(McKind kind) {
@@ -205,6 +217,11 @@ bool McRelease(int32_t handle) {
     slot.handle = handle;
     if (McTasks.stepSlot == n) McTasks.stepSlot = -1;
     return true;
+}
+
+void McEndWithDone(int32_t handle, int32_t reason) {
+    McRelease(handle);
+    zorl::ZORL_raise_event2(McDoneEvent, handle, reason);
 }
 
 void McReleaseAll() {

@@ -103,6 +103,11 @@ inline McTaskSlot& McSlotAt(int32_t slot) {
     return McTasks.slots[static_cast<size_t>(slot)];
 }
 
+// The object of a unit number (1..the table's size), or null.
+world::tmapobject* McObjectOfUnit(int32_t number);
+// A vehicle of manual control without a driver.
+bool McIsUnmannedVehicle(const world::tmapobject& object);
+
 // The kind table -------------------------------------------------------------------------------------------------
 
 // How a kind holds its units.
@@ -177,6 +182,8 @@ McKind McTaskKind(int32_t handle);
 // remembers them (or become free), its lists and state go, and the slot is freed keeping the handle. False for a
 // handle that names no live task.
 bool McRelease(int32_t handle);
+// Ends the task of a live handle (McRelease), then raises McDone with the handle and the reason.
+void McEndWithDone(int32_t handle, int32_t reason);
 // McRelease of every live slot below the high-water count; units are looked up by number (a cleared world has
 // none left to hand over).
 void McReleaseAll();

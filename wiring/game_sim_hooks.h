@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "ai/move_task.h"
 #include "ai/task_table.h"
 #include "net/lockstep.h"
 #include "render/explosion_effects.h"
@@ -67,6 +68,10 @@ public:
     void McOnOrderDropped(world::tmapobject& unit) override { ai::McOnOrderDropped(unit); }
     void McOnVehicleRepaired(world::tclovek& mechanic, world::tvehicle& vehicle) override {
         ai::McOnVehicleRepaired(mechanic, vehicle);
+    }
+    void McNoteBlockedUnit(int32_t handle, world::tmapobject& unit) override { ai::McNoteBlockedUnit(handle, unit); }
+    void McMoveAskToGiveWay(int32_t handle, world::tmapobject& asker, world::tmapobject& unit) override {
+        ai::McMoveAskToGiveWay(handle, asker, unit);
     }
 
     // ---- The in-game interface: the factory choices of the main object and the panels' refresh requests, in both

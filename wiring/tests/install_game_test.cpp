@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/move_task.h"
 #include "ai/task_table.h"
 #include "core/edition.h"
 #include "core/text_sources.h"
@@ -56,6 +57,7 @@
 #include "world/game_state.h"
 #include "world/object_removal.h"
 #include "world/object_table.h"
+#include "world/order_queue.h"
 #include "world/rules_sides.h"
 #include "world/rules_vehicles.h"
 #include "world/unit_activities.h"
@@ -220,6 +222,29 @@ TEST_F(InstallGameTest, TheScriptsAndTheSimulationReachTheTaskTable) {
     UninstallGame();
     EXPECT_EQ(zorl::CurrentGroupTaskCalls().McAllocate(), -1);
     ai::ResetMcKindRows();
+    ai::McClearAll();
+    world::ResetWorldState();
+}
+
+TEST_F(InstallGameTest, TheSimulationsBlockedUnitsAndGiveWayAsksReachTheMoveTask) {
+    ai::McClearAll();
+    InstallGame(Mode::Headless);
+    const int32_t handle = ai::McAllocate();
+    ai::McTaskSlot& slot = ai::McTasks.slots[0];
+    slot.handle = handle;
+    slot.kind = ai::McKind::Move;
+    ai::McSetUnits(0, nullptr, true);
+    ai::McSetUpMove(0);
+    world::tclovek* member = world::NewNumberedRecord<world::tclovek>(5);
+    world::tclovek* blocker = world::NewNumberedRecord<world::tclovek>(6);
+    member->taskHandle = handle;
+    sim::CurrentSimHooks().McNoteBlockedUnit(handle, *member);
+    EXPECT_EQ(ai::McMoveStateOf(0)->stuckUnit, 5);
+    // Two units of one side: the one in the way is asked to step aside.
+    sim::CurrentSimHooks().McMoveAskToGiveWay(handle, *member, *blocker);
+    ASSERT_NE(blocker->orders, nullptr);
+    EXPECT_EQ(blocker->orders->letter, '4');
+    UninstallGame();
     ai::McClearAll();
     world::ResetWorldState();
 }

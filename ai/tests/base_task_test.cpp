@@ -1,0 +1,250 @@
+// The base task as mission scripts create it, on the tiny rules: which jobs it makes and when (the base's first
+// building first), the orders its builders and scientists get, when a job and the task are done, the prerequisite
+// walk of a research job, that a worker of one job is not taken by another, and the plan's saved block.
+#include "ai/base_task.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ai/task_persistence.h"
+#include "ai/tests/task_fixture.h"
+#include "gameflow/gsformat/gs_keywords.h"
+#include "platform/file_io.h"
+#include "platform/paths.h"
+#include "tests/fixtures/temp_tree.h"
+#include "world/activity_codes.h"
+#include "world/occupancy.h"
+#include "world/order_queue.h"
+#include "world/rules_buildings.h"
+#include "world/world_reset.h"
+
+namespace ai {
+namespace {
+
+namespace tiny = fixtures::tiny;
+
+const std::string BaseDone = "on McDone(task, why) do DebugLog([task, why]);\n";
+
+class BaseTaskTest : public TaskTest {
+protected:
+    static std::string U(const world::tmapobject& unit) { return std::to_string(unit.id); }
+    void Start(const std::string& body) {
+        Run(BaseDone + "starting begin " + body + " end;");
+        TakeLog();
+    }
+    static world::tclovek& Human(int32_t x, int32_t y, int32_t humanClass) {
+        return fixtures::MakeHuman({.side = 1, .nation = 1, .x = x, .y = y}, humanClass);
+    }
+    static McBaseState& State(int32_t handle = 256) { return *McBaseStateOf(handle % McHandleStep); }
+    std::vector<std::string> Step() {
+        McTick();
+        return TakeLog();
+    }
+    // The first order: its letter, then its place, target and values.
+    static std::string Head(const world::tmapobject& unit) {
+        const world::OrderNode* n = unit.orders;
+        if (n == nullptr) return "";
+        std::string text(1, static_cast<char>(n->letter));
+        if (n->target.get() != nullptr) text += " @" + std::to_string(n->target.get()->id);
+        if (n->letter == 'B') text += " " + std::to_string(n->x) + "," + std::to_string(n->y);
+        if (n->letter == 'B' || n->letter == 'b' || n->letter == 'i') text += " " + std::to_string(n->param1);
+        if (n->letter == 'B') text += " " + std::to_string(n->param2);
+        return text;
+    }
+};
+
+TEST_F(BaseTaskTest, ADepotOnAnEmptyHexComesFirstAndTheOtherJobsOnceItStands) {
+    world::tclovek& engineer = Human(4, 4, tiny::Engineer);
+    Start("McBase(1, [" + U(engineer) + "], [[b_depot, 10, 8, -1], [b_workshop, 14, 8, 2]], [], [], []);");
+    world::CurrentTick = 40;
+    Step();
+    ASSERT_EQ(State().jobs.size(), 1U);
+    EXPECT_EQ(Head(engineer), "B 10,8 " + std::to_string(tiny::Depot) + " 4");  // direction -1: tick 40 mod 6
+    EXPECT_EQ(State().jobs[0].workers[0], engineer.id);
+    Step();  // the worker still has its order
+    EXPECT_EQ(State().jobs.size(), 1U);
+
+    fixtures::MakeBuilding({.side = 1, .nation = 1, .x = 10, .y = 8}, tiny::Depot);
+    world::ClearOrders(&engineer);
+    Step();  // the depot stands with full lives: its job is done
+    EXPECT_TRUE(State().jobs.empty());
+    EXPECT_EQ(Step(), std::vector<std::string>{});
+    ASSERT_EQ(State().jobs.size(), 1U);
+    EXPECT_EQ(Head(engineer), "B 14,8 " + std::to_string(tiny::Workshop) + " 2");
+}
+
+TEST_F(BaseTaskTest, WhenEveryJobIsDoneTheTaskEndsUnlessToldToContinue) {
+    world::tclovek& engineer = Human(4, 4, tiny::Engineer);
+    world::tbuilding& depot = fixtures::MakeBuilding({.side = 1, .nation = 1, .x = 10, .y = 8}, tiny::Depot);
+    const std::string plan = "[" + U(engineer) + "], [[b_depot, 10, 8, 0]], [], []";
+    Start("McBase(1, " + plan + ", []); McBase(1, " + plan + ", [[mc_base_cont]]);");
+    EXPECT_EQ(Step(), std::vector<std::string>{"[256,0]"});
+    EXPECT_EQ(Step(), std::vector<std::string>{});
+    EXPECT_TRUE(McExists(1));
+    EXPECT_EQ(engineer.orders, nullptr);
+
+    // It looks again every tick.
+    world::RemoveObjectFromMap(depot, false);
+    depot.placed = false;
+    Step();
+    EXPECT_EQ(State(1).jobs.size(), 1U);
+    EXPECT_EQ(Head(engineer).substr(0, 6), "B 10,8");
+}
+
+TEST_F(BaseTaskTest, ATaskWithoutMembersEndsWithOne) {
+    world::tclovek& engineer = Human(4, 4, tiny::Engineer);
+    Start("McBase(1, [], [[b_depot, 10, 8, 0]], [], [], []); McBase(1, [" + U(engineer) +
+          "], [[b_depot, 10, 8, 0]], [], [], []);");
+    EXPECT_EQ(Step(), std::vector<std::string>{"[256,1]"});
+    Run(BaseDone + "starting begin RemoveMcUnits(1, [" + U(engineer) + "]); end;");
+    EXPECT_EQ(Step(), std::vector<std::string>{"[1,1]"});
+}
+
+TEST_F(BaseTaskTest, AWorkerOfOneJobIsNotTakenByAnotherAndADemotedOneLeavesItsJob) {
+    world::tclovek& first = Human(4, 4, tiny::Engineer);
+    world::tclovek& second = Human(5, 4, tiny::Engineer);
+    Start("McBase(1, [" + U(first) + "], [[b_workshop, 10, 8, 0], [b_factory, 14, 8, 0]], [], [], []);");
+    Step();
+    ASSERT_EQ(State().jobs.size(), 2U);
+    EXPECT_EQ(State().jobs[0].workers[0], first.id);
+    EXPECT_EQ(State().jobs[1].workers[0], 0);  // no free builder left
+    Run("starting begin AddMcUnits(256, [" + U(second) + "]); end;");
+    Step();
+    EXPECT_EQ(State().jobs[1].workers[0], second.id);
+    EXPECT_EQ(Head(second).substr(0, 6), "B 14,8");
+
+    Run("starting begin McCustom(5, [" + U(first) + "]); end;");
+    EXPECT_EQ(State().jobs[0].workers[0], 0);
+}
+
+TEST_F(BaseTaskTest, ResearchWalksToAMissingPrerequisiteAndStaffsAPoweredLabOfItsKind) {
+    // A lab part of kind 9 (the kind technology 1 needs) for this test: type 6 of nation 1.
+    world::DefBuildings.building[6].nation = 1;
+    world::DefBuildings.building[6].kind = 9;
+    world::tclovek& scientist = Human(4, 4, tiny::Scientist);
+    world::tbuilding& lab = fixtures::MakeBuilding({.side = 1, .nation = 1, .x = 12, .y = 8}, tiny::Lab);
+    lab.labPartA = 6;
+    world::SideTechState[1][1].enabled = 1;
+    world::SideTechState[2][1].enabled = 1;
+    world::SideTechState[3][1].enabled = 1;
+    world::SideTechState[3][1].researched = 1;
+    Start("McBase(1, [" + U(scientist) + "], [[b_lab, 12, 8, 0]], [2, 3], [], []);");
+    Step();
+    ASSERT_EQ(State().jobs.size(), 1U);  // the lab stands; technology 3 is known
+    EXPECT_EQ(State().jobs[0].columnOrTech, 1);
+    EXPECT_EQ(Head(lab), "i 1");
+    Step();
+    EXPECT_EQ(Head(scientist), "e @" + U(lab));
+    EXPECT_EQ(State().jobs[0].workers[0], scientist.id);
+
+    // A lab of another kind is not used: the job is done without one.
+    McClearAll();
+    lab.labPartA = 0;
+    world::ClearOrders(&lab);
+    world::ClearOrders(&scientist);
+    Start("McBase(1, [" + U(scientist) + "], [[b_lab, 12, 8, 0]], [2], [], [[mc_base_cont]]);");
+    Step();
+    EXPECT_TRUE(State().jobs.empty());
+    EXPECT_EQ(lab.orders, nullptr);
+}
+
+// A job on its own building: helpers join a building under construction, two builders repair a damaged one.
+TEST_F(BaseTaskTest, ABuildingUnderConstructionGetsHelpersAndADamagedOneTwoRepairers) {
+    struct Case {
+        const char* name;
+        bool underConstruction;
+        int32_t lives;
+        std::vector<std::string> orders;  // of the engineer, the second engineer, the soldier, the scientist
+    };
+    const Case cases[] = {
+        {"under construction: every helper", true, 400, {"h @B", "h @B", "h @B", "h @B"}},
+        {"damaged: two builders, nobody else", false, 600, {"o @B", "o @B", "", ""}},
+        {"whole: done, nobody", false, 1000, {"", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        McClearAll();
+        world::ResetWorldState();
+        fixtures::LoadTinyRules();
+        MakeFlatMap(24, 16);
+        world::tbuilding& workshop = fixtures::MakeBuilding({.side = 1, .nation = 1, .x = 12, .y = 8}, tiny::Workshop);
+        workshop.lives = c.lives;
+        if (c.underConstruction) workshop.activity = world::actUnderConstruction;
+        const std::vector<world::tclovek*> units = {&Human(4, 4, tiny::Engineer), &Human(5, 4, tiny::Engineer),
+                                                    &Human(6, 4, tiny::Soldier), &Human(7, 4, tiny::Scientist)};
+        std::string list;
+        for (const world::tclovek* u : units) list += (list.empty() ? "" : ", ") + U(*u);
+        Start("McBase(1, [" + list + "], [[b_workshop, 12, 8, 0]], [], [], [[mc_base_cont]]);");
+        Step();
+        for (size_t k = 0; k < units.size(); ++k) {
+            std::string expected = c.orders[k];
+            if (const size_t at = expected.find('B'); at != std::string::npos) expected.replace(at, 1, U(workshop));
+            EXPECT_EQ(Head(*units[k]), expected) << "unit " << k;
+        }
+    }
+}
+
+class BaseBlockTest : public BaseTaskTest {
+protected:
+    void SetUp() override {
+        BaseTaskTest::SetUp();
+        platform::SetProgramFolder(tree_.Folder());
+    }
+    void TearDown() override {
+        platform::SetProgramFolder("");
+        BaseTaskTest::TearDown();
+    }
+    std::string Saved() {
+        flow::GsWriter w(flow::GsMode::Text);
+        w.OpenWrite("tasks");
+        SaveMcCommands(w);
+        w.CloseWrite();
+        const std::vector<uint8_t> bytes = platform::ReadFileBytes(tree_.Root() / "tasks");
+        return {bytes.begin(), bytes.end()};
+    }
+    static void Load(const std::string& text) {
+        McClearAll();
+        flow::GsReader r(flow::GsMode::Text);
+        r.OpenBytes(std::vector<uint8_t>(text.begin(), text.end()), "tasks");
+        ASSERT_EQ(r.ReadKeyword(), flow::kw::MC_COMMANDS);
+        LoadMcCommands(r);
+    }
+    fixtures::TempTree tree_;
+};
+
+TEST_F(BaseBlockTest, ThePlanIsSavedIndentedAndTheRunningJobsAreMadeAnewAfterALoad) {
+    world::tclovek& engineer = Human(4, 4, tiny::Engineer);
+    Start("McBase(1, [" + U(engineer) + "], [[b_depot, 10, 8, -1], [b_lab, 14, 8, 3]], [2, 1], [], []);");
+    Step();
+    ASSERT_EQ(State().jobs.size(), 1U);
+    const std::string golden =
+        "MC_COMMANDS\r\n"
+        "  IDENT 256 1\r\n"
+        "  IMPORTANCE 1\r\n"
+        "  UNITS 1\r\n"
+        "  " +
+        U(engineer) +
+        "\r\n"
+        "  SPECS\r\n"
+        "    BUILDING 2\r\n"
+        "      0 10 8 -1\r\n"
+        "      6 14 8 3\r\n"
+        "    RESEARCH 2\r\n"
+        "      2\r\n"
+        "      1\r\n"
+        "  END_OF_SPECS\r\n"
+        "  LAST\r\n"
+        "END_OF_MC_COMMANDS\r\n";
+    EXPECT_EQ(Saved(), golden);
+    Load(golden);
+    EXPECT_EQ(Saved(), golden);
+    EXPECT_TRUE(State().jobs.empty());
+    Step();
+    EXPECT_EQ(State().jobs.size(), 1U);
+    EXPECT_EQ(Head(engineer).substr(0, 6), "B 10,8");
+}
+
+}  // namespace
+}  // namespace ai
