@@ -3,7 +3,7 @@
 #include "core/data_setup.h"
 #include "core/log_channels.h"
 #include "engine/sequence_script.h"
-#include "engine/sounds/music.h"
+#include "sounds/music.h"
 #include "frontend/campaign_form.h"
 #include "frontend/main_menu.h"
 #include "gameflow/campaign_store.h"

@@ -1,8 +1,8 @@
 #include "wiring/game_script_hooks.h"
 
-#include "engine/sounds/dialog_lines.h"
-#include "engine/sounds/music.h"
-#include "engine/sounds/plain_sounds.h"
+#include "sounds/dialog_lines.h"
+#include "sounds/music.h"
+#include "sounds/plain_sounds.h"
 #include "gameflow/campaign_store.h"
 #include "gameflow/game_start.h"
 #include "gameflow/game_tick.h"

@@ -1,7 +1,7 @@
 #include "wiring/game_sim_hooks.h"
 
-#include "engine/sounds/object_sounds.h"
-#include "engine/sounds/plain_sounds.h"
+#include "sounds/object_sounds.h"
+#include "sounds/plain_sounds.h"
 #include "ingame/input/panel_model.h"
 #include "ingame/screen/screen_cells.h"
 #include "world/game_state.h"

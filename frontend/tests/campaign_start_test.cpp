@@ -18,7 +18,7 @@
 #include "engine/coded_text.h"
 #include "engine/music_cells.h"
 #include "engine/sequence_script.h"
-#include "engine/sounds/music.h"
+#include "sounds/music.h"
 #include "frontend/campaign_form.h"
 #include "frontend/main_menu.h"
 #include "frontend/tests/campaign_fixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/random_streams.h"
-#include "engine/sounds/object_sounds.h"
+#include "sounds/object_sounds.h"
 #include "ingame/input/command_texts.h"
 #include "ingame/input/input_state.h"
 #include "ingame/input/panel_model.h"

@@ -15,7 +15,7 @@
 #include "engine/screenshot.h"
 #include "engine/sound_calls.h"
 #include "engine/sound_system.h"
-#include "engine/sounds/ambient_sounds.h"
+#include "sounds/ambient_sounds.h"
 #include "engine/surf.h"
 #include "gameflow/game_end.h"
 #include "gameflow/game_frame.h"

@@ -21,7 +21,7 @@
 #include "engine/redraw_rects.h"
 #include "engine/sequence_script.h"
 #include "engine/sound_calls.h"
-#include "engine/sounds/music.h"
+#include "sounds/music.h"
 #include "gameflow/campaign_tree.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_end.h"

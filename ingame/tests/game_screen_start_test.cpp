@@ -20,7 +20,7 @@
 #include "engine/music_cells.h"
 #include "engine/redraw_rects.h"
 #include "engine/sequence_script.h"
-#include "engine/sounds/music.h"
+#include "sounds/music.h"
 #include "engine/surf.h"
 #include "gameflow/campaign_tree.h"
 #include "gameflow/game_end.h"

@@ -13,7 +13,7 @@
 #include "engine/display_cells.h"
 #include "engine/drawing_state.h"
 #include "engine/sound_system.h"
-#include "engine/sounds/sound_volumes.h"
+#include "sounds/sound_volumes.h"
 #include "gameflow/mission_start.h"
 #include "ingame/dialogs/file_menu.h"
 #include "ingame/tests/dialog_fixture.h"

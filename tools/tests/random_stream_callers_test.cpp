@@ -40,11 +40,11 @@ struct Caller {
 
 // clang-format off
 const Caller Callers[] = {
-    {"engine/sounds/env_sounds.cpp", "EnvSoundCategoryOfHex", RandomStreamOf::OverlaysAndSoundEvents, 1, Frame},
-    {"engine/sounds/env_sounds.cpp", "PickEnvSound", RandomStreamOf::OverlaysAndSoundEvents, 1, Frame},
-    {"engine/sounds/env_sounds.cpp", "PlayEnvSounds", RandomStreamOf::OverlaysAndSoundEvents, 2, Frame},
-    {"engine/sounds/music.cpp", "PickMusicTrack", RandomStreamOf::OverlaysAndSoundEvents, 1, Frame},
-    {"engine/sounds/exclamations.cpp", "VoiceDraw", RandomStreamOf::VoiceExclamations, 1, Local},
+    {"sounds/env_sounds.cpp", "EnvSoundCategoryOfHex", RandomStreamOf::OverlaysAndSoundEvents, 1, Frame},
+    {"sounds/env_sounds.cpp", "PickEnvSound", RandomStreamOf::OverlaysAndSoundEvents, 1, Frame},
+    {"sounds/env_sounds.cpp", "PlayEnvSounds", RandomStreamOf::OverlaysAndSoundEvents, 2, Frame},
+    {"sounds/music.cpp", "PickMusicTrack", RandomStreamOf::OverlaysAndSoundEvents, 1, Frame},
+    {"sounds/exclamations.cpp", "VoiceDraw", RandomStreamOf::VoiceExclamations, 1, Local},
     {"gameflow/campaign_store.cpp", "FetchStoredCharacter", RandomStreamOf::CampaignStore, 1, Tick},
     {"gameflow/speech_subtitle.cpp", "TalkDraw", RandomStreamOf::Subtitles, 1, Local},
     {"ingame/input/map_input.cpp", "SayClickExclamation", RandomStreamOf::InGameInterface, 1, Local},

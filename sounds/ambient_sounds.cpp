@@ -1,11 +1,11 @@
-#include "engine/sounds/ambient_sounds.h"
+#include "sounds/ambient_sounds.h"
 
 #include <string>
 
 #include "engine/sound_calls.h"
 #include "engine/sound_system.h"
-#include "engine/sounds/object_sounds.h"
-#include "engine/sounds/plain_sounds.h"
+#include "sounds/object_sounds.h"
+#include "sounds/plain_sounds.h"
 #include "platform/text.h"
 #include "world/game_state.h"
 #include "world/map_areas.h"

@@ -1,6 +1,6 @@
 // The units' voice exclamations: what each event says and for whom, when nothing is said, who speaks in which voice
 // and file, the variants, the line and its subtitle, and that the game's random streams never move for them.
-#include "engine/sounds/exclamations.h"
+#include "sounds/exclamations.h"
 
 #include <functional>
 #include <optional>
@@ -12,7 +12,7 @@
 #include "core/random_streams.h"
 #include "engine/dialog_cells.h"
 #include "engine/exclamation_switches.h"
-#include "engine/sounds/tests/sounds_fixture.h"
+#include "sounds/tests/sounds_fixture.h"
 #include "platform/scoped_hook.h"
 #include "script/script_game_state.h"
 #include "simulation/damage.h"

@@ -7,7 +7,7 @@
 #include <array>
 
 #include "engine/sound_system.h"
-#include "engine/sounds/sound_volumes.h"
+#include "sounds/sound_volumes.h"
 #include "tests/fixtures/recording_sound_calls.h"
 #include "tests/fixtures/world_state.h"
 #include "world/rules_buildings.h"

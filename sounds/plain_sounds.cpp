@@ -1,11 +1,11 @@
-#include "engine/sounds/plain_sounds.h"
+#include "sounds/plain_sounds.h"
 
 #include "core/log_channels.h"
 #include "core/path_services.h"
 #include "engine/sound_calls.h"
 #include "engine/sound_system.h"
-#include "engine/sounds/object_sounds.h"
-#include "engine/sounds/sound_volumes.h"
+#include "sounds/object_sounds.h"
+#include "sounds/sound_volumes.h"
 #include "world/object_records.h"
 
 namespace engine {

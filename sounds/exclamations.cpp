@@ -1,4 +1,4 @@
-#include "engine/sounds/exclamations.h"
+#include "sounds/exclamations.h"
 
 #include <array>
 
@@ -8,9 +8,9 @@
 #include "engine/exclamation_switches.h"
 #include "engine/sound_calls.h"
 #include "engine/sound_system.h"
-#include "engine/sounds/dialog_lines.h"
-#include "engine/sounds/object_sounds.h"
-#include "engine/sounds/sound_volumes.h"
+#include "sounds/dialog_lines.h"
+#include "sounds/object_sounds.h"
+#include "sounds/sound_volumes.h"
 #include "platform/text.h"
 #include "script/script_game_state.h"
 #include "simulation/damage.h"

@@ -1,13 +1,13 @@
 // The dialogue lines: the voice or the timed stand-in, the stop of the speaker's line still playing, the dialogue
 // record, the radio's crackle and the cleaning of the lines' texts.
-#include "engine/sounds/dialog_lines.h"
+#include "sounds/dialog_lines.h"
 
 #include <string>
 #include <vector>
 
 #include "core/data_setup.h"
 #include "engine/dialog_cells.h"
-#include "engine/sounds/tests/sounds_fixture.h"
+#include "sounds/tests/sounds_fixture.h"
 #include "platform/clock.h"
 
 namespace engine {

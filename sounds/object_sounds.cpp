@@ -1,10 +1,10 @@
-#include "engine/sounds/object_sounds.h"
+#include "sounds/object_sounds.h"
 
 #include <array>
 
 #include "engine/sound_calls.h"
 #include "engine/sound_system.h"
-#include "engine/sounds/plain_sounds.h"
+#include "sounds/plain_sounds.h"
 #include "world/activity_codes.h"
 #include "world/object_predicates.h"
 #include "world/power.h"

@@ -1,12 +1,12 @@
 // The sounds of the objects' four slots: which file each call plays, looping or once, into which slot, at the
 // effects volume and the object's screen position divided by 10; and the stops of the slots.
-#include "engine/sounds/object_sounds.h"
+#include "sounds/object_sounds.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "engine/sounds/tests/sounds_fixture.h"
+#include "sounds/tests/sounds_fixture.h"
 #include "world/activity_codes.h"
 #include "world/object_predicates.h"
 #include "world/object_table.h"

@@ -4,7 +4,7 @@
 // The draws worked by hand: stream 18 from seed 0x80000000 takes the seed 0x80000001 (0x80000000 * 134775813 + 1 mod
 // 2^32) and draws the upper half of 0x80000001 * n, about n / 2; the next draw takes 0x88088406, about 0.5314 n. From
 // seed 0 the first draw takes the seed 1 and gives 0.
-#include "engine/sounds/env_sounds.h"
+#include "sounds/env_sounds.h"
 
 #include <map>
 #include <string>
@@ -13,7 +13,7 @@
 #include "core/edition.h"
 #include "core/random_streams.h"
 #include "core/text_sources.h"
-#include "engine/sounds/tests/sounds_fixture.h"
+#include "sounds/tests/sounds_fixture.h"
 #include "platform/error.h"
 #include "world/game_state.h"
 #include "world/hex_geometry.h"

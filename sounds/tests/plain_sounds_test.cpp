@@ -1,11 +1,11 @@
 // The sounds no slot keeps, the volumes read from the settings, and the scripts' queued sound file.
-#include "engine/sounds/plain_sounds.h"
+#include "sounds/plain_sounds.h"
 
 #include <string>
 #include <vector>
 
 #include "core/reg_tree.h"
-#include "engine/sounds/tests/sounds_fixture.h"
+#include "sounds/tests/sounds_fixture.h"
 #include "platform/registry.h"
 #include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/temp_tree.h"

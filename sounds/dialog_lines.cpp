@@ -1,10 +1,10 @@
-#include "engine/sounds/dialog_lines.h"
+#include "sounds/dialog_lines.h"
 
 #include "core/data_setup.h"
 #include "engine/dialog_cells.h"
 #include "engine/sound_calls.h"
-#include "engine/sounds/plain_sounds.h"
-#include "engine/sounds/sound_volumes.h"
+#include "sounds/plain_sounds.h"
+#include "sounds/sound_volumes.h"
 
 namespace engine {
 namespace {

@@ -1,9 +1,9 @@
-#include "engine/sounds/env_sounds.h"
+#include "sounds/env_sounds.h"
 
 #include "core/edition.h"
 #include "core/keyword_reader.h"
 #include "core/random_streams.h"
-#include "engine/sounds/plain_sounds.h"
+#include "sounds/plain_sounds.h"
 #include "platform/text.h"
 #include "world/game_state.h"
 #include "world/hex_geometry.h"

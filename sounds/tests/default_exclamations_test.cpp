@@ -11,8 +11,8 @@
 #include "core/pak.h"
 #include "core/pak_vfs.h"
 #include "core/random_streams.h"
-#include "engine/sounds/exclamations.h"
-#include "engine/sounds/tests/sounds_fixture.h"
+#include "sounds/exclamations.h"
+#include "sounds/tests/sounds_fixture.h"
 #include "world/rules_display_names.h"
 #include "world/rules_effects.h"
 

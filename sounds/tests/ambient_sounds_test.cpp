@@ -1,13 +1,13 @@
 // The ambient sounds of the map areas and the listener update: which areas start a sound and how, the volume by the
 // distance from the view's centre, the listener's place, the restart of the selected building's state sound and the
 // slot sounds that follow their objects.
-#include "engine/sounds/ambient_sounds.h"
+#include "sounds/ambient_sounds.h"
 
 #include <string>
 #include <vector>
 
 #include "engine/sound_system.h"
-#include "engine/sounds/tests/sounds_fixture.h"
+#include "sounds/tests/sounds_fixture.h"
 #include "world/game_state.h"
 #include "world/map_areas.h"
 #include "world/map_grid.h"

@@ -1,6 +1,6 @@
 // The music: the switch of a playing track after the limits of its class and of the new one, the requested classes,
 // the silence of a load and of the countdown, the pacing of the steps, the menu track, the mood and the track pick.
-#include "engine/sounds/music.h"
+#include "sounds/music.h"
 
 #include <memory>
 #include <string>
@@ -9,7 +9,7 @@
 
 #include "core/random_streams.h"
 #include "engine/music_cells.h"
-#include "engine/sounds/tests/sounds_fixture.h"
+#include "sounds/tests/sounds_fixture.h"
 #include "gameflow/game_tick.h"
 #include "platform/clock.h"
 #include "world/game_state.h"

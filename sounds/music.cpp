@@ -1,12 +1,12 @@
-#include "engine/sounds/music.h"
+#include "sounds/music.h"
 
 #include <limits>
 
 #include "core/random_streams.h"
 #include "engine/music_cells.h"
 #include "engine/sound_calls.h"
-#include "engine/sounds/plain_sounds.h"
-#include "engine/sounds/sound_volumes.h"
+#include "sounds/plain_sounds.h"
+#include "sounds/sound_volumes.h"
 #include "gameflow/game_tick.h"
 #include "platform/clock.h"
 #include "world/bases.h"

@@ -1,4 +1,4 @@
-#include "engine/sounds/sound_volumes.h"
+#include "sounds/sound_volumes.h"
 
 #include "core/reg_tree.h"
 #include "engine/sound_system.h"
