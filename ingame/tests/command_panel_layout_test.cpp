@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "core/text_sources.h"
+#include "core/text_table.h"
 #include "ingame/tests/game_screen_fixture.h"
 #include "shell/icon_tables.h"
 #include "shell/image_compound.h"
@@ -89,6 +91,41 @@ TEST_P(CommandPanelLayoutTest, EveryIconOfEveryCategoryLiesOnThePanelClearOfItsO
             }
         }
     }
+}
+
+// With the game's own text table every icon a category offers has a caption (which is also the first line of its
+// hint), every research icon the requirement text its disabled neighbours quote, and a letter hot key belongs to one
+// cell of a category: two buttons that answer one letter are never shown together.
+TEST_P(CommandPanelLayoutTest, EveryIconHasItsCaptionAndALetterKeyOfItsOwnInEachCategory) {
+    const core::EntryBytes texts = core::ReadGamePakEntry("Texts\\texts.bin");
+    ASSERT_TRUE(texts.has_value());
+    core::LoadTextTable(*texts, "texts.bin");
+    screen->ApplyInterface(1);
+    TCommPanel* panel = screen->commPanel;
+    for (const shell::TObjectCategory& category : shell::ObjectCategoryTable) {
+        SCOPED_TRACE("category " + std::to_string(category.id) + " " + std::string(category.name));
+        const shell::IconSet icons = shell::GetCategoryIcons(category.id);
+        std::vector<const TCommButton*> keyed;
+        for (size_t ordinal = 0; ordinal < icons.size(); ++ordinal) {
+            if (!icons.test(ordinal)) continue;
+            const int32_t j = shell::FindIcon(static_cast<int32_t>(ordinal));
+            const shell::TCommandIcon& icon = shell::CommandIconTable[static_cast<size_t>(j)];
+            const TCommButton* b = panel->buttons[static_cast<size_t>(j)];
+            ASSERT_NE(b, nullptr) << ordinal;
+            EXPECT_FALSE(b->caption.empty()) << b->name;
+            if (icon.technology != 0) EXPECT_FALSE(core::GetText(icon.secondText).empty()) << b->name;
+            const char16_t key = b->hotKey;
+            if (key == u'#') continue;
+            // Letters reach the commands through the buttons; L stays the message log's key.
+            EXPECT_TRUE(key >= u'A' && key <= u'Z' && key != u'L') << b->name << " answers " << char(key);
+            for (const TCommButton* other : keyed)
+                if (other->hotKey == key)
+                    EXPECT_TRUE(RectOf(other) == RectOf(b))
+                        << b->name << " and " << other->name << " both answer " << char(key);
+            keyed.push_back(b);
+        }
+    }
+    core::ResetTextTable();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen565, CommandPanelLayoutTest, ::testing::Values(true));
