@@ -809,6 +809,8 @@ void TGameScreen::Command(int32_t id) {
         }
         case ScreenCommand::MissionObjectives:
             PlayMenuSound();
+            // The objectives window would lie over the log window: the log gives way.
+            logForm->Hide();
             ShowMissionObjectives(zorl::ObjectivesDisplay);
             break;
         case ScreenCommand::Diplomacy:

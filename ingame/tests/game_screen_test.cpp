@@ -304,6 +304,36 @@ TEST_P(GameScreenTest, TheToolButtonsRunTheirForms) {
     EXPECT_EQ(shownForms.back(), "HelpForm");
 }
 
+// L opens the message log with the keyboard focus, so that Enter and Esc pressed on the screen reach it and close
+// it; the focus goes back to where it was.
+TEST_P(GameScreenTest, TheLogWindowTakesTheKeysWhileShownAndEnterOrEscClosesIt) {
+    auto* before = shell::TDXControl::Create<shell::TDXLabel>(screen, 0, 0, 10, 10, "Before");
+    for (const int32_t key : {platform::VkReturn, platform::VkEscape}) {
+        SCOPED_TRACE(key);
+        shell::TDXControl::SetFocus(before);
+        Key('L');
+        ASSERT_TRUE(screen->logForm->visible);
+        EXPECT_EQ(shell::WidgetState.focus, screen->logForm);
+        shell::WidgetState.desktop->DispatchMessage(platform::MsgKeyDown, static_cast<platform::WParam>(key), 0);
+        EXPECT_FALSE(screen->logForm->visible);
+        EXPECT_EQ(shell::WidgetState.focus, before) << (shell::WidgetState.focus ? shell::WidgetState.focus->name : "");
+    }
+    shell::TDXControl::SetFocus(nullptr);
+}
+
+// The objectives window and the log window lie in the same place: the log closes before the objectives show.
+TEST_P(GameScreenTest, TheObjectivesWindowOpensWithTheLogWindowClosed) {
+    screen->logForm->Show();
+    bool logShownWithObjectives = true;
+    Answer([&](const ShownDialog&) {
+        logShownWithObjectives = screen->logForm->visible;
+        return dialog_test::Key("Escape");
+    });
+    screen->Command(ScreenCommand::MissionObjectives);
+    EXPECT_FALSE(logShownWithObjectives);
+    EXPECT_FALSE(screen->logForm->visible);
+}
+
 // ---- Layout ----
 
 struct Box {
