@@ -69,6 +69,13 @@ TEST_P(CommandPanelLayoutTest, EveryIconOfEveryCategoryLiesOnThePanelClearOfItsO
                 for (const shell::TDXControl* c : std::vector<const shell::TDXControl*>{
                          screen->speedBar, screen->selectionUndo, screen->selectionRedo})
                     others.emplace_back(c->name, RectOf(c));
+            // The side decoration of the look lies on the screen beside the panel.
+            for (const shell::TDXControl* c :
+                 std::vector<const shell::TDXControl*>{screen->usPanel1, screen->rusPanel1, screen->arabPanel1})
+                if (c->visible)
+                    others.emplace_back(
+                        c->name, Rect{c->left - panel->left, c->top - panel->top, c->left - panel->left + c->width,
+                                      c->top - panel->top + c->height});
             for (size_t i = 0; i < panel->combos.size(); ++i)
                 if (i < 4 ? ShowsFactoryCombos(category.id) : ShowsTurretCombo(category.id))
                     others.emplace_back(panel->combos[i]->name, RectOf(panel->combos[i]));
