@@ -120,15 +120,18 @@ TEST_P(CommandPanelLayoutTest, EveryIconHasItsCaptionAndALetterKeyOfItsOwnInEach
             const TCommButton* b = panel->buttons[static_cast<size_t>(j)];
             ASSERT_NE(b, nullptr) << ordinal;
             EXPECT_FALSE(b->caption.empty()) << b->name;
-            if (icon.technology != 0) EXPECT_FALSE(core::GetText(icon.secondText).empty()) << b->name;
+            if (icon.technology != 0) {
+                EXPECT_FALSE(core::GetText(icon.secondText).empty()) << b->name;
+            }
             const char16_t key = b->hotKey;
             if (key == u'#') continue;
             // Letters reach the commands through the buttons; L stays the message log's key.
             EXPECT_TRUE(key >= u'A' && key <= u'Z' && key != u'L') << b->name << " answers " << char(key);
             for (const TCommButton* other : keyed)
-                if (other->hotKey == key)
+                if (other->hotKey == key) {
                     EXPECT_TRUE(RectOf(other) == RectOf(b))
                         << b->name << " and " << other->name << " both answer " << char(key);
+                }
             keyed.push_back(b);
         }
     }
