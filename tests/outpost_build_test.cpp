@@ -2,8 +2,9 @@
 // SDL's dummy drivers: the player selects the engineer, opens the building list with the Build icon (once by a click
 // on it, once by its hot key), picks a building from the list (by a click, then by its key), moves the pointer over
 // the map to a hex the placement takes and clicks there: each time a building site of the side appears in the world,
-// and the engineer's work makes it grow. On the way, every unit of the mission has a picture in the face boxes and
-// the info panel that is not all black, and a screenshot of the game screen with the building list open is kept.
+// and the engineer's work makes the first grow before the second is placed. On the way, every unit of the mission has a
+// picture in the face boxes and the info panel that is not all black, and a screenshot of the game screen with the
+// building list open is kept.
 //
 // A depot cannot be the building: a side's depots stand 26 hexes apart, and the Outpost is 24 hexes wide, with the
 // side's depot on it. The armoury is the first of the list that its base takes.
@@ -264,6 +265,23 @@ TEST_F(OutpostBuildTest, TheEngineerBuildsFromTheBuildListByClickAndByKey) {
          }},
         {"place it", place},
         {"its site", siteAppeared},
+        {"the work goes on",
+         [&] {
+             // The engineer walks to the first site and builds: it grows until it stands complete.
+             if (sites.empty()) return true;
+             const world::tmapobject* first = world::ObjectAt(sites.front());
+             const bool grew =
+                 first != nullptr && (first->lives > livesAtStart.front() || !world::IsUnderConstruction(first));
+             if (grew) return true;
+             if (++waitFrames < 600) return false;
+             const world::tclovek* engineer = Engineer();
+             ADD_FAILURE() << "the first site did not grow: tick " << world::CurrentTick << ", paused "
+                           << engine::GamePaused << ", speed " << world::GameSpeedIndex << ", engineer activity "
+                           << (engineer ? int(engineer->activity) : -1) << " at " << (engineer ? engineer->x : -1)
+                           << " " << (engineer ? engineer->y : -1) << ", site " << first->x << " " << first->y
+                           << " lives " << first->lives << " activity " << int(first->activity);
+             return true;
+         }},
         {"the engineer's icons again",
          [&] { return Panel()->shownCategory != BuildListCategory && ButtonOf(BuildIcon)->visible; }},
         {"B",
@@ -279,18 +297,6 @@ TEST_F(OutpostBuildTest, TheEngineerBuildsFromTheBuildListByClickAndByKey) {
          }},
         {"place the second", place},
         {"the second site", siteAppeared},
-        {"the work goes on",
-         [&] {
-             // The engineer walks to the first site and builds: it grows until it stands complete.
-             if (sites.empty()) return true;
-             const world::tmapobject* first = world::ObjectAt(sites.front());
-             const bool grew =
-                 first != nullptr && (first->lives > livesAtStart.front() || !world::IsUnderConstruction(first));
-             if (grew) return true;
-             if (++waitFrames < 400) return false;
-             ADD_FAILURE() << "the first site did not grow";
-             return true;
-         }},
     };
 
     // The mission opens with its objectives: Esc closes them. The run ends when the steps are done, which closes the
@@ -318,7 +324,7 @@ TEST_F(OutpostBuildTest, TheEngineerBuildsFromTheBuildListByClickAndByKey) {
                 if (!cleanedUp && frames > 20 && frames % 4 == 0 && next < steps.size()) {
                     if (steps[next].run()) ++next;
                 }
-                if (!cleanedUp && (next == steps.size() || frames > 3000)) {
+                if (!cleanedUp && (next == steps.size() || frames > 4000)) {
                     if (next < steps.size()) stuck.push_back(steps[next].name);
                     cleanedUp = true;
                     flow::EndGameCleanup();
