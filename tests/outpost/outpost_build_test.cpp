@@ -38,6 +38,7 @@
 #include "shell/main_window.h"
 #include "shell/message_loop.h"
 #include "shell/run_game.h"
+#include "shell/top_forms.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/temp_tree.h"
@@ -49,7 +50,7 @@
 #include "world/object_table.h"
 #include "world/rules_buildings.h"
 
-namespace outpost_build {
+namespace {
 
 namespace fs = std::filesystem;
 
@@ -347,4 +348,4 @@ TEST_F(OutpostBuildTest, TheEngineerBuildsFromTheBuildListByClickAndByKey) {
     std::printf("the building list: %s\n", shot.c_str());
 }
 
-}  // namespace outpost_build
+}  // namespace
