@@ -64,7 +64,7 @@ constexpr IconRow IconRows[CommandIconCount] = {
     {38, "RepairBuilding", 56, 0, 0, 0},
     {39, "CraneRepairBuilding", 72, 0, 0, 0},
     {9, "ExitVehicle", 65, 0, 0, 0},
-    {42, "Destruct", 0, 0, 0, 0},
+    {42, "Destruct", 17, 0, 0, 0},  // no text of its own in the rules of the icons: 17 is one no other uses
     {43, "UpgradeBuilding", 82, 0, 0, 0},
     {44, "UpgradeArmory", 257, 0, 0, 0},
     {45, "EverybodyExit", 81, 0, 0, 0},

@@ -6,6 +6,8 @@
 //                                  SETS is the catalogue of picture sets (tools/art/art_set_catalogue.h)
 //   tvgenart faces SOURCE TREE     writes the face kit below TREE, the tree of the face pack, from the face types'
 //                                  keyword files in SOURCE
+//   tvgenart unitfaces TREE        writes the face box pictures of vehicles and buildings below TREE, which holds
+//                                  the default rules (tools/art/art_unit_faces.h)
 //   tvgenart ground MAP FILE       writes the terrain file of the text map MAP (tools/art/art_ground.h) as FILE
 //   tvgenart pond STEM             writes the frames of the animated pond as STEM0000.bmp, STEM0001.bmp, ...
 //   tvgenart gallery OUT.png       draws one sheet of every human class, vehicle chassis and weapon, building kind,
@@ -25,6 +27,12 @@
 // The files are read with the game's own face type reader, so a kit the game would refuse stops it; so do a picture
 // name that is not a safe name inside the tree and one name given two different pictures. Files of the types'
 // folders in TREE that the kit no longer names are removed; a file that would not change is left as it is.
+//
+// `unitfaces` draws, for each look with a game screen (Amer, Rus), the picture of every vehicle the rules let a factory
+// put together (chassis, engine and control of the chassis' weight, a weapon of its nation and weight, or none) under
+// the name the game looks for ("interface\LOOK\Faces\vehimg-" + nation letter + the four part numbers), the
+// picture of every building category of every nation ("interface\LOOK\Faces\" + nation + category name), and the
+// fallback "interface\MissingFace.TGA". A file that would not change is left as it is.
 //
 // The build runs `make` whenever the catalogue or the generator changes. Nothing is written when the catalogue has
 // a fault; errors go to standard error with a non-zero exit.
@@ -54,6 +62,7 @@
 #include "render/face_type.h"
 #include "render/laser_beams.h"
 #include "render/placement_preview.h"
+#include "shell/icon_tables.h"
 #include "tools/art/art_catalogue.h"
 #include "tools/art/art_faces.h"
 #include "tools/art/art_gallery.h"
@@ -62,10 +71,12 @@
 #include "tools/art/art_set_catalogue.h"
 #include "tools/art/art_set_writer.h"
 #include "tools/art/art_tga.h"
+#include "tools/art/art_unit_faces.h"
 #include "tools/tool_usage.h"
 #include "world/rules_buildings.h"
 #include "world/rules_environments.h"
 #include "world/rules_loader.h"
+#include "world/rules_vehicles.h"
 
 namespace {
 
@@ -272,6 +283,7 @@ constexpr std::string_view UsageText =
     "       tvgenart list CATALOGUE\n"
     "       tvgenart sets TREE [SETS]\n"
     "       tvgenart faces SOURCE TREE\n"
+    "       tvgenart unitfaces TREE\n"
     "       tvgenart ground MAP FILE\n"
     "       tvgenart pond STEM\n"
     "       tvgenart gallery OUT.png\n";
@@ -288,6 +300,87 @@ int MakeSets(const std::string& tree, const std::string& catalogueFile) {
     learner.Learn();
     const int changed = learner.Write();
     std::fprintf(stderr, "tvgenart: %zu sets and palettes, %d written\n", learner.Count(), changed);
+    return 0;
+}
+
+// Writes the picture as a 16-bit TGA at `name` below the tree unless the file holds it already; true when written.
+bool WriteChangedTga(const std::filesystem::path& tree, const std::string& name, const art::RgbaImage& image) {
+    std::string relative = name;
+    for (char& c : relative)
+        if (c == '\\') c = '/';
+    const std::filesystem::path path = tree / relative;
+    const std::vector<uint8_t> bytes = art::WriteTga(image, 16);
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(path, ec) && platform::ReadFileBytes(path) == bytes) return false;
+    std::filesystem::create_directories(path.parent_path());
+    platform::WriteFileAtomic(path, bytes);
+    return true;
+}
+
+std::string TwoDigits(int32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", value);
+    return text;
+}
+
+int MakeUnitFaces(const std::string& treeName) {
+    const std::filesystem::path tree = std::filesystem::absolute(treeName);
+    core::InitPakSystem();
+    core::TPak pak("tvgenart", tree.string() + "/", "");
+    platform::ScopedHook reader(core::SetGamePakEntryReader,
+                                [&pak](std::string_view name) { return pak.ReadFileBuffer(name); });
+    world::LoadGameRules();
+    constexpr char NationLetters[] = {'n', 'u', 'a', 'r'};
+    const world::tdefvehicles& rules = world::DefVehicles;
+    size_t count = 0;
+    int changed = 0;
+    const auto put = [&](const std::string& name, const art::RgbaImage& image) {
+        ++count;
+        if (WriteChangedTga(tree, name, image)) ++changed;
+    };
+    for (const char* look : {"Amer", "Rus"}) {
+        const std::string folder = std::string("interface\\") + look + "\\Faces\\";
+        for (int32_t c = 1; c <= world::MaxChassis; ++c) {
+            const world::tdefchassis& chassis = rules.chassis[static_cast<size_t>(c)];
+            if (chassis.name.empty() || chassis.nation < 1 || chassis.nation > 3) continue;
+            for (int32_t e = 1; e <= world::MaxEngine; ++e) {
+                if (rules.engine[static_cast<size_t>(e)].name.empty()) continue;
+                for (int32_t k = 1; k <= world::MaxControl; ++k) {
+                    if (rules.control[static_cast<size_t>(k)].name.empty()) continue;
+                    for (int32_t w = 0; w <= world::MaxWeapon; ++w) {
+                        if (w > 0 && rules.weapon[static_cast<size_t>(w)].name.empty()) continue;
+                        int32_t reason = 0;
+                        // Weapon -1 asks for the chassis, engine and control alone.
+                        if (!world::CanConstructVehicle(c, e, k, w == 0 ? -1 : w, reason)) continue;
+                        art::VehicleFaceParts parts;
+                        parts.nation = chassis.nation;
+                        parts.movementType = chassis.movementType;
+                        parts.weight = chassis.weight;
+                        parts.engine = e;
+                        parts.control = k;
+                        parts.weapon = w;
+                        if (w > 0) parts.shotKind = rules.weapon[static_cast<size_t>(w)].attack.anim[1];
+                        put(folder + "vehimg-" + NationLetters[chassis.nation] + "-" + TwoDigits(c) + "-" +
+                                TwoDigits(e) + "-" + TwoDigits(k) + "-" + TwoDigits(w) + ".TGA",
+                            art::DrawVehicleFace(parts));
+                    }
+                }
+            }
+        }
+        // Each building kind's category; kinds that share a category name share its picture (the first kind's).
+        std::map<std::string, int32_t> kindOfName;
+        for (int32_t kind = 0; kind < 40; ++kind) {
+            const uint8_t category = shell::ObjectCategory(false, false, true, kind, 0);
+            const int32_t row = shell::FindCategory(category);
+            if (category == 0 || category == 37 || row < 0) continue;
+            kindOfName.emplace(std::string(shell::ObjectCategoryTable[static_cast<size_t>(row)].name), kind);
+        }
+        for (int32_t nation = 0; nation <= 3; ++nation)
+            for (const auto& [name, kind] : kindOfName)
+                put(folder + std::to_string(nation) + name + ".tga", art::DrawBuildingFace(nation, kind));
+    }
+    put("interface\\MissingFace.TGA", art::DrawMissingFace());
+    std::fprintf(stderr, "tvgenart: %zu unit face pictures, %d written\n", count, changed);
     return 0;
 }
 
@@ -379,7 +472,9 @@ int main(int argc, char** argv) {
     const bool ground = args.size() == 3 && args[0] == "ground";
     const bool pond = args.size() == 2 && args[0] == "pond";
     const bool gallery = args.size() == 2 && args[0] == "gallery";
-    if (!make && !list && !sets && !faces && !ground && !pond && !gallery) return tools::RefuseWithUsage(UsageText, 2);
+    const bool unitFaces = args.size() == 2 && args[0] == "unitfaces";
+    if (!make && !list && !sets && !faces && !ground && !pond && !gallery && !unitFaces)
+        return tools::RefuseWithUsage(UsageText, 2);
     try {
         if (ground) {
             const std::vector<uint8_t> text = platform::ReadFileBytes(args[1]);
@@ -400,6 +495,7 @@ int main(int argc, char** argv) {
         }
         if (sets) return MakeSets(args[1], args.size() == 3 ? args[2] : std::string());
         if (faces) return MakeFaces(args[1], args[2]);
+        if (unitFaces) return MakeUnitFaces(args[1]);
         const std::vector<art::CatalogueAsset> assets = ReadCatalogueFile(args[1]);
         if (list) {
             for (const art::CatalogueAsset& asset : assets)

@@ -22,6 +22,21 @@ using shell::TDXControl;
 
 namespace {
 
+// The form holds the keyboard focus itself while it is shown, and passes the list's keys on to the list: none of its
+// parts takes the focus, neither when the form is shown nor by a click.
+void ClearTabStops(shell::TDXControl* control) {
+    for (shell::TDXControl* child : control->children) {
+        child->tabStop = false;
+        ClearTabStops(child);
+    }
+}
+
+bool HoldsFocus(const shell::TDXControl* control) {
+    for (const shell::TDXControl* c = shell::WidgetState.focus; c != nullptr; c = c->parent)
+        if (c == control) return true;
+    return false;
+}
+
 // The colour names of the groups, in LogGroup order.
 constexpr const char* GroupColourNames[] = {"Log dialogs", "Log query",   "Log queryanswer", "Log querychoosenanswer",
                                             "Log hints",   "Log messages"};
@@ -129,6 +144,7 @@ void TLogForm::FormCreate() {
     lastListed = -1;
     selectedEntry = -1;
     layoutKey = -1;
+    ClearTabStops(this);
 }
 
 void TLogForm::Layout() {
@@ -168,10 +184,16 @@ void TLogForm::FormShow() {
     const shell::UIParamEntry& entry = place.entries[static_cast<size_t>(std::clamp(index, 0, 9))];
     SetBounds(entry.x, entry.y, width, height);
     selectedEntry = -1;
+    ClearTabStops(this);
+    if (!HoldsFocus(this)) focusBefore = shell::ControlHandle<TDXControl>(shell::WidgetState.focus);
+    SetFocus(this);
 }
 
 void TLogForm::FormHide() {
     if (TDXControl* desktop = shell::WidgetState.desktop) desktop->Invalidate();
+    // The hide has taken the form's focus away; a focus another control took meanwhile stays where it is.
+    if (shell::WidgetState.focus == nullptr || HoldsFocus(this)) SetFocus(focusBefore.Get());
+    focusBefore = {};
 }
 
 void TLogForm::AddRow(int32_t index, LogGroup group, std::u16string_view text) {

@@ -46,9 +46,10 @@ class TLogForm : public shell::TDXForm {
 public:
     void FormCreate() override;
     // Lays the form out again when the look or the screen width changed, refills it, places it at "LogForm" and
-    // selects nothing.
+    // selects nothing; the form takes the keyboard focus, so that Enter and Esc reach it.
     void FormShow() override;
     // The form lies over the map view, which copies only what changed on the map: the whole screen is drawn anew.
+    // The keyboard focus goes back to where it was when the form was shown.
     void FormHide() override;
     // Enter and Esc hide the form; Page Up, Page Down and the arrows go to the list.
     void KeyDown(int32_t key, int32_t shift) override;
@@ -73,6 +74,8 @@ public:
     int32_t lastListed = -1;
     int32_t selectedEntry = -1;
     int32_t layoutKey = -1;
+    // Where the keyboard focus was when the form was shown.
+    shell::ControlHandle<shell::TDXControl> focusBefore;
 
 protected:
     ~TLogForm() override = default;

@@ -529,6 +529,8 @@ void TGameScreen::ApplyInterface(int32_t index) {
     if (decoration) {
         decoration->LoadImage(folder + "Panel1.tga", Key);
         auto [w, h] = PictureSize(*decoration->picture);
+        // A decoration that would reach over the command panel covers its icons: it starts beside the panel instead.
+        if (decoration != arabPanel1) decorationLeft = std::max(decorationLeft, commPanel->Right());
         decoration->SetBounds(decorationLeft, facePanel->top - h, w, h);
     }
 
@@ -823,6 +825,8 @@ void TGameScreen::Command(int32_t id) {
         }
         case ScreenCommand::MissionObjectives:
             PlayMenuSound();
+            // The objectives window would lie over the log window: the log gives way.
+            logForm->Hide();
             ShowMissionObjectives(zorl::ObjectivesDisplay);
             break;
         case ScreenCommand::Diplomacy:

@@ -331,6 +331,36 @@ TEST_P(GameScreenTest, TheToolButtonsRunTheirForms) {
     EXPECT_TRUE(screen->visible);
 }
 
+// L opens the message log with the keyboard focus, so that Enter and Esc pressed on the screen reach it and close
+// it; the focus goes back to where it was.
+TEST_P(GameScreenTest, TheLogWindowTakesTheKeysWhileShownAndEnterOrEscClosesIt) {
+    auto* before = shell::TDXControl::Create<shell::TDXLabel>(screen, 0, 0, 10, 10, "Before");
+    for (const int32_t key : {platform::VkReturn, platform::VkEscape}) {
+        SCOPED_TRACE(key);
+        shell::TDXControl::SetFocus(before);
+        Key('L');
+        ASSERT_TRUE(screen->logForm->visible);
+        EXPECT_EQ(shell::WidgetState.focus, screen->logForm);
+        shell::WidgetState.desktop->DispatchMessage(platform::MsgKeyDown, static_cast<platform::WParam>(key), 0);
+        EXPECT_FALSE(screen->logForm->visible);
+        EXPECT_EQ(shell::WidgetState.focus, before) << (shell::WidgetState.focus ? shell::WidgetState.focus->name : "");
+    }
+    shell::TDXControl::SetFocus(nullptr);
+}
+
+// The objectives window and the log window lie in the same place: the log closes before the objectives show.
+TEST_P(GameScreenTest, TheObjectivesWindowOpensWithTheLogWindowClosed) {
+    screen->logForm->Show();
+    bool logShownWithObjectives = true;
+    Answer([&](const ShownDialog&) {
+        logShownWithObjectives = screen->logForm->visible;
+        return dialog_test::Key("Escape");
+    });
+    screen->Command(ScreenCommand::MissionObjectives);
+    EXPECT_FALSE(logShownWithObjectives);
+    EXPECT_FALSE(screen->logForm->visible);
+}
+
 // ---- Layout ----
 
 struct Box {
@@ -348,7 +378,8 @@ TEST_P(GameScreenTest, TheAmerLookAt1024IsLaidOutFromItsPictures) {
     // The pictures at 1024: toolbar 724 x 32, tool buttons 64 x 72 (three rows), pause button 128 x 72 (four by
     // three), resource bar 300 wide, info panel 200 x 160, command panel 400 x 150 (two frames), minimap 270 x 210,
     // face panel 354 x 70, sliders 24 wide (four frames), undo and redo 72 x 20 (three side by side), log button
-    // 60 x 60 (three rows), side panel 200 x 20; "gamescreen" at y 32 with 70 below the view.
+    // 60 x 60 (three rows), side panel 200 x 20 beside the command panel, above the face panel; "gamescreen" at y 32
+    // with 70 below the view.
     const struct {
         const shell::TDXControl* control;
         Box box;
@@ -367,7 +398,7 @@ TEST_P(GameScreenTest, TheAmerLookAt1024IsLaidOutFromItsPictures) {
         {screen->selectionUndo, {6, 128, 24, 20}},
         {screen->selectionRedo, {34, 128, 24, 20}},
         {screen->logButton, {404, 676, 60, 20}},
-        {screen->usPanel1, {200, 698 - 20, 200, 20}},
+        {screen->usPanel1, {400, 698 - 20, 200, 20}},
         {screen->gamePausedLabel, {(1024 - 600) / 2, 32 + 666 / 2, 600, screen->gamePausedLabel->height}},
         {screen->bottomFilmOverlay, {0, 768 - 210, 1024, 210}},
         {screen->topFilmOverlay, {0, 0, 1024, 32}},
@@ -391,7 +422,7 @@ TEST_P(GameScreenTest, TheRusLookShowsItsPanelsAndAThirdOfItsCommandPanelPicture
     EXPECT_EQ(BoxOf(screen->commPanel), (Box{200, 768 - 150, 600 / 3, 150}));
     EXPECT_TRUE(screen->rusPanel1->visible);
     EXPECT_FALSE(screen->usPanel1->visible);
-    EXPECT_EQ(BoxOf(screen->rusPanel1), (Box{200, 698 - 20, 200, 20}));
+    EXPECT_EQ(BoxOf(screen->rusPanel1), (Box{400, 698 - 20, 200, 20}));
     EXPECT_EQ(screen->appliedInterfaceIndex, 2);
 }
 

@@ -40,6 +40,7 @@ constexpr int32_t InterfaceAlien = 0, InterfaceAmer = 1;
 
 struct Box {
     int32_t x, y, width, height;
+    friend bool operator==(const Box&, const Box&) = default;
 };
 
 bool Overlap(const Box& a, const Box& b) {
@@ -455,8 +456,8 @@ TEST_P(DefaultInterfaceData, TheReceiversAreaHoldsASequencePictureInsideTheRecei
 }
 
 // The button layout reads without error and gives a button to every icon that a category offers, inside the
-// panel's three columns; no two buttons that one category offers overlap, and no line lays out an icon that no
-// category offers.
+// panel's three columns and four rows; two buttons that one category offers share a whole cell (icons the icon
+// states never show together) or none of it, and no line lays out an icon that no category offers.
 TEST_P(DefaultInterfaceData, TheButtonLayoutPlacesEveryOfferedIconApartFromItsNeighbours) {
     LoadButtonLayout();
     IconSet offered;
@@ -471,9 +472,11 @@ TEST_P(DefaultInterfaceData, TheButtonLayoutPlacesEveryOfferedIconApartFromItsNe
             EXPECT_EQ(entry.state.state, IconStateKind::Normal);
             const Box box{entry.x, entry.y, entry.width, entry.height};
             EXPECT_GT(box.width, 0);
-            EXPECT_TRUE(Inside(box, Box{0, 0, 3 * 36, box.y + box.height}));
-            for (const TCommandIcon* other : buttons)
-                EXPECT_FALSE(Overlap(box, Box{other->x, other->y, other->width, other->height})) << other->name;
+            EXPECT_TRUE(Inside(box, Box{0, 0, 3 * 36, 4 * 36}));
+            for (const TCommandIcon* other : buttons) {
+                const Box otherBox{other->x, other->y, other->width, other->height};
+                EXPECT_TRUE(otherBox == box || !Overlap(box, otherBox)) << other->name;
+            }
             buttons.push_back(&entry);
         }
     }
