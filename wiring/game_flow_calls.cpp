@@ -2,11 +2,6 @@
 
 #include "core/state_table.h"
 #include "engine/color_profile.h"
-#include "sounds/ambient_sounds.h"
-#include "sounds/dialog_lines.h"
-#include "sounds/env_sounds.h"
-#include "sounds/music.h"
-#include "sounds/plain_sounds.h"
 #include "frontend/campaign_form.h"
 #include "frontend/campaign_start.h"
 #include "frontend/main_menu.h"
@@ -30,6 +25,11 @@
 #include "script/script_game_state.h"
 #include "shell/main_window.h"
 #include "shell/video_forms.h"
+#include "sounds/ambient_sounds.h"
+#include "sounds/dialog_lines.h"
+#include "sounds/env_sounds.h"
+#include "sounds/music.h"
+#include "sounds/plain_sounds.h"
 #include "world/game_state.h"
 
 namespace wiring {

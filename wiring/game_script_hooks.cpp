@@ -1,8 +1,5 @@
 #include "wiring/game_script_hooks.h"
 
-#include "sounds/dialog_lines.h"
-#include "sounds/music.h"
-#include "sounds/plain_sounds.h"
 #include "gameflow/campaign_store.h"
 #include "gameflow/game_start.h"
 #include "gameflow/game_tick.h"
@@ -11,6 +8,9 @@
 #include "script/objectives.h"
 #include "shell/main_window.h"
 #include "shell/screen_modes.h"
+#include "sounds/dialog_lines.h"
+#include "sounds/music.h"
+#include "sounds/plain_sounds.h"
 
 namespace wiring {
 

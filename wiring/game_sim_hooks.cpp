@@ -1,9 +1,9 @@
 #include "wiring/game_sim_hooks.h"
 
-#include "sounds/object_sounds.h"
-#include "sounds/plain_sounds.h"
 #include "ingame/input/panel_model.h"
 #include "ingame/screen/screen_cells.h"
+#include "sounds/object_sounds.h"
+#include "sounds/plain_sounds.h"
 #include "world/game_state.h"
 
 namespace wiring {

@@ -5,8 +5,6 @@
 #include "ai/task_table.h"
 #include "engine/assets/object_sprites.h"
 #include "engine/redraw_rects.h"
-#include "sounds/exclamations.h"
-#include "sounds/object_sounds.h"
 #include "ingame/dialogs/query_dialog.h"
 #include "ingame/input/selection.h"
 #include "render/fog_memories.h"
@@ -23,6 +21,8 @@
 #include "simulation/delayed_effects.h"
 #include "simulation/path_search.h"
 #include "simulation/step_activity.h"
+#include "sounds/exclamations.h"
+#include "sounds/object_sounds.h"
 #include "wiring/game_mode.h"
 #include "world/world_hooks.h"
 

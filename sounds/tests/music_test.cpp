@@ -9,9 +9,9 @@
 
 #include "core/random_streams.h"
 #include "engine/music_cells.h"
-#include "sounds/tests/sounds_fixture.h"
 #include "gameflow/game_tick.h"
 #include "platform/clock.h"
+#include "sounds/tests/sounds_fixture.h"
 #include "world/game_state.h"
 #include "world/object_table.h"
 #include "world/rules_effects.h"

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/reg_tree.h"
-#include "sounds/tests/sounds_fixture.h"
 #include "platform/registry.h"
+#include "sounds/tests/sounds_fixture.h"
 #include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/temp_tree.h"
 
