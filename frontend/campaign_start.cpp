@@ -3,7 +3,6 @@
 #include "core/data_setup.h"
 #include "core/log_channels.h"
 #include "engine/sequence_script.h"
-#include "sounds/music.h"
 #include "frontend/campaign_form.h"
 #include "frontend/main_menu.h"
 #include "gameflow/campaign_store.h"
@@ -16,6 +15,7 @@
 #include "platform/text.h"
 #include "shell/dx_widgets.h"
 #include "shell/video_forms.h"
+#include "sounds/music.h"
 
 namespace frontend {
 

@@ -4,9 +4,9 @@
 
 #include "engine/sound_calls.h"
 #include "engine/sound_system.h"
+#include "platform/text.h"
 #include "sounds/object_sounds.h"
 #include "sounds/plain_sounds.h"
-#include "platform/text.h"
 #include "world/game_state.h"
 #include "world/map_areas.h"
 #include "world/map_grid.h"

@@ -18,7 +18,6 @@
 #include "engine/coded_text.h"
 #include "engine/music_cells.h"
 #include "engine/sequence_script.h"
-#include "sounds/music.h"
 #include "frontend/campaign_form.h"
 #include "frontend/main_menu.h"
 #include "frontend/tests/campaign_fixture.h"
@@ -34,6 +33,7 @@
 #include "shell/tests/video_form_hooks_fixture.h"
 #include "shell/ui_tables.h"
 #include "shell/video_forms.h"
+#include "sounds/music.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/surf_fixture.h"
 

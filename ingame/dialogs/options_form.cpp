@@ -12,8 +12,6 @@
 #include "engine/font_list.h"
 #include "engine/sound_calls.h"
 #include "engine/sound_system.h"
-#include "sounds/music.h"
-#include "sounds/sound_volumes.h"
 #include "gameflow/game_end.h"
 #include "gameflow/game_tick.h"
 #include "ingame/dialogs/query_dialog.h"
@@ -29,6 +27,8 @@
 #include "shell/screen_modes.h"
 #include "shell/ui_tables.h"
 #include "shell/ui_templates.h"
+#include "sounds/music.h"
+#include "sounds/sound_volumes.h"
 #include "world/game_state.h"
 
 namespace ingame {

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "core/random_streams.h"
-#include "sounds/object_sounds.h"
 #include "ingame/input/command_texts.h"
 #include "ingame/input/input_state.h"
 #include "ingame/input/panel_model.h"
 #include "ingame/screen/screen_cells.h"
 #include "platform/error.h"
+#include "sounds/object_sounds.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
 #include "world/object_predicates.h"

@@ -21,7 +21,6 @@
 #include "engine/redraw_rects.h"
 #include "engine/sequence_script.h"
 #include "engine/sound_calls.h"
-#include "sounds/music.h"
 #include "gameflow/campaign_tree.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_end.h"
@@ -47,6 +46,7 @@
 #include "shell/hint_list.h"
 #include "shell/screen_modes.h"
 #include "shell/ui_templates.h"
+#include "sounds/music.h"
 #include "world/game_state.h"
 
 namespace ingame {

@@ -7,8 +7,8 @@
 
 #include "core/data_setup.h"
 #include "engine/dialog_cells.h"
-#include "sounds/tests/sounds_fixture.h"
 #include "platform/clock.h"
+#include "sounds/tests/sounds_fixture.h"
 
 namespace engine {
 namespace {
