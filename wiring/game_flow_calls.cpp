@@ -9,6 +9,7 @@
 #include "engine/sounds/plain_sounds.h"
 #include "frontend/campaign_form.h"
 #include "frontend/campaign_start.h"
+#include "frontend/debriefing_form.h"
 #include "frontend/main_menu.h"
 #include "gameflow/campaign_tree.h"
 #include "ingame/dialogs/minimap.h"
@@ -30,6 +31,7 @@
 #include "script/script_game_state.h"
 #include "shell/main_window.h"
 #include "shell/video_forms.h"
+#include "wiring/game_in_game_forms.h"
 #include "world/game_state.h"
 
 namespace wiring {
@@ -225,6 +227,16 @@ int32_t GameFlowCalls::TicksPerSecond() {
 
 void GameFlowCalls::EndOfGame() {
     ingame::CallEndOfGameHook();
+}
+
+int32_t GameFlowCalls::RunDebriefing() {
+    if (mode_ != Mode::Window) return GameFlowHooks::RunDebriefing();
+    auto* form = InGameFormOf<frontend::TDebrief>("Debriefing");
+    if (!form) return GameFlowHooks::RunDebriefing();
+    const int32_t answer = frontend::ShowDebriefing(*form);
+    if (!flow::CurrentCampaignNode && (answer == frontend::ContinueCommand || answer == frontend::LastMissionCommand))
+        return frontend::LeaveCommand;
+    return answer;
 }
 
 void GameFlowCalls::HideGameScreen() {

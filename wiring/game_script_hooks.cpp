@@ -3,6 +3,7 @@
 #include "engine/sounds/dialog_lines.h"
 #include "engine/sounds/music.h"
 #include "engine/sounds/plain_sounds.h"
+#include "frontend/victory_form.h"
 #include "gameflow/campaign_store.h"
 #include "gameflow/game_start.h"
 #include "gameflow/game_tick.h"
@@ -11,6 +12,7 @@
 #include "script/objectives.h"
 #include "shell/main_window.h"
 #include "shell/screen_modes.h"
+#include "wiring/game_in_game_forms.h"
 
 namespace wiring {
 
@@ -115,6 +117,11 @@ void GameScriptHooks::SaveCampaignStore(std::string_view path, int32_t set, bool
 
 void GameScriptHooks::ShowMissionObjectives() {
     if (mode_ == Mode::Window) ingame::ShowMissionObjectives(zorl::ObjectivesDisplay);
+}
+
+void GameScriptHooks::ShowVictory(const zorl::TMissionResult& result) {
+    if (mode_ != Mode::Window) return;
+    if (auto* form = InGameFormOf<frontend::TVictoryForm>("VictoryForm")) frontend::ShowVictory(*form, result);
 }
 
 }  // namespace wiring
