@@ -4,8 +4,8 @@
 // campaign screen, the main menu, the game screen with the forms it makes (the desktop picture, the two sequence
 // forms, the query box). Shown: a mission started at once from a node between the sequence points, a sequence that
 // starts its follow-up mission, the fork after the American mission 11 answered in the query box, won missions going
-// on through the game end (with a fake debriefing) up to a closing sequence or the campaign's end, and the reject
-// sequence of an extraordinary end in a campaign game and in a game the menu started.
+// on through the game end (each answered in the game's debriefing) up to a closing sequence or the campaign's end, and
+// the reject sequence of an extraordinary end in a campaign game and in a game the menu started.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,6 +33,7 @@
 #include "engine/soft_cursor.h"
 #include "frontend/campaign_form.h"
 #include "frontend/campaign_start.h"
+#include "frontend/debriefing_form.h"
 #include "frontend/main_menu.h"
 #include "gameflow/campaign_tree.h"
 #include "gameflow/game_end.h"
@@ -154,17 +155,6 @@ void WriteFixturePack(const fs::path& folder) {
 
 void IgnoreKey(uint16_t, int32_t) {}
 
-// The game's debriefing stands answered: the answer the test gives.
-class FakeDebriefing final : public fixtures::ForwardingFlowHooks {
-public:
-    int32_t RunDebriefing() override {
-        ++runs;
-        return answer;
-    }
-    int32_t answer = 701;
-    int runs = 0;
-};
-
 // The clock of the game: the fake one, with the sleeps of the main thread noted since the last Forget (the cursor's
 // thread, when it runs, sleeps on it too).
 class SleepLog final : public platform::Clock {
@@ -234,10 +224,9 @@ protected:
         fullScreen = frontend::FullScreenSequenceForm();
         receiver = frontend::ReceiverSequenceForm();
         desktop = frontend::DesktopImageForm();
-        debriefing = std::make_unique<FakeDebriefing>();
+        AnswerDebriefings(false);
     }
     void TearDown() override {
-        debriefing.reset();
         if (screen && screen->visible) screen->Hide();
         flow::EndGameCleanup();
         flow::SetSpeechPackLinkHook({});
@@ -358,6 +347,24 @@ protected:
         };
     }
 
+    // Every debriefing from now on answered at its first frame by a click on its continue button (or its leave
+    // button); the command each run offered to go on with is noted.
+    void AnswerDebriefings(bool leave) {
+        shell::PendingFrameCallback = [this, leave, frames = 0](shell::TDXForm* form) mutable {
+            if (frames++ != 0) return;
+            auto* debrief = dynamic_cast<frontend::TDebrief*>(form);
+            AnswerDebriefings(leave);
+            if (!debrief || !debrief->continueButton) return;
+            debriefings.push_back(debrief->continueButton->commandId);
+            const shell::TDXControl& button =
+                leave ? static_cast<const shell::TDXControl&>(*debrief->leaveButton) : *debrief->continueButton;
+            const std::string script = "0 click left " + std::to_string(button.ScreenLeft() + button.width / 2) + " " +
+                                       std::to_string(button.ScreenTop() + button.height / 2) + "\n";
+            for (const platform::ScriptedEvent& e : platform::ParseEventScript(script, "debriefing"))
+                windows.Feed(e.event);
+        };
+    }
+
     fixtures::TempTree tree;
     fixtures::TempTree config;
     fixtures::SavedEnvironment environment{"TREV_CONFIG_DIR", "TREV_HEADLESS"};
@@ -369,7 +376,7 @@ protected:
     shell::TVexSeqForm* fullScreen = nullptr;
     shell::TVexSeqForm* receiver = nullptr;
     ingame::TDesktopImg* desktop = nullptr;
-    std::unique_ptr<FakeDebriefing> debriefing;
+    std::vector<int32_t> debriefings;
     std::vector<std::u16string> asked;
     bool escapeAllowed = true;
     uint32_t saveTime = 0x5A210000;
@@ -459,11 +466,12 @@ TEST_F(CampaignRoadTest, WonMissionsGoOnThroughTheSequencesToTheCampaignScreenOr
         std::vector<std::string> missions;  // started in turn
         const char* script;                 // the sequence played on the way
         bool returns;                       // it returns to the campaign screen
+        std::vector<int32_t> debriefings;   // the commands the debriefings went on with
     };
     const Case cases[] = {
-        {"Am01-0$B", {"__Am\\02", "__Am\\03", "__Am\\04"}, "AM\\HMV2.seq", false},
-        {"Am06-1$B", {"__Am\\07", "__Am\\08"}, "AM\\HMV3.seq", true},
-        {"Am04-2$B", {"__Am\\05"}, nullptr, true},
+        {"Am01-0$B", {"__Am\\02", "__Am\\03", "__Am\\04"}, "AM\\HMV2.seq", false, {701, 701}},
+        {"Am06-1$B", {"__Am\\07", "__Am\\08"}, "AM\\HMV3.seq", true, {701, 702}},
+        {"Am04-2$B", {"__Am\\05"}, nullptr, true, {702}},
     };
     std::vector<std::string> started;
     class StartLog final : public fixtures::ForwardingFlowHooks {
@@ -484,7 +492,7 @@ TEST_F(CampaignRoadTest, WonMissionsGoOnThroughTheSequencesToTheCampaignScreenOr
         WriteSaves({c.save});
         ShowCampaign("Am");
         started.clear();
-        debriefing->runs = 0;
+        debriefings.clear();
         bool campaignShown = false;
         const auto watch = [&] {
             campaignShown = campaignShown || campaign->visible;
@@ -510,7 +518,7 @@ TEST_F(CampaignRoadTest, WonMissionsGoOnThroughTheSequencesToTheCampaignScreenOr
             EXPECT_FALSE(campaignShown);
         }
         EXPECT_EQ(started, c.missions);
-        EXPECT_EQ(debriefing->runs, static_cast<int>(c.missions.size()) - (c.returns ? 0 : 1));
+        EXPECT_EQ(debriefings, c.debriefings);
         // Every won mission left its node.
         for (const std::string& mission : c.missions) {
             if (mission == c.missions.back() && !c.returns) continue;
@@ -582,7 +590,7 @@ TEST_F(CampaignRoadTest, AnExtraordinaryEndPlaysTheRejectOnceAndGoesBackWhereThe
     // The next end, of another kind (a won mission left at the debriefing), plays nothing.
     WriteSaves({"Am06-1$B"});
     ShowCampaign("Am");
-    debriefing->answer = 700;
+    AnswerDebriefings(true);
     Open();
     ASSERT_TRUE(FramesUntil([&] { return campaign->visible; }));
     EXPECT_FALSE(fullScreen->visible);
