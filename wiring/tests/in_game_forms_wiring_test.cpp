@@ -30,6 +30,7 @@ namespace {
 class InGameFormsWiringTest : public InstalledScreenTest {
 protected:
     void SetUp() override {
+        installedForms = true;
         InstalledScreenTest::SetUp();
         // The debriefing asks for the menu mode, of the display's size here.
         const shell::ScreenModeSize size{engine::DisplayState.screenWidth, engine::DisplayState.screenHeight};
