@@ -35,6 +35,7 @@
 #include "frontend/campaign_start.h"
 #include "frontend/debriefing_form.h"
 #include "frontend/main_menu.h"
+#include "frontend/victory_form.h"
 #include "gameflow/campaign_tree.h"
 #include "gameflow/game_end.h"
 #include "gameflow/game_start.h"
@@ -82,12 +83,14 @@ using flow::tcampsave;
 // The missions' scripts: most do nothing; some win at once, one ends with the extraordinary result.
 constexpr const char* QuietScript = "starting begin end;\r\n";
 constexpr const char* WinningScript = "starting begin YouWin; end;\r\n";
+constexpr const char* MedalScript = "starting begin GiveMedals('Victory'); YouWin; end;\r\n";
 constexpr const char* ExtraordinaryScript = "starting begin YouDidSomethingExtraordinary; end;\r\n";
 // The American mission 14 goes on in the mission "14b" of its folder.
 constexpr const char* FollowOnScript = "starting begin ChangeMap(0, '%14b'); end;\r\n";
 
 // Both sides: missions 1 to 20, each leading to the next, but that mission 11 asks which of 12 and 13 follows (12
-// leads to 14), and 5, 8 and 20 end the campaign. The American missions 2, 3, 5, 7 and 8 are won at once, 10
+// leads to 14), and 5, 8 and 20 end the campaign. The American missions 2, 3, 5, 7 and 8 are won at once (7 shows
+// its medals first), 10
 // ends extraordinarily and 14 asks for the follow-on mission "__Am\14b".
 std::u16string Definition() {
     std::string text = "CAMPAIGN Fixture\r\nMISSION 0 NAME \"Start\" NEXT 1\r\n";
@@ -112,8 +115,8 @@ const char* AmericanScript(int mission) {
         case 2:
         case 3:
         case 5:
-        case 7:
         case 8: return WinningScript;
+        case 7: return MedalScript;
         case 10: return ExtraordinaryScript;
         case 14: return FollowOnScript;
         default: return QuietScript;
@@ -348,12 +351,19 @@ protected:
     }
 
     // Every debriefing from now on answered at its first frame by a click on its continue button (or its leave
-    // button); the command each run offered to go on with is noted.
+    // button); the command each run offered to go on with is noted. A victory form is closed by Esc, and whether
+    // it showed over the battlefield is noted.
     void AnswerDebriefings(bool leave) {
         shell::PendingFrameCallback = [this, leave, frames = 0](shell::TDXForm* form) mutable {
             if (frames++ != 0) return;
             auto* debrief = dynamic_cast<frontend::TDebrief*>(form);
             AnswerDebriefings(leave);
+            if (dynamic_cast<frontend::TVictoryForm*>(form)) {
+                victories.push_back(screen->visible && world::GameRunning);
+                for (const platform::ScriptedEvent& e : platform::ParseEventScript("0 key Escape\n", "victory"))
+                    windows.Feed(e.event);
+                return;
+            }
             if (!debrief || !debrief->continueButton) return;
             debriefings.push_back(debrief->continueButton->commandId);
             const shell::TDXControl& button =
@@ -377,6 +387,7 @@ protected:
     shell::TVexSeqForm* receiver = nullptr;
     ingame::TDesktopImg* desktop = nullptr;
     std::vector<int32_t> debriefings;
+    std::vector<bool> victories;
     std::vector<std::u16string> asked;
     bool escapeAllowed = true;
     uint32_t saveTime = 0x5A210000;
@@ -467,11 +478,12 @@ TEST_F(CampaignRoadTest, WonMissionsGoOnThroughTheSequencesToTheCampaignScreenOr
         const char* script;                 // the sequence played on the way
         bool returns;                       // it returns to the campaign screen
         std::vector<int32_t> debriefings;   // the commands the debriefings went on with
+        std::vector<bool> victories;        // the victory forms shown, each over the battlefield
     };
     const Case cases[] = {
-        {"Am01-0$B", {"__Am\\02", "__Am\\03", "__Am\\04"}, "AM\\HMV2.seq", false, {701, 701}},
-        {"Am06-1$B", {"__Am\\07", "__Am\\08"}, "AM\\HMV3.seq", true, {701, 702}},
-        {"Am04-2$B", {"__Am\\05"}, nullptr, true, {702}},
+        {"Am01-0$B", {"__Am\\02", "__Am\\03", "__Am\\04"}, "AM\\HMV2.seq", false, {701, 701}, {}},
+        {"Am06-1$B", {"__Am\\07", "__Am\\08"}, "AM\\HMV3.seq", true, {701, 702}, {true}},
+        {"Am04-2$B", {"__Am\\05"}, nullptr, true, {702}, {}},
     };
     std::vector<std::string> started;
     class StartLog final : public fixtures::ForwardingFlowHooks {
@@ -493,6 +505,7 @@ TEST_F(CampaignRoadTest, WonMissionsGoOnThroughTheSequencesToTheCampaignScreenOr
         ShowCampaign("Am");
         started.clear();
         debriefings.clear();
+        victories.clear();
         bool campaignShown = false;
         const auto watch = [&] {
             campaignShown = campaignShown || campaign->visible;
@@ -519,6 +532,7 @@ TEST_F(CampaignRoadTest, WonMissionsGoOnThroughTheSequencesToTheCampaignScreenOr
         }
         EXPECT_EQ(started, c.missions);
         EXPECT_EQ(debriefings, c.debriefings);
+        EXPECT_EQ(victories, c.victories);
         // Every won mission left its node.
         for (const std::string& mission : c.missions) {
             if (mission == c.missions.back() && !c.returns) continue;
