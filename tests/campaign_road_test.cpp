@@ -4,8 +4,8 @@
 // campaign screen, the main menu, the game screen with the forms it makes (the desktop picture, the two sequence
 // forms, the query box). Shown: a mission started at once from a node between the sequence points, a sequence that
 // starts its follow-up mission, the fork after the American mission 11 answered in the query box, won missions going
-// on through the game end (with a fake debriefing) up to a closing sequence or the campaign's end, and the reject
-// sequence of an extraordinary end in a campaign game and in a game the menu started.
+// on through the game end (each answered in the game's debriefing) up to a closing sequence or the campaign's end, and
+// the reject sequence of an extraordinary end in a campaign game and in a game the menu started.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,7 +33,9 @@
 #include "engine/soft_cursor.h"
 #include "frontend/campaign_form.h"
 #include "frontend/campaign_start.h"
+#include "frontend/debriefing_form.h"
 #include "frontend/main_menu.h"
+#include "frontend/victory_form.h"
 #include "gameflow/campaign_tree.h"
 #include "gameflow/game_end.h"
 #include "gameflow/game_start.h"
@@ -81,12 +83,14 @@ using flow::tcampsave;
 // The missions' scripts: most do nothing; some win at once, one ends with the extraordinary result.
 constexpr const char* QuietScript = "starting begin end;\r\n";
 constexpr const char* WinningScript = "starting begin YouWin; end;\r\n";
+constexpr const char* MedalScript = "starting begin GiveMedals('Victory'); YouWin; end;\r\n";
 constexpr const char* ExtraordinaryScript = "starting begin YouDidSomethingExtraordinary; end;\r\n";
 // The American mission 14 goes on in the mission "14b" of its folder.
 constexpr const char* FollowOnScript = "starting begin ChangeMap(0, '%14b'); end;\r\n";
 
 // Both sides: missions 1 to 20, each leading to the next, but that mission 11 asks which of 12 and 13 follows (12
-// leads to 14), and 5, 8 and 20 end the campaign. The American missions 2, 3, 5, 7 and 8 are won at once, 10
+// leads to 14), and 5, 8 and 20 end the campaign. The American missions 2, 3, 5, 7 and 8 are won at once (7 shows
+// its medals first), 10
 // ends extraordinarily and 14 asks for the follow-on mission "__Am\14b".
 std::u16string Definition() {
     std::string text = "CAMPAIGN Fixture\r\nMISSION 0 NAME \"Start\" NEXT 1\r\n";
@@ -111,8 +115,8 @@ const char* AmericanScript(int mission) {
         case 2:
         case 3:
         case 5:
-        case 7:
         case 8: return WinningScript;
+        case 7: return MedalScript;
         case 10: return ExtraordinaryScript;
         case 14: return FollowOnScript;
         default: return QuietScript;
@@ -153,17 +157,6 @@ void WriteFixturePack(const fs::path& folder) {
 }
 
 void IgnoreKey(uint16_t, int32_t) {}
-
-// The game's debriefing stands answered: the answer the test gives.
-class FakeDebriefing final : public fixtures::ForwardingFlowHooks {
-public:
-    int32_t RunDebriefing() override {
-        ++runs;
-        return answer;
-    }
-    int32_t answer = 701;
-    int runs = 0;
-};
 
 // The clock of the game: the fake one, with the sleeps of the main thread noted since the last Forget (the cursor's
 // thread, when it runs, sleeps on it too).
@@ -234,10 +227,9 @@ protected:
         fullScreen = frontend::FullScreenSequenceForm();
         receiver = frontend::ReceiverSequenceForm();
         desktop = frontend::DesktopImageForm();
-        debriefing = std::make_unique<FakeDebriefing>();
+        AnswerDebriefings(false);
     }
     void TearDown() override {
-        debriefing.reset();
         if (screen && screen->visible) screen->Hide();
         flow::EndGameCleanup();
         flow::SetSpeechPackLinkHook({});
@@ -358,6 +350,31 @@ protected:
         };
     }
 
+    // Every debriefing from now on answered at its first frame by a click on its continue button (or its leave
+    // button); the command each run offered to go on with is noted. A victory form is closed by Esc, and whether
+    // it showed over the battlefield is noted.
+    void AnswerDebriefings(bool leave) {
+        shell::PendingFrameCallback = [this, leave, frames = 0](shell::TDXForm* form) mutable {
+            if (frames++ != 0) return;
+            auto* debrief = dynamic_cast<frontend::TDebrief*>(form);
+            AnswerDebriefings(leave);
+            if (dynamic_cast<frontend::TVictoryForm*>(form)) {
+                victories.push_back(screen->visible && world::GameRunning);
+                for (const platform::ScriptedEvent& e : platform::ParseEventScript("0 key Escape\n", "victory"))
+                    windows.Feed(e.event);
+                return;
+            }
+            if (!debrief || !debrief->continueButton) return;
+            debriefings.push_back(debrief->continueButton->commandId);
+            const shell::TDXControl& button =
+                leave ? static_cast<const shell::TDXControl&>(*debrief->leaveButton) : *debrief->continueButton;
+            const std::string script = "0 click left " + std::to_string(button.ScreenLeft() + button.width / 2) + " " +
+                                       std::to_string(button.ScreenTop() + button.height / 2) + "\n";
+            for (const platform::ScriptedEvent& e : platform::ParseEventScript(script, "debriefing"))
+                windows.Feed(e.event);
+        };
+    }
+
     fixtures::TempTree tree;
     fixtures::TempTree config;
     fixtures::SavedEnvironment environment{"TREV_CONFIG_DIR", "TREV_HEADLESS"};
@@ -369,7 +386,8 @@ protected:
     shell::TVexSeqForm* fullScreen = nullptr;
     shell::TVexSeqForm* receiver = nullptr;
     ingame::TDesktopImg* desktop = nullptr;
-    std::unique_ptr<FakeDebriefing> debriefing;
+    std::vector<int32_t> debriefings;
+    std::vector<bool> victories;
     std::vector<std::u16string> asked;
     bool escapeAllowed = true;
     uint32_t saveTime = 0x5A210000;
@@ -459,11 +477,13 @@ TEST_F(CampaignRoadTest, WonMissionsGoOnThroughTheSequencesToTheCampaignScreenOr
         std::vector<std::string> missions;  // started in turn
         const char* script;                 // the sequence played on the way
         bool returns;                       // it returns to the campaign screen
+        std::vector<int32_t> debriefings;   // the commands the debriefings went on with
+        std::vector<bool> victories;        // the victory forms shown, each over the battlefield
     };
     const Case cases[] = {
-        {"Am01-0$B", {"__Am\\02", "__Am\\03", "__Am\\04"}, "AM\\HMV2.seq", false},
-        {"Am06-1$B", {"__Am\\07", "__Am\\08"}, "AM\\HMV3.seq", true},
-        {"Am04-2$B", {"__Am\\05"}, nullptr, true},
+        {"Am01-0$B", {"__Am\\02", "__Am\\03", "__Am\\04"}, "AM\\HMV2.seq", false, {701, 701}, {}},
+        {"Am06-1$B", {"__Am\\07", "__Am\\08"}, "AM\\HMV3.seq", true, {701, 702}, {true}},
+        {"Am04-2$B", {"__Am\\05"}, nullptr, true, {702}, {}},
     };
     std::vector<std::string> started;
     class StartLog final : public fixtures::ForwardingFlowHooks {
@@ -484,7 +504,8 @@ TEST_F(CampaignRoadTest, WonMissionsGoOnThroughTheSequencesToTheCampaignScreenOr
         WriteSaves({c.save});
         ShowCampaign("Am");
         started.clear();
-        debriefing->runs = 0;
+        debriefings.clear();
+        victories.clear();
         bool campaignShown = false;
         const auto watch = [&] {
             campaignShown = campaignShown || campaign->visible;
@@ -510,7 +531,8 @@ TEST_F(CampaignRoadTest, WonMissionsGoOnThroughTheSequencesToTheCampaignScreenOr
             EXPECT_FALSE(campaignShown);
         }
         EXPECT_EQ(started, c.missions);
-        EXPECT_EQ(debriefing->runs, static_cast<int>(c.missions.size()) - (c.returns ? 0 : 1));
+        EXPECT_EQ(debriefings, c.debriefings);
+        EXPECT_EQ(victories, c.victories);
         // Every won mission left its node.
         for (const std::string& mission : c.missions) {
             if (mission == c.missions.back() && !c.returns) continue;
@@ -582,7 +604,7 @@ TEST_F(CampaignRoadTest, AnExtraordinaryEndPlaysTheRejectOnceAndGoesBackWhereThe
     // The next end, of another kind (a won mission left at the debriefing), plays nothing.
     WriteSaves({"Am06-1$B"});
     ShowCampaign("Am");
-    debriefing->answer = 700;
+    AnswerDebriefings(true);
     Open();
     ASSERT_TRUE(FramesUntil([&] { return campaign->visible; }));
     EXPECT_FALSE(fullScreen->visible);

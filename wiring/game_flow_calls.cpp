@@ -4,6 +4,7 @@
 #include "engine/color_profile.h"
 #include "frontend/campaign_form.h"
 #include "frontend/campaign_start.h"
+#include "frontend/debriefing_form.h"
 #include "frontend/main_menu.h"
 #include "gameflow/campaign_tree.h"
 #include "ingame/dialogs/minimap.h"
@@ -30,6 +31,7 @@
 #include "sounds/env_sounds.h"
 #include "sounds/music.h"
 #include "sounds/plain_sounds.h"
+#include "wiring/game_in_game_forms.h"
 #include "world/game_state.h"
 
 namespace wiring {
@@ -225,6 +227,16 @@ int32_t GameFlowCalls::TicksPerSecond() {
 
 void GameFlowCalls::EndOfGame() {
     ingame::CallEndOfGameHook();
+}
+
+int32_t GameFlowCalls::RunDebriefing() {
+    if (mode_ != Mode::Window) return GameFlowHooks::RunDebriefing();
+    auto* form = InGameFormOf<frontend::TDebrief>("Debriefing");
+    if (!form) return GameFlowHooks::RunDebriefing();
+    const int32_t answer = frontend::ShowDebriefing(*form);
+    if (!flow::CurrentCampaignNode && (answer == frontend::ContinueCommand || answer == frontend::LastMissionCommand))
+        return frontend::LeaveCommand;
+    return answer;
 }
 
 void GameFlowCalls::HideGameScreen() {

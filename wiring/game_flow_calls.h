@@ -71,6 +71,10 @@ public:
     // restarts 595 and 596, the campaign start 701), its share of the clean-up, and the minimap's layout. Nothing
     // where no game screen was made.
     int32_t TicksPerSecond() override;
+    // The debriefing of a won mission, where a window is (headless the neutral answer). Outside a campaign there is
+    // nothing to go on with: continuing would start nothing and leave the game screen released, so it answers 700
+    // and the game leaves as a leave does.
+    int32_t RunDebriefing() override;
     void EndOfGame() override;
     void HideGameScreen() override;
     void SendScreenCommand(int32_t command) override;

@@ -1,5 +1,6 @@
 #include "wiring/game_script_hooks.h"
 
+#include "frontend/victory_form.h"
 #include "gameflow/campaign_store.h"
 #include "gameflow/game_start.h"
 #include "gameflow/game_tick.h"
@@ -11,6 +12,7 @@
 #include "sounds/dialog_lines.h"
 #include "sounds/music.h"
 #include "sounds/plain_sounds.h"
+#include "wiring/game_in_game_forms.h"
 
 namespace wiring {
 
@@ -115,6 +117,11 @@ void GameScriptHooks::SaveCampaignStore(std::string_view path, int32_t set, bool
 
 void GameScriptHooks::ShowMissionObjectives() {
     if (mode_ == Mode::Window) ingame::ShowMissionObjectives(zorl::ObjectivesDisplay);
+}
+
+void GameScriptHooks::ShowVictory(const zorl::TMissionResult& result) {
+    if (mode_ != Mode::Window) return;
+    if (auto* form = InGameFormOf<frontend::TVictoryForm>("VictoryForm")) frontend::ShowVictory(*form, result);
 }
 
 }  // namespace wiring

@@ -1,7 +1,7 @@
 // The built-ins' calls up into the running game. Every member forwards to the function that builds it; the calls
-// whose function is not built yet (the music state, the mission-accomplished screen and the two between-mission
-// forms so far) keep the scripts' neutral default. The dialogue lines and the sounds play only where a window is:
-// headless they keep the neutral default, so the scripts that wait for a line go on as the headless runs always did.
+// whose function is not built yet (the music state and the two between-mission forms so far) keep the scripts' neutral
+// default. The dialogue lines and the sounds play only where a window is: headless they keep the neutral default, so
+// the scripts that wait for a line go on as the headless runs always did.
 #pragma once
 
 #include "script/script_hooks.h"
@@ -52,6 +52,8 @@ public:
 
     // The objectives window over the objectives display list, where a window is; nothing headless.
     void ShowMissionObjectives() override;
+    // The mission-accomplished screen over the game screen, where a window is; nothing headless.
+    void ShowVictory(const zorl::TMissionResult& result) override;
 
 private:
     Mode mode_;

@@ -7,6 +7,7 @@
 #include "engine/assets/asset_loaders.h"
 #include "engine/drawing_state.h"
 #include "engine/redraw_rects.h"
+#include "frontend/debriefing_form.h"
 #include "frontend/main_menu.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_end.h"
@@ -61,6 +62,7 @@
 #include "sounds/sound_volumes.h"
 #include "wiring/game_effect_state_hooks.h"
 #include "wiring/game_flow_calls.h"
+#include "wiring/game_in_game_forms.h"
 #include "wiring/game_multiplayer_screens.h"
 #include "wiring/game_overlay_layers.h"
 #include "wiring/game_portraits.h"
@@ -234,6 +236,13 @@ void InstallGame(Mode mode) {
                 return shell::TDXControl::Create<ingame::TGameScreen>(desktop, left, top, width, height, entry.name);
             return frontend::MakeTopForm(entry, desktop, left, top, width, height);
         });
+        // The game screen's rows that the front end builds (the victory form, the debriefing), and the mission name
+        // the loading screen gives the debriefing.
+        ingame::SetInGameFormFactoryHook(MakeInGameForm);
+        ingame::SetDebriefMissionNameHook([](const std::u16string& missionName) {
+            if (auto* form = InGameFormOf<frontend::TDebrief>("Debriefing"))
+                form->missionLabel->SetCaption(missionName);
+        });
         // The video forms ask the campaign screen, the query box and the game screen, and show the form that follows
         // them over the desktop picture form.
         shell::SetVideoFormHooks(&installedGame->videoFormHooks);
@@ -274,6 +283,8 @@ void UninstallGame() {
     render::SetOverlayTextLayers(nullptr);
     flow::SetLoadingStatusHook({});
     shell::SetTopFormFactoryHook({});
+    ingame::SetInGameFormFactoryHook({});
+    ingame::SetDebriefMissionNameHook({});
     shell::SetVideoFormHooks(nullptr);
     world::SetSideMessageHook({});
     shell::SetGlobalMessageHook({});

@@ -14,12 +14,15 @@
 #include "engine/surf.h"
 #include "frontend/campaign_form.h"
 #include "frontend/debrief_graphs.h"
+#include "frontend/debriefing_form.h"
 #include "frontend/demo_menu.h"
 #include "frontend/main_menu.h"
 #include "frontend/profile_form.h"
 #include "frontend/side_choice.h"
 #include "frontend/tests/frontend_fixture.h"
+#include "frontend/victory_form.h"
 #include "gameflow/campaign_tree.h"
+#include "shell/anim_panel.h"
 #include "shell/dx_image2.h"
 #include "shell/dx_widgets.h"
 #include "shell/image_compound.h"
@@ -29,6 +32,8 @@
 #include "shell/top_forms.h"
 #include "shell/ui_tables.h"
 #include "shell/ui_templates.h"
+#include "world/game_state.h"
+#include "world/stats_history.h"
 
 namespace frontend::test {
 namespace {
@@ -283,6 +288,84 @@ TEST_P(DefaultLookTest, TheDebriefingIconsColoursAndRowsAreInTheAmerAndRusLooks)
         EXPECT_EQ(sheet->height, 65);
         FreeDebriefIcons();
     }
+}
+
+// The victory form on the default Amer and Rus looks with every medal gained: the plate and all frames of every
+// medal load, each medal lies on the plate, and the plate and the OK button inside the window.
+TEST_P(DefaultLookTest, TheVictoryFormsMedalsLieOnThePlateInsideTheWindow) {
+    pack_.files.erase(std::string(shell::UIColorsFileName));
+    shell::LoadUIColors();
+    ExpectTexts({VictoryOkCommand, VictoryCaptionText});
+    auto* victory = shell::TDXControl::Create<TVictoryForm>(shell::WidgetState.desktop, 0, 0, 0, 0, "VictoryForm");
+    zorl::TMissionResult result;
+    result.medalGained = {1, 1, 1, 1};
+    for (const int32_t look : {1, 2}) {
+        SCOPED_TRACE(look);
+        LoadLook(look);
+        ExpectElements(VictoryTemplate, {"window", "pad", "ok", "label", "hint", "victory"});
+        victory->result = &result;
+        victory->Show();
+        const shell::TDXImage& plate = *victory->plate;
+        ExpectSized(plate);
+        for (const shell::TDXAnimPanel* medal : victory->medals) {
+            ExpectSized(*medal);
+            EXPECT_EQ(static_cast<int32_t>(medal->frames.size()), medal->frameCount);
+            EXPECT_GE(medal->left, plate.left) << medal->name;
+            EXPECT_GE(medal->top, plate.top) << medal->name;
+            EXPECT_LE(medal->left + medal->width, plate.left + plate.width) << medal->name;
+            EXPECT_LE(medal->top + medal->height, plate.top + plate.height) << medal->name;
+        }
+        for (const shell::TDXControl* c : {static_cast<const shell::TDXControl*>(&plate),
+                                           static_cast<const shell::TDXControl*>(victory->okButton)}) {
+            ExpectSized(*c);
+            EXPECT_LE(c->left + c->width, victory->width) << c->name;
+            EXPECT_LE(c->top + c->height, victory->height) << c->name;
+        }
+        victory->Hide();
+    }
+}
+
+// The debriefing on the default Amer and Rus looks: its texts, the chapter pictures 1..5, the graphs sized, and the
+// three timelines of the first graph each within its third of it.
+TEST_P(DefaultLookTest, TheDebriefingsPicturesGraphsAndTextsAreInTheAmerAndRusLooks) {
+    pack_.files.erase(std::string(shell::UIColorsFileName));
+    shell::LoadUIColors();
+    ExpectTexts({LeaveCommand, ContinueCommand, LastMissionCommand, TotalTimeText});
+    for (int32_t t = FirstCampaignChapterText + 1; t <= ThirdCampaignChapterText + 5; ++t) ExpectTexts({t});
+    world::StatsHistory[1] = std::make_unique<world::StatsList>(20);
+    world::PlayerSide = 1;
+    world::CurrentCampaign = 1;
+    auto* debrief = shell::TDXControl::Create<TDebrief>(shell::WidgetState.desktop, 0, 0, 0, 0, "Debriefing");
+    for (const int32_t look : {1, 2}) {
+        SCOPED_TRACE(look);
+        LoadLook(look);
+        ExpectElements(DebriefingTemplate,
+                       {"window", "leave", "cont", "campaign", "subcampaign", "total time", "img", "graf1", "graf2"});
+        CreateDebriefIcons(debrief);
+        for (int32_t chapter = 1; chapter <= 5; ++chapter) {
+            flow::LoadedCampaign.missions[0].subcampaign = chapter;
+            debrief->Show();
+            EXPECT_GT(debrief->picture->image->width, 0) << chapter;
+            debrief->Hide();
+        }
+        for (const shell::TDXControl* c : {static_cast<const shell::TDXControl*>(debrief->graph1),
+                                           static_cast<const shell::TDXControl*>(debrief->graph2),
+                                           static_cast<const shell::TDXControl*>(debrief->leaveButton),
+                                           static_cast<const shell::TDXControl*>(debrief->continueButton)}) {
+            ExpectSized(*c);
+            EXPECT_LE(c->left + c->width, 800) << c->name;
+            EXPECT_LE(c->top + c->height, 600) << c->name;
+        }
+        shell::OElement caption;
+        shell::FindTemplateElement(DebriefingTemplate, "text", caption);
+        const DebriefRows& rows = DebriefRowLayout;
+        EXPECT_LE(caption.height + rows.offsets[3] + 2 * rows.height - rows.offsets[0], debrief->graph1->height / 3);
+        FreeDebriefIcons();
+    }
+    flow::ResetCampaigns();
+    world::ClearStatsHistory();
+    world::PlayerSide = 0;
+    world::CurrentCampaign = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen565, DefaultLookTest, ::testing::Values(true));

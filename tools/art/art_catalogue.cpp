@@ -16,8 +16,8 @@ namespace {
 
 constexpr std::string_view SmallMark = "_small";
 const std::vector<std::string_view> CatalogueKinds = {
-    "arrow",    "hourglass", "cross", "blank",     "panel",          "scrollbar",       "faceicons",
-    "backdrop", "treeshape", "strip", "iconsheet", "missionpicture", "debriefingicons", "sidepicture"};
+    "arrow",     "hourglass", "cross",     "blank",          "panel",           "scrollbar",   "faceicons", "backdrop",
+    "treeshape", "strip",     "iconsheet", "missionpicture", "debriefingicons", "sidepicture", "medal"};
 
 // Six hexadecimal digits RRGGBB.
 bool ReadCatalogueColour(std::string_view text, RgbaPixel& colour) {
@@ -176,6 +176,7 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
         const bool treeShape = asset.kind == "treeshape";
         const bool missionPicture = asset.kind == "missionpicture";
         const bool sidePicture = asset.kind == "sidepicture";
+        const bool medal = asset.kind == "medal";
         bool filled = false, edged = false;
         for (; next < words.size(); ++next) {
             const std::string& w = words[next];
@@ -201,8 +202,21 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
                 if (!missionPicture && !sidePicture) refuse("the kind " + asset.kind + " takes no label=");
                 if (value.empty() || !IsMissionLabel(value)) refuse("a label is letters and digits: " + w);
                 asset.label = std::string(value);
+            } else if (key == "grow") {
+                if (!medal) refuse("the kind " + asset.kind + " takes no grow=");
+                const size_t slash = value.find('/');
+                const std::string step(value.substr(0, slash)),
+                    steps(slash == std::string::npos ? "" : value.substr(slash + 1));
+                const bool digits = !step.empty() && !steps.empty() && step.size() < 4 && steps.size() < 4 &&
+                                    step.find_first_not_of("0123456789") == std::string::npos &&
+                                    steps.find_first_not_of("0123456789") == std::string::npos;
+                if (digits) {
+                    asset.growStep = std::atoi(step.c_str());
+                    asset.growSteps = std::atoi(steps.c_str());
+                }
+                if (!digits || asset.growStep >= asset.growSteps) refuse("grow is N/M with N below M: " + w);
             } else if (key == "fill" || key == "edge" || key == "sides") {
-                if (!panel && !((treeShape || missionPicture || sidePicture) && key != "sides"))
+                if (!panel && !((treeShape || missionPicture || sidePicture || medal) && key != "sides"))
                     refuse("the kind " + asset.kind + " takes no " + key + "=");
                 if (key == "sides" && !ReadCatalogueSides(value, asset.sides))
                     refuse("sides are some of l, t, r, b, each once: " + w);
@@ -225,6 +239,9 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
             refuse("a mission picture takes label=, fill=RRGGBB and edge=RRGGBB");
         if (sidePicture && (asset.label.empty() || asset.shape.empty() || !filled || !edged))
             refuse("a side picture takes label=, shape=, fill=RRGGBB and edge=RRGGBB");
+
+        if (medal && (asset.growSteps == 0 || !filled || !edged))
+            refuse("a medal takes grow=N/M, fill=RRGGBB and edge=RRGGBB");
         // A shape without its own edge colour draws its edge in its fill.
         if (treeShape && !edged) asset.edge = asset.fill;
         full.bits = asset.bits;
@@ -233,6 +250,8 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
         full.sides = asset.sides;
         full.shape = asset.shape;
         full.label = asset.label;
+        full.growStep = asset.growStep;
+        full.growSteps = asset.growSteps;
         full.across = asset.across;
         full.down = asset.down;
         full.iconWidth = asset.iconWidth;
@@ -279,6 +298,10 @@ RgbaImage DrawPlaceholder(const CatalogueAsset& asset) {
         return DrawMissionPicture(asset.name, asset.width, asset.height, asset.fill, asset.edge, asset.label);
     if (asset.kind == "sidepicture")
         return DrawSidePicture(asset.name, asset.width, asset.height, asset.fill, asset.edge, asset.shape, asset.label);
+
+    if (asset.kind == "medal")
+        return DrawMedal(asset.name, asset.width, asset.height, asset.fill, asset.edge, asset.growStep,
+                         asset.growSteps);
     if (asset.kind == "treeshape")
         return DrawTreeShape(asset.name, asset.shape, asset.width, asset.height, asset.fill, asset.edge);
     throw EArtError(asset.name + ": unknown kind " + asset.kind);

@@ -17,6 +17,7 @@
 //                   emblem (sidepicture, required: star, shield)
 //   label=TEXT      a mission picture's or side picture's text: letters and digits (missionpicture, sidepicture,
 //                   required, with fill= and edge=)
+//   grow=N/M        a medal's frame N of M frames, 0 <= N < M (medal, required, with fill= and edge=)
 // Kinds:
 //   arrow       the mouse arrow, its tip at the edition's cursor hot spot (core::EditionConstants::cursorHotSpot)
 //   hourglass   the busy cursor, centred on the hot spot
@@ -33,6 +34,8 @@
 //               block letters on the band (art::DrawMissionPicture)
 //   sidepicture a side's button of the side choice: the side's emblem above its name in block letters on a field
 //               of fill= in a bevelled frame of edge= (art::DrawSidePicture)
+//   medal       one frame of a medal growing on the key colour: a disc with its rim and a star, centred, its
+//               diameter the picture's smaller side times (N + 1) / M (art::DrawMedal)
 //   iconsheet   the command icons: rows of five state cells in the left and the right half, each cell the row's
 //               number (counted on into the right half) on the state's colour (art::DrawIconSheet)
 // The cursor pictures keep colour 0 as their transparent colour, all round their edge too, and draw their outlines in
@@ -72,6 +75,9 @@ struct CatalogueAsset {
     std::string shape;
     // The text a mission picture shows.
     std::string label;
+    // A medal's frame and its frame count.
+    int32_t growStep = 0;
+    int32_t growSteps = 0;
 };
 
 // Every asset of the catalogue, the full edition's asset right after the line's small one. Raises EArtError

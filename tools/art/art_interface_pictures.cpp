@@ -788,6 +788,27 @@ bool IsTreeShape(std::string_view shape) {
     return std::find(std::begin(TreeShapes), std::end(TreeShapes), shape) != std::end(TreeShapes);
 }
 
+RgbaImage DrawMedal(const std::string& name, int32_t width, int32_t height, RgbaPixel fill, RgbaPixel edge,
+                    int32_t step, int32_t steps) {
+    if (width < 4 || height < 4) throw EArtError(name + ": a medal needs 4 x 4 pixels");
+    if (steps <= 0 || step < 0 || step >= steps) throw EArtError(name + ": no such medal frame");
+    RgbaImage image(width, height, InterfaceKeyColour);
+    const int32_t diameter = std::max(2, std::min(width, height) * (step + 1) / steps);
+    // Twice the pixel distances, so that the centre of an even-sized picture falls between pixels.
+    const int32_t r2 = diameter, cx2 = width, cy2 = height;
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t dx = 2 * x + 1 - cx2, dy = 2 * y + 1 - cy2;
+            const int32_t d = dx * dx + dy * dy;
+            if (d > r2 * r2) continue;
+            const bool rim = d > (r2 - 4) * (r2 - 4);
+            const int32_t ax = std::abs(dx), ay = std::abs(dy);
+            const bool star = diameter >= 8 && (ax + 3 * ay <= r2 || 3 * ax + ay <= r2) && ax + ay <= r2 * 3 / 4;
+            image.At(x, y) = rim || star ? edge : fill;
+        }
+    return image;
+}
+
 RgbaImage DrawTreeShape(const std::string& name, const std::string& shape, int32_t width, int32_t height,
                         RgbaPixel fill, RgbaPixel edge) {
     if (!IsTreeShape(shape)) throw EArtError(name + ": unknown tree shape " + shape);

@@ -94,6 +94,11 @@ bool IsMissionLabel(std::string_view label);
 // dots each, a dot 1/64 of the picture's height (at least one pixel), right-aligned one band height from the right
 // edge. The upper part stays free for the name, coordinate and briefing the loading screen writes over it. Raises
 // EArtError "<name>: ..." for a label with other characters or one too wide for the picture.
+// Frame `step` of `steps` of a growing medal on the interface's key colour: a disc centred in the picture, its
+// diameter the smaller side times (step + 1) / steps, a rim of `edge` and a four-pointed star of `edge` at its
+// centre once it is 8 pixels across. Raises EArtError "<name>: ..." for a picture under 4 x 4.
+RgbaImage DrawMedal(const std::string& name, int32_t width, int32_t height, RgbaPixel fill, RgbaPixel edge,
+                    int32_t step, int32_t steps);
 RgbaImage DrawMissionPicture(const std::string& name, int32_t width, int32_t height, RgbaPixel fill, RgbaPixel edge,
                              std::string_view label);
 

@@ -173,6 +173,13 @@ TEST(PlaceholderArt, CatalogueFaultsNameTheirLine) {
          "c.txt:1: a mission picture takes label=, fill=RRGGBB and edge=RRGGBB"},
         {"x.tga missionpicture 64x64 bits=24 fill=102030 edge=A0B0C0\n",
          "c.txt:1: a mission picture takes label=, fill=RRGGBB and edge=RRGGBB"},
+        {"x.tga panel 2x2 bits=24 fill=102030 grow=0/9\n", "c.txt:1: the kind panel takes no grow="},
+        {"x.tga medal 8x8 bits=24 fill=102030 edge=A0B0C0 grow=9/9\n", "c.txt:1: grow is N/M with N below M: grow=9/9"},
+        {"x.tga medal 8x8 bits=24 fill=102030 edge=A0B0C0 grow=1\n", "c.txt:1: grow is N/M with N below M: grow=1"},
+        {"x.tga medal 8x8 bits=24 fill=102030 edge=A0B0C0 grow=-1/9\n",
+         "c.txt:1: grow is N/M with N below M: grow=-1/9"},
+        {"x.tga medal 8x8 bits=24 fill=102030 grow=0/9\n",
+         "c.txt:1: a medal takes grow=N/M, fill=RRGGBB and edge=RRGGBB"},
     };
     for (const Case& c : cases) {
         try {
@@ -418,6 +425,23 @@ TEST(PlaceholderArt, TreeShapesLieOnTheKeyColour) {
         ADD_FAILURE() << "a node of 3 x 8";
     } catch (const EArtError& e) {
         EXPECT_EQ(std::string(e.what()), "t.tga: the shape node needs 4 x 4 pixels");
+    }
+}
+
+// A medal grows from the centre frame by frame: each frame covers what the one before did and more, the last one
+// reaches the picture's edges, and the corners stay on the key colour.
+TEST(PlaceholderArt, MedalsGrowFromTheCentreFrameByFrame) {
+    int32_t previous = 0;
+    for (int32_t step = 0; step < 4; ++step) {
+        const RgbaImage image = DrawPlaceholder(ReadArtCatalogue(
+            "m.tga medal 16x16 bits=24 fill=102030 edge=A0B0C0 grow=" + std::to_string(step) + "/4\n", "c.txt")[0]);
+        int32_t covered = 0;
+        for (const RgbaPixel& p : image.pixels) covered += p == InterfaceKeyColour ? 0 : 1;
+        EXPECT_GT(covered, previous) << step;
+        EXPECT_NE(image.At(7, 7), InterfaceKeyColour) << step;
+        EXPECT_EQ(image.At(0, 0), InterfaceKeyColour) << step;
+        EXPECT_EQ(image.At(0, 7) != InterfaceKeyColour, step == 3) << step;
+        previous = covered;
     }
 }
 

@@ -22,6 +22,8 @@
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_frame.h"
 #include "gameflow/game_tick.h"
+#include "ingame/dialogs/loading_form.h"
+#include "ingame/screen/game_screen.h"
 #include "platform/error.h"
 #include "platform/scoped_hook.h"
 #include "render/face_type.h"
@@ -152,12 +154,21 @@ TEST_F(InstallGameTest, EachModeInstallsTheGameAndTheUninstallRestoresEveryDefau
         const shell::ShowMainMenuHook showMenu = shell::SetShowMainMenuHook({});
         EXPECT_EQ(static_cast<bool>(showMenu), c.viewFollowed) << c.name;
         shell::SetShowMainMenuHook(showMenu);
+        // The game screen's rows of the front end and the loading screen's mission name, with a window only.
+        const ingame::InGameFormFactoryHook inGame = ingame::SetInGameFormFactoryHook({});
+        EXPECT_EQ(static_cast<bool>(inGame), c.viewFollowed) << c.name;
+        ingame::SetInGameFormFactoryHook(inGame);
+        const ingame::DebriefMissionNameHook missionName = ingame::SetDebriefMissionNameHook({});
+        EXPECT_EQ(static_cast<bool>(missionName), c.viewFollowed) << c.name;
+        ingame::SetDebriefMissionNameHook(missionName);
         // The intro's following form comes over the desktop picture form.
         EXPECT_EQ(&shell::CurrentVideoFormHooks() != neutralVideo, c.viewFollowed) << c.name;
 
         UninstallGame();
         EXPECT_FALSE(shell::SetTopFormFactoryHook({})) << c.name;
         EXPECT_FALSE(shell::SetShowMainMenuHook({})) << c.name;
+        EXPECT_FALSE(ingame::SetInGameFormFactoryHook({})) << c.name;
+        EXPECT_FALSE(ingame::SetDebriefMissionNameHook({})) << c.name;
         EXPECT_EQ(&shell::CurrentVideoFormHooks(), neutralVideo) << c.name;
         EXPECT_EQ(&world::CurrentWorldHooks(), neutralWorld) << c.name;
         EXPECT_EQ(&sim::CurrentSimHooks(), neutralSim) << c.name;

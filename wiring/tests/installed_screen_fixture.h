@@ -1,5 +1,6 @@
 // The game screen of the installed game: the game installed in window mode, then the screen made from the shell's
-// top-form factory's row, as the shell's start-up makes its forms; the game uninstalled after the test.
+// top-form factory's row, as the shell's start-up makes its forms; the game uninstalled after the test. The screen's
+// own rows are the fixture's recording forms, unless a test asks for the installed game's (installedForms).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,7 +22,10 @@ protected:
         GameScreenTest::TearDown();
     }
     ingame::TGameScreen* MakeScreen() override {
+        const ingame::InGameFormFactoryHook recording = ingame::SetInGameFormFactoryHook({});
+        ingame::SetInGameFormFactoryHook(recording);
         InstallGame(Mode::Window);
+        if (!installedForms) ingame::SetInGameFormFactoryHook(recording);
         shell::TopFormFactoryHook factory = shell::SetTopFormFactoryHook({});
         shell::SetTopFormFactoryHook(factory);
         const shell::TopFormEntry& row = shell::TopFormTable[static_cast<size_t>(shell::TopForm::GameScreen)];
@@ -35,6 +39,8 @@ protected:
         EXPECT_NE(made, nullptr);
         return made;
     }
+
+    bool installedForms = false;
 };
 
 }  // namespace wiring

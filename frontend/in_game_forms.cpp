@@ -1,0 +1,20 @@
+#include "frontend/in_game_forms.h"
+
+#include <string_view>
+
+#include "frontend/debriefing_form.h"
+#include "frontend/victory_form.h"
+
+namespace frontend {
+
+shell::TDXForm* MakeInGameForm(const ingame::InGameFormRow& row, shell::TDXControl* desktop, int32_t left, int32_t top,
+                               int32_t width, int32_t height) {
+    const std::string_view className = row.className;
+    if (className == "TVictoryForm")
+        return shell::TDXControl::Create<TVictoryForm>(desktop, left, top, width, height, row.name);
+    if (className == "TDebrief")
+        return shell::TDXControl::Create<TDebrief>(desktop, left, top, width, height, row.name);
+    return nullptr;
+}
+
+}  // namespace frontend

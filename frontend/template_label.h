@@ -1,0 +1,17 @@
+// A label laid out from a template element: the element's bounds, the font and colour of its colour name, and a
+// text style.
+#pragma once
+
+#include <cstdint>
+
+#include "shell/ui_templates.h"
+
+namespace shell {
+class TDXLabel;
+}
+
+namespace frontend {
+
+void PlaceLabel(shell::TDXLabel& label, const shell::OElement& element, uint16_t textFlags);
+
+}  // namespace frontend
