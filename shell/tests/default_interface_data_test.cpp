@@ -324,8 +324,14 @@ TEST_P(DefaultInterfaceData, FramesAndButtonsMeasureAsDesigned) {
                 if (e.kind != "Text" && e.kind != "Area") MeasureTemplateElement(e, true);
                 const Box box{e.x, e.y, e.width, e.height};
                 EXPECT_TRUE(Inside(box, frame)) << element.elementName;
-                // The help's text area lies on its page box.
+                // The help's text area lies on its page box; the debriefings' graph rows and the styles of their
+                // captions and time labels lie inside the graphs they lay out.
                 if (dialog.name == "Help" && element.elementName == "listbox image") continue;
+                static const std::vector<std::string> GraphParts = {"text", "cas",    "text2",      "lide",
+                                                                    "auta", "budovy", "technologie"};
+                if ((dialog.name == "Debriefing" || dialog.name == "MultiDebriefing") &&
+                    std::find(GraphParts.begin(), GraphParts.end(), element.elementName) != GraphParts.end())
+                    continue;
                 for (const Box& other : placed) EXPECT_FALSE(Overlap(box, other)) << element.elementName;
                 placed.push_back(box);
             }
