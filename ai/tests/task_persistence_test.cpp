@@ -230,7 +230,9 @@ TEST_F(TaskPersistenceTest, AnIntegerListBreaksAfterItsCountAboveFourValuesAndBe
                 w.WriteKeyword(kw::UNITS);
                 McWriteIdArray(w, array);
             });
-            if (mode == GsMode::Text) EXPECT_EQ(Text(bytes), c.text);
+            if (mode == GsMode::Text) {
+                EXPECT_EQ(Text(bytes), c.text);
+            }
             flow::GsReader r(mode);
             r.OpenBytes(bytes, "list");
             ASSERT_EQ(r.ReadKeyword(), kw::UNITS);
@@ -254,8 +256,9 @@ TEST_F(TaskPersistenceTest, TheSmallFormsReadBackWhatTheyWrote) {
             McWriteOptionalId(w, 0);
             McWriteOptionalId(w, 1234);
         });
-        if (mode == GsMode::Text)
+        if (mode == GsMode::Text) {
             EXPECT_EQ(Text(bytes), "AREA_TO_GUARD 0 AREA_TO_GUARD 1 7 AREA_TO_GUARD 2 -4 9 3 0 1 0 1 1234");
+        }
         flow::GsReader r(mode);
         r.OpenBytes(bytes, "forms");
         for (const zorl::McPlace& place : places) {
@@ -352,7 +355,9 @@ protected:
             Load(bytes, mode);
         } catch (const flow::EGameStateError& e) {
             EXPECT_EQ(std::string(e.what()).rfind("tasks: ", 0), 0u) << what;
-            if (mode == GsMode::Binary) EXPECT_LE(e.Position(), static_cast<int64_t>(bytes.size())) << what;
+            if (mode == GsMode::Binary) {
+                EXPECT_LE(e.Position(), static_cast<int64_t>(bytes.size())) << what;
+            }
         } catch (const core::ConversionError&) {
             EXPECT_EQ(mode, GsMode::Text) << what;
         }

@@ -218,7 +218,9 @@ TEST_P(GameScreenTest, TheFileKeysGiveTheirCommands) {
         Key(c.key, c.shift);
         EXPECT_EQ(shownForms, c.forms);
         EXPECT_EQ(query, c.query);
-        if (c.fileMenu) EXPECT_EQ(shown.dialog.name, "MenuFileForm");
+        if (c.fileMenu) {
+            EXPECT_EQ(shown.dialog.name, "MenuFileForm");
+        }
     }
     // In a multiplayer game F2 and F3 alone do nothing; F10 still opens the menu.
     world::MultiplayerGame = true;

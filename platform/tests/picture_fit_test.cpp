@@ -67,7 +67,9 @@ TEST(PictureFit, PicturePointsGoOutAndComeBack) {
                 const Point out = PictureToOuter({x, y}, area, picture);
                 ASSERT_EQ(OuterToPicture(out, area, picture), (Point{x, y})) << area.left << ": " << x << ", " << y;
                 // The first such point: one to the left belongs to the pixel before.
-                if (x > 0) ASSERT_EQ(OuterToPicture({out.x - 1, out.y}, area, picture).x, x - 1);
+                if (x > 0) {
+                    ASSERT_EQ(OuterToPicture({out.x - 1, out.y}, area, picture).x, x - 1);
+                }
             }
         }
     }

@@ -131,7 +131,9 @@ TEST_P(DefaultPackAssetsTest, PalettesHoldARampInEverySlot) {
                 const size_t entry = slotStart + step;
                 EXPECT_TRUE(words.insert(word(entry)).second) << name << " entry " << entry;
                 // A colour moved off a word another entry holds may stand a step below the one before it.
-                if (step > 0) EXPECT_GE(light(entry) + 2, light(entry - 1)) << name << " entry " << entry;
+                if (step > 0) {
+                    EXPECT_GE(light(entry) + 2, light(entry - 1)) << name << " entry " << entry;
+                }
                 if (slotStart == 1) {
                     const uint16_t w = word(entry);
                     EXPECT_LE(std::abs(int((w >> 11)) - int(w & 31)), 1) << name << " entry " << entry;
