@@ -192,12 +192,7 @@ protected:
     void SetUp() override {
         fixtures::SavedEnvironment::Set("TREV_CONFIG_DIR", config.Folder().c_str());
         fixtures::SavedEnvironment::Set("TREV_HEADLESS", "1");
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(TREV_BIN_DIR)) {
-            if (!entry.is_regular_file() || entry.path().extension() != ".TVP") continue;
-            const fs::path to = tree.Root() / fs::relative(entry.path(), TREV_BIN_DIR);
-            fs::create_directories(to.parent_path());
-            fs::copy_file(entry.path(), to, fs::copy_options::overwrite_existing);
-        }
+        tree.CopyPacksFrom(TREV_BIN_DIR);
         WriteFixturePack(tree.Root());
         // The program's start, as its run makes it, up to the top-level forms.
         platform::SetProgramFolder(tree.Folder());

@@ -64,12 +64,7 @@ constexpr const char* Profile = "Rita";
 class DefaultCampaignsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (const fs::directory_entry& e : fs::recursive_directory_iterator(TREV_BIN_DIR)) {
-            if (!e.is_regular_file() || e.path().extension() != ".TVP") continue;
-            const fs::path to = game_.Root() / fs::relative(e.path(), TREV_BIN_DIR);
-            fs::create_directories(to.parent_path());
-            fs::copy_file(e.path(), to);
-        }
+        game_.CopyPacksFrom(TREV_BIN_DIR);
         platform::SetProgramFolder(game_.Folder());
         fixtures::SavedEnvironment::Set("TREV_CONFIG_DIR", config_.Folder().c_str());
         platform::ResetRegistry();

@@ -196,14 +196,7 @@ protected:
         platform::SetProgramFolder("");
         BaseTaskTest::TearDown();
     }
-    std::string Saved() {
-        flow::GsWriter w(flow::GsMode::Text);
-        w.OpenWrite("tasks");
-        SaveMcCommands(w);
-        w.CloseWrite();
-        const std::vector<uint8_t> bytes = platform::ReadFileBytes(tree_.Root() / "tasks");
-        return {bytes.begin(), bytes.end()};
-    }
+    std::string Saved() { return SavedTasksText(tree_); }
     static void Load(const std::string& text) {
         McClearAll();
         flow::GsReader r(flow::GsMode::Text);

@@ -372,14 +372,7 @@ protected:
         platform::SetProgramFolder("");
         TaskTest::TearDown();
     }
-    std::string Saved() {
-        flow::GsWriter w(flow::GsMode::Text);
-        w.OpenWrite("tasks");
-        SaveMcCommands(w);
-        w.CloseWrite();
-        const std::vector<uint8_t> bytes = platform::ReadFileBytes(tree_.Root() / "tasks");
-        return {bytes.begin(), bytes.end()};
-    }
+    std::string Saved() { return SavedTasksText(tree_); }
     // Reads the text into a cleared table: "" when it loads, else the read error.
     static std::string Load(const std::string& text) {
         McClearAll();
@@ -392,11 +385,6 @@ protected:
             return e.Text();
         }
         return "";
-    }
-    static uint64_t TableHash() {
-        core::StateHasher hasher;
-        core::HashCells(hasher, GroupTaskStateCells());
-        return hasher.Value();
     }
     fixtures::TempTree tree_;
 };
@@ -448,9 +436,9 @@ TEST_F(MoveBlockTest, TheBlockIsWrittenAsItsFormSaysAndReadsBackToTheSameTable) 
     state.margin = 4;
     state.stuckUnit = 8;
     EXPECT_EQ(Saved(), MoveGolden);
-    const uint64_t hash = TableHash();
+    const uint64_t hash = GroupTaskTableHash();
     ASSERT_EQ(Load(MoveGolden), "");
-    EXPECT_EQ(TableHash(), hash);
+    EXPECT_EQ(GroupTaskTableHash(), hash);
     EXPECT_EQ(Saved(), MoveGolden);
 }
 

@@ -11,7 +11,11 @@
 
 #include "ai/ai_cells.h"
 #include "ai/script_task_calls.h"
+#include "ai/task_persistence.h"
 #include "ai/task_table.h"
+#include "core/state_table.h"
+#include "gameflow/gsformat/gs_writer.h"
+#include "platform/file_io.h"
 #include "platform/scoped_hook.h"
 #include "script/compile_mission.h"
 #include "script/group_task_calls.h"
@@ -22,11 +26,29 @@
 #include "script/script_state.h"
 #include "tests/fixtures/object_makers.h"
 #include "tests/fixtures/script_sources.h"
+#include "tests/fixtures/temp_tree.h"
 #include "tests/fixtures/tiny_rules.h"
 #include "tests/fixtures/world_state.h"
 #include "world/game_state.h"
 
 namespace ai {
+
+// The hash of the group tasks' cells.
+inline uint64_t GroupTaskTableHash() {
+    core::StateHasher hasher;
+    core::HashCells(hasher, GroupTaskStateCells());
+    return hasher.Value();
+}
+
+// The task table's MC_COMMANDS section in its text form, written to "tasks" of the program folder (the tree's).
+inline std::string SavedTasksText(const fixtures::TempTree& tree) {
+    flow::GsWriter w(flow::GsMode::Text);
+    w.OpenWrite("tasks");
+    SaveMcCommands(w);
+    w.CloseWrite();
+    const std::vector<uint8_t> bytes = platform::ReadFileBytes(tree.Root() / "tasks");
+    return {bytes.begin(), bytes.end()};
+}
 
 class TaskTest : public fixtures::WorldTest {
 protected:

@@ -83,11 +83,6 @@ protected:
         }
         return "";
     }
-    static uint64_t TableHash() {
-        core::StateHasher hasher;
-        core::HashCells(hasher, GroupTaskStateCells());
-        return hasher.Value();
-    }
 
     // A task that holds and remembers units with an option, a moving task with a hole in its member list, a registry
     // with every part of its block set, and a slot that has been used and freed.
@@ -273,12 +268,12 @@ TEST_F(TaskPersistenceTest, TheSmallFormsReadBackWhatTheyWrote) {
 
 TEST_F(TaskPersistenceTest, SaveClearLoadSaveGivesTheSameBytesAndHashInBothForms) {
     ThreeTasks();
-    const uint64_t hash = TableHash();
+    const uint64_t hash = GroupTaskTableHash();
     for (GsMode mode : {GsMode::Text, GsMode::Binary}) {
         SCOPED_TRACE(mode == GsMode::Text ? "text" : "binary");
         const Bytes first = Saved(mode);
         Load(first, mode);
-        EXPECT_EQ(TableHash(), hash);
+        EXPECT_EQ(GroupTaskTableHash(), hash);
         EXPECT_EQ(Saved(mode), first);
     }
     // The moving task's hole is back in its place, the registry's counters with the objects they belong to.
@@ -361,7 +356,7 @@ protected:
         } catch (const core::ConversionError&) {
             EXPECT_EQ(mode, GsMode::Text) << what;
         }
-        TableHash();
+        GroupTaskTableHash();
         McReleaseAll();
     }
 };

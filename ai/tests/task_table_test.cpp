@@ -12,12 +12,6 @@
 namespace ai {
 namespace {
 
-uint64_t TableHash() {
-    core::StateHasher hasher;
-    core::HashCells(hasher, GroupTaskStateCells());
-    return hasher.Value();
-}
-
 class TaskTableTest : public TaskTest {
 protected:
     // A live task as a creating built-in makes it: allocated, then its header written.
@@ -47,9 +41,9 @@ TEST_F(TaskTableTest, EachSlotCountsItsOwnGenerationsOfHandles) {
 
 TEST_F(TaskTableTest, WithEverySlotLiveNoHandleIsGivenAndTheTableStaysAsItWas) {
     for (int32_t n = 0; n < McSlotCount; ++n) ASSERT_GT(NewTask(McKind::Custom, static_cast<int8_t>(n % 7)), 0);
-    const uint64_t full = TableHash();
+    const uint64_t full = GroupTaskTableHash();
     EXPECT_EQ(McAllocate(), -1);
-    EXPECT_EQ(TableHash(), full);
+    EXPECT_EQ(GroupTaskTableHash(), full);
     EXPECT_EQ(McTasks.highWater, McSlotCount);
 }
 
@@ -57,7 +51,7 @@ TEST_F(TaskTableTest, HandlesThatNameNoLiveTaskAreNeitherFoundNorEnded) {
     ASSERT_EQ(NewTask(), 256);
     ASSERT_EQ(NewTask(), 1);
     ASSERT_TRUE(McRelease(1));
-    const uint64_t before = TableHash();
+    const uint64_t before = GroupTaskTableHash();
     // 0, a negative one, slot 128 (of no table) and an ended task's.
     for (const int32_t handle : {0, -5, 128 + 256, 1}) {
         SCOPED_TRACE(handle);
@@ -65,7 +59,7 @@ TEST_F(TaskTableTest, HandlesThatNameNoLiveTaskAreNeitherFoundNorEnded) {
         EXPECT_FALSE(McRelease(handle));
         EXPECT_EQ(McTaskKind(handle), McKind::Free);
     }
-    EXPECT_EQ(TableHash(), before);
+    EXPECT_EQ(GroupTaskTableHash(), before);
     EXPECT_TRUE(McExists(256));
 }
 
