@@ -11,6 +11,7 @@
 #include "world/map_grid.h"
 #include "world/object_predicates.h"
 #include "world/object_readiness.h"
+#include "world/object_table.h"
 #include "world/order_queue.h"
 #include "world/rules_buildings.h"
 #include "world/rules_technologies.h"
@@ -166,6 +167,7 @@ private:
         const int32_t kind = job.buildingOrLab;
         const int32_t x = job.columnOrTech;
         const int32_t y = job.row;
+        if (!world::IsHexOnMap(x, y)) return true;  // a job read from a saved game may name any hex
         world::tmapobject* occupant = world::OccupantAt(x, y);
         world::tbuilding* b = world::As<world::tbuilding>(occupant);
         if (occupant == nullptr || (b == nullptr && occupant->side == side_)) {
@@ -306,9 +308,18 @@ void WriteValues(flow::GsWriter& out, std::initializer_list<int32_t> values) {
 
 }  // namespace
 
-// The running jobs are not saved and are made anew after a load, so they stay out of the hash: a saved and loaded
-// game hashes as the game it was. The plan they come from is hashed with the slot's lists.
-void McBaseState::Hash(core::StateHasher&) const {}
+// The running jobs decide which unit gets which order next, so they are saved with the plan and hashed with it.
+void McBaseState::Hash(core::StateHasher& hasher) const {
+    hasher.Add(static_cast<int32_t>(jobs.size()));
+    for (const McBaseJob& job : jobs) {
+        hasher.Add(job.kind);
+        for (const int16_t worker : job.workers) hasher.Add(worker);
+        hasher.Add(job.buildingOrLab);
+        hasher.Add(job.columnOrTech);
+        hasher.Add(job.row);
+        hasher.Add(job.direction);
+    }
+}
 
 McBaseState* McBaseStateOf(int32_t slot) {
     if (!McIsSlot(slot)) return nullptr;
@@ -373,11 +384,28 @@ void McBaseSave(int32_t slot, flow::GsWriter& out) {
         for (const uint8_t tech : s.bytes) WriteValues(out, {tech});
         out.Unindent();
     }
+    // The running jobs: a job made anew after a load would give its workers their orders again and so change the
+    // game. A block without them (an older save) makes them anew at the first step.
+    const McBaseState* state = McBaseStateOf(slot);
+    if (state != nullptr && !state->jobs.empty()) {
+        out.WriteKeyword(kw::TASKS);
+        out.WriteInt(static_cast<int32_t>(state->jobs.size()));
+        out.NewLine();
+        out.Indent();
+        for (const McBaseJob& j : state->jobs) {
+            out.WriteInt(j.kind);
+            for (const int16_t worker : j.workers) out.WriteInt(worker);
+            WriteValues(out, {j.buildingOrLab, j.columnOrTech, j.row, j.direction});
+        }
+        out.Unindent();
+    }
 }
 
 void McBaseLoad(int32_t slot, flow::GsReader& in) {
     McTaskSlot& s = McSlotAt(slot);
-    s.state = std::make_unique<McBaseState>();
+    auto made = std::make_unique<McBaseState>();
+    McBaseState* state = made.get();
+    s.state = std::move(made);
     // A saved list never held more than a script's list can: the counts are bounded by what a list may name.
     constexpr int32_t MostEntries = 0x7fff;
     for (uint8_t k = flow::GsNextItem(in, kw::END_OF_SPECS); k != kw::END_OF_SPECS;
@@ -401,6 +429,25 @@ void McBaseLoad(int32_t slot, flow::GsReader& in) {
                 for (int32_t n = 0; n < count; ++n)
                     bytes.push_back(static_cast<uint8_t>(flow::GsCheckNumber(in, in.ReadInt(), 0, 255, k)));
                 s.bytes = std::move(bytes);
+                break;
+            }
+            case kw::TASKS: {
+                // At most one running job a plan entry and technology.
+                const int32_t count = flow::GsCheckNumber(in, in.ReadInt(), 0, 2 * MostEntries, k);
+                std::vector<McBaseJob> jobs;
+                for (int32_t n = 0; n < count; ++n) {
+                    McBaseJob job;
+                    job.kind = flow::GsCheckNumber(in, in.ReadInt(), McBaseJob::Build, McBaseJob::Research, k);
+                    for (int16_t& worker : job.workers)
+                        worker =
+                            static_cast<int16_t>(flow::GsCheckNumber(in, in.ReadInt(), 0, world::ObjectTableSize, k));
+                    job.buildingOrLab = in.ReadInt();
+                    job.columnOrTech = in.ReadInt();
+                    job.row = in.ReadInt();
+                    job.direction = flow::GsCheckNumber(in, in.ReadInt(), -1, 5, k);
+                    jobs.push_back(job);
+                }
+                state->jobs = std::move(jobs);
                 break;
             }
             default: in.UnexpectedKeyword(k);

@@ -2,7 +2,7 @@
 // direction) and a list of technologies. Every tick it keeps a chain of running jobs, gives its engineers and cranes
 // build, help-build and repair orders, has finished buildings upgraded to the wanted kind, and has its scientists
 // staff the laboratories that research the wanted technologies. It ends when nothing is left to do, unless it is
-// told to continue. The plan is saved; the running jobs are made anew after a load. Main thread only.
+// told to continue. The plan and the running jobs are saved. Main thread only.
 #pragma once
 
 #include <array>
@@ -44,9 +44,9 @@ void McClearBaseJobs(int32_t slot);
 void McBaseTick(int32_t slot);
 // A unit left the task: it leaves the worker places of every running job.
 void McBaseForgetUnit(int32_t slot, int32_t unit);
-// The block between SPECS and END_OF_SPECS: the plan only.
+// The block between SPECS and END_OF_SPECS: the plan and the running jobs.
 void McBaseSave(int32_t slot, flow::GsWriter& out);
-// Reads a block up to and including END_OF_SPECS; the running jobs start empty.
+// Reads a block up to and including END_OF_SPECS; without saved running jobs they are made anew at the first step.
 void McBaseLoad(int32_t slot, flow::GsReader& in);
 
 // Puts the base task's calls into its row of the kind table.

@@ -379,8 +379,9 @@ void MastodontFallBack(tvehicle& mastodon) {
 void LivesTick() {
     for (tmapobject& o : TableObjects()) {
         if (!o.placed) continue;
-        if (o.animState2 > 0) --o.animState2;
         if (auto* human = As<tclovek>(&o)) {
+            // A human's hit timer runs down; a crate keeps its amount in the same field, so only humans count.
+            if (human->animState2 > 0) --human->animState2;
             HumanLives(*human);
         } else if (auto* vehicle = As<tvehicle>(&o)) {
             VehicleLives(*vehicle);

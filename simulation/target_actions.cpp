@@ -514,8 +514,13 @@ void Build(tmapobject& builder) {
             return Finish(builder);
         }
     }
+    // The crates on the whole site go into the stock: the building removes every one of them when it is made, and
+    // the record's own footprint is only made by the creation check below.
     int32_t sums[5] = {};
-    SumCratesUnderFootprint(record, sums);
+    tbuildingcreate site = record;
+    site.footprint = RotatedShape(def.shape, record.dir);
+    SumCratesUnderFootprint(site, sums);
+    FreeShape(site.footprint);
     MaterialAmounts stock{sums[1], sums[2], sums[3]};
     const bool carried = human != nullptr && human->cargoMaterial >= Material::Cans &&
                          human->cargoMaterial <= Material::Aldurite && human->cargoAmount > 0;
@@ -546,6 +551,9 @@ void Build(tmapobject& builder) {
         return Finish(builder);
     }
     if (!store) PayForBuildingFromStock(type, base, stock);
+    // The new building joins the base that pays for it; a depot, warehouse or fort asks for a base of its own, so
+    // that the refund below has a pool to go to and the base's later buildings have a base to join.
+    record.baseNumber = static_cast<int16_t>(store ? -1 : base);
     const bool wasPlaced =
         builder.placed && IsHexOnMap(builder.x, builder.y) && MapCell(builder.x, builder.y).occupant != &builder;
     if (wasPlaced) PlaceObjectOnMap(builder, false);

@@ -5,16 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ai/task_persistence.h"
 #include "ai/tests/task_fixture.h"
+#include "gameflow/gsformat/gs_error.h"
 #include "gameflow/gsformat/gs_keywords.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
+#include "tests/fixtures/headless_tick.h"
 #include "tests/fixtures/temp_tree.h"
 #include "world/activity_codes.h"
+#include "world/object_predicates.h"
 #include "world/occupancy.h"
 #include "world/order_queue.h"
 #include "world/rules_buildings.h"
@@ -186,6 +192,104 @@ TEST_F(BaseTaskTest, ABuildingUnderConstructionGetsHelpersAndADamagedOneTwoRepai
     }
 }
 
+// A whole base on the default rules through the world's tick: two engineers build the depot first (from the crates
+// on its site, which become the base's material), then the laboratory and the workshop, while two scientists research
+// a technology in the new lab. A run is the same run after the tasks' section is saved and read back.
+class BaseRunTest : public BaseTaskTest {
+protected:
+    void SetUp() override {
+        BaseTaskTest::SetUp();
+        platform::SetProgramFolder(tree_.Folder());
+    }
+    void TearDown() override {
+        platform::SetProgramFolder("");
+        BaseTaskTest::TearDown();
+    }
+
+    struct BaseRun {
+        std::map<std::string, int32_t> reached;  // the tick each building stood whole and the research was done
+        std::vector<std::string> events;
+        std::vector<std::string> lines;  // "tick hash" of the world and the tasks
+    };
+
+    // The run to the task's end (at most 45,000 ticks), the tasks' section written and read back after `loadAt`.
+    BaseRun RunBase(int32_t loadAt) {
+        McClearAll();
+        world::ResetWorldState();
+        world::CurrentTick = 0;
+        LoadDefaultRules();
+        MakeFlatMap(30, 20);
+        const fixtures::HumanAttributes fit{.stamina = 10, .agility = 11};
+        std::string list;
+        int32_t x = 4;
+        for (const int32_t humanClass : {DefaultEngineer, DefaultEngineer, DefaultScientist, DefaultScientist}) {
+            const world::tclovek& unit =
+                fixtures::MakeHuman({.side = 1, .nation = 1, .x = x++, .y = 4}, humanClass, fit);
+            list += (list.empty() ? "" : ", ") + U(unit);
+        }
+        // The depot's site but its middle hex: a crate there would be in the way of the job.
+        for (const auto& [cx, cy] : {std::pair{10, 9}, {11, 10}, {11, 11}, {10, 11}, {9, 10}, {9, 9}})
+            fixtures::MakeCrate({.side = 0, .nation = 0, .x = cx, .y = cy}, world::Material::Cans, 2);
+        world::SideTechState[Tech][1].enabled = 1;
+        Start("McBase(1, [" + list + "], [[b_depot, 10, 10, 0], [b_lab, 16, 6, 0], [b_workshop, 16, 14, 0]], [" +
+              std::to_string(Tech) + "], [], []);");
+        BaseRun run;
+        const auto whole = [](int32_t bx, int32_t by) {
+            const world::tbuilding* b = world::As<world::tbuilding>(world::OccupantAt(bx, by));
+            return b != nullptr && !world::IsUnderConstruction(b) && b->lives >= 1000;
+        };
+        for (int32_t t = 1; t <= 45000 && run.events.empty(); ++t) {
+            fixtures::HeadlessTick();
+            for (const std::string& line : Step()) run.events.push_back(line);
+            if (t == loadAt) SaveAndLoad();
+            const std::pair<const char*, bool> now[] = {{"depot", whole(10, 10)},
+                                                        {"lab", whole(16, 6)},
+                                                        {"workshop", whole(16, 14)},
+                                                        {"research", world::SideTechState[Tech][1].researched != 0}};
+            for (const auto& [name, done] : now) {
+                if (done) run.reached.emplace(name, t);
+            }
+            run.lines.push_back(std::to_string(t) + " " +
+                                std::to_string(fixtures::WorldStateHash() ^ GroupTaskTableHash()));
+        }
+        return run;
+    }
+    void SaveAndLoad() {
+        flow::GsWriter w(flow::GsMode::Text);
+        w.OpenWrite("tasks");
+        SaveMcCommands(w);
+        w.CloseWrite();
+        McClearAll();
+        flow::GsReader r(flow::GsMode::Text);
+        r.OpenBytes(platform::ReadFileBytes(tree_.Root() / "tasks"), "tasks");
+        ASSERT_EQ(r.ReadKeyword(), flow::kw::MC_COMMANDS);
+        LoadMcCommands(r);
+    }
+
+    // The default rules' engineer and scientist classes, and their first technology (basic lab, no prerequisite).
+    static constexpr int32_t DefaultEngineer = 2, DefaultScientist = 4, Tech = 1;
+    fixtures::TempTree tree_;
+};
+
+TEST_F(BaseRunTest, TwoEngineersAndTwoScientistsBuildTheBaseAndResearchAndALoadChangesNothing) {
+    const BaseRun plain = RunBase(0);
+    // The depot first; the lab and the workshop once it stands; the research once the lab stands; then the end.
+    ASSERT_EQ(plain.reached.size(), 4U);
+    EXPECT_LT(plain.reached.at("depot"), plain.reached.at("lab"));
+    EXPECT_LT(plain.reached.at("depot"), plain.reached.at("workshop"));
+    EXPECT_LT(plain.reached.at("lab"), plain.reached.at("research"));
+    EXPECT_EQ(plain.events, std::vector<std::string>{"[256,0]"});
+
+    for (const int32_t loadAt : {0, 500, 2000}) {
+        SCOPED_TRACE("load after tick " + std::to_string(loadAt));
+        const std::vector<std::string> lines = RunBase(loadAt).lines;
+        const auto [differs, expected] =
+            std::mismatch(lines.begin(), lines.end(), plain.lines.begin(), plain.lines.end());
+        EXPECT_TRUE(differs == lines.end() && expected == plain.lines.end())
+            << "first difference at line " << (differs - lines.begin() + 1);
+    }
+}
+
 class BaseBlockTest : public BaseTaskTest {
 protected:
     void SetUp() override {
@@ -207,12 +311,12 @@ protected:
     fixtures::TempTree tree_;
 };
 
-TEST_F(BaseBlockTest, ThePlanIsSavedIndentedAndTheRunningJobsAreMadeAnewAfterALoad) {
+TEST_F(BaseBlockTest, ThePlanAndTheRunningJobsAreSavedIndentedAndABlockWithoutJobsMakesThemAnew) {
     world::tclovek& engineer = Human(4, 4, tiny::Engineer);
     Start("McBase(1, [" + U(engineer) + "], [[b_depot, 10, 8, -1], [b_lab, 14, 8, 3]], [2, 1], [], []);");
     Step();
     ASSERT_EQ(State().jobs.size(), 1U);
-    const std::string golden =
+    const std::string plan =
         "MC_COMMANDS\r\n"
         "  IDENT 256 1\r\n"
         "  IMPORTANCE 1\r\n"
@@ -226,17 +330,54 @@ TEST_F(BaseBlockTest, ThePlanIsSavedIndentedAndTheRunningJobsAreMadeAnewAfterALo
         "      6 14 8 3\r\n"
         "    RESEARCH 2\r\n"
         "      2\r\n"
-        "      1\r\n"
+        "      1\r\n";
+    const std::string end =
         "  END_OF_SPECS\r\n"
         "  LAST\r\n"
         "END_OF_MC_COMMANDS\r\n";
+    // The depot's job: build, its builder in the first place, kind 0 at (10, 8) facing any.
+    const std::string golden = plan + "    TASKS 1\r\n      0 " + U(engineer) + " 0 0 0 0 0 0 0 0 10 8 -1\r\n" + end;
     EXPECT_EQ(Saved(), golden);
+    const uint64_t hash = GroupTaskTableHash();
     Load(golden);
     EXPECT_EQ(Saved(), golden);
+    EXPECT_EQ(GroupTaskTableHash(), hash);
+
+    // A block of the plan alone: the jobs are made at the first step, the builder's order given again.
+    Load(plan + end);
     EXPECT_TRUE(State().jobs.empty());
+    world::ClearOrders(&engineer);
     Step();
     EXPECT_EQ(State().jobs.size(), 1U);
     EXPECT_EQ(Head(engineer).substr(0, 6), "B 10,8");
+}
+
+TEST_F(BaseBlockTest, DamagedRunningJobsAreRefused) {
+    const std::string head =
+        "MC_COMMANDS\r\n  IDENT 256 1\r\n  IMPORTANCE 1\r\n  UNITS 0\r\n  SPECS\r\n    TASKS 1\r\n      ";
+    const std::string tail = "\r\n  END_OF_SPECS\r\n  LAST\r\nEND_OF_MC_COMMANDS\r\n";
+    const struct {
+        const char* job;
+        const char* error;
+    } cases[] = {
+        {"2 0 0 0 0 0 0 0 0 0 10 8 -1", "Bad number 2 in TASKS"},        // a kind other than build or research
+        {"0 2001 0 0 0 0 0 0 0 0 10 8 -1", "Bad number 2001 in TASKS"},  // a worker past the object table
+        {"0 0 0 0 0 0 0 0 0 0 10 8 6", "Bad number 6 in TASKS"},         // a facing past 5
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.job);
+        McClearAll();
+        const std::string text = head + c.job + tail;
+        flow::GsReader r(flow::GsMode::Text);
+        r.OpenBytes(std::vector<uint8_t>(text.begin(), text.end()), "tasks");
+        ASSERT_EQ(r.ReadKeyword(), flow::kw::MC_COMMANDS);
+        try {
+            LoadMcCommands(r);
+            ADD_FAILURE() << "read";
+        } catch (const flow::EGameStateError& e) {
+            EXPECT_NE(e.Text().find(c.error), std::string::npos) << e.Text();
+        }
+    }
 }
 
 }  // namespace

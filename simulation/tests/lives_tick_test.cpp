@@ -122,6 +122,18 @@ protected:
 
 // ---- Humans
 
+// The hit timer of a human runs down a tick at a time; a crate keeps its amount in the same field and keeps it.
+TEST_F(LivesTickTest, AHitHumansTimerRunsDownAndACrateKeepsItsAmount) {
+    tclovek* h = Human({1, tiny::NationA, 10, 10, 0}, tiny::Soldier);
+    tcrate* crate = As<tcrate>(Crate({0, 0, 14, 10, 0}, Material::Cans, 3));
+    ASSERT_NE(h, nullptr);
+    ASSERT_NE(crate, nullptr);
+    h->animState2 = 250;
+    for (int32_t t = 0; t < 10; ++t) Tick();
+    EXPECT_EQ(h->animState2, 240);
+    EXPECT_EQ(crate->amount(), 3);
+}
+
 TEST_F(LivesTickTest, AFallenHumanWithStaminaTenBleedsTwoLivesEveryTwentyCountsAndIsDeadAtCount2500) {
     tclovek* h = Lying(250, 10);
     ASSERT_NE(h, nullptr);

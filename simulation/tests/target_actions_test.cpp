@@ -478,9 +478,10 @@ TEST_F(TargetActionsTest, ABuildOrderStartsTheBuildingOrSaysWhyNot) {
     struct Case {
         const char* name;
         int32_t type, facing, x, y;
-        int32_t cans;       // in the pool
-        int32_t crateCans;  // in a crate on the site
-        int32_t message;    // 0: built
+        int32_t cans;         // in the pool
+        int32_t crateCans;    // in a crate on the site
+        int32_t message;      // 0: built
+        int32_t crateDy = 0;  // the crate's row from the site's middle hex (-1: on the site beside it)
     };
     const MaterialAmounts cost = BuildingTypeCost(tiny::Workshop);
     const std::vector<Case> cases = {
@@ -492,6 +493,7 @@ TEST_F(TargetActionsTest, ABuildOrderStartsTheBuildingOrSaysWhyNot) {
         {"an extension without a base", tiny::Lab, 0, 50, 26, 1000, 0, 470},
         {"one can short", tiny::Workshop, 0, 20, 16, cost.cans - 1, 0, 455},
         {"partly paid by a crate on the site", tiny::Workshop, 0, 24, 16, cost.cans - 20 + 7, 20, 0},
+        {"partly paid by a crate beside the middle", tiny::Workshop, 0, 28, 16, cost.cans - 20 + 7, 20, 0, -1},
     };
     int32_t place = 0;
     for (const Case& c : cases) {
@@ -505,7 +507,7 @@ TEST_F(TargetActionsTest, ABuildOrderStartsTheBuildingOrSaysWhyNot) {
         ASSERT_NE(engineer, nullptr);
         RemoveObjectFromMap(*engineer, false);  // as the order execution does while the object plans
         if (c.crateCans > 0) {
-            ASSERT_NE(Crate({0, 0, c.x, c.y, 0}, Material::Cans, c.crateCans / 10), nullptr);
+            ASSERT_NE(Crate({0, 0, c.x, c.y + c.crateDy, 0}, Material::Cans, c.crateCans / 10), nullptr);
         }
         OrderNode* order = Add(*engineer, 'B', nullptr, c.type);
         order->param2 = c.facing;
@@ -526,6 +528,7 @@ TEST_F(TargetActionsTest, ABuildOrderStartsTheBuildingOrSaysWhyNot) {
         tbuilding* b = As<tbuilding>(MapCell(c.x, c.y).occupant);
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->buildingType, tiny::Workshop);
+        EXPECT_EQ(b->baseNumber, depot->baseNumber);  // it joins the base that paid for it
         EXPECT_EQ(b->lives, 1);
         EXPECT_EQ(b->maxLives, 1);
         EXPECT_EQ(b->activity, actUnderConstruction);
@@ -558,6 +561,29 @@ TEST_F(TargetActionsTest, ABuildOrderStartsTheBuildingOrSaysWhyNot) {
     EXPECT_EQ(Letters(*student), "B");
     EXPECT_TRUE(messages.empty());
     SetSideMessageHook({});
+}
+
+// 'B' of a depot by a side without a base: the depot founds the side's base, and the crates on its site, which the
+// building takes away, are that base's first material.
+TEST_F(TargetActionsTest, ABuiltDepotFoundsABaseWithTheCratesOfItsSite) {
+    RecordHooks();
+    tclovek* engineer = Human({2, tiny::NationB, 17, 10, 0}, tiny::Engineer);
+    ASSERT_NE(engineer, nullptr);
+    RemoveObjectFromMap(*engineer, false);
+    for (const int32_t dy : {-1, 1}) ASSERT_NE(Crate({0, 0, 20, 10 + dy, 0}, Material::Cans, 3), nullptr);
+    OrderNode* order = Add(*engineer, 'B', nullptr, tiny::Depot + 10);
+    order->param2 = 0;
+    order->x = 20;
+    order->y = 10;
+    RunArrivalActions(*engineer, 0);
+    PlaceObjectOnMap(*engineer, false);
+    tbuilding* depot = As<tbuilding>(MapCell(20, 10).occupant);
+    ASSERT_NE(depot, nullptr);
+    ASSERT_GT(depot->baseNumber, 0);
+    EXPECT_EQ(BaseAt(depot->baseNumber)->depot.get(), depot);
+    ASSERT_NE(PoolOfBase(depot->baseNumber), nullptr);
+    EXPECT_EQ(PoolOfBase(depot->baseNumber)->cans, 60);
+    EXPECT_EQ(As<tcrate>(MapCell(20, 9).occupant), nullptr);
 }
 
 // 'q' at a teleport without an exit says so and keeps the order; a target that is no teleport ends it.
