@@ -26,7 +26,8 @@ namespace {
 
 using world::tmapobject;
 
-constexpr std::string_view UnitStateTag = "Unit State 3";
+constexpr std::string_view UnitStateTag = "Unit State 4";
+constexpr std::string_view ThirdUnitStateTag = "Unit State 3";
 constexpr std::string_view SecondUnitStateTag = "Unit State 2";
 constexpr std::string_view FirstUnitStateTag = "Unit State 1";
 
@@ -249,6 +250,22 @@ void ReadScriptLabels(BinReader& in, const std::vector<tmapobject*>& objects) {
     }
 }
 
+// From version 4 on, per object (in the order above): the number of the unit that tends it (a healer or repairer at
+// work on it), 0 none. Nothing else holds it, and an idle healer looks for a patient nobody tends.
+void WriteTenders(BinWriter& out, const std::vector<const tmapobject*>& objects) {
+    for (const tmapobject* o : objects) out.WriteInt(o->tendedBy ? o->tendedBy->id : 0);
+}
+
+void ReadTenders(BinReader& in, const std::vector<tmapobject*>& objects) {
+    for (tmapobject* o : objects) {
+        const int32_t number = in.ReadInt();
+        tmapobject* tender = number == 0 ? nullptr : world::ObjectAt(number);
+        if (number != 0 && tender == nullptr)
+            in.Fail("Bad tending unit " + std::to_string(number) + " of object " + std::to_string(o->id));
+        o->tendedBy = tender;
+    }
+}
+
 template <class Visit>
 void ForEachMapHex(Visit&& visit) {
     if (world::MapGrid == nullptr) return;
@@ -289,6 +306,7 @@ void WriteUnitStateFile(std::string_view path) {
     });
     WriteMakeWay(out, objects);
     WriteScriptLabels(out, objects);
+    WriteTenders(out, objects);
     out.CloseWrite();
 }
 
@@ -300,7 +318,8 @@ void LoadUnitStateFile(std::string_view path) {
     const std::string tag = in.ReadString();
     const bool first = tag == FirstUnitStateTag;
     const bool second = tag == SecondUnitStateTag;
-    if (tag != UnitStateTag && !first && !second) in.Fail("Not a unit state file");
+    const bool third = tag == ThirdUnitStateTag;
+    if (tag != UnitStateTag && !first && !second && !third) in.Fail("Not a unit state file");
     const std::span<const UnitCell> cells(unitCells, first ? FirstVersionCells : std::size(unitCells));
     std::vector<tmapobject*> objects;
     const int32_t count = in.ReadInt();
@@ -330,6 +349,7 @@ void LoadUnitStateFile(std::string_view path) {
     });
     if (!first) ReadMakeWay(in, objects);
     if (!first && !second) ReadScriptLabels(in, objects);
+    if (tag == UnitStateTag) ReadTenders(in, objects);
 }
 
 }  // namespace flow

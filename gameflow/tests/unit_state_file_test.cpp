@@ -1,5 +1,5 @@
 // The run state side file of a saved game: a value that its field cannot hold is a damaged file, refused with the
-// reader's "Bad number" message before anything is stored.
+// reader's "Bad number" message before anything is stored; the tender of each object comes back.
 #include "gameflow/unit_state_file.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +108,32 @@ TEST_F(UnitStateFileTest, AValueOutsideItsFieldsRangeIsABadNumber) {
                       std::string::npos)
                 << error;
         }
+    }
+}
+
+// The unit that tends an object is kept: a healer at work on a patient is its tender after a load as before, and a
+// number that names no object is refused.
+TEST_F(UnitStateFileTest, TheTenderOfAnObjectIsKeptAndABadOneRefused) {
+    world::tclovek& healer = fixtures::MakeHuman({.side = 1, .nation = 1, .x = 3, .y = 2}, 4);
+    unit->tendedBy = &healer;
+    WriteUnitStateFile(tree.Folder() + "units.bin");
+    std::vector<uint8_t> bytes = FileBytes("units.bin");
+    unit->tendedBy = nullptr;
+    LoadUnitStateFile(tree.Folder() + "units.bin");
+    EXPECT_EQ(unit->tendedBy.get(), &healer);
+    EXPECT_EQ(healer.tendedBy.get(), nullptr);
+
+    // The tenders are the file's last numbers, one an object in table order: the unit's, then the healer's.
+    ASSERT_GE(bytes.size(), 8U);
+    platform::StoreU32(bytes.data() + bytes.size() - 8, 77);
+    PutFile("units.bin", bytes);
+    try {
+        LoadUnitStateFile(tree.Folder() + "units.bin");
+        ADD_FAILURE() << "loaded";
+    } catch (const EGameStateError& e) {
+        EXPECT_NE(std::string(e.what()).find("Bad tending unit 77 of object " + std::to_string(unit->id)),
+                  std::string::npos)
+            << e.what();
     }
 }
 
