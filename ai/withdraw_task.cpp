@@ -1,6 +1,7 @@
 #include "ai/withdraw_task.h"
 
 #include <algorithm>
+#include <span>
 
 #include "ai/repair_task.h"
 #include "ai/task_persistence.h"

@@ -26,6 +26,10 @@ namespace ai {
 
 class CareTaskTest : public TaskTest {
 protected:
+    // American building types and vehicle weapons of the default rules.
+    static constexpr int32_t DepotType = 1, FactoryType = 4, LabType = 7;
+    static constexpr int32_t MachineGun = 2, CraneWeapon = 13;
+
     void SetUp() override {
         TaskTest::SetUp();
         LoadDefaultRules();

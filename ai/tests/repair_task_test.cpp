@@ -26,10 +26,6 @@ const std::string RepairEvents =
     "on McRepairCapturedVehicle(task, vehicle) do DebugLog(['captured', task, vehicle]);\n"
     "on McRepairSavedVehicle(task, vehicle) do DebugLog(['saved', task, vehicle]);\n";
 
-// American building types of the default rules.
-constexpr int32_t DepotType = 1, FactoryType = 4, LabType = 7;
-constexpr int32_t CraneWeapon = 13, MachineGun = 2;
-
 class RepairTaskTest : public CareTaskTest {
 protected:
     // McRepair(5, workers, patients, options) from a starting block.
