@@ -349,6 +349,8 @@ TEST_F(RepairTaskTest, TheBlockIsWrittenAsItsFormSaysAndReadsBackToTheSameTable)
     ASSERT_EQ(Load(RepairGolden), "");
     EXPECT_EQ(GroupTaskTableHash(), hash);
     EXPECT_EQ(Saved(), RepairGolden);
+    State().settings.captureBuildingArea = 7;  // stored without effect, and hashed all the same
+    EXPECT_NE(GroupTaskTableHash(), hash);
 
     // A LIMITS count other than 3 reads nothing more: the limits stay those of a zero-filled state.
     std::string odd = RepairGolden;

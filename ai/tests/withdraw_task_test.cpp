@@ -172,6 +172,8 @@ TEST_F(WithdrawTaskTest, TheBlockIsWrittenAsItsFormSaysAndReadsBackToTheSameTabl
     ASSERT_EQ(Load(golden), "");
     EXPECT_EQ(GroupTaskTableHash(), hash);
     EXPECT_EQ(Saved(), golden);
+    State().withdrawn.count = 0;
+    EXPECT_NE(GroupTaskTableHash(), hash);
 
     // A LIMITS count other than 4 reads nothing more: the thresholds stay those of a zero-filled state.
     std::string odd = golden;
