@@ -284,6 +284,34 @@ TEST_F(RepairTaskTest, WithSafetyBitFourAWreckNearAnEnemyIsLeftAloneAnOperationa
     }
 }
 
+TEST_F(RepairTaskTest, WithAHumanAreaAFarScientistLeadsItsPatientThereAndPatientsInsideItStayPut) {
+    const int32_t area = Area(30, 8, 4, 5);
+    world::tclovek& scientist = Human(10, 10, world::HumanClass::Scientist);
+    world::tclovek& walking = Human(20, 10, world::HumanClass::Soldier);
+    world::tclovek& arrived = Human(31, 10, world::HumanClass::Soldier);
+    walking.lives = arrived.lives = 400;
+    Start(List({&scientist}), List({&walking, &arrived}), "[[mcr_hum_area, " + std::to_string(area) + "]]");
+    EXPECT_EQ(Ticks(9), (std::vector<std::string>{Takes(scientist), Takes(walking), Takes(arrived)}));
+    const std::string into = "area " + std::to_string(area);
+    EXPECT_EQ(Orders(scientist), "M@" + U(walking) + " " + into);
+    EXPECT_EQ(Orders(walking), "M " + into);
+    EXPECT_EQ(Orders(arrived), "");
+}
+
+TEST_F(RepairTaskTest, AMechanicDrivesAnEmptySecondTargetIntoTheVehicleArea) {
+    const int32_t area = Area(30, 8, 4, 5);
+    world::tclovek& mechanic = Human(10, 10, world::HumanClass::Mechanic);
+    world::tvehicle& vehicle = Vehicle(20, 14, MachineGun);
+    world::LeaveVehicle(*vehicle.driver.get(), 20, 17);
+    vehicle.lives = 600;  // 400, which counts with second targets
+    Run(RepairEvents + "starting var t; begin t := McRepair(5, " + List({&mechanic}) + ", [], [[mcr_veh_area, " +
+        std::to_string(area) + "]]); AddMcUnitsSpec(t, " + List({&vehicle}) + ", 2); end;");
+    TakeLog();
+    EXPECT_EQ(State().secondTargets, McIntList{vehicle.id});
+    EXPECT_EQ(Ticks(9), std::vector<std::string>{Takes(mechanic)});  // a second target is cared for, not taken
+    EXPECT_EQ(Orders(mechanic), "E@" + U(vehicle) + " 20,14");
+}
+
 // The world's capture hook, as the game installs it.
 class CaptureHooks final : public world::WorldHooks {
 public:
