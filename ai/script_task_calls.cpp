@@ -1,7 +1,9 @@
 #include "ai/script_task_calls.h"
 
 #include "ai/registry_task.h"
+#include "ai/repair_task.h"
 #include "ai/task_table.h"
+#include "ai/withdraw_task.h"
 
 namespace ai {
 
@@ -123,6 +125,16 @@ void ScriptTaskCalls::McRepairCreate(int32_t slot, const zorl::ListNode* units, 
 
 void ScriptTaskCalls::McWithdrawCreate(int32_t slot, const zorl::ListNode* units, int32_t repair) {
     Create(slot, McKind::Withdraw, {.units = units, .linked = repair});
+}
+
+zorl::McRepairSettings* ScriptTaskCalls::McRepair(int32_t slot) {
+    McRepairState* state = McRepairStateOf(slot);
+    return state != nullptr ? &state->settings : nullptr;
+}
+
+zorl::McWithdrawSettings* ScriptTaskCalls::McWithdraw(int32_t slot) {
+    McWithdrawState* state = McWithdrawStateOf(slot);
+    return state != nullptr ? &state->settings : nullptr;
 }
 
 }  // namespace ai

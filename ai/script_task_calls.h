@@ -40,6 +40,8 @@ public:
     void McSkirmishCreate(int32_t slot) override;
     void McRepairCreate(int32_t slot, const zorl::ListNode* units, const zorl::ListNode* second) override;
     void McWithdrawCreate(int32_t slot, const zorl::ListNode* units, int32_t repair) override;
+    zorl::McRepairSettings* McRepair(int32_t slot) override;
+    zorl::McWithdrawSettings* McWithdraw(int32_t slot) override;
 };
 
 }  // namespace ai

@@ -7,6 +7,8 @@
 #include "ai/base_task.h"
 #include "ai/move_task.h"
 #include "ai/registry_task.h"
+#include "ai/repair_task.h"
+#include "ai/withdraw_task.h"
 #include "script/runtime_error.h"
 #include "script/script_events.h"
 #include "world/object_table.h"
@@ -20,9 +22,6 @@ namespace {
 
 constexpr int32_t RegistryRank = 257;
 constexpr int32_t CompactCheckCount = 100;
-constexpr int32_t RepairCapturedVehicleEvent = 53;
-constexpr int32_t RepairSavedVehicleEvent = 54;
-constexpr int32_t RepairRepairedList = 1;
 
 // The kinds as the group tasks are built so far: the shape of each kind's lists and the events of its step.
 std::array<McKindRow, McKindCount> BuiltRows() {
@@ -45,6 +44,8 @@ std::array<McKindRow, McKindCount> BuiltRows() {
     InstallMcRegistryRow(row(McKind::Registry));
     InstallMcMoveRow(row(McKind::Move));
     InstallMcBaseRow(row(McKind::Base));
+    InstallMcRepairRow(row(McKind::Repair));
+    InstallMcWithdrawRow(row(McKind::Withdraw));
     // McCustom only holds its units: no state, no step, nothing saved beyond its lists.
     return rows;
 }
@@ -590,16 +591,16 @@ void McOnOrderDropped(world::tmapobject& unit) {
 void McOnVehicleCaptured(world::tmapobject& capturer, world::tmapobject& vehicle) {
     const int32_t slot = SlotOfHandle(capturer.taskHandle);
     if (slot < 0 || Slot(slot).kind != McKind::Repair) return;
-    zorl::ZORL_raise_event2(RepairCapturedVehicleEvent, capturer.taskHandle, vehicle.id);
+    zorl::ZORL_raise_event2(McRepairCapturedVehicleEvent, capturer.taskHandle, vehicle.id);
 }
 
 void McOnVehicleRepaired(world::tmapobject& mechanic, world::tmapobject& vehicle) {
     const int32_t slot = SlotOfHandle(mechanic.taskHandle);
     if (slot < 0 || Slot(slot).kind != McKind::Repair) return;
     const McKindRow& row = RowOf(Slot(slot));
-    const McIntList* repaired = row.candidates ? row.candidates(slot, RepairRepairedList) : nullptr;
+    const McIntList* repaired = row.candidates ? row.candidates(slot, McRepairPatients) : nullptr;
     if (repaired != nullptr && IntListContains(vehicle.id, *repaired)) return;
-    zorl::ZORL_raise_event2(RepairSavedVehicleEvent, mechanic.taskHandle, vehicle.id);
+    zorl::ZORL_raise_event2(McRepairSavedVehicleEvent, mechanic.taskHandle, vehicle.id);
 }
 
 // The state hash --------------------------------------------------------------------------------------------------
