@@ -4,8 +4,10 @@
 #include <span>
 #include <string>
 
+#include "ai/attack_task.h"
 #include "ai/base_task.h"
 #include "ai/move_task.h"
+#include "ai/patrol_task.h"
 #include "ai/registry_task.h"
 #include "script/runtime_error.h"
 #include "script/script_events.h"
@@ -45,6 +47,8 @@ std::array<McKindRow, McKindCount> BuiltRows() {
     InstallMcRegistryRow(row(McKind::Registry));
     InstallMcMoveRow(row(McKind::Move));
     InstallMcBaseRow(row(McKind::Base));
+    InstallMcAttackRow(row(McKind::Attack));
+    InstallMcPatrolRow(row(McKind::Patrol));
     // McCustom only holds its units: no state, no step, nothing saved beyond its lists.
     return rows;
 }
