@@ -279,9 +279,13 @@ void McAttackCreate(int32_t slot, const zorl::ListNode* units, int32_t watchHand
     }
     for (const zorl::ListNode* n = units; n != nullptr; n = n->next) {
         world::tmapobject* object = McObjectOfUnit(zorl::var_to_int(n->value));
-        if (object == nullptr || !object->placed || object->side != state->side || !McIsMember(slot, *object)) continue;
+        // Only a unit the task commands: one that a stronger task holds (a remembered member) becomes an attacker
+        // when it is handed over.
+        if (object == nullptr || !object->placed || object->side != state->side || !McIsMember(slot, *object) ||
+            object->taskHandle != s.handle)
+            continue;
         world::ClearOrders(object);
-        state->attackers.push_back(object->id);
+        if (!IntListContains(object->id, state->attackers)) state->attackers.push_back(object->id);
     }
     for (const zorl::ListNode* n = options; n != nullptr; n = n->next) ApplyAttackOption(*state, n->value);
     s.state = std::move(state);

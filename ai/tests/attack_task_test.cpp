@@ -28,6 +28,38 @@ protected:
     static int16_t MarkOf(const world::tmapobject& object) { return object.sideMark[Watcher]; }
 };
 
+TEST_F(AttackTaskTest, TheTaskCommandsTheListedUnitsItHoldsAndTakesItsOptions) {
+    world::tclovek& a = Own(15, 10);
+    world::tclovek& held = Own(16, 10);
+    world::tclovek& off = Own(17, 10);
+    world::tclovek& enemy = Enemy(18, 10);
+    world::RemoveObjectFromMap(off, false);
+    off.placed = false;
+    Start("McRegistry(2, [" + GuardedCircle + "]); McCustom(9, " + Ids({&held}) + "); McAttack(5, 256, " +
+          Ids({&a, &held, &enemy, &off, &a}) +
+          ", [10, -10, 12, [2, 3], [5, 300], [6, 400], [7, 4], [8, [1, 2, 3]], [9, 50], [11, 1], [5], 11]);");
+    const McAttackState& state = Attack(2);
+    // A unit that a stronger task holds, a unit of another side and one off the map are no attackers.
+    EXPECT_EQ(state.attackers, McIntList{a.id});
+    EXPECT_EQ(held.taskHandle, 1);
+    EXPECT_FALSE(state.noStop);
+    EXPECT_TRUE(state.murder);
+    EXPECT_TRUE(state.waiting);
+    EXPECT_EQ(state.keepIn, (zorl::McPlace{.kind = zorl::McPlace::Kind::Area, .area = 3}));
+    EXPECT_EQ(state.retreatLivesPeople, 300);
+    EXPECT_EQ(state.retreatLivesVehicles, 400);
+    EXPECT_EQ(state.retreatPeople, (zorl::McPlace{.kind = zorl::McPlace::Kind::Area, .area = 4}));
+    EXPECT_EQ(state.retreatVehicles, (zorl::McPlace{.kind = zorl::McPlace::Kind::Circle, .x = 1, .y = 2, .radius = 3}));
+    EXPECT_EQ(state.fuelLimit, 50);
+    TickTo(1);
+    EXPECT_EQ(held.orders, nullptr);
+    // Handed over when the stronger task ends, the unit becomes an attacker; taken by a stronger one, it leaves.
+    Start("KillMc(1);");
+    EXPECT_EQ(state.attackers, (McIntList{a.id, held.id}));
+    Start("McCustom(9, " + Ids({&a}) + ");");
+    EXPECT_EQ(state.attackers, McIntList{held.id});
+}
+
 TEST_F(AttackTaskTest, WhileTheWatchReportsNothingIdleAttackersRoamFreeHexesOfTheGuardedArea) {
     world::tclovek& a = Own(15, 10);
     world::tclovek& b = Own(16, 10);
