@@ -215,7 +215,6 @@ McAttackState* AttackStateAt(int32_t slot) {
 }  // namespace
 
 void McAttackState::Hash(core::StateHasher& h) const {
-    h.Add(strength.reff, strength.ceff, strength.sum);
     h.Add(watch != nullptr, handle, side, watchHandle);
     h.Add(attackers, marked);
     h.Add(waiting, noStop, murder, keepIn);

@@ -46,7 +46,9 @@ inline constexpr int32_t McAttackMostUnits = 200;
 inline constexpr int32_t McFreeHexDraws = 100;
 
 struct McAttackState final : McKindState {
-    McStrength strength;  // the fighters of the last step that rated targets
+    // Scratch of the rating: the fighters' strength, rebuilt by every step before it is read, so neither saved nor
+    // hashed.
+    McStrength strength;
     // The watch task's state while the task is counted in it; null once the watch has dropped it (or a loaded task
     // found none). Owned by the watch's slot.
     McRegistryState* watch = nullptr;

@@ -3,7 +3,9 @@
 // tasks that is saved and loaded in the middle and goes on as the run without a load.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ai/attack_task.h"
@@ -132,6 +134,82 @@ TEST_F(WatchTaskSaveTest, TheBlocksAreWrittenInTheirOrder) {
               "      0000010101\n"
               "    END_OF_AREAS\n"
               "  END_OF_SPECS\n  ");
+}
+
+TEST_F(WatchTaskSaveTest, EveryFieldOfTheStatesIsHashedAndReadBack) {
+    world::tclovek& a = Own(15, 10);
+    world::tclovek& b = Own(16, 10);
+    world::tclovek& enemy = Enemy(6, 4);
+    Start("McRegistry(2, [" + GuardedCircle + "]); McAttack(5, 256, " + Ids({&a}) +
+          ", [10, 12, [2, 3], [7, [1, 2, 3]], [8, 4], [9, 100], [5, 300], [6, 400]]); McPatrol(3, 256, " + Ids({&b}) +
+          ", [11, [2, [1, 2, 3]], [7, 5], [8, [6, 7, 1]], [9, 7], [5, 500], [6, 600]]);");
+    TickTo(1);
+    ASSERT_EQ(McAttackStateOf(1)->marked, McIntList{enemy.id});
+    using AttackChange = std::function<void(McAttackState&)>;
+    using PatrolChange = std::function<void(McPatrolState&)>;
+    const zorl::McPlace other{.kind = zorl::McPlace::Kind::Area, .area = 9};
+    const std::vector<std::pair<std::string, AttackChange>> attackChanges = {
+        {"watch", [](McAttackState& s) { s.watch = nullptr; }},
+        {"handle", [](McAttackState& s) { ++s.handle; }},
+        {"side", [](McAttackState& s) { ++s.side; }},
+        {"watch handle", [](McAttackState& s) { ++s.watchHandle; }},
+        {"attackers", [](McAttackState& s) { s.attackers.push_back(7); }},
+        {"marked", [](McAttackState& s) { s.marked.clear(); }},
+        {"waiting", [](McAttackState& s) { s.waiting = !s.waiting; }},
+        {"no stop", [](McAttackState& s) { s.noStop = !s.noStop; }},
+        {"murder", [](McAttackState& s) { s.murder = !s.murder; }},
+        {"keep-in", [&](McAttackState& s) { s.keepIn = other; }},
+        {"retreat lives people", [](McAttackState& s) { ++s.retreatLivesPeople; }},
+        {"retreat lives vehicles", [](McAttackState& s) { ++s.retreatLivesVehicles; }},
+        {"retreat people", [&](McAttackState& s) { s.retreatPeople = other; }},
+        {"retreat vehicles", [&](McAttackState& s) { s.retreatVehicles = other; }},
+        {"fuel", [](McAttackState& s) { ++s.fuelLimit; }},
+    };
+    const std::vector<std::pair<std::string, PatrolChange>> patrolChanges = {
+        {"watch", [](McPatrolState& s) { s.watch = nullptr; }},
+        {"handle", [](McPatrolState& s) { ++s.handle; }},
+        {"side", [](McPatrolState& s) { ++s.side; }},
+        {"watch handle", [](McPatrolState& s) { ++s.watchHandle; }},
+        {"patrollers", [](McPatrolState& s) { s.patrollers.clear(); }},
+        {"keep-in", [&](McPatrolState& s) { s.keepIn = other; }},
+        {"retreat lives people", [](McPatrolState& s) { ++s.retreatLivesPeople; }},
+        {"retreat lives vehicles", [](McPatrolState& s) { ++s.retreatLivesVehicles; }},
+        {"retreat people", [&](McPatrolState& s) { s.retreatPeople = other; }},
+        {"retreat vehicles", [&](McPatrolState& s) { s.retreatVehicles = other; }},
+        {"fuel", [](McPatrolState& s) { ++s.fuelLimit; }},
+        {"grid origin", [](McPatrolState& s) { ++s.grid->x0; }},
+        {"grid cell", [](McPatrolState& s) { ++s.grid->cells[3]; }},
+        {"no grid", [](McPatrolState& s) { s.grid.reset(); }},
+        {"aggressive", [](McPatrolState& s) { s.aggressive = !s.aggressive; }},
+    };
+    for (const GsMode mode : {GsMode::Text, GsMode::Binary}) {
+        SCOPED_TRACE(mode == GsMode::Text ? "text" : "binary");
+        const uint64_t before = GroupTaskTableHash();
+        const std::string text = SavedTasksText(tree_);
+        SaveAndLoad(mode);
+        EXPECT_EQ(GroupTaskTableHash(), before);
+        EXPECT_EQ(SavedTasksText(tree_), text);
+        EXPECT_EQ(McAttackStateOf(1)->watch, McRegistryOf(256));
+        EXPECT_EQ(McPatrolStateOf(2)->watch, McRegistryOf(256));
+    }
+    // Each change of a field, made to the state as it was read, changes the hash.
+    const std::string text = SavedTasksText(tree_);
+    for (const auto& [name, change] : attackChanges) {
+        SCOPED_TRACE("attack " + name);
+        McClearAll();
+        LoadText(text);
+        const uint64_t before = GroupTaskTableHash();
+        change(*McAttackStateOf(1));
+        EXPECT_NE(GroupTaskTableHash(), before);
+    }
+    for (const auto& [name, change] : patrolChanges) {
+        SCOPED_TRACE("patrol " + name);
+        McClearAll();
+        LoadText(text);
+        const uint64_t before = GroupTaskTableHash();
+        change(*McPatrolStateOf(2));
+        EXPECT_NE(GroupTaskTableHash(), before);
+    }
 }
 
 TEST_F(WatchTaskSaveTest, AreasReadAnyCaseAndRefuseWhatNoMapHolds) {
