@@ -63,8 +63,8 @@ void ApplyAttackOption(McAttackState& state, const zorl::tvar& element) {
     if (element.kind != zorl::VarKind::List) {
         const int32_t v = zorl::var_to_int(element);
         const int64_t option = v < 0 ? -int64_t{v} : v;
-        if (option == McNoStop) state.noStop = v > 0;
-        if (option == McMurder) state.murder = v > 0;
+        if (option == static_cast<int32_t>(McWatchOption::NoStop)) state.noStop = v > 0;
+        if (option == static_cast<int32_t>(McWatchOption::Murder)) state.murder = v > 0;
         return;
     }
     if (element.first == nullptr || element.first->next == nullptr) return;
@@ -138,6 +138,8 @@ void AttackStep(int32_t slot, McAttackState& state, const McRegistryState& watch
             zorl::ZORL_raise_event2(McAttackOutOfFuelEvent, watchHandle, unit);
             if (!AttackStillLive(slot, handle, &state)) return;
         }
+        // A handler may have removed a target from the world.
+        std::erase_if(targets, [](int32_t unit) { return McObjectOfUnit(unit) == nullptr; });
     }
 
     if (state.waiting && watch.foundCount > 0) state.waiting = false;

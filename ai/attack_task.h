@@ -24,22 +24,22 @@
 
 namespace ai {
 
-// The options' numbers shared by the kinds that watch through a McRegistry task (mc_...).
-enum McWatchOption : int32_t {
-    McAreaDontLeave = 2,
-    McRetreatLivesPeople = 5,
-    McRetreatLivesVehicles = 6,
-    McRetreatAreaPeople = 7,
-    McRetreatAreaVehicles = 8,
-    McOutOfFuel = 9,
-    McNoStop = 10,
-    McPatAggresive = 11,
-    McMurder = 12,
+// The options' numbers of the kinds that watch through a McRegistry task (mc_...).
+enum class McWatchOption : int32_t {
+    AreaDontLeave = 2,
+    RetreatLivesPeople = 5,
+    RetreatLivesVehicles = 6,
+    RetreatAreaPeople = 7,
+    RetreatAreaVehicles = 8,
+    OutOfFuel = 9,
+    NoStop = 10,
+    PatAggresive = 11,
+    Murder = 12,
 };
 
 inline constexpr int32_t McAttackOutOfFuelEvent = 35;
 inline constexpr int32_t McAttackDoneEvent = 36;
-inline constexpr int32_t McRetreatLivesDefault = 250;
+inline constexpr int32_t McWatchRetreatLives = 250;
 // Fighters and targets a step takes at most.
 inline constexpr int32_t McAttackMostUnits = 200;
 // Draws of a random free hex before it gives up.
@@ -61,8 +61,8 @@ struct McAttackState final : McKindState {
     bool noStop = false;
     bool murder = false;
     zorl::McPlace keepIn;  // kept and saved; the step does not use it
-    int32_t retreatLivesPeople = McRetreatLivesDefault;
-    int32_t retreatLivesVehicles = McRetreatLivesDefault;
+    int32_t retreatLivesPeople = McWatchRetreatLives;
+    int32_t retreatLivesVehicles = McWatchRetreatLives;
     zorl::McPlace retreatPeople;
     zorl::McPlace retreatVehicles;
     int32_t fuelLimit = -1;  // -1 none
@@ -74,13 +74,13 @@ struct McAttackState final : McKindState {
 // places and the fuel limit. False for any other option.
 template <class State>
 bool McApplyWatchListOption(State& state, int32_t option, const zorl::tvar& value) {
-    switch (option) {
-        case McAreaDontLeave: zorl::McPlaceFromVar(state.keepIn, value); return true;
-        case McRetreatLivesPeople: state.retreatLivesPeople = zorl::var_to_int(value); return true;
-        case McRetreatLivesVehicles: state.retreatLivesVehicles = zorl::var_to_int(value); return true;
-        case McRetreatAreaPeople: zorl::McPlaceFromVar(state.retreatPeople, value); return true;
-        case McRetreatAreaVehicles: zorl::McPlaceFromVar(state.retreatVehicles, value); return true;
-        case McOutOfFuel: state.fuelLimit = zorl::var_to_int(value); return true;
+    switch (static_cast<McWatchOption>(option)) {
+        case McWatchOption::AreaDontLeave: zorl::McPlaceFromVar(state.keepIn, value); return true;
+        case McWatchOption::RetreatLivesPeople: state.retreatLivesPeople = zorl::var_to_int(value); return true;
+        case McWatchOption::RetreatLivesVehicles: state.retreatLivesVehicles = zorl::var_to_int(value); return true;
+        case McWatchOption::RetreatAreaPeople: zorl::McPlaceFromVar(state.retreatPeople, value); return true;
+        case McWatchOption::RetreatAreaVehicles: zorl::McPlaceFromVar(state.retreatVehicles, value); return true;
+        case McWatchOption::OutOfFuel: state.fuelLimit = zorl::var_to_int(value); return true;
         default: return false;
     }
 }

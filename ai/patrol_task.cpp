@@ -107,7 +107,7 @@ std::unique_ptr<McPatrolGrid> GridOver(int64_t left, int64_t top, int64_t right,
 void ApplyPatrolOption(McPatrolState& state, const zorl::tvar& element) {
     if (element.kind != zorl::VarKind::List) {
         const int32_t v = zorl::var_to_int(element);
-        if ((v < 0 ? -int64_t{v} : v) == McPatAggresive) state.aggressive = v > 0;
+        if ((v < 0 ? -int64_t{v} : v) == static_cast<int32_t>(McWatchOption::PatAggresive)) state.aggressive = v > 0;
         return;
     }
     if (element.first == nullptr || element.first->next == nullptr) return;

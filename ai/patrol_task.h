@@ -52,8 +52,8 @@ struct McPatrolState final : McKindState {
     McIntList patrollers;
     // The keep-in area and the retreat values are kept and saved; the step does not use them.
     zorl::McPlace keepIn;
-    int32_t retreatLivesPeople = McRetreatLivesDefault;
-    int32_t retreatLivesVehicles = McRetreatLivesDefault;
+    int32_t retreatLivesPeople = McWatchRetreatLives;
+    int32_t retreatLivesVehicles = McWatchRetreatLives;
     zorl::McPlace retreatPeople;
     zorl::McPlace retreatVehicles;
     int32_t fuelLimit = -1;
