@@ -4,8 +4,10 @@
 #include <span>
 #include <string>
 
+#include "ai/attack_task.h"
 #include "ai/base_task.h"
 #include "ai/move_task.h"
+#include "ai/patrol_task.h"
 #include "ai/registry_task.h"
 #include "ai/repair_task.h"
 #include "ai/withdraw_task.h"
@@ -44,6 +46,8 @@ std::array<McKindRow, McKindCount> BuiltRows() {
     InstallMcRegistryRow(row(McKind::Registry));
     InstallMcMoveRow(row(McKind::Move));
     InstallMcBaseRow(row(McKind::Base));
+    InstallMcAttackRow(row(McKind::Attack));
+    InstallMcPatrolRow(row(McKind::Patrol));
     InstallMcRepairRow(row(McKind::Repair));
     InstallMcWithdrawRow(row(McKind::Withdraw));
     // McCustom only holds its units: no state, no step, nothing saved beyond its lists.

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "ai/attack_task.h"
 #include "ai/move_task.h"
 #include "ai/task_table.h"
 #include "net/lockstep.h"
@@ -73,6 +74,7 @@ public:
     void McMoveAskToGiveWay(int32_t handle, world::tmapobject& asker, world::tmapobject& unit) override {
         ai::McMoveAskToGiveWay(handle, asker, unit);
     }
+    std::optional<bool> McAttackState(int32_t handle) override { return ai::McAttackMurder(handle); }
 
     // ---- The in-game interface: the factory choices of the main object and the panels' refresh requests, in both
     // modes.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/attack_task.h"
 #include "ai/move_task.h"
 #include "ai/task_table.h"
 #include "core/edition.h"
@@ -258,6 +259,26 @@ TEST_F(InstallGameTest, TheSimulationsBlockedUnitsAndGiveWayAsksReachTheMoveTask
     UninstallGame();
     ai::McClearAll();
     world::ResetWorldState();
+}
+
+TEST_F(InstallGameTest, TheTargetChoiceAsksTheAttackTaskWhetherItMurders) {
+    ai::McClearAll();
+    InstallGame(Mode::Headless);
+    const int32_t attack = ai::McAllocate();
+    ai::McTaskSlot& slot = ai::McTasks.slots[0];
+    slot.handle = attack;
+    slot.kind = ai::McKind::Attack;
+    auto state = std::make_unique<ai::McAttackState>();
+    state->murder = true;
+    slot.state = std::move(state);
+    const int32_t custom = ai::McAllocate();
+    ai::McTasks.slots[1].handle = custom;
+    ai::McTasks.slots[1].kind = ai::McKind::Custom;
+    EXPECT_EQ(sim::CurrentSimHooks().McAttackState(attack), std::optional<bool>(true));
+    EXPECT_EQ(sim::CurrentSimHooks().McAttackState(custom), std::nullopt);
+    EXPECT_EQ(sim::CurrentSimHooks().McAttackState(attack + ai::McHandleStep), std::nullopt);
+    UninstallGame();
+    ai::McClearAll();
 }
 
 TEST_F(InstallGameTest, TheWorldsHintsReachTheHintList) {
