@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ai/base_task.h"
+#include "ai/defend_task.h"
 #include "ai/move_task.h"
 #include "ai/registry_task.h"
 #include "script/runtime_error.h"
@@ -45,6 +46,7 @@ std::array<McKindRow, McKindCount> BuiltRows() {
     InstallMcRegistryRow(row(McKind::Registry));
     InstallMcMoveRow(row(McKind::Move));
     InstallMcBaseRow(row(McKind::Base));
+    InstallMcDefendRow(row(McKind::Defend));
     // McCustom only holds its units: no state, no step, nothing saved beyond its lists.
     return rows;
 }
