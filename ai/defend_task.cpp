@@ -265,8 +265,10 @@ private:
     using Groups = std::array<HumanList, McDefendCategories + 1>;  // category c at index c
     enum Group : size_t { Outside = 0, Inside = 1 };
 
+    // A script handler may remove any object while the task takes a unit: objects are held by references, which
+    // read as none once their object is gone.
     struct Target {
-        world::tmapobject* object;
+        world::ObjectRef object;
         McDefendRetrain retrain;  // the change asked of the human sent to it
     };
 
@@ -301,7 +303,7 @@ private:
     bool ManBuildings(Group group, int32_t a, int32_t b);
     bool ManVehicles(Group group, int32_t c);
     bool DeployHumans(Group group, std::initializer_list<int32_t> categories);
-    bool Deploy(world::tmapobject& unit);
+    bool Deploy(const world::ObjectRef& unit);
     world::tmapobject* NearestEnemy(world::HexPos from) const;
     world::tclovek* ChooseUnit(Group group, int32_t category, McDefendRetrain retrain, const world::tmapobject& target,
                                McDefendRoute& route, int32_t& newClass);
@@ -427,7 +429,7 @@ void DefendPlanner::ClassifyVehicle(world::tvehicle& vehicle) {
             if (vehicle.driver) {
                 readyVehicles_.emplace_back(&vehicle);
             } else {
-                unmannedVehicles_.push_back({&vehicle, McDefendRetrain::Mechanic});
+                unmannedVehicles_.push_back({world::ObjectRef(&vehicle), McDefendRetrain::Mechanic});
             }
             break;
         case world::VehicleControl::Remote:
@@ -453,7 +455,7 @@ void DefendPlanner::ClassifyBuilding(world::tbuilding& building) {
                        ImaginedReaches(building, *strongest_, 0,
                                        world::UpgradeValue(world::UpgradeEntry::SoldierRange, state_.side) +
                                            ClassRange(HumanClass::Soldier) + 1)) {
-                emptyBreastworks_.push_back({&building, McDefendRetrain::Special});
+                emptyBreastworks_.push_back({world::ObjectRef(&building), McDefendRetrain::Special});
             }
             break;
         case BuildingKind::Bunker: {
@@ -464,7 +466,7 @@ void DefendPlanner::ClassifyBuilding(world::tbuilding& building) {
             if (building.occupantCount > 0) {
                 occupiedBunkers_.emplace_back(&building);
             } else {
-                emptyBunkers_.push_back({&building, McDefendRetrain::Soldier});
+                emptyBunkers_.push_back({world::ObjectRef(&building), McDefendRetrain::Soldier});
             }
             break;
         }
@@ -477,7 +479,8 @@ void DefendPlanner::ClassifyBuilding(world::tbuilding& building) {
             if (!TrainedReaches(building, strongest_ != nullptr ? strongest_ : occupant)) break;
             if (building.occupantCount > 0) occupiedBarracks_.emplace_back(&building);
             const int32_t free = std::min(HumansRoom(building) - building.occupantCount, MostFreePlaces);
-            for (int32_t k = 0; k < free; ++k) freePlaces_.push_back({&building, McDefendRetrain::None});
+            for (int32_t k = 0; k < free; ++k)
+                freePlaces_.push_back({world::ObjectRef(&building), McDefendRetrain::None});
             break;
         }
         default: break;
@@ -515,7 +518,8 @@ bool DefendPlanner::CallUpPositions() {
         if (building == nullptr) continue;
         McAddObjectStrength(state_.ownStrength, *building);
         Recount();
-        if (!Take(*building) || !TakeOccupants(*building)) return false;
+        if (!Take(*building)) return false;
+        if (ref.get() != nullptr && !TakeOccupants(*ref.get())) return false;
     }
     for (const auto* list : {&occupiedBreastworks_, &occupiedBarracks_}) {
         for (const auto& ref : *list) {
@@ -539,7 +543,7 @@ int64_t DefendPlanner::Value(const world::tmapobject& unit) const {
 
 void DefendPlanner::SortByValue(std::vector<Target>& list) const {
     std::vector<std::pair<int64_t, Target>> valued;
-    for (const Target& t : list) valued.push_back({Value(*t.object), t});
+    for (const Target& t : list) valued.push_back({t.object ? Value(*t.object.get()) : 0, t});
     std::stable_sort(valued.begin(), valued.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (size_t k = 0; k < list.size(); ++k) list[k] = valued[k].second;
 }
@@ -547,11 +551,12 @@ void DefendPlanner::SortByValue(std::vector<Target>& list) const {
 bool DefendPlanner::DeployVehicles() {
     std::vector<Target> vehicles;
     for (const auto& ref : readyVehicles_)
-        if (ref) vehicles.push_back({ref.get(), McDefendRetrain::None});
+        if (ref) vehicles.push_back({world::ObjectRef(ref.get()), McDefendRetrain::None});
     SortByValue(vehicles);
     for (const Target& t : vehicles) {
-        world::tvehicle* vehicle = world::As<world::tvehicle>(t.object);
-        if (!Deploy(*vehicle)) return true;
+        if (!Deploy(t.object)) return true;
+        world::tvehicle* vehicle = world::As<world::tvehicle>(t.object.get());
+        if (vehicle == nullptr) continue;
         McAddObjectStrength(state_.ownStrength, *vehicle);
         Recount();
         if (!TakeFromLists(vehicle->driver.get()) || Stop()) return true;
@@ -577,8 +582,11 @@ world::tmapobject* DefendPlanner::NearestEnemy(world::HexPos from) const {
 
 // Sends a unit against the nearest enemy; a human of a class that does not fight as it is goes to a barracks or an
 // armoury on the way instead and retrains there. False when the task has gone.
-bool DefendPlanner::Deploy(world::tmapobject& unit) {
-    if (!Take(unit)) return false;
+bool DefendPlanner::Deploy(const world::ObjectRef& ref) {
+    if (ref.get() == nullptr) return true;
+    if (!Take(*ref.get())) return false;
+    if (ref.get() == nullptr) return true;
+    world::tmapobject& unit = *ref.get();
     world::ClearOrders(&unit);
     world::tclovek* human = world::As<world::tclovek>(&unit);
     if (human != nullptr && world::As<world::tbuilding>(human->container.get()) != nullptr) Append(unit, 'u');
@@ -705,7 +713,8 @@ bool DefendPlanner::Man(Group group, std::vector<Target>& targets, int32_t categ
     bool stop = false;
     for (; used < targets.size(); ++used) {
         const Target t = targets[used];
-        const world::tmapobject* object = t.object;
+        world::tmapobject* object = t.object.get();
+        if (object == nullptr) continue;
         McDefendRoute route;
         int32_t newClass = 0;
         McDefendRetrain retrain = category == 0 ? t.retrain : McDefendRetrain::None;
@@ -713,16 +722,21 @@ bool DefendPlanner::Man(Group group, std::vector<Target>& targets, int32_t categ
         if ((soldiersAsked && !state_.changeToSoldiers) ||
             (retrain == McDefendRetrain::Mechanic && !state_.changeToMechanics))
             retrain = McDefendRetrain::None;
-        world::tclovek* human = ChooseUnit(group, category, retrain, *object, route, newClass);
-        if (human == nullptr) break;
-        if (!Take(*human)) {
+        world::tclovek* chosen = ChooseUnit(group, category, retrain, *object, route, newClass);
+        if (chosen == nullptr) break;
+        const world::Ref<world::tclovek> human(chosen);
+        const world::Ref<world::tbuilding> building(route.building);
+        if (!Take(*chosen)) {
             stop = true;
             ++used;
             break;
         }
-        SendUnit(*human, route, newClass, t.object);
+        object = t.object.get();
+        route.building = building.get();
+        if (human.get() == nullptr || object == nullptr) continue;
+        SendUnit(*human.get(), route, newClass, object);
         McAddStrength(state_.ownStrength, world::BodyKind(object),
-                      world::ImagineObjectProperties(object, human, newClass), object->lives);
+                      world::ImagineObjectProperties(object, human.get(), newClass), object->lives);
         Recount();
         if (Stop()) {
             stop = true;
@@ -747,10 +761,13 @@ bool DefendPlanner::DeployHumans(Group group, std::initializer_list<int32_t> cat
         const HumanList list = humans_[group][static_cast<size_t>(c)];
         humans_[group][static_cast<size_t>(c)].clear();
         for (const auto& ref : list) {
-            world::tclovek* human = ref.get();
-            if (human == nullptr) continue;
-            if (!Deploy(*human)) return true;
-            McAddObjectStrength(state_.ownStrength, *human);
+            const world::tclovek* human = ref.get();
+            // A human that cannot move has nowhere to go.
+            if (human == nullptr || human->speed <= 0) continue;
+            const world::ObjectRef unit(ref.get());
+            if (!Deploy(unit)) return true;
+            if (unit.get() == nullptr) continue;
+            McAddObjectStrength(state_.ownStrength, *unit.get());
             Recount();
             if (Stop()) return true;
         }

@@ -272,28 +272,94 @@ TEST_F(DefendTest, AnEngineerSentToAttackRetrainsInABarracksOrArmouryNearTheWayO
     }
 }
 
-// An empty bunker in reach of the enemy, a soldier and a sniper outside, a mechanic and an engineer, and an
-// unmanned car; a workshop in the base.
+// An empty bunker in reach of the enemy, a soldier, a sniper and an engineer outside, an unmanned car, and a
+// workshop in the base; with or without a mechanic.
 TEST_F(DefendTest, EmptyBunkersAndVehiclesAreMannedByCategoryAndRetrainingOnTheWay) {
-    world::tbuilding& bunker = Building(20, 14, world::BuildingKind::Bunker);
-    world::tbuilding& workshop = Building(18, 20, world::BuildingKind::Workshop);
-    world::tclovek& sniper = Human(18, 12, HumanClass::Sniper);
-    world::tclovek& soldier = Human(10, 12, HumanClass::Soldier);
-    world::tclovek& engineer = Human(12, 18, HumanClass::Engineer);
-    world::tvehicle& car = Vehicle(14, 16);
-    world::tclovek* driver = car.driver.get();
-    ASSERT_NE(driver, nullptr);
-    world::LeaveVehicle(*driver, 11, 16);
-    TakeOff(*driver);
-    Enemy(26, 14);
-    Start(List({&sniper, &soldier, &engineer, &car, &bunker}), "[[1, 1000000]]");
-    const std::vector<std::string> events = Step();
-    // The bunker takes category 1 before 2, though the sniper stands nearer; the car, with no mechanic among
-    // the candidates, the engineer retrained in the workshop on the way; the sniper is left to attack.
-    EXPECT_EQ(events, (std::vector<std::string>{Taken(soldier), Taken(engineer), Taken(sniper)}));
-    EXPECT_EQ(Orders(soldier), "e@" + U(bunker));
-    EXPECT_EQ(Orders(sniper), "a26,14");
-    EXPECT_EQ(Orders(engineer), "e@" + U(workshop) + " !3 u E@" + U(car));
+    for (const bool withMechanic : {false, true}) {
+        SCOPED_TRACE(withMechanic ? "with a mechanic" : "without a mechanic");
+        Fresh();
+        world::tbuilding& bunker = Building(20, 14, world::BuildingKind::Bunker);
+        world::tbuilding& workshop = Building(18, 20, world::BuildingKind::Workshop);
+        world::tclovek& sniper = Human(18, 12, HumanClass::Sniper);
+        world::tclovek& soldier = Human(10, 12, HumanClass::Soldier);
+        world::tclovek& engineer = Human(12, 18, HumanClass::Engineer);
+        world::tvehicle& car = Vehicle(14, 16);
+        world::tclovek* driver = car.driver.get();
+        ASSERT_NE(driver, nullptr);
+        world::LeaveVehicle(*driver, 11, 16);
+        TakeOff(*driver);
+        world::tclovek& mechanic = Human(20, 24, HumanClass::Mechanic);
+        Enemy(26, 14);
+        std::vector<const world::tmapobject*> units = {&sniper, &soldier, &engineer, &car, &bunker};
+        if (withMechanic) units.push_back(&mechanic);
+        std::string list;
+        for (const world::tmapobject* u : units) list += (list.empty() ? "" : ", ") + U(*u);
+        Start("[" + list + "]", "[[1, 1000000]]");
+        const std::vector<std::string> events = Step();
+        // The bunker takes category 1 before 2, though the sniper stands nearer.
+        EXPECT_EQ(Orders(soldier), "e@" + U(bunker));
+        EXPECT_EQ(Orders(sniper), "a26,14");
+        if (withMechanic) {
+            // The car is manned by the mechanic as it is; the others are sent to attack, in categories 2 and 4.
+            EXPECT_EQ(events,
+                      (std::vector<std::string>{Taken(soldier), Taken(mechanic), Taken(sniper), Taken(engineer)}));
+            EXPECT_EQ(Orders(mechanic), "E@" + U(car));
+            EXPECT_EQ(Orders(engineer), "a26,14");
+        } else {
+            // Without a mechanic the engineer is retrained in the workshop on its way to the car.
+            EXPECT_EQ(events, (std::vector<std::string>{Taken(soldier), Taken(engineer), Taken(sniper)}));
+            EXPECT_EQ(Orders(engineer), "e@" + U(workshop) + " !3 u E@" + U(car));
+        }
+    }
+}
+
+// A slow soldier at the wheel of a cargo car (an unarmed vehicle) far from an empty bunker drives there.
+TEST_F(DefendTest, AHumanInAVehicleOnTheDrivingRouteDrivesToTheHexFiveStepsInFrontOfItsTarget) {
+    world::tbuilding& bunker = Building(30, 8, world::BuildingKind::Bunker);
+    bunker.dir = 3;
+    world::tvehicle& cargo = fixtures::MakeVehicle({.side = Defender, .nation = 1, .x = 14, .y = 20}, 2, 1, 1, 12);
+    world::tclovek& driver = *cargo.driver.get();
+    driver.speed = 1;
+    Enemy(36, 8);
+    Start(List({&driver, &bunker}), "[[1, 1000000]]");
+    const McDefendRoute route = McDefendRouteCost(driver, Defender, McDefendRetrain::None, &bunker);
+    EXPECT_EQ(route.kind, McDefendRouteKind::DriveAll);
+    EXPECT_EQ(route.cost, world::HexDistance(14, 20, 30, 8) * 130 / cargo.speed + 50);
+    EXPECT_EQ(Step(), std::vector<std::string>{Taken(driver)});
+    EXPECT_EQ(Orders(cargo), "M30,13 U e@" + U(bunker));
+}
+
+// Handlers that end the task, its registry, or the unit being taken, in the middle of a plan that calls up a
+// bunker with its occupant, a car and humans who man things (run under the sanitizers: nothing freed is read).
+TEST_F(DefendTest, HandlersThatEndTasksOrUnitsWhileTheyAreTakenLeaveNoLinkToAnEndedTask) {
+    const char* handlers[] = {
+        "on McDefendTakesUnit(task, unit) do KillMc(task);",
+        "on McDefendTakesUnit(task, unit) do KillMc(256);",
+        "on McDefendTakesUnit(task, unit) do DestroyUnit(unit);",
+        "on McDefendTakesUnit(task, unit) do if unit mod 2 = 0 then DestroyUnit(unit);",
+    };
+    for (const char* handler : handlers) {
+        SCOPED_TRACE(handler);
+        Fresh();
+        world::tbuilding& bunker = Building(20, 14, world::BuildingKind::Bunker);
+        world::tclovek& inBunker = Human(19, 14);
+        PutInside(bunker, inBunker);
+        world::tbuilding& empty = Building(22, 18, world::BuildingKind::Bunker);
+        world::tvehicle& car = Vehicle(14, 16);
+        world::tclovek& soldier = Human(10, 12);
+        world::tclovek& engineer = Human(12, 18, HumanClass::Engineer);
+        Enemy(26, 14);
+        Start(List({&bunker, &inBunker, &empty, &car, &soldier, &engineer}), "[[1, 1000000]]");
+        Compile(std::string(handler));
+        for (int32_t t = 0; t < 40; ++t) Step();
+        for (int32_t n = 1; n <= world::ObjectCount(); ++n) {
+            const world::tmapobject* object = world::ObjectAt(n);
+            if (object != nullptr) {
+                EXPECT_TRUE(object->taskHandle == 0 || McExists(object->taskHandle)) << n;
+            }
+        }
+        EXPECT_EQ(McTasks.stepSlot, -1);
+    }
 }
 
 TEST_F(DefendTest, AHumanWhoCannotMoveIsNeverSentAndARouteAtSpeedZeroIsNone) {
@@ -309,6 +375,11 @@ TEST_F(DefendTest, AHumanWhoCannotMoveIsNeverSentAndARouteAtSpeedZeroIsNone) {
     EXPECT_EQ(walk.cost, toBarracks * 100 / engineer.speed + toEnemy * 100 / engineer.speed);
     engineer.speed = 0;
     EXPECT_EQ(McDefendRouteCost(engineer, Defender, McDefendRetrain::Soldier, &enemy).kind, McDefendRouteKind::None);
+    // Neither sent to man the empty bunker nor to attack.
+    Building(20, 10, world::BuildingKind::Bunker);
+    Start(List({&engineer}), "[[1, 1000000]]");
+    EXPECT_EQ(Step(), std::vector<std::string>{});
+    EXPECT_EQ(engineer.orders, nullptr);
 }
 
 TEST_F(DefendTest, EndingTheRegistryEndsTheTaskAndEndingTheTaskPutsTheCountBack) {
