@@ -259,6 +259,12 @@ public:
         : slot_(slot), handle_(state.handle), state_(state), registry_(registry) {}
 
     void Run();
+    // The wounded units sent back at this plan, with their places.
+    struct Retreat {
+        world::ObjectRef unit;
+        zorl::McPlace place;
+    };
+    const std::vector<Retreat>& Retreats() const { return retreats_; }
 
 private:
     using HumanList = std::vector<world::Ref<world::tclovek>>;
@@ -325,6 +331,7 @@ private:
     std::vector<Target> freePlaces_;  // a barracks or armoury once per free place, up to 5
     std::vector<world::Ref<world::tvehicle>> readyVehicles_;
     std::vector<Target> unmannedVehicles_;
+    std::vector<Retreat> retreats_;
 };
 
 // Whether a shooter of the kind and shot kind standing where `from` stands reaches an object of the found list with
@@ -403,6 +410,7 @@ void DefendPlanner::Classify() {
 void DefendPlanner::ClassifyHuman(world::tclovek& human) {
     if (human.lives < state_.retreatLivesPeople) {
         MoveToPlace(human, state_.retreatAreaPeople);
+        retreats_.push_back({world::ObjectRef(&human), state_.retreatAreaPeople});
         return;
     }
     const int32_t category = CategoryOfClass(human.humanClass);
@@ -422,6 +430,7 @@ void DefendPlanner::ClassifyVehicle(world::tvehicle& vehicle) {
     if (!IsArmedVehicle(vehicle)) return;
     if (vehicle.lives < state_.retreatLivesVehicles) {
         MoveToPlace(vehicle, state_.retreatAreaVehicles);
+        retreats_.push_back({world::ObjectRef(&vehicle), state_.retreatAreaVehicles});
         return;
     }
     switch (vehicle.control) {
@@ -845,12 +854,23 @@ void McDefendTick(int32_t slot) {
     McRegistryState* registry = state->registry;
     if (registry == nullptr || registry != McRegistryOf(state->registryHandle) || registry->countdown != 1) return;
     McStepBegin(slot);
-    if (registry->foundStrength.sum > 0) McDefendPlan(slot);
+    std::vector<DefendPlanner::Retreat> retreats;
+    if (registry->foundStrength.sum > 0) {
+        DefendPlanner planner(slot, *state, *registry);
+        planner.Run();
+        retreats = planner.Retreats();
+    }
     // A handler may have ended the task (and given its slot to another) while it took its units.
     if (McExists(handle)) {
         McStepEnd(slot);
     } else if (McTasks.stepSlot == slot) {
         McTasks.stepSlot = -1;
+    }
+    // A wounded unit that was called up at the last plan has just gone back, and its going back cleared its
+    // orders: one that no task took and no handler gave orders to still retreats.
+    for (const DefendPlanner::Retreat& r : retreats) {
+        world::tmapobject* unit = r.unit.get();
+        if (unit != nullptr && unit->taskHandle == 0 && unit->orders == nullptr) MoveToPlace(*unit, r.place);
     }
 }
 

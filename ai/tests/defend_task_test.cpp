@@ -235,6 +235,21 @@ TEST_F(DefendTest, WoundedUnitsGoToTheirRetreatPlaceWhenOneIsSetAndAreNotCalledU
     }
 }
 
+// A soldier called up at one scan and wounded before the next goes back, and retreats all the same.
+TEST_F(DefendTest, AMemberWoundedSinceTheLastScanGoesBackAndRetreats) {
+    world::tclovek& soldier = Human(10, 10);
+    world::tclovek& other = Human(12, 10);
+    Enemy(30, 12);
+    Start(List({&soldier, &other}), "[[1, 100000000], [7, [5, 6, 2]]]");
+    ASSERT_EQ(Step(), (std::vector<std::string>{Taken(soldier), Taken(other)}));
+    soldier.lives = 249;
+    for (int32_t t = 2; t < 36; ++t) Step();
+    EXPECT_EQ(Step(), std::vector<std::string>{Returned(soldier)});
+    EXPECT_EQ(soldier.taskHandle, 0);
+    EXPECT_EQ(Orders(soldier), "M5,6");
+    EXPECT_EQ(Orders(other), "a30,12");
+}
+
 // An engineer 20 hexes from the enemy, with a barracks or an armoury off the way.
 TEST_F(DefendTest, AnEngineerSentToAttackRetrainsInABarracksOrArmouryNearTheWayOrAttacksAsItIs) {
     struct Case {
@@ -507,8 +522,10 @@ TEST_F(DefendBlockTest, ARegistryHandleOfNoSlotIsRefusedAndOneOfAnotherTaskLeave
     ASSERT_EQ(Load(with("REGID 512")), "");
     EXPECT_EQ(State().registry, nullptr);
     // Its registry is gone: the next step ends it.
+    TakeLog();
     McTick();
     EXPECT_FALSE(McExists(Defend));
+    EXPECT_EQ(TakeLog(), std::vector<std::string>{"[\"done\",1,-2]"});
 }
 
 // A fight through the world's tick: the defenders go out, the enemies walk in; a save and load of the task table in
