@@ -328,6 +328,23 @@ TEST_F(DefendTest, EmptyBunkersAndVehiclesAreMannedByCategoryAndRetrainingOnTheW
     }
 }
 
+// An engineer, an empty breastwork in reach of the enemy and a barracks near the way: the engineer becomes a
+// soldier there, or the nation's sniper once the laser sight is researched, and goes on into the breastwork.
+TEST_F(DefendTest, AnEmptyBreastworkIsMannedByAHumanRetrainedInABarracksOnTheWay) {
+    for (const bool lasSight : {false, true}) {
+        SCOPED_TRACE(lasSight ? "laser sight" : "no laser sight");
+        Fresh();
+        world::tbuilding& breastwork = Building(22, 14, world::BuildingKind::Breastwork);
+        world::tbuilding& barracks = Building(16, 18, world::BuildingKind::Barracks);
+        world::tclovek& engineer = Human(10, 12, HumanClass::Engineer);
+        Enemy(28, 14);
+        world::SideTechState[12][Defender].researched = lasSight ? 1 : 0;
+        Start(List({&engineer, &breastwork}), "[[1, 1000000]]");
+        EXPECT_EQ(Step(), std::vector<std::string>{Taken(engineer)});
+        EXPECT_EQ(Orders(engineer), "e@" + U(barracks) + (lasSight ? " !5" : " !1") + " u e@" + U(breastwork));
+    }
+}
+
 // A slow soldier at the wheel of a cargo car (an unarmed vehicle) far from an empty bunker drives there.
 TEST_F(DefendTest, AHumanInAVehicleOnTheDrivingRouteDrivesToTheHexFiveStepsInFrontOfItsTarget) {
     world::tbuilding& bunker = Building(30, 8, world::BuildingKind::Bunker);
