@@ -28,19 +28,19 @@ using world::HumanClass;
 namespace {
 
 // The technologies that open the nations' special classes (tech_LasSight, tech_Mortar, tech_Bazooka).
-constexpr int32_t LasSightTech = 12;
-constexpr int32_t MortarTech = 41;
-constexpr int32_t BazookaTech = 44;
+constexpr int32_t DefendLasSightTech = 12;
+constexpr int32_t DefendMortarTech = 41;
+constexpr int32_t DefendBazookaTech = 44;
 // Shot kinds that make a vehicle no fighter.
-constexpr uint8_t NonFightingShotA = 17;
-constexpr uint8_t NonFightingShotB = 18;
+constexpr uint8_t DefendNonFightingShotA = 17;
+constexpr uint8_t DefendNonFightingShotB = 18;
 // A building's occupant in this place stays where it is when the building's occupants are called up.
-constexpr int32_t KeptOccupantPlace = 6;
-constexpr int32_t MostFreePlaces = 5;
-constexpr int32_t WalkFactor = 100;
-constexpr int32_t DriveFactor = 130;
-constexpr int32_t DriveStart = 50;
-constexpr int32_t StepsInFront = 5;
+constexpr int32_t DefendKeptOccupantPlace = 6;
+constexpr int32_t DefendMostFreePlaces = 5;
+constexpr int32_t DefendWalkFactor = 100;
+constexpr int32_t DefendDriveFactor = 130;
+constexpr int32_t DefendDriveStart = 50;
+constexpr int32_t DefendStepsInFront = 5;
 
 McDefendState* DefendStateOf(int32_t slot) {
     if (!McIsSlot(slot)) return nullptr;
@@ -50,7 +50,7 @@ McDefendState* DefendStateOf(int32_t slot) {
 }
 
 // The registry state in the slot of a handle whose state has that handle, or null.
-McRegistryState* RegistryInSlotOf(int32_t handle) {
+McRegistryState* DefendRegistryInSlotOf(int32_t handle) {
     const int32_t slot = handle % McHandleStep;
     if (!McIsSlot(slot)) return nullptr;
     McTaskSlot& s = McSlotAt(slot);
@@ -60,57 +60,57 @@ McRegistryState* RegistryInSlotOf(int32_t handle) {
 }
 
 // The hex a unit stands on: a human inside something at its container's hex.
-world::HexPos HexOf(const world::tmapobject& object) {
+world::HexPos DefendHexOf(const world::tmapobject& object) {
     if (const world::tclovek* human = world::As<world::tclovek>(&object)) {
         if (const world::tmapobject* container = human->container.get()) return {container->x, container->y};
     }
     return {object.x, object.y};
 }
 
-int32_t Distance(world::HexPos a, world::HexPos b) {
+int32_t DefendDistance(world::HexPos a, world::HexPos b) {
     return world::HexDistance(a.x, a.y, b.x, b.y);
 }
 
 // An order appended to the unit's queue.
-world::OrderNode& Append(world::tmapobject& unit, uint8_t letter) {
+world::OrderNode& DefendOrder(world::tmapobject& unit, uint8_t letter) {
     world::OrderNode* node = world::AddOrder(unit, false);
     node->letter = letter;
     return *node;
 }
 
-void AppendAt(world::tmapobject& unit, uint8_t letter, world::HexPos hex) {
-    world::OrderNode& node = Append(unit, letter);
+void DefendOrderAt(world::tmapobject& unit, uint8_t letter, world::HexPos hex) {
+    world::OrderNode& node = DefendOrder(unit, letter);
     node.x = hex.x;
     node.y = hex.y;
 }
 
-void AppendOn(world::tmapobject& unit, uint8_t letter, world::tmapobject& target) {
-    Append(unit, letter).target = &target;
+void DefendOrderOn(world::tmapobject& unit, uint8_t letter, world::tmapobject& target) {
+    DefendOrder(unit, letter).target = &target;
 }
 
 // A move into a place: an area by its number, a circle to its centre hex.
-void MoveToPlace(world::tmapobject& unit, const zorl::McPlace& place) {
+void DefendMoveToPlace(world::tmapobject& unit, const zorl::McPlace& place) {
     if (place.kind == zorl::McPlace::Kind::Area) {
-        Append(unit, 'M').param2 = place.area;
+        DefendOrder(unit, 'M').param2 = place.area;
     } else if (place.kind == zorl::McPlace::Kind::Circle) {
-        AppendAt(unit, 'M', {place.x, place.y});
+        DefendOrderAt(unit, 'M', {place.x, place.y});
     }
 }
 
 // Driving to an object: to the hex five steps in front of it, then the crew gets out.
-void DriveTo(world::tmapobject& vehicle, const world::tmapobject& target) {
-    AppendAt(vehicle, 'M', world::StepHex({target.x, target.y}, target.dir, StepsInFront));
-    Append(vehicle, 'U');
+void DefendDriveTo(world::tmapobject& vehicle, const world::tmapobject& target) {
+    DefendOrderAt(vehicle, 'M', world::StepHex({target.x, target.y}, target.dir, DefendStepsInFront));
+    DefendOrder(vehicle, 'U');
 }
 
 // An armed vehicle: an ordinary one with an attack, whose shot kind is a fighting one.
-bool IsArmedVehicle(const world::tvehicle& vehicle) {
+bool IsDefendArmedVehicle(const world::tvehicle& vehicle) {
     return vehicle.vehicleType == world::VehicleType::Combined && vehicle.maxRange > 0 &&
-           vehicle.shotKind != NonFightingShotA && vehicle.shotKind != NonFightingShotB;
+           vehicle.shotKind != DefendNonFightingShotA && vehicle.shotKind != DefendNonFightingShotB;
 }
 
 // The category of a human's class; 0 for a class that is never called up.
-int32_t CategoryOfClass(int32_t humanClass) {
+int32_t DefendCategoryOfClass(int32_t humanClass) {
     switch (humanClass) {
         case HumanClass::Soldier: return 1;
         case HumanClass::Sniper:
@@ -129,14 +129,14 @@ int32_t CategoryOfClass(int32_t humanClass) {
 }
 
 // The classes that fight as they are: the others retrain on their way to an attack when a barracks is near.
-bool FightsAsItIs(int32_t humanClass) {
+bool DefendFightsAsItIs(int32_t humanClass) {
     return humanClass == HumanClass::Soldier || humanClass == HumanClass::Sniper ||
            humanClass == HumanClass::Mortarman || humanClass == HumanClass::Bazooker ||
            humanClass == HumanClass::ApemanSoldier;
 }
 
 // The range of the first attack of a class in the rules.
-int32_t ClassRange(int32_t humanClass) {
+int32_t DefendClassRange(int32_t humanClass) {
     if (humanClass < 1 || humanClass > world::MaxClass) return 0;
     const world::tdefclass& c = world::DefHuman.humanClass[static_cast<size_t>(humanClass)];
     return c.attackCount >= 1 ? c.attacks[0].range : 0;
@@ -144,8 +144,8 @@ int32_t ClassRange(int32_t humanClass) {
 
 // The reach the defend task reckons for a human of the class in a barracks or an armoury: the class's range and 1,
 // with the side's range upgrade of a soldier, a sniper or a bazooker.
-int32_t TrainedReach(int32_t humanClass, int32_t side) {
-    int32_t reach = ClassRange(humanClass) + 1;
+int32_t DefendTrainedReach(int32_t humanClass, int32_t side) {
+    int32_t reach = DefendClassRange(humanClass) + 1;
     switch (humanClass) {
         case HumanClass::Soldier: reach += world::UpgradeValue(world::UpgradeEntry::SoldierRange, side); break;
         case HumanClass::Sniper: reach += world::UpgradeValue(world::UpgradeEntry::SniperRange, side); break;
@@ -156,13 +156,13 @@ int32_t TrainedReach(int32_t humanClass, int32_t side) {
 }
 
 // The capacity of a building's type for humans.
-int32_t HumansRoom(const world::tbuilding& building) {
+int32_t DefendHumansRoom(const world::tbuilding& building) {
     if (building.buildingType < 1 || building.buildingType > world::MaxBuilding) return 0;
     return world::DefBuildings.building[building.buildingType].humans;
 }
 
 // A value of a script list element, or null when the list has no such element.
-const zorl::tvar* SecondElement(const zorl::tvar& element) {
+const zorl::tvar* DefendOptionValue(const zorl::tvar& element) {
     if (element.kind != zorl::VarKind::List || element.first == nullptr || element.first->next == nullptr)
         return nullptr;
     return &element.first->next->value;
@@ -179,7 +179,7 @@ void ApplyDefendOption(McDefendState& state, const zorl::tvar& element) {
         }
         return;
     }
-    const zorl::tvar* value = SecondElement(element);
+    const zorl::tvar* value = DefendOptionValue(element);
     if (value == nullptr) return;
     switch (zorl::var_to_int(element.first->value)) {
         case McDefAdvantage: state.advantage = zorl::var_to_int(*value); break;
@@ -212,8 +212,8 @@ void WriteDefendPlace(flow::GsWriter& out, uint8_t keyword, const zorl::McPlace&
 // The retraining building a change asks for, lengthening the way from `from` to the target least (by fewer hexes
 // than the limit): barracks before armouries, workshops before factories, each in object-number order, the first
 // of equal ways.
-world::tbuilding* FindRetrainingBuilding(int32_t side, world::HexPos from, const world::tmapobject* target,
-                                         McDefendRetrain retrain) {
+world::tbuilding* FindDefendRetrainingBuilding(int32_t side, world::HexPos from, const world::tmapobject* target,
+                                               McDefendRetrain retrain) {
     std::array<int32_t, 2> kinds{};
     switch (retrain) {
         case McDefendRetrain::None: return nullptr;
@@ -221,7 +221,7 @@ world::tbuilding* FindRetrainingBuilding(int32_t side, world::HexPos from, const
         case McDefendRetrain::Special: kinds = {BuildingKind::Barracks, BuildingKind::Armoury}; break;
         case McDefendRetrain::Mechanic: kinds = {BuildingKind::Workshop, BuildingKind::Factory}; break;
     }
-    const int32_t direct = target != nullptr ? Distance(from, {target->x, target->y}) : 0;
+    const int32_t direct = target != nullptr ? DefendDistance(from, {target->x, target->y}) : 0;
     world::tbuilding* best = nullptr;
     int32_t bestWay = 0;
     const int32_t last = world::ObjectCount();
@@ -232,7 +232,8 @@ world::tbuilding* FindRetrainingBuilding(int32_t side, world::HexPos from, const
                 world::ObjectBuildingKind(building) != kind || !world::IsOperational(building))
                 continue;
             const world::HexPos at{building->x, building->y};
-            const int32_t way = Distance(from, at) + (target != nullptr ? Distance(at, {target->x, target->y}) : 0);
+            const int32_t way =
+                DefendDistance(from, at) + (target != nullptr ? DefendDistance(at, {target->x, target->y}) : 0);
             if (way - direct >= McDefendDetourLimit) continue;
             if (best == nullptr || way < bestWay) {
                 best = building;
@@ -244,7 +245,7 @@ world::tbuilding* FindRetrainingBuilding(int32_t side, world::HexPos from, const
 }
 
 // A leg at a speed: distance x factor div speed, or none at a speed of 0.
-bool Leg(int32_t distance, int32_t factor, int32_t speed, int32_t& cost) {
+bool DefendLeg(int32_t distance, int32_t factor, int32_t speed, int32_t& cost) {
     if (speed <= 0) return false;
     cost = distance * factor / speed;
     return true;
@@ -365,18 +366,18 @@ bool DefendPlanner::ImaginedReaches(const world::tbuilding& building, const worl
 // when the side has its technology; the soldier is imagined after the human given.
 bool DefendPlanner::TrainedReaches(const world::tbuilding& building, const world::tclovek* human) const {
     if (human == nullptr) return false;
-    if (ImaginedReaches(building, *human, HumanClass::Soldier, TrainedReach(HumanClass::Soldier, state_.side)))
+    if (ImaginedReaches(building, *human, HumanClass::Soldier, DefendTrainedReach(HumanClass::Soldier, state_.side)))
         return true;
     if (world::ObjectBuildingKind(&building) != BuildingKind::Barracks) return false;
     const int32_t special = McDefendSpecialClass(building.nation, state_.side);
-    return special != 0 && ImaginedReaches(building, *human, special, TrainedReach(special, state_.side));
+    return special != 0 && ImaginedReaches(building, *human, special, DefendTrainedReach(special, state_.side));
 }
 
 bool DefendPlanner::Wounded(const world::tmapobject& unit) const {
     if (unit.lives <= 0) return false;
     if (world::As<world::tclovek>(&unit) != nullptr) return unit.lives < state_.retreatLivesPeople;
     const world::tvehicle* vehicle = world::As<world::tvehicle>(&unit);
-    return vehicle != nullptr && IsArmedVehicle(*vehicle) && unit.lives < state_.retreatLivesVehicles;
+    return vehicle != nullptr && IsDefendArmedVehicle(*vehicle) && unit.lives < state_.retreatLivesVehicles;
 }
 
 void DefendPlanner::Classify() {
@@ -409,11 +410,11 @@ void DefendPlanner::Classify() {
 
 void DefendPlanner::ClassifyHuman(world::tclovek& human) {
     if (human.lives < state_.retreatLivesPeople) {
-        MoveToPlace(human, state_.retreatAreaPeople);
+        DefendMoveToPlace(human, state_.retreatAreaPeople);
         retreats_.push_back({world::ObjectRef(&human), state_.retreatAreaPeople});
         return;
     }
-    const int32_t category = CategoryOfClass(human.humanClass);
+    const int32_t category = DefendCategoryOfClass(human.humanClass);
     if (category == 0) return;
     const world::tmapobject* container = human.container.get();
     if (container == nullptr) {
@@ -421,15 +422,16 @@ void DefendPlanner::ClassifyHuman(world::tclovek& human) {
         return;
     }
     // A human in an armed vehicle comes with its vehicle.
-    if (const world::tvehicle* vehicle = world::As<world::tvehicle>(container); vehicle && IsArmedVehicle(*vehicle))
+    if (const world::tvehicle* vehicle = world::As<world::tvehicle>(container);
+        vehicle && IsDefendArmedVehicle(*vehicle))
         return;
     humans_[Inside][static_cast<size_t>(category)].emplace_back(&human);
 }
 
 void DefendPlanner::ClassifyVehicle(world::tvehicle& vehicle) {
-    if (!IsArmedVehicle(vehicle)) return;
+    if (!IsDefendArmedVehicle(vehicle)) return;
     if (vehicle.lives < state_.retreatLivesVehicles) {
-        MoveToPlace(vehicle, state_.retreatAreaVehicles);
+        DefendMoveToPlace(vehicle, state_.retreatAreaVehicles);
         retreats_.push_back({world::ObjectRef(&vehicle), state_.retreatAreaVehicles});
         return;
     }
@@ -463,7 +465,7 @@ void DefendPlanner::ClassifyBuilding(world::tbuilding& building) {
             } else if (strongest_ != nullptr &&
                        ImaginedReaches(building, *strongest_, 0,
                                        world::UpgradeValue(world::UpgradeEntry::SoldierRange, state_.side) +
-                                           ClassRange(HumanClass::Soldier) + 1)) {
+                                           DefendClassRange(HumanClass::Soldier) + 1)) {
                 emptyBreastworks_.push_back({world::ObjectRef(&building), McDefendRetrain::Special});
             }
             break;
@@ -487,7 +489,7 @@ void DefendPlanner::ClassifyBuilding(world::tbuilding& building) {
         case BuildingKind::Armoury: {
             if (!TrainedReaches(building, strongest_ != nullptr ? strongest_ : occupant)) break;
             if (building.occupantCount > 0) occupiedBarracks_.emplace_back(&building);
-            const int32_t free = std::min(HumansRoom(building) - building.occupantCount, MostFreePlaces);
+            const int32_t free = std::min(DefendHumansRoom(building) - building.occupantCount, DefendMostFreePlaces);
             for (int32_t k = 0; k < free; ++k)
                 freePlaces_.push_back({world::ObjectRef(&building), McDefendRetrain::None});
             break;
@@ -513,7 +515,7 @@ bool DefendPlanner::TakeFromLists(world::tclovek* human) {
 bool DefendPlanner::TakeOccupants(world::tbuilding& building) {
     std::vector<world::Ref<world::tclovek>> occupants;
     for (int32_t k = 1; k <= std::min<int32_t>(building.occupantCount, world::MaxOccupants); ++k)
-        if (k != KeptOccupantPlace) occupants.push_back(building.occupants[k]);
+        if (k != DefendKeptOccupantPlace) occupants.push_back(building.occupants[k]);
     for (const auto& occupant : occupants)
         if (!TakeFromLists(occupant.get())) return false;
     return true;
@@ -580,7 +582,7 @@ world::tmapobject* DefendPlanner::NearestEnemy(world::HexPos from) const {
     for (int32_t k = 0; k < count; ++k) {
         world::tmapobject* enemy = McObjectOfUnit(registry_.foundList[static_cast<size_t>(k)]);
         if (enemy == nullptr) continue;
-        const int32_t d = Distance(from, {enemy->x, enemy->y});
+        const int32_t d = DefendDistance(from, {enemy->x, enemy->y});
         if (nearest == nullptr || d < best) {
             nearest = enemy;
             best = d;
@@ -598,23 +600,23 @@ bool DefendPlanner::Deploy(const world::ObjectRef& ref) {
     world::tmapobject& unit = *ref.get();
     world::ClearOrders(&unit);
     world::tclovek* human = world::As<world::tclovek>(&unit);
-    if (human != nullptr && world::As<world::tbuilding>(human->container.get()) != nullptr) Append(unit, 'u');
-    world::tmapobject* enemy = NearestEnemy(HexOf(unit));
-    if (human != nullptr && !FightsAsItIs(human->humanClass)) {
+    if (human != nullptr && world::As<world::tbuilding>(human->container.get()) != nullptr) DefendOrder(unit, 'u');
+    world::tmapobject* enemy = NearestEnemy(DefendHexOf(unit));
+    if (human != nullptr && !DefendFightsAsItIs(human->humanClass)) {
         world::tbuilding* building =
-            FindRetrainingBuilding(state_.side, HexOf(*human), enemy, McDefendRetrain::Soldier);
+            FindDefendRetrainingBuilding(state_.side, DefendHexOf(*human), enemy, McDefendRetrain::Soldier);
         if (building != nullptr) {
             int32_t newClass = HumanClass::Soldier;
             if (world::ObjectBuildingKind(building) == BuildingKind::Barracks) {
                 if (const int32_t special = McDefendSpecialClass(human->nation, state_.side); special != 0)
                     newClass = special;
             }
-            AppendOn(unit, 'e', *building);
-            if (newClass != human->humanClass) Append(unit, '!').param1 = newClass;
+            DefendOrderOn(unit, 'e', *building);
+            if (newClass != human->humanClass) DefendOrder(unit, '!').param1 = newClass;
             return true;
         }
     }
-    if (enemy != nullptr) AppendAt(unit, 'a', {enemy->x, enemy->y});
+    if (enemy != nullptr) DefendOrderAt(unit, 'a', {enemy->x, enemy->y});
     return true;
 }
 
@@ -689,29 +691,29 @@ void DefendPlanner::SendUnit(world::tclovek& human, const McDefendRoute& route, 
     const bool driveAll = route.kind == McDefendRouteKind::DriveAll;
     if (!driving) {
         if (vehicle != nullptr) {
-            Append(actor, 'U');
-            Append(actor, 'U');
+            DefendOrder(actor, 'U');
+            DefendOrder(actor, 'U');
         } else if (world::As<world::tbuilding>(human.container.get()) != nullptr) {
-            Append(actor, 'u');
+            DefendOrder(actor, 'u');
         }
     }
     if (building != nullptr) {
-        if (driving) DriveTo(actor, *building);
-        AppendOn(actor, 'e', *building);
-        if (newClass != human.humanClass) Append(actor, '!').param1 = newClass;
+        if (driving) DefendDriveTo(actor, *building);
+        DefendOrderOn(actor, 'e', *building);
+        if (newClass != human.humanClass) DefendOrder(actor, '!').param1 = newClass;
         if (target != nullptr) {
-            Append(actor, 'u');
-            if (driveAll && vehicle != nullptr) AppendOn(actor, 'E', *vehicle);
+            DefendOrder(actor, 'u');
+            if (driveAll && vehicle != nullptr) DefendOrderOn(actor, 'E', *vehicle);
         }
     } else if (vehicle != nullptr && !driveAll) {
-        Append(actor, 'U');
+        DefendOrder(actor, 'U');
     }
     if (target == nullptr) return;
-    if (driveAll) DriveTo(actor, *target);
+    if (driveAll) DefendDriveTo(actor, *target);
     if (world::As<world::tbuilding>(target) != nullptr) {
-        AppendOn(actor, 'e', *target);
+        DefendOrderOn(actor, 'e', *target);
     } else if (world::As<world::tvehicle>(target) != nullptr) {
-        AppendOn(actor, 'E', *target);
+        DefendOrderOn(actor, 'E', *target);
     }
 }
 
@@ -870,7 +872,7 @@ void McDefendTick(int32_t slot) {
     // orders: one that no task took and no handler gave orders to still retreats.
     for (const DefendPlanner::Retreat& r : retreats) {
         world::tmapobject* unit = r.unit.get();
-        if (unit != nullptr && unit->taskHandle == 0 && unit->orders == nullptr) MoveToPlace(*unit, r.place);
+        if (unit != nullptr && unit->taskHandle == 0 && unit->orders == nullptr) DefendMoveToPlace(*unit, r.place);
     }
 }
 
@@ -883,28 +885,29 @@ void McDefendPlan(int32_t slot) {
 McDefendRoute McDefendRouteCost(const world::tclovek& human, int32_t side, McDefendRetrain retrain,
                                 const world::tmapobject* target) {
     McDefendRoute route;
-    const world::HexPos from = HexOf(human);
-    world::tbuilding* building = FindRetrainingBuilding(side, from, target, retrain);
+    const world::HexPos from = DefendHexOf(human);
+    world::tbuilding* building = FindDefendRetrainingBuilding(side, from, target, retrain);
     route.building = building;
     const world::HexPos via = building != nullptr ? world::HexPos{building->x, building->y} : from;
-    const int32_t toBuilding = building != nullptr ? Distance(from, via) : 0;
-    const int32_t toTarget = target != nullptr ? Distance(via, {target->x, target->y}) : 0;
+    const int32_t toBuilding = building != nullptr ? DefendDistance(from, via) : 0;
+    const int32_t toTarget = target != nullptr ? DefendDistance(via, {target->x, target->y}) : 0;
     const int32_t walkSpeed = human.speed;
     const world::tvehicle* vehicle = world::As<world::tvehicle>(human.container.get());
     const int32_t driveSpeed = vehicle != nullptr ? vehicle->speed : 0;
 
     // Each way, when it is possible at these speeds.
     int32_t walkOn = 0;
-    const bool canWalkOn = Leg(toTarget, WalkFactor, walkSpeed, walkOn);
+    const bool canWalkOn = DefendLeg(toTarget, DefendWalkFactor, walkSpeed, walkOn);
     int32_t walkThere = 0;
-    const bool canWalk = canWalkOn && (building == nullptr || Leg(toBuilding, WalkFactor, walkSpeed, walkThere));
+    const bool canWalk =
+        canWalkOn && (building == nullptr || DefendLeg(toBuilding, DefendWalkFactor, walkSpeed, walkThere));
     // Driving exists only for a human inside a vehicle that moves; without a building its first leg is 0.
     int32_t driveThere = 0;
-    const bool canDrive = Leg(toBuilding, DriveFactor, driveSpeed, driveThere);
-    if (building != nullptr) driveThere += DriveStart;
+    const bool canDrive = DefendLeg(toBuilding, DefendDriveFactor, driveSpeed, driveThere);
+    if (building != nullptr) driveThere += DefendDriveStart;
     int32_t driveOn = 0;
-    const bool canDriveOn = Leg(toTarget, DriveFactor, driveSpeed, driveOn);
-    if (target != nullptr) driveOn += DriveStart;
+    const bool canDriveOn = DefendLeg(toTarget, DefendDriveFactor, driveSpeed, driveOn);
+    if (target != nullptr) driveOn += DefendDriveStart;
 
     struct Way {
         McDefendRouteKind kind;
@@ -929,9 +932,9 @@ McDefendRoute McDefendRouteCost(const world::tclovek& human, int32_t side, McDef
 
 int32_t McDefendSpecialClass(int32_t nation, int32_t side) {
     switch (nation) {
-        case 1: return world::SideHasTechnology(side, LasSightTech) ? HumanClass::Sniper : 0;
-        case 2: return world::SideHasTechnology(side, MortarTech) ? HumanClass::Mortarman : 0;
-        case 3: return world::SideHasTechnology(side, BazookaTech) ? HumanClass::Bazooker : 0;
+        case 1: return world::SideHasTechnology(side, DefendLasSightTech) ? HumanClass::Sniper : 0;
+        case 2: return world::SideHasTechnology(side, DefendMortarTech) ? HumanClass::Mortarman : 0;
+        case 3: return world::SideHasTechnology(side, DefendBazookaTech) ? HumanClass::Bazooker : 0;
         default: return 0;
     }
 }
@@ -974,7 +977,7 @@ std::unique_ptr<McDefendState> McDefendLoad(flow::GsReader& in) {
                 const int32_t handle = in.ReadInt();
                 if (handle <= 0 || handle % McHandleStep >= McSlotCount) flow::GsBadNumber(in, handle, kw::REGID);
                 state->registryHandle = handle;
-                state->registry = RegistryInSlotOf(handle);
+                state->registry = DefendRegistryInSlotOf(handle);
                 break;
             }
             case kw::UNITS: state->candidates = McReadIntList(in, kw::UNITS, McLastUnit); break;
