@@ -33,17 +33,17 @@ namespace {
 
 using world::HumanClass;
 
-constexpr int32_t Defender = 1;
-constexpr int32_t Attacker = 2;
-constexpr int32_t Registry = 256;  // the first task of every script below
-constexpr int32_t Defend = 1;      // the second, in slot 1
-const std::string Handlers =
+constexpr int32_t DefendingSide = 1;
+constexpr int32_t AttackingSide = 2;
+constexpr int32_t DefendRegistryHandle = 256;  // the first task of every script below
+constexpr int32_t DefendSlot = 1;              // the second: slot 1, whose first handle is 1 too
+const std::string DefendHandlers =
     "on McDefendTakesUnit(task, unit) do DebugLog(['takes', unit]);\n"
     "on McDefendReturnsUnit(task, unit) do DebugLog(['returns', unit]);\n"
     "on McDone(task, why) do DebugLog(['done', task, why]);\n";
 
 // Humans of some stamina and agility: a defence and a speed above 0, and so a strength.
-constexpr fixtures::HumanAttributes Fit{.stamina = 10, .agility = 10};
+constexpr fixtures::HumanAttributes FitDefender{.stamina = 10, .agility = 10};
 
 // Map rows are shifted: row y begins at column (y + 1) / 2 + 1.
 class DefendTest : public TaskTest {
@@ -59,21 +59,22 @@ protected:
         sim::ResetSimulationState();
         LoadDefaultRules();
         MakeFlatMap(48, 40);
-        fixtures::MakeBuilding({.side = Defender, .nation = 1, .x = 28, .y = 24},
+        fixtures::MakeBuilding({.side = DefendingSide, .nation = 1, .x = 28, .y = 24},
                                world::FindBuildingType(world::BuildingKind::Depot, 1));
     }
 
     static std::string U(const world::tmapobject& unit) { return std::to_string(unit.id); }
     static world::tclovek& Human(int32_t x, int32_t y, int32_t humanClass = HumanClass::Soldier) {
-        return fixtures::MakeHuman({.side = Defender, .nation = 1, .x = x, .y = y}, humanClass, Fit);
+        return fixtures::MakeHuman({.side = DefendingSide, .nation = 1, .x = x, .y = y}, humanClass, FitDefender);
     }
     static world::tclovek& Enemy(int32_t x, int32_t y) {
-        return fixtures::MakeHuman({.side = Attacker, .nation = 2, .x = x, .y = y}, HumanClass::Soldier, Fit);
+        return fixtures::MakeHuman({.side = AttackingSide, .nation = 2, .x = x, .y = y}, HumanClass::Soldier,
+                                   FitDefender);
     }
     // An American building of the kind; a bunker or turret with a machine gun.
     static world::tbuilding& Building(int32_t x, int32_t y, int32_t kind) {
-        world::tbuilding& b =
-            fixtures::MakeBuilding({.side = Defender, .nation = 1, .x = x, .y = y}, world::FindBuildingType(kind, 1));
+        world::tbuilding& b = fixtures::MakeBuilding({.side = DefendingSide, .nation = 1, .x = x, .y = y},
+                                                     world::FindBuildingType(kind, 1));
         if (kind == world::BuildingKind::Bunker || kind == world::BuildingKind::Turret) {
             b.turretWeapon = 2;
             world::RecomputeBuildingStats(b);
@@ -86,7 +87,7 @@ protected:
     }
     // A manned American machine-gun car.
     static world::tvehicle& Vehicle(int32_t x, int32_t y) {
-        return fixtures::MakeVehicle({.side = Defender, .nation = 1, .x = x, .y = y}, 2, 1, 1, 2);
+        return fixtures::MakeVehicle({.side = DefendingSide, .nation = 1, .x = x, .y = y}, 2, 1, 1, 2);
     }
     static void PutInside(world::tbuilding& b, world::tclovek& h) {
         world::RemoveObjectFromMap(h, false);
@@ -122,7 +123,7 @@ protected:
     // The registry of side 1 over the whole map, then the defend task of priority 5 with the units and options.
     void Start(const std::string& units, const std::string& options = "[]") {
         PowerAll();
-        Run(Handlers + "starting begin McRegistry(1, [[2, [30, 20, 100]], 7]); McDefend(5, 256, " + units + ", " +
+        Run(DefendHandlers + "starting begin McRegistry(1, [[2, [30, 20, 100]], 7]); McDefend(5, 256, " + units + ", " +
             options + "); end;");
         TakeLog();
     }
@@ -131,7 +132,7 @@ protected:
         McTick();
         return TakeLog();
     }
-    static McDefendState& State() { return *McDefendStateOf(Defend); }
+    static McDefendState& State() { return *McDefendStateOf(DefendSlot); }
     static std::string Taken(const world::tmapobject& unit) { return "[\"takes\"," + U(unit) + "]"; }
     static std::string Returned(const world::tmapobject& unit) { return "[\"returns\"," + U(unit) + "]"; }
 };
@@ -140,7 +141,7 @@ TEST_F(DefendTest, TheTaskActsOnlyInTheTicksOfItsRegistrysScansAndLetsAllGoWitho
     const std::vector<world::tclovek*> soldiers = {&Human(10, 10), &Human(11, 10), &Human(12, 10)};
     world::tclovek& enemy = Enemy(30, 12);
     Start(List({soldiers[0], soldiers[1], soldiers[2]}), "[[1, 1000]]");
-    EXPECT_EQ(McRegistryOf(Registry)->defendCount, 1);
+    EXPECT_EQ(McRegistryOf(DefendRegistryHandle)->defendCount, 1);
     std::vector<std::string> lines;
     for (int32_t t = 1; t <= 71; ++t) {
         if (t == 20) TakeOff(enemy);
@@ -280,7 +281,7 @@ TEST_F(DefendTest, AnEngineerSentToAttackRetrainsInABarracksOrArmouryNearTheWayO
                       c.detour);
             if (const size_t at = orders.find('B'); at != std::string::npos) orders.replace(at, 1, U(b));
         }
-        world::SideTechState[12][Defender].researched = c.lasSight ? 1 : 0;
+        world::SideTechState[12][DefendingSide].researched = c.lasSight ? 1 : 0;
         Start(List({&engineer}), "[[1, 1000]]");
         EXPECT_EQ(Step(), std::vector<std::string>{Taken(engineer)});
         EXPECT_EQ(Orders(engineer), orders);
@@ -338,7 +339,7 @@ TEST_F(DefendTest, AnEmptyBreastworkIsMannedByAHumanRetrainedInABarracksOnTheWay
         world::tbuilding& barracks = Building(16, 18, world::BuildingKind::Barracks);
         world::tclovek& engineer = Human(10, 12, HumanClass::Engineer);
         Enemy(28, 14);
-        world::SideTechState[12][Defender].researched = lasSight ? 1 : 0;
+        world::SideTechState[12][DefendingSide].researched = lasSight ? 1 : 0;
         Start(List({&engineer, &breastwork}), "[[1, 1000000]]");
         EXPECT_EQ(Step(), std::vector<std::string>{Taken(engineer)});
         EXPECT_EQ(Orders(engineer), "e@" + U(barracks) + (lasSight ? " !5" : " !1") + " u e@" + U(breastwork));
@@ -349,19 +350,19 @@ TEST_F(DefendTest, AnEmptyBreastworkIsMannedByAHumanRetrainedInABarracksOnTheWay
 TEST_F(DefendTest, AHumanInAVehicleOnTheDrivingRouteDrivesToTheHexFiveStepsInFrontOfItsTarget) {
     world::tbuilding& bunker = Building(30, 8, world::BuildingKind::Bunker);
     bunker.dir = 3;
-    world::tvehicle& cargo = fixtures::MakeVehicle({.side = Defender, .nation = 1, .x = 14, .y = 20}, 2, 1, 1, 12);
+    world::tvehicle& cargo = fixtures::MakeVehicle({.side = DefendingSide, .nation = 1, .x = 14, .y = 20}, 2, 1, 1, 12);
     world::tclovek& driver = *cargo.driver.get();
     driver.speed = 1;
     Enemy(36, 8);
     Start(List({&driver, &bunker}), "[[1, 1000000]]");
-    const McDefendRoute route = McDefendRouteCost(driver, Defender, McDefendRetrain::None, &bunker);
+    const McDefendRoute route = McDefendRouteCost(driver, DefendingSide, McDefendRetrain::None, &bunker);
     EXPECT_EQ(route.kind, McDefendRouteKind::DriveAll);
     EXPECT_EQ(route.cost, world::HexDistance(14, 20, 30, 8) * 130 / cargo.speed + 50);
     EXPECT_EQ(Step(), std::vector<std::string>{Taken(driver)});
     EXPECT_EQ(Orders(cargo), "M30,13 U e@" + U(bunker));
 }
 
-// Handlers that end the task, its registry, or the unit being taken, in the middle of a plan that calls up a
+// DefendHandlers that end the task, its registry, or the unit being taken, in the middle of a plan that calls up a
 // bunker with its occupant, a car and humans who man things (run under the sanitizers: nothing freed is read).
 TEST_F(DefendTest, HandlersThatEndTasksOrUnitsWhileTheyAreTakenLeaveNoLinkToAnEndedTask) {
     const char* handlers[] = {
@@ -399,14 +400,15 @@ TEST_F(DefendTest, AHumanWhoCannotMoveIsNeverSentAndARouteAtSpeedZeroIsNone) {
     world::tclovek& engineer = Human(10, 10, HumanClass::Engineer);
     world::tclovek& enemy = Enemy(30, 10);
     ASSERT_GT(engineer.speed, 0);
-    const McDefendRoute walk = McDefendRouteCost(engineer, Defender, McDefendRetrain::Soldier, &enemy);
+    const McDefendRoute walk = McDefendRouteCost(engineer, DefendingSide, McDefendRetrain::Soldier, &enemy);
     EXPECT_EQ(walk.kind, McDefendRouteKind::Walking);
     EXPECT_EQ(walk.building, &barracks);
     const int32_t toBarracks = world::HexDistance(10, 10, 14, 14);
     const int32_t toEnemy = world::HexDistance(14, 14, 30, 10);
     EXPECT_EQ(walk.cost, toBarracks * 100 / engineer.speed + toEnemy * 100 / engineer.speed);
     engineer.speed = 0;
-    EXPECT_EQ(McDefendRouteCost(engineer, Defender, McDefendRetrain::Soldier, &enemy).kind, McDefendRouteKind::None);
+    EXPECT_EQ(McDefendRouteCost(engineer, DefendingSide, McDefendRetrain::Soldier, &enemy).kind,
+              McDefendRouteKind::None);
     // Neither sent to man the empty bunker nor to attack.
     Building(20, 10, world::BuildingKind::Bunker);
     Start(List({&engineer}), "[[1, 1000000]]");
@@ -417,15 +419,15 @@ TEST_F(DefendTest, AHumanWhoCannotMoveIsNeverSentAndARouteAtSpeedZeroIsNone) {
 TEST_F(DefendTest, EndingTheRegistryEndsTheTaskAndEndingTheTaskPutsTheCountBack) {
     world::tclovek& soldier = Human(10, 10);
     Start(List({&soldier}));
-    ASSERT_EQ(McRegistryOf(Registry)->defendCount, 1);
-    Run(Handlers + "starting begin McDefend(5, 256, [], []); end;");
-    EXPECT_EQ(McRegistryOf(Registry)->defendCount, 2);
-    Run(Handlers + "starting begin KillMc(2); end;");
-    EXPECT_EQ(McRegistryOf(Registry)->defendCount, 1);
+    ASSERT_EQ(McRegistryOf(DefendRegistryHandle)->defendCount, 1);
+    Run(DefendHandlers + "starting begin McDefend(5, 256, [], []); end;");
+    EXPECT_EQ(McRegistryOf(DefendRegistryHandle)->defendCount, 2);
+    Run(DefendHandlers + "starting begin KillMc(2); end;");
+    EXPECT_EQ(McRegistryOf(DefendRegistryHandle)->defendCount, 1);
     TakeLog();
-    Run(Handlers + "starting begin KillMc(256); end;");
+    Run(DefendHandlers + "starting begin KillMc(256); end;");
     EXPECT_EQ(TakeLog(), (std::vector<std::string>{"[\"done\",1,-2]", "[\"done\",256,-1]"}));
-    EXPECT_FALSE(McExists(Defend));
+    EXPECT_FALSE(McExists(DefendSlot));
 }
 
 TEST_F(DefendTest, CreationTakesCandidatesOfTheSideOnTheMapOnceEachAndReadsTheOptions) {
@@ -438,7 +440,7 @@ TEST_F(DefendTest, CreationTakesCandidatesOfTheSideOnTheMapOnceEachAndReadsTheOp
           "[[1, 300], [2, 4], [5, 400], [6], -3, [8, [1, 2, 3]], 99, [7, [1, 2]]]");
     const McDefendState& s = State();
     EXPECT_EQ(s.candidates, (McIntList{b.id, a.id}));
-    EXPECT_EQ(s.side, Defender);
+    EXPECT_EQ(s.side, DefendingSide);
     EXPECT_EQ(s.advantage, 300);
     EXPECT_EQ(s.areaDontLeave, (zorl::McPlace{.kind = zorl::McPlace::Kind::Area, .area = 4}));
     EXPECT_EQ(s.retreatLivesPeople, 400);
@@ -448,11 +450,11 @@ TEST_F(DefendTest, CreationTakesCandidatesOfTheSideOnTheMapOnceEachAndReadsTheOp
     EXPECT_EQ(s.retreatAreaVehicles, (zorl::McPlace{.kind = zorl::McPlace::Kind::Circle, .x = 1, .y = 2, .radius = 3}));
     EXPECT_EQ(s.retreatAreaPeople, zorl::McPlace{});
     // The candidates are the task's units for the scripts; an added one goes in front.
-    EXPECT_EQ(McGetUnits(Defend, 0), (std::vector<int32_t>{b.id, a.id}));
-    EXPECT_TRUE(McAddUnit(Defend, a.id, 0));
-    EXPECT_EQ(McGetUnits(Defend, 0), (std::vector<int32_t>{a.id, b.id}));
-    EXPECT_TRUE(McRemoveUnit(Defend, b.id, 0));
-    EXPECT_EQ(McGetUnits(Defend, 0), (std::vector<int32_t>{a.id}));
+    EXPECT_EQ(McGetUnits(DefendSlot, 0), (std::vector<int32_t>{b.id, a.id}));
+    EXPECT_TRUE(McAddUnit(DefendSlot, a.id, 0));
+    EXPECT_EQ(McGetUnits(DefendSlot, 0), (std::vector<int32_t>{a.id, b.id}));
+    EXPECT_TRUE(McRemoveUnit(DefendSlot, b.id, 0));
+    EXPECT_EQ(McGetUnits(DefendSlot, 0), (std::vector<int32_t>{a.id}));
 }
 
 // The saved block, against its written form.
@@ -481,7 +483,7 @@ protected:
     fixtures::TempTree tree_;
 };
 
-const std::string DefendBlock =
+const std::string DefendBlockText =
     "  SPECS\r\n"
     "    IDENT 1\r\n"
     "    SIDE 1\r\n"
@@ -515,15 +517,16 @@ TEST_F(DefendBlockTest, TheBlockIsWrittenAsItsFormSaysAndReadsBackWithItsRegistr
     const std::string saved = SavedTasksText(tree_);
     const size_t at = saved.find("  IDENT 1 4\r\n");
     ASSERT_NE(at, std::string::npos) << saved;
-    EXPECT_EQ(saved.substr(at), "  IDENT 1 4\r\n  IMPORTANCE 5\r\n" + DefendBlock + "  LAST\r\nEND_OF_MC_COMMANDS\r\n");
+    EXPECT_EQ(saved.substr(at),
+              "  IDENT 1 4\r\n  IMPORTANCE 5\r\n" + DefendBlockText + "  LAST\r\nEND_OF_MC_COMMANDS\r\n");
     const uint64_t hash = GroupTaskTableHash();
     ASSERT_EQ(Load(saved), "");
     EXPECT_EQ(GroupTaskTableHash(), hash);
-    EXPECT_EQ(State().registry, McRegistryOf(Registry));
+    EXPECT_EQ(State().registry, McRegistryOf(DefendRegistryHandle));
     EXPECT_EQ(SavedTasksText(tree_), saved);
     // Ending the loaded task still puts its registry's count back.
-    ASSERT_TRUE(McRelease(Defend));
-    EXPECT_EQ(McRegistryOf(Registry)->defendCount, 0);
+    ASSERT_TRUE(McRelease(DefendSlot));
+    EXPECT_EQ(McRegistryOf(DefendRegistryHandle)->defendCount, 0);
 }
 
 TEST_F(DefendBlockTest, ARegistryHandleOfNoSlotIsRefusedAndOneOfAnotherTaskLeavesNoReference) {
@@ -541,7 +544,7 @@ TEST_F(DefendBlockTest, ARegistryHandleOfNoSlotIsRefusedAndOneOfAnotherTaskLeave
     // Its registry is gone: the next step ends it.
     TakeLog();
     McTick();
-    EXPECT_FALSE(McExists(Defend));
+    EXPECT_FALSE(McExists(DefendSlot));
     EXPECT_EQ(TakeLog(), std::vector<std::string>{"[\"done\",1,-2]"});
 }
 
@@ -567,7 +570,7 @@ protected:
             walk->y = 14 + k;
         }
         PowerAll();
-        Compile(Handlers + "starting begin McRegistry(1, [[2, [30, 20, 100]], 7]); McDefend(5, 256, " + [&] {
+        Compile(DefendHandlers + "starting begin McRegistry(1, [[2, [30, 20, 100]], 7]); McDefend(5, 256, " + [&] {
             std::string text;
             for (const world::tmapobject* u : units) text += (text.empty() ? "" : ", ") + U(*u);
             return "[" + text + "]";
