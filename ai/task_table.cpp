@@ -6,6 +6,7 @@
 
 #include "ai/attack_task.h"
 #include "ai/base_task.h"
+#include "ai/defend_task.h"
 #include "ai/move_task.h"
 #include "ai/patrol_task.h"
 #include "ai/registry_task.h"
@@ -46,6 +47,7 @@ std::array<McKindRow, McKindCount> BuiltRows() {
     InstallMcRegistryRow(row(McKind::Registry));
     InstallMcMoveRow(row(McKind::Move));
     InstallMcBaseRow(row(McKind::Base));
+    InstallMcDefendRow(row(McKind::Defend));
     InstallMcAttackRow(row(McKind::Attack));
     InstallMcPatrolRow(row(McKind::Patrol));
     InstallMcRepairRow(row(McKind::Repair));
