@@ -7,6 +7,7 @@
 #include "ai/base_task.h"
 #include "ai/move_task.h"
 #include "ai/registry_task.h"
+#include "ai/skirmish_player.h"
 #include "script/runtime_error.h"
 #include "script/script_events.h"
 #include "world/object_table.h"
@@ -45,6 +46,7 @@ std::array<McKindRow, McKindCount> BuiltRows() {
     InstallMcRegistryRow(row(McKind::Registry));
     InstallMcMoveRow(row(McKind::Move));
     InstallMcBaseRow(row(McKind::Base));
+    InstallMcSkirmishRow(row(McKind::Skirmish));
     // McCustom only holds its units: no state, no step, nothing saved beyond its lists.
     return rows;
 }
@@ -149,6 +151,10 @@ world::tmapobject* McObjectOfUnit(int32_t number) {
 
 bool McIsUnmannedVehicle(const world::tmapobject& object) {
     return IsUnmannedVehicle(object);
+}
+
+void McReportRange(int32_t value) {
+    ReportRange(value);
 }
 
 // The kind table --------------------------------------------------------------------------------------------------
