@@ -36,29 +36,29 @@ bool SkirmishFits(int32_t value, int32_t low, int32_t high) {
     return false;
 }
 
-bool FitsShort(int32_t value) {
+bool SkirmishFitsShort(int32_t value) {
     return SkirmishFits(value, INT16_MIN, INT16_MAX);
 }
 
 // An id array's used entries.
-std::span<const int32_t> UsedIds(const McIdArray& array) {
+std::span<const int32_t> SkirmishUsedIds(const McIdArray& array) {
     const int32_t count = std::clamp<int32_t>(array.count, 0, McIdArrayCapacity);
     return {array.ids.data(), static_cast<size_t>(count)};
 }
 
 // An id array by its used entries.
 void HashSkirmishIds(core::StateHasher& h, const McIdArray& array) {
-    h.Add(array.count, UsedIds(array));
+    h.Add(array.count, SkirmishUsedIds(array));
 }
 
 // The group of a number 1..20, or null.
-McSVehicleGroup* GroupOf(McSkirmishState& state, int32_t group) {
+McSVehicleGroup* SkirmishGroup(McSkirmishState& state, int32_t group) {
     if (group < 1 || group > McSGroupCount) return nullptr;
     return &state.groups[static_cast<size_t>(group - 1)];
 }
 
 // The crate list k (1..7).
-McIdArray& CrateList(McSkirmishState& state, int32_t k) {
+McIdArray& SkirmishCrates(McSkirmishState& state, int32_t k) {
     return state.crates[static_cast<size_t>(k - 1)];
 }
 
@@ -110,7 +110,7 @@ bool ReadStrategyItem(const std::vector<int32_t>& values, McSStrategyItem& item,
             break;
         default: return false;
     }
-    if (!SkirmishFits(kind, 0, UINT8_MAX) || !FitsShort(value) || !FitsShort(position)) return false;
+    if (!SkirmishFits(kind, 0, UINT8_MAX) || !SkirmishFitsShort(value) || !SkirmishFitsShort(position)) return false;
     item.kind = static_cast<uint8_t>(kind);
     item.value = static_cast<int16_t>(value);
     item.position = static_cast<int16_t>(position);
@@ -135,11 +135,11 @@ McIntList ReadSkirmishList(flow::GsReader& in, uint8_t keyword) {
     return list;
 }
 
-int16_t ReadShort(flow::GsReader& in, uint8_t keyword) {
+int16_t ReadSkirmishShort(flow::GsReader& in, uint8_t keyword) {
     return static_cast<int16_t>(flow::GsCheckNumber(in, in.ReadInt(), INT16_MIN, INT16_MAX, keyword));
 }
 
-void ReadTasks(flow::GsReader& in, std::vector<McSStrategyItem>& strategy) {
+void ReadSkirmishTasks(flow::GsReader& in, std::vector<McSStrategyItem>& strategy) {
     for (uint8_t k = flow::GsNextItem(in, kw::END_OF_TASKS); k != kw::END_OF_TASKS;
          k = flow::GsNextItem(in, kw::END_OF_TASKS)) {
         McSStrategyItem item;
@@ -147,22 +147,22 @@ void ReadTasks(flow::GsReader& in, std::vector<McSStrategyItem>& strategy) {
             case kw::BUILDING:
                 item.type = McSBuild;
                 item.kind = static_cast<uint8_t>(flow::GsCheckNumber(in, in.ReadInt(), 0, UINT8_MAX, k));
-                item.position = ReadShort(in, k);
+                item.position = ReadSkirmishShort(in, k);
                 break;
             case kw::TURRET_WEAPON:
             case kw::ADVANTAGE:
                 item.type = k == kw::TURRET_WEAPON ? McSFortify : McSImproveFortification;
-                item.value = ReadShort(in, k);
-                item.position = ReadShort(in, k);
+                item.value = ReadSkirmishShort(in, k);
+                item.position = ReadSkirmishShort(in, k);
                 break;
             case kw::VEHICLE:
                 item.type = McSVehicles;
-                item.value = ReadShort(in, k);
+                item.value = ReadSkirmishShort(in, k);
                 item.count = in.ReadInt();
                 break;
             case kw::RESEARCH:
                 item.type = McSResearch;
-                item.value = ReadShort(in, k);
+                item.value = ReadSkirmishShort(in, k);
                 break;
             case kw::CRATE:
                 item.type = McSMaterials;
@@ -170,7 +170,7 @@ void ReadTasks(flow::GsReader& in, std::vector<McSStrategyItem>& strategy) {
                 break;
             case kw::LINES:
                 item.type = McSBlank;
-                item.value = ReadShort(in, k);
+                item.value = ReadSkirmishShort(in, k);
                 break;
             default: in.UnexpectedKeyword(k);
         }
@@ -241,7 +241,7 @@ void McSkirmishSetPositions(int32_t slot, const zorl::ListNode* list) {
             if (p->value.kind != zorl::VarKind::List) return;
             const std::vector<int32_t> values = SkirmishElementValues(p->value);
             if (values.size() < 3) return;
-            if (!FitsShort(values[0]) || !FitsShort(values[1]) || !FitsShort(values[2])) return;
+            if (!SkirmishFitsShort(values[0]) || !SkirmishFitsShort(values[1]) || !SkirmishFitsShort(values[2])) return;
             entries[entry++] = {static_cast<int16_t>(values[0]), static_cast<int16_t>(values[1]),
                                 static_cast<int16_t>(values[2])};
         }
@@ -269,10 +269,10 @@ int32_t McSkirmishSetVehicles(int32_t slot, int32_t group, const zorl::ListNode*
     if (state == nullptr) return 0;
     if (group == 0) {
         for (int32_t g = 1; g <= McSGroupCount && group == 0; ++g) {
-            if (!GroupOf(*state, g)->defined) group = g;
+            if (!SkirmishGroup(*state, g)->defined) group = g;
         }
     }
-    McSVehicleGroup* g = GroupOf(*state, group);
+    McSVehicleGroup* g = SkirmishGroup(*state, group);
     if (g == nullptr) return 0;
     if (chassis == nullptr || engines == nullptr || controls == nullptr || weapons == nullptr) {
         g->defined = false;
@@ -321,9 +321,9 @@ void McSkirmishSetOption(int32_t slot, int32_t value) {
 
 std::vector<int32_t> McSkirmishVehicles(int32_t slot, int32_t group) {
     McSkirmishState* state = McSkirmishStateOf(slot);
-    const McSVehicleGroup* g = state != nullptr ? GroupOf(*state, group) : nullptr;
+    const McSVehicleGroup* g = state != nullptr ? SkirmishGroup(*state, group) : nullptr;
     if (g == nullptr) return {};
-    const std::span<const int32_t> ids = UsedIds(g->vehicles);
+    const std::span<const int32_t> ids = SkirmishUsedIds(g->vehicles);
     return {ids.begin(), ids.end()};
 }
 
@@ -395,17 +395,17 @@ void McOnVehicleConstructed(world::tvehicle& vehicle) {
     int32_t number = 0;
     for (const McSStrategyItem& item : state.strategy) {
         if (item.type != McSVehicles) continue;
-        const McSVehicleGroup* g = GroupOf(state, item.value);
+        const McSVehicleGroup* g = SkirmishGroup(state, item.value);
         if (g != nullptr && g->vehicles.count < item.count && McSMatchesGroup(vehicle, *g)) {
             number = item.value;
             break;
         }
     }
     for (int32_t g = 1; g <= McSGroupCount && number == 0; ++g) {
-        if (McSMatchesGroup(vehicle, *GroupOf(state, g))) number = g;
+        if (McSMatchesGroup(vehicle, *SkirmishGroup(state, g))) number = g;
     }
     if (number == 0) return;
-    McSVehicleGroup& group = *GroupOf(state, number);
+    McSVehicleGroup& group = *SkirmishGroup(state, number);
     McIdArrayInclude(vehicle.id, group.vehicles);
     McIdArrayInclude(vehicle.id, state.parked);
     // The handler may end the task: nothing of it is read after this.
@@ -421,9 +421,9 @@ void McSkirmishOnOrderDropped(int32_t slot, world::tmapobject& unit) {
     if (order->letter != 's') return;
     const int32_t hex = static_cast<int32_t>(static_cast<uint32_t>(order->x) +
                                              static_cast<uint32_t>(McSCrateRow) * static_cast<uint32_t>(order->y));
-    McIdArrayInclude(hex, CrateList(*state, McSExcludedCrates));
+    McIdArrayInclude(hex, SkirmishCrates(*state, McSExcludedCrates));
     for (int32_t k = 1; k <= McSExpectedCrates; ++k) {
-        while (McIdArrayRemove(hex, CrateList(*state, k))) {
+        while (McIdArrayRemove(hex, SkirmishCrates(*state, k))) {
         }
     }
 }
@@ -509,19 +509,19 @@ std::unique_ptr<McSkirmishState> McSkirmishLoad(flow::GsReader& in) {
          k = flow::GsNextItem(in, kw::END_OF_SPECS)) {
         switch (k) {
             case kw::IDENT: state->handle = in.ReadInt(); break;
-            case kw::SIDE: state->side = ReadShort(in, k); break;
-            case kw::NATION: state->nation = ReadShort(in, k); break;
-            case kw::BASE: state->baseDepot = ReadShort(in, k); break;
-            case kw::SEQ_REC: state->runCounter = ReadShort(in, k); break;
+            case kw::SIDE: state->side = ReadSkirmishShort(in, k); break;
+            case kw::NATION: state->nation = ReadSkirmishShort(in, k); break;
+            case kw::BASE: state->baseDepot = ReadSkirmishShort(in, k); break;
+            case kw::SEQ_REC: state->runCounter = ReadSkirmishShort(in, k); break;
             case kw::BUILDING: {
                 const int32_t list = flow::GsCheckNumber(in, in.ReadInt(), 0, McSPositionLists - 1, k);
                 const int32_t count = flow::GsCheckNumber(in, in.ReadInt(), 1, McSPositionsPerList, k);
                 std::array<McSPosition, McSPositionsPerList> read{};
                 for (int32_t e = 0; e < count; ++e) {
                     McSPosition& p = read[static_cast<size_t>(e)];
-                    p.x = ReadShort(in, k);
-                    p.y = ReadShort(in, k);
-                    p.direction = ReadShort(in, k);
+                    p.x = ReadSkirmishShort(in, k);
+                    p.y = ReadSkirmishShort(in, k);
+                    p.direction = ReadSkirmishShort(in, k);
                 }
                 auto& entries = state->positions[static_cast<size_t>(list)];
                 std::copy(read.begin(), read.begin() + count, entries.begin());
@@ -549,7 +549,7 @@ std::unique_ptr<McSkirmishState> McSkirmishLoad(flow::GsReader& in) {
                 state->fortifications[static_cast<size_t>(number - 1)] = std::move(read);
                 break;
             }
-            case kw::TASKS: ReadTasks(in, state->strategy); break;
+            case kw::TASKS: ReadSkirmishTasks(in, state->strategy); break;
             case kw::UNITS:
                 if (in.ReadInt() == 0) McReadIdArray(in, state->parked, k);
                 break;
@@ -558,7 +558,7 @@ std::unique_ptr<McSkirmishState> McSkirmishLoad(flow::GsReader& in) {
                 break;
             case kw::CRATE: {
                 const int32_t list = flow::GsCheckNumber(in, in.ReadInt(), 1, McSCrateLists, k);
-                McReadIdArray(in, CrateList(*state, list), k);
+                McReadIdArray(in, SkirmishCrates(*state, list), k);
                 break;
             }
             case kw::CRATERS: state->needCrates = true; break;

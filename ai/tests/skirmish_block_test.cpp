@@ -9,6 +9,7 @@
 #include "ai/tests/skirmish_fixture.h"
 #include "gameflow/gsformat/gs_error.h"
 #include "gameflow/gsformat/gs_keywords.h"
+#include "platform/file_io.h"
 #include "platform/paths.h"
 #include "tests/fixtures/temp_tree.h"
 
@@ -118,6 +119,21 @@ TEST_F(SkirmishBlockTest, TheBlockIsWrittenAsItsFormSaysAndReadsBackToTheSameTab
     EXPECT_EQ(Saved(), SkirmishGolden);
     const uint64_t hash = GroupTaskTableHash();
     ASSERT_EQ(Load(SkirmishGolden), "");
+    EXPECT_EQ(GroupTaskTableHash(), hash);
+    EXPECT_EQ(Saved(), SkirmishGolden);
+
+    // The binary form reads back to the same table.
+    {
+        flow::GsWriter w(flow::GsMode::Binary);
+        w.OpenWrite("tasks.bin");
+        SaveMcCommands(w);
+        w.CloseWrite();
+    }
+    McClearAll();
+    flow::GsReader r(flow::GsMode::Binary);
+    r.OpenBytes(platform::ReadFileBytes(tree_.Root() / "tasks.bin"), "tasks.bin");
+    ASSERT_EQ(r.ReadKeyword(), flow::kw::MC_COMMANDS);
+    LoadMcCommands(r);
     EXPECT_EQ(GroupTaskTableHash(), hash);
     EXPECT_EQ(Saved(), SkirmishGolden);
 

@@ -11,7 +11,7 @@
 namespace ai {
 namespace {
 
-std::vector<std::string> RuntimeFaults(const std::vector<std::string>& lines) {
+std::vector<std::string> SkirmishFaults(const std::vector<std::string>& lines) {
     std::vector<std::string> faults;
     for (const std::string& line : lines) {
         const size_t at = line.find(": ");
@@ -104,7 +104,7 @@ TEST_F(SkirmishTest, TheListsAreReadUpToTheirFirstFaultAndKeepWhatWasRead) {
         ASSERT_NE(McSkirmishStateOf(0), nullptr);
         EXPECT_EQ(StrategyText(State(handle)), c.strategy);
         EXPECT_EQ(PositionsText(State(handle)), c.positions);
-        EXPECT_EQ(RuntimeFaults(log), c.faults);
+        EXPECT_EQ(SkirmishFaults(log), c.faults);
     }
     // The options' parking value is the default parking area.
     EXPECT_EQ(State(512).parking, (zorl::McPlace{.kind = zorl::McPlace::Kind::Area, .area = 5}));
@@ -195,7 +195,7 @@ TEST_F(SkirmishTest, EverySetterRefusesAHandleOfNoSkirmishTaskAndChangesNothing)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.call);
         const std::vector<std::string> log = Script("DebugLog(" + std::string(c.call) + ");");
-        EXPECT_EQ(RuntimeFaults(log), std::vector<std::string>{"McSkirmish config: macro not found.!"});
+        EXPECT_EQ(SkirmishFaults(log), std::vector<std::string>{"McSkirmish config: macro not found.!"});
         EXPECT_EQ(log.back(), c.result);
         EXPECT_EQ(GroupTaskTableHash(), before);
     }
