@@ -2,6 +2,7 @@
 
 #include "ai/registry_task.h"
 #include "ai/repair_task.h"
+#include "ai/skirmish_player.h"
 #include "ai/task_table.h"
 #include "ai/withdraw_task.h"
 
@@ -117,6 +118,37 @@ void ScriptTaskCalls::McPatrolCreate(int32_t slot, const zorl::ListNode* units, 
 
 void ScriptTaskCalls::McSkirmishCreate(int32_t slot) {
     Create(slot, McKind::Skirmish, {});
+}
+
+void ScriptTaskCalls::McSkirmishSetPositions(int32_t slot, const zorl::ListNode* list) {
+    ai::McSkirmishSetPositions(slot, list);
+}
+
+void ScriptTaskCalls::McSkirmishSetStrategy(int32_t slot, const zorl::ListNode* list) {
+    ai::McSkirmishSetStrategy(slot, list);
+}
+
+int32_t ScriptTaskCalls::McSkirmishSetVehicles(int32_t slot, int32_t group, const zorl::ListNode* chassis,
+                                               const zorl::ListNode* engines, const zorl::ListNode* controls,
+                                               const zorl::ListNode* weapons, int32_t area) {
+    return ai::McSkirmishSetVehicles(slot, group, chassis, engines, controls, weapons, area);
+}
+
+int32_t ScriptTaskCalls::McSkirmishSetFortification(int32_t slot, int32_t number, const zorl::ListNode* kinds,
+                                                    const zorl::ListNode* weapons) {
+    return ai::McSkirmishSetFortification(slot, number, kinds, weapons);
+}
+
+void ScriptTaskCalls::McSkirmishSetParking(int32_t slot, int32_t unit, bool add) {
+    ai::McSkirmishSetParking(slot, unit, add);
+}
+
+void ScriptTaskCalls::McSkirmishSetOption(int32_t slot, int32_t value) {
+    ai::McSkirmishSetOption(slot, value);
+}
+
+std::vector<int32_t> ScriptTaskCalls::McSkirmishVehicles(int32_t slot, int32_t group) {
+    return ai::McSkirmishVehicles(slot, group);
 }
 
 void ScriptTaskCalls::McRepairCreate(int32_t slot, const zorl::ListNode* units, const zorl::ListNode* second) {

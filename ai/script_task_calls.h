@@ -38,6 +38,16 @@ public:
     void McPatrolCreate(int32_t slot, const zorl::ListNode* units, int32_t registry,
                         const zorl::ListNode* options) override;
     void McSkirmishCreate(int32_t slot) override;
+    void McSkirmishSetPositions(int32_t slot, const zorl::ListNode* list) override;
+    void McSkirmishSetStrategy(int32_t slot, const zorl::ListNode* list) override;
+    int32_t McSkirmishSetVehicles(int32_t slot, int32_t group, const zorl::ListNode* chassis,
+                                  const zorl::ListNode* engines, const zorl::ListNode* controls,
+                                  const zorl::ListNode* weapons, int32_t area) override;
+    int32_t McSkirmishSetFortification(int32_t slot, int32_t number, const zorl::ListNode* kinds,
+                                       const zorl::ListNode* weapons) override;
+    void McSkirmishSetParking(int32_t slot, int32_t unit, bool add) override;
+    void McSkirmishSetOption(int32_t slot, int32_t value) override;
+    std::vector<int32_t> McSkirmishVehicles(int32_t slot, int32_t group) override;
     void McRepairCreate(int32_t slot, const zorl::ListNode* units, const zorl::ListNode* second) override;
     void McWithdrawCreate(int32_t slot, const zorl::ListNode* units, int32_t repair) override;
     zorl::McRepairSettings* McRepair(int32_t slot) override;

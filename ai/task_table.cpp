@@ -11,6 +11,7 @@
 #include "ai/patrol_task.h"
 #include "ai/registry_task.h"
 #include "ai/repair_task.h"
+#include "ai/skirmish_player.h"
 #include "ai/withdraw_task.h"
 #include "script/runtime_error.h"
 #include "script/script_events.h"
@@ -50,6 +51,7 @@ std::array<McKindRow, McKindCount> BuiltRows() {
     InstallMcDefendRow(row(McKind::Defend));
     InstallMcAttackRow(row(McKind::Attack));
     InstallMcPatrolRow(row(McKind::Patrol));
+    InstallMcSkirmishRow(row(McKind::Skirmish));
     InstallMcRepairRow(row(McKind::Repair));
     InstallMcWithdrawRow(row(McKind::Withdraw));
     // McCustom only holds its units: no state, no step, nothing saved beyond its lists.
@@ -156,6 +158,10 @@ world::tmapobject* McObjectOfUnit(int32_t number) {
 
 bool McIsUnmannedVehicle(const world::tmapobject& object) {
     return IsUnmannedVehicle(object);
+}
+
+void McReportRange(int32_t value) {
+    ReportRange(value);
 }
 
 // The kind table --------------------------------------------------------------------------------------------------

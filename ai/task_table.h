@@ -107,6 +107,8 @@ inline McTaskSlot& McSlotAt(int32_t slot) {
 world::tmapobject* McObjectOfUnit(int32_t number);
 // A vehicle of manual control without a driver.
 bool McIsUnmannedVehicle(const world::tmapobject& object);
+// The run-time fault of a script value that does not fit its field: "Group task value out of range: " + the value.
+void McReportRange(int32_t value);
 
 // The kind table -------------------------------------------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 
 #include "ai/attack_task.h"
 #include "ai/move_task.h"
+#include "ai/skirmish_player.h"
 #include "ai/task_table.h"
 #include "net/lockstep.h"
 #include "render/explosion_effects.h"
@@ -67,6 +68,7 @@ public:
     // ---- Group tasks: the task table's kinds and unit events, on every machine
     uint8_t McTaskKind(int32_t handle) override { return static_cast<uint8_t>(ai::McTaskKind(handle)); }
     void McOnOrderDropped(world::tmapobject& unit) override { ai::McOnOrderDropped(unit); }
+    void McOnVehicleConstructed(world::tvehicle& vehicle) override { ai::McOnVehicleConstructed(vehicle); }
     void McOnVehicleRepaired(world::tclovek& mechanic, world::tvehicle& vehicle) override {
         ai::McOnVehicleRepaired(mechanic, vehicle);
     }

@@ -11,6 +11,7 @@
 
 #include "ai/attack_task.h"
 #include "ai/move_task.h"
+#include "ai/skirmish_player.h"
 #include "ai/task_table.h"
 #include "core/edition.h"
 #include "core/text_sources.h"
@@ -234,6 +235,29 @@ TEST_F(InstallGameTest, TheScriptsAndTheSimulationReachTheTaskTable) {
     UninstallGame();
     EXPECT_EQ(zorl::CurrentGroupTaskCalls().McAllocate(), -1);
     ai::ResetMcKindRows();
+    ai::McClearAll();
+    world::ResetWorldState();
+}
+
+TEST_F(InstallGameTest, AVehicleAFactoryFinishedReachesTheSkirmishPlayer) {
+    ai::McClearAll();
+    InstallGame(Mode::Headless);
+    zorl::GroupTaskCalls& calls = zorl::CurrentGroupTaskCalls();
+    const int32_t handle = calls.McAllocate();
+    calls.McSetHeader(0, handle, zorl::McKind::Skirmish, 1);
+    calls.McSkirmishCreate(0);
+    ai::McSkirmishState& state = *ai::McSkirmishStateOf(0);
+    state.side = 1;
+    state.groups[0] = {.chassis = {1}, .controls = {1}, .engines = {1}, .weapons = {2}, .defined = true};
+    world::tvehicle* vehicle = world::NewNumberedRecord<world::tvehicle>(5);
+    vehicle->side = 1;
+    vehicle->chassis = 1;
+    vehicle->engine = 1;
+    vehicle->control = 1;
+    vehicle->weapon = 2;
+    sim::CurrentSimHooks().McOnVehicleConstructed(*vehicle);
+    EXPECT_EQ(calls.McSkirmishVehicles(0, 1), std::vector<int32_t>{5});
+    UninstallGame();
     ai::McClearAll();
     world::ResetWorldState();
 }
