@@ -272,6 +272,45 @@ void ForEachMapHex(Visit&& visit) {
     world::ForEachHex(*world::MapGrid, [&](int32_t x, int32_t y) { visit(world::MapGrid->Cell(x, y)); });
 }
 
+void WriteCells(BinWriter& out, const tmapobject& o) {
+    for (const UnitCell& c : unitCells) {
+        if (c.real) {
+            out.WriteReal(c.get(o));
+        } else {
+            out.WriteInt(static_cast<int32_t>(c.get(o)));
+        }
+    }
+}
+
+void ReadCells(BinReader& in, std::span<const UnitCell> cells, tmapobject& o, std::string_view what) {
+    for (const UnitCell& c : cells) {
+        const double v = c.real ? in.ReadReal() : in.ReadInt();
+        if (!c.set(o, v))
+            in.Fail("Bad number " + NumberText(v) + " for " + std::string(c.name) + " of " + std::string(what) +
+                    " in the unit state");
+    }
+}
+
+// From version 4 on: the cells of the objects off the table (the crates made in play, all of one number), in the
+// order of OffTableObjects, which the load of the map state makes again.
+void WriteOffTableCells(BinWriter& out) {
+    int32_t count = 0;
+    for ([[maybe_unused]] const tmapobject* o : world::OffTableObjects()) ++count;
+    out.WriteInt(count);
+    for (const tmapobject* o : world::OffTableObjects()) WriteCells(out, *o);
+}
+
+void ReadOffTableCells(BinReader& in) {
+    int32_t count = 0;
+    for ([[maybe_unused]] const tmapobject* o : world::OffTableObjects()) ++count;
+    const int32_t stored = in.ReadInt();
+    if (stored != count)
+        in.Fail("Bad number " + std::to_string(stored) + " of objects off the table in the unit state, not " +
+                std::to_string(count));
+    int32_t place = 0;
+    for (tmapobject* o : world::OffTableObjects()) ReadCells(in, unitCells, *o, "crate " + std::to_string(++place));
+}
+
 }  // namespace
 
 std::span<const std::string_view> UnitStateCells() {
@@ -288,13 +327,7 @@ void WriteUnitStateFile(std::string_view path) {
     out.WriteInt(static_cast<int32_t>(objects.size()));
     for (const tmapobject* o : objects) {
         out.WriteInt(o->id);
-        for (const UnitCell& c : unitCells) {
-            if (c.real) {
-                out.WriteReal(c.get(*o));
-            } else {
-                out.WriteInt(static_cast<int32_t>(c.get(*o)));
-            }
-        }
+        WriteCells(out, *o);
     }
     int32_t hexes = 0;
     ForEachMapHex([&](const world::tmapcell&) { ++hexes; });
@@ -306,6 +339,7 @@ void WriteUnitStateFile(std::string_view path) {
     });
     WriteMakeWay(out, objects);
     WriteScriptLabels(out, objects);
+    WriteOffTableCells(out);
     WriteTenders(out, objects);
     out.CloseWrite();
 }
@@ -329,12 +363,7 @@ void LoadUnitStateFile(std::string_view path) {
         tmapobject* o = world::ObjectAt(id);
         if (o == nullptr) in.Fail("Bad number " + std::to_string(id) + " in the unit state");
         objects.push_back(o);
-        for (const UnitCell& c : cells) {
-            const double v = c.real ? in.ReadReal() : in.ReadInt();
-            if (!c.set(*o, v))
-                in.Fail("Bad number " + NumberText(v) + " for " + std::string(c.name) + " of unit " +
-                        std::to_string(id) + " in the unit state");
-        }
+        ReadCells(in, cells, *o, "unit " + std::to_string(id));
     }
     int32_t hexes = 0;
     ForEachMapHex([&](const world::tmapcell&) { ++hexes; });
@@ -349,7 +378,10 @@ void LoadUnitStateFile(std::string_view path) {
     });
     if (!first) ReadMakeWay(in, objects);
     if (!first && !second) ReadScriptLabels(in, objects);
-    if (tag == UnitStateTag) ReadTenders(in, objects);
+    if (tag == UnitStateTag) {
+        ReadOffTableCells(in);
+        ReadTenders(in, objects);
+    }
 }
 
 }  // namespace flow

@@ -4,7 +4,7 @@
 // appeared at, the third activity parameter, the remembered container, the unit's own options, what each side last
 // saw on a hex). A map needs none of them: a mission starts them afresh. The binary stream of the game-state files,
 // no end byte:
-//   string      "Unit State 3"
+//   string      "Unit State 4"
 //   integer     the number of objects n, then n times: the object's number and one value per object cell in the
 //               order of UnitStateCells (reals as reals, the rest as integers)
 //   integer     the number of hexes of the map, then per hex in row order the nine bytes of the sides' last seen
@@ -19,8 +19,12 @@
 //               owner's first followed request, with the followers that name the owner
 //   per object (in the order above): the mark and the display number the scripts gave it (integers) and, for a
 //               building, the name the scripts gave it (a string, empty for the other kinds)
-// A file of version 2 ("Unit State 2") ends after the requests; one of version 1 ("Unit State 1") holds the object
-// cells up to the sight, no explored bits and no requests.
+//   integer     the number of objects off the table m (the crates made in play), then m times one value per object
+//               cell as above, in the order of OffTableObjects, which the load of the map state makes again
+//   per object (in the order above): the number of the unit that tends it (an integer, 0 none)
+// A file of version 3 ("Unit State 3") ends after the names; one of version 2 ("Unit State 2") after the
+// requests; one of version 1 ("Unit State 1") holds the object cells up to the sight, no explored bits and no
+// requests.
 // Main thread only.
 #pragma once
 

@@ -1,11 +1,13 @@
 // The run state side file of a saved game: a value that its field cannot hold is a damaged file, refused with the
-// reader's "Bad number" message before anything is stored; the tender of each object comes back.
+// reader's "Bad number" message before anything is stored; the tender of each object and the cells of the crates
+// made in play come back.
 #include "gameflow/unit_state_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <limits>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,10 @@
 #include "tests/fixtures/game_state_files.h"
 #include "tests/fixtures/object_makers.h"
 #include "tests/fixtures/tiny_rules.h"
+#include "world/object_creation.h"
 #include "world/object_records.h"
+#include "world/object_removal.h"
+#include "world/object_table.h"
 
 namespace flow {
 namespace {
@@ -132,6 +137,52 @@ TEST_F(UnitStateFileTest, TheTenderOfAnObjectIsKeptAndABadOneRefused) {
         ADD_FAILURE() << "loaded";
     } catch (const EGameStateError& e) {
         EXPECT_NE(std::string(e.what()).find("Bad tending unit 77 of object " + std::to_string(unit->id)),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
+// A crate made in play lives off the table under the one number all such crates share; its cells come back in the
+// order of the list the map state makes again (the tens a vehicle dropped, that earn no experience when picked up,
+// and the sides that see it), and a file with another count of them is refused.
+TEST_F(UnitStateFileTest, TheCellsOfTheCratesOffTheTableComeBack) {
+    const auto dropped = [](int32_t x, int32_t material) -> world::tcrate& {
+        world::tcratecreate record;
+        record.id = world::OffTableNumber;
+        record.placed = true;
+        record.x = x;
+        record.y = 2;
+        record.material = static_cast<uint8_t>(material);
+        record.amount = 5;
+        world::tcrate* crate = world::NewCrateObject(record);
+        if (crate == nullptr) throw std::runtime_error("no crate at " + std::to_string(x));
+        return *crate;
+    };
+    world::tcrate& first = dropped(4, 1);
+    world::tcrate& second = dropped(5, 2);
+    ASSERT_EQ(second.id, world::OffTableNumber);
+    first.expShield = 3;
+    first.seenBy[2] = 1;
+    second.expShield = 7;
+    second.seenBy[1] = 2;
+    WriteUnitStateFile(tree.Folder() + "units.bin");
+    for (world::tcrate* crate : {&first, &second}) {
+        crate->expShield = 0;
+        crate->seenBy.Fill(0);
+    }
+    LoadUnitStateFile(tree.Folder() + "units.bin");
+    EXPECT_EQ(first.expShield, 3);
+    EXPECT_EQ(first.seenBy[2], 1);
+    EXPECT_EQ(second.expShield, 7);
+    EXPECT_EQ(second.seenBy[1], 2);
+    EXPECT_EQ(second.seenBy[2], 0);
+
+    world::RemoveGameObject(second, false);
+    try {
+        LoadUnitStateFile(tree.Folder() + "units.bin");
+        ADD_FAILURE() << "loaded";
+    } catch (const EGameStateError& e) {
+        EXPECT_NE(std::string(e.what()).find("Bad number 2 of objects off the table in the unit state, not 1"),
                   std::string::npos)
             << e.what();
     }
