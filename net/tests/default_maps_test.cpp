@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -19,6 +20,7 @@
 #include "gameflow/flow_cells.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_start.h"
+#include "gameflow/game_state_hash.h"
 #include "gameflow/game_tick.h"
 #include "gameflow/main_definitions.h"
 #include "gameflow/mission_start.h"
@@ -49,10 +51,12 @@ using ::testing::HasSubstr;
 
 const MapOptionLayout Layout{12, 40, 600, 300, 20};
 
-// The game flow's hooks of a multiplayer start: the definition the lobby made.
+// The game flow's hooks of a multiplayer start: the definition the lobby made. The player's side options, which the
+// first tick sets on this machine's side alone, are left alone, so that runs for two players compare.
 class DefinitionHooks final : public flow::GameFlowHooks {
 public:
     flow::MultiplayerDefinition GameMultiplayerDefinition() override { return definition; }
+    void SetSideOptions(bool, bool, bool, bool) override {}
     flow::MultiplayerDefinition definition;
 };
 
@@ -105,6 +109,11 @@ protected:
         setup.localTeam = setup.sides[localSide].team;
         world::MultiplayerSetup = setup;
         world::MultiplayerGame = true;
+        // Each side in play has its player, as the game start gives them.
+        int32_t player = 0;
+        for (int32_t s = 1; s <= 8; ++s) {
+            if (setup.sides[s].playerCount > 0) world::SidePlayerTable[s] = player++;
+        }
         hooks_.definition.mapName = map;
         hooks_.definition.mapParams = options;
         flow::SetGameFlowHooks(&hooks_);
@@ -112,9 +121,13 @@ protected:
         flow::StartMultiplayerMap();
     }
 
-    // Ticks until the game has a result or `lastTick` has run; the tick of the result.
-    static int32_t RunToEnd(int32_t lastTick) {
-        while (flow::GameResult == 0 && world::CurrentTick < lastTick) flow::GameTick();
+    // Ticks until the game has a result or `lastTick` has run; the tick of the result. The state hash after each
+    // tick is kept.
+    int32_t RunToEnd(int32_t lastTick) {
+        while (flow::GameResult == 0 && world::CurrentTick < lastTick) {
+            flow::GameTick();
+            hashes.push_back(flow::GameStateHash());
+        }
         return world::CurrentTick;
     }
 
@@ -129,6 +142,7 @@ protected:
     }
 
     std::vector<std::string> log;
+    std::vector<uint64_t> hashes;
     fixtures::TempTree programFolder_;
     fixtures::TempTree config_;
     fixtures::SavedEnvironment environment_{"TREV_CONFIG_DIR"};
@@ -249,9 +263,11 @@ TEST_F(DefaultMapsTest, AtTheTimeLimitTheTeamWithMoreHumansWins) {
     options[1] = 0;  // 1 minute
     options[2] = 1;  // an engineer
     const int32_t starts[][2] = {{12, 8}, {55, 8}, {37, 57}};
+    std::vector<std::vector<uint64_t>> runs;
     for (const auto& [localSide, result] : {std::pair{1, 11}, std::pair{3, 10}}) {
         SCOPED_TRACE(localSide);
         log.clear();
+        hashes.clear();
         StartGame("Crossing", setup, localSide, options);
         flow::GameTick();
         for (int32_t side = 1; side <= 3; ++side) {
@@ -270,6 +286,36 @@ TEST_F(DefaultMapsTest, AtTheTimeLimitTheTeamWithMoreHumansWins) {
         EXPECT_EQ(log.size(), 2100u / 175u);
         EXPECT_THAT(log.front(), ::testing::StartsWith("[175,[1,["));
         for (const std::string& line : log) EXPECT_THAT(line, ::testing::Not(HasSubstr("Runtime error")));
+        runs.push_back(hashes);
+    }
+    // The two machines compute the same game up to the tick whose script tells each player its own result.
+    ASSERT_EQ(runs[0].size(), runs[1].size());
+    ASSERT_GE(runs[0].size(), 3u);
+    EXPECT_TRUE(std::equal(runs[0].begin(), runs[0].end() - 1, runs[1].begin()));
+    EXPECT_NE(runs[0].back(), runs[1].back());
+}
+
+// Narrows with four soldiers a side and the one-minute limit: nobody fights, the two sides tie and both win.
+TEST_F(DefaultMapsTest, OnATieAtTheLimitEverySideWins) {
+    world::MultiplayerSetupState setup;
+    setup.gameType = 3;
+    setup.sides[4] = Side(0, 2, 1);
+    setup.sides[7] = Side(0, 1, 2);
+    std::array<int32_t, 30> options{};
+    options[0] = 1;  // 4 soldiers
+    options[1] = 0;  // 1 minute
+    options[2] = 1;  // not offered here: no engineer
+    for (int32_t localSide : {4, 7}) {
+        SCOPED_TRACE(localSide);
+        StartGame("Narrows", setup, localSide, options);
+        flow::GameTick();
+        EXPECT_EQ(HumansOf(4).size(), 4u);
+        EXPECT_EQ(HumansOf(7).size(), 4u);
+        for (const world::tmapobject* human : HumansOf(7)) {
+            EXPECT_LE(world::HexDistance(human->x, human->y, 74, 33), 4);
+        }
+        EXPECT_EQ(RunToEnd(2200), 2100);
+        EXPECT_EQ(flow::GameResult, 11);
     }
 }
 
