@@ -96,6 +96,8 @@ struct MapDescription {
     uint8_t sharedVisionDefault = 0;
     uint8_t sharedVisionChangeable = 0;
     int32_t highestOption = 0;
+    // A reading fills the options it meets and leaves the others as they were: the options of the current map are
+    // those its reading placed.
     std::array<MapOption, MapOptionCount> options;
     int32_t positionLineCount = 0;
     int32_t teamDefCount = 0;
