@@ -164,7 +164,8 @@ TEST_F(TvmissionTest, AMapThatFailsToLoadNamesItsFileAndLineAndLeavesNoTwin) {
 }
 
 // The build's missions: every folder of data/Missions, and every folder inside one whose name begins with "__" (the
-// missions of a campaign: "__Am\01" is the folder __Am/01), is in the default game pack as it stands, with the binary
+// missions of a campaign: "__Am\01" is the folder __Am/01) or inside "_multiplayer" (the multiplayer maps), is in the
+// default game pack as it stands, a map's descriptions "MultiDesc*.txt" made UTF-16 "MultiDesc*.wri", with the binary
 // twin of its map as tvmission makes it, and has its (empty) speech pack on the second disc beside the packs, named as
 // the game names it: the mission's name in lower case, without its leading "_", its first "\" and its first "_cont".
 TEST_F(TvmissionTest, TheDefaultMissionsAreInTheGamePackWithTheirTwinsAndSpeechPacks) {
@@ -173,7 +174,7 @@ TEST_F(TvmissionTest, TheDefaultMissionsAreInTheGamePackWithTheirTwinsAndSpeechP
     for (const auto& folder : fs::directory_iterator(missions)) {
         if (!folder.is_directory()) continue;
         const std::string name = folder.path().filename().string();
-        if (!name.starts_with("__")) {
+        if (!name.starts_with("__") && name != "_multiplayer") {
             folders.emplace_back(folder.path(), name);
             continue;
         }
@@ -193,6 +194,13 @@ TEST_F(TvmissionTest, TheDefaultMissionsAreInTheGamePackWithTheirTwinsAndSpeechP
             const std::string entry = "Missions\\" + mission + "\\";
             for (const auto& file : fs::directory_iterator(folder)) {
                 const std::string name = file.path().filename().string();
+                if (name.starts_with("MultiDesc") && name.ends_with(".txt")) {
+                    const std::vector<uint8_t> wide = game.LoadFile(entry + name.substr(0, name.size() - 4) + ".wri");
+                    ASSERT_GT(wide.size(), 2u) << name;
+                    EXPECT_EQ(wide[0], 0xFF);
+                    EXPECT_EQ(wide[1], 0xFE);
+                    continue;
+                }
                 EXPECT_EQ(game.LoadFile(entry + name), platform::ReadFileBytes(file.path())) << name;
             }
             EXPECT_FALSE(fs::exists(folder / "map.bin")) << "a binary map in the data set";

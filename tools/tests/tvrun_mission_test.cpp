@@ -165,13 +165,14 @@ TEST_F(TvrunMissionTest, AMissionGivesTheSameLinesTwiceAndItsResultEndsTheRun) {
     EXPECT_FALSE(fs::exists(frame));
 }
 
-// Every mission of the default data (a campaign's missions by their folder, "__Am\01"), run as the game runs a single
-// mission: two runs agree line for line, and the grid's occupants agree with the objects after every tick.
+// Every mission of the default data (a campaign's missions by their folder, "__Am\01", the multiplayer maps by theirs,
+// "_multiplayer\Crossing"), run as the game runs a single mission: two runs agree line for line, and the grid's
+// occupants agree with the objects after every tick.
 TEST_F(TvrunMissionTest, EveryDefaultMissionRunsTheSameTwice) {
     std::vector<std::string> missions;
     for (const fs::directory_entry& e : fs::directory_iterator(fs::path(TREV_SOURCE_DIR) / "data/Missions")) {
         const std::string name = e.path().filename().string();
-        if (!name.starts_with("__")) {
+        if (!name.starts_with("__") && name != "_multiplayer") {
             missions.push_back(name);
             continue;
         }
