@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <numbers>
 #include <optional>
@@ -383,6 +384,45 @@ TEST_F(CreditsDrawTest, AMissingFileRaisesCannotLoadWithItsName) {
         }
         core::SetGamePakEntryReader({});
     }
+}
+
+TEST_F(CreditsDrawTest, TheDefaultCreditsFitTheScreenAndEndOnTheirClosingLines) {
+    core::TPak built("DefaultPack", "",
+                     std::string("|") + std::string(TREV_GAME_PACK).substr(0, std::strlen(TREV_GAME_PACK) - 4));
+    core::SetGamePakEntryReader([&built](std::string_view name) { return built.ReadFileBuffer(name); });
+    LoadCredits(CreditRecordsFile, CreditPixelsFile);
+    core::SetGamePakEntryReader({});
+    const std::vector<CreditRecord>& lines = CreditLines.records;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().type, CreditClosingType);
+    bool twoRenditions = false, seenClosing = false;
+    for (size_t k = 0; k < lines.size(); ++k) {
+        SCOPED_TRACE(k);
+        const CreditRecord& line = lines[k];
+        const CreditLineStyle& style = CreditLines.styles[line.type];
+        EXPECT_GT(style.advance, 0) << "a line of a style";
+        // The closing lines come last.
+        if (seenClosing) EXPECT_EQ(line.type, CreditClosingType);
+        seenClosing = seenClosing || line.type == CreditClosingType;
+        if (line.type == CreditBlankType) continue;
+        twoRenditions = twoRenditions || !line.singleRendition;
+        for (int r = 0; r < (line.singleRendition ? 1 : 2); ++r) {
+            const int32_t width = r == 0 ? line.width1 : line.width2, height = r == 0 ? line.height1 : line.height2;
+            const int32_t offset = r == 0 ? line.offset1 : line.offset2;
+            EXPECT_GT(width, 0);
+            EXPECT_LE(width, W);
+            EXPECT_GT(height, 0);
+            EXPECT_LE(height, style.advance);
+            ASSERT_LE(static_cast<size_t>(offset) + static_cast<size_t>(width) * height * 2, CreditLines.pixels.size());
+            // The halo reaches wherever the text does: the two weights never add up past 255.
+            for (int32_t i = 0; i < width * height; ++i) {
+                const uint8_t k = CreditLines.pixels[static_cast<size_t>(offset) + 2 * i];
+                const uint8_t t = CreditLines.pixels[static_cast<size_t>(offset) + 2 * i + 1];
+                ASSERT_LE(k + t, 255) << i;
+            }
+        }
+    }
+    EXPECT_TRUE(twoRenditions);
 }
 
 // --- The form on the headless display, 800 x 600, on the fake clock ---
