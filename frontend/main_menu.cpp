@@ -181,10 +181,12 @@ void TMainMenu_ver2::Command(int32_t id) {
             }
             break;
         case CreditsCommand:
-            // The credits show the menu again when they hide.
-            Hide();
-            if (ingame::TDesktopImg* desktopImage = DesktopImageForm()) desktopImage->Hide();
-            if (shell::TDXForm* credits = shell::TopForms.Get(shell::TopForm::TitleForm)) credits->Show();
+            // The credits show the menu again when they hide; without a credits form the menu stays.
+            if (shell::TDXForm* credits = shell::TopForms.Get(shell::TopForm::TitleForm)) {
+                Hide();
+                if (ingame::TDesktopImg* desktopImage = DesktopImageForm()) desktopImage->Hide();
+                credits->Show();
+            }
             break;
         case QuitCommand:
             // The program's close procedure (the outro) when one is installed; else the window closes at once.

@@ -491,9 +491,10 @@ TEST_P(MainMenuTest, TheCreditsTakeThePlaceOfTheMenuAndEscEnterOrAClickBringItBa
     shell::ResetTopForms();
 }
 
-TEST_P(MainMenuTest, TheCommandsOfFormsNotBuiltYetLeaveTheMenuShown) {
+TEST_P(MainMenuTest, CommandsWhoseFormsAreMissingLeaveTheMenuShown) {
     ShowMainMenu();
-    for (int32_t command : {OptionsCommand, MultiplayerCommand, UnusedButtonCommand, 0}) {
+    // Here without the credits form, the create-or-join form and the game screen with its options.
+    for (int32_t command : {OptionsCommand, MultiplayerCommand, CreditsCommand, UnusedButtonCommand, 0}) {
         SCOPED_TRACE(command);
         menu->Command(command);
         EXPECT_TRUE(menu->visible);
