@@ -13,6 +13,7 @@
 #include "engine/display_cells.h"
 #include "engine/font_list.h"
 #include "engine/sound_calls.h"
+#include "frontend/image_sizes.h"
 #include "frontend/main_menu.h"
 #include "frontend/profile_form.h"
 #include "ingame/dialogs/query_dialog.h"
@@ -196,9 +197,16 @@ void TDemoMenu::Command(int32_t id) {
             shell::ShowMainMenu();
             break;
         case DemoCommand::RebuildImageSizes:
-            // The rebuild of the picture size table is not built yet: the menu only hides and shows again.
             Hide();
+            RunTool([] { RebuildImageSizes(); });
             Show();
+            break;
+        case DemoCommand::Credits:
+            // The credits show the main menu when they hide (this menu when there is none).
+            if (shell::TDXForm* credits = shell::TopForms.Get(shell::TopForm::TitleForm)) {
+                Hide();
+                credits->Show();
+            }
             break;
         case DemoCommand::FontSurvey: RunTool(engine::ListUsedFonts); break;
         case DemoCommand::Quit: shell::CloseMainWindow(); break;
@@ -220,8 +228,7 @@ void TDemoMenu::Command(int32_t id) {
                 menu->Command(shell::OpenCreateJoinCommand);
             break;
         case DemoCommand::FirstDevMission: StartTestGame(0, FirstDevMission); break;
-        // The credits form is not built yet; the campaign button lies under the second development mission's.
-        case DemoCommand::Credits:
+        // The campaign button lies under the second development mission's.
         case DemoCommand::Campaign:
         default: break;
     }

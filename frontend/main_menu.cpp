@@ -8,6 +8,7 @@
 #include "engine/font.h"
 #include "frontend/campaign_form.h"
 #include "frontend/campaign_start.h"
+#include "frontend/credits_roll.h"
 #include "frontend/demo_menu.h"
 #include "frontend/profile_form.h"
 #include "frontend/side_choice.h"
@@ -180,10 +181,16 @@ void TMainMenu_ver2::Command(int32_t id) {
             }
             break;
         case CreditsCommand:
-            // The credits roll is not built yet (the title form is the shell's stand-in): the menu stays.
+            // The credits show the menu again when they hide; without a credits form the menu stays.
+            if (shell::TDXForm* credits = shell::TopForms.Get(shell::TopForm::TitleForm)) {
+                Hide();
+                if (ingame::TDesktopImg* desktopImage = DesktopImageForm()) desktopImage->Hide();
+                credits->Show();
+            }
             break;
         case QuitCommand:
-            shell::CloseMainWindow();
+            // The program's close procedure (the outro) when one is installed; else the window closes at once.
+            if (!shell::CallCloseHook()) shell::CloseMainWindow();
             SetInterfaceLook(savedInterfaceIndex);
             modalResult = QuitCommand;
             break;
@@ -313,6 +320,8 @@ shell::TDXForm* MakeTopForm(const shell::TopFormEntry& entry, shell::TDXControl*
             return TDXControl::Create<TCampForm>(desktop, left, top, width, height, entry.name);
         case shell::TopForm::DemoMenu:
             return TDXControl::Create<TDemoMenu>(desktop, left, top, width, height, entry.name);
+        case shell::TopForm::TitleForm:
+            return TDXControl::Create<TTitleForm>(desktop, left, top, width, height, entry.name);
         default: return nullptr;
     }
 }

@@ -41,6 +41,7 @@ UpdateMusicHook gUpdateMusicHook;
 MusicModeHook gMusicModeHook;
 InstallMissingPackHandlerHook gInstallMissingPackHandlerHook;
 LogFrameStatisticsHook gLogFrameStatisticsHook;
+CloseHook gCloseHook;
 
 // The mouse, the keys and the client coordinates of the main window, for the cursor routines (any thread).
 class MainWindowCursorInput final : public engine::CursorInput {
@@ -434,6 +435,18 @@ void RecreateForScreenSize() {
 void CloseMainWindow() {
     if (DisplaySwitches.timeDemo && gLogFrameStatisticsHook) gLogFrameStatisticsHook();
     platform::CurrentWindowSystem().PostMessage(platform::MsgClose, 0, 0);
+}
+
+CloseHook SetCloseHook(CloseHook hook) {
+    return std::exchange(gCloseHook, std::move(hook));
+}
+
+bool CallCloseHook() {
+    if (!gCloseHook) return false;
+    // A copy: the hook may install another.
+    const CloseHook hook = gCloseHook;
+    hook();
+    return true;
 }
 
 void PostKeyToMainWindow(uint16_t key) {

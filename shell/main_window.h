@@ -141,6 +141,13 @@ platform::Size RunWindowSize(platform::Size desktop);
 void RecreateForScreenSize();
 // Writes the time demo's statistics when it runs, then posts a close to the main window.
 void CloseMainWindow();
+// The program's own close procedure, which the main menu's quit calls in the place of CloseMainWindow; the window's
+// close handling never calls it. None installed (the start): the menu closes the window at once. Returns the previous
+// hook.
+using CloseHook = std::function<void()>;
+CloseHook SetCloseHook(CloseHook hook);
+// Calls the close hook; false when none is installed.
+bool CallCloseHook();
 void PostKeyToMainWindow(uint16_t key);
 // Four frames in a row, so that the screen shows the newest state before long work.
 void FlushFrames();

@@ -9,6 +9,7 @@
 #include "engine/redraw_rects.h"
 #include "frontend/debriefing_form.h"
 #include "frontend/main_menu.h"
+#include "frontend/outro_form.h"
 #include "gameflow/flow_hooks.h"
 #include "gameflow/game_end.h"
 #include "gameflow/game_tick.h"
@@ -257,6 +258,8 @@ void InstallGame(Mode mode) {
         });
         // The main menu the front end made shows over the desktop picture form, in the place of the shell's stand-in.
         shell::SetShowMainMenuHook(frontend::ShowMainMenu);
+        // The main menu's quit shows the outro first.
+        shell::SetCloseHook(frontend::OutroCloseHook);
     }
 }
 
@@ -293,6 +296,7 @@ void UninstallGame() {
     ingame::SetMultiKeyHook({});
     net::SetMultiplayerScreens(nullptr);
     shell::SetShowMainMenuHook({});
+    shell::SetCloseHook({});
     world::SetRenderReleaseHook({});
     world::SetPortraits(nullptr);
     render::UninstallPortraitStage();

@@ -392,6 +392,16 @@ TEST_P(DemoMenuTest, TheMenuFillsItsScreenAndTheSizeButtonTogglesTheMenuModeBetw
     EXPECT_EQ(shell::ScreenModes.sizes[shell::ScreenModeMenu], (shell::ScreenModeSize{800, 600}));
 }
 
+TEST_P(DemoMenuTest, TheCreditsButtonShowsTheCreditsInThePlaceOfTheMenu) {
+    auto* credits = shell::TDXControl::Create<RecordingForm>(shell::WidgetState.desktop, 0, 0, 800, 600, "TitleForm");
+    shell::TopForms.forms[static_cast<size_t>(shell::TopForm::TitleForm)] =
+        shell::ControlHandle<shell::TDXForm>(credits);
+    MakeMenu();
+    menu->Command(DemoCommand::Credits);
+    EXPECT_FALSE(menu->visible);
+    EXPECT_TRUE(credits->visible);
+}
+
 TEST_P(DemoMenuTest, TheMenuButtonsHandOverToTheMainMenuAndQuitClosesTheWindow) {
     int32_t mainMenus = 0;
     shell::SetShowMainMenuHook([&mainMenus] { ++mainMenus; });
@@ -424,24 +434,30 @@ TEST_P(DemoMenuTest, TheMenuButtonsHandOverToTheMainMenuAndQuitClosesTheWindow) 
 
 TEST_P(DemoMenuTest, WhatIsNotBuiltYetLeavesTheMenuAsItIs) {
     MakeMenu();
-    for (int32_t command :
-         {int32_t{DemoCommand::Credits}, int32_t{DemoCommand::Campaign}, int32_t{DemoCommand::RebuildImageSizes}}) {
-        SCOPED_TRACE(command);
-        menu->Command(command);
-        EXPECT_TRUE(menu->visible);
-        EXPECT_EQ(shell::WidgetState.activeForm, menu);
-    }
+    // The campaign button lies under the second development mission's and never gets a click.
+    menu->Command(DemoCommand::Campaign);
+    EXPECT_TRUE(menu->visible);
+    EXPECT_EQ(shell::WidgetState.activeForm, menu);
     Do("0 key F1\n");
     EXPECT_TRUE(menu->visible);
     EXPECT_TRUE(started.empty());
 }
 
 TEST_P(DemoMenuTest, ShowingTheMenuStopsTheMultiplayerFrameWorkAndDropsTheFocus) {
+    fixtures::SavedEnvironment devTree{"TREV_DEVTREE"};
+    ::unsetenv("TREV_DEVTREE");
     MakeMenu();
     ingame::MultiFrameHookOn = true;
     shell::TDXControl::SetFocus(menu->newProfileEdit);
-    // The rebuild button hides the menu and shows it again.
+    // The rebuild button hides the menu and shows it again, here after the query that reports what stopped it.
+    std::vector<bool> menuShown;
+    Runs({[&](shell::TDXForm& f) {
+        menuShown.push_back(menu->visible);
+        return Answering(f, 0);
+    }});
     menu->Command(DemoCommand::RebuildImageSizes);
+    EXPECT_EQ(RunsLeft(), 0u);
+    EXPECT_EQ(menuShown, std::vector<bool>{false});
     EXPECT_TRUE(menu->visible);
     EXPECT_FALSE(ingame::MultiFrameHookOn);
     EXPECT_EQ(shell::WidgetState.focus, nullptr);

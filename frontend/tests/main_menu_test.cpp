@@ -21,6 +21,7 @@
 #include "engine/surf.h"
 #include "engine/tga_pixels.h"
 #include "frontend/campaign_form.h"
+#include "frontend/credits_roll.h"
 #include "frontend/profile_form.h"
 #include "frontend/side_choice.h"
 #include "frontend/tests/frontend_fixture.h"
@@ -33,7 +34,9 @@
 #include "shell/image_widgets.h"
 #include "shell/main_window.h"
 #include "shell/screen_modes.h"
+#include "shell/top_forms.h"
 #include "tests/fixtures/bytes.h"
+#include "tests/fixtures/credits_files.h"
 #include "tests/fixtures/font_builder.h"
 #include "tests/fixtures/surf_fixture.h"
 
@@ -440,8 +443,57 @@ TEST_P(MainMenuTest, QuittingRestoresTheIndexInForceBeforeTheMenuLastShowed) {
     EXPECT_TRUE(ClosePosted());
 }
 
-TEST_P(MainMenuTest, TheCommandsOfFormsNotBuiltYetLeaveTheMenuShown) {
+TEST_P(MainMenuTest, QuitCallsTheCloseHookInThePlaceOfClosingTheWindowWhenOneIsInstalled) {
+    int32_t calls = 0;
+    platform::ScopedHook<shell::CloseHook> close{shell::SetCloseHook, [&calls] { ++calls; }};
     ShowMainMenu();
+    menu->Command(QuitCommand);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(ClosePosted());
+    EXPECT_EQ(menu->modalResult, QuitCommand);
+}
+
+TEST_P(MainMenuTest, TheCreditsTakeThePlaceOfTheMenuAndEscEnterOrAClickBringItBack) {
+    const fixtures::CreditFiles files =
+        fixtures::BuildCreditFiles({{'a', true, fixtures::CreditRendition::Solid(10, 5, {0, 255}), {}}});
+    pack_.files[CreditRecordsFile] = files.records;
+    pack_.files[CreditPixelsFile] = files.pixels;
+    pack_.files[engine::ResolveImagePath(CreditBackgroundPicture)] =
+        fixtures::Tga16(800, 600, std::vector<uint16_t>(800 * 600, 0x0C63));
+    const shell::TopFormEntry& entry = shell::TopFormTable[static_cast<size_t>(shell::TopForm::TitleForm)];
+    auto* credits = dynamic_cast<TTitleForm*>(
+        MakeTopForm(entry, shell::WidgetState.desktop, entry.left, entry.top, entry.width, entry.height));
+    ASSERT_NE(credits, nullptr);
+    EXPECT_EQ(credits->name, "TitleForm");
+    shell::TopForms.forms[static_cast<size_t>(shell::TopForm::TitleForm)] =
+        shell::ControlHandle<shell::TDXForm>(credits);
+    for (const std::string leave : {Press("Escape"), Press("Return"), std::string("0 click left 300 200\n")}) {
+        SCOPED_TRACE(leave);
+        ShowMainMenu();
+        clock_.Advance(5000);
+        menu->Command(CreditsCommand);
+        EXPECT_FALSE(menu->visible);
+        EXPECT_FALSE(desktopImage->visible);
+        ASSERT_TRUE(credits->visible);
+        // Every show starts the roll again below the screen.
+        EXPECT_EQ(credits->startTime, clock_.TickCount());
+        EXPECT_EQ(credits->endPosition, 0);
+        credits->Draw();
+        EXPECT_EQ(CreditLines.lastDrawn, CreditStartPosition);
+        for (const platform::ScriptedEvent& e : platform::ParseEventScript(leave, "leave")) windows_.Feed(e.event);
+        Pump();
+        EXPECT_FALSE(credits->visible);
+        EXPECT_TRUE(menu->visible);
+        EXPECT_TRUE(desktopImage->visible);
+        EXPECT_TRUE(desktopImage->image->visible) << "the menu picture";
+        CreditLines.lastDrawn = 0;
+    }
+    shell::ResetTopForms();
+}
+
+TEST_P(MainMenuTest, CommandsWhoseFormsAreMissingLeaveTheMenuShown) {
+    ShowMainMenu();
+    // Here without the credits form, the create-or-join form and the game screen with its options.
     for (int32_t command : {OptionsCommand, MultiplayerCommand, CreditsCommand, UnusedButtonCommand, 0}) {
         SCOPED_TRACE(command);
         menu->Command(command);
@@ -471,10 +523,20 @@ TEST_P(MainMenuTest, TheFrontEndMakesTheMenuWithItsDialogsAndTheCampaignScreen) 
         // The test menu's own tests make it.
         if (entry.form == shell::TopForm::DemoMenu) continue;
         shell::TDXForm* made = MakeTopForm(entry, shell::WidgetState.desktop, 0, 0, ScreenW, ScreenH);
-        const bool ours = entry.form == shell::TopForm::CampForm || entry.form == shell::TopForm::MainMenuVer2;
+        const bool ours = entry.form == shell::TopForm::CampForm || entry.form == shell::TopForm::MainMenuVer2 ||
+                          entry.form == shell::TopForm::TitleForm;
         EXPECT_EQ(made != nullptr, ours) << entry.name;
         if (!made) continue;
         EXPECT_EQ(made->name, entry.name);
+        if (entry.form == shell::TopForm::TitleForm) {
+            auto* credits = dynamic_cast<TTitleForm*>(made);
+            ASSERT_NE(credits, nullptr);
+            EXPECT_EQ(credits->requiredScreenMode, shell::ScreenModeMenu);
+            EXPECT_NE(credits->background, credits->backgroundCopy);
+            EXPECT_TRUE(credits->backgroundCopy->systemMemory);
+            made->Destroy();
+            continue;
+        }
         if (entry.form == shell::TopForm::CampForm) {
             EXPECT_NE(dynamic_cast<TCampForm*>(made), nullptr);
             EXPECT_EQ(CampaignForm(), made);

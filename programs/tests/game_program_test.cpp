@@ -116,9 +116,9 @@ TEST_P(GameProgramTest, TheMainMenuIsWhatAScreenshotOfAPlainRunShows) {
     }
 }
 
-// The main menu of the default look over its picture, in both backends; a click on its quit button ends the run
-// without a close event: the screenshot asked for a second after it is never taken. The pointer rests off the menu,
-// at (700, 60).
+// The main menu of the default look over its picture, in both backends; a click on its quit button and Esc at the
+// outro end the run without a close event: the screenshot asked for a second after it is never taken. The pointer
+// rests off the menu, at (700, 60).
 TEST_P(GameProgramTest, TheMainMenuShowsItsFrameAndButtonsOverThePictureAndQuits) {
     CopyDefaultPacks();
     const std::vector<uint8_t> menu = MenuPicture();
@@ -127,7 +127,7 @@ TEST_P(GameProgramTest, TheMainMenuShowsItsFrameAndButtonsOverThePictureAndQuits
     ASSERT_FALSE(menu.empty() || window.empty() || button.empty());
     const std::string quit =
         std::to_string(ButtonLeft + ButtonWidth / 2) + " " + std::to_string(ButtonTops[5] + ButtonHeight / 2);
-    const std::string click = "500 click left " + quit + "\n1000 key ctrl+F12\n";
+    const std::string click = "500 click left " + quit + "\n500 key Escape\n1000 key ctrl+F12\n";
     const std::vector<std::vector<std::string>> backends = {
         {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
          "TREV_EVENTS=" + Events("4000 move 700 60\n200 key ctrl+F12\n" + click, "later.txt")},
@@ -158,6 +158,42 @@ TEST_P(GameProgramTest, TheMainMenuShowsItsFrameAndButtonsOverThePictureAndQuits
             EXPECT_EQ(Tga555At(shot, x, y), Tga555At(window, 0, 0)) << x << ", " << y;
         // Each button's face near its left end, away from the caption.
         for (int top : ButtonTops) EXPECT_EQ(Tga555At(shot, ButtonLeft + 5, top + 14), Tga555At(button, 5, 14)) << top;
+    }
+}
+
+// The credits from the main menu roll over their background (its corners left as they are), Esc brings the menu
+// back as it was, Quit shows the outro picture (no game was won), and Esc there ends the run.
+TEST_P(GameProgramTest, TheCreditsRollAndQuitShowsTheOutroUntilEsc) {
+    CopyDefaultPacks();
+    const std::vector<uint8_t> background = GamePackFile("interface\\CreditsBk.tga");
+    const std::vector<uint8_t> outro = GamePackFile("interface\\demo-outro.tga");
+    ASSERT_FALSE(background.empty() || outro.empty());
+    auto at = [](int top) {
+        return std::to_string(ButtonLeft + ButtonWidth / 2) + " " + std::to_string(top + ButtonHeight / 2);
+    };
+    const std::string road = "200 click left " + at(ButtonTops[4]) + "\n1000 key ctrl+F12\n300 key Escape\n" +
+                             "300 move 700 60\n500 key ctrl+F12\n300 click left " + at(ButtonTops[5]) +
+                             "\n500 key ctrl+F12\n300 key Escape\n1000 key ctrl+F12\n";
+    const std::vector<std::vector<std::string>> backends = {
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+         "TREV_EVENTS=" + Events("4000 move 700 60\n200 key ctrl+F12\n" + road, "later.txt")},
+        {"TREV_HEADLESS=1", "TREV_EVENTS=" + Events("1500 move 700 60\n200 key ctrl+F12\n" + road)},
+    };
+    for (const std::vector<std::string>& environment : backends) {
+        SCOPED_TRACE(environment.front());
+        RemoveLogsAndShots();
+        ASSERT_EQ(Run({"SKIP", "WINDOW"}, environment), 0) << errors;
+        const std::vector<uint8_t> menu = Shot(0), credits = Shot(1), menuAgain = Shot(2), closing = Shot(3);
+        EXPECT_TRUE(Shot(4).empty()) << "the run went on after Esc at the outro";
+        for (const std::vector<uint8_t>* shot : {&menu, &credits, &menuAgain, &closing})
+            ASSERT_GE(shot->size(), 18u + 800u * 600u * 2u);
+        for (auto [x, y] : {std::pair{0, 0}, {799, 0}, {0, 599}, {799, 599}, {5, 300}, {794, 300}})
+            EXPECT_EQ(Tga555At(credits, x, y), Tga555At(background, x, y)) << x << ", " << y;
+        EXPECT_EQ(std::vector<uint8_t>(menuAgain.begin() + 18, menuAgain.end()),
+                  std::vector<uint8_t>(menu.begin() + 18, menu.end()))
+            << "the menu as it was";
+        for (int y = 0; y < 600; ++y)
+            for (int x = 0; x < 800; ++x) ASSERT_EQ(Tga555At(closing, x, y), Tga555At(outro, x, y)) << x << ", " << y;
     }
 }
 
@@ -383,7 +419,8 @@ void CopyMissionFolder(const fs::path& to, const fs::path& config) {
 
 // The test menu of DEMOMENU, its points as data/interface/ui.txt and the menu's own table place them: the line
 // "Drill" of the list (250, 30, 300 x 250; the third row), the start button (250, 290, 145 x 25), the rebuild
-// button (250, 550, 200 x 25) that hides and shows the menu again, which drops the list's focus, and the quit button
+// button (250, 550, 200 x 25) that hides the menu and shows it again once Enter has closed the query that reports
+// the missing development tree, which drops the list's focus, and the quit button
 // (600, 400, 180 x 25). In Drill, the objectives button of the top bar, the objectives window's end-mission button
 // and the defeat query's leave button, where the game screen of 1024 x 768 shows them. Soldier 1 is clicked on its
 // figure, 24 pixels above the centre of its hex (4, 6), and sent to the centre of (14, 6): a hex (x, y) has its centre
@@ -398,11 +435,11 @@ TEST_P(GameProgramTest, TheTestMenuLeadsIntoDrillAndBackToItselfAndItsQuitButton
     const std::string soldier = small ? "18 144" : "28 212";
     const std::string goal = small ? "198 168" : "308 236";
     const std::vector<std::pair<int, std::string>> steps = {
-        {1500, "click left 300 66"},  {300, "click left 350 562"}, {300, "move 790 590"},
-        {500, "key ctrl+F12"},        {300, "click left 322 302"}, {3000, "click left " + soldier},
-        {300, "click right " + goal}, {6000, "click left 184 15"}, {1000, "click left 613 410"},
-        {1000, "click left 511 336"}, {1000, "move 790 590"},      {500, "key ctrl+F12"},
-        {500, "click left 690 412"},
+        {1500, "click left 300 66"},     {300, "click left 350 562"},  {300, "key Return"},
+        {300, "move 790 590"},           {500, "key ctrl+F12"},        {300, "click left 322 302"},
+        {3000, "click left " + soldier}, {300, "click right " + goal}, {6000, "click left 184 15"},
+        {1000, "click left 613 410"},    {1000, "click left 511 336"}, {1000, "move 790 590"},
+        {500, "key ctrl+F12"},           {500, "click left 690 412"},
     };
     auto script = [&steps](int slow) {
         std::string text;

@@ -211,13 +211,14 @@ TEST_P(PlayerRoadTest, FromTheMenuIntoTheFirstMissionAndBackOnBothSides) {
         Shoot(700) +
         std::vector<Step>{{300, "click left " + At(EndMissionButton)}, {1000, "click left " + At(LeaveAnswer)}} +
         Shoot(1500) + std::vector<Step>{{300, "key Escape"}} + Shoot(700) +
-        std::vector<Step>{{300, "click left " + At(QuitButton)}, {1000, "key ctrl+F12"}};
+        std::vector<Step>{{300, "click left " + At(QuitButton)}, {500, "key Escape"}, {1000, "key ctrl+F12"}};
     // The second: the same profile on the Russian side, asked nothing.
     const std::vector<Step> second =
         Shoot(1500) +
         std::vector<Step>{{300, "click left " + At(CampaignButton)}, {700, "click left " + At(RussianButton)}} +
         Shoot(1000) +
-        std::vector<Step>{{300, "key Escape"}, {700, "click left " + At(QuitButton)}, {1000, "key ctrl+F12"}};
+        std::vector<Step>{
+            {300, "key Escape"}, {700, "click left " + At(QuitButton)}, {500, "key Escape"}, {1000, "key ctrl+F12"}};
     // The third: a new profile, whose first Russian choice is asked about and confirmed.
     const std::vector<Step> third =
         std::vector<Step>{{1500, "click left " + At(ProfileButton)},
@@ -227,7 +228,8 @@ TEST_P(PlayerRoadTest, FromTheMenuIntoTheFirstMissionAndBackOnBothSides) {
                           {700, "click left " + At(CampaignButton)},
                           {700, "click left " + At(RussianButton)}} +
         Shoot(700) + std::vector<Step>{{300, "click left " + At(YesAnswer)}} + Shoot(1000) +
-        std::vector<Step>{{300, "key Escape"}, {700, "click left " + At(QuitButton)}, {1000, "key ctrl+F12"}};
+        std::vector<Step>{
+            {300, "key Escape"}, {700, "click left " + At(QuitButton)}, {500, "key Escape"}, {1000, "key ctrl+F12"}};
 
     const std::vector<std::vector<std::string>> backends = {
         {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
