@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -558,6 +560,118 @@ TEST_P(UnitInfoPanelTest, ClearEmptiesThePanelAndTwoPanelsKeepTheirOwnPictures) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen565, UnitInfoPanelTest, ::testing::Values(true));
+
+// The panel on the default Amer and Rus looks of the built game pack at the three screen widths.
+class UnitInfoPanelDefaultLookTest : public FrontendTest {
+protected:
+    void SetUp() override {
+        FrontendTest::SetUp();
+        for (auto it = pack_.files.begin(); it != pack_.files.end();) {
+            const bool fixtureLook =
+                it->first.rfind("Interface\\UIDlg", 0) == 0 || it->first.rfind("Interface\\UIComp", 0) == 0 ||
+                it->first.find("\\edit\\") != std::string::npos || it->first == shell::UIColorsFileName;
+            it = fixtureLook ? pack_.files.erase(it) : std::next(it);
+        }
+        UseDefaultLooks();
+        core::LoadTexts();
+        shell::LoadUIColors();
+        world::ResetWorldState();
+    }
+    void TearDown() override {
+        shell::FreeAllFaceImages();
+        world::ResetWorldState();
+        FrontendTest::TearDown();
+    }
+    // Every piece of the composite is a picture of the look.
+    static void ExpectPieces(const std::string& side, const std::string& composite) {
+        const shell::TUIComposite* found = shell::FindComposite(composite);
+        ASSERT_NE(found, nullptr) << composite;
+        for (const shell::TComp& piece : found->pieces)
+            EXPECT_TRUE(core::GamePakHasEntry("Interface\\" + side + "\\edit\\" + piece.fileName + ".tga"))
+                << composite << ": " << piece.fileName;
+    }
+};
+
+TEST_P(UnitInfoPanelDefaultLookTest, EveryElementIsThereAndEveryPictureLoads) {
+    for (int32_t n = 666; n <= 671; ++n) EXPECT_FALSE(core::GetText(n).empty()) << "text " << n;
+    const std::vector<std::string> header = {"window",   "hint1",    "hint2",    "hint3",    "hint4",   "hint5",
+                                             "hintnum1", "hintnum2", "hintnum3", "hintnum4", "hintnum5"};
+    const std::vector<std::string> numbers = {"number1", "number2", "number3", "number4", "number5"};
+    const std::vector<std::string> skills = {"skill", "picture1", "lives1", "prof1", "prof2", "prof3", "prof4"};
+    struct Read {
+        const char* templateName;
+        std::vector<std::string> elements;
+    };
+    auto join = [](std::vector<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    const std::vector<Read> reads = {
+        {HumanTemplate, join({header, numbers, skills})},
+        {HumanSkillTemplate, join({header, numbers, skills, {"expbar", "exp+", "expvalue"}})},
+        {VehicleTemplate, join({header, numbers, {"picture1", "lives1", "picture2", "lives2"}})},
+        {BuildingTemplate, join({header, {"picture1", "lives1"}})},
+    };
+    struct Look {
+        int32_t index;
+        const char* side;
+    };
+    for (const Look& look : {Look{1, "Amer"}, Look{2, "Rus"}}) {
+        for (const int32_t width : {640, 800, 1024}) {
+            SCOPED_TRACE(std::string(look.side) + " " + std::to_string(width));
+            engine::DisplayState.screenWidth = width;
+            LoadLook(look.index);
+            for (const Read& r : reads) {
+                const std::string name = std::to_string(width) + r.templateName;
+                const shell::TUITemplate* found = shell::FindTemplate(name);
+                ASSERT_NE(found, nullptr) << name;
+                shell::OElement window;
+                shell::FindTemplateElement(name, "window", window);
+                shell::MeasureTemplateElement(window, true);
+                ExpectPieces(look.side, window.pictureName);
+                for (const std::string& e : r.elements) {
+                    const auto at = std::find_if(found->elements.begin(), found->elements.end(),
+                                                 [&](const shell::OElement& o) { return o.elementName == e; });
+                    ASSERT_NE(at, found->elements.end()) << name << "/" << e;
+                    // Each element lies inside the panel's frame.
+                    EXPECT_LE(at->x + at->width, window.width) << name << "/" << e;
+                    EXPECT_LE(at->y + at->height, window.height) << name << "/" << e;
+                    if (at->kind == "Button")
+                        for (const char* state : {"", " click", " over", " disable"})
+                            ExpectPieces(look.side, at->pictureName + state);
+                }
+            }
+            for (const bool skillMode : {false, true}) {
+                world::ResetWorldState();
+                auto* human = world::NewNumberedRecord<world::tclovek>(1);
+                human->maxLives = 1000;
+                human->lives = 700;
+                auto* panel = shell::TDXControl::Create<TInfo>(form, 0, 0, 400, 300, "Panel");
+                panel->skillMode = skillMode;
+                panel->shownObject = human;
+                shell::WidgetState.desktop->Invalidate();
+                EXPECT_NO_THROW(shell::WidgetState.desktop->Paint());
+                for (const engine::TLayer* layer : panel->barPictures) EXPECT_NE(layer, nullptr);
+                for (const engine::TLayer* layer : panel->lifePictures) EXPECT_NE(layer, nullptr);
+                for (const engine::TLayer* layer : panel->levelBarPictures) EXPECT_NE(layer, nullptr);
+                // The experience and life bars are as wide as their elements.
+                if (skillMode) EXPECT_EQ(panel->levelBarPictures[0]->width, panel->experienceBarElement.width);
+                EXPECT_GE(panel->lifePictures[0]->width, panel->livesElement1.width);
+                for (size_t i = 0; i < 4; ++i) {
+                    const shell::TDXControl* c = skillMode ? static_cast<shell::TDXControl*>(panel->skillButtons[i])
+                                                           : panel->professionImages[i];
+                    EXPECT_GT(c->width, 0) << c->name;
+                    EXPECT_LE(c->height, panel->skillElement.height) << c->name;
+                }
+                EXPECT_GT(panel->windows[skillMode ? 3 : 0]->width, 0);
+                panel->Destroy();
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen565, UnitInfoPanelDefaultLookTest, ::testing::Values(true));
 
 }  // namespace
 }  // namespace frontend::test
