@@ -196,8 +196,12 @@ void TInfo::LoadSkillPictures() {
 
 void TInfo::Draw() {
     // What the panel paints follows cells it is never told about (the skills-up form's amount and choice, the
-    // objects' lives): painted again in every frame.
-    Invalidate();
+    // objects' lives): painted again in every frame, over its owner drawn afresh, so that nothing of an object
+    // shown before stays under the frame's open middle.
+    if (parent != nullptr)
+        parent->Invalidate();
+    else
+        Invalidate();
     if (engine::DisplayState.screenWidth != lastLoadWidth || engine::InterfaceIndex != lastLoadIndex) Load();
     world::tmapobject* object = ValidShown();
     if (object == nullptr) return;
