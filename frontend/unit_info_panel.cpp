@@ -249,9 +249,8 @@ void TInfo::Layout(world::tmapobject& object) {
         }
     } else if (world::tvehicle* vehicle = world::As<world::tvehicle>(&object)) {
         LayoutFromTemplate();
-        setNumbers({world::EffectiveVehicleSpeed(*vehicle), world::EffectiveVehicleDefence(*vehicle),
-                    world::EffectiveVehicleAttack(*vehicle, 1), world::EffectiveVehicleAttack(*vehicle, 2),
-                    world::EffectiveVehicleAttack(*vehicle, 3)});
+        setNumbers({vehicle->speed, vehicle->defence, world::EffectiveVehicleAttack(*vehicle, 1),
+                    world::EffectiveVehicleAttack(*vehicle, 2), world::EffectiveVehicleAttack(*vehicle, 3)});
         for (shell::TDXImage* image : professionImages) image->Hide();
         for (shell::TDXImageButton* button : skillButtons) button->Hide();
     } else {
@@ -366,7 +365,7 @@ void TInfo::ShowHeader() {
 
 void TInfo::ShowInfoRow(int32_t n) {
     world::tmapobject* object = ValidShown();
-    if (object == nullptr) return;
+    if (object == nullptr || n < 1 || n > InfoHeaderRows) return;
     SetHeaderRow(1, u"", u"");
     if (const world::tclovek* human = world::As<world::tclovek>(object)) {
         for (int32_t row = 2; row <= InfoHeaderRows; ++row) {
@@ -383,7 +382,7 @@ void TInfo::ShowInfoRow(int32_t n) {
 
 void TInfo::ShowSkillRow(int32_t k) {
     const world::tclovek* human = world::As<world::tclovek>(ValidShown());
-    if (human == nullptr) return;
+    if (human == nullptr || k < 1 || k > InfoSkills) return;
     SetHeaderRow(1, u"", u"");
     for (int32_t row = 2; row <= 4; ++row) {
         const world::InfoCell cell = world::HumanSkillCell(*human, k, row - 1);
@@ -476,7 +475,7 @@ void TInfo::DrawSkillRows(world::tmapobject& object) {
         const int32_t shown = experience / ExperiencePerPoint;
         const world::SkillBounds bounds = world::SkillLevelBounds(shown);
         gainLabels[static_cast<size_t>(i - 1)]->SetCaption(
-            u"+" + InfoNumber((experience - human.experience[i]) / ExperiencePerPoint));
+            u"+" + InfoNumber((int64_t{experience} - human.experience[i]) / ExperiencePerPoint));
         experienceLabels[static_cast<size_t>(i - 1)]->SetCaption(InfoNumber(shown) + u"/" + InfoNumber(bounds.upper));
         // 8.5
         const int32_t x = experienceBarElement.x;

@@ -375,6 +375,51 @@ TEST_P(UnitInfoPanelTest, HumanSkillRowsShowTenthsAndTheClassSkillInItsOwnPictur
     EXPECT_EQ(At(30, SkillY + 2 * SkillStep), Word(0x2809 + 2)) << "the mechanic's icon";
     EXPECT_TRUE(panel->windows[0]->visible);
     EXPECT_FALSE(panel->gainLabels[0]->visible);
+    // An icon's rectangle reaches across its row: the hover there shows that skill's cells in rows 2..4.
+    Mouse(shell::EventMouseMove, 30 + 8 + 49, SkillY + SkillStep + 7);
+    EXPECT_EQ(HeaderCaption(1), u"");
+    for (int32_t column = 1; column <= 3; ++column) {
+        const world::InfoCell cell = world::HumanSkillCell(*h, 2, column);
+        EXPECT_EQ(HeaderCaption(column + 1), cell.label) << column;
+        EXPECT_EQ(HeaderValue(column + 1), cell.value) << column;
+    }
+}
+
+TEST_P(UnitInfoPanelTest, VehicleShowsItsPartsNumbersAndItsDriversPortrait) {
+    auto* driver = MakeHuman(2, {0, 0, 4, 0});
+    driver->lives = 250;  // red, 30 x 0.25 = 7.5 halves to 8
+    auto* v = Make<world::tvehicle>(1);
+    v->lives = 600;  // green, 61 x 0.6 = 36.6
+    v->speed = 12;
+    v->defence = 34;
+    v->control = world::VehicleControl::Manual;
+    v->driver = driver;
+    ShowAndDraw(v);
+    EXPECT_TRUE(panel->windows[1]->visible);
+    EXPECT_FALSE(panel->windows[0]->visible);
+    EXPECT_EQ(panel->numberLabels[0]->caption, u"12");
+    EXPECT_EQ(panel->numberLabels[1]->caption, u"34");
+    EXPECT_EQ(panel->numberLabels[0]->left, 100);
+    EXPECT_EQ(panel->numberLabels[0]->textFlags, InfoNumberStyle);
+    const std::u16string parts[5] = {world::ChassisNameText(*v), world::EngineNameText(*v), world::WeaponNameText(*v),
+                                     world::ControlStateText(*v, u""), world::OperatorText(*v, u"")};
+    for (int32_t n = 1; n <= 5; ++n) {
+        EXPECT_EQ(HeaderCaption(n), parts[n - 1]) << n;
+        EXPECT_EQ(HeaderValue(n), u"") << n;
+    }
+    EXPECT_EQ(RunOf(LivesX, LivesY + 1, Green), 37);
+    EXPECT_EQ(RunOf(40, 51, Red), 8) << "the driver's bar at lives2";
+    for (size_t i = 0; i < 4; ++i) EXPECT_FALSE(panel->professionImages[i]->visible);
+    // Without a driver there is no second bar.
+    v->driver = nullptr;
+    Frame();
+    EXPECT_EQ(RunOf(40, 51, Red), 0);
+    Mouse(shell::EventMouseMove, 121, 71);
+    for (int32_t column = 1; column <= 4; ++column) {
+        const world::InfoCell cell = world::VehicleInfoCell(*v, 2, column);
+        EXPECT_EQ(HeaderCaption(column + 1), cell.label) << column;
+        EXPECT_EQ(HeaderValue(column + 1), cell.value) << column;
+    }
 }
 
 // Amount 4000 points (120000 stored) to skill 2, a quarter of it to each other skill. Before and after, stored
