@@ -576,7 +576,15 @@ TEST_P(UnitInfoPanelTest, ObjectsOutOfRangePaintNothingAndAskTheReviewToRebuild)
         EXPECT_EQ(ReviewRebuildRequest, c.reviewShown);
         o->id = 1;  // the table's own number again, for the reset
     }
-    review->Hide();
+    // A review form that is gone counts as not visible.
+    review->Destroy();
+    ReviewRebuildRequest = false;
+    world::ResetWorldState();
+    world::tmapobject* gone = MakeHuman(1, {0, 0, 0, 0});
+    gone->id = 0;
+    ShowAndDraw(gone);
+    EXPECT_FALSE(ReviewRebuildRequest);
+    gone->id = 1;
 }
 
 TEST_P(UnitInfoPanelTest, ClearEmptiesThePanelAndTwoPanelsKeepTheirOwnPictures) {

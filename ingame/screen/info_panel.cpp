@@ -160,6 +160,7 @@ std::u16string BuildingPowerText(world::tbuilding& building) {
 }
 
 std::u16string BuildingOccupantsText(const world::tbuilding& building) {
+    if (building.buildingType < 1 || building.buildingType > world::MaxBuilding) return {};
     const int32_t humans = TypeOf(building)->humans;
     if (humans <= 0) return {};
     return Number(building.occupantCount) + u"/" + Number(humans);
