@@ -148,7 +148,7 @@ void TInfo::Load() {
     // 1.2
     const char* templates[4] = {HumanTemplate, VehicleTemplate, BuildingTemplate, HumanSkillTemplate};
     for (size_t i = 0; i < windows.size(); ++i) {
-        shell::OElement element;
+        shell::OElement element = windows[i]->record;
         ReadInfoElement(templatePrefix + templates[i], "window", element);
         windows[i]->SetElement(element, true);
         windows[i]->Hide();
@@ -171,7 +171,7 @@ void TInfo::LoadSkillPictures() {
     if (skillMode) {
         for (int32_t i = 1; i <= InfoSkills; ++i) {
             professionImages[static_cast<size_t>(i - 1)]->Hide();
-            shell::OElement element;
+            shell::OElement element = skillButtons[static_cast<size_t>(i - 1)]->normal;
             ReadInfoElement(templatePrefix + HumanSkillTemplate, "prof" + std::to_string(i), element);
             skillButtons[static_cast<size_t>(i - 1)]->SetElement(element, true);
         }
@@ -182,6 +182,8 @@ void TInfo::LoadSkillPictures() {
     for (int32_t i = 1; i <= InfoSkills; ++i) {
         shell::TDXImage*& image = professionImages[static_cast<size_t>(i - 1)];
         shell::OElement element;
+        element.x = image->left;
+        element.y = image->top;
         ReadInfoElement(templatePrefix + HumanTemplate, "prof" + std::to_string(i), element);
         const std::string imageName = image->name;
         image->Destroy();
