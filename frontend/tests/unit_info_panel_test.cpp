@@ -34,7 +34,7 @@
 #include "world/unit_info_texts.h"
 #include "world/world_reset.h"
 
-namespace frontend::test {
+namespace frontend::test::unit_info {
 namespace {
 
 constexpr const char* PanelTexts =
@@ -727,4 +727,4 @@ TEST_P(UnitInfoPanelDefaultLookTest, EveryElementIsThereAndEveryPictureLoads) {
 INSTANTIATE_TEST_SUITE_P(Screen565, UnitInfoPanelDefaultLookTest, ::testing::Values(true));
 
 }  // namespace
-}  // namespace frontend::test
+}  // namespace frontend::test::unit_info
