@@ -523,6 +523,11 @@ TEST_P(UnitInfoPanelTest, AWidthChangeReloadsTemplatesAndPicturesAtTheNextDraw) 
     EXPECT_EQ(panel->windows[0]->width, 6);
     Frame();
     EXPECT_EQ(pictureReads, 2 * firstLoad);
+    // Another index of the same side's look at the same width loads again too.
+    engine::InterfaceIndex = 4;
+    Frame();
+    EXPECT_EQ(pictureReads, 3 * firstLoad);
+    EXPECT_EQ(panel->lastLoadIndex, 4);
 }
 
 TEST_P(UnitInfoPanelTest, ObjectsOutOfRangePaintNothingAndAskTheReviewToRebuild) {
