@@ -159,6 +159,13 @@ std::u16string BuildingPowerText(world::tbuilding& building) {
     return {};
 }
 
+std::u16string BuildingOccupantsText(const world::tbuilding& building) {
+    if (building.buildingType < 1 || building.buildingType > world::MaxBuilding) return {};
+    const int32_t humans = TypeOf(building)->humans;
+    if (humans <= 0) return {};
+    return Number(building.occupantCount) + u"/" + Number(humans);
+}
+
 TInfoPanel::~TInfoPanel() = default;
 
 void TInfoPanel::Init() {
@@ -473,8 +480,7 @@ void TInfoPanel::DrawBuilding(world::tmapobject* object) {
     }
     if (type.humans > 0) {
         DrawIcon("Building Occupation", InfoFieldKind::Icon, 0, core::GetText(OccupationHint));
-        DrawText("IP Building Occupation Value", Number(building.occupantCount) + u"/" + Number(type.humans), u"",
-                 false, 0);
+        DrawText("IP Building Occupation Value", BuildingOccupantsText(building), u"", false, 0);
     }
     const double fraction =
         building.activityValue1 > 0 ? static_cast<double>(building.activityValue2) / building.activityValue1 : 0.0;

@@ -87,6 +87,8 @@ std::u16string BuildingLevelText(const world::tbuilding& building);
 // A consumer's (POWER above 0) demand "/" nominal power, a plant's (below 0) power now "/" output; empty for a type
 // without POWER.
 std::u16string BuildingPowerText(world::tbuilding& building);
+// The humans inside "/" the type's HUMANS; empty for a type that takes none or a type outside the rules.
+std::u16string BuildingOccupantsText(const world::tbuilding& building);
 
 class TInfoPanel : public shell::TDXControl {
 public:

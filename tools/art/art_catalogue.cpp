@@ -146,8 +146,15 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
             throw EArtError(fileName + ":" + std::to_string(number) + ": " + why);
         };
         if (size_t hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-        std::istringstream wordsOfLine(line);
         std::vector<std::string> words;
+        // A name that holds blanks is written in double quotes.
+        if (const size_t first = line.find_first_not_of(" \t"); first != std::string::npos && line[first] == '"') {
+            const size_t close = line.find('"', first + 1);
+            if (close == std::string::npos) refuse("a quoted name without its closing quote");
+            words.push_back(line.substr(first + 1, close - first - 1));
+            line.erase(0, close + 1);
+        }
+        std::istringstream wordsOfLine(line);
         for (std::string w; wordsOfLine >> w;) words.push_back(w);
         if (words.empty()) continue;
         if (words.size() < 3) refuse("a line names an asset, its kind and its size");

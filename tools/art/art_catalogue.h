@@ -3,6 +3,7 @@
 // One asset per line; "#" starts a comment, blank lines are passed over. Words are separated by blanks:
 //   NAME KIND SIZE [FULL-SIZE] PARAMETERS...
 // NAME is the asset's name in the game pack ("interface\sipka2_small.tga"); KIND says what is drawn; SIZE is WxH.
+// A NAME that holds blanks is written in double quotes ("interface\Amer\edit\special\human skillBar.tga").
 // A name with "_small" in a folder or file name is the small edition's asset: the line then gives the full edition's
 // size too, and also makes the full edition's asset, named without "_small". Parameters are KEY=VALUE words:
 //   bits=16|24|32   the TGA depth (every kind)

@@ -180,6 +180,10 @@ TEST(PlaceholderArt, CatalogueFaultsNameTheirLine) {
          "c.txt:1: grow is N/M with N below M: grow=-1/9"},
         {"x.tga medal 8x8 bits=24 fill=102030 grow=0/9\n",
          "c.txt:1: a medal takes grow=N/M, fill=RRGGBB and edge=RRGGBB"},
+        {"\"x y.tga blank 2x2 bits=16\n", "c.txt:1: a quoted name without its closing quote"},
+        {"\"..\\x y.tga\" blank 2x2 bits=16\n", "c.txt:1: not a relative name inside the game pack: ..\\x y.tga"},
+        {"\"\" blank 2x2 bits=16\n", "c.txt:1: not a relative name inside the game pack: "},
+        {"\"x y.tga\"\n", "c.txt:1: a line names an asset, its kind and its size"},
     };
     for (const Case& c : cases) {
         try {
@@ -189,6 +193,25 @@ TEST(PlaceholderArt, CatalogueFaultsNameTheirLine) {
             EXPECT_EQ(std::string(e.what()), c.message);
         }
     }
+}
+
+// A name in double quotes keeps its blanks; the words after it are read as on any line.
+TEST(PlaceholderArt, QuotedNamesKeepTheirBlanks) {
+    const std::vector<CatalogueAsset> assets = ReadArtCatalogue(
+        "\"a b\\human skillBar.tga\" panel 10x2 bits=24 fill=102030\n"
+        "   \"e f.tga\"blank 2x3 bits=16  # a comment\n"
+        "plain.tga blank 1x1 bits=16\n",
+        "c.txt");
+    ASSERT_EQ(assets.size(), 3u);
+    EXPECT_EQ(assets[0].name, "a b\\human skillBar.tga");
+    EXPECT_EQ(assets[0].kind, "panel");
+    EXPECT_EQ(assets[0].width, 10);
+    EXPECT_EQ(assets[0].fill, (RgbaPixel{0x10, 0x20, 0x30, 255}));
+    EXPECT_EQ(assets[1].name, "e f.tga");
+    EXPECT_EQ(assets[1].height, 3);
+    EXPECT_EQ(assets[1].line, 2);
+    EXPECT_EQ(assets[2].name, "plain.tga");
+    EXPECT_EQ(TreePathOf(assets[0]), std::filesystem::path("a b") / "human skillBar.tga");
 }
 
 // A panel carries its border, two pixels deep, along the sides named and its fill everywhere else; the pictures cut
