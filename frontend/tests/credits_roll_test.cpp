@@ -402,7 +402,9 @@ TEST_F(CreditsDrawTest, TheDefaultCreditsFitTheScreenAndEndOnTheirClosingLines) 
         const CreditLineStyle& style = CreditLines.styles[line.type];
         EXPECT_GT(style.advance, 0) << "a line of a style";
         // The closing lines come last.
-        if (seenClosing) EXPECT_EQ(line.type, CreditClosingType);
+        if (seenClosing) {
+            EXPECT_EQ(line.type, CreditClosingType);
+        }
         seenClosing = seenClosing || line.type == CreditClosingType;
         if (line.type == CreditBlankType) continue;
         twoRenditions = twoRenditions || !line.singleRendition;

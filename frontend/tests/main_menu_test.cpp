@@ -467,7 +467,7 @@ TEST_P(MainMenuTest, TheCreditsTakeThePlaceOfTheMenuAndEscEnterOrAClickBringItBa
     EXPECT_EQ(credits->name, "TitleForm");
     shell::TopForms.forms[static_cast<size_t>(shell::TopForm::TitleForm)] =
         shell::ControlHandle<shell::TDXForm>(credits);
-    for (const std::string leave : {Press("Escape"), Press("Return"), std::string("0 click left 300 200\n")}) {
+    for (const std::string& leave : {Press("Escape"), Press("Return"), std::string("0 click left 300 200\n")}) {
         SCOPED_TRACE(leave);
         ShowMainMenu();
         clock_.Advance(5000);

@@ -714,7 +714,9 @@ TEST_P(UnitInfoPanelDefaultLookTest, EveryElementIsThereAndEveryPictureLoads) {
                 for (const engine::TLayer* layer : panel->lifePictures) EXPECT_NE(layer, nullptr);
                 for (const engine::TLayer* layer : panel->levelBarPictures) EXPECT_NE(layer, nullptr);
                 // The experience and life bars are as wide as their elements.
-                if (skillMode) EXPECT_EQ(panel->levelBarPictures[0]->width, panel->experienceBarElement.width);
+                if (skillMode) {
+                    EXPECT_EQ(panel->levelBarPictures[0]->width, panel->experienceBarElement.width);
+                }
                 EXPECT_GE(panel->lifePictures[0]->width, panel->livesElement1.width);
                 for (size_t i = 0; i < 4; ++i) {
                     const shell::TDXControl* c = skillMode ? static_cast<shell::TDXControl*>(panel->skillButtons[i])

@@ -248,7 +248,11 @@ TEST_F(InstallGameTest, AVehicleAFactoryFinishedReachesTheSkirmishPlayer) {
     calls.McSkirmishCreate(0);
     ai::McSkirmishState& state = *ai::McSkirmishStateOf(0);
     state.side = 1;
-    state.groups[0] = {.chassis = {1}, .controls = {1}, .engines = {1}, .weapons = {2}, .defined = true};
+    state.groups[0].chassis = {1};
+    state.groups[0].controls = {1};
+    state.groups[0].engines = {1};
+    state.groups[0].weapons = {2};
+    state.groups[0].defined = true;
     world::tvehicle* vehicle = world::NewNumberedRecord<world::tvehicle>(5);
     vehicle->side = 1;
     vehicle->chassis = 1;
