@@ -390,13 +390,9 @@ bool SkirmishPlanner::CanPlace(int32_t type, const McSPosition& at) const {
     record.side = static_cast<uint8_t>(state_.side);
     record.nation = static_cast<uint8_t>(state_.nation);
     int32_t message = 0;
-    const bool previous = world::PreviewPlacement;
-    world::PreviewPlacement = true;
     // With the footprint asked for, "acceptable but occupied" (only units that can make way stand on the site)
     // keeps it: units on the site are no obstacle to the plan.
-    const bool ok = world::CanCreateBuilding(record, true, message, true) || record.footprintMade;
-    world::PreviewPlacement = previous;
-    return ok;
+    return world::CanCreateBuilding(record, true, message, true) || record.footprintMade;
 }
 
 const McSPosition* SkirmishPlanner::PositionOf(int32_t kind, int32_t p, bool report) const {

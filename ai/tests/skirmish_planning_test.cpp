@@ -1,0 +1,325 @@
+// The skirmish player's planning on the default rules: a side's base made in the world (an American depot whose
+// base holds the pool of materials), the task made in C++ with its members, positions and strategy, one planning run,
+// and the work places it leaves read back as short texts.
+#include "ai/skirmish_planning.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "ai/skirmish_player.h"
+#include "ai/tests/care_task_fixture.h"
+#include "platform/scoped_hook.h"
+#include "world/activity_codes.h"
+#include "world/bases.h"
+#include "world/game_state.h"
+#include "world/hex_geometry.h"
+#include "world/map_grid.h"
+#include "world/map_markers.h"
+#include "world/rules_buildings.h"
+
+namespace ai {
+namespace {
+
+// American types of the default rules (depot 1, factory 4 and lab 7 come with the fixture).
+constexpr int32_t DepotT = 1, WorkshopType = 3, LabT = 7, OpticsLabPart = 16;
+constexpr int32_t SoldierClass = 1;
+
+class SkirmishPlanTest : public CareTaskTest {
+public:
+    void SetUp() override {
+        CareTaskTest::SetUp();
+        const int32_t handle = McAllocate();
+        slot_ = handle % McHandleStep;
+        McTaskSlot& s = McSlotAt(slot_);
+        s.handle = handle;
+        s.kind = McKind::Skirmish;
+        s.priority = 1;
+        McAllocUnitArray(slot_);
+        McSkirmishCreate(slot_);
+        // Far from every building: a member that gives the side and nation.
+        Member(Human(44, 27, SoldierClass));
+    }
+
+    McSkirmishState& State() { return *McSkirmishStateOf(slot_); }
+
+    // A member of the task, known in the texts by its name.
+    void Member(const world::tmapobject& unit) {
+        McTaskSlot& s = McSlotAt(slot_);
+        (*s.members)[static_cast<size_t>(s.memberCount++)] = unit.id;
+    }
+    void People(int32_t n, int32_t y = 25) {
+        for (int32_t k = 0; k < n; ++k) Member(Human(14 + 2 * k, y, SoldierClass));
+    }
+    world::tbuilding& Named(world::tbuilding& b, const std::string& name) {
+        names_[b.id] = name;
+        return b;
+    }
+    // The base depot "D" at (8, 8) with its pool's materials; the player knows it.
+    world::tbuilding& Depot(int32_t cans, int32_t oil = 0) {
+        world::tbuilding& d = Named(Building(8, 8, DepotT), "D");
+        if (d.baseNumber == 0) world::RegisterBase(d);
+        world::ResourcePool* pool = world::PoolOfBase(d.baseNumber);
+        pool->cans = cans;
+        pool->oil = oil;
+        State().baseDepot = d.id;
+        State().positions[0][0] = {8, 8, 0};
+        return d;
+    }
+    // A building of the depot's base.
+    world::tbuilding& InBase(int32_t x, int32_t y, int32_t type, const std::string& name) {
+        world::tbuilding& b = Named(Building(x, y, type), name);
+        b.baseNumber = world::As<world::tbuilding>(McObjectOfUnit(State().baseDepot))->baseNumber;
+        return b;
+    }
+    world::ResourcePool& Pool() {
+        return *world::PoolOfBase(world::As<world::tbuilding>(McObjectOfUnit(State().baseDepot))->baseNumber);
+    }
+    void Position(int32_t list, int32_t p, int16_t x, int16_t y) {
+        State().positions[static_cast<size_t>(list - 1)][static_cast<size_t>(p - 1)] = {x, y, 0};
+    }
+    void Item(uint8_t type, int32_t kindOrValue, int32_t positionOrCount = 0) {
+        McSStrategyItem item;
+        item.type = type;
+        if (type == McSBuild) {
+            item.kind = static_cast<uint8_t>(kindOrValue);
+            item.position = static_cast<int16_t>(positionOrCount);
+        } else if (type == McSFortify || type == McSImproveFortification) {
+            item.value = static_cast<int16_t>(kindOrValue);
+            item.position = static_cast<int16_t>(positionOrCount);
+        } else if (type == McSMaterials) {
+            item.count = kindOrValue;
+        } else {
+            item.value = static_cast<int16_t>(kindOrValue);
+            item.count = positionOrCount;
+        }
+        State().strategy.push_back(item);
+    }
+
+    // One planning run; its work places as "kind object state priority target item capacity" with the priority as
+    // the item counter whose 1.25^(100 - n) it holds bit for bit ("p0" for none), objects by name, a hex as @x,y
+    // and a laboratory's technology or a factory's vehicle after "=".
+    std::vector<std::string> Plan() {
+        run_ = McSkirmishRun{};
+        EXPECT_TRUE(McSkirmishPlan(slot_, run_));
+        std::vector<std::string> lines;
+        for (const McSWorkPlace& w : run_.workPlaces) {
+            std::string line = std::to_string(w.kind) + " " + Name(w.object) + " " + std::to_string(w.state) + " " +
+                               PriorityText(w.priority) + " " + Name(w.target) + " " + std::to_string(w.item) + " " +
+                               std::to_string(w.capacity);
+            if ((w.kind == McSConstruction || w.kind == McSDepositSurvey) && (w.x != 0 || w.y != 0))
+                line += " @" + std::to_string(w.x) + "," + std::to_string(w.y);
+            if (w.kind == McSLaboratoryWork && w.state == McSGivenJob) line += " =" + std::to_string(w.x);
+            if (w.kind == McSFactoryWork && w.state == McSGivenJob)
+                line += " =" + std::to_string(w.x) + "," + std::to_string(w.y) + "," + std::to_string(w.direction) +
+                        "," + std::to_string(w.buildingType);
+            lines.push_back(line);
+        }
+        return lines;
+    }
+    std::string Name(int32_t object) const {
+        if (object == 0) return "-";
+        const auto n = names_.find(object);
+        return n != names_.end() ? n->second : std::to_string(object);
+    }
+    static std::string PriorityText(double p) {
+        if (p == 0.0) return "p0";
+        for (int32_t n = -100; n <= 400; ++n) {
+            if (McSPriority(n) == p) return "p" + std::to_string(n);
+        }
+        return "p?";
+    }
+
+    int32_t slot_ = 0;
+    McSkirmishRun run_;
+    std::map<int32_t, std::string> names_;
+};
+
+using Lines = std::vector<std::string>;
+
+struct PlanCase {
+    const char* name;
+    std::function<void(SkirmishPlanTest&)> scene;
+    Lines places;
+    friend void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SkirmishPlanCases : public SkirmishPlanTest, public testing::WithParamInterface<PlanCase> {};
+
+TEST_P(SkirmishPlanCases, LeavesTheWorkPlaces) {
+    GetParam().scene(*this);
+    EXPECT_EQ(Plan(), GetParam().places);
+}
+
+// Without anything to collect the crate place stays with no priority; a work place in a text is
+// "kind object state priority target item capacity". A footprint ring of 12 free hexes gives 8 builders: the depot
+// keeps them (an anchor building gains one only below 5), a workshop has one less above 4: 7.
+const PlanCase Cases[] = {
+    {"TwoItemsFinishingOneBuildingTakeAPlaceEach",
+     [](SkirmishPlanTest& t) {
+         t.Depot(0);
+         t.People(6);
+         world::tbuilding& w = t.InBase(16, 8, WorkshopType, "W");
+         w.activity = world::actUnderConstruction;
+         t.Position(3, 1, 16, 8);
+         t.Item(McSBuild, 2, 1);
+         t.Item(McSBuild, 2, 1);
+     },
+     {"3 D 1 p0 - 0 1", "0 D 1 p1 W 1 7", "0 D 1 p2 W 2 7"}},
+    {"AnUpgradeOfABuildingWhoseWorkPlaceHasAJobWaits",
+     [](SkirmishPlanTest& t) {
+         t.Depot(100, 50);
+         t.People(6);
+         t.InBase(16, 8, LabT, "L");
+         t.Position(4, 1, 16, 8);
+         t.Item(McSResearch, 1);
+         t.Item(McSBuild, 7, 1);
+     },
+     {"3 D 1 p0 - 0 1", "2 L 1 p1 - 1 6 =1"}},
+    {"TheBuildingsCansAreReservedWithoutAFreePlaceAndTheVehiclesItemRaisesTheCrates",
+     [](SkirmishPlanTest& t) {
+         t.Depot(100);
+         world::DefBuildings.building[WorkshopType].cansCost = 80;
+         world::tbuilding& w = t.InBase(16, 8, WorkshopType, "W");
+         w.activity = world::actUnderConstruction;
+         t.Position(3, 1, 16, 8);
+         t.Position(3, 2, 24, 8);
+         t.State().groups[0].defined = true;
+         t.Item(McSBuild, 2, 1);
+         t.Item(McSBuild, 2, 2);
+         t.Item(McSVehicles, 1, 2);
+     },
+     {"3 D 1 p3 - 3 1", "0 D 1 p1 W 1 7"}},
+    {"TheBuildingTakesTheFreePlaceAndTheVehiclesItemFindsTwenty",
+     [](SkirmishPlanTest& t) {
+         t.Depot(100);
+         world::DefBuildings.building[WorkshopType].cansCost = 80;
+         t.Position(3, 1, 24, 8);
+         t.State().groups[0].defined = true;
+         t.Item(McSBuild, 2, 1);
+         t.Item(McSVehicles, 1, 2);
+     },
+     {"3 D 1 p2 - 2 1", "0 D 1 p1 - 1 1 @24,8"}},
+    {"AWorkshopWhereAFactoryIsWantedIsUpgraded",
+     [](SkirmishPlanTest& t) {
+         t.Depot(100, 50);
+         t.InBase(16, 8, WorkshopType, "W");
+         t.Position(3, 1, 16, 8);
+         t.Item(McSBuild, 3, 1);
+     },
+     {"3 D 1 p0 - 0 1", "0 D 1 p1 W 1 7"}},
+    {"AWorkshopWhereADepotIsWantedIsIgnored",
+     [](SkirmishPlanTest& t) {
+         t.Depot(100, 50);
+         t.InBase(16, 8, WorkshopType, "W");
+         t.Position(1, 2, 16, 8);
+         t.Item(McSBuild, 0, 2);
+     },
+     {"3 D 1 p0 - 0 1"}},
+    {"AFactoryAtAnEmptyPositionStartsAsAWorkshop",
+     [](SkirmishPlanTest& t) {
+         t.Depot(100, 50);
+         t.Position(3, 1, 24, 8);
+         t.Item(McSBuild, 3, 1);
+     },
+     {"3 D 1 p0 - 0 1", "0 D 1 p1 - 1 1 @24,8"}},
+    {"SixPeopleStartTwoBuildings",
+     [](SkirmishPlanTest& t) {
+         t.Depot(200, 50);
+         t.People(6);
+         t.Position(3, 1, 24, 8);
+         t.Position(3, 2, 32, 8);
+         t.Position(3, 3, 40, 8);
+         t.Item(McSBuild, 2, 1);
+         t.Item(McSBuild, 2, 2);
+         t.Item(McSBuild, 2, 3);
+     },
+     {"3 D 1 p0 - 0 1", "0 D 1 p1 - 1 1 @24,8", "0 D 1 p2 - 2 1 @32,8"}},
+    {"UpgradingTheDepotKeepsTheOtherConstructionPlacesFree",
+     [](SkirmishPlanTest& t) {
+         t.Depot(100, 50);
+         t.People(6);
+         t.Position(3, 1, 24, 8);
+         t.Item(McSBuild, 1, 1);
+         t.Item(McSBuild, 2, 1);
+     },
+     {"3 D 1 p0 - 0 1", "0 D 1 p1 D 1 8"}},
+    {"NoDepotUpgradeOnceAnEarlierItemRaisedTheCrates",
+     [](SkirmishPlanTest& t) {
+         t.Depot(100, 50);
+         t.People(6);
+         t.Item(McSMaterials, 500);
+         t.Item(McSBuild, 1, 1);
+     },
+     {"3 D 1 p1 - 1 1"}},
+    {"AResearchGoesDownTheFirstPrerequisitesChain",
+     [](SkirmishPlanTest& t) {
+         t.Depot(100);
+         t.InBase(16, 8, LabT, "L").labPartA = OpticsLabPart;
+         t.Pool().powerLevel = 50;
+         // Material prediction needs material (then radar, then optics) and biological detection.
+         t.Item(McSResearch, 9);
+     },
+     {"3 D 1 p0 - 0 1", "2 L 1 p1 - 1 6 =60"}},
+    {"AnApemanTechnologyWithoutApemenDoesNothing",
+     [](SkirmishPlanTest& t) {
+         t.Depot(100);
+         t.InBase(16, 8, LabT, "L");
+         world::SideTechState[1][1].researched = 1;
+         t.Item(McSResearch, 2);
+         t.Item(McSBlank, 0);
+         t.Item(McSResearch, 34);
+     },
+     {"3 D 1 p0 - 0 1", "2 L 1 p3 - 3 6 =34"}},
+    {"AnIdleLaboratoryOutscoresABusyOne",
+     [](SkirmishPlanTest& t) {
+         t.Depot(100);
+         world::tbuilding& busy = t.InBase(16, 8, LabT, "L1");
+         busy.activity = world::actResearch;
+         t.InBase(16, 14, LabT, "L2");
+         t.Item(McSResearch, 34);
+     },
+     {"3 D 1 p0 - 0 1", "2 L2 1 p1 - 1 6 =34"}},
+    {"ABlankItemWeighsTheLaterItemsItsStepsLess",
+     [](SkirmishPlanTest& t) {
+         t.Depot(0);
+         t.State().strategy.push_back({.type = McSBlank, .value = 4});
+         t.Item(McSMaterials, 10);
+     },
+     {"3 D 1 p6 - 2 1"}},
+    {"AMineOverAnUnknownOilSourceSendsASurveyor",
+     [](SkirmishPlanTest& t) {
+         t.Depot(100);
+         t.InBase(16, 14, LabT, "L");
+         ASSERT_TRUE(world::AddMapMarker(24, 8, 1, 0));
+         t.Position(8, 1, 24, 8);
+         t.Item(McSBuild, 29, 1);
+     },
+     {"3 D 1 p0 - 0 1", "4 D 1 p1 L 1 1 @24,8"}},
+    {"AMineOverAKnownOilSourceIsPlaced",
+     [](SkirmishPlanTest& t) {
+         t.Depot(100);
+         ASSERT_TRUE(world::AddMapMarker(24, 8, 1, 0));
+         world::MapMarkerList.entries[world::MapCell(24, 8).markerIndex].visible[world::SideTeam[1]] = 1;
+         t.Position(8, 1, 24, 8);
+         t.Item(McSBuild, 29, 1);
+     },
+     {"3 D 1 p0 - 0 1", "0 D 1 p1 - 1 1 @24,8"}},
+    {"AnAlduriteSourceIsSurveyedOnlyAfterItsDetection",
+     [](SkirmishPlanTest& t) {
+         t.Depot(100);
+         ASSERT_TRUE(world::AddMapMarker(24, 8, 2, 0));
+         t.Position(9, 1, 24, 8);
+         t.Item(McSBuild, 30, 1);
+     },
+     {"3 D 1 p0 - 0 1"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Planning, SkirmishPlanCases, testing::ValuesIn(Cases),
+                         [](const testing::TestParamInfo<PlanCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace ai
