@@ -197,11 +197,6 @@ private:
     // The best free factory work place for the group, or for the fortification's weapons alone; run_.best holds its
     // production.
     McSWorkPlace* SearchFactories(const McSVehicleGroup* group, const McIntList& weapons);
-    int32_t FactoryScore(const world::tbuilding& factory, const McSVehicleGroup* group, const McIntList& weapons,
-                         McSProduction& production) const;
-    bool PartUsable(const world::tbuilding& factory, uint8_t technology, int32_t producedIn) const {
-        return (technology == 0 || Researched(technology)) && world::FactoryHasExtension(&factory, producedIn);
-    }
 
     McSWorkPlace* ChooseLaboratory(int32_t labKind);
     bool InParkingArea(const world::tmapobject& vehicle) const;
@@ -597,66 +592,6 @@ void SkirmishPlanner::Fortify(const McSStrategyItem& item) {
     Reserve(cost.cans, cost.oil, cost.aldurite);
 }
 
-int32_t SkirmishPlanner::FactoryScore(const world::tbuilding& factory, const McSVehicleGroup* group,
-                                      const McIntList& weapons, McSProduction& production) const {
-    const bool producing = factory.activity == world::actProduce;
-    if (!producing && factory.activity != 0 && factory.activity != world::actPaused) return 0;
-    const auto& r = factory.research;
-    int32_t count = 0;
-    // Whether the combination ends the walk; fills the production.
-    const auto take = [&](int32_t c, int32_t e, int32_t k, int32_t w) {
-        if (producing) {
-            if (group != nullptr ? (c != r[1] || e != r[2] || k != r[3] || w != r[4]) : w != r[4]) return false;
-            production = {static_cast<int16_t>(c), static_cast<int16_t>(e), static_cast<int16_t>(k),
-                          static_cast<int16_t>(w)};
-            return true;
-        }
-        int32_t reason = 0;
-        if (group != nullptr && !world::CanConstructVehicle(c, e, k, w, reason)) return false;
-        const world::MaterialAmounts cost = world::VehicleCost(c, e, k, w);
-        if ((cost.oil > 0 && !run_.oilMine) || (cost.aldurite > 0 && !run_.aldurMine)) return false;
-        production = {static_cast<int16_t>(c),
-                      static_cast<int16_t>(e),
-                      static_cast<int16_t>(k),
-                      static_cast<int16_t>(w),
-                      cost.cans,
-                      cost.oil,
-                      cost.aldurite};
-        return true;
-    };
-    const auto usable = [&](const auto& table, int32_t count, int32_t part) {
-        if (producing) return true;
-        if (part < 1 || part > count) return false;
-        const auto& def = table[static_cast<size_t>(part)];
-        return PartUsable(factory, def.technology, def.producedIn);
-    };
-    const world::tdefvehicles& v = world::DefVehicles;
-    const int32_t base = producing ? 20000 : 10000;
-    const McIntList& weaponList = group != nullptr ? group->weapons : weapons;
-    for (const int32_t w : weaponList) {
-        ++count;
-        if (!usable(v.weapon, world::MaxWeapon, w)) continue;
-        if (group == nullptr) {
-            if (take(0, 0, 0, w)) return base - count;
-            continue;
-        }
-        for (const int32_t c : group->chassis) {
-            ++count;
-            if (!usable(v.chassis, world::MaxChassis, c)) continue;
-            for (const int32_t e : group->engines) {
-                ++count;
-                if (!usable(v.engine, world::MaxEngine, e)) continue;
-                for (const int32_t k : group->controls) {
-                    ++count;
-                    if (!usable(v.control, world::MaxControl, k)) continue;
-                    if (take(c, e, k, w)) return base - count;
-                }
-            }
-        }
-    }
-    return 0;
-}
-
 McSWorkPlace* SkirmishPlanner::SearchFactories(const McSVehicleGroup* group, const McIntList& weapons) {
     McSWorkPlace* best = nullptr;
     int32_t bestScore = 0;
@@ -665,7 +600,7 @@ McSWorkPlace* SkirmishPlanner::SearchFactories(const McSVehicleGroup* group, con
         const world::tbuilding* factory = world::As<world::tbuilding>(McObjectOfUnit(w.object));
         if (factory == nullptr) continue;
         McSProduction production;
-        const int32_t score = FactoryScore(*factory, group, weapons, production);
+        const int32_t score = McSFactoryScore(*factory, group, weapons, run_.oilMine, run_.aldurMine, production);
         if (score > bestScore) {
             bestScore = score;
             best = &w;
@@ -815,6 +750,67 @@ double McSPriority(int32_t n) {
         for (int32_t e = n - 100; e > 0 && p != 0.0; --e) p /= 1.25;
     }
     return p;
+}
+
+int32_t McSFactoryScore(const world::tbuilding& factory, const McSVehicleGroup* group, const McIntList& weapons,
+                        bool oilMine, bool aldurMine, McSProduction& production) {
+    const bool producing = factory.activity == world::actProduce;
+    if (!producing && factory.activity != 0 && factory.activity != world::actPaused) return 0;
+    const auto& r = factory.research;
+    int32_t count = 0;
+    // Whether the combination ends the walk; fills the production.
+    const auto take = [&](int32_t c, int32_t e, int32_t k, int32_t w) {
+        if (producing) {
+            if (group != nullptr ? (c != r[1] || e != r[2] || k != r[3] || w != r[4]) : w != r[4]) return false;
+            production = {static_cast<int16_t>(c), static_cast<int16_t>(e), static_cast<int16_t>(k),
+                          static_cast<int16_t>(w)};
+            return true;
+        }
+        int32_t reason = 0;
+        if (group != nullptr && !world::CanConstructVehicle(c, e, k, w, reason)) return false;
+        const world::MaterialAmounts cost = world::VehicleCost(c, e, k, w);
+        if ((cost.oil > 0 && !oilMine) || (cost.aldurite > 0 && !aldurMine)) return false;
+        production = {static_cast<int16_t>(c),
+                      static_cast<int16_t>(e),
+                      static_cast<int16_t>(k),
+                      static_cast<int16_t>(w),
+                      cost.cans,
+                      cost.oil,
+                      cost.aldurite};
+        return true;
+    };
+    const auto usable = [&](const auto& table, int32_t last, int32_t part) {
+        if (producing) return true;
+        if (part < 1 || part > last) return false;
+        const auto& def = table[static_cast<size_t>(part)];
+        return (def.technology == 0 || PlanningResearched(factory.side, def.technology)) &&
+               world::FactoryHasExtension(&factory, def.producedIn);
+    };
+    const world::tdefvehicles& v = world::DefVehicles;
+    const int32_t base = producing ? 20000 : 10000;
+    const McIntList& weaponList = group != nullptr ? group->weapons : weapons;
+    for (const int32_t w : weaponList) {
+        ++count;
+        if (!usable(v.weapon, world::MaxWeapon, w)) continue;
+        if (group == nullptr) {
+            if (take(0, 0, 0, w)) return base - count;
+            continue;
+        }
+        for (const int32_t c : group->chassis) {
+            ++count;
+            if (!usable(v.chassis, world::MaxChassis, c)) continue;
+            for (const int32_t e : group->engines) {
+                ++count;
+                if (!usable(v.engine, world::MaxEngine, e)) continue;
+                for (const int32_t k : group->controls) {
+                    ++count;
+                    if (!usable(v.control, world::MaxControl, k)) continue;
+                    if (take(c, e, k, w)) return base - count;
+                }
+            }
+        }
+    }
+    return 0;
 }
 
 bool McSkirmishPlan(int32_t slot, McSkirmishRun& run) {

@@ -18,6 +18,8 @@
 
 namespace ai {
 
+struct McSVehicleGroup;
+
 // Member categories of a run, numbered as the assignment counts its workers.
 enum McSCategory : int32_t {
     McSCranes = 1,
@@ -112,6 +114,15 @@ struct McSkirmishRun {
 // 1.25 raised to (100 - n), made by repeated multiplication (division above 100) so that every build gets the same
 // bits; 0 once it underflows.
 double McSPriority(int32_t n);
+
+// The score of a factory for a vehicle group, or with no group for a fortification's weapons alone; 0 when it
+// cannot serve. An idle or held factory walks the weapons and, for each, the chassis, engines and controls in list
+// order, counting every step of every loop; a part counts as usable when the factory's side has its technology and
+// the factory its extension; the first combination the rules allow whose cost needs no oil without an oil mine and
+// no aldurite without an aldurite mine scores 10000 less the count, and fills the production with its cost. A
+// producing factory scores 20000 less the count at the combination of its present production, without a cost.
+int32_t McSFactoryScore(const world::tbuilding& factory, const McSVehicleGroup* group, const McIntList& weapons,
+                        bool oilMine, bool aldurMine, McSProduction& production);
 
 // The planning step: classifies the members, takes the side and nation into the state, refreshes the crate lists,
 // prunes the groups' vehicles, builds the work places (keeping the need-crates flag), walks the strategy and cleans

@@ -27,6 +27,7 @@ namespace {
 // American types of the default rules (depot 1, factory 4 and lab 7 come with the fixture).
 constexpr int32_t DepotT = 1, WorkshopType = 3, LabT = 7, OpticsLabPart = 16;
 constexpr int32_t SoldierClass = 1;
+constexpr int32_t TechMatDet = 7;
 
 class SkirmishPlanTest : public CareTaskTest {
 public:
@@ -320,6 +321,181 @@ const PlanCase Cases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Planning, SkirmishPlanCases, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<PlanCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace ai
+
+namespace ai {
+namespace {
+
+class SkirmishPlanWorld : public SkirmishPlanTest {
+protected:
+    static std::vector<int32_t> Hexes(const McIdArray& array) {
+        return {array.ids.begin(), array.ids.begin() + array.count};
+    }
+    std::vector<int32_t> CrateList(int32_t k) { return Hexes(State().crates[static_cast<size_t>(k - 1)]); }
+    static int32_t Hex(int32_t x, int32_t y) { return x + McSCrateRow * y; }
+    void Remember(int32_t k, int32_t x, int32_t y) {
+        McIdArrayAdd(State().crates[static_cast<size_t>(k - 1)], Hex(x, y));
+    }
+    static void See(int32_t x, int32_t y) { world::MapCell(x, y).vision[world::SideTeam[1]] = 1; }
+    static std::string CrateText(const McSDepotCrate& c) {
+        return std::to_string(c.x) + "," + std::to_string(c.y) + " loads " + std::to_string(c.loads) + " key " +
+               std::to_string(c.key);
+    }
+    std::vector<std::string> DepotCrates() {
+        std::vector<std::string> lines;
+        for (const McSDepotCrate& c : run_.depotCrates) lines.push_back(CrateText(c));
+        return lines;
+    }
+};
+
+TEST_F(SkirmishPlanWorld, TheMembersFallIntoTheirCategoriesAndWithoutASideTheRunEnds) {
+    McSlotAt(slot_).memberCount = 0;
+    Member(Vehicle(20, 12, MachineGun, 2));  // a combat vehicle gives no side
+    Member(Vehicle(24, 12, CraneWeapon));
+    Member(Vehicle(28, 12, 12));  // cargo bay
+    Member(Human(32, 12, 2));
+    McSkirmishRun run;
+    ASSERT_TRUE(McSkirmishPlan(slot_, run));
+    EXPECT_EQ(State().side, 1);
+    EXPECT_EQ(State().nation, 1);
+    for (const auto& [category, size] : {std::pair{McSCranes, 1U}, {McSCargo, 1U}, {McSApemen, 0U}, {McSPeople, 1U}})
+        EXPECT_EQ(run.Category(category).size(), size) << "category " << category;
+
+    McSlotAt(slot_).memberCount = 1;  // the combat vehicle alone
+    State().side = 0;
+    McSkirmishRun none;
+    EXPECT_FALSE(McSkirmishPlan(slot_, none));
+    EXPECT_EQ(State().side, 0);
+    EXPECT_TRUE(none.workPlaces.empty());
+}
+
+TEST_F(SkirmishPlanWorld, TheDepotsCrateListRanksByDistanceAndLoads) {
+    Depot(0);
+    Member(Vehicle(20, 20, 12));  // one cargo vehicle and two people (the fixture's and this one)
+    Member(Human(24, 24, 2));
+    // Not seen: the lists keep them as they are. 148 hexes away with 3 loads is key 151: too far.
+    int32_t far = 8;
+    while (world::HexDistance(far, 8, 8, 8) < 148) ++far;
+    ASSERT_EQ(world::HexDistance(far, 8, 8, 8), 148);
+    Remember(3, far, 8);
+    Remember(1, 10, 8);
+    Remember(McSExpectedCrates, 20, 8);
+    Remember(2, 9, 8);  // key 1 + 2 = 3, as the first one's 2 + 1: the newer comes first
+    Plan();
+    EXPECT_EQ(DepotCrates(), (Lines{"9,8 loads 2 key 3", "10,8 loads 1 key 3", "20,8 loads 5 key 26"}));
+    // The one cargo vehicle takes the first entry; the rest count by their loads.
+    ASSERT_FALSE(run_.workPlaces.empty());
+    EXPECT_EQ(run_.workPlaces[0].kind, McSCrateCollecting);
+    EXPECT_EQ(run_.workPlaces[0].capacity, 1 + 1 + 5);
+    EXPECT_FALSE(State().needCrates);
+
+    // Three members limit the list to three entries: a nearer one pushes the last out.
+    Remember(5, 8, 9);
+    Plan();
+    EXPECT_EQ(DepotCrates(), (Lines{"9,8 loads 2 key 3", "10,8 loads 1 key 3", "8,9 loads 5 key 6"}));
+}
+
+TEST_F(SkirmishPlanWorld, SeenCratesMoveListsUnseenOnesStayAndExcludedHexesNeverReturn) {
+    Depot(0);
+    world::CurrentTick = 1000;
+    fixtures::MakeCrate({.side = 0, .nation = 0, .x = 20, .y = 12}, world::Material::Cans, 2);
+    fixtures::MakeCrate({.side = 0, .nation = 0, .x = 24, .y = 12}, world::Material::Cans, 2);
+    fixtures::MakeCrate({.side = 0, .nation = 0, .x = 28, .y = 12}, world::Material::Cans, 1);
+    fixtures::MakeCrate({.side = 0, .nation = 0, .x = 32, .y = 12}, world::Material::Cans, 4).appearTick() = 911;
+    fixtures::MakeCrate({.side = 0, .nation = 0, .x = 36, .y = 12}, world::Material::Cans, 4).appearTick() = 910;
+    Remember(3, 20, 12);  // seen with 2 loads now
+    Remember(3, 24, 12);  // not seen
+    Remember(4, 40, 12);  // seen, and no crate there any more
+    Remember(McSExcludedCrates, 28, 12);
+    for (const auto& [x, y] : {std::pair{20, 12}, {28, 12}, {40, 12}}) See(x, y);
+    world::SideTechState[TechMatDet][1].researched = 1;
+    Plan();
+    EXPECT_EQ(CrateList(1), std::vector<int32_t>{});
+    EXPECT_EQ(CrateList(2), std::vector<int32_t>{Hex(20, 12)});
+    EXPECT_EQ(CrateList(3), std::vector<int32_t>{Hex(24, 12)});
+    EXPECT_EQ(CrateList(4), std::vector<int32_t>{});
+    // Detected on the map within 90 ticks of its drop; the one dropped 90 ticks ago is no longer expected.
+    EXPECT_EQ(CrateList(McSExpectedCrates), std::vector<int32_t>{Hex(32, 12)});
+    EXPECT_EQ(CrateList(McSExcludedCrates), std::vector<int32_t>{Hex(28, 12)});
+}
+
+TEST_F(SkirmishPlanWorld, TheCleanUpKeepsTheCratePlaceAndAddsTheParkingPlace) {
+    Depot(0);
+    const int32_t area = Area(30, 2, 6, 6);
+    world::tvehicle& outside = Vehicle(20, 12, MachineGun);
+    world::tvehicle& inside = Vehicle(32, 4, MachineGun);
+    world::tvehicle& commanded = Vehicle(24, 12, MachineGun);
+    world::tvehicle& ungrouped = Vehicle(28, 12, MachineGun);
+    commanded.taskHandle = 999;
+    McSVehicleGroup& g = State().groups[1];
+    g.defined = true;
+    g.parking = {.kind = zorl::McPlace::Kind::Area, .area = area};
+    for (const world::tvehicle* v : {&outside, &inside, &commanded}) McIdArrayAdd(g.vehicles, v->id);
+    for (const world::tvehicle* v : {&outside, &inside, &commanded, &ungrouped}) McIdArrayAdd(State().parked, v->id);
+    // The ungrouped one parks in the default area when there is one, and counts as inside without one.
+    EXPECT_EQ(Plan(), (Lines{"3 D 1 p0 - 0 1", "5 - 1 p3 - 0 1"}));
+    State().parking = {.kind = zorl::McPlace::Kind::Area, .area = area};
+    EXPECT_EQ(Plan(), (Lines{"3 D 1 p0 - 0 1", "5 - 1 p3 - 0 2"}));
+    EXPECT_EQ(McSPriority(3), [] {
+        double p = 1.0;
+        for (int k = 0; k < 97; ++k) p *= 1.25;
+        return p;
+    }());
+}
+
+TEST_F(SkirmishPlanWorld, SkippedBuildingItemsReachTheDiagnosticHook) {
+    Depot(100);
+    std::vector<std::string> texts;
+    const platform::ScopedHook hook(SetSkirmishDiagnosticHook,
+                                    [&texts](std::string_view text) { texts.emplace_back(text); });
+    Item(McSBuild, 2, 0);
+    Item(McSBuild, 2, 16);
+    Item(McSBuild, 2, 3);    // an empty entry
+    Item(McSBuild, 38, 1);   // a time gate has no list
+    Item(McSFortify, 1, 0);  // other items pass over in silence
+    Plan();
+    EXPECT_EQ(texts, (Lines{"Totally out of building position list.", "Totally out of building position list.",
+                            "Out of building position list.", "Unsupported kind of building."}));
+}
+
+// The factory search for a group of two weapons, chassis, engines and controls, counted by hand. The laser and the
+// computer control lack their technologies, the light gun its extension in a workshop.
+TEST_F(SkirmishPlanWorld, TheFactoryScoreCountsTheStepsOfTheWalk) {
+    Depot(0);
+    for (const int32_t tech : {39, 45, 47}) world::SideTechState[tech][1].researched = 1;
+    world::tbuilding& workshop = InBase(24, 8, WorkshopType, "W");
+    McSVehicleGroup g;
+    g.defined = true;
+    g.weapons = {9, 2};
+    g.chassis = {1, 2};
+    g.engines = {1, 2};
+    g.controls = {3, 1};
+    McSProduction p;
+    // Laser 1 (no), machine gun 2, chassis 3, engine 4, computer 5 (no), manual 6: the first combination.
+    EXPECT_EQ(McSFactoryScore(workshop, &g, g.weapons, true, false, p), 10000 - 6);
+    EXPECT_EQ((std::vector<int>{p.chassis, p.engine, p.control, p.weapon}), (std::vector<int>{1, 1, 1, 2}));
+    EXPECT_EQ((std::vector<int>{p.cans, p.oil, p.aldurite}), (std::vector<int>{10 + 4 + 2 + 5, 5 + 6, 0}));
+    // Without an oil mine every combination needs oil: no score after all 16 steps.
+    EXPECT_EQ(McSFactoryScore(workshop, &g, g.weapons, false, false, p), 0);
+    // The light gun needs the gun extension that a workshop lacks.
+    g.weapons = {3, 2};
+    g.controls = {1};
+    EXPECT_EQ(McSFactoryScore(workshop, &g, g.weapons, true, false, p), 10000 - 5);
+    // Producing: its present production is met at the 30th step, the light gun's branch having taken 15.
+    workshop.activity = world::actProduce;
+    workshop.research[1] = 2;
+    workshop.research[2] = 2;
+    workshop.research[3] = 1;
+    workshop.research[4] = 2;
+    g.controls = {3, 1};
+    EXPECT_EQ(McSFactoryScore(workshop, &g, g.weapons, true, false, p), 20000 - 30);
+    EXPECT_EQ(p.cans, 0);
+    // Neither idle, held nor producing.
+    workshop.activity = world::actUnderConstruction;
+    EXPECT_EQ(McSFactoryScore(workshop, &g, g.weapons, true, false, p), 0);
+}
 
 }  // namespace
 }  // namespace ai
