@@ -25,7 +25,7 @@ namespace ai {
 namespace {
 
 // American types of the default rules (depot 1, factory 4 and lab 7 come with the fixture).
-constexpr int32_t DepotT = 1, WorkshopType = 3, LabT = 7, OpticsLabPart = 16;
+constexpr int32_t DepotT = 1, WorkshopType = 3, LabT = 7, HalfLabT = 8, OpticsLabPart = 16;
 constexpr int32_t SoldierClass = 1;
 constexpr int32_t TechMatDet = 7;
 
@@ -113,6 +113,7 @@ public:
                                std::to_string(w.capacity);
             if ((w.kind == McSConstruction || w.kind == McSDepositSurvey) && (w.x != 0 || w.y != 0))
                 line += " @" + std::to_string(w.x) + "," + std::to_string(w.y);
+            if (w.kind == McSConstruction && w.buildingType != 0) line += " #" + std::to_string(w.buildingType);
             if (w.kind == McSLaboratoryWork && w.state == McSGivenJob) line += " =" + std::to_string(w.x);
             if (w.kind == McSFactoryWork && w.state == McSGivenJob)
                 line += " =" + std::to_string(w.x) + "," + std::to_string(w.y) + "," + std::to_string(w.direction) +
@@ -284,6 +285,37 @@ const PlanCase Cases[] = {
          t.Item(McSResearch, 34);
      },
      {"3 D 1 p0 - 0 1", "2 L2 1 p1 - 1 6 =34"}},
+    {"ASpecialisationGoesToTheLaboratoryOfMostPowerHalfLaboratoriesDoubled",
+     [](SkirmishPlanTest& t) {
+         t.Depot(100);
+         world::tbuilding& full = t.InBase(16, 8, LabT, "L1");
+         world::tbuilding& half = t.InBase(16, 14, HalfLabT, "L2");
+         for (world::tbuilding* lab : {&full, &half}) {
+             lab->labPartA = OpticsLabPart;
+             lab->activity = world::actResearch;
+         }
+         t.Pool().powerLevel = 40;
+         t.Item(McSResearch, 60);
+     },
+     {"3 D 1 p0 - 0 1", "2 L2 1 p1 - 1 6 =60"}},
+    {"ABunkerNeedsAFactoryForItsWeaponsSoABreastworkIsPlaced",
+     [](SkirmishPlanTest& t) {
+         t.Depot(100);
+         t.State().fortifications[0] = {.kinds = {32, 31}, .weapons = {2}};
+         t.Position(6, 1, 24, 8);
+         t.Item(McSFortify, 1, 1);
+     },
+     {"3 D 1 p0 - 0 1", "0 D 1 p1 - 1 1 @24,8 #32"}},
+    {"ABreastworkWhereABunkerIsWantedIsUpgradedToIt",
+     [](SkirmishPlanTest& t) {
+         t.Depot(100);
+         t.InBase(24, 8, 32, "B");
+         t.InBase(32, 8, WorkshopType, "W");  // can make the machine gun, so the bunker qualifies
+         t.State().fortifications[0] = {.kinds = {32}, .weapons = {2}};
+         t.Position(6, 1, 24, 8);
+         t.Item(McSFortify, 1, 1);
+     },
+     {"3 D 1 p0 - 0 1", "0 D 1 p1 B 1 4 #33"}},
     {"ABlankItemWeighsTheLaterItemsItsStepsLess",
      [](SkirmishPlanTest& t) {
          t.Depot(0);
@@ -443,6 +475,15 @@ TEST_F(SkirmishPlanWorld, TheCleanUpKeepsTheCratePlaceAndAddsTheParkingPlace) {
         for (int k = 0; k < 97; ++k) p *= 1.25;
         return p;
     }());
+}
+
+TEST_F(SkirmishPlanWorld, AStandingDepotAtItsPositionBecomesTheBaseDepot) {
+    world::tbuilding& depot = Named(Building(8, 8, DepotT), "D");
+    State().positions[0][0] = {8, 8, 0};
+    Item(McSBuild, 0, 1);
+    EXPECT_EQ(Plan(), (Lines{}));  // without a base depot the one construction place has nothing to do
+    EXPECT_EQ(State().baseDepot, depot.id);
+    EXPECT_EQ(Plan(), (Lines{"3 D 1 p0 - 0 1"}));
 }
 
 TEST_F(SkirmishPlanWorld, SkippedBuildingItemsReachTheDiagnosticHook) {
