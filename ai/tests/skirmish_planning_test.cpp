@@ -298,6 +298,17 @@ const PlanCase Cases[] = {
          t.Item(McSResearch, 60);
      },
      {"3 D 1 p0 - 0 1", "2 L2 1 p1 - 1 6 =60"}},
+    {"ASpecialisationGoesToTheIdleLaboratoryAtTwicePower",
+     [](SkirmishPlanTest& t) {
+         t.Depot(100);
+         world::tbuilding& busy = t.InBase(16, 8, LabT, "L1");
+         world::tbuilding& idle = t.InBase(16, 14, LabT, "L2");
+         busy.activity = world::actResearch;
+         busy.labPartA = idle.labPartB = OpticsLabPart;
+         t.Pool().powerLevel = 40;
+         t.Item(McSResearch, 60);
+     },
+     {"3 D 1 p0 - 0 1", "2 L2 1 p1 - 1 6 =60"}},
     {"ABunkerNeedsAFactoryForItsWeaponsSoABreastworkIsPlaced",
      [](SkirmishPlanTest& t) {
          t.Depot(100);
@@ -349,6 +360,15 @@ const PlanCase Cases[] = {
          t.Item(McSBuild, 30, 1);
      },
      {"3 D 1 p0 - 0 1"}},
+    {"AnAlduriteSourceIsSurveyedOnceDetectionIsResearched",
+     [](SkirmishPlanTest& t) {
+         t.Depot(100);
+         world::SideTechState[20][1].researched = 1;
+         ASSERT_TRUE(world::AddMapMarker(24, 8, 2, 0));
+         t.Position(9, 1, 24, 8);
+         t.Item(McSBuild, 30, 1);
+     },
+     {"3 D 1 p0 - 0 1", "4 D 1 p1 - 1 1 @24,8"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Planning, SkirmishPlanCases, testing::ValuesIn(Cases),
