@@ -47,9 +47,6 @@ constexpr int32_t CrateKeyLimit = 150;
 constexpr int32_t NoFactoryVehicleCans = 30;
 constexpr int32_t NoFactoryWeaponCans = 10;
 constexpr int32_t ParkingItem = 3;
-constexpr int32_t Breastwork = 31, Bunker = 32, Turret = 33;
-constexpr int32_t FortKind = 35;
-constexpr int32_t OilMineKind = 29, AldurMineKind = 30;
 constexpr int32_t OilPoint = 1, AldurPoint = 2;
 
 // The position list (1..12) a building kind is placed from; 0 for a kind without one.
@@ -59,10 +56,10 @@ int32_t PositionListOfKind(int32_t kind) {
     if (kind == 2 || kind == 3) return 3;
     if (kind >= 6 && kind <= 15) return 4;
     if (kind >= 26 && kind <= 28) return 5;
-    if (kind >= Breastwork && kind <= Turret) return 6;
+    if (kind >= world::BuildingKind::Breastwork && kind <= world::BuildingKind::Turret) return 6;
     if (kind >= 16 && kind <= 25) return 7;
-    if (kind == OilMineKind) return 8;
-    if (kind == AldurMineKind) return 9;
+    if (kind == world::BuildingKind::OilMine) return 8;
+    if (kind == world::BuildingKind::AlduriteMine) return 9;
     if (kind == 34) return 10;
     if (kind == 36) return 11;
     if (kind == 37) return 12;
@@ -70,7 +67,8 @@ int32_t PositionListOfKind(int32_t kind) {
 }
 
 bool IsAnchorKind(int32_t kind) {
-    return kind == world::BuildingKind::Depot || kind == world::BuildingKind::Warehouse || kind == FortKind;
+    return kind == world::BuildingKind::Depot || kind == world::BuildingKind::Warehouse ||
+           kind == world::BuildingKind::Fort;
 }
 
 bool IsStandingLabKind(int32_t kind) {
@@ -340,8 +338,8 @@ void SkirmishPlanner::BuildWorkPlaces() {
                 !world::IsOperational(b))
                 continue;
             const int32_t kind = world::ObjectBuildingKind(b);
-            if (kind == OilMineKind) run_.oilMine = true;
-            if (kind == AldurMineKind) run_.aldurMine = true;
+            if (kind == world::BuildingKind::OilMine) run_.oilMine = true;
+            if (kind == world::BuildingKind::AlduriteMine) run_.aldurMine = true;
             McSWorkPlace* w = nullptr;
             if (kind == world::BuildingKind::Workshop || kind == world::BuildingKind::Factory)
                 w = AddWorkPlace(McSFactoryWork, b->id);
@@ -489,14 +487,14 @@ void SkirmishPlanner::StartBuilding(int32_t kind, const McSPosition& at) {
 }
 
 void SkirmishPlanner::Survey(int32_t kind, const McSPosition& at) {
-    if (kind != OilMineKind && kind != AldurMineKind) return;
+    if (kind != world::BuildingKind::OilMine && kind != world::BuildingKind::AlduriteMine) return;
     const uint8_t index = world::MapCell(at.x, at.y).markerIndex;
     if (index == 0 || index > world::MapMarkerList.count) return;
     const world::MapMarker& point = world::MapMarkerList.entries[index];
-    const int32_t wanted = kind == OilMineKind ? OilPoint : AldurPoint;
+    const int32_t wanted = kind == world::BuildingKind::OilMine ? OilPoint : AldurPoint;
     const int32_t team = PlanningTeam(state_.side);
     if (point.kind != wanted || (team >= 0 && team < world::SideCount && point.visible[team] != 0)) return;
-    if (kind == AldurMineKind && !Researched(TechSibDet)) return;
+    if (kind == world::BuildingKind::AlduriteMine && !Researched(TechSibDet)) return;
     McSWorkPlace* w = FreePlace(McSConstruction);
     if (w == nullptr) return;
     Give(*w);
@@ -516,9 +514,9 @@ void SkirmishPlanner::Survey(int32_t kind, const McSPosition& at) {
 
 int32_t SkirmishPlanner::FortificationChoice(const McSFortification& f, bool weaponTest) {
     for (const int32_t kind : f.kinds) {
-        if (kind == Breastwork) return kind;
-        if (kind != Bunker && kind != Turret) continue;
-        if (kind == Turret && !Researched(TechAI)) continue;
+        if (kind == world::BuildingKind::Breastwork) return kind;
+        if (kind != world::BuildingKind::Bunker && kind != world::BuildingKind::Turret) continue;
+        if (kind == world::BuildingKind::Turret && !Researched(TechAI)) continue;
         if (!weaponTest || SearchFactories(nullptr, f.weapons) != nullptr) return kind;
     }
     return 0;
@@ -528,7 +526,7 @@ void SkirmishPlanner::Fortify(const McSStrategyItem& item) {
     if (item.value < 1 || item.value > McSFortificationCount) return;
     const McSFortification& f = state_.fortifications[static_cast<size_t>(item.value - 1)];
     if (f.kinds.empty()) return;
-    const McSPosition* at = PositionOf(Breastwork, item.position, false);
+    const McSPosition* at = PositionOf(world::BuildingKind::Breastwork, item.position, false);
     if (at == nullptr) return;
     world::tbuilding* b = world::As<world::tbuilding>(world::OccupantAt(at->x, at->y));
     const auto construct = [&](int32_t target, int32_t type, uint8_t capacity, bool onHex) {
@@ -554,7 +552,7 @@ void SkirmishPlanner::Fortify(const McSStrategyItem& item) {
         return;
     }
     const int32_t kind = world::ObjectBuildingKind(b);
-    if (b->side != state_.side || kind < Breastwork || kind > Turret) return;
+    if (b->side != state_.side || kind < world::BuildingKind::Breastwork || kind > world::BuildingKind::Turret) return;
     const bool acceptable =
         item.type == McSFortify ? IntListContains(kind, f.kinds) : kind == FortificationChoice(f, b->turretWeapon == 0);
     if (!acceptable) {
@@ -571,7 +569,7 @@ void SkirmishPlanner::Fortify(const McSStrategyItem& item) {
         construct(b->id, 0, FootprintCapacity(*b), false);
         return;
     }
-    if (kind != Bunker && kind != Turret) return;
+    if (kind != world::BuildingKind::Bunker && kind != world::BuildingKind::Turret) return;
     const auto place = std::find(f.weapons.begin(), f.weapons.end(), static_cast<int32_t>(b->turretWeapon));
     if (item.type == McSFortify && place != f.weapons.end()) return;
     McSWorkPlace* factory = SearchFactories(nullptr, f.weapons);

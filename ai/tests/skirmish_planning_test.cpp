@@ -140,12 +140,12 @@ public:
     std::map<int32_t, std::string> names_;
 };
 
-using Lines = std::vector<std::string>;
+using PlanLines = std::vector<std::string>;
 
 struct PlanCase {
     const char* name;
     std::function<void(SkirmishPlanTest&)> scene;
-    Lines places;
+    PlanLines places;
     friend void PrintTo(const PlanCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -159,7 +159,7 @@ TEST_P(SkirmishPlanCases, LeavesTheWorkPlaces) {
 // Without anything to collect the crate place stays with no priority; a work place in a text is
 // "kind object state priority target item capacity". A footprint ring of 12 free hexes gives 8 builders: the depot
 // keeps them (an anchor building gains one only below 5), a workshop has one less above 4: 7.
-const PlanCase Cases[] = {
+const PlanCase PlanCaseTable[] = {
     {"TwoItemsFinishingOneBuildingTakeAPlaceEach",
      [](SkirmishPlanTest& t) {
          t.Depot(0);
@@ -371,7 +371,7 @@ const PlanCase Cases[] = {
      {"3 D 1 p0 - 0 1", "4 D 1 p1 - 1 1 @24,8"}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Planning, SkirmishPlanCases, testing::ValuesIn(Cases),
+INSTANTIATE_TEST_SUITE_P(Planning, SkirmishPlanCases, testing::ValuesIn(PlanCaseTable),
                          [](const testing::TestParamInfo<PlanCase>& info) { return info.param.name; });
 
 }  // namespace
@@ -436,7 +436,7 @@ TEST_F(SkirmishPlanWorld, TheDepotsCrateListRanksByDistanceAndLoads) {
     Remember(McSExpectedCrates, 20, 8);
     Remember(2, 9, 8);  // key 1 + 2 = 3, as the first one's 2 + 1: the newer comes first
     Plan();
-    EXPECT_EQ(DepotCrates(), (Lines{"9,8 loads 2 key 3", "10,8 loads 1 key 3", "20,8 loads 5 key 26"}));
+    EXPECT_EQ(DepotCrates(), (PlanLines{"9,8 loads 2 key 3", "10,8 loads 1 key 3", "20,8 loads 5 key 26"}));
     // The one cargo vehicle takes the first entry; the rest count by their loads.
     ASSERT_FALSE(run_.workPlaces.empty());
     EXPECT_EQ(run_.workPlaces[0].kind, McSCrateCollecting);
@@ -446,7 +446,7 @@ TEST_F(SkirmishPlanWorld, TheDepotsCrateListRanksByDistanceAndLoads) {
     // Three members limit the list to three entries: a nearer one pushes the last out.
     Remember(5, 8, 9);
     Plan();
-    EXPECT_EQ(DepotCrates(), (Lines{"9,8 loads 2 key 3", "10,8 loads 1 key 3", "8,9 loads 5 key 6"}));
+    EXPECT_EQ(DepotCrates(), (PlanLines{"9,8 loads 2 key 3", "10,8 loads 1 key 3", "8,9 loads 5 key 6"}));
 }
 
 TEST_F(SkirmishPlanWorld, SeenCratesMoveListsUnseenOnesStayAndExcludedHexesNeverReturn) {
@@ -487,9 +487,9 @@ TEST_F(SkirmishPlanWorld, TheCleanUpKeepsTheCratePlaceAndAddsTheParkingPlace) {
     for (const world::tvehicle* v : {&outside, &inside, &commanded}) McIdArrayAdd(g.vehicles, v->id);
     for (const world::tvehicle* v : {&outside, &inside, &commanded, &ungrouped}) McIdArrayAdd(State().parked, v->id);
     // The ungrouped one parks in the default area when there is one, and counts as inside without one.
-    EXPECT_EQ(Plan(), (Lines{"3 D 1 p0 - 0 1", "5 - 1 p3 - 0 1"}));
+    EXPECT_EQ(Plan(), (PlanLines{"3 D 1 p0 - 0 1", "5 - 1 p3 - 0 1"}));
     State().parking = {.kind = zorl::McPlace::Kind::Area, .area = area};
-    EXPECT_EQ(Plan(), (Lines{"3 D 1 p0 - 0 1", "5 - 1 p3 - 0 2"}));
+    EXPECT_EQ(Plan(), (PlanLines{"3 D 1 p0 - 0 1", "5 - 1 p3 - 0 2"}));
     EXPECT_EQ(McSPriority(3), [] {
         double p = 1.0;
         for (int k = 0; k < 97; ++k) p *= 1.25;
@@ -501,9 +501,9 @@ TEST_F(SkirmishPlanWorld, AStandingDepotAtItsPositionBecomesTheBaseDepot) {
     world::tbuilding& depot = Named(Building(8, 8, DepotT), "D");
     State().positions[0][0] = {8, 8, 0};
     Item(McSBuild, 0, 1);
-    EXPECT_EQ(Plan(), (Lines{}));  // without a base depot the one construction place has nothing to do
+    EXPECT_EQ(Plan(), (PlanLines{}));  // without a base depot the one construction place has nothing to do
     EXPECT_EQ(State().baseDepot, depot.id);
-    EXPECT_EQ(Plan(), (Lines{"3 D 1 p0 - 0 1"}));
+    EXPECT_EQ(Plan(), (PlanLines{"3 D 1 p0 - 0 1"}));
 }
 
 TEST_F(SkirmishPlanWorld, SkippedBuildingItemsReachTheDiagnosticHook) {
@@ -517,8 +517,8 @@ TEST_F(SkirmishPlanWorld, SkippedBuildingItemsReachTheDiagnosticHook) {
     Item(McSBuild, 38, 1);   // a time gate has no list
     Item(McSFortify, 1, 0);  // other items pass over in silence
     Plan();
-    EXPECT_EQ(texts, (Lines{"Totally out of building position list.", "Totally out of building position list.",
-                            "Out of building position list.", "Unsupported kind of building."}));
+    EXPECT_EQ(texts, (PlanLines{"Totally out of building position list.", "Totally out of building position list.",
+                                "Out of building position list.", "Unsupported kind of building."}));
 }
 
 // The factory search for a group of two weapons, chassis, engines and controls, counted by hand. The laser and the
