@@ -171,6 +171,12 @@ const PlanCase PlanCaseTable[] = {
          t.Item(McSBuild, 2, 1);
      },
      {"3 D 1 p0 - 0 1", "0 D 1 p1 W 1 7", "0 D 1 p2 W 2 7"}},
+    {"FinishingTheDepotWeighsFiveItemsMore",
+     [](SkirmishPlanTest& t) {
+         t.Depot(0).activity = world::actUnderConstruction;  // no crate place while it is not finished
+         t.Item(McSBuild, 0, 1);
+     },
+     {"0 D 1 p-4 D 1 8"}},
     {"AnUpgradeOfABuildingWhoseWorkPlaceHasAJobWaits",
      [](SkirmishPlanTest& t) {
          t.Depot(100, 50);
