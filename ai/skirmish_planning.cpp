@@ -431,8 +431,10 @@ void SkirmishPlanner::Build(const McSStrategyItem& item) {
         const world::tdefbuilding* def = PlanningDef(b->buildingType);
         const bool upgrades =
             (def != nullptr && def->upgradedTo == k) || ((kind == 6 || kind == 7) && IsSpecialisation(k));
-        if (!upgrades || world::IsUnderConstruction(b)) return;
-        const world::MaterialAmounts cost = world::BuildingTypeCost(world::FindBuildingTypeOfNation(k, b->nation));
+        // The nation has no type of the kind (the Russians lack some extensions): no job that cannot be done.
+        const int32_t type = world::FindBuildingTypeOfNation(k, b->nation);
+        if (!upgrades || world::IsUnderConstruction(b) || type == 0) return;
+        const world::MaterialAmounts cost = world::BuildingTypeCost(type);
         if (!Short(cost.cans, cost.oil, cost.aldurite)) {
             const bool busy = std::any_of(run_.workPlaces.begin(), run_.workPlaces.end(), [b](const McSWorkPlace& w) {
                 return w.object == b->id && w.state == McSGivenJob;
@@ -560,6 +562,7 @@ void SkirmishPlanner::Fortify(const McSStrategyItem& item) {
         const int32_t q = FortificationChoice(f, b->turretWeapon == 0);
         if (q <= 0) return;
         const int32_t type = world::FindBuildingTypeOfNation(q, b->nation);
+        if (type == 0) return;
         const world::MaterialAmounts cost = world::BuildingTypeCost(type);
         if (!Short(cost.cans, cost.oil, cost.aldurite)) construct(b->id, type, FootprintCapacity(*b), false);
         Reserve(cost.cans, cost.oil, cost.aldurite);

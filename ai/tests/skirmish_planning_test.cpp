@@ -255,6 +255,16 @@ const PlanCase PlanCaseTable[] = {
          t.Item(McSBuild, 2, 1);
      },
      {"3 D 1 p0 - 0 1", "0 D 1 p1 D 1 8"}},
+    {"AnUpgradeToAKindTheNationLacksIsPassedOver",
+     [](SkirmishPlanTest& t) {
+         t.Depot(100, 50);
+         world::DefBuildings.building[2].nation = 0;  // no American warehouse
+         t.People(6);
+         t.Position(3, 1, 24, 8);
+         t.Item(McSBuild, 1, 1);
+         t.Item(McSBuild, 2, 1);
+     },
+     {"3 D 1 p0 - 0 1", "0 D 1 p2 - 2 1 @24,8"}},
     {"NoDepotUpgradeOnceAnEarlierItemRaisedTheCrates",
      [](SkirmishPlanTest& t) {
          t.Depot(100, 50);
