@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/pakformat/zlib_codec.h"
+#include "tools/art/art_ground.h"
 #include "tools/art/art_interface_pictures.h"
 #include "tools/art/art_sprite_pictures.h"
 
@@ -180,7 +181,8 @@ void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
 RgbaImage DrawGallery(core::EditionKind edition) {
     const std::vector<std::vector<GalleryEntry>>& rows = GalleryRows();
     const int32_t icons = 2 * IconRows, iconLines = (icons + IconsAcross - 1) / IconsAcross;
-    const int32_t familyHeight = int32_t(rows.size()) * Cell;
+    // The rows of the families, then a row of every ground's texture.
+    const int32_t groundTop = int32_t(rows.size()) * Cell, familyHeight = groundTop + Cell;
     RgbaImage sheet(Columns * Cell, familyHeight + iconLines * IconHeight + 8, {40, 44, 40, 255});
     const RgbaImage buttons = DrawIconSheet("gallery", 10 * IconWidth, IconRows * IconHeight, IconWidth, IconHeight);
     for (int32_t picture = 0; picture < icons; ++picture) {
@@ -190,6 +192,15 @@ RgbaImage DrawGallery(core::EditionKind edition) {
                       toY = familyHeight + 4 + (picture / IconsAcross) * IconHeight;
         for (int32_t y = 0; y < IconHeight; ++y)
             for (int32_t x = 0; x < IconWidth; ++x) sheet.At(toX + x, toY + y) = buttons.At(fromX + x, fromY + y);
+    }
+    for (int32_t ground = 0; ground <= DrawnGrounds; ++ground) {
+        // A terrain tile's size in the edition (the small one resamples the full-size tiles).
+        const bool small = edition == core::EditionKind::Small;
+        const RgbaImage swatch = GroundSwatch(ground, small ? 36 : 56, small ? 32 : 48);
+        const int32_t left = ground * Cell + (Cell - swatch.width) / 2, top = groundTop + (Cell - swatch.height) / 2;
+        for (int32_t y = 0; y < swatch.height; ++y)
+            for (int32_t x = 0; x < swatch.width; ++x)
+                if (swatch.At(x, y).a != 0) sheet.At(left + x, top + y) = swatch.At(x, y);
     }
     for (size_t r = 0; r < rows.size(); ++r)
         for (size_t k = 0; k < rows[r].size() && k < size_t(Columns); ++k) {
