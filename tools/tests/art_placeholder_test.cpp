@@ -193,27 +193,41 @@ TEST(PlaceholderArt, CatalogueFaultsNameTheirLine) {
 
 // A panel carries its border, two pixels deep, along the sides named and its fill everywhere else; the pictures cut
 // into cells refuse a size their cells do not fit.
-TEST(PlaceholderArt, PanelsBorderTheSidesNamedAndCellPicturesNeedTheirRoom) {
+TEST(PlaceholderArt, PanelsBorderTheSidesNamedInReliefAndCellPicturesNeedTheirRoom) {
     struct Case {
         std::string sides;
-        std::vector<std::string> rows;  // E edge, . fill
+        std::vector<std::string> rows;  // L lit edge, E edge, D shaded edge, s sunken fill, h raised fill, . fill
     };
     const std::vector<Case> cases = {
-        {"", {".....", ".....", ".....", "....."}},         {"sides=l", {"EE...", "EE...", "EE...", "EE..."}},
-        {"sides=tb", {"EEEEE", "EEEEE", "EEEEE", "EEEEE"}}, {"sides=rb", {"...EE", "...EE", "EEEEE", "EEEEE"}},
-        {"sides=t", {"EEEEE", "EEEEE", ".....", "....."}},
+        {"", {"......", "......", "......", "......", "......", "......"}},
+        {"sides=l", {"LEs...", "LEs...", "LEs...", "LEs...", "LEs...", "LEs..."}},
+        {"sides=tb", {"LLLLLL", "EEEEEE", "ssssss", "hhhhhh", "EEEEEE", "DDDDDD"}},
+        {"sides=rb", {"...hED", "...hED", "...hED", "hhhhED", "EEEEED", "DDDDDD"}},
+        {"sides=t", {"LLLLLL", "EEEEEE", "ssssss", "......", "......", "......"}},
+        // The corners take the shaded side where it reaches them.
+        {"sides=ltrb", {"LLLLLD", "LEEEED", "LEssED", "LEshED", "LEEEED", "DDDDDD"}},
     };
     const RgbaPixel fill{0x10, 0x20, 0x30, 255}, edge{0xA0, 0xB0, 0xC0, 255};
+    const RgbaPixel lit{0xCA, 0xD3, 0xDC, 255}, shaded{0x58, 0x60, 0x69, 255}, sunken{0x0B, 0x16, 0x21, 255},
+        raised{0x3F, 0x4C, 0x59, 255};
     for (const Case& c : cases) {
         const std::vector<CatalogueAsset> assets =
-            ReadArtCatalogue("p.tga panel 5x4 bits=24 fill=102030 edge=A0B0C0 " + c.sides + "\n", "c.txt");
+            ReadArtCatalogue("p.tga panel 6x6 bits=24 fill=102030 edge=A0B0C0 " + c.sides + "\n", "c.txt");
         ASSERT_EQ(assets.size(), 1u);
         const RgbaImage image = DrawPlaceholder(assets[0]);
         std::vector<std::string> rows;
         for (int32_t y = 0; y < image.height; ++y) {
             std::string row;
-            for (int32_t x = 0; x < image.width; ++x)
-                row += image.At(x, y) == edge ? 'E' : image.At(x, y) == fill ? '.' : '?';
+            for (int32_t x = 0; x < image.width; ++x) {
+                const RgbaPixel p = image.At(x, y);
+                row += p == edge     ? 'E'
+                       : p == fill   ? '.'
+                       : p == lit    ? 'L'
+                       : p == shaded ? 'D'
+                       : p == sunken ? 's'
+                       : p == raised ? 'h'
+                                     : '?';
+            }
             rows.push_back(row);
         }
         EXPECT_EQ(rows, c.rows) << c.sides;
@@ -246,7 +260,7 @@ TEST(PlaceholderArt, PanelsBorderTheSidesNamedAndCellPicturesNeedTheirRoom) {
 TEST(PlaceholderArt, StripsAndIconSheetsDrawTheirCells) {
     const RgbaImage strip = DrawPlaceholder(
         ReadArtCatalogue("s.tga strip 12x10 bits=24 cells=3x1 fill=102030 edge=A0B0C0 sides=t\n", "c.txt")[0]);
-    EXPECT_EQ(strip.At(0, 0), (RgbaPixel{0xA0, 0xB0, 0xC0, 255}));
+    EXPECT_EQ(strip.At(0, 1), (RgbaPixel{0xA0, 0xB0, 0xC0, 255}));
     EXPECT_EQ(strip.At(1, 5), (RgbaPixel{0x10, 0x20, 0x30, 255}));
     EXPECT_EQ(strip.At(5, 5), (RgbaPixel{0x10 + 24, 0x20 + 24, 0x30 + 24, 255}));
     EXPECT_EQ(strip.At(9, 5), (RgbaPixel{0x10 + 48, 0x20 + 48, 0x30 + 48, 255}));
