@@ -180,6 +180,13 @@ TEST(PlaceholderArt, CatalogueFaultsNameTheirLine) {
          "c.txt:1: grow is N/M with N below M: grow=-1/9"},
         {"x.tga medal 8x8 bits=24 fill=102030 grow=0/9\n",
          "c.txt:1: a medal takes grow=N/M, fill=RRGGBB and edge=RRGGBB"},
+        {"\"a b.tga blank 2x2 bits=16\n", "c.txt:1: a quoted name without its closing quote"},
+        {"\"a b.tga\" blank\n", "c.txt:1: a line names an asset, its kind and its size"},
+        {"x.tga infopicture 12x12 bits=24 fill=102030 edge=202020\n",
+         "c.txt:1: an info panel picture takes shape=, fill=RRGGBB and edge=RRGGBB"},
+        {"x.tga infopicture 12x12 bits=24 shape=star fill=102030 edge=202020\n",
+         "c.txt:1: unknown info panel picture shape=star"},
+        {"x.tga panel 2x2 bits=24 fill=102030 shape=power\n", "c.txt:1: the kind panel takes no shape="},
     };
     for (const Case& c : cases) {
         try {
@@ -253,6 +260,59 @@ TEST(PlaceholderArt, PanelsBorderTheSidesNamedInReliefAndCellPicturesNeedTheirRo
         }
     }
     EXPECT_EQ(DrawPlaceholder(ReadArtCatalogue("s.tga scrollbar 54x96 bits=24\n", "c.txt")[0]).width, 54);
+}
+
+// A name in quotes keeps its blanks. The info panel's pictures: a progress bar's trough above its full bar (the
+// panel cuts the two halves), the skill icons' highlighted column in the edge colour, a sign on each icon; sizes a
+// picture does not fit are refused.
+TEST(PlaceholderArt, InfoPanelPicturesShowTheirPartsUnderQuotedNames) {
+    const std::vector<CatalogueAsset> assets = ReadArtCatalogue(
+        "\"i\\ProgressBar Build.tga\"  infopicture 40x8 bits=24 shape=progress fill=40A040 edge=202020\n"
+        "\"i\\Human SkillsIcons.tga\" infopicture 48x40 bits=24 shape=skillicons fill=8090A0 edge=E0C040\n"
+        "i\\Defend.tga infopicture 12x12 bits=24 shape=defend fill=A04040 edge=202020\n"
+        "i\\Power.tga infopicture 12x12 bits=24 shape=power fill=A04040 edge=202020\n",
+        "c.txt");
+    ASSERT_EQ(assets.size(), 4u);
+    EXPECT_EQ(assets[0].name, "i\\ProgressBar Build.tga");
+    EXPECT_EQ(TreePathOf(assets[1]), std::filesystem::path("i") / "Human SkillsIcons.tga");
+    const RgbaImage bar = DrawPlaceholder(assets[0]);
+    const RgbaPixel trough{0x20, 0x20, 0x20, 255}, full{0x40, 0xA0, 0x40, 255};
+    for (int32_t x = 0; x < bar.width; x += 8) {
+        EXPECT_EQ(bar.At(x, 2), trough) << x;
+        EXPECT_EQ(bar.At(x, 5), full) << x;
+    }
+    const RgbaImage icons = DrawPlaceholder(assets[1]);
+    const RgbaPixel highlight{0xE0, 0xC0, 0x40, 255};
+    for (int32_t row = 0; row < 4; ++row) {
+        EXPECT_EQ(icons.At(16 + 3, row * 10 + 3), highlight) << row;
+        EXPECT_NE(icons.At(3, row * 10 + 3), highlight) << row;
+    }
+    // Two icons of one field and edge differ by their signs.
+    const RgbaImage defend = DrawPlaceholder(assets[2]), power = DrawPlaceholder(assets[3]);
+    int32_t differ = 0;
+    for (size_t k = 0; k < defend.pixels.size(); ++k) differ += defend.pixels[k] == power.pixels[k] ? 0 : 1;
+    EXPECT_GE(differ, 8);
+
+    struct Misfit {
+        std::string line, message;
+    };
+    const std::vector<Misfit> misfits = {
+        {"p.tga infopicture 40x7 bits=24 shape=progress fill=40A040 edge=202020",
+         "p.tga: a progress bar has an even height of at least 4"},
+        {"s.tga infopicture 8x20 bits=16 shape=smallbuttons fill=393939 edge=CECECE",
+         "s.tga: small buttons are square cells one below the other"},
+        {"k.tga infopicture 48x42 bits=24 shape=skillicons fill=8090A0 edge=E0C040",
+         "k.tga: skill icons are 3 columns and 4 rows of at least 8 x 6"},
+        {"d.tga infopicture 7x12 bits=24 shape=defend fill=A04040 edge=202020", "d.tga: an icon is at least 8 x 8"},
+    };
+    for (const Misfit& m : misfits) {
+        try {
+            DrawPlaceholder(ReadArtCatalogue(m.line + "\n", "c.txt")[0]);
+            ADD_FAILURE() << m.line;
+        } catch (const EArtError& e) {
+            EXPECT_EQ(std::string(e.what()), m.message);
+        }
+    }
 }
 
 // A strip's cells are panels a shade apart; an icon sheet's cells take their state column's colour and the row's
