@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "engine/pixel_format.h"
@@ -280,6 +281,25 @@ RgbaImage DrawCarried(int32_t d, int32_t k) {
     c.Line(cx - 3, cy, cx + 3, cy, 0.8, F(Fixed::WoodDark));
     c.Outline(F(Fixed::WoodDark));
     return c.image;
+}
+
+// The seated rider of a ridden animal: the figure with its legs hidden by the saddle. The pictures depend on the
+// nation, direction, phase and pose alone, so every set of a nation shares them.
+RgbaImage SeatedRider(const HumanLook& look, int32_t d, int32_t phase, int32_t kind) {
+    static std::mutex lock;
+    static std::map<std::string, RgbaImage> drawn;
+    const std::string key =
+        look.nation + "/" + std::to_string(d) + "/" + std::to_string(phase) + "/" + std::to_string(kind);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (auto it = drawn.find(key); it != drawn.end()) return it->second;
+    }
+    RgbaImage seated = DrawHumanFigure(look, d, phase, kind);
+    const int32_t hip = seated.height - 9;
+    for (int32_t y = hip; y < seated.height; ++y)
+        for (int32_t x = 0; x < seated.width; ++x) seated.At(x, y) = {};
+    std::lock_guard<std::mutex> guard(lock);
+    return drawn.emplace(key, std::move(seated)).first->second;
 }
 
 // ---- Vehicles
@@ -1136,21 +1156,17 @@ std::optional<std::vector<RgbaImage>> DrawSpriteSet(std::string_view stem, char 
             const int32_t d = riding ? n / 89 : std::min(5, (n - 6 * 89) % 36 / 6);
             const int32_t kind = riding || n < 6 * 89 + 36 ? 0 : 2;
             const int32_t phase = riding ? n % 89 % 8 : 0;
-            image = once("r" + std::to_string(d) + "/" + std::to_string(phase) + "/" + std::to_string(kind), [&] {
-                RgbaImage seated = DrawHumanFigure(look, d, phase, kind);
-                const int32_t hip = seated.height - 9;
-                for (int32_t y = hip; y < seated.height; ++y)
-                    for (int32_t x = 0; x < seated.width; ++x) seated.At(x, y) = {};
-                return seated;
-            });
+            // The riders of one nation look alike whatever they ride: drawn once for all their sets.
+            image = SeatedRider(look, d, phase, kind);
         } else if (family == "placement") {
             // buildings\place\Symbol-NN_KIND: the building at its first level, the same for each direction but
             // for the arrow of its front.
             std::string kind = file.size() > 7 ? file.substr(7) : file;
             if (kind.size() > 3 && kind[2] == '_') kind = kind.substr(3);
             const int32_t d = n % 6;
+            const RgbaImage& building = once("building", [&] { return DrawBuilding(kind, 1, 0); });
             image = once(std::to_string(d), [&] {
-                RgbaImage picture = DrawBuilding(kind, 1, 0);
+                RgbaImage picture = building;
                 Canvas arrow(picture.width, picture.height, picture.width / 2.0, picture.height - 16.0);
                 arrow.image = std::move(picture);
                 const double a = HexAngle(d), fx = std::cos(a), fy = std::sin(a) / 2;
