@@ -10,14 +10,16 @@
 #include "platform/paths.h"
 #include "platform/text.h"
 #include "tools/art/art_error.h"
+#include "tools/art/art_info_pictures.h"
 
 namespace art {
 namespace {
 
 constexpr std::string_view SmallMark = "_small";
-const std::vector<std::string_view> CatalogueKinds = {
-    "arrow",     "hourglass", "cross",     "blank",          "panel",           "scrollbar",   "faceicons", "backdrop",
-    "treeshape", "strip",     "iconsheet", "missionpicture", "debriefingicons", "sidepicture", "medal"};
+const std::vector<std::string_view> CatalogueKinds = {"arrow",           "hourglass",   "cross",     "blank",
+                                                      "panel",           "scrollbar",   "faceicons", "backdrop",
+                                                      "treeshape",       "strip",       "iconsheet", "missionpicture",
+                                                      "debriefingicons", "sidepicture", "medal",     "infopicture"};
 
 // Six hexadecimal digits RRGGBB.
 bool ReadCatalogueColour(std::string_view text, RgbaPixel& colour) {
@@ -184,6 +186,7 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
         const bool missionPicture = asset.kind == "missionpicture";
         const bool sidePicture = asset.kind == "sidepicture";
         const bool medal = asset.kind == "medal";
+        const bool infoPicture = asset.kind == "infopicture";
         bool filled = false, edged = false;
         for (; next < words.size(); ++next) {
             const std::string& w = words[next];
@@ -201,8 +204,9 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
                 if (!iconSheet) refuse("the kind " + asset.kind + " takes no icon=");
                 if (!ReadSize(value, asset.iconWidth, asset.iconHeight)) refuse("an icon is WxH: " + w);
             } else if (key == "shape") {
-                if (!treeShape && !sidePicture) refuse("the kind " + asset.kind + " takes no shape=");
+                if (!treeShape && !sidePicture && !infoPicture) refuse("the kind " + asset.kind + " takes no shape=");
                 if (treeShape && !IsTreeShape(value)) refuse("unknown tree shape " + w);
+                if (infoPicture && !IsInfoShape(value)) refuse("unknown info panel picture " + w);
                 if (sidePicture && !IsSideEmblem(value)) refuse("unknown side emblem " + w);
                 asset.shape = std::string(value);
             } else if (key == "label") {
@@ -223,7 +227,7 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
                 }
                 if (!digits || asset.growStep >= asset.growSteps) refuse("grow is N/M with N below M: " + w);
             } else if (key == "fill" || key == "edge" || key == "sides") {
-                if (!panel && !((treeShape || missionPicture || sidePicture || medal) && key != "sides"))
+                if (!panel && !((treeShape || missionPicture || sidePicture || medal || infoPicture) && key != "sides"))
                     refuse("the kind " + asset.kind + " takes no " + key + "=");
                 if (key == "sides" && !ReadCatalogueSides(value, asset.sides))
                     refuse("sides are some of l, t, r, b, each once: " + w);
@@ -247,6 +251,8 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
         if (sidePicture && (asset.label.empty() || asset.shape.empty() || !filled || !edged))
             refuse("a side picture takes label=, shape=, fill=RRGGBB and edge=RRGGBB");
 
+        if (infoPicture && (asset.shape.empty() || !filled || !edged))
+            refuse("an info panel picture takes shape=, fill=RRGGBB and edge=RRGGBB");
         if (medal && (asset.growSteps == 0 || !filled || !edged))
             refuse("a medal takes grow=N/M, fill=RRGGBB and edge=RRGGBB");
         // A shape without its own edge colour draws its edge in its fill.
@@ -309,6 +315,8 @@ RgbaImage DrawPlaceholder(const CatalogueAsset& asset) {
     if (asset.kind == "medal")
         return DrawMedal(asset.name, asset.width, asset.height, asset.fill, asset.edge, asset.growStep,
                          asset.growSteps);
+    if (asset.kind == "infopicture")
+        return DrawInfoPicture(asset.name, asset.shape, asset.width, asset.height, asset.fill, asset.edge);
     if (asset.kind == "treeshape")
         return DrawTreeShape(asset.name, asset.shape, asset.width, asset.height, asset.fill, asset.edge);
     throw EArtError(asset.name + ": unknown kind " + asset.kind);

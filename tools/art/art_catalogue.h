@@ -15,7 +15,8 @@
 //   icon=WxH        an icon sheet's cell (iconsheet, required)
 //   shape=NAME      the shape of a tree picture (treeshape, required; the names in art_interface_pictures.h);
 //                   fill= is required there too, edge= is the fill's colour when not given; a side picture's
-//                   emblem (sidepicture, required: star, shield)
+//                   emblem (sidepicture, required: star, shield); an info panel picture's kind (infopicture,
+//                   required: the names in art_interface_pictures.h)
 //   label=TEXT      a mission picture's or side picture's text: letters and digits (missionpicture, sidepicture,
 //                   required, with fill= and edge=)
 //   grow=N/M        a medal's frame N of M frames, 0 <= N < M (medal, required, with fill= and edge=)
@@ -37,6 +38,8 @@
 //               of fill= in a bevelled frame of edge= (art::DrawSidePicture)
 //   medal       one frame of a medal growing on the key colour: a disc with its rim and a star, centred, its
 //               diameter the picture's smaller side times (N + 1) / M (art::DrawMedal)
+//   infopicture a picture of the unit info panel: an icon, the parameter icons, a skill bar, the skill icons, a
+//               progress bar or the small buttons, in fill= with edge= (art::DrawInfoPicture)
 //   iconsheet   the command icons: rows of five state cells in the left and the right half, each cell the row's
 //               number (counted on into the right half) on the state's colour (art::DrawIconSheet)
 // The cursor pictures keep colour 0 as their transparent colour, all round their edge too, and draw their outlines in

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/pakformat/zlib_codec.h"
+#include "tools/art/art_ground.h"
 #include "tools/art/art_interface_pictures.h"
 #include "tools/art/art_sprite_pictures.h"
 
@@ -116,7 +117,12 @@ const std::vector<std::vector<GalleryEntry>>& GalleryRows() {
          {"efects\\flash\\flash_1", 108, 4},
          {"efects\\missiles\\projektil_us", 72, 4},
          {"efects\\missiles\\projektil_w-u-rocket", 72, 4},
-         {"efects\\missiles\\projektil_mortar", 72, 4}},
+         {"efects\\missiles\\projektil_mortar", 72, 4},
+         {"efects\\craters\\craters_rocket", 4, 2},
+         {"efects\\lasers\\lasseg_3", 408, 30},
+         {"efects\\lasers\\lasseg_end_1", 4, 1},
+         {"efects\\fires\\fire_big", 8, 3},
+         {"misc\\crew1", 13, 13}},
         {{"cursors\\default", 8, 1},
          {"cursors\\move", 8, 1},
          {"cursors\\attack", 8, 1},
@@ -130,6 +136,38 @@ const std::vector<std::vector<GalleryEntry>>& GalleryRows() {
          {"cursors\\Patrol", 8, 1},
          {"cursors\\SelectHuman", 8, 1},
          {"cursors\\LayMine", 8, 1}},
+        {{"misc\\selekce\\ramecky", 44, 1},
+         {"misc\\selekce\\ramecky", 44, 14},
+         {"misc\\selekce\\ramecky", 44, 41},
+         {"misc\\selekce\\hp_lidi", 42, 16},
+         {"misc\\selekce\\hp_auta", 123, 70},
+         {"misc\\selekce\\naklad", 4, 3},
+         {"misc\\selekce\\partner", 1, 1},
+         {"misc\\talk", 4, 4},
+         {"misc\\kliknahex_g", 8, 1},
+         {"misc\\kliknahex_r", 8, 4},
+         {"misc\\textiky", 6, 2},
+         {"misc\\b-dummy", 6, 2},
+         {"misc\\b-enter", 1, 1},
+         {"people\\sada", 34, 8},
+         {"people\\figurky2", 9, 2},
+         {"buildings\\place\\Symbol-am_factory", 6, 2}},
+        {{"misc\\loga\\logo_benzin", 8, 1},
+         {"misc\\loga\\logo_power_3", 8, 1},
+         {"misc\\loga\\logo_mina", 16, 1},
+         {"misc\\loga\\logo_remote", 8, 1},
+         {"misc\\loga\\logo_lab", 8, 1},
+         {"misc\\loga\\logo_sib", 8, 1},
+         {"misc\\loga\\logo_teleport", 8, 1},
+         {"misc\\loga\\logo_area_2", 8, 1},
+         {"misc\\art1", 1, 1},
+         {"misc\\art2", 1, 1},
+         {"misc\\art4", 1, 1},
+         {"efects\\sib\\sib_new_12", 2, 1},
+         {"efects\\lapser\\time_lapser_0", 8, 3},
+         {"efects\\sibcont\\sibcont_0", 8, 3},
+         {"vehicles\\c-ar_ma-rid", 606, 100},
+         {"efects\\lasers\\dlaser", 3, 1}},
     };
     return rows;
 }
@@ -180,7 +218,8 @@ void Chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_
 RgbaImage DrawGallery(core::EditionKind edition) {
     const std::vector<std::vector<GalleryEntry>>& rows = GalleryRows();
     const int32_t icons = 2 * IconRows, iconLines = (icons + IconsAcross - 1) / IconsAcross;
-    const int32_t familyHeight = int32_t(rows.size()) * Cell;
+    // The rows of the families, then a row of every ground's texture.
+    const int32_t groundTop = int32_t(rows.size()) * Cell, familyHeight = groundTop + Cell;
     RgbaImage sheet(Columns * Cell, familyHeight + iconLines * IconHeight + 8, {40, 44, 40, 255});
     const RgbaImage buttons = DrawIconSheet("gallery", 10 * IconWidth, IconRows * IconHeight, IconWidth, IconHeight);
     for (int32_t picture = 0; picture < icons; ++picture) {
@@ -190,6 +229,15 @@ RgbaImage DrawGallery(core::EditionKind edition) {
                       toY = familyHeight + 4 + (picture / IconsAcross) * IconHeight;
         for (int32_t y = 0; y < IconHeight; ++y)
             for (int32_t x = 0; x < IconWidth; ++x) sheet.At(toX + x, toY + y) = buttons.At(fromX + x, fromY + y);
+    }
+    for (int32_t ground = 0; ground <= DrawnGrounds; ++ground) {
+        // A terrain tile's size in the edition (the small one resamples the full-size tiles).
+        const bool small = edition == core::EditionKind::Small;
+        const RgbaImage swatch = GroundSwatch(ground, small ? 36 : 56, small ? 32 : 48);
+        const int32_t left = ground * Cell + (Cell - swatch.width) / 2, top = groundTop + (Cell - swatch.height) / 2;
+        for (int32_t y = 0; y < swatch.height; ++y)
+            for (int32_t x = 0; x < swatch.width; ++x)
+                if (swatch.At(x, y).a != 0) sheet.At(left + x, top + y) = swatch.At(x, y);
     }
     for (size_t r = 0; r < rows.size(); ++r)
         for (size_t k = 0; k < rows[r].size() && k < size_t(Columns); ++k) {

@@ -1,6 +1,6 @@
 // The gallery sheet: one picture of every human class, vehicle chassis with each weapon, building kind, tree and
-// boulder, crate, grass level, effect and command icon of the default data set, in rows by family, to look at. The
-// side-colour slot shows in a side's blue; the sheet is written as a PNG picture.
+// boulder, crate, grass level, terrain kind, effect and command icon of the default data set, in rows by family, to
+// look at. The side-colour slot shows in a side's blue; the sheet is written as a PNG picture.
 #pragma once
 
 #include <cstdint>

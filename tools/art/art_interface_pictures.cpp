@@ -94,13 +94,31 @@ void DrawHintPiece(RgbaImage& image, int32_t x0, int32_t y0) {
 }  // namespace
 
 RgbaImage DrawPanel(int32_t width, int32_t height, RgbaPixel fill, RgbaPixel edge, PanelSides sides) {
+    // Towards white or black by k percent; the alpha kept.
+    auto lighter = [](RgbaPixel c, int32_t k) {
+        auto up = [&](uint8_t v) { return uint8_t(v + (255 - v) * k / 100); };
+        return RgbaPixel{up(c.r), up(c.g), up(c.b), c.a};
+    };
+    auto darker = [](RgbaPixel c, int32_t k) {
+        auto down = [&](uint8_t v) { return uint8_t(v * (100 - k) / 100); };
+        return RgbaPixel{down(c.r), down(c.g), down(c.b), c.a};
+    };
     RgbaImage image(width, height, fill);
+    constexpr int32_t Far = 1 << 20;
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x) {
-            const bool border = (sides.left && x < PanelBorder) || (sides.top && y < PanelBorder) ||
-                                (sides.right && x >= width - PanelBorder) ||
-                                (sides.bottom && y >= height - PanelBorder);
-            if (border) image.At(x, y) = edge;
+            // The distances to the bordered sides: the lit ones (left, top) and the shaded ones (right, bottom).
+            const int32_t lit = std::min(sides.left ? x : Far, sides.top ? y : Far);
+            const int32_t shaded = std::min(sides.right ? width - 1 - x : Far, sides.bottom ? height - 1 - y : Far);
+            const int32_t d = std::min(lit, shaded);
+            RgbaPixel& p = image.At(x, y);
+            if (d == 0) {
+                p = shaded == 0 ? darker(edge, 45) : lighter(edge, 45);  // the bevel's outer ring
+            } else if (d < PanelBorder) {
+                p = edge;
+            } else if (d == PanelBorder) {
+                p = lit == d ? darker(fill, 30) : lighter(fill, 20);  // the fill's sunken rim
+            }
         }
     return image;
 }

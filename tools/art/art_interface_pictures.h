@@ -21,9 +21,11 @@ struct PanelSides {
     bool left = false, top = false, right = false, bottom = false;
 };
 
-// A piece of a frame or a button: `fill` all over, with a border of `edge` two pixels deep along the sides named.
-// Pieces that meet along a side without a border continue each other's fill, so a frame put together from corners,
-// edges and a middle shows one border round the whole.
+// A piece of a frame or a button: `fill` all over, with a border of `edge` two pixels deep along the sides named, in
+// relief: its outer pixel lit on the left and top sides, shaded on the right and bottom ones, and the fill's pixel
+// inside the border sunken (darker inside a lit side, lighter inside a shaded one). Pieces that meet along a side
+// without a border continue each other's fill, so a frame put together from corners, edges and a middle shows one
+// border round the whole; a piece without sides is its fill alone.
 RgbaImage DrawPanel(int32_t width, int32_t height, RgbaPixel fill, RgbaPixel edge, PanelSides sides);
 
 // `across` x `down` cells, each DrawPanel of the cell's size with the fill a shade lighter (by 24 in each channel,

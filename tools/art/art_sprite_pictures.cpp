@@ -4,11 +4,13 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "engine/pixel_format.h"
 #include "platform/text.h"
 #include "tools/art/art_canvas.h"
+#include "tools/art/art_mark_pictures.h"
 
 namespace art {
 namespace {
@@ -279,6 +281,25 @@ RgbaImage DrawCarried(int32_t d, int32_t k) {
     c.Line(cx - 3, cy, cx + 3, cy, 0.8, F(Fixed::WoodDark));
     c.Outline(F(Fixed::WoodDark));
     return c.image;
+}
+
+// The seated rider of a ridden animal: the figure with its legs hidden by the saddle. The pictures depend on the
+// nation, direction, phase and pose alone, so every set of a nation shares them.
+RgbaImage SeatedRider(const HumanLook& look, int32_t d, int32_t phase, int32_t kind) {
+    static std::mutex lock;
+    static std::map<std::string, RgbaImage> drawn;
+    const std::string key =
+        look.nation + "/" + std::to_string(d) + "/" + std::to_string(phase) + "/" + std::to_string(kind);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (auto it = drawn.find(key); it != drawn.end()) return it->second;
+    }
+    RgbaImage seated = DrawHumanFigure(look, d, phase, kind);
+    const int32_t hip = seated.height - 9;
+    for (int32_t y = hip; y < seated.height; ++y)
+        for (int32_t x = 0; x < seated.width; ++x) seated.At(x, y) = {};
+    std::lock_guard<std::mutex> guard(lock);
+    return drawn.emplace(key, std::move(seated)).first->second;
 }
 
 // ---- Vehicles
@@ -1006,6 +1027,7 @@ RgbaPixel FixedColour(Fixed colour) {
 std::string SpriteFamilyOf(std::string_view stem) {
     const std::string name = Folded(stem);
     const std::string file = AfterLastSlash(name);
+    if (std::string mark = MarkFamilyOf(name); !mark.empty()) return mark;
     if (StartsWith(name, "PEOPLE\\")) {
         if (EndsWith(file, "HEAD")) return "head";
         if (EndsWith(file, "-FAL")) return "fallen";
@@ -1014,7 +1036,8 @@ std::string SpriteFamilyOf(std::string_view stem) {
         return "";
     }
     if (StartsWith(name, "VEHICLES\\")) {
-        if (StartsWith(file, "P-") && file.size() >= 7) return "chassis";
+        if (StartsWith(file, "P-")) return "chassis";
+        if (StartsWith(file, "C-") && EndsWith(file, "-RID")) return "rider";
         if (file == "WHEEL" || file == "SMALL_WHEEL" || file == "TRIKE_WHEEL" || file == "TRACK" ||
             file == "WIDE_TRACK" || file == "SKIRT")
             return "running";
@@ -1022,6 +1045,7 @@ std::string SpriteFamilyOf(std::string_view stem) {
         if (file.size() == 5 && file[2] == '_') return "weapon";
         return "";
     }
+    if (StartsWith(name, "BUILDINGS\\PLACE\\")) return "placement";
     if (StartsWith(name, "BUILDINGS\\") && StartsWith(file, "B-") && name.find("\\EFECTS\\") == std::string::npos &&
         name.find("\\PLACE\\") == std::string::npos)
         return "building";
@@ -1033,7 +1057,7 @@ std::string SpriteFamilyOf(std::string_view stem) {
     if (StartsWith(name, "CURSORS\\")) return "cursor";
     if (StartsWith(name, "EFECTS\\MISSILES\\")) return "projectile";
     if (StartsWith(name, "MISC\\VLNKY")) return "waves";
-    if (StartsWith(name, "MISC\\VLAJKA-")) return "flag";
+    if (StartsWith(name, "MISC\\VLAJKA")) return "flag";
     if (name.find("SMOKE") != std::string::npos || StartsWith(name, "EFECTS\\OHEN\\OBL")) return "smoke";
     if (StartsWith(name, "EFECTS\\OHEN\\PLAMEN") || StartsWith(name, "EFECTS\\FIRES\\FIRE")) return "fire";
     if (StartsWith(name, "EFECTS\\CRATERS\\")) return "crater";
@@ -1044,7 +1068,10 @@ std::string SpriteFamilyOf(std::string_view stem) {
 
 std::optional<SpriteGeometry> SpriteGeometryOf(std::string_view stem, core::EditionKind edition) {
     const std::string family = SpriteFamilyOf(stem);
-    if (family == "human" || family == "fallen" || family == "carried") return HumanGeometry();
+    if (family.empty()) return std::nullopt;
+    if (!MarkFamilyOf(Folded(stem)).empty()) return MarkGeometryOf(family, Folded(stem), edition);
+    if (family == "human" || family == "fallen" || family == "carried" || family == "rider") return HumanGeometry();
+    if (family == "placement") return BuildingGeometry();
     if (family == "head") return SpriteGeometry{10, 10, -5, -5};
     if (family == "chassis" || family == "weapon") return VehicleGeometry(edition);
     if (family == "building") return BuildingGeometry();
@@ -1086,9 +1113,20 @@ std::optional<std::vector<RgbaImage>> DrawSpriteSet(std::string_view stem, char 
     const std::string family = SpriteFamilyOf(stem);
     if (family.empty() || frames < 1) return std::nullopt;
     const bool shadow = letter == 'S';
-    if (!shadow && letter != 'Z' && letter != 'Q' && letter != 'X' && letter != 'A') return std::nullopt;
+    // The warp's displacement is a 'T' set; the others draw colours.
+    if (letter == 'T' && family != "warp") return std::nullopt;
+    if (!shadow && letter != 'Z' && letter != 'Q' && letter != 'X' && letter != 'A' && letter != 'T')
+        return std::nullopt;
     const std::string name = Folded(stem);
     const std::string file = AfterLastSlash(name);
+    if (!MarkFamilyOf(name).empty()) {
+        std::vector<RgbaImage> marks;
+        for (int32_t n = 0; n < frames; ++n) {
+            RgbaImage image = DrawMarkFrame(family, name, n, frames, edition);
+            marks.push_back(shadow ? Silhouette(std::move(image)) : std::move(image));
+        }
+        return marks;
+    }
     std::vector<RgbaImage> out;
     out.reserve(size_t(frames));
     // Pictures already drawn in this set, by what decides them.
@@ -1110,6 +1148,34 @@ std::optional<std::vector<RgbaImage>> DrawSpriteSet(std::string_view stem, char 
             const int32_t phase = f == 0 ? 0 : f % 8;
             image = once(std::to_string(d) + "/" + std::to_string(phase) + "/" + std::to_string(kind),
                          [&] { return DrawHumanFigure(look, d, phase, kind); });
+        } else if (family == "rider") {
+            // c-NN_KK-rid: the rider of nation NN, seated (the legs hidden by the saddle): per direction its 89
+            // riding frames, then 36 at rest and 36 firing, six to a direction.
+            const HumanLook look = HumanLookOf(file.substr(2, 2) + "_SOL1");
+            const bool riding = n < 6 * 89;
+            const int32_t d = riding ? n / 89 : std::min(5, (n - 6 * 89) % 36 / 6);
+            const int32_t kind = riding || n < 6 * 89 + 36 ? 0 : 2;
+            const int32_t phase = riding ? n % 89 % 8 : 0;
+            // The riders of one nation look alike whatever they ride: drawn once for all their sets.
+            image = SeatedRider(look, d, phase, kind);
+        } else if (family == "placement") {
+            // buildings\place\Symbol-NN_KIND: the building at its first level, the same for each direction but
+            // for the arrow of its front.
+            std::string kind = file.size() > 7 ? file.substr(7) : file;
+            if (kind.size() > 3 && kind[2] == '_') kind = kind.substr(3);
+            const int32_t d = n % 6;
+            const RgbaImage& building = once("building", [&] { return DrawBuilding(kind, 1, 0); });
+            image = once(std::to_string(d), [&] {
+                RgbaImage picture = building;
+                Canvas arrow(picture.width, picture.height, picture.width / 2.0, picture.height - 16.0);
+                arrow.image = std::move(picture);
+                const double a = HexAngle(d), fx = std::cos(a), fy = std::sin(a) / 2;
+                arrow.Line(fx * 14, fy * 14, fx * 22, fy * 22, 2, Side(23));
+                arrow.Polygon(
+                    {{fx * 26, fy * 26}, {fx * 20 - fy * 8, fy * 20 + fx * 4}, {fx * 20 + fy * 8, fy * 20 - fx * 4}},
+                    Side(23));
+                return arrow.image;
+            });
         } else if (family == "fallen") {
             const int32_t d = std::min(5, n / 12), k = n % 12;
             image = DrawFallen(HumanLookOf(file), d, k);

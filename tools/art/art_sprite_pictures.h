@@ -9,11 +9,14 @@
 //   people\?-*head            a head: per direction 6 standing frames, then 36 lying
 //   people\*-box?             the carried material: 18 frames per direction
 //   vehicles\p-NN_CC          a chassis: 36 level directions, 18 tilted up, 18 tilted down
+//   vehicles\c-NN_CC-rid      the rider: its seated figure, 89 frames per direction, then 36 at rest and 36 firing
 //   vehicles\NN_WW            a weapon's turret: its directions, tilted and firing variants in runs of 36
 //   buildings\...\b-NN_KIND_L a building's body (and shadow) at level L
+//   buildings\place\*         the placement picture: the building with the arrow of its front, per direction
 //   enviroment\*-NAME         a tree or boulder by its name
 //   misc\box?                 a crate: 4 variants of 5 sizes
 //   efects\explosions\*, efects\flash\*, efects\ohen\*  an explosion, muzzle flash, fire
+//   the marks and small effects of tools/art/art_mark_pictures.h
 // Other sets are no drawn family.
 #pragma once
 

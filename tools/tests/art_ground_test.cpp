@@ -10,10 +10,12 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/edition.h"
 #include "core/pak_bitmap.h"
+#include "engine/pixel_format.h"
 #include "platform/byte_io.h"
 #include "platform/file_io.h"
 #include "render/terrain_tiles.h"
@@ -46,6 +48,7 @@ TEST(ArtGround, TheTerrainFileHoldsEveryKindWaterFlagsAndShoreLoops) {
     EXPECT_EQ(map.columns, 10);
     EXPECT_EQ(map.rows, 8);
     EXPECT_EQ(map.water, (std::vector<std::pair<int32_t, int32_t>>{{3, 3}, {4, 3}, {5, 3}, {6, 3}}));
+    EXPECT_EQ(map.grounds.size(), 4u);
     const std::vector<uint8_t> file = MakeTerrainFile(map);
     core::ScopedEdition full(core::EditionKind::Full);
     world::ResetWorldState();
@@ -96,6 +99,94 @@ TEST(ArtGround, TheTerrainFileHoldsEveryKindWaterFlagsAndShoreLoops) {
         EXPECT_EQ(std::pair(sx, sy), std::pair(c.x + 20, c.y)) << "it starts right of the hex";
     }
     EXPECT_TRUE(r.AtEnd());
+    render::FreeTerrain();
+    world::ResetWorldState();
+}
+
+// The hex rows' grounds as the game reads them: the 'r' field among the others, a value in one character or "#" and
+// two digits, quoted or not, comments passed over; a row without 'r' is grassland and is not listed.
+TEST(ArtGround, TheMapsGroundsComeFromTheirRows) {
+    struct Case {
+        const char* row;
+        int32_t ground;
+    };
+    const std::vector<Case> cases = {
+        {"\"\"", 1},  {"r2", 2},  {"\"r4\"", 4}, {"v1r5s0", 5},   {"rC", 12},
+        {"r#0B", 11}, {"Sr7", 7}, {"t2v3", 1},   {"\"p9r9\"", 9}, {"u1rA", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        const GroundMap map = ReadGroundMap("SIZE 4 2\nHEXES\n LINE 0 0 3\n { a comment of words } \"\" " +
+                                            std::string(c.row) + " \"\" \"\"\nEND_OF_HEXES\n");
+        if (c.ground == 1) {
+            EXPECT_TRUE(map.grounds.empty());
+        } else {
+            ASSERT_EQ(map.grounds.size(), 1u);
+            EXPECT_EQ(map.grounds[0], std::pair(std::pair(1, 0), c.ground));
+        }
+        EXPECT_EQ(map.water.empty(), c.ground != 4 && c.ground != 5);
+    }
+}
+
+// Each ground's texture is its own: two kinds differ in at least a quarter of their pixels, and each has texture
+// (more than a few colours), in both editions' tile sizes.
+TEST(ArtGround, EveryGroundHasATextureOfItsOwn) {
+    for (const auto& [w, h] : {std::pair(56, 48), std::pair(36, 32)}) {
+        std::vector<RgbaImage> swatches;
+        for (int32_t g = 0; g <= DrawnGrounds; ++g) swatches.push_back(GroundSwatch(g, w, h));
+        for (size_t a = 0; a < swatches.size(); ++a) {
+            std::set<std::tuple<uint8_t, uint8_t, uint8_t>> colours;
+            int32_t opaque = 0;
+            for (const RgbaPixel& p : swatches[a].pixels)
+                if (p.a != 0) {
+                    colours.insert({p.r, p.g, p.b});
+                    ++opaque;
+                }
+            EXPECT_GT(opaque, w * h / 2) << a;
+            EXPECT_GE(colours.size(), 5u) << "ground " << a;
+            for (size_t b = a + 1; b < swatches.size(); ++b) {
+                int32_t differ = 0;
+                for (size_t k = 0; k < swatches[a].pixels.size(); ++k)
+                    if (swatches[a].pixels[k].a != 0 && !(swatches[a].pixels[k] == swatches[b].pixels[k])) ++differ;
+                EXPECT_GE(differ * 4, opaque) << "grounds " << a << " and " << b;
+            }
+        }
+    }
+}
+
+// A map of one ground draws its pixels in that ground's colours: the dirt map's tiles inside the map hold no grass.
+TEST(ArtGround, TheTilesDrawTheHexesGrounds) {
+    std::string dirt = "SIZE 6 4\nHEXES\n";
+    for (int32_t y = 0; y < 4; ++y) {
+        dirt +=
+            " LINE " + std::to_string(y) + " " + std::to_string((y + 1) / 2) + " " + std::to_string((y + 1) / 2 + 5);
+        for (int32_t k = 0; k < 6; ++k) dirt += " r2";
+        dirt += "\n";
+    }
+    dirt += "END_OF_HEXES\n";
+    const RgbaImage grass = GroundSwatch(1, 56, 48), earth = GroundSwatch(2, 56, 48);
+    std::set<std::tuple<uint8_t, uint8_t, uint8_t>> grassColours, earthColours;
+    for (const RgbaPixel& p : grass.pixels)
+        if (p.a != 0) grassColours.insert({p.r, p.g, p.b});
+    for (const RgbaPixel& p : earth.pixels)
+        if (p.a != 0) earthColours.insert({p.r, p.g, p.b});
+    const std::vector<uint8_t> file = MakeTerrainFile(ReadGroundMap(dirt));
+    core::ScopedEdition full(core::EditionKind::Full);
+    world::ResetWorldState();
+    ASSERT_TRUE(render::LoadTerrainBytes(file));
+    const uint16_t* palette = render::TerrainPalette();
+    int32_t plain = 0;
+    for (const render::TerrainTile& t : render::Terrain()->tiles) {
+        if (t.kind != 1) continue;
+        ++plain;
+        for (uint8_t v : t.block) {
+            bool isEarth = false, isGrass = false;
+            for (const auto& [r, g, b] : earthColours) isEarth = isEarth || engine::RGBTo565(r, g, b) == palette[v];
+            for (const auto& [r, g, b] : grassColours) isGrass = isGrass || engine::RGBTo565(r, g, b) == palette[v];
+            ASSERT_FALSE(isGrass && !isEarth) << int(v);
+        }
+    }
+    EXPECT_GT(plain, 0);
     render::FreeTerrain();
     world::ResetWorldState();
 }

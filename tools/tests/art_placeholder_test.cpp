@@ -184,6 +184,11 @@ TEST(PlaceholderArt, CatalogueFaultsNameTheirLine) {
         {"\"..\\x y.tga\" blank 2x2 bits=16\n", "c.txt:1: not a relative name inside the game pack: ..\\x y.tga"},
         {"\"\" blank 2x2 bits=16\n", "c.txt:1: not a relative name inside the game pack: "},
         {"\"x y.tga\"\n", "c.txt:1: a line names an asset, its kind and its size"},
+        {"x.tga infopicture 12x12 bits=24 fill=102030 edge=202020\n",
+         "c.txt:1: an info panel picture takes shape=, fill=RRGGBB and edge=RRGGBB"},
+        {"x.tga infopicture 12x12 bits=24 shape=star fill=102030 edge=202020\n",
+         "c.txt:1: unknown info panel picture shape=star"},
+        {"x.tga panel 2x2 bits=24 fill=102030 shape=power\n", "c.txt:1: the kind panel takes no shape="},
     };
     for (const Case& c : cases) {
         try {
@@ -216,27 +221,41 @@ TEST(PlaceholderArt, QuotedNamesKeepTheirBlanks) {
 
 // A panel carries its border, two pixels deep, along the sides named and its fill everywhere else; the pictures cut
 // into cells refuse a size their cells do not fit.
-TEST(PlaceholderArt, PanelsBorderTheSidesNamedAndCellPicturesNeedTheirRoom) {
+TEST(PlaceholderArt, PanelsBorderTheSidesNamedInReliefAndCellPicturesNeedTheirRoom) {
     struct Case {
         std::string sides;
-        std::vector<std::string> rows;  // E edge, . fill
+        std::vector<std::string> rows;  // L lit edge, E edge, D shaded edge, s sunken fill, h raised fill, . fill
     };
     const std::vector<Case> cases = {
-        {"", {".....", ".....", ".....", "....."}},         {"sides=l", {"EE...", "EE...", "EE...", "EE..."}},
-        {"sides=tb", {"EEEEE", "EEEEE", "EEEEE", "EEEEE"}}, {"sides=rb", {"...EE", "...EE", "EEEEE", "EEEEE"}},
-        {"sides=t", {"EEEEE", "EEEEE", ".....", "....."}},
+        {"", {"......", "......", "......", "......", "......", "......"}},
+        {"sides=l", {"LEs...", "LEs...", "LEs...", "LEs...", "LEs...", "LEs..."}},
+        {"sides=tb", {"LLLLLL", "EEEEEE", "ssssss", "hhhhhh", "EEEEEE", "DDDDDD"}},
+        {"sides=rb", {"...hED", "...hED", "...hED", "hhhhED", "EEEEED", "DDDDDD"}},
+        {"sides=t", {"LLLLLL", "EEEEEE", "ssssss", "......", "......", "......"}},
+        // The corners take the shaded side where it reaches them.
+        {"sides=ltrb", {"LLLLLD", "LEEEED", "LEssED", "LEshED", "LEEEED", "DDDDDD"}},
     };
     const RgbaPixel fill{0x10, 0x20, 0x30, 255}, edge{0xA0, 0xB0, 0xC0, 255};
+    const RgbaPixel lit{0xCA, 0xD3, 0xDC, 255}, shaded{0x58, 0x60, 0x69, 255}, sunken{0x0B, 0x16, 0x21, 255},
+        raised{0x3F, 0x4C, 0x59, 255};
     for (const Case& c : cases) {
         const std::vector<CatalogueAsset> assets =
-            ReadArtCatalogue("p.tga panel 5x4 bits=24 fill=102030 edge=A0B0C0 " + c.sides + "\n", "c.txt");
+            ReadArtCatalogue("p.tga panel 6x6 bits=24 fill=102030 edge=A0B0C0 " + c.sides + "\n", "c.txt");
         ASSERT_EQ(assets.size(), 1u);
         const RgbaImage image = DrawPlaceholder(assets[0]);
         std::vector<std::string> rows;
         for (int32_t y = 0; y < image.height; ++y) {
             std::string row;
-            for (int32_t x = 0; x < image.width; ++x)
-                row += image.At(x, y) == edge ? 'E' : image.At(x, y) == fill ? '.' : '?';
+            for (int32_t x = 0; x < image.width; ++x) {
+                const RgbaPixel p = image.At(x, y);
+                row += p == edge     ? 'E'
+                       : p == fill   ? '.'
+                       : p == lit    ? 'L'
+                       : p == shaded ? 'D'
+                       : p == sunken ? 's'
+                       : p == raised ? 'h'
+                                     : '?';
+            }
             rows.push_back(row);
         }
         EXPECT_EQ(rows, c.rows) << c.sides;
@@ -264,12 +283,65 @@ TEST(PlaceholderArt, PanelsBorderTheSidesNamedAndCellPicturesNeedTheirRoom) {
     EXPECT_EQ(DrawPlaceholder(ReadArtCatalogue("s.tga scrollbar 54x96 bits=24\n", "c.txt")[0]).width, 54);
 }
 
+// A name in quotes keeps its blanks. The info panel's pictures: a progress bar's trough above its full bar (the
+// panel cuts the two halves), the skill icons' highlighted column in the edge colour, a sign on each icon; sizes a
+// picture does not fit are refused.
+TEST(PlaceholderArt, InfoPanelPicturesShowTheirPartsUnderQuotedNames) {
+    const std::vector<CatalogueAsset> assets = ReadArtCatalogue(
+        "\"i\\ProgressBar Build.tga\"  infopicture 40x8 bits=24 shape=progress fill=40A040 edge=202020\n"
+        "\"i\\Human SkillsIcons.tga\" infopicture 48x40 bits=24 shape=skillicons fill=8090A0 edge=E0C040\n"
+        "i\\Defend.tga infopicture 12x12 bits=24 shape=defend fill=A04040 edge=202020\n"
+        "i\\Power.tga infopicture 12x12 bits=24 shape=power fill=A04040 edge=202020\n",
+        "c.txt");
+    ASSERT_EQ(assets.size(), 4u);
+    EXPECT_EQ(assets[0].name, "i\\ProgressBar Build.tga");
+    EXPECT_EQ(TreePathOf(assets[1]), std::filesystem::path("i") / "Human SkillsIcons.tga");
+    const RgbaImage bar = DrawPlaceholder(assets[0]);
+    const RgbaPixel trough{0x20, 0x20, 0x20, 255}, full{0x40, 0xA0, 0x40, 255};
+    for (int32_t x = 0; x < bar.width; x += 8) {
+        EXPECT_EQ(bar.At(x, 2), trough) << x;
+        EXPECT_EQ(bar.At(x, 5), full) << x;
+    }
+    const RgbaImage icons = DrawPlaceholder(assets[1]);
+    const RgbaPixel highlight{0xE0, 0xC0, 0x40, 255};
+    for (int32_t row = 0; row < 4; ++row) {
+        EXPECT_EQ(icons.At(16 + 3, row * 10 + 3), highlight) << row;
+        EXPECT_NE(icons.At(3, row * 10 + 3), highlight) << row;
+    }
+    // Two icons of one field and edge differ by their signs.
+    const RgbaImage defend = DrawPlaceholder(assets[2]), power = DrawPlaceholder(assets[3]);
+    int32_t differ = 0;
+    for (size_t k = 0; k < defend.pixels.size(); ++k) differ += defend.pixels[k] == power.pixels[k] ? 0 : 1;
+    EXPECT_GE(differ, 8);
+
+    struct Misfit {
+        std::string line, message;
+    };
+    const std::vector<Misfit> misfits = {
+        {"p.tga infopicture 40x7 bits=24 shape=progress fill=40A040 edge=202020",
+         "p.tga: a progress bar has an even height of at least 4"},
+        {"s.tga infopicture 8x20 bits=16 shape=smallbuttons fill=393939 edge=CECECE",
+         "s.tga: small buttons are square cells one below the other"},
+        {"k.tga infopicture 48x42 bits=24 shape=skillicons fill=8090A0 edge=E0C040",
+         "k.tga: skill icons are 3 columns and 4 rows of at least 8 x 6"},
+        {"d.tga infopicture 7x12 bits=24 shape=defend fill=A04040 edge=202020", "d.tga: an icon is at least 8 x 8"},
+    };
+    for (const Misfit& m : misfits) {
+        try {
+            DrawPlaceholder(ReadArtCatalogue(m.line + "\n", "c.txt")[0]);
+            ADD_FAILURE() << m.line;
+        } catch (const EArtError& e) {
+            EXPECT_EQ(std::string(e.what()), m.message);
+        }
+    }
+}
+
 // A strip's cells are panels a shade apart; an icon sheet's cells take their state column's colour and the row's
 // number, counted on into the right half; both refuse a size their cells do not divide.
 TEST(PlaceholderArt, StripsAndIconSheetsDrawTheirCells) {
     const RgbaImage strip = DrawPlaceholder(
         ReadArtCatalogue("s.tga strip 12x10 bits=24 cells=3x1 fill=102030 edge=A0B0C0 sides=t\n", "c.txt")[0]);
-    EXPECT_EQ(strip.At(0, 0), (RgbaPixel{0xA0, 0xB0, 0xC0, 255}));
+    EXPECT_EQ(strip.At(0, 1), (RgbaPixel{0xA0, 0xB0, 0xC0, 255}));
     EXPECT_EQ(strip.At(1, 5), (RgbaPixel{0x10, 0x20, 0x30, 255}));
     EXPECT_EQ(strip.At(5, 5), (RgbaPixel{0x10 + 24, 0x20 + 24, 0x30 + 24, 255}));
     EXPECT_EQ(strip.At(9, 5), (RgbaPixel{0x10 + 48, 0x20 + 48, 0x30 + 48, 255}));

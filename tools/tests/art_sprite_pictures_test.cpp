@@ -14,6 +14,7 @@
 #include "engine/pic_set.h"
 #include "engine/pixel_format.h"
 #include "platform/file_io.h"
+#include "render/status_marks.h"
 #include "tests/fixtures/memory_pack.h"
 #include "tools/art/art_gallery.h"
 #include "tools/art/art_placeholder_sets.h"
@@ -80,6 +81,16 @@ TEST(ArtSpritePictures, KindsOfOneFamilyDifferInAQuarterOfTheirPixels) {
           "cursors\\Clock", "cursors\\build"},
          8,
          1},
+        {"logo",
+         {"misc\\loga\\logo_benzin", "misc\\loga\\logo_power_2", "misc\\loga\\logo_mina", "misc\\loga\\logo_remote",
+          "misc\\loga\\logo_lab", "misc\\loga\\logo_ropa", "misc\\loga\\logo_sib", "misc\\loga\\logo_teleport",
+          "misc\\loga\\logo_weapon", "misc\\loga\\logo_auto", "misc\\loga\\logo_mech", "misc\\loga\\logo_ape",
+          "misc\\loga\\logo_exten", "misc\\loga\\logo_area_1"},
+         8,
+         1},
+        {"artefact", {"misc\\art1", "misc\\art2", "misc\\art3", "misc\\art4", "misc\\art5"}, 1, 1},
+        {"blast", {"efects\\sib\\sib_new_02", "efects\\sib\\sib_new_15", "efects\\sib\\sib_new_29"}, 2, 1},
+        {"shimmer", {"efects\\lapser\\time_lapser_0", "efects\\sibcont\\sibcont_0"}, 8, 1},
     };
     for (EditionKind edition : {EditionKind::Small, EditionKind::Full})
         for (const FamilyCase& c : cases) {
@@ -140,6 +151,17 @@ TEST(ArtSpritePictures, DrawnSetsReadBackWithTheirFramesOffsetsAndHotSpots) {
         {"efects\\craters\\craters_rocket", 'A', 4, {}},
         {"misc\\crew1", 'Z', 13, {}},
         {"cursors_small\\attack", 'X', 8, {}},
+        {"misc\\selekce\\ramecky", 'X', 44, {}},
+        {"misc_small\\selekce\\hp_auta", 'X', 123, {}},
+        {"misc\\talk", 'A', 4, {}},
+        {"misc\\loga\\logo_mina", 'A', 16, {}},
+        {"efects\\warp\\warp2", 'T', 8, {}},
+        {"people\\sada", 'Z', 34, {}},
+        {"people_small\\figurky2", 'Z', 9, {}},
+        {"vehicles\\c-am_mw-rid", 'Z', 606, {0, 8, -10}},
+        {"buildings\\place\\Symbol-ru_depot", 'X', 6, {}},
+        {"misc\\art2", 'Z', 1, {}},
+        {"misc\\b-enter", 'X', 1, {}},
     };
     for (const ReadBackCase& c : cases) {
         SCOPED_TRACE(c.set);
@@ -171,6 +193,33 @@ TEST(ArtSpritePictures, DrawnSetsReadBackWithTheirFramesOffsetsAndHotSpots) {
     }
 }
 
+// The bars have the steps the status marks count in each edition: frame k of a block lights k - 1 steps of its middle
+// row, so that the frame the marks pick for a value shows that value's share.
+TEST(ArtSpritePictures, BarsLightTheStepsOfTheirFrames) {
+    for (EditionKind edition : {EditionKind::Small, EditionKind::Full}) {
+        core::ScopedEdition scoped(edition);
+        const render::BarSteps steps = render::CurrentBarSteps();
+        const std::vector<std::pair<const char*, int32_t>> bars = {{"misc\\selekce\\hp_lidi", steps.human},
+                                                                   {"misc\\selekce\\hp_auta", steps.vehicle},
+                                                                   {"misc\\selekce\\hp_auta", steps.smallBuilding},
+                                                                   {"misc\\selekce\\hp_budovy", steps.largeBuilding}};
+        for (const auto& [set, n] : bars) {
+            SCOPED_TRACE(set);
+            const std::vector<RgbaImage> frames = *DrawSpriteSet(set, 'X', 2 * (n + 1), edition);
+            for (const auto& [v, m] : {std::pair(0, 10), std::pair(1, 3), std::pair(5, 10), std::pair(10, 10)}) {
+                const int32_t frame = render::LifeBarFrame(n, v, m, 1);
+                const RgbaImage& bar = frames[size_t(frame - 1)];
+                ASSERT_EQ(bar.width, n + 2);
+                // Against the block's first frame, which lights none.
+                const RgbaImage& none = frames[size_t(n + 1)];
+                int32_t lit = 0;
+                for (int32_t x = 1; x <= n; ++x) lit += bar.At(x, 1) == none.At(x, 1) ? 0 : 1;
+                EXPECT_EQ(lit, (n * v + m - 1) / m) << v << " of " << m;
+            }
+        }
+    }
+}
+
 // The ramp slots and the fixed colours are each their own palette word, so that a drawn colour maps to its own
 // entry: a fixed colour equal to a step of the side-colour slot would take the side's colour in the game.
 TEST(ArtSpritePictures, EveryDrawnColourIsItsOwnPaletteEntry) {
@@ -188,8 +237,7 @@ TEST(ArtSpritePictures, EveryDrawnColourIsItsOwnPaletteEntry) {
         }
 }
 
-// Only the sets of no family keep the placeholder: a family's name in either edition never does, and other names
-// are no family.
+// The families come from the names in either edition; names of no family are none.
 TEST(ArtSpritePictures, FamiliesComeFromTheNamesInEitherEdition) {
     const std::vector<std::pair<const char*, const char*>> names = {
         {"people\\am_sol1", "human"},
@@ -197,30 +245,49 @@ TEST(ArtSpritePictures, FamiliesComeFromTheNamesInEitherEdition) {
         {"people\\am_sol1-fal", "fallen"},
         {"people\\w-3head", "head"},
         {"people\\a-m-eng-box1", "carried"},
-        {"people\\figurky2", ""},
+        {"people\\figurky2", "mannequin"},
+        {"people\\sada", "digits"},
+        {"people\\am_sol1_map", ""},
         {"vehicles_small\\p-ru_be", "chassis"},
         {"vehicles\\c-am_mw-com", "part"},
-        {"vehicles\\c-am_mw-rid", ""},
+        {"vehicles\\c-am_mw-rid", "rider"},
+        {"vehicles\\p-", "chassis"},
         {"vehicles\\track", "running"},
         {"vehicles\\ru_tl", "weapon"},
         {"buildings\\Ru\\b-ru_depot\\b-ru_depot_3", "building"},
         {"buildings\\efects\\smoke_thick", "smoke"},
-        {"buildings\\place\\b-am_depot", ""},
+        {"buildings\\place\\Symbol-am_depot", "placement"},
         {"grass_small\\meadow_flat1", "grass"},
         {"misc\\box3", "crate"},
-        {"misc\\selekce\\ramecky", ""},
+        {"misc\\selekce\\ramecky", "selection"},
+        {"misc_small\\selekce\\hp_budovy", "bar"},
+        {"misc\\selekce\\naklad", "cargo"},
+        {"misc\\selekce\\other", ""},
+        {"misc\\talk", "talk"},
+        {"misc\\kliknahex_y", "click"},
+        {"misc\\loga\\logo_mina_remote", "logo"},
+        {"misc\\textiky", "letters"},
+        {"misc\\b-dummy", "dummy"},
+        {"misc\\b-enter", "entrance"},
+        {"misc\\art3", "artefact"},
+        {"misc\\vlajka", "flag"},
+        {"efects\\warp\\warp2", "warp"},
+        {"efects\\lapser\\time_lapser_3", "shimmer"},
+        {"efects\\sibcont\\sibcont_0", "shimmer"},
         {"cursors_small\\attack-default", "cursor"},
         {"efects\\craters\\craters_car", "crater"},
         {"efects_small\\lasers\\lasseg_2", "laser"},
         {"efects\\fires\\fire_big", "fire"},
         {"misc\\crew2", "pool"},
-        {"efects\\sib\\sib_new_03", ""},
+        {"efects\\sib\\sib_new_03", "blast"},
+        {"sounds\\shot", ""},
     };
     for (const auto& [name, family] : names) EXPECT_EQ(SpriteFamilyOf(name), family) << name;
 }
 
-// Every frame of the built tree's drawn sets differs from the placeholder diamond of its letter and edition.
-TEST(ArtSpritePictures, NoDrawnSetOfTheBuiltTreeIsThePlaceholderDiamond) {
+// Every set of the built tree is drawn by its family, and none of its frames is the placeholder diamond of its letter
+// and edition.
+TEST(ArtSpritePictures, NoSetOfTheBuiltTreeIsThePlaceholderDiamond) {
     namespace fs = std::filesystem;
     const fs::path tree = TREV_GAME_TREE;
     int32_t checked = 0;
@@ -232,7 +299,7 @@ TEST(ArtSpritePictures, NoDrawnSetOfTheBuiltTreeIsThePlaceholderDiamond) {
         std::string stem = relative.substr(0, relative.size() - 4);
         for (char& ch : stem)
             if (ch == '/') ch = '\\';
-        if (SpriteFamilyOf(stem).empty()) continue;
+        EXPECT_NE(SpriteFamilyOf(stem), "") << relative;
         const EditionKind edition = stem.find("_small") != std::string::npos ? EditionKind::Small : EditionKind::Full;
         fixtures::MemoryPack pack;
         pack.files["set.gm"] = platform::ReadFileBytes(entry.path());
