@@ -8,6 +8,7 @@
 #include "engine/font.h"
 #include "frontend/campaign_form.h"
 #include "frontend/campaign_start.h"
+#include "frontend/console_form.h"
 #include "frontend/demo_menu.h"
 #include "frontend/profile_form.h"
 #include "frontend/side_choice.h"
@@ -313,6 +314,8 @@ shell::TDXForm* MakeTopForm(const shell::TopFormEntry& entry, shell::TDXControl*
             return TDXControl::Create<TCampForm>(desktop, left, top, width, height, entry.name);
         case shell::TopForm::DemoMenu:
             return TDXControl::Create<TDemoMenu>(desktop, left, top, width, height, entry.name);
+        case shell::TopForm::Console:
+            return TDXControl::Create<TConsoleForm>(desktop, left, top, width, height, entry.name);
         default: return nullptr;
     }
 }
