@@ -200,6 +200,32 @@ TEST_P(ConsoleFormTest, DisplaySwitchesReportWhetherTheirFeatureIsNowShown) {
     shell::DisplaySwitches.disableFpsCounter = false;
 }
 
+TEST_P(ConsoleFormTest, ZorlTickStopsTheScriptStepOfTheGameTick) {
+    int scriptSteps = 0;
+    flow::GameTickCalls calls;
+    for (std::function<void()>* call :
+         {&calls.applyGameOptions, &calls.groupTasksTick, &calls.runTickCommands, &calls.growGrass, &calls.worldTick,
+          &calls.chargesTick, &calls.delayedEventsTick, &calls.livesTick, &calls.corpseTick, &calls.updateSideContacts,
+          &calls.tickSeeingPlaces, &calls.removeDestroyedObjects, &calls.updateMessageLines, &calls.syncTraceStep,
+          &calls.syncVoteStep})
+        *call = [] {};
+    calls.scriptTick = [&scriptSteps] { ++scriptSteps; };
+    auto ticks = [&](int n) {
+        for (int i = 0; i < n; ++i) flow::GameTick(calls);
+    };
+    ticks(2);
+    EXPECT_EQ(scriptSteps, 2);
+    Enter("\\ZorlTick");
+    EXPECT_EQ(Written().back(), "ZorlTick is  OFF");
+    ticks(3);
+    EXPECT_EQ(scriptSteps, 2) << "stopped";
+    Enter("\\ZorlTick");
+    EXPECT_EQ(Written().back(), "ZorlTick is  ON");
+    ticks(1);
+    EXPECT_EQ(scriptSteps, 3);
+    flow::GameResult = 0;
+}
+
 TEST(SpecMemStatDigits, GroupsOnlyWhereADigitStandsInFront) {
     struct Case {
         int64_t value;
