@@ -121,6 +121,8 @@ std::string SwitchReport(std::string_view name, bool on) {
 void TConsoleForm::FormCreate() {
     list = Create<shell::TDXListBox>(this, 0, 0, width, height - ConsoleEditHeight, "Lst");
     list->enabled = false;
+    // Nor is it a tab stop: Tab completes the edit text and leaves the keys with the edit box.
+    list->tabStop = false;
     shell::ControlHandle<TConsoleForm> self(this);
     core::SetConsoleOutputHook([self](const std::string& line) {
         if (TConsoleForm* console = self.Get()) console->AddLine(line);

@@ -129,7 +129,13 @@ TEST_P(ConsoleFormTest, TabCompletesOneMatchAndListsSeveralSorted) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const size_t before = AllLines().size();
-        Enter(c.typed, platform::VkTab);
+        // As the desktop hands the form a key the edit box declined.
+        console->edit->SetText(c.typed);
+        shell::TDXEvent tab;
+        tab.kind = shell::EventKeyDown;
+        tab.key = platform::VkTab;
+        console->HandleEvent(tab);
+        EXPECT_EQ(shell::WidgetState.focus, console->edit);
         Lines lines = AllLines();
         EXPECT_EQ(Lines(lines.begin() + static_cast<std::ptrdiff_t>(before), lines.end()), c.written);
         EXPECT_EQ(console->edit->text, c.editAfter);
