@@ -17,6 +17,7 @@
 #include "frontend/tests/frontend_fixture.h"
 #include "net/messages.h"
 #include "net/multi.h"
+#include "net/net_address.h"
 #include "net/net_ports.h"
 #include "net/server.h"
 #include "net/tests/socket_helpers.h"
@@ -244,9 +245,23 @@ TEST_P(MultiDebugFormTest, TheButtonsCarryTheirCommandsAndLeaveShowsTheRemembere
     lobby->Destroy();
 }
 
+TEST_P(MultiDebugFormTest, ForgettingTheServerZeroesTheGameClientsAddressAndKeepsTheConnection) {
+    platform::FakeClock clock{100000};
+    platform::ScopedDevice<platform::Clock> useClock{&platform::CurrentClock, &platform::SetClock, &clock};
+    fixtures::RecordingPort port;
+    fixtures::JoinAtOnce(net::Multi(), port, GameHost);
+    ASSERT_TRUE(net::Multi().Connected()) << "joined";
+    ASSERT_TRUE(net::SameAddress(net::Multi().HostAddress(), GameHost));
+    page->Command(MultiDebugForgetServerCommand);
+    EXPECT_EQ(net::AddressText(net::Multi().HostAddress(), true), "");
+    EXPECT_TRUE(net::Multi().Connected());
+    net::Multi().Dispatch(GameHost, net::Status{});
+    net::Multi().SetPort(nullptr);
+}
+
 INSTANTIATE_TEST_SUITE_P(Screen565, MultiDebugFormTest, ::testing::Values(true));
 
-// The game's client joined on real sockets to a host of this process.
+// A client joined on real sockets to a host of this process.
 TEST(NetStatOnSockets, ReportsTheClientAndTheServerAndSurvivesAForgottenAddress) {
     const std::array<uint8_t, 4> loopback{127, 0, 0, 1};
     const uint16_t hostPort = net::FreePort();
@@ -258,7 +273,8 @@ TEST(NetStatOnSockets, ReportsTheClientAndTheServerAndSurvivesAForgottenAddress)
     hostMachine.StartClient();
     hostMachine.Host();
     ASSERT_TRUE(hostMachine.Connected());
-    net::TMulti& client = net::Multi();
+    // A client of its own: the game's client stays fresh for the other tests, since a stopped client stays stopped.
+    net::TMulti client;
     client.SetPlayerName(u"Guest");
     client.StartClient();
     client.Join(net::IpAddress(loopback, hostPort));
@@ -267,7 +283,7 @@ TEST(NetStatOnSockets, ReportsTheClientAndTheServerAndSurvivesAForgottenAddress)
 
     {
         ConsoleLines console;
-        MultiStatusText();
+        MultiStatusText(client);
         EXPECT_EQ(console.lines,
                   (Lines{"Client ID:1", "Server ID:0", "Server address: 127.0.0.1:" + std::to_string(hostPort)}));
     }
@@ -288,7 +304,7 @@ TEST(NetStatOnSockets, ReportsTheClientAndTheServerAndSurvivesAForgottenAddress)
     {
         ConsoleLines console;
         client.ForgetHostAddress();
-        MultiStatusText();
+        MultiStatusText(client);
         EXPECT_EQ(console.lines, (Lines{"Client ID:1", "Server ID:0", "Server address: "}));
     }
     client.StopClient();
