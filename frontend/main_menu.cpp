@@ -9,6 +9,7 @@
 #include "frontend/campaign_form.h"
 #include "frontend/campaign_start.h"
 #include "frontend/credits_roll.h"
+#include "frontend/console_form.h"
 #include "frontend/demo_menu.h"
 #include "frontend/profile_form.h"
 #include "frontend/side_choice.h"
@@ -322,6 +323,8 @@ shell::TDXForm* MakeTopForm(const shell::TopFormEntry& entry, shell::TDXControl*
             return TDXControl::Create<TDemoMenu>(desktop, left, top, width, height, entry.name);
         case shell::TopForm::TitleForm:
             return TDXControl::Create<TTitleForm>(desktop, left, top, width, height, entry.name);
+        case shell::TopForm::Console:
+            return TDXControl::Create<TConsoleForm>(desktop, left, top, width, height, entry.name);
         default: return nullptr;
     }
 }

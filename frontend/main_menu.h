@@ -120,8 +120,8 @@ void ReturnToMainMenu();
 // the desktop picture form is hidden meanwhile. Without a game screen nothing starts.
 void StartGameFromMenu(uint8_t kind, const std::string& name);
 
-// The front end's top-level forms for the shell's factory: the main menu, the credits, the campaign screen and the
-// test menu; none for the other entries.
+// The front end's top-level forms for the shell's factory: the main menu, the credits, the campaign screen, the test
+// menu and the developer console; none for the other entries.
 shell::TDXForm* MakeTopForm(const shell::TopFormEntry& entry, shell::TDXControl* desktop, int32_t left, int32_t top,
                             int32_t width, int32_t height);
 

@@ -41,6 +41,8 @@ const core::StateCell flowCells[] = {
     {"MissionLoaded", NotHashed, [] { MissionLoaded = false; }, HashOf<MissionLoaded>},
     // How the game ended, 0 while it runs; every machine of a game reaches the same end at the same tick.
     {"GameResult", Hashed, [] { GameResult = 0; }, HashOf<GameResult>},
+    // The developer console's stop of the script step and the group tasks changes what every later tick does.
+    {"ScriptTickOff", Hashed, [] { ScriptTickOff = false; }, HashOf<ScriptTickOff>},
 };
 
 }  // namespace

@@ -19,7 +19,8 @@ extern int32_t GameResult;
 // Sound state of this machine, in no table of game state.
 extern int32_t MusicCountdown;
 
-// The developer console's switch: while set, neither the scripts' step nor the group tasks run.
+// The developer console's switch: while set, neither the scripts' step nor the group tasks run. Battlefield state,
+// hashed (FlowStateCells), off after a reset.
 extern bool ScriptTickOff;
 
 // The two time accumulators (milliseconds) of the path search of this tick, cleared at its start and kept apart

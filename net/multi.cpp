@@ -853,6 +853,11 @@ NetAddress TMulti::HostAddress() const {
     return hostAddress_;
 }
 
+void TMulti::ForgetHostAddress() {
+    Hold lock(connectionLock_);
+    hostAddress_ = NetAddress{};
+}
+
 void TMulti::SetPlayerName(const std::u16string& name) {
     Hold lock(connectionLock_);
     playerName_ = name;

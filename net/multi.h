@@ -263,6 +263,8 @@ public:
     bool MigratedHostStarted() const { return migratedHostStarted_.load(); }
     uint32_t MigrationStart() const { return migrationStart_.load(); }
     NetAddress HostAddress() const;
+    // The host address zeroed (the statistics page's test of a lost address); the connection itself stays.
+    void ForgetHostAddress();
     int32_t HeldTableVersion() const { return heldTableVersion_.load(); }
     int32_t HeldOptionsVersion() const { return heldOptionsVersion_.load(); }
     int32_t ShownTableVersion() const { return shownTableVersion_.load(); }

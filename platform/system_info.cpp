@@ -18,6 +18,12 @@ std::string ExecutableFolder() {
     return folder;
 }
 
+std::string ExecutablePath() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? ExecutableFolder() : exe.string();
+}
+
 std::string ComputerName() {
     char name[256] = {};
     if (gethostname(name, sizeof name - 1) != 0 || name[0] == 0) return "localhost";

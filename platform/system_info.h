@@ -7,6 +7,8 @@ namespace platform {
 
 // The folder of the running executable (from /proc/self/exe), as a Linux path with a trailing "/".
 std::string ExecutableFolder();
+// The full path of the running executable (from /proc/self/exe); the folder's when the system does not tell.
+std::string ExecutablePath();
 // The computer's name, cut to 250 characters.
 std::string ComputerName();
 // The name of the user running the program.

@@ -97,6 +97,7 @@ const char* const CommandLineHelpText =
     "  DEMOMENU           the developer test menu instead of the main menu\n"
     "  TIMEDEMO MISSION   with DEMOMENU: start the test mission MISSION at once (as named in MapList.txt)\n"
     "  DEMO800, DEMO640   the game screen at 800 x 600 or 640 x 480 unless the profile names a size\n"
+    "  CONSOLE            F7 shows and hides the developer console\n"
     "  /H                 start as the host of a multiplayer game\n"
     "  /J NAME ADDRESS    start by joining the host at ADDRESS (a.b.c.d or a.b.c.d:PORT; port 27963 by default)\n"
     "  --help             this text\n"
@@ -123,6 +124,7 @@ void ReadCommandWords(const std::vector<std::string>& parameters) {
         if (word == "DEMOMENU") StartupSwitches.demoMenu = true;
         if (word == "DEMO800") StartupSwitches.demo800 = true;
         if (word == "DEMO640") StartupSwitches.demo640 = true;
+        if (word == "CONSOLE") StartupSwitches.console = true;
         if (word == "/H") StartupSwitches.hostAtStart = true;
         if (word == "/J") {
             StartupSwitches.joinAtStart = true;

@@ -33,6 +33,8 @@ struct TStartupSwitches {
     bool demoMenu = false;
     bool demo800 = false;
     bool demo640 = false;
+    // CONSOLE: F7 shows and hides the developer console.
+    bool console = false;
     bool hostAtStart = false;
     bool joinAtStart = false;
     JoinAddress joinAddress;
@@ -67,8 +69,8 @@ extern const char* const CommandLineHelpText;
 bool AsksForHelp(const std::vector<std::string>& parameters);
 
 // Walks the parameters (those after the program's name), each compared upper-cased with the words on its own: LOG,
-// SKIP, WINDOW, TIMEDEMO (the next parameter is the demo name), DEMOMENU, DEMO800, DEMO640, /H, /J (the address is
-// the second parameter after it; nothing after /J is looked at).
+// SKIP, WINDOW, TIMEDEMO (the next parameter is the demo name), DEMOMENU, DEMO800, DEMO640, CONSOLE, /H, /J (the
+// address is the second parameter after it; nothing after /J is looked at).
 void ReadCommandWords(const std::vector<std::string>& parameters);
 
 // The program settings DisableFullScreen into the window mode.

@@ -78,10 +78,9 @@ struct TDisplaySwitches {
 };
 extern TDisplaySwitches DisplaySwitches;
 
-// The developer console's cells: its form (none counts as hidden), and its switches ShowMeter and ShowMem.
+// The developer console's cells: its form (none counts as hidden), and its switch ShowMem.
 struct TConsoleCells {
     ControlHandle<TDXControl> form;
-    bool showMeter = false;
     bool showMem = false;
 };
 extern TConsoleCells ConsoleCells;

@@ -33,6 +33,12 @@ constexpr const char* WritableTestFile = "testlog.txt";
 
 void IgnoreDisplayKey(uint16_t /*key*/, int32_t /*shift*/) {}
 
+// The main window's key hook: with the command word CONSOLE, F7 shows and hides the developer console.
+void ConsoleDisplayKey(uint16_t key, int32_t /*shift*/) {
+    if (!StartupSwitches.console || key != platform::VkF7) return;
+    if (TDXControl* console = ConsoleCells.form.Get()) console->SetVisible(!console->visible);
+}
+
 // Steps 5 to 11, where a platform::Error takes the crash path.
 void RunGuardedSteps() {
     ReadStartupSettings();
@@ -40,7 +46,7 @@ void RunGuardedSteps() {
     // No menu music until a menu form asks for it.
     SetMusicMode(true);
     ChooseStartScreenSize();
-    InitDisplay(&IgnoreDisplayKey, &IgnoreDisplayKey);
+    InitDisplay(&ConsoleDisplayKey, &IgnoreDisplayKey);
     platform::CurrentWindowSystem().SetSystemCursor(platform::SystemCursor::Hidden);
     CreateTopForms();
     ShowFirstForm(ChooseFirstForm(FirstIntroPresent()));
@@ -69,7 +75,6 @@ void CheckWritableDirectory() {
 
 void RunGameSteps(const std::vector<std::string>& parameters) {
     CheckWritableDirectory();
-    ConsoleCells.showMeter = true;
     ReadWindowModeSetting();
     ReadCommandWords(parameters);
 

@@ -7,6 +7,7 @@
 #include "platform/paths.h"
 #include "shell/command_line.h"
 #include "shell/dx_widgets.h"
+#include "shell/main_window.h"
 #include "shell/screen_modes.h"
 #include "shell/video_forms.h"
 
@@ -86,6 +87,7 @@ void CreateTopForms() {
             gTopFormFactoryHook ? gTopFormFactoryHook(entry, desktop, entry.left, entry.top, width, height) : nullptr;
         if (!form) form = MakeStandInForm(entry, desktop, entry.left, entry.top, width, height);
         TopForms.forms[static_cast<size_t>(entry.form)] = ControlHandle<TDXForm>(form);
+        if (entry.form == TopForm::Console) ConsoleCells.form = ControlHandle<TDXControl>(form);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "wiring/game_multiplayer_screens.h"
 
+#include "engine/display_cells.h"
+#include "frontend/multi_debug_form.h"
 #include "ingame/screen/game_screen.h"
 #include "ingame/screen/hint_panel.h"
 #include "shell/dx_image2.h"
@@ -19,6 +21,27 @@ ingame::TDesktopImg* DesktopImage() {
 }
 
 }  // namespace
+
+void GameMultiplayerScreens::MakeTestForm() {
+    if (testForm_.Get() || !shell::WidgetState.desktop) return;
+    testForm_ = shell::ControlHandle<frontend::TMultiDebugForm>(shell::TDXControl::Create<frontend::TMultiDebugForm>(
+        shell::WidgetState.desktop, 0, 0, engine::DisplayState.screenWidth, engine::DisplayState.screenHeight,
+        "MultiDebugForm"));
+}
+
+void GameMultiplayerScreens::SetTestFormReturnToLobby() {
+    // Made here too: the game start makes the page once a run, and the page may belong to screens installed before.
+    MakeTestForm();
+    frontend::TMultiDebugForm* page = testForm_.Get();
+    if (!page) return;
+    auto* active = dynamic_cast<shell::TDXForm*>(shell::WidgetState.activeForm);
+    if (active != page) page->returnForm = shell::ControlHandle<shell::TDXForm>(active);
+}
+
+void GameMultiplayerScreens::ShowTestForm() {
+    MakeTestForm();
+    if (frontend::TMultiDebugForm* page = testForm_.Get()) page->Show();
+}
 
 bool GameMultiplayerScreens::TeamFormOpen() {
     shell::TDXForm* form = ScreenForm("TeamForm");

@@ -1,18 +1,33 @@
 // The multiplayer layer's forms as the game screen made them: the team selection, the multiplayer debriefing and the
-// desktop picture. The lobby and the test form are not among them yet; they stay the neutral default's.
+// desktop picture; and the front end's network statistics page as the test form. The lobby is not among them yet; it
+// stays the neutral default's.
 #pragma once
 
 #include "net/multiplayer_screens.h"
+#include "shell/dx_control.h"
+
+namespace frontend {
+class TMultiDebugForm;
+}
 
 namespace wiring {
 
 class GameMultiplayerScreens final : public net::MultiplayerScreens {
 public:
+    // The page in the desktop, as large as the screen; it goes back to the form active when the game started.
+    void MakeTestForm() override;
+    void SetTestFormReturnToLobby() override;
+    void ShowTestForm() override;
     bool TeamFormOpen() override;
     void RunTeamForm() override;
     void ShowMultiDebriefing(bool wonInMultiplayer) override;
     void HideDesktopImage() override;
     void ShowDesktopImage() override;
+
+    frontend::TMultiDebugForm* TestForm() const { return testForm_.Get(); }
+
+private:
+    shell::ControlHandle<frontend::TMultiDebugForm> testForm_;
 };
 
 }  // namespace wiring

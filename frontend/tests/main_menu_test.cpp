@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "core/console_output.h"
 #include "core/data_setup.h"
 #include "core/pak.h"
 #include "core/pakformat/pack_entry.h"
@@ -22,6 +23,7 @@
 #include "engine/tga_pixels.h"
 #include "frontend/campaign_form.h"
 #include "frontend/credits_roll.h"
+#include "frontend/console_form.h"
 #include "frontend/profile_form.h"
 #include "frontend/side_choice.h"
 #include "frontend/tests/frontend_fixture.h"
@@ -524,10 +526,17 @@ TEST_P(MainMenuTest, TheFrontEndMakesTheMenuWithItsDialogsAndTheCampaignScreen) 
         if (entry.form == shell::TopForm::DemoMenu) continue;
         shell::TDXForm* made = MakeTopForm(entry, shell::WidgetState.desktop, 0, 0, ScreenW, ScreenH);
         const bool ours = entry.form == shell::TopForm::CampForm || entry.form == shell::TopForm::MainMenuVer2 ||
-                          entry.form == shell::TopForm::TitleForm;
+                          entry.form == shell::TopForm::TitleForm || entry.form == shell::TopForm::Console;
         EXPECT_EQ(made != nullptr, ours) << entry.name;
         if (!made) continue;
         EXPECT_EQ(made->name, entry.name);
+        if (entry.form == shell::TopForm::Console) {
+            // The console's line sink goes with it.
+            EXPECT_NE(dynamic_cast<TConsoleForm*>(made), nullptr);
+            made->Destroy();
+            core::SetConsoleOutputHook(nullptr);
+            continue;
+        }
         if (entry.form == shell::TopForm::TitleForm) {
             auto* credits = dynamic_cast<TTitleForm*>(made);
             ASSERT_NE(credits, nullptr);

@@ -635,7 +635,8 @@ TEST_P(GameProgramTest, HelpPrintsTheWordsAndEnds) {
         const fixtures::ProgramRun run = fixtures::RunProgram(program.string(), parameters, tree.Root(), options);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_TRUE(run.out.starts_with("Usage: trevlite [WORD...]")) << run.out;
-        for (const char* word : {"SKIP", "WINDOW", "LOG", "DEMOMENU", "TIMEDEMO MISSION", "/H", "/J NAME ADDRESS"})
+        for (const char* word :
+             {"SKIP", "WINDOW", "LOG", "DEMOMENU", "TIMEDEMO MISSION", "CONSOLE", "/H", "/J NAME ADDRESS"})
             EXPECT_NE(run.out.find("\n  " + std::string(word) + " "), std::string::npos) << word;
         EXPECT_EQ(run.err, "");
         for (const auto& file : fs::directory_iterator(tree.Root())) {

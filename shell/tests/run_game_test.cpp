@@ -96,6 +96,7 @@ struct CommandLineCase {
     bool window = false;
     bool timeDemo = false;
     const char* demoName = "";
+    bool console = false;
     ScreenModeSize screen = {640, 480};
     int32_t mode = ScreenModeVideo;  // the mode in use, the one whose size the screen starts with
     ScreenModeSize game = {1024, 768};
@@ -191,6 +192,7 @@ TEST_F(StartupSwitchesTest, CommandLinesGiveTheSwitchesTheJoinAddressTheScreenAn
          .screen = {800, 600},
          .mode = ScreenModeMenu},
         {.label = "DEMOMENU", .parameters = {"DemoMenu"}, .first = FirstForm::DemoMenu},
+        {.label = "CONSOLE in any case", .parameters = {"console"}, .console = true},
         {.label = "DEMO800 keeps a stored width",
          .parameters = {"DEMO800"},
          .profile = {{"ScreenModeGameW", 1024}},
@@ -226,6 +228,7 @@ TEST_F(StartupSwitchesTest, CommandLinesGiveTheSwitchesTheJoinAddressTheScreenAn
         EXPECT_EQ(DisplaySwitches.windowMode, c.window);
         EXPECT_EQ(DisplaySwitches.timeDemo, c.timeDemo);
         EXPECT_EQ(StartupSwitches.demoName, c.demoName);
+        EXPECT_EQ(StartupSwitches.console, c.console);
         EXPECT_EQ((ScreenModeSize{engine::DisplayState.screenWidth, engine::DisplayState.screenHeight}), c.screen);
         EXPECT_EQ(ScreenModes.sizes[ScreenModeGame], c.game);
         EXPECT_EQ(ScreenModes.current, c.mode);
@@ -426,7 +429,7 @@ TEST_P(RunGameTest, TheNineFormsAreMadeHiddenInTheirOrderAndTheMainMenuComesFirs
     EXPECT_EQ(engine::DisplayState.screenHeight, 600);
     EXPECT_EQ(WidgetState.activeForm, nullptr);
 
-    EXPECT_TRUE(ConsoleCells.showMeter);
+    EXPECT_EQ(ConsoleCells.form.Get(), TopForms.Get(TopForm::Console));
     EXPECT_EQ(engine::InterfaceIndex, 1);
     EXPECT_EQ(musicModes_, std::vector<bool>{true});
     EXPECT_EQ(windows_.Cursor(), platform::SystemCursor::Hidden);
