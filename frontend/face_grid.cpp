@@ -46,6 +46,16 @@ FacePortraitSize FaceModeMaximum(int32_t mode) {
     }
 }
 
+std::u16string FittedFaceName(const engine::TDXFont* font, std::u16string name, int32_t room) {
+    if (font == nullptr) return name;
+    while (font->TextWidth(name) > room) {
+        std::u16string shorter = world::ShortenName(name);
+        if (shorter == name) break;
+        name = std::move(shorter);
+    }
+    return name;
+}
+
 void TFacePanel::Init() {
     TDXControl::Init();
     for (size_t i = 0; i < colours.size(); ++i) colours[i] = shell::GetUIColor(FacePanelColourNames[i]);
@@ -189,13 +199,7 @@ void TFacePanel::DrawName(const TFaceEntry& entry, int32_t x, int32_t y) {
     int32_t colour = 0;
     engine::TDXFont* font = engine::GetColorFont(FaceTextColourName, colour);
     const int32_t room = faceWidth + FaceCellExtraWidth;
-    if (font != nullptr) {
-        while (font->TextWidth(text) > room) {
-            std::u16string shorter = world::ShortenName(text);
-            if (shorter == text) break;
-            text = std::move(shorter);
-        }
-    }
+    text = FittedFaceName(font, std::move(text), room);
     const int32_t lineHeight = font != nullptr ? font->lineHeight : 0;
     if (!canvas->Lock()) return;
     canvas->font = font;

@@ -10,9 +10,14 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "shell/dx_control.h"
+
+namespace engine {
+class TDXFont;
+}
 
 namespace frontend {
 
@@ -69,6 +74,9 @@ inline constexpr std::array<const char*, 8> FacePanelColourNames = {"SkillsUp ak
                                                                     "Teamform inactive select face",
                                                                     "Teamform unselected face"};
 inline constexpr const char* FaceTextColourName = "Teamform face text";
+
+// The name as a face shows it: shortened while it is wider than `room` and shortening still changes it.
+std::u16string FittedFaceName(const engine::TDXFont* font, std::u16string name, int32_t room);
 
 class TFacePanel : public shell::TDXControl {
 public:
