@@ -121,7 +121,8 @@ void TSkillsUp::Command(int32_t id) {
 
 void TSkillsUp::Clear() {
     info->Clear();
-    currentEntry = nullptr;
+    // No entry, no pending gain: an empty list explains 0.
+    SetCurrent(nullptr);
     panel->entries.clear();
     panel->selectedIndices.clear();
     panel->current = -1;
