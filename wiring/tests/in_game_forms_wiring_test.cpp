@@ -11,6 +11,7 @@
 #include "engine/display_cells.h"
 #include "frontend/debrief_graphs.h"
 #include "frontend/debriefing_form.h"
+#include "frontend/skills_up_form.h"
 #include "frontend/victory_form.h"
 #include "gameflow/campaign_tree.h"
 #include "gameflow/flow_hooks.h"
@@ -54,6 +55,7 @@ protected:
 
 TEST_P(InGameFormsWiringTest, TheGameScreensFactoryMakesTheFrontEndsFormsAndLeavesTheLoadFormToTheScreen) {
     EXPECT_NE(dynamic_cast<frontend::TVictoryForm*>(screen->InGameForm("VictoryForm")), nullptr);
+    EXPECT_NE(dynamic_cast<frontend::TSkillsUp*>(screen->InGameForm("SkillsUpForm")), nullptr);
     auto* debrief = dynamic_cast<frontend::TDebrief*>(screen->InGameForm("Debriefing"));
     ASSERT_NE(debrief, nullptr);
     const ingame::InGameFormRow load{"TLoadForm", "LoadForm", 0, 0, true};
