@@ -204,8 +204,10 @@ TEST_F(CampaignBuiltinsTest, RewardPeopleGivesTheTablesPointsInTheChosenSkills) 
     EXPECT_FALSE(engine::ExclamationsOff);
     engine::ExclamationsOff = true;
     scriptHooks.calls.clear();
-    // A skill outside 1..4 (no choice answered: 0) spreads a quarter of the points over each of the four.
+    // A skill outside 1..4 (a class type 6 the player left as it was) spreads a quarter of the points over each of
+    // the four.
     world::tclovek* seven = Human(7);
+    scriptHooks.skillChoices[7] = 6;
     Run("gained_medals := []; RewardPeople([7]);");
     EXPECT_FALSE(engine::ExclamationsOff);
     for (int32_t k = 1; k <= 4; ++k) EXPECT_EQ(seven->experience[k], 18000 / 4) << k;
