@@ -28,11 +28,11 @@ using shell::WidgetState;
 namespace {
 
 constexpr int32_t FaceSkills = 4;
-constexpr int32_t MaxBarStep = 6;
-constexpr int32_t SegmentWidth = 3;
-constexpr int32_t SegmentStep = 4;
+constexpr int32_t MaxFaceBarStep = 6;
+constexpr int32_t FaceSegmentWidth = 3;
+constexpr int32_t FaceSegmentStep = 4;
 
-FaceEntryOwner* OwnerOf(const shell::ControlHandle<shell::TDXForm>& form) {
+FaceEntryOwner* FaceOwnerOf(const shell::ControlHandle<shell::TDXForm>& form) {
     return FormShown(form) ? dynamic_cast<FaceEntryOwner*>(form.Get()) : nullptr;
 }
 
@@ -95,8 +95,8 @@ void TFacePanel::SelectEntry(int32_t index) {
     if (info == nullptr) return;
     info->shownObject = world::ObjectAt(entry->object);
     info->ResetLayout();
-    if (FaceEntryOwner* team = OwnerOf(BetweenMissionForms.teamSelection)) team->SetCurrent(entry);
-    if (FaceEntryOwner* skills = OwnerOf(BetweenMissionForms.skillsUp)) skills->SetCurrent(entry);
+    if (FaceEntryOwner* team = FaceOwnerOf(BetweenMissionForms.teamSelection)) team->SetCurrent(entry);
+    if (FaceEntryOwner* skills = FaceOwnerOf(BetweenMissionForms.skillsUp)) skills->SetCurrent(entry);
 }
 
 void TFacePanel::SetDragPartner(bool enable, shell::TDXControl* newPartner) {
@@ -166,7 +166,7 @@ void TFacePanel::DrawSkillBars(TFaceEntry& entry, int32_t x, int32_t y) {
     if (!skillsUp) entry.chosenSkill = world::HumanClassType(human);
     world::SkillPreview chosen;
     if (skillsUp) chosen = world::PreviewSkillGain(*human, entry.chosenSkill, entry.points);
-    const int32_t step = std::min(faceHeight / 4, MaxBarStep);
+    const int32_t step = std::min(faceHeight / 4, MaxFaceBarStep);
     for (int32_t k = 1; k <= FaceSkills; ++k) {
         const int32_t c = human->skillLevel[k];
         const int32_t a = skillsUp ? chosen.level[k] : 0;
@@ -185,7 +185,7 @@ void TFacePanel::DrawSkillBars(TFaceEntry& entry, int32_t x, int32_t y) {
                 if (j <= c) colour = colours[OldLevel];
             }
             if (colour == -1) continue;
-            canvas->FillRect(x + faceWidth + 4 + (j - 1) * SegmentStep, y + 2 + (k - 1) * step, colour, SegmentWidth,
+            canvas->FillRect(x + faceWidth + 4 + (j - 1) * FaceSegmentStep, y + 2 + (k - 1) * step, colour, FaceSegmentWidth,
                              step - 1);
         }
     }
