@@ -1,5 +1,5 @@
 // The built-ins' calls up into the running game. Every member forwards to the function that builds it; the calls
-// whose function is not built yet (the music state and the two between-mission forms so far) keep the scripts' neutral
+// whose function is not built yet (the music state and the team selection so far) keep the scripts' neutral
 // default. The dialogue lines and the sounds play only where a window is: headless they keep the neutral default, so
 // the scripts that wait for a line go on as the headless runs always did.
 #pragma once
