@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/exclamation_switches.h"
 #include "script/builtin_support.h"
 #include "script/builtins_interface.h"
 #include "script/compile_mission.h"
@@ -17,8 +18,6 @@
 #include "world/skills.h"
 
 namespace zorl {
-
-bool RewardInProgress = false;
 
 namespace {
 
@@ -244,7 +243,8 @@ void BuiltinRewardPeople(tvar&, BuiltinArgs& args) {
     const int32_t gained = medals.kind == VarKind::List ? medals.word : 0;
     const int32_t points = RewardPoints(mission, gained);
 
-    RewardInProgress = true;
+    // The characters' voices keep still while the player chooses, and speak again afterwards in any case.
+    engine::ExclamationsOff = true;
     ScriptHooks& hooks = CurrentScriptHooks();
     hooks.ClearSkillsForm(RewardFormText(points));
     ForEachListArg(args, 0, [&](const tvar& element) {
@@ -256,11 +256,10 @@ void BuiltinRewardPeople(tvar&, BuiltinArgs& args) {
         const int32_t n = var_to_int(element);
         world::tclovek* human = world::As<world::tclovek>(ObjectOfNumber(n));
         if (human == nullptr) return;
-        // A form that chose no skill gives nothing.
-        const int32_t skill = hooks.SkillsFormResultOf(n);
-        if (skill >= 1 && skill <= world::HumanSkills) world::AddSkillExperienceRaw(*human, skill, points);
+        // A skill outside 1..4 (a class whose main skill is none of them) spreads a quarter to each of the four.
+        world::AddSkillExperienceRaw(*human, hooks.SkillsFormResultOf(n), points);
     });
-    RewardInProgress = false;
+    engine::ExclamationsOff = false;
 }
 
 constexpr struct {

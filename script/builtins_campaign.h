@@ -24,9 +24,6 @@ inline constexpr int32_t RewardFactor = 30;
 // (medals x (most - least) div 3 + least) x 30; 0 for a mission outside 1..20.
 int32_t RewardPoints(int32_t mission, int32_t medals);
 
-// Set while the experience reward form runs.
-extern bool RewardInProgress;
-
 // Puts the handlers of this family in the game's table.
 void InstallCampaignBuiltins();
 

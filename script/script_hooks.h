@@ -100,7 +100,8 @@ public:
     virtual std::vector<int32_t> TeamPanel(int32_t panel);
 
     // The experience reward form: cleared with its text (line breaks written as backslash and n), characters added
-    // with their points, run modally; afterwards the skill (1..4) chosen for a human. Neutral: no skill, 0.
+    // with their points, run modally; afterwards the skill (1..4) chosen for a human. Neutral: 0, no skill of
+    // its own (the reward then spreads a quarter over each skill).
     virtual void ClearSkillsForm(std::string_view text);
     virtual void AddSkillsCharacter(int32_t unit, int32_t points);
     virtual void RunSkillsForm();

@@ -1,5 +1,6 @@
 #include "wiring/game_script_hooks.h"
 
+#include "frontend/skills_up_form.h"
 #include "frontend/victory_form.h"
 #include "gameflow/campaign_store.h"
 #include "gameflow/game_start.h"
@@ -13,6 +14,8 @@
 #include "sounds/music.h"
 #include "sounds/plain_sounds.h"
 #include "wiring/game_in_game_forms.h"
+#include "world/object_predicates.h"
+#include "world/object_table.h"
 
 namespace wiring {
 
@@ -122,6 +125,42 @@ void GameScriptHooks::ShowMissionObjectives() {
 void GameScriptHooks::ShowVictory(const zorl::TMissionResult& result) {
     if (mode_ != Mode::Window) return;
     if (auto* form = InGameFormOf<frontend::TVictoryForm>("VictoryForm")) frontend::ShowVictory(*form, result);
+}
+
+namespace {
+
+frontend::TSkillsUp* SkillsForm(Mode mode) {
+    return mode == Mode::Window ? InGameFormOf<frontend::TSkillsUp>("SkillsUpForm") : nullptr;
+}
+
+}  // namespace
+
+void GameScriptHooks::ClearSkillsForm(std::string_view text) {
+    skillChoices_.clear();
+    if (frontend::TSkillsUp* form = SkillsForm(mode_)) {
+        form->Clear();
+        form->rewardText = std::string(text);
+    }
+}
+
+void GameScriptHooks::AddSkillsCharacter(int32_t unit, int32_t points) {
+    if (frontend::TSkillsUp* form = SkillsForm(mode_)) {
+        form->AddCharacter(unit, points);
+        return;
+    }
+    const world::tmapobject* object = world::ObjectAt(unit);
+    if (world::As<world::tclovek>(object) != nullptr) skillChoices_.emplace_back(unit, world::HumanClassType(object));
+}
+
+void GameScriptHooks::RunSkillsForm() {
+    if (frontend::TSkillsUp* form = SkillsForm(mode_)) form->ShowModal();
+}
+
+int32_t GameScriptHooks::SkillsFormResultOf(int32_t unit) {
+    if (frontend::TSkillsUp* form = SkillsForm(mode_)) return form->ResultOf(unit);
+    for (const auto& [added, skill] : skillChoices_)
+        if (added == unit) return skill;
+    return 0;
 }
 
 }  // namespace wiring

@@ -1,8 +1,11 @@
 // The built-ins' calls up into the running game. Every member forwards to the function that builds it; the calls
-// whose function is not built yet (the music state and the two between-mission forms so far) keep the scripts' neutral
+// whose function is not built yet (the music state and the team selection so far) keep the scripts' neutral
 // default. The dialogue lines and the sounds play only where a window is: headless they keep the neutral default, so
 // the scripts that wait for a line go on as the headless runs always did.
 #pragma once
+
+#include <utility>
+#include <vector>
 
 #include "script/script_hooks.h"
 #include "wiring/game_mode.h"
@@ -55,8 +58,17 @@ public:
     // The mission-accomplished screen over the game screen, where a window is; nothing headless.
     void ShowVictory(const zorl::TMissionResult& result) override;
 
+    // The skills-up form over the game screen, where a window is. Headless no form shows: each character keeps the
+    // main skill of its class it was added with, as if OK were clicked at once.
+    void ClearSkillsForm(std::string_view text) override;
+    void AddSkillsCharacter(int32_t unit, int32_t points) override;
+    void RunSkillsForm() override;
+    int32_t SkillsFormResultOf(int32_t unit) override;
+
 private:
     Mode mode_;
+    // Headless: the characters added and the skill each keeps, in the order added.
+    std::vector<std::pair<int32_t, int32_t>> skillChoices_;
 };
 
 }  // namespace wiring

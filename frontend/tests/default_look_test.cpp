@@ -19,7 +19,9 @@
 #include "frontend/main_menu.h"
 #include "frontend/profile_form.h"
 #include "frontend/side_choice.h"
+#include "frontend/skills_up_form.h"
 #include "frontend/tests/frontend_fixture.h"
+#include "frontend/unit_info_panel.h"
 #include "frontend/victory_form.h"
 #include "gameflow/campaign_tree.h"
 #include "shell/anim_panel.h"
@@ -323,6 +325,49 @@ TEST_P(DefaultLookTest, TheVictoryFormsMedalsLieOnThePlateInsideTheWindow) {
         }
         victory->Hide();
     }
+}
+
+// The skills-up form on the default Amer and Rus looks at the three widths: the colours its face panel reads are
+// there, every element it asks for, the texts it shows (the explanation with its one "%s"), and the faces, the info
+// panel and OK lie inside a window that fits the screen.
+TEST_P(DefaultLookTest, TheSkillsUpFormFitsEachWidthOfTheAmerAndRusLooks) {
+    pack_.files.erase(std::string(shell::UIColorsFileName));
+    shell::LoadUIColors();
+    ExpectTexts({NamelessCharacterText, SkillsUpCaptionText, SkillsUpExplanationText, SkillsUpHintText});
+    const std::u16string explanation = core::GetText(SkillsUpExplanationText);
+    EXPECT_NE(explanation.find(u"%s"), std::u16string::npos);
+    EXPECT_EQ(explanation.find(u"%s"), explanation.rfind(u"%s"));
+    int32_t colour = 0;
+    EXPECT_NE(engine::GetColorFont(FaceTextColourName, colour), nullptr);
+    auto* form = shell::TDXControl::Create<TSkillsUp>(shell::WidgetState.desktop, 0, 0, 800, 600, "SkillsUpForm");
+    struct Screen {
+        int32_t width, height;
+    };
+    for (const int32_t look : {1, 2}) {
+        LoadLook(look);
+        for (const Screen screen : {Screen{640, 480}, Screen{800, 600}, Screen{1024, 768}}) {
+            SCOPED_TRACE(std::to_string(look) + " at " + std::to_string(screen.width));
+            engine::DisplayState.screenWidth = screen.width;
+            engine::DisplayState.screenHeight = screen.height;
+            ExpectElements(std::to_string(screen.width) + "_" + SkillsUpTemplate,
+                           {"window", "ok", "people", "current", "caption", "explanation", "hint"});
+            form->FormShow();
+            ExpectSized(*form);
+            EXPECT_LE(form->width, screen.width);
+            EXPECT_LE(form->height, screen.height);
+            for (const shell::TDXControl* c :
+                 {static_cast<const shell::TDXControl*>(form->panel), static_cast<const shell::TDXControl*>(form->info),
+                  static_cast<const shell::TDXControl*>(form->okButton)}) {
+                ExpectSized(*c);
+                EXPECT_GE(c->left, 0) << c->name;
+                EXPECT_LE(c->left + c->width, form->width) << c->name;
+                EXPECT_LE(c->top + c->height, form->height) << c->name;
+            }
+            EXPECT_TRUE(form->info->skillMode);
+        }
+    }
+    engine::DisplayState.screenWidth = 800;
+    engine::DisplayState.screenHeight = 600;
 }
 
 // The debriefing on the default Amer and Rus looks: its texts, the chapter pictures 1..5, the graphs sized, and the

@@ -199,7 +199,19 @@ TEST_F(CampaignBuiltinsTest, RewardPeopleGivesTheTablesPointsInTheChosenSkills) 
     EXPECT_EQ(HumanOf(5)->experience[2], 27990);
     EXPECT_EQ(HumanOf(5)->experience[1], 27990 / 4);
     EXPECT_EQ(HumanOf(6)->experience[4], 27990);
-    EXPECT_FALSE(RewardInProgress);
+    // The voices keep still while the form runs and speak again afterwards, also when they were off before.
+    EXPECT_TRUE(scriptHooks.exclamationsOffInSkillsForm);
+    EXPECT_FALSE(engine::ExclamationsOff);
+    engine::ExclamationsOff = true;
+    scriptHooks.calls.clear();
+    // A skill outside 1..4 (a class type 6 the player left as it was) spreads a quarter of the points over each of
+    // the four.
+    world::tclovek* seven = Human(7);
+    scriptHooks.skillChoices[7] = 6;
+    Run("gained_medals := []; RewardPeople([7]);");
+    EXPECT_FALSE(engine::ExclamationsOff);
+    for (int32_t k = 1; k <= 4; ++k) EXPECT_EQ(seven->experience[k], 18000 / 4) << k;
+    scriptHooks.calls.clear();
 
     // Outside a campaign mission, and past the table's twenty missions, nothing.
     for (int32_t mission : {0, 21}) {

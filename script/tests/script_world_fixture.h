@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/random_streams.h"
+#include "engine/exclamation_switches.h"
 #include "engine/music_cells.h"
 #include "platform/scoped_hook.h"
 #include "platform/text.h"
@@ -152,13 +153,17 @@ public:
     void AddSkillsCharacter(int32_t unit, int32_t points) override {
         calls.push_back("AddSkillsCharacter(" + std::to_string(unit) + ", " + std::to_string(points) + ")");
     }
-    void RunSkillsForm() override { calls.emplace_back("RunSkillsForm"); }
+    void RunSkillsForm() override {
+        calls.emplace_back("RunSkillsForm");
+        exclamationsOffInSkillsForm = engine::ExclamationsOff;
+    }
     int32_t SkillsFormResultOf(int32_t unit) override {
         const auto found = skillChoices.find(unit);
         return found != skillChoices.end() ? found->second : 0;
     }
 
     std::vector<std::string> calls;
+    bool exclamationsOffInSkillsForm = false;
     int32_t dialogHandle = -1;
     std::vector<TMissionResult> victories;
     bool musicPlaying = false;

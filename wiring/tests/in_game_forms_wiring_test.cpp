@@ -1,7 +1,7 @@
 // The front end's in-game forms in the installed game: where a window is, the game screen's factory makes the victory
-// form and the debriefing for their rows (and nothing for the load form, which the screen makes itself), the loading
-// screen's mission name reaches the debriefing, and the game flow's debriefing call runs it: outside a campaign a
-// continue leaves the game as a leave does. Headless nothing of it is installed.
+// form, the skills-up form and the debriefing for their rows (and nothing for the load form, which the screen makes
+// itself), the loading screen's mission name reaches the debriefing, and the game flow's debriefing call runs it:
+// outside a campaign a continue leaves the game as a leave does. Headless nothing of it is installed.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,20 +9,33 @@
 #include <vector>
 
 #include "engine/display_cells.h"
+#include "engine/tga_pixels.h"
 #include "frontend/debrief_graphs.h"
 #include "frontend/debriefing_form.h"
+#include "frontend/skills_up_form.h"
+#include "frontend/unit_info_panel.h"
 #include "frontend/victory_form.h"
 #include "gameflow/campaign_tree.h"
 #include "gameflow/flow_hooks.h"
 #include "ingame/dialogs/loading_form.h"
 #include "ingame/screen/game_screen.h"
+#include "script/compile_mission.h"
+#include "script/lexer.h"
+#include "script/script_events.h"
+#include "shell/message_loop.h"
 #include "shell/plain_widgets.h"
 #include "shell/screen_modes.h"
+#include "shell/ui_templates.h"
+#include "tests/fixtures/script_sources.h"
 #include "tests/fixtures/surf_fixture.h"
 #include "wiring/game_in_game_forms.h"
 #include "wiring/install_game.h"
 #include "wiring/tests/installed_screen_fixture.h"
 #include "world/game_state.h"
+#include "world/object_records.h"
+#include "world/object_table.h"
+#include "world/rules_people.h"
+#include "world/world_reset.h"
 
 namespace wiring {
 namespace {
@@ -46,6 +59,10 @@ protected:
             fixtures::Tga16(126, 65, std::vector<uint16_t>(126 * 65, 0x4000));
         pack_.files["interface\\Amer\\debriefing\\deb1.tga"] = fixtures::Tga16(4, 4, std::vector<uint16_t>(16, 1));
     }
+    void SpecialPicture(const std::string& side, const std::string& file) {
+        pack_.Put(engine::ResolveImagePath(side + "\\edit\\special\\" + file),
+                  fixtures::Tga16(10, 4, std::vector<uint16_t>(40, 0x1234)));
+    }
     void TearDown() override {
         flow::ResetCampaigns();
         InstalledScreenTest::TearDown();
@@ -54,6 +71,7 @@ protected:
 
 TEST_P(InGameFormsWiringTest, TheGameScreensFactoryMakesTheFrontEndsFormsAndLeavesTheLoadFormToTheScreen) {
     EXPECT_NE(dynamic_cast<frontend::TVictoryForm*>(screen->InGameForm("VictoryForm")), nullptr);
+    EXPECT_NE(dynamic_cast<frontend::TSkillsUp*>(screen->InGameForm("SkillsUpForm")), nullptr);
     auto* debrief = dynamic_cast<frontend::TDebrief*>(screen->InGameForm("Debriefing"));
     ASSERT_NE(debrief, nullptr);
     const ingame::InGameFormRow load{"TLoadForm", "LoadForm", 0, 0, true};
@@ -99,6 +117,68 @@ TEST_P(InGameFormsWiringTest, OutsideACampaignContinuingTheDebriefingLeavesTheGa
         EXPECT_EQ(frontend::DebriefIcon(1, 0), nullptr) << c.name;
     }
     flow::CurrentCampaignNode = nullptr;
+}
+
+// A campaign mission's script rewards two characters: the skills-up form shows over the game screen, skill row 3 is
+// chosen for each and OK closes it; each then holds mission 3's 18000 points in skill 3 and a quarter in the others.
+TEST_P(InGameFormsWiringTest, TheRewardOfAMissionScriptRunsTheSkillsUpForm) {
+    const std::string width = std::to_string(engine::DisplayState.screenWidth);
+    fixtures::WidgetLook look = TestLook();
+    fixtures::LookElement window = Element("FrameFlow", "window", 0, 0, "mwin");
+    window.nx = window.ny = 20;
+    fixtures::LookElement people = Element("Area", "people", 10, 10, "");
+    people.width = 200;
+    people.height = 150;
+    fixtures::LookElement current = Element("Area", "current", 220, 10, "");
+    current.width = current.height = 100;
+    look.Template(width + "_TeamSkillsUp").elements = {window, Element("Button", "ok", 100, 180, "qbtn"), people,
+                                                       current};
+    look.PutInto(pack_);
+    LoadLook(engine::InterfaceIndex);
+    std::string side;
+    shell::GetInterfaceSide(side);
+    for (const char* f : frontend::BarPictureFiles) SpecialPicture(side, f);
+    for (const char* f : frontend::LifePictureFiles) SpecialPicture(side, f);
+    for (const char* f : frontend::LevelBarFiles) SpecialPicture(side, width + f);
+    for (const char* f : frontend::ProfessionIconFiles) SpecialPicture(side, width + f);
+
+    world::ResetWorldState();
+    for (int32_t c : {1, 3}) world::DefHuman.humanClass[static_cast<size_t>(c)].classType = static_cast<uint8_t>(c);
+    for (const auto [number, humanClass] : {std::pair{5, 1}, std::pair{6, 3}}) {
+        auto* h = world::NewNumberedRecord<world::tclovek>(number);
+        h->side = 1;
+        h->placed = true;
+        h->lives = h->maxLives = 1000;
+        h->humanClass = static_cast<uint8_t>(humanClass);
+    }
+    world::CurrentCampaign = 1;
+    world::CurrentMission = 3;
+    fixtures::ScriptSources sources;
+    sources.Add("main", "starting begin RewardPeople([5, 6]); end;\r\n");
+    ASSERT_TRUE(zorl::ZORL_compile_mission());
+    std::vector<int32_t> shown;
+    shell::PendingFrameCallback = [&shown, frames = 0](shell::TDXForm* form) mutable {
+        auto* skills = dynamic_cast<frontend::TSkillsUp*>(form);
+        if (frames++ != 0 || !skills) return;
+        for (size_t i = 0; i < skills->panel->entries.size(); ++i) {
+            shown.push_back(skills->panel->entries[i]->object);
+            skills->panel->SelectEntry(static_cast<int32_t>(i));
+            skills->Command(frontend::SkillButtonCommands[2]);
+        }
+        skills->okButton->Click();
+    };
+    zorl::ZORL_tick();
+    shell::PendingFrameCallback = nullptr;
+    EXPECT_EQ(shown, (std::vector<int32_t>{5, 6}));
+    for (int32_t n : {5, 6}) {
+        const auto* h = world::As<world::tclovek>(world::ObjectAt(n));
+        for (int32_t k = 1; k <= 4; ++k) EXPECT_EQ(h->experience[k], k == 3 ? 18000 : 4500) << n << " skill " << k;
+    }
+    zorl::ZORL_free_all();
+    zorl::ZORL_forget_sources();
+    world::CurrentMission = 0;
+    world::CurrentCampaign = 0;
+    world::DefHuman = {};
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen565, InGameFormsWiringTest, ::testing::Values(true));
