@@ -61,7 +61,18 @@ TEST_P(CommandPanelLayoutTest, EveryIconOfEveryCategoryLiesOnThePanelClearOfItsO
         const auto within = [&](const Rect& r) {
             return r.left >= inside.left && r.top >= inside.top && r.right <= inside.right && r.bottom <= inside.bottom;
         };
-        for (const shell::TDXImageComboBox* c : panel->combos) EXPECT_TRUE(within(RectOf(c))) << c->name;
+        // A combo box draws the pictures of its look (the box, the drop button, the caption) as its children at
+        // their own sizes: they, too, lie on the panel and inside the box's place.
+        for (const shell::TDXImageComboBox* c : panel->combos) {
+            const Rect box = RectOf(c);
+            EXPECT_TRUE(within(box)) << c->name << " at " << Show(box);
+            for (const shell::TDXControl* piece : c->children) {
+                const Rect r{box.left + piece->left, box.top + piece->top, box.left + piece->left + piece->width,
+                             box.top + piece->top + piece->height};
+                EXPECT_TRUE(r.left >= box.left && r.top >= box.top && r.right <= box.right && r.bottom <= box.bottom)
+                    << c->name << ": " << piece->name << " at " << Show(r) << " outside " << Show(box);
+            }
+        }
         for (const shell::TObjectCategory& category : shell::ObjectCategoryTable) {
             SCOPED_TRACE("category " + std::to_string(category.id) + " " + std::string(category.name));
             std::vector<std::pair<std::string, Rect>> others;

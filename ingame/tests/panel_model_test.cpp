@@ -19,7 +19,9 @@
 #include "world/object_removal.h"
 #include "world/order_queue.h"
 #include "world/rules_people.h"
+#include "world/rules_upgrades.h"
 #include "world/state_cells.h"
+#include "world/unit_stats.h"
 
 namespace ingame {
 namespace {
@@ -288,6 +290,72 @@ TEST_F(PanelModelTest, LinesAreBuiltOnlyForANewSubjectOrAChangedValue) {
     UpdateSelectionInfo();
     EXPECT_EQ(SelectionInfo.subject, 0);
     EXPECT_EQ(SelectionInfo.kind, 0);
+}
+
+// The five figures under the parameter icons, of a human, a vehicle and a bunker made from the tiny rules and worked
+// out by hand; each one is the result (column 4) of its row of the unit's table, whose hover lines explain it.
+TEST_F(PanelModelTest, TheParameterFiguresAreTheResultsOfTheUnitTables) {
+    for (world::UpgradeRecord& u : world::Upgrades) u.level.fill(100);
+    world::Upgrades[7].level.fill(1);  // the buildings' level bonus
+    const auto shown = [](int32_t parameter) {
+        const SelectionInfoState& info = SelectionInfo;
+        return parameter == 1 ? info.speed : parameter == 2 ? info.defence : info.attacks[parameter - 3];
+    };
+    const auto result = [](int32_t parameter) {
+        const std::u16string& value = SelectionInfo.parameters[static_cast<size_t>(parameter - 1)][3].value;
+        return std::string(value.begin(), value.end());
+    };
+
+    // A soldier (efficiencies 250, 100, 30) of stamina 10 and agility 11, combat 2 (counted 4) and engineering 1:
+    // speed 11; S = 5, defence round(10 x 1.04^5 = 12.17) = 12; attacks round(1.08^4 = 1.360489 x 250, 100, 30).
+    a1->attributes[1] = 10, a1->attributes[2] = 11;
+    a1->skillLevel[1] = 2, a1->skillLevel[2] = 1;
+    a1->selectedAttack = 1;
+    world::RecomputeHumanStats(*a1);
+    // The small chassis (speed 13, defence 420) with a combustion engine and the rifle (260, 90, 25; frequencies 4
+    // and 19), driven by a mechanic of mechanical level 2 (counted 4): speed round(13 x 1.02^4 = 14.07) = 14,
+    // defence round(420 x 1.06^4 = 530.24) = 530; the rifle is a machine gun whose percentage (19 + 4) x 100 / 23 -
+    // 100 is 0, and the driver adds round(26.25) = 26: attacks 260, 90 and 25 x 126 / 100.
+    world::tclovek* driver = Human(21, 1, tiny::Mechanic, 10, 10);
+    driver->skillLevel[3] = 2;
+    car->vehicleType = world::VehicleType::Combined;
+    car->chassis = tiny::SmallChassis;
+    car->engine = tiny::Combustion;
+    car->control = world::VehicleControl::Manual;
+    car->weapon = tiny::Rifle;
+    Seat(*driver, *car);
+    world::RecomputeVehicleStats(*car);
+    // The bunker (defence 870, level 1 and the bonus 1) with the rifle and a soldier of combat 3 (counted 6) inside:
+    // attacks round(1.06^6 = 1.418519 x 260, 90, 25); its defence round(870 x 1.08^2 = 1014.77) = 1015.
+    bk->turretWeapon = tiny::Rifle;
+    bk->level = 1;
+    d->skillLevel[1] = 3;
+    d->container = nullptr, v->driver = nullptr;
+    Occupy(*bk, {d});
+    world::RecomputeBuildingStats(*bk);
+
+    struct Case {
+        const char* name;
+        tmapobject* subject;
+        int32_t first;
+        std::vector<int32_t> figures;
+    };
+    const Case cases[] = {
+        {"the soldier", a1, 1, {11, 12, 340, 136, 41}},
+        {"the car", car, 1, {14, 530, 327, 113, 31}},
+        {"the bunker", bk, 3, {369, 128, 35}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world::MainSelectedObject = c.subject;
+        UpdateSelectionInfo();
+        for (size_t i = 0; i < c.figures.size(); ++i) {
+            const int32_t parameter = c.first + static_cast<int32_t>(i);
+            EXPECT_EQ(shown(parameter), c.figures[i]) << "parameter " << parameter;
+            EXPECT_EQ(result(parameter), std::to_string(shown(parameter))) << "parameter " << parameter;
+        }
+    }
+    EXPECT_EQ(bk->defence, 1015);
 }
 
 TEST_F(PanelModelTest, AMachineWithoutMaximumLivesHasNoRatio) {

@@ -8,6 +8,9 @@
 
 #include "core/text_table.h"
 #include "engine/display_cells.h"
+#include "engine/font.h"
+#include "engine/font_list.h"
+#include "engine/layer.h"
 #include "ingame/input/panel_model.h"
 #include "ingame/screen/face_panel.h"
 #include "ingame/screen/info_panel.h"
@@ -136,6 +139,72 @@ TEST_P(PanelsDefaultData, EveryLookAndWidthLoadsAndDraws) {
             }
             if (faces != nullptr) faces->Destroy();
         }
+    }
+}
+
+// The figures under the parameter icons, in the game's own font: each column (the icons picture's width over the five
+// parameters of a unit or the three of a building) holds a figure of four digits (a trained sniper's attack, a heavy
+// chassis' defence with its crew) with room to spare on both sides, so that neighbours never run together; and the
+// row of icons and figures lies on the panel clear of the faces.
+TEST_P(PanelsDefaultData, TheParameterFiguresFitTheirColumns) {
+    pack_.files.erase("fonts\\w");
+    engine::SetFontList({std::string(engine::DefaultColorFontName)});
+    struct Look {
+        int32_t index, width;
+        const char* colour;
+    };
+    for (const Look look :
+         {Look{1, 1024, "InfoPanel Text"}, Look{2, 1024, "InfoPanel Text"}, Look{4, 800, "InfoPanel 800 Text"},
+          Look{5, 800, "InfoPanel 800 Text"}, Look{7, 640, "InfoPanel 640 Text"}, Look{8, 640, "InfoPanel 640 Text"}}) {
+        SCOPED_TRACE("look " + std::to_string(look.index) + " at " + std::to_string(look.width));
+        engine::InterfaceIndex = look.index;
+        engine::DisplayState.screenWidth = look.width;
+        // The letters stand one pixel apart on a screen wider than 640, as the display's start sets.
+        engine::LetterSpacing = look.width == 640 ? 0 : 1;
+        int32_t colour = 0;
+        const engine::TDXFont* font = engine::GetColorFont(look.colour, colour);
+        ASSERT_NE(font, nullptr);
+        const int32_t widest = font->TextWidth(u"8888");
+        ASSERT_GT(widest, 0);
+        TInfoPanel* info = shell::TDXControl::Create<TInfoPanel>(form, 0, 0, 200, 160, "InfoPanel");
+        const auto place = [](const std::string& name) {
+            const shell::UIParam& param = shell::GetUIParam("IP " + name);
+            return param.entries[static_cast<size_t>(param.count <= 2 ? 1 : engine::InterfaceIndex)];
+        };
+        struct Rect {
+            int32_t left, top, right, bottom;
+        };
+        // A face's place: its height follows the width as the panel draws it, with the life bar above.
+        const auto face = [&](const std::string& name, int32_t num, int32_t den) {
+            const shell::UIParamEntry& e = place(name);
+            return Rect{e.x - 1, e.y - 4, e.x + e.width + 1, e.y + e.width * num / den};
+        };
+        struct Row {
+            const char* prefix;
+            const char* picture;
+            int32_t columns;
+            std::vector<Rect> faces;
+        };
+        const Row rows[] = {
+            {"Human", "ParamsIcons", 5, {face("Human Face", 80, 64)}},
+            {"Vehicle", "ParamsIcons", 5, {face("Vehicle Face", 64, 80), face("VehicleDriver Face", 80, 64)}},
+            {"Building", "Building ParamsIcons", 3, {face("Building Face", 1, 1)}},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.prefix);
+            const engine::TLayer* icons = info->GetPicture(row.picture);
+            ASSERT_NE(icons, nullptr);
+            EXPECT_GE(icons->width / row.columns, widest + 4) << "columns of " << icons->width / row.columns;
+            const shell::UIParamEntry& at = place(std::string(row.prefix) + " ParamsIcons");
+            const shell::UIParamEntry& values = place(std::string(row.prefix) + " ParamsValues");
+            EXPECT_EQ(values.x, at.x);
+            const Rect band{at.x, at.y, at.x + icons->width, values.y + font->lineHeight};
+            EXPECT_TRUE(band.left >= 0 && band.right <= info->width && band.bottom <= info->height);
+            for (const Rect& f : row.faces)
+                EXPECT_FALSE(band.left < f.right && f.left < band.right && band.top < f.bottom && f.top < band.bottom)
+                    << "the figures cover a face";
+        }
+        info->Destroy();
     }
 }
 
