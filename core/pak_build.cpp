@@ -563,15 +563,18 @@ void BuildPakFileFromMemory(std::span<const PakMemoryFile> files, std::string_vi
         std::optional<Deflater> deflater;
         if (method == PackMethod::Compressed) deflater.emplace(flags.compressionLevel);
         for (const PakMemoryFile& file : files) {
-            if (file.name.size() > PackMaxNameLength) throw PakError("Name too long for " + path + ": " + std::string(file.name));
-            if (file.bytes.size() > UINT32_MAX) throw PakError("Cannot add " + std::string(file.name) + " to " + path + ": the pack would pass 4 GiB");
+            if (file.name.size() > PackMaxNameLength)
+                throw PakError("Name too long for " + path + ": " + std::string(file.name));
+            if (file.bytes.size() > UINT32_MAX)
+                throw PakError("Cannot add " + std::string(file.name) + " to " + path + ": the pack would pass 4 GiB");
             const size_t start = image.size();
             if (method == PackMethod::Compressed) {
                 const size_t length = deflater->Append(file.bytes, image);
                 ToggleBlockSeal(std::span<uint8_t>(image.data() + start, length));
             } else {
                 image.insert(image.end(), file.bytes.begin(), file.bytes.end());
-                if (method == PackMethod::Scrambled) Scramble(std::span<uint8_t>(image.data() + start, file.bytes.size()));
+                if (method == PackMethod::Scrambled)
+                    Scramble(std::span<uint8_t>(image.data() + start, file.bytes.size()));
             }
             if (image.size() > UINT32_MAX) {
                 throw PakError("Cannot add " + std::string(file.name) + " to " + path + ": the pack would pass 4 GiB");

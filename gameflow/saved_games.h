@@ -1,6 +1,7 @@
-// Saved games: one pack per save in the profile's save folder, built in memory from the save description "description.txt", the map state "map.bin" (the binary form of the game-state file) with its node side
-// file, the script state "zorl.txt", the dialog log "dialogs.bin", the unit identifiers, the campaign store input and
-// a preview picture, and, while a quick-restart save exists, a copy of it below "QuickSave\".
+// Saved games: one pack per save in the profile's save folder, built in memory from the save description
+// "description.txt", the map state "map.bin" (the binary form of the game-state file) with its node side file, the
+// script state "zorl.txt", the dialog log "dialogs.bin", the unit identifiers, the campaign store input and a preview
+// picture, and, while a quick-restart save exists, a copy of it below "QuickSave\".
 //
 // The save description, in the order written (each item on its own line, indented by two spaces below SAVE):
 //   SAVE
@@ -78,10 +79,10 @@ bool SavePackExists(std::string_view name);
 
 // Writes the saved game of the name, with the preview file (a system name, moved into the save) when one is given.
 // Every file is made in memory and packed there; the pack is written into a temporary file and renamed over the old
-// save only when it is complete: a failure leaves the old save as it was, removes the temporary pack, logs "SaveGame <name>: " and the
-// message on the game flow's log channel and gives false. "AutoSave" deletes its old folder tree first; a name with
-// the at sign goes to the temporary saves and marks a quick restart available; another name takes a copy of the
-// quick-restart save while one is available.
+// save only when it is complete: a failure leaves the old save as it was, removes the temporary pack, logs "SaveGame
+// <name>: " and the message on the game flow's log channel and gives false. "AutoSave" deletes its old folder tree
+// first; a name with the at sign goes to the temporary saves and marks a quick restart available; another name takes a
+// copy of the quick-restart save while one is available.
 bool SaveGame(std::string_view name, std::string_view previewFile = {});
 // The quick-restart save "___tmp"; true when it was written.
 bool SaveQuickRestart();
