@@ -1,9 +1,9 @@
 // A saved game of 2000 objects with orders: a mission of the tiny rules on a 130 x 100 map with 1600 humans of four
 // sides, each with three queued orders, and 400 crates, in a program folder of the bench's own. BM_SaveGame reports
-// the milliseconds of one SaveGame (the working folder, every file of the save, the pack built and renamed over the
-// old one); BM_StartSavedGame those of one start from that save (its pack linked, the description and every file
-// read, the game prepared), with the clean-up of the game before it left out of the timing. Both report the bytes of
-// the save's pack.
+// the milliseconds of one SaveGame (every file of the save made in memory, the pack built there, written, synced and
+// renamed over the old one); BM_StartSavedGame those of one start from that save (its pack linked, the description and
+// every file read, the game prepared), with the clean-up of the game before it left out of the timing. Both report the
+// bytes of the save's pack.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

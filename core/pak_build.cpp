@@ -16,7 +16,10 @@
 #include "core/pak_vfs.h"
 #include "core/pakformat/pack_entry.h"
 #include "core/pakformat/pack_errors.h"
+#include "core/pakformat/scramble.h"
+#include "core/pakformat/seal.h"
 #include "core/pakformat/sound_header.h"
+#include "core/pakformat/zlib_codec.h"
 #include "core/path_services.h"
 #include "core/wav_file.h"
 #include "platform/clock.h"
@@ -545,6 +548,62 @@ void BuildPakFile(std::string_view debugName, std::string_view sourceFolder, std
     if (sources.RootFolder() == "\\") throw PakError("No source folder for " + std::string(packFile));
     PakBuilder builder(sources, std::string(packFile), flags.compressionLevel);
     builder.Run();
+}
+
+void BuildPakFileFromMemory(std::span<const PakMemoryFile> files, std::string_view packFile, uint32_t dosTime,
+                            std::vector<uint8_t>& image, PakBuildFlags flags) {
+    const std::string path(packFile);
+    const PackMethod method = !flags.noCompression ? PackMethod::Compressed
+                              : !flags.noScramble  ? PackMethod::Scrambled
+                                                   : PackMethod::Stored;
+    std::vector<PackEntry> entries;
+    entries.reserve(files.size());
+    image.clear();
+    try {
+        std::optional<Deflater> deflater;
+        if (method == PackMethod::Compressed) deflater.emplace(flags.compressionLevel);
+        for (const PakMemoryFile& file : files) {
+            if (file.name.size() > PackMaxNameLength)
+                throw PakError("Name too long for " + path + ": " + std::string(file.name));
+            if (file.bytes.size() > UINT32_MAX)
+                throw PakError("Cannot add " + std::string(file.name) + " to " + path + ": the pack would pass 4 GiB");
+            const size_t start = image.size();
+            if (method == PackMethod::Compressed) {
+                const size_t length = deflater->Append(file.bytes, image);
+                ToggleBlockSeal(std::span<uint8_t>(image.data() + start, length));
+            } else {
+                image.insert(image.end(), file.bytes.begin(), file.bytes.end());
+                if (method == PackMethod::Scrambled)
+                    Scramble(std::span<uint8_t>(image.data() + start, file.bytes.size()));
+            }
+            if (image.size() > UINT32_MAX) {
+                throw PakError("Cannot add " + std::string(file.name) + " to " + path + ": the pack would pass 4 GiB");
+            }
+            PackEntry entry;
+            entry.method = method;
+            entry.name = std::string(file.name);
+            entry.dosTime = dosTime;
+            entry.storedSize = static_cast<uint32_t>(image.size() - start);
+            entry.sourceSize = static_cast<uint32_t>(file.bytes.size());
+            entry.dataOffset = static_cast<uint32_t>(start);
+            entries.push_back(std::move(entry));
+        }
+        const std::vector<uint8_t> directory = EncodePackDirectory(entries);
+        image.insert(image.end(), directory.begin(), directory.end());
+        // What goes to the disk is a pack whose directory reads back.
+        if (ParsePackDirectory(image, path).entries.size() != entries.size()) {
+            throw PakError("File " + path + " has corrupted header.");
+        }
+    } catch (const PackHeaderError& e) {
+        throw PakError(e.what());
+    } catch (const ZlibError& e) {
+        throw PakError("Cannot write " + path + ": " + e.what());
+    }
+    try {
+        platform::WriteFileAtomic(platform::ResolveForCreate(path), image);
+    } catch (const platform::Error& e) {
+        throw PakError("Cannot write " + path + ": " + e.what());
+    }
 }
 
 }  // namespace core

@@ -9,6 +9,8 @@
 // ResetPakBuild puts all of them back.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,6 +60,20 @@ struct PakBuildFlags {
 // made) removes the temporary file, leaves `packFile` as it was and raises PakError with the builder's text.
 void BuildPakFile(std::string_view debugName, std::string_view sourceFolder, std::string_view packFile,
                   PakBuildFlags flags = {});
+
+// One file of a pack built from memory: its entry name and its bytes.
+struct PakMemoryFile {
+    std::string_view name;
+    std::span<const uint8_t> bytes;
+};
+
+// Builds a new pack file from files held in memory, in the order given (a caller that wants the pack a folder of the
+// files would give lists them files first, then the folders, each in the directory's key order), every entry taking
+// `dosTime`; sound files get no coding of their own. The pack is made whole in `image` (the caller's buffer, kept
+// between builds so that its room is not made again), its directory checked, then written into a temporary file,
+// synced and renamed over `packFile`. Any failure leaves `packFile` as it was and raises PakError.
+void BuildPakFileFromMemory(std::span<const PakMemoryFile> files, std::string_view packFile, uint32_t dosTime,
+                            std::vector<uint8_t>& image, PakBuildFlags flags = {});
 
 // One progress line of a build ("Adding: ...") on standard error, unless the pack was opened with the
 // no-progress-window flag (packs that saved games build at run time stay silent). On a terminal the line is written

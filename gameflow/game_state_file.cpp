@@ -207,6 +207,18 @@ void WriteGameState(std::string_view folder, std::string_view fileName, GsMode f
     writer.CloseWrite();
 }
 
+void WriteGameStateBytes(std::vector<uint8_t>& stateFile, std::vector<uint8_t>& nodeFile) {
+    GsWriter writer(GsMode::Binary);
+    writer.OpenBuffer(stateFile);
+    nodeFile.clear();
+    GsWriteContext context{writer, std::string(), &nodeFile};
+    for (const GsWriterSection& section : writerSections) {
+        section.write(context);
+        writer.NewLine();
+    }
+    writer.CloseWrite();
+}
+
 void LoadGameStateFile(std::string_view folder, std::string_view fileName, GsMode form, GsFileKind kind,
                        GsWriter* echo) {
     GsReader reader(form);

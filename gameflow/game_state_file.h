@@ -35,6 +35,9 @@ struct GsWriteContext {
     GsWriter& writer;
     // The folder of the file (a system name ending in a separator, or empty); the side files go there.
     std::string folder;
+    // When set, the node side file is written into it instead of the folder (a save made in memory); it is left
+    // empty without a map grid, when no node file is written.
+    std::vector<uint8_t>* nodeFile = nullptr;
 };
 
 // The reader's state while it reads one file.
@@ -94,6 +97,9 @@ std::span<const GsReaderSection> GsReaderSections();
 // Writes folder + fileName in the given form: every section of GsWriterSections, each followed by an empty text
 // line, then the end of the file. The side files (the nodes, the screen sectors) go into the same folder.
 void WriteGameState(std::string_view folder, std::string_view fileName, GsMode form);
+// The same in the binary form into `stateFile`, the node side file into `nodeFile` (empty without a map grid);
+// the buffers' room is kept for the next write.
+void WriteGameStateBytes(std::vector<uint8_t>& stateFile, std::vector<uint8_t>& nodeFile);
 
 // Set while a load finishes: the objects it made are put on the map and their derived values computed.
 extern bool GameStateAfterLoad;

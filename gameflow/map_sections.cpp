@@ -191,7 +191,11 @@ void ReadNodes(GsLoadContext& c) {
 
 void WriteExternalNodes(GsWriteContext& c) {
     if (world::MapGrid == nullptr) return;
-    WriteNodeFile(c.folder);
+    if (c.nodeFile != nullptr) {
+        WriteNodeBytes(*c.nodeFile);
+    } else {
+        WriteNodeFile(c.folder);
+    }
     c.writer.WriteKeyword(kw::EXTERNAL_NODES);
     c.writer.WriteString(NodeFileName);
     c.writer.NewLine();

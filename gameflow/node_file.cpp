@@ -30,10 +30,13 @@ size_t GridNodeCount(const world::tmapgrid& g) {
 
 }  // namespace
 
-void WriteNodeFile(std::string_view folder) {
+void WriteNodeBytes(std::vector<uint8_t>& bytes) {
     const world::tmapgrid* g = world::MapGrid;
-    if (g == nullptr) return;
-    std::vector<uint8_t> bytes(NodeFileHeaderSize + NodeRecordSize * GridNodeCount(*g));
+    if (g == nullptr) {
+        bytes.clear();
+        return;
+    }
+    bytes.resize(NodeFileHeaderSize + NodeRecordSize * GridNodeCount(*g));
     uint8_t* p = bytes.data();
     platform::StoreU16(p, static_cast<uint16_t>(NodeFileTag.size()));
     p += 2;
@@ -54,6 +57,12 @@ void WriteNodeFile(std::string_view folder) {
             *p++ = n.spare[1];
         }
     }
+}
+
+void WriteNodeFile(std::string_view folder) {
+    if (world::MapGrid == nullptr) return;
+    std::vector<uint8_t> bytes;
+    WriteNodeBytes(bytes);
     platform::OutputFile file =
         platform::OutputFile::Open(platform::ResolveForCreate(std::string(folder) + std::string(NodeFileName)));
     core::WriteBufferChecked(file, bytes.data(), bytes.size());
@@ -68,15 +77,20 @@ bool ReadNodeFile(std::string_view path, bool fileSmallVersion) {
     return ReadNodeBytes(platform::ReadFileBytes(*disk), fileSmallVersion);
 }
 
-bool ReadNodeBytes(const std::vector<uint8_t>& bytes, bool fileSmallVersion) {
-    world::tmapgrid* g = world::MapGrid;
-    if (g == nullptr) return false;
+bool NodeBytesHoldNodes(std::span<const uint8_t> bytes, size_t nodeCount) {
     // A file shorter than the grid needs is no node file of this map: it counts as one with another tag.
-    if (bytes.size() < NodeFileHeaderSize + NodeRecordSize * GridNodeCount(*g)) return false;
+    if (bytes.size() < NodeFileHeaderSize + NodeRecordSize * nodeCount) return false;
     if (platform::LoadU16(bytes.data()) != NodeFileTag.size()) return false;
     for (size_t i = 0; i < NodeFileTag.size(); ++i) {
         if (bytes[2 + i] != static_cast<uint8_t>(NodeFileTag[i])) return false;
     }
+    return true;
+}
+
+bool ReadNodeBytes(const std::vector<uint8_t>& bytes, bool fileSmallVersion) {
+    world::tmapgrid* g = world::MapGrid;
+    if (g == nullptr) return false;
+    if (!NodeBytesHoldNodes(bytes, GridNodeCount(*g))) return false;
     const uint8_t* p = bytes.data() + NodeFileHeaderSize;
     for (int32_t ny = g->firstNodeRow; ny <= g->lastNodeRow; ++ny) {
         for (int32_t nx = g->nodeRowFirst[ny]; nx <= g->nodeRowLast[ny]; ++nx) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <filesystem>
@@ -32,9 +33,11 @@
 #include "gameflow/game_start.h"
 #include "gameflow/game_state_file.h"
 #include "gameflow/gsformat/bin_stream.h"
+#include "gameflow/gsformat/gs_keywords.h"
 #include "gameflow/mission_start.h"
 #include "gameflow/node_file.h"
 #include "gameflow/unit_state_file.h"
+#include "platform/byte_io.h"
 #include "platform/file_io.h"
 #include "platform/paths.h"
 #include "platform/text.h"
@@ -48,6 +51,7 @@
 #include "simulation/world_tick.h"
 #include "world/common_hints.h"
 #include "world/game_state.h"
+#include "world/map_grid.h"
 #include "world/message_log.h"
 #include "world/side_contacts.h"
 #include "world/side_options.h"
@@ -176,14 +180,39 @@ private:
     bool linked_ = true;
 };
 
-// Copies the quick-restart save's files into the folder: from its pack when it has one (linked for the copy), else
-// from its plain folder. Files it does not hold are passed over.
-void CopyQuickRestartSave(const std::string& root, const std::string& folder) {
+// A save's files as they are made, kept from one save to the next so that the room of the large ones is made once.
+struct SaveImage {
+    std::string description;
+    std::string identifiers;
+    std::string input;
+    std::string script;
+    std::vector<uint8_t> map;
+    std::vector<uint8_t> nodes;
+    std::vector<uint8_t> units;
+    std::vector<uint8_t> dialogs;
+    std::vector<uint8_t> preview;
+    // The copy of the quick-restart save: the names below "QuickSave\" and their bytes.
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> quickSave;
+    std::vector<uint8_t> pack;
+};
+
+SaveImage& TheSaveImage() {
+    static SaveImage image;
+    return image;
+}
+
+std::span<const uint8_t> TextBytes(const std::string& text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+// Reads the quick-restart save's files: from its pack when it has one (linked for the copy), else from its plain
+// folder. Files it does not hold are passed over.
+void ReadQuickRestartSave(const std::string& root, std::vector<std::pair<std::string, std::vector<uint8_t>>>& files) {
     const std::string tmp(QuickRestartSaveName);
     if (IsRegularFile(root + tmp + ".tvp")) {
         LinkedSavePack link(ProfileLinkFolder() + "\\GameSaves\\" + tmp);
         for (std::string_view file : quickSaveFiles) {
-            if (core::GamePakHasEntry(file)) core::GamePak().ExtractFile(file, folder + std::string(file));
+            if (core::EntryBytes bytes = core::ReadGamePakEntry(file)) files.emplace_back(file, std::move(*bytes));
         }
         link.Unlink();
         return;
@@ -191,10 +220,7 @@ void CopyQuickRestartSave(const std::string& root, const std::string& folder) {
     for (std::string_view file : quickSaveFiles) {
         const std::optional<fs::path> from = platform::ResolveExisting(root + tmp + "\\" + std::string(file));
         if (!from) continue;
-        const std::vector<uint8_t> bytes = platform::ReadFileBytes(*from);
-        platform::OutputFile out = platform::OutputFile::Open(platform::ResolveForCreate(folder + std::string(file)));
-        out.Write(bytes);
-        out.Close();
+        files.emplace_back(file, platform::ReadFileBytes(*from));
     }
 }
 
@@ -203,8 +229,8 @@ bool QuickRestartSaveExists(const std::string& root) {
     return IsRegularFile(root + tmp + ".tvp") || IsFolder(root + tmp);
 }
 
-// The description of the running game, writing each file it names into the folder as its item is reached.
-std::string WriteSaveFiles(const std::string& folder) {
+// The description of the running game, making each file it names into the image as its item is reached.
+std::string WriteSaveFiles(SaveImage& image) {
     core::tsoubor d;
     core::CreateTextBuffer(d);
     core::WriteTokenLine(d, "SAVE");
@@ -225,18 +251,16 @@ std::string WriteSaveFiles(const std::string& folder) {
         core::WriteToken(d, zorl::ScriptMission());
         core::WriteNewLine(d);
     }
+    image.identifiers.clear();
     if (!zorl::UnitNameList().empty()) {
-        WriteUnitIdentifiers(folder + std::string(UnitIdentFile));
+        image.identifiers = UnitIdentifiersText();
         core::WriteToken(d, "UNIT_IDENTIFIERS");
         core::WriteToken(d, UnitIdentFile);
         core::WriteNewLine(d);
     }
+    image.input.clear();
     if (!StoreInputFile.empty()) {
-        const std::string text = CampaignStoreText(0);
-        platform::OutputFile out =
-            platform::OutputFile::Open(platform::ResolveForCreate(folder + std::string(InputFile)));
-        out.Write(text);
-        out.Close();
+        image.input = CampaignStoreText(0);
         core::WriteToken(d, "INPUT_FILE");
         core::WriteToken(d, InputFile);
     }
@@ -244,21 +268,21 @@ std::string WriteSaveFiles(const std::string& folder) {
         core::WriteToken(d, "OUTPUT_FILE");
         core::WriteToken(d, RelativeOutputName(StoreOutputFile));
     }
-    WriteGameState(folder, MapFile, GsMode::Binary);
+    WriteGameStateBytes(image.map, image.nodes);
     core::WriteToken(d, "MAP");
     core::WriteToken(d, MapNamedFile);
     core::WriteNewLine(d);
-    zorl::ZORL_save_state(platform::ResolveForCreate(folder + std::string(ScriptFile)));
+    image.script = zorl::ScriptStateText();
     core::WriteToken(d, "ZORL");
     core::WriteToken(d, ScriptFile);
     core::WriteNewLine(d);
     if (zorl::SavedAndLoaded) core::WriteToken(d, "SAVED_AND_LOADED");
-    WriteDialogLog(folder + std::string(DialogFile));
+    WriteDialogLogBytes(image.dialogs);
     core::WriteToken(d, "DIALOGS");
     core::WriteToken(d, DialogFile);
     core::WriteNewLine(d);
     // The units' run state that no item of the map state holds.
-    WriteUnitStateFile(folder + std::string(UnitStateFileName));
+    WriteUnitStateBytes(image.units);
     core::WriteToken(d, "UNIT_STATE");
     core::WriteToken(d, UnitStateFileName);
     core::WriteNewLine(d);
@@ -382,28 +406,51 @@ void ReadSavedMap(const std::string& prefix, const std::string& map) {
     PrepareMissionAfterMap(zorl::ScriptMission());
 }
 
-// Whether a description's words name the map of the save.
-bool DescriptionNamesMap(std::vector<uint8_t> description) {
+// The files a description names that a save cannot be read without.
+struct DescriptionNames {
+    std::optional<std::string> map;
+    std::optional<std::string> script;
+};
+
+DescriptionNames ReadDescriptionNames(std::vector<uint8_t> description) {
     description.insert(description.begin(), ' ');  // so that a comment may open the text
     core::tsoubor text;
     core::OpenTextData(text, std::move(description));
+    DescriptionNames names;
     for (std::string word = core::ReadToken(text); !core::IsEndMark(word) && word != "END_OF_SAVE";
          word = core::ReadToken(text)) {
-        if (word == "MAP") return !core::IsEndMark(core::ReadToken(text));
+        if (word != "MAP" && word != "ZORL") continue;
+        std::string file = core::ReadToken(text);
+        if (core::IsEndMark(file)) break;
+        // The names join paths below: one the load would refuse is refused here.
+        (word == "MAP" ? names.map : names.script) = CheckedDataName(std::move(file));
     }
-    return false;
+    return names;
 }
 
 [[noreturn]] void DamagedSave(std::string_view name, const std::string& why) {
     throw SavedGameError("The saved game " + std::string(name) + " cannot be read: " + why);
 }
 
+// The size a binary map state gives its grid in its main definitions, which it opens with (SMALL_VERSION may come
+// before it); none when it does not open so.
+std::optional<std::pair<int32_t, int32_t>> StateMapSize(const std::vector<uint8_t>& state) {
+    size_t at = 0;
+    if (state.size() < 2 || state[at++] != kw::MAIN_DEFINITIONS) return std::nullopt;
+    if (state[at] == kw::SMALL_VERSION) ++at;
+    if (state.size() < at + 9 || state[at] != kw::SIZE) return std::nullopt;
+    return std::pair{static_cast<int32_t>(platform::LoadU32(state.data() + at + 1)),
+                     static_cast<int32_t>(platform::LoadU32(state.data() + at + 5))};
+}
+
 // What can be known of a save before the running game is given up for it: its pack (when it has one) is whole, every
-// entry of it decodes, and its description names a map.
+// entry of it decodes, its description names a map, its script state is not cut, and its node file holds the nodes
+// of the map its map state makes.
 void CheckSaveBeforeLoad(std::string_view name) {
     const std::string folder = SaveRoot(name) + SaveBaseName(name);
-    std::optional<std::vector<uint8_t>> description;
-    if (SavePackExists(name)) {
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> packed;
+    const bool inPack = SavePackExists(name);
+    if (inPack) {
         const std::string path = folder + ".tvp";
         const std::optional<fs::path> disk = platform::ResolveExisting(path);
         if (!disk) DamagedSave(name, "File not found: " + path);
@@ -412,8 +459,7 @@ void CheckSaveBeforeLoad(std::string_view name) {
             const core::PackDirectory directory = core::ParsePackDirectory(pack, path);
             for (const core::PackEntry& entry : directory.entries) {
                 try {
-                    std::vector<uint8_t> bytes = core::ReadPackEntry(entry, directory.directoryOffset, pack);
-                    if (platform::EqualsFolded(entry.name, DescriptionFile)) description = std::move(bytes);
+                    packed.emplace_back(entry.name, core::ReadPackEntry(entry, directory.directoryOffset, pack));
                 } catch (const platform::Error& e) {
                     DamagedSave(name, entry.name + ": " + e.what());
                 }
@@ -421,12 +467,46 @@ void CheckSaveBeforeLoad(std::string_view name) {
         } catch (const core::PackHeaderError& e) {
             DamagedSave(name, e.what());
         }
-    } else if (const std::optional<fs::path> disk =
-                   platform::ResolveExisting(folder + "\\" + std::string(DescriptionFile))) {
-        description = platform::ReadFileBytes(*disk);
     }
+    // A file of the save as the load will find it: the entry of the pack, or the file of the plain folder.
+    const auto file = [&](std::string_view file) -> std::optional<std::vector<uint8_t>> {
+        if (inPack) {
+            for (auto& [entry, bytes] : packed) {
+                if (platform::EqualsFolded(entry, file)) return std::move(bytes);
+            }
+            return std::nullopt;
+        }
+        const std::optional<fs::path> disk = platform::ResolveExisting(folder + "\\" + std::string(file));
+        std::error_code ec;
+        if (!disk || !fs::is_regular_file(*disk, ec)) return std::nullopt;
+        return platform::ReadFileBytes(*disk);
+    };
+    std::optional<std::vector<uint8_t>> description = file(DescriptionFile);
     if (!description) DamagedSave(name, "it holds no " + std::string(DescriptionFile));
-    if (!DescriptionNamesMap(std::move(*description))) DamagedSave(name, "the saved game has no map");
+    const DescriptionNames names = ReadDescriptionNames(std::move(*description));
+    if (!names.map) DamagedSave(name, "the saved game has no map");
+    if (names.script) {
+        const std::optional<std::vector<uint8_t>> script = file(*names.script);
+        if (!script) DamagedSave(name, "File not found: " + *names.script);
+        if (!zorl::ScriptStateComplete(*script)) {
+            DamagedSave(name, "The saved script state " + *names.script + " ends early");
+        }
+    }
+    // The map state the load reads: the binary twin when the save has one.
+    const std::optional<std::vector<uint8_t>> state = file(MissionMapTwinName(*names.map));
+    if (!state) return;
+    const std::optional<std::pair<int32_t, int32_t>> size = StateMapSize(*state);
+    if (!size) return;
+    size_t nodes = 0;
+    try {
+        nodes = world::MapGridNodeCount(size->first, size->second);
+    } catch (const world::MapSizeError& e) {
+        DamagedSave(name, e.what());
+    }
+    const std::optional<std::vector<uint8_t>> nodeFile = file(NodeFileName);
+    if (!nodeFile || !NodeBytesHoldNodes(*nodeFile, nodes)) {
+        DamagedSave(name, "The node file " + std::string(NodeFileName) + " does not hold the nodes of the map");
+    }
 }
 
 }  // namespace
@@ -500,35 +580,59 @@ bool SaveGame(std::string_view name, std::string_view previewFile) {
     const bool tempSave = IsTempSave(name);
     if (!tempSave && IsOneOf(base, AutoSaveName)) core::DeleteFolderTree(SaveRoot(name) + std::string(AutoSaveName));
     const std::string root = SaveRoot(name);
-    const std::string folder = root + "temp\\";
-    // What an earlier save left behind would go into the pack too.
-    core::DeleteFolderTree(folder);
+    // The working folder that saves were once built in, should an earlier one have left it behind.
+    core::DeleteFolderTree(root + "temp\\");
+    SaveImage& image = TheSaveImage();
+    image.quickSave.clear();
+    image.preview.clear();
+    std::optional<fs::path> preview;
     try {
-        if (!CreateFolderPath(folder)) throw platform::FileError("Cannot create " + folder);
-        const std::string description = WriteSaveFiles(folder);
-        platform::OutputFile out =
-            platform::OutputFile::Open(platform::ResolveForCreate(folder + std::string(DescriptionFile)));
-        out.Write(description);
-        out.Close();
+        if (!CreateFolderPath(root)) throw platform::FileError("Cannot create " + root);
+        image.description = WriteSaveFiles(image);
         if (!previewFile.empty()) {
-            RemoveFile(folder + std::string(PreviewFile));
-            const std::optional<fs::path> preview = platform::ResolveExisting(previewFile);
+            preview = platform::ResolveExisting(previewFile);
             if (!preview) throw platform::FileError("File not found: " + std::string(previewFile));
-            platform::RenameFile(*preview, platform::ResolveForCreate(folder + std::string(PreviewFile)));
+            image.preview = platform::ReadFileBytes(*preview);
         }
         if (!tempSave && !IsOneOf(base, QuickRestartSaveName) && QuickRestartAvailable &&
             QuickRestartSaveExists(root)) {
-            const std::string quick = folder + std::string(QuickSaveFolder);
-            if (!CreateFolderPath(quick)) throw platform::FileError("Cannot create " + quick);
-            CopyQuickRestartSave(root, quick);
+            ReadQuickRestartSave(root, image.quickSave);
         }
-        core::BuildPakFile(SavePakDebugName, folder, root + base + ".tvp", SavePackFlags());
+        // The pack holds what a folder of the files would give it: the files, then those below "QuickSave\", each
+        // in the directory's key order.
+        std::vector<std::string> quickNames;
+        quickNames.reserve(image.quickSave.size());
+        for (const auto& [file, bytes] : image.quickSave) quickNames.push_back(std::string(QuickSaveFolder) + file);
+        std::vector<core::PakMemoryFile> files;
+        auto add = [&files](std::string_view file, std::span<const uint8_t> bytes) { files.push_back({file, bytes}); };
+        add(DescriptionFile, TextBytes(image.description));
+        if (!image.identifiers.empty()) add(UnitIdentFile, TextBytes(image.identifiers));
+        if (!StoreInputFile.empty()) add(InputFile, TextBytes(image.input));
+        add(MapFile, image.map);
+        if (world::MapGrid != nullptr) add(NodeFileName, image.nodes);
+        add(ScriptFile, TextBytes(image.script));
+        add(DialogFile, image.dialogs);
+        add(UnitStateFileName, image.units);
+        if (preview) add(PreviewFile, image.preview);
+        const auto keyOrder = [](const core::PakMemoryFile& a, const core::PakMemoryFile& b) {
+            const int folded = platform::CompareFolded(a.name, b.name);
+            return folded != 0 ? folded < 0 : a.name < b.name;
+        };
+        std::sort(files.begin(), files.end(), keyOrder);
+        const size_t firstQuick = files.size();
+        for (size_t i = 0; i < image.quickSave.size(); ++i) add(quickNames[i], image.quickSave[i].second);
+        std::sort(files.begin() + static_cast<std::ptrdiff_t>(firstQuick), files.end(), keyOrder);
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        core::BuildPakFileFromMemory(files, root + base + ".tvp",
+                                     platform::ToDosTime(std::chrono::duration_cast<std::chrono::seconds>(now).count()),
+                                     image.pack, SavePackFlags());
     } catch (const std::exception& e) {
-        core::DeleteFolderTree(folder);
+        // The preview went into the save, or is lost with it.
+        if (preview) RemoveFile(previewFile);
         LogSaveError("SaveGame", name, e.what());
         return false;
     }
-    core::DeleteFolderTree(folder);
+    if (preview) RemoveFile(previewFile);
     if (tempSave) QuickRestartAvailable = true;
     return true;
 }
@@ -665,7 +769,7 @@ bool RestartFromQuickSave() {
 
 // ---- The unit identifiers and the dialog log
 
-void WriteUnitIdentifiers(std::string_view path) {
+std::string UnitIdentifiersText() {
     core::tsoubor file;
     core::CreateTextBuffer(file);
     core::WriteTokenLine(file, "UNIT_IDENTIFIERS");
@@ -677,7 +781,11 @@ void WriteUnitIdentifiers(std::string_view path) {
     }
     core::IndentLess(file, 2);
     core::WriteTokenLine(file, "END_OF_UNIT_IDENTIFIERS");
-    const std::string text = core::TakeWrittenText(file);
+    return core::TakeWrittenText(file);
+}
+
+void WriteUnitIdentifiers(std::string_view path) {
+    const std::string text = UnitIdentifiersText();
     platform::OutputFile out = platform::OutputFile::Open(platform::ResolveForCreate(path));
     out.Write(text);
     out.Close();
@@ -697,9 +805,9 @@ void LoadUnitIdentifiers(std::string_view path) {
     zorl::ZORL_set_unit_names(std::move(names));
 }
 
-void WriteDialogLog(std::string_view path) {
-    BinWriter out;
-    out.OpenWrite(path);
+namespace {
+
+void WriteDialogs(BinWriter& out) {
     out.WriteString(DialogLogTag);
     const std::vector<world::TDialogLog> none;
     const std::vector<world::TDialogLog>& log = world::MessageLog ? *world::MessageLog : none;
@@ -711,7 +819,22 @@ void WriteDialogLog(std::string_view path) {
         out.WriteInt(entry.x);
         out.WriteInt(entry.y);
     }
+}
+
+}  // namespace
+
+void WriteDialogLog(std::string_view path) {
+    BinWriter out;
+    out.OpenWrite(path);
+    WriteDialogs(out);
     out.CloseWrite();
+}
+
+void WriteDialogLogBytes(std::vector<uint8_t>& out) {
+    BinWriter writer;
+    writer.OpenBuffer(out);
+    WriteDialogs(writer);
+    writer.CloseWrite();
 }
 
 void LoadDialogLog(std::string_view path) {

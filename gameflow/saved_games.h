@@ -1,7 +1,7 @@
-// Saved games: one pack per save in the profile's save folder, built from a working folder that holds the save
-// description "description.txt", the map state "map.bin" (the binary form of the game-state file) with its node side
-// file, the script state "zorl.txt", the dialog log "dialogs.bin", the unit identifiers, the campaign store input and
-// a preview picture, and, while a quick-restart save exists, a copy of it below "QuickSave\".
+// Saved games: one pack per save in the profile's save folder, built in memory from the save description
+// "description.txt", the map state "map.bin" (the binary form of the game-state file) with its node side file, the
+// script state "zorl.txt", the dialog log "dialogs.bin", the unit identifiers, the campaign store input and a preview
+// picture, and, while a quick-restart save exists, a copy of it below "QuickSave\".
 //
 // The save description, in the order written (each item on its own line, indented by two spaces below SAVE):
 //   SAVE
@@ -31,9 +31,11 @@
 // a path: a bad one is "Bad name in saved game: " + name. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/error.h"
 
@@ -76,11 +78,11 @@ std::string SaveLinkName(std::string_view name);
 bool SavePackExists(std::string_view name);
 
 // Writes the saved game of the name, with the preview file (a system name, moved into the save) when one is given.
-// The pack is built from the working folder and renamed over the old save only when it is complete: a failure leaves
-// the old save as it was, removes the working folder and the temporary pack, logs "SaveGame <name>: " and the
-// message on the game flow's log channel and gives false. "AutoSave" deletes its old folder tree first; a name with
-// the at sign goes to the temporary saves and marks a quick restart available; another name takes a copy of the
-// quick-restart save while one is available.
+// Every file is made in memory and packed there; the pack is written into a temporary file and renamed over the old
+// save only when it is complete: a failure leaves the old save as it was, removes the temporary pack, logs "SaveGame
+// <name>: " and the message on the game flow's log channel and gives false. "AutoSave" deletes its old folder tree
+// first; a name with the at sign goes to the temporary saves and marks a quick restart available; another name takes a
+// copy of the quick-restart save while one is available.
 bool SaveGame(std::string_view name, std::string_view previewFile = {});
 // The quick-restart save "___tmp"; true when it was written.
 bool SaveQuickRestart();
@@ -102,11 +104,15 @@ bool RestartFromQuickSave();
 // The unit identifiers: UNIT_IDENTIFIERS, one indented line per identifier with its object number,
 // END_OF_UNIT_IDENTIFIERS. `path` is a system name.
 void WriteUnitIdentifiers(std::string_view path);
+// The same text, for a save made in memory.
+std::string UnitIdentifiersText();
 void LoadUnitIdentifiers(std::string_view path);
 
 // The dialog log "dialogs.bin": the string "Dialogs Log 1.0", a count, then per entry the wide text, the kind, the
 // jump kind and the two values as 4-byte numbers. A file with another first string loads an empty log.
 void WriteDialogLog(std::string_view path);
+// The same bytes into `out`; its room is kept.
+void WriteDialogLogBytes(std::vector<uint8_t>& out);
 void LoadDialogLog(std::string_view path);
 
 // Folders on the disk (system names): made with their missing parents (true when the folder is there afterwards),

@@ -318,9 +318,9 @@ std::span<const std::string_view> UnitStateCells() {
     return names;
 }
 
-void WriteUnitStateFile(std::string_view path) {
-    BinWriter out;
-    out.OpenWrite(path);
+namespace {
+
+void WriteUnitState(BinWriter& out) {
     out.WriteString(UnitStateTag);
     std::vector<const tmapobject*> objects;
     for (const tmapobject& o : world::TableObjects()) objects.push_back(&o);
@@ -341,7 +341,22 @@ void WriteUnitStateFile(std::string_view path) {
     WriteScriptLabels(out, objects);
     WriteOffTableCells(out);
     WriteTenders(out, objects);
+}
+
+}  // namespace
+
+void WriteUnitStateFile(std::string_view path) {
+    BinWriter out;
+    out.OpenWrite(path);
+    WriteUnitState(out);
     out.CloseWrite();
+}
+
+void WriteUnitStateBytes(std::vector<uint8_t>& out) {
+    BinWriter writer;
+    writer.OpenBuffer(out);
+    WriteUnitState(writer);
+    writer.CloseWrite();
 }
 
 void LoadUnitStateFile(std::string_view path) {

@@ -28,8 +28,10 @@
 // Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 namespace flow {
 
@@ -41,6 +43,8 @@ inline constexpr std::string_view HexStateCells[] = {"lastSeenKind", "vision", "
 
 // Writes the file (a system name) for the objects of the object table and the hexes of the map.
 void WriteUnitStateFile(std::string_view path);
+// The same bytes into `out`; its room is kept.
+void WriteUnitStateBytes(std::vector<uint8_t>& out);
 // Reads the file through the game pack into the objects and the hexes the map state made. A number that names no
 // object, a hex count that is not the map's or a file that ends early raises EGameStateError.
 void LoadUnitStateFile(std::string_view path);

@@ -692,6 +692,24 @@ void ZORL_save_state(const std::filesystem::path& path) {
     platform::WriteFileAtomic(path, std::span(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
+bool ScriptStateComplete(std::span<const uint8_t> text) {
+    // Lines end as the text files' reader ends them: at CR LF, CR or LF.
+    std::vector<std::string_view> lines;
+    const std::string_view all(reinterpret_cast<const char*>(text.data()), text.size());
+    for (size_t at = 0; at < all.size();) {
+        size_t end = at;
+        while (end < all.size() && all[end] != '\r' && all[end] != '\n') ++end;
+        lines.push_back(all.substr(at, end - at));
+        at = end;
+        if (at < all.size() && all[at++] == '\r' && at < all.size() && all[at] == '\n') ++at;
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == "NOT_COMPILED") return true;
+        if (lines[i] == "TAGS" && TagLinesClose(std::span(lines).subspan(i + 1))) return true;
+    }
+    return false;
+}
+
 void ReadScriptState(core::PakTextFile& file) {
     file.Open();
     InterruptedThread = nullptr;

@@ -11,7 +11,9 @@
 // thread is dropped (the variables, flags and tags stay) and the player is told that the mission script will not run.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,6 +47,10 @@ bool ReadValueLines(core::PakTextFile& file, tvar& out);
 std::string ScriptStateText();
 // Writes the text to the file at `path`.
 void ZORL_save_state(const std::filesystem::path& path);
+// Whether the text of a saved script state is whole, as the reader will find it: a "NOT_COMPILED" line, or a "TAGS"
+// line with its tag list closed by the value 0. Nothing of the running scripts is touched, so a save can be judged
+// before the game that runs is given up for it.
+bool ScriptStateComplete(std::span<const uint8_t> text);
 
 // A saved script state that cannot be used whole.
 class ScriptStateError : public platform::Error {

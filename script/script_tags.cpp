@@ -72,4 +72,15 @@ bool ZORL_read_tags(core::PakTextFile& file) {
     return false;
 }
 
+bool TagLinesClose(std::span<const std::string_view> lines) {
+    for (size_t i = 0; i < lines.size(); i += 2) {
+        int32_t value = 0;
+        if (!ParseTagNumber(lines[i], value)) return false;
+        if (value == 0) return true;
+        int32_t key = 0;
+        if (i + 1 >= lines.size() || !ParseTagNumber(lines[i + 1], key)) return false;
+    }
+    return false;
+}
+
 }  // namespace zorl

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -33,5 +35,7 @@ void ZORL_write_tags(std::string& out);
 // Empties the tags and reads pairs (a value line, then a key line) from the open file until a value of 0, a line
 // that is no number, or the end of the file; true only when the closing value 0 was read.
 bool ZORL_read_tags(core::PakTextFile& file);
+// The same test over lines already split: whether they begin with such pairs and the closing value 0.
+bool TagLinesClose(std::span<const std::string_view> lines);
 
 }  // namespace zorl

@@ -1,5 +1,7 @@
 #include "world/map_grid.h"
 
+#include <algorithm>
+#include <array>
 #include <string>
 
 #include "core/edition.h"
@@ -65,6 +67,29 @@ void SetPixelBounds(tmapgrid& g) {
 }
 
 }  // namespace
+
+size_t MapGridNodeCount(int32_t w, int32_t h) {
+    CheckMapSize(w, h);
+    std::array<int32_t, NodeRowCount> first;
+    std::array<int32_t, NodeRowCount> last;
+    first.fill(NodesPerRow);
+    last.fill(-1);
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = (y + 1) / 2; x <= w + (y + 1) / 2 - 1; ++x) {
+            for (const auto& o : HexNodeOffsets) {
+                const int32_t nx = 2 * x - y + o[0];
+                const auto ny = static_cast<size_t>(x + y + o[1]);
+                first[ny] = std::min(first[ny], nx);
+                last[ny] = std::max(last[ny], nx);
+            }
+        }
+    }
+    size_t count = 0;
+    for (size_t ny = 0; ny < first.size(); ++ny) {
+        if (last[ny] >= first[ny]) count += static_cast<size_t>(last[ny] - first[ny] + 1);
+    }
+    return count;
+}
 
 tmapgrid* CreateMapGrid(int32_t w, int32_t h) {
     CheckMapSize(w, h);

@@ -173,6 +173,8 @@ extern tmapgrid* MapGrid;
 // Relief draws from random stream 3, two draws per node in node row order. A size the grid cannot hold (w < 1,
 // h < 1, h > 200, or w + h div 2 > 261) raises MapSizeError before anything is allocated or drawn.
 tmapgrid* CreateMapGrid(int32_t w, int32_t h);
+// The number of nodes the grid of that size holds, without building it or drawing anything; the same MapSizeError.
+size_t MapGridNodeCount(int32_t w, int32_t h);
 // Frees a grid; MapGrid becomes nil when it was the grid freed. Nil is accepted.
 void FreeMapGrid(tmapgrid* grid);
 

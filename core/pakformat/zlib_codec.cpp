@@ -113,6 +113,43 @@ std::vector<uint8_t> Deflate(std::span<const uint8_t> data, int level) {
     return out;
 }
 
+struct Deflater::State {
+    z_stream zs{};
+    int init = Z_STREAM_ERROR;
+};
+
+Deflater::Deflater(int level) : state_(new State) {
+    state_->init = deflateInit(&state_->zs, level);
+}
+
+Deflater::~Deflater() {
+    if (state_->init == Z_OK) deflateEnd(&state_->zs);
+    delete state_;
+}
+
+size_t Deflater::Append(std::span<const uint8_t> data, std::vector<uint8_t>& out) {
+    if (state_->init != Z_OK) throw ZlibError(zError(state_->init));
+    z_stream& zs = state_->zs;
+    int rc = deflateReset(&zs);
+    if (rc != Z_OK) throw ZlibError(zError(rc));
+    // zlib counts in 32 bits; one call with all the input and the room of the bound ends the stream.
+    if (data.size() > MaxZlibPiece) throw ZlibError("data too large for one zlib stream");
+    const size_t start = out.size();
+    out.resize(start + deflateBound(&zs, data.size()));
+    zs.next_in = const_cast<Bytef*>(data.data());
+    zs.avail_in = static_cast<uInt>(data.size());
+    zs.next_out = out.data() + start;
+    zs.avail_out = static_cast<uInt>(out.size() - start);
+    rc = deflate(&zs, Z_FINISH);
+    if (rc != Z_STREAM_END) {
+        out.resize(start);
+        throw ZlibError(zs.msg != nullptr ? zs.msg : zError(rc == Z_OK ? Z_BUF_ERROR : rc));
+    }
+    const size_t produced = zs.total_out;
+    out.resize(start + produced);
+    return produced;
+}
+
 InflateResult InflateExact(std::span<const uint8_t> stream, size_t expectedSize) {
     return InflateExact(stream, {}, expectedSize);
 }

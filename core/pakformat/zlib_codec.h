@@ -12,6 +12,23 @@ namespace core {
 // The zlib stream of `data` at the given compression level (packs use 9). Raises ZlibError when zlib fails.
 std::vector<uint8_t> Deflate(std::span<const uint8_t> data, int level = 9);
 
+// Makes zlib streams of one level, one after another, with the state zlib needs made once: each stream is the one
+// Deflate gives for its data at that level.
+class Deflater {
+public:
+    explicit Deflater(int level);
+    ~Deflater();
+    Deflater(const Deflater&) = delete;
+    Deflater& operator=(const Deflater&) = delete;
+
+    // Appends the zlib stream of `data` to `out` and gives its length. Raises ZlibError when zlib fails.
+    size_t Append(std::span<const uint8_t> data, std::vector<uint8_t>& out);
+
+private:
+    struct State;
+    State* state_;
+};
+
 enum class InflateStatus {
     Ok,           // the stream ended after exactly the expected number of bytes
     WrongLength,  // the stream is sound but inflates to another length

@@ -554,6 +554,55 @@ TEST_F(PakBuildTest, RunTimeBuildReplacesThePackOnlyWhenComplete) {
     }
 }
 
+// A pack built from files in memory is, byte for byte, the pack a run-time build makes of a folder of the same files
+// and time, under each storage method; the image buffer may hold what an earlier build left.
+TEST_F(PakBuildTest, AMemoryBuildGivesThePackOfAFolderOfTheSameFiles) {
+    const std::vector<uint8_t> big = Pattern(90000, 3);
+    const std::vector<uint8_t> text = Bytes("the script state\r\n0\r\n");
+    const std::vector<uint8_t> empty;
+    Source("a.txt", text);
+    Source("b_c.bin", big);
+    Source("bb.bin", empty);
+    Source("Sub\\b.txt", text);
+    const PakMemoryFile files[] = {{"a.txt", text}, {"bb.bin", empty}, {"b_c.bin", big}, {"Sub\\b.txt", text}};
+    std::vector<uint8_t> image = Pattern(500, 9);
+    for (const auto& [noCompression, noScramble] : {std::pair{false, false}, {true, false}, {true, true}}) {
+        SCOPED_TRACE(std::to_string(noCompression) + std::to_string(noScramble));
+        PakBuildFlags flags;
+        flags.noCompression = noCompression;
+        flags.noScramble = noScramble;
+        flags.compressionLevel = 1;
+        BuildPakFile("savepak", "src", packPath, flags);
+        const std::vector<uint8_t> fromFolder = PackBytes();
+        fs::remove(packPath);
+        BuildPakFileFromMemory(files, packPath, TimeA, image, flags);
+        EXPECT_EQ(PackBytes(), fromFolder);
+        EXPECT_EQ(image, fromFolder);
+        EXPECT_TRUE(StrayFiles().empty());
+    }
+}
+
+// A memory build that fails on the way to the disk leaves the old pack and no temporary file.
+TEST_F(PakBuildTest, AMemoryBuildReplacesThePackOnlyWhenComplete) {
+    Source("a.txt", Bytes("old a"));
+    const std::vector<uint8_t> old = Build();
+    const std::vector<uint8_t> text = Bytes("new a, longer");
+    const PakMemoryFile files[] = {{"a.txt", text}};
+    std::vector<uint8_t> image;
+    for (const platform::FileOp op : {platform::FileOp::Create, platform::FileOp::Write, platform::FileOp::Rename}) {
+        SCOPED_TRACE(static_cast<int>(op));
+        platform::WriteFileAtomic(packPath, old);
+        platform::FailNthFileOp(op, 1);
+        EXPECT_THROW(BuildPakFileFromMemory(files, packPath, TimeB, image), PakError);
+        platform::ClearFileFailures();
+        EXPECT_EQ(PackBytes(), old);
+        EXPECT_TRUE(StrayFiles().empty());
+    }
+    BuildPakFileFromMemory(files, packPath, TimeB, image);
+    TPak pak("Test", "", "Data1");
+    EXPECT_EQ(Text(pak.LoadFile("a.txt")), "new a, longer");
+}
+
 class PakBuildDeathTest : public PakBuildTest {
 protected:
     void SetUp() override {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <utility>
 
 #include "core/keyword_writer.h"
@@ -18,25 +19,40 @@ constexpr size_t FlushSize = 64 * 1024;
 }  // namespace
 
 void BinWriter::OpenWrite(std::string_view name) {
-    pending_.clear();
+    sink_ = nullptr;
+    used_ = 0;
     file_ = platform::OutputFile::Open(platform::ResolveForCreate(name), platform::OpenMode::Create);
 }
 
+void BinWriter::OpenBuffer(std::vector<uint8_t>& sink) {
+    file_ = platform::OutputFile();
+    sink_ = &sink;
+    used_ = 0;
+}
+
 void BinWriter::CloseWrite() {
+    if (sink_ != nullptr) {
+        sink_->resize(used_);
+        sink_ = nullptr;
+        used_ = 0;
+        return;
+    }
     Flush();
     file_.Close();
 }
 
 void BinWriter::Put(const void* data, size_t size) {
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    pending_.insert(pending_.end(), bytes, bytes + size);
-    if (pending_.size() >= FlushSize) Flush();
+    std::vector<uint8_t>& out = sink_ != nullptr ? *sink_ : pending_;
+    if (out.size() - used_ < size) out.resize(std::max(2 * out.size(), used_ + size + FlushSize));
+    std::memcpy(out.data() + used_, data, size);
+    used_ += size;
+    if (sink_ == nullptr && used_ >= FlushSize) Flush();
 }
 
 void BinWriter::Flush() {
-    if (pending_.empty()) return;
-    core::WriteBufferChecked(file_, pending_.data(), pending_.size());
-    pending_.clear();
+    if (used_ == 0) return;
+    core::WriteBufferChecked(file_, pending_.data(), used_);
+    used_ = 0;
 }
 
 void BinWriter::WriteInt(int32_t value) {
@@ -65,10 +81,13 @@ void BinWriter::WriteString(std::string_view text) {
 
 void BinWriter::WriteWideString(std::u16string_view text) {
     const size_t length = std::min(text.size(), BinMaxWideString);
-    std::vector<uint8_t> bytes(2 + 2 * length);
-    platform::StoreU16(bytes.data(), static_cast<uint16_t>(2 * length));
-    for (size_t i = 0; i < length; ++i) platform::StoreU16(bytes.data() + 2 + 2 * i, text[i]);
-    Put(bytes.data(), bytes.size());
+    uint8_t bytes[2];
+    platform::StoreU16(bytes, static_cast<uint16_t>(2 * length));
+    Put(bytes, sizeof bytes);
+    for (size_t i = 0; i < length; ++i) {
+        platform::StoreU16(bytes, text[i]);
+        Put(bytes, sizeof bytes);
+    }
 }
 
 void BinReader::OpenBytes(std::vector<uint8_t> bytes, std::string name) {

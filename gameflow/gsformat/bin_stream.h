@@ -28,10 +28,13 @@ public:
     // Creates or empties the named file: a relative name lies below the program folder. Missing folders are not
     // made, so a name in a folder that does not exist raises platform::FileError.
     void OpenWrite(std::string_view name);
-    // Writes out what is left and closes the file (no end byte). Values are gathered and written out in pieces, so
-    // a failing write may show here: it raises platform::FileError "Cannot write to file. Disk full ?".
+    // Writes into `sink` instead of a file, from its start: what it held is replaced, its room is kept.
+    void OpenBuffer(std::vector<uint8_t>& sink);
+    // Writes out what is left and closes the file (no end byte); a buffer is cut to what was written. Values are
+    // gathered and written out in pieces, so a failing write may show here: it raises platform::FileError "Cannot
+    // write to file. Disk full ?".
     void CloseWrite();
-    bool IsOpen() const { return file_.IsOpen(); }
+    bool IsOpen() const { return file_.IsOpen() || sink_ != nullptr; }
 
     void WriteInt(int32_t value);
     void WriteReal(double value);
@@ -46,7 +49,11 @@ private:
     void Flush();
 
     platform::OutputFile file_;
+    // The bytes gathered: the pending piece of a file, or the buffer written into. Only the first `used_` bytes
+    // count; the room behind them is reused.
     std::vector<uint8_t> pending_;
+    std::vector<uint8_t>* sink_ = nullptr;
+    size_t used_ = 0;
 };
 
 class BinReader {

@@ -21,6 +21,11 @@ void GsWriter::OpenWrite(std::string_view name) {
     }
 }
 
+void GsWriter::OpenBuffer(std::vector<uint8_t>& sink) {
+    TREV_ASSERT(mode_ == GsMode::Binary, "only the binary form is written into a buffer");
+    bin_.OpenBuffer(sink);
+}
+
 void GsWriter::CloseWrite() {
     if (mode_ == GsMode::Binary) {
         bin_.WriteByte(GsEndOfFile);

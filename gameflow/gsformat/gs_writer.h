@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "core/keyword_reader.h"
 #include "gameflow/gsformat/bin_stream.h"
@@ -22,6 +23,8 @@ public:
     // Creates or empties the named file (a relative name lies below the program folder). The text form makes the
     // missing folders of the name; the binary form does not, and raises platform::FileError instead.
     void OpenWrite(std::string_view name);
+    // The binary form into `sink` instead of a file (BinWriter::OpenBuffer).
+    void OpenBuffer(std::vector<uint8_t>& sink);
     // The binary form writes the end byte 255 first.
     void CloseWrite();
 

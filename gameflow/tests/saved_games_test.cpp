@@ -619,38 +619,56 @@ TEST_F(SavedGamesTest, ADamagedSavePackIsAnErrorAndTheRunningGameGoesOn) {
     EXPECT_GT(loads, 0);
 }
 
-// Files that end early inside a whole pack, and a description without a map, are errors of the load; the last is
-// refused while the running game is still there.
+// Files that end early inside a whole save, in its pack or its plain folder, and a description without a map, are
+// errors of the load, found while the running game is still there: it goes on as it stood.
 TEST_F(SavedGamesTest, FilesCutInsideAWholePackAndADescriptionWithoutAMapAreErrors) {
     StartDrill();
     PlayDrill(30);
     ASSERT_TRUE(SaveGame("Good"));
     const Files saved = Entries("Good");
     ASSERT_TRUE(saved.contains("zorl.txt") && saved.contains("nodes.bin"));
+    PlayDrill(50);
     struct Case {
         const char* file;
         size_t cut;
         std::string error;
     };
+    const std::string nodeError = "The node file nodes.bin does not hold the nodes of the map";
     const Case cases[] = {
         {"zorl.txt", saved.at("zorl.txt").size() / 2, "The saved script state zorl.txt ends early"},
-        {"nodes.bin", saved.at("nodes.bin").size() / 2, "The node file nodes.bin does not hold the nodes of the map"},
+        {"zorl.txt", saved.at("zorl.txt").size() - 3, "The saved script state zorl.txt ends early"},
+        {"nodes.bin", saved.at("nodes.bin").size() / 2, nodeError},
+        {"nodes.bin", saved.at("nodes.bin").size() - 1, nodeError},
+        {"nodes.bin", 0, nodeError},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.file);
-        const fs::path folder = SaveFolder() / "Cut";
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        for (const auto& [name, bytes] : saved) {
-            const size_t keep = name == c.file ? c.cut : bytes.size();
-            platform::WriteFileAtomic(
-                folder / name, std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep)));
+    for (const bool pack : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.file) + " cut at " + std::to_string(c.cut) + (pack ? " in a pack" : ""));
+            const fs::path folder = SaveFolder() / "Cut";
+            fs::remove_all(folder);
+            fs::remove(SaveFolder() / "Cut.tvp");
+            fs::create_directories(folder);
+            for (const auto& [name, bytes] : saved) {
+                const size_t keep = name == c.file ? c.cut : bytes.size();
+                platform::WriteFileAtomic(
+                    folder / name,
+                    std::vector<uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(keep)));
+            }
+            if (pack) {
+                core::BuildPakFile(SavePakDebugName, SaveRoot("Cut") + "Cut\\", SaveRoot("Cut") + "Cut.tvp");
+                fs::remove_all(folder);
+            }
+            const uint64_t running = GameStateHash();
+            const int32_t tick = world::CurrentTick;
+            const std::string error = ErrorOf([] { StartSavedGame("Cut"); });
+            EXPECT_EQ(error, "The saved game Cut cannot be read: " + c.error);
+            EXPECT_EQ(GameStateHash(), running);
+            ASSERT_NE(world::MapGrid, nullptr);
+            PlayDrill(tick + 1);
+            EXPECT_EQ(world::CurrentTick, tick + 1);
         }
-        core::BuildPakFile(SavePakDebugName, SaveRoot("Cut") + "Cut\\", SaveRoot("Cut") + "Cut.tvp");
-        fs::remove_all(folder);
-        const std::string error = ErrorOf([] { StartSavedGame("Cut"); });
-        EXPECT_NE(error.find(c.error), std::string::npos) << error;
     }
+    fs::remove_all(SaveFolder() / "Cut");
 
     StartDrill();
     const uint64_t running = GameStateHash();

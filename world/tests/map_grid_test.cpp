@@ -72,6 +72,26 @@ TEST_F(MapGridTest, TheLargestSizesReachTheLastCellOfARow) {
     }
 }
 
+// The node count of a size, known without a grid (a saved game's node file is judged by it before the grid in use is
+// given up), is that of the grid of the size; it draws nothing and refuses what the grid refuses.
+TEST_F(MapGridTest, TheNodeCountOfASizeIsThatOfItsGrid) {
+    const std::pair<int32_t, int32_t> sizes[] = {{1, 1}, {2, 3}, {24, 20}, {130, 100}, {261, 1}, {161, 200}, {1, 200}};
+    for (auto [w, h] : sizes) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
+        const uint32_t stream3 = core::RandomStreamSeed(3);
+        const size_t counted = MapGridNodeCount(w, h);
+        EXPECT_EQ(core::RandomStreamSeed(3), stream3);
+        const tmapgrid* g = CreateMapGrid(w, h);
+        size_t nodes = 0;
+        for (int32_t ny = g->firstNodeRow; ny <= g->lastNodeRow; ++ny) {
+            nodes += static_cast<size_t>(g->nodeRowLast[ny] - g->nodeRowFirst[ny] + 1);
+        }
+        EXPECT_EQ(counted, nodes);
+    }
+    EXPECT_EQ(MapGridNodeCount(1, 1), 7u);
+    EXPECT_THROW(MapGridNodeCount(162, 200), MapSizeError);
+}
+
 TEST_F(MapGridTest, OneHexMapHasSevenNodesAndEdgeCorners) {
     tmapgrid* g = CreateMapGrid(1, 1);
     ASSERT_EQ(MapGrid, g);

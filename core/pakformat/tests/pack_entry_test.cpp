@@ -102,6 +102,27 @@ TEST(PackScramble, GeneratorStepFollowsTheSharedFormula) {
     EXPECT_EQ(RandomStep(0xFFFFFFFFu, 1).value, 0u);
 }
 
+// One deflater over a row of streams, each appended behind what the buffer holds: every stream is Deflate's at the
+// level, and the bytes before it stay.
+TEST(PackDeflater, EachStreamIsTheOneDeflateGivesAndWhatCameBeforeStays) {
+    std::vector<uint8_t> noise(70000);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<uint8_t>((i * 2654435761u) >> 13);
+    const std::vector<std::vector<uint8_t>> sources = {{}, Bytes(FixedText), fixtures::CompressibleText(4000), noise};
+    for (int level : {1, 9}) {
+        SCOPED_TRACE(level);
+        Deflater deflater(level);
+        std::vector<uint8_t> out = {7, 7, 7};
+        std::vector<uint8_t> expected = out;
+        for (const std::vector<uint8_t>& source : sources) {
+            const std::vector<uint8_t> stream = Deflate(source, level);
+            EXPECT_EQ(deflater.Append(source, out), stream.size());
+            expected.insert(expected.end(), stream.begin(), stream.end());
+            EXPECT_EQ(out, expected);
+        }
+    }
+    EXPECT_EQ(Deflate(Bytes(FixedText), 9), FixedStream);
+}
+
 TEST(PackEntryRead, CompressedEntryOfAnotherLengthOrDamagedStreamFails) {
     const std::vector<uint8_t> source = fixtures::CompressibleText(4000);
     const std::vector<uint8_t> stored = EncodeEntryData(PackMethod::Compressed, source);
