@@ -329,11 +329,7 @@ std::vector<int32_t> McSkirmishVehicles(int32_t slot, int32_t group) {
 
 // The run ----------------------------------------------------------------------------------------------------------
 
-// The two steps are built by the planning and the assignment of the player; until then a run ends at once.
-bool McSkirmishPlan(int32_t /*slot*/, McSkirmishRun& /*run*/) {
-    return false;
-}
-
+// The assignment step is built by the player's work assignment; until then the planned jobs get no units.
 void McSkirmishAssign(int32_t /*slot*/, McSkirmishRun& /*run*/) {}
 
 McSkirmishSteps& McSkirmishStepsInUse() {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "ai/skirmish_planning.h"
 #include "ai/task_records.h"
 #include "ai/task_table.h"
 #include "gameflow/gsformat/gs_reader.h"
@@ -164,16 +165,7 @@ std::vector<int32_t> McSkirmishVehicles(int32_t slot, int32_t group);
 
 // The run ----------------------------------------------------------------------------------------------------------
 
-// The working values of one run, rebuilt at every run and never saved; the run's steps add theirs.
-struct McSkirmishRun {
-    // The first unit the assignment gave the crate-collecting job in this run; 0 none.
-    int32_t firstCrateWorker = 0;
-};
-
-// The planning step: classifies the members, takes the side and nation into the state and plans the run's jobs
-// (keeping the need-crates flag). False when no member gives a side: the run ends. Not built yet: it classifies
-// nothing, so the run ends there.
-bool McSkirmishPlan(int32_t slot, McSkirmishRun& run);
+// The planning step McSkirmishPlan and the run's working values McSkirmishRun: ai/skirmish_planning.h.
 // The assignment step: hands the members to the planned jobs and gives the orders. Not built yet: nothing.
 void McSkirmishAssign(int32_t slot, McSkirmishRun& run);
 
