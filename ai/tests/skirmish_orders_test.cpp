@@ -93,6 +93,19 @@ public:
         State().strategy.push_back(item);
         w.item = static_cast<int32_t>(State().strategy.size());
     }
+    static void Enter(world::tclovek& h, world::tbuilding& b) { Inside(h, b); }
+    static int32_t ParkingArea() { return Area(30, 2, 5, 5); }
+    // A manual vehicle of the player's parked ones, outside the default parking area, without its driver.
+    world::tvehicle& ParkedOutside(const std::string& name, bool driver) {
+        world::tvehicle& v = Machine(name, 16, 20, 2, 0);
+        State().parking = zorl::McPlace{.kind = zorl::McPlace::Kind::Area, .area = ParkingArea()};
+        McIdArrayAdd(State().parked, v.id);
+        if (!driver) {
+            v.driver.get()->container = nullptr;
+            v.driver = nullptr;
+        }
+        return v;
+    }
     void Crate(int16_t x, int16_t y, int16_t loads) { run_.depotCrates.push_back({x, y, loads, 0}); }
     McSkirmishRun& Run() { return run_; }
 
@@ -261,6 +274,102 @@ const OrdersCase OrdersCaseTable[] = {
          t.Place(McSCrateCollecting, &d, 1, 10);
      },
      {"w1: V E1", "first crate: V", "V: s 12,12"}},
+    {"AFuelLowCollectorRefuelsBeforeItDeliversWhenThePoolHasOilToSpare",
+     [](SkirmishOrdersTest& t) {
+         world::tbuilding& d = t.Depot(11);
+         world::tvehicle& v = t.Machine("V", 16, 16, OrdCargoWeapon, McSCargo);
+         v.cargoTotal = 40;
+         v.cargo[1] = 40;
+         v.fuelCapacity = 1000;
+         v.fuel = 250;
+         t.Place(McSCrateCollecting, &d, 1, 5);
+     },
+     {"w1: V", "first crate: V", "V: X@D v@D"}},
+    {"WithTenOilTheCollectorOnlyDelivers",
+     [](SkirmishOrdersTest& t) {
+         world::tbuilding& d = t.Depot(10);
+         world::tvehicle& v = t.Machine("V", 16, 16, OrdCargoWeapon, McSCargo);
+         v.cargoTotal = 40;
+         v.cargo[1] = 40;
+         v.fuelCapacity = 1000;
+         v.fuel = 250;
+         t.Place(McSCrateCollecting, &d, 1, 5);
+     },
+     {"w1: V", "first crate: V", "V: v@D"}},
+    // The driver is taken out of the workers once he has his vehicle.
+    {"AParkedVehicleWithoutADriverGetsTheFirstFreeWorker",
+     [](SkirmishOrdersTest& t) {
+         t.Depot();
+         t.ParkedOutside("V", false);
+         t.Person("P1", 18, 22, OrdSoldier);
+         t.Person("P2", 20, 22, OrdSoldier);
+         t.Place(McSParkingWork, nullptr, 3, 1);
+     },
+     {"w1:", "P1: E@V M 0/1"}},
+    {"ADriverAmongTheWorkersDrivesIntoTheArea",
+     [](SkirmishOrdersTest& t) {
+         t.Depot();
+         world::tvehicle& v = t.ParkedOutside("V", true);
+         t.Person("P1", 18, 22, OrdSoldier);
+         t.Join(*v.driver.get(), McSPeople);
+         t.Place(McSParkingWork, nullptr, 3, 1);
+     },
+     {"w1:", "V: M 0/1"}},
+    {"AnotherDriverIsLetOut",
+     [](SkirmishOrdersTest& t) {
+         t.Depot();
+         t.ParkedOutside("V", true);
+         t.Person("P1", 18, 22, OrdSoldier);
+         t.Place(McSParkingWork, nullptr, 3, 1);
+     },
+     {"w1: P1", "V: U"}},
+    // A mechanic inside: chassis, engine, control and weapon 1, 1, 1, 2.
+    {"AFactoryProducesTheVehicle",
+     [](SkirmishOrdersTest& t) {
+         t.Depot();
+         world::tbuilding& f = t.Object(OrdFactoryT, 20, 8, "F");
+         t.Enter(t.Person("Mec", 22, 12, OrdMechanic), f);
+         McSWorkPlace& w = t.Place(McSFactoryWork, &f, 1, 6);
+         w.x = w.y = w.direction = 1;
+         w.buildingType = 2;
+         t.Serves(w, McSVehicles);
+     },
+     {"w1: Mec", "F: j 257/513"}},
+    {"AHeldFactoryCancelsFirst",
+     [](SkirmishOrdersTest& t) {
+         t.Depot();
+         world::tbuilding& f = t.Object(OrdFactoryT, 20, 8, "F");
+         f.activity = world::actPaused;
+         t.Enter(t.Person("Mec", 22, 12, OrdMechanic), f);
+         McSWorkPlace& w = t.Place(McSFactoryWork, &f, 1, 6);
+         w.x = w.y = w.direction = 1;
+         w.buildingType = 2;
+         t.Serves(w, McSVehicles);
+     },
+     {"w1: Mec", "F: x j 257/513"}},
+    {"AFortificationFetchesItsWeaponFromTheFactory",
+     [](SkirmishOrdersTest& t) {
+         t.Depot();
+         world::tbuilding& f = t.Object(OrdFactoryT, 20, 8, "F");
+         world::tbuilding& b = t.Object(world::FindBuildingTypeOfNation(world::BuildingKind::Bunker, 1), 30, 20, "B");
+         t.Enter(t.Person("Mec", 22, 12, OrdMechanic), f);
+         McSWorkPlace& w = t.Place(McSFactoryWork, &f, 1, 6, &b);
+         w.buildingType = 2;
+         t.Serves(w, McSFortify);
+     },
+     {"w1: Mec", "B: W@F 0/512"}},
+    // Outside the factory the worker is sent in, and it is told nothing yet.
+    {"AFactoryWaitsForItsWorker",
+     [](SkirmishOrdersTest& t) {
+         t.Depot();
+         world::tbuilding& f = t.Object(OrdFactoryT, 20, 8, "F");
+         t.Person("Sol", 22, 12, OrdSoldier);
+         McSWorkPlace& w = t.Place(McSFactoryWork, &f, 1, 6);
+         w.x = w.y = w.direction = 1;
+         w.buildingType = 2;
+         t.Serves(w, McSVehicles);
+     },
+     {"w1: Sol", "Sol: e@F ! 3/0"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SkirmishOrdersCases, testing::ValuesIn(OrdersCaseTable),
