@@ -1,7 +1,6 @@
 // A computer side builds its base on its own, through the world's tick with the scripts and the group tasks: one
 // skirmish player made by a mission script, on a flat map of the default rules, with crates of cans near the depot's
-// site. The side's milestones, the script's events and the hash of every tick; a run is the same run after the game
-// is saved and read back at a tick.
+// site. The side's milestones and the script's events, with the tasks' section saved and read back on the way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
