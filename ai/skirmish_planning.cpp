@@ -459,16 +459,8 @@ void SkirmishPlanner::Build(const McSStrategyItem& item) {
 }
 
 void SkirmishPlanner::StartBuilding(int32_t kind, const McSPosition& at) {
-    int32_t type = world::FindBuildingTypeOfNation(IsSpecialisation(kind) ? 6 : kind, state_.nation);
-    // Down the chain of the types each is upgraded from to the first one (bounded: a chain in the rules that
-    // loops ends there).
-    for (int32_t step = 0; step < world::MaxBuilding && type != 0; ++step) {
-        const world::tdefbuilding* def = PlanningDef(type);
-        if (def == nullptr || def->upgradedFrom < 0) break;
-        const int32_t from = world::FindBuildingTypeOfNation(def->upgradedFrom, state_.nation);
-        if (from == 0 || from == type) break;
-        type = from;
-    }
+    const int32_t type = McSFirstTypeOfChain(
+        world::FindBuildingTypeOfNation(IsSpecialisation(kind) ? 6 : kind, state_.nation), state_.nation);
     const world::tdefbuilding* def = PlanningDef(type);
     if (def == nullptr || (def->technology != 0 && !Researched(def->technology)) || !CanPlace(type, at)) {
         Survey(kind, at);
@@ -702,16 +694,8 @@ void SkirmishPlanner::WalkStrategy() {
 }
 
 bool SkirmishPlanner::InParkingArea(const world::tmapobject& vehicle) const {
-    const zorl::McPlace* area = nullptr;
-    for (const McSVehicleGroup& g : state_.groups) {
-        if (g.defined && g.parking.kind == zorl::McPlace::Kind::Area && McIdArrayHas(vehicle.id, g.vehicles)) {
-            area = &g.parking;
-            break;
-        }
-    }
-    if (area == nullptr && state_.parking.kind == zorl::McPlace::Kind::Area) area = &state_.parking;
-    if (area == nullptr || world::AreaAt(area->area) == nullptr) return true;
-    return McPlaceContains(vehicle, *area);
+    const zorl::McPlace* area = McSParkingArea(state_, vehicle);
+    return area == nullptr || McPlaceContains(vehicle, *area);
 }
 
 void SkirmishPlanner::CleanUp() {
@@ -742,6 +726,31 @@ void SkirmishPlanner::CleanUp() {
 }
 
 }  // namespace
+
+int32_t McSFirstTypeOfChain(int32_t type, int32_t nation) {
+    // Bounded: a chain in the rules that loops ends there.
+    for (int32_t step = 0; step < world::MaxBuilding && type != 0; ++step) {
+        const world::tdefbuilding* def = PlanningDef(type);
+        if (def == nullptr || def->upgradedFrom < 0) break;
+        const int32_t from = world::FindBuildingTypeOfNation(def->upgradedFrom, nation);
+        if (from == 0 || from == type) break;
+        type = from;
+    }
+    return type;
+}
+
+const zorl::McPlace* McSParkingArea(const McSkirmishState& state, const world::tmapobject& vehicle) {
+    const zorl::McPlace* area = nullptr;
+    for (const McSVehicleGroup& g : state.groups) {
+        if (g.defined && g.parking.kind == zorl::McPlace::Kind::Area && McIdArrayHas(vehicle.id, g.vehicles)) {
+            area = &g.parking;
+            break;
+        }
+    }
+    if (area == nullptr && state.parking.kind == zorl::McPlace::Kind::Area) area = &state.parking;
+    if (area == nullptr || world::AreaAt(area->area) == nullptr) return nullptr;
+    return area;
+}
 
 double McSPriority(int32_t n) {
     double p = 1.0;

@@ -19,6 +19,7 @@
 namespace ai {
 
 struct McSVehicleGroup;
+struct McSkirmishState;
 
 // Member categories of a run, numbered as the assignment counts its workers.
 enum McSCategory : int32_t {
@@ -114,6 +115,13 @@ struct McSkirmishRun {
 // 1.25 raised to (100 - n), made by repeated multiplication (division above 100) so that every build gets the same
 // bits; 0 once it underflows.
 double McSPriority(int32_t n);
+
+// Down the rules' chain of the types that each is upgraded from, to the first type of the chain for the nation.
+int32_t McSFirstTypeOfChain(int32_t type, int32_t nation);
+
+// The area a parked vehicle keeps to: its group's parking area, else the player's default one; null when neither is
+// an area that exists.
+const zorl::McPlace* McSParkingArea(const McSkirmishState& state, const world::tmapobject& vehicle);
 
 // The score of a factory for a vehicle group, or with no group for a fortification's weapons alone; 0 when it
 // cannot serve. An idle or held factory walks the weapons and, for each, the chassis, engines and controls in list

@@ -329,9 +329,6 @@ std::vector<int32_t> McSkirmishVehicles(int32_t slot, int32_t group) {
 
 // The run ----------------------------------------------------------------------------------------------------------
 
-// The assignment step is built by the player's work assignment; until then the planned jobs get no units.
-void McSkirmishAssign(int32_t /*slot*/, McSkirmishRun& /*run*/) {}
-
 McSkirmishSteps& McSkirmishStepsInUse() {
     // In a function: the kind table is made while the program's statics are, and puts the built steps here.
     static McSkirmishSteps steps;

@@ -1,7 +1,7 @@
 // The skirmish player McSkirmish (kind 7): a task that plays a computer side's base on its own. A mission script
 // hands it the side's workers and configures it with building positions, vehicle groups, fortifications and a
 // strategy, an ordered list of things to have. Every 15th tick the task runs: the planning step turns the strategy
-// into jobs and the assignment step hands the members to them (both filled in by their own files). Between runs only
+// into jobs and the assignment step hands the members to them (each in its own file). Between runs only
 // the state below persists; it is saved whole.
 //
 // The factories' new vehicles come to the player through McOnVehicleConstructed, which puts each into the group the
@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+#include "ai/skirmish_orders.h"
 #include "ai/skirmish_planning.h"
 #include "ai/task_records.h"
 #include "ai/task_table.h"
@@ -165,9 +166,8 @@ std::vector<int32_t> McSkirmishVehicles(int32_t slot, int32_t group);
 
 // The run ----------------------------------------------------------------------------------------------------------
 
-// The planning step McSkirmishPlan and the run's working values McSkirmishRun: ai/skirmish_planning.h.
-// The assignment step: hands the members to the planned jobs and gives the orders. Not built yet: nothing.
-void McSkirmishAssign(int32_t slot, McSkirmishRun& run);
+// The planning step McSkirmishPlan and the run's working values McSkirmishRun: ai/skirmish_planning.h; the
+// assignment step McSkirmishAssign: ai/skirmish_orders.h.
 
 // The steps the tick runs: the built ones, or a test's stand-ins. Putting the row in the kind table
 // (InstallMcSkirmishRow) puts the built ones back.
