@@ -269,9 +269,16 @@ tmapobject* ScanInOrder(tmapobject& shooter, int32_t team, const std::vector<int
 tmapobject* ScanCandidates(tmapobject& shooter, int32_t team, const TeamCandidates& lists) {
     tmapobject* best = nullptr;
     int32_t bestScore = TargetScanStartScore;
-    lists.ForEachNear(shooter.x, shooter.y, TargetScanRadius, [&](const TargetCandidate& entry) {
+    // The candidates of a side that is no enemy of the shooter's side are passed over without a read of their records
+    // (the shooter's own side, its friends and neutrals), all of them while none is marked for the shooter's side.
+    const int32_t side = shooter.side;
+    const auto noEnemies = [side](int32_t group, uint16_t marks) {
+        return (marks >> side & 1) == 0 && NeverEnemyBySides(side, group);
+    };
+    lists.ForEachNear(shooter.x, shooter.y, TargetScanRadius, noEnemies, [&](const TargetCandidate& entry) {
         ++scanStats.examined;
         if (HexDistance(entry.x, entry.y, shooter.x, shooter.y) > TargetScanRadius) return;
+        if (!entry.MarkedFor(side) && NeverEnemyBySides(side, entry.side)) return;
         tmapobject* c = ObjectAt(entry.number);
         if (c == nullptr || !IsScanCandidate(shooter, *c, team)) return;
         const int32_t score = AttackApproachCost(shooter, *c);
@@ -316,8 +323,9 @@ tmapobject* FindNearestTarget(tmapobject& shooter) {
         // The candidates near the shooter, in table order, each with its reach test.
         std::vector<int32_t>& near = turningScanNumbers;
         near.clear();
-        TargetCandidatesOf(team).ForEachNear(shooter.x, shooter.y, TargetScanRadius,
-                                             [&](const TargetCandidate& c) { near.push_back(c.number); });
+        TargetCandidatesOf(team).ForEachNear(
+            shooter.x, shooter.y, TargetScanRadius, [](int32_t, uint16_t) { return false; },
+            [&](const TargetCandidate& c) { near.push_back(c.number); });
         std::sort(near.begin(), near.end());
         best = ScanInOrder(shooter, team, near);
     } else {

@@ -14,12 +14,10 @@ uint64_t CandidateGeneration = 0;
 
 namespace {
 
-constexpr int32_t CandidateCells = CandidateGridColumns * CandidateGridRows;
-
 // The lists of each team, kept from map to map: their storage is taken once and reused.
 SideArray<TeamCandidates> teamCandidates;
 
-// The candidates of the table walk in number order with their cells, before they are sorted by cell.
+// The candidates of the table walk in number order with their sides' cells, before they are sorted by them.
 struct CellEntry {
     uint32_t cell = 0;
     TargetCandidate candidate;
@@ -43,16 +41,21 @@ void TeamCandidates::Build(int32_t team) {
     candidateWalk.clear();
     candidateWalk.reserve(ObjectTableSize);
     entries_.reserve(ObjectTableSize);
-    std::array<uint32_t, CandidateCells + 1> counts{};
+    std::array<uint32_t, Groups * Cells + 1> counts{};
+    groupMarks_.fill(0);
     for (const tmapobject& o : TableObjects()) {
         if (!o.placed || o.x < 0 || o.seenBy[team] == 0) continue;
-        const auto cell = static_cast<uint32_t>(CellRow(o.y) * CandidateGridColumns + CellColumn(o.x));
-        candidateWalk.push_back({cell, {o.id, o.x, o.y, &o}});
-        ++counts[cell + 1];
+        const int32_t group = std::min<int32_t>(o.side, SideCount);
+        uint16_t marked = 0;
+        for (int32_t s = 0; s < SideCount; ++s) marked |= static_cast<uint16_t>(o.sideMark[s] >= 0 ? 1 << s : 0);
+        groupMarks_[static_cast<size_t>(group)] |= marked;
+        const auto slot = static_cast<uint32_t>(group * Cells + CellRow(o.y) * CandidateGridColumns + CellColumn(o.x));
+        candidateWalk.push_back({slot, {o.id, o.x, o.y, o.side, marked}});
+        ++counts[slot + 1];
     }
-    for (int32_t c = 0; c < CandidateCells; ++c) counts[static_cast<size_t>(c + 1)] += counts[static_cast<size_t>(c)];
+    for (size_t c = 0; c + 1 < counts.size(); ++c) counts[c + 1] += counts[c];
     cellStart_ = counts;
-    // Placed by cell in walk order, so each cell keeps the number order.
+    // Placed by side and cell in walk order, so each cell keeps the number order.
     entries_.resize(candidateWalk.size());
     for (const CellEntry& e : candidateWalk) entries_[counts[e.cell]++] = e.candidate;
     builtTick = CurrentTick;
