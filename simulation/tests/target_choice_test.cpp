@@ -558,6 +558,20 @@ TEST_F(TargetScanAgreementTest, TheListsChooseAsTheTableWalkOnRandomSight) {
         ClearTargetScanCounts();
         int32_t found = 0;
         for (tclovek* h : soldiers) found += FindNearestTarget(*h) != nullptr;
+        // In the same tick, a few soldiers change side as a script makes them (off the map and on again) and a few
+        // step to a neighbouring hex, without sight, so that only their placing tells the lists; the scans after must
+        // see them where and what they are now.
+        for (size_t k = 0; k < soldiers.size(); k += 7) {
+            tclovek& h = *soldiers[k];
+            RemoveMovingObject(h, false);
+            if (k % 2 == 0) {
+                h.side = static_cast<uint8_t>((h.side + 1) % 4);
+            } else if (IsHexFree(h.x + 1, h.y)) {
+                ++h.x;
+            }
+            PlaceMovingObject(h, false);
+        }
+        for (tclovek* h : soldiers) found += FindNearestTarget(*h) != nullptr;
         EXPECT_EQ(TargetScanCounts().disagreements, 0);
         EXPECT_GT(found, 0);
     }
