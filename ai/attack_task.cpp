@@ -14,6 +14,7 @@
 #include "world/map_grid.h"
 #include "world/object_readiness.h"
 #include "world/order_queue.h"
+#include "world/target_candidates.h"
 
 namespace ai {
 
@@ -168,6 +169,7 @@ void AttackStep(int32_t slot, McAttackState& state, const McRegistryState& watch
             McObjectOfUnit(targets[k])->sideMark[side] = static_cast<int16_t>(
                 std::clamp<int32_t>(priorities[k], std::numeric_limits<int16_t>::min(), INT16_MAX));
         }
+        world::NoteCandidateChange();
     }
 
     if (targets.empty()) return;

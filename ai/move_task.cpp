@@ -15,6 +15,7 @@
 #include "world/object_table.h"
 #include "world/order_queue.h"
 #include "world/side_relations.h"
+#include "world/target_candidates.h"
 
 namespace ai {
 
@@ -386,6 +387,7 @@ void McMoveAttackBlocker(int32_t slot, world::tmapobject& blocker) {
         PushTargetOrder(*object, 'A', blocker);
         if (!marked) {
             blocker.sideMark[object->side] = 0;
+            world::NoteCandidateChange();
             marked = true;
         }
     }

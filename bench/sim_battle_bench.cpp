@@ -19,6 +19,7 @@
 #include "gameflow/game_state_hash.h"
 #include "gameflow/game_tick.h"
 #include "simulation/simulation_cells.h"
+#include "simulation/target_choice.h"
 #include "tests/fixtures/map_makers.h"
 #include "tests/fixtures/object_makers.h"
 #include "tests/fixtures/tiny_rules.h"
@@ -167,6 +168,7 @@ void BM_BattleGameTick(benchmark::State& state) {
     int64_t ticks = 0;
     double seconds = 0;
     battle.Look();
+    sim::ClearTargetScanCounts();
     for (auto _ : state) {
         if (CurrentTick % 200 == 0) battle.PostAttacks();
         const auto start = std::chrono::steady_clock::now();
@@ -184,6 +186,11 @@ void BM_BattleGameTick(benchmark::State& state) {
     state.counters["ticks_per_s"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
     state.counters["ms_per_tick"] = ticks > 0 ? seconds * 1000.0 / static_cast<double>(ticks) : 0.0;
     state.counters["objects"] = battle.objects;
+    // The target scans: how many a tick, and the candidates each read.
+    const sim::TargetScanStats& scans = sim::TargetScanCounts();
+    state.counters["scans_per_tick"] = ticks > 0 ? static_cast<double>(scans.scans) / static_cast<double>(ticks) : 0.0;
+    state.counters["read_per_scan"] =
+        scans.scans > 0 ? static_cast<double>(scans.examined) / static_cast<double>(scans.scans) : 0.0;
     // The state hash after the run, out of the timed part: a change to the hot paths must leave it as it was.
     char label[32];
     std::snprintf(label, sizeof label, "hash %016llx", static_cast<unsigned long long>(flow::GameStateHash()));

@@ -14,6 +14,7 @@
 #include "core/random_streams.h"
 #include "simulation/delayed_events.h"
 #include "simulation/simulation_cells.h"
+#include "simulation/target_choice.h"
 #include "tests/fixtures/headless_tick.h"
 #include "tests/fixtures/map_makers.h"
 #include "tests/fixtures/object_makers.h"
@@ -144,6 +145,7 @@ void BM_HeadlessTick(benchmark::State& state) {
     Battlefield& field = TheBattlefield();
     int64_t ticks = 0;
     int64_t searchWork = 0;
+    sim::ClearTargetScanCounts();
     for (auto _ : state) {
         if (CurrentTick % 200 == 0) field.PostMoves();
         // The tick's refill of the path budget, less what is left of it: the search work charged in the tick, each
@@ -156,6 +158,14 @@ void BM_HeadlessTick(benchmark::State& state) {
     state.counters["ticks_per_s"] = benchmark::Counter(static_cast<double>(ticks), benchmark::Counter::kIsRate);
     state.counters["path_budget_per_tick"] = ticks > 0 ? static_cast<double>(searchWork) / ticks : 0.0;
     state.counters["objects"] = field.objects;
+    // The target scans: how many a tick, the candidates each read and the reach tests they ran.
+    const sim::TargetScanStats& scans = sim::TargetScanCounts();
+    const auto perScan = [&](int64_t n) {
+        return scans.scans > 0 ? static_cast<double>(n) / static_cast<double>(scans.scans) : 0.0;
+    };
+    state.counters["scans_per_tick"] = ticks > 0 ? static_cast<double>(scans.scans) / static_cast<double>(ticks) : 0.0;
+    state.counters["read_per_scan"] = perScan(scans.examined);
+    state.counters["reach_tests_per_scan"] = perScan(scans.reachTests);
 }
 BENCHMARK(BM_HeadlessTick)->Unit(benchmark::kMicrosecond);
 

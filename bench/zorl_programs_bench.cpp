@@ -1,12 +1,14 @@
 // Speed of the mission-script compiler and of whole script programs.
 //
 // compile: a generated source of about 2,000 lines compiled from memory through the compile driver, in lines per
-// second. zorl/loop, zorl/fib, zorl/lists: the programs of bench/zorl/ compiled once and then run from their
-// `starting` block, the time of one run each: 10^6 integer steps of a loop, fib(27) by recursion, and 2,000 numbers
-// joined with ^, summed by for-in and read by index. zorl/appends_local, zorl/appends_module: 8,000 numbers joined one
-// by one in a while loop to a list in a block-local variable and in a module variable, then summed.
+// second. zorl/loop, zorl/fib, zorl/lists, zorl/index: the programs of bench/zorl/ compiled once and then run from
+// their `starting` block, the time of one run each: 10^6 integer steps of a loop, fib(27) by recursion, 2,000 numbers
+// joined at the end with ^, summed by for-in and read by index, and a list of 100,000 numbers read by index.
+// zorl/appends_local, zorl/appends_module: 8,000 numbers joined one by one in a while loop to a list in a
+// block-local variable and in a module variable, then summed.
 //
-// ratio/loop, ratio/fib, ratio/lists: each program beside its Lua 5.4 twin (same algorithm and sizes), run by the
+// ratio/loop, ratio/fib, ratio/lists, ratio/index: each program beside its Lua 5.4 twin (same algorithm and sizes,
+// the list joins as appends at the end of a table, l[#l + 1] = i), run by the
 // lua5.4 program of the PATH. Each prints one line: the program's name, ZORL's time, Lua's time and "ratio" with
 // ZORL's time divided by Lua's. Both times are the least CPU time of several runs, which a busy machine disturbs
 // less than wall time (the runs of the two alternate, so both meet the same load), and both cover the program's run
@@ -278,6 +280,7 @@ struct BenchProgram {
 const BenchProgram BenchPrograms[] = {{"loop", "21", true},
                                       {"fib", "196418", true},
                                       {"lists", "4002000", true},
+                                      {"index", "35000", true},
                                       {"appends_local", "32004000", false},
                                       {"appends_module", "32004000", false}};
 

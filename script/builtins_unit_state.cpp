@@ -15,6 +15,7 @@
 #include "world/object_readiness.h"
 #include "world/order_queue.h"
 #include "world/power.h"
+#include "world/target_candidates.h"
 #include "world/world_hooks.h"
 
 namespace zorl {
@@ -376,7 +377,10 @@ void SetAttackPriority(tvar& result, BuiltinArgs& args, int16_t priority) {
     const int32_t side = args.Int(0);
     tmapobject* unit = ArgObject(args, 1);
     const bool set = world::IsSideNumber(side) && unit != nullptr;
-    if (set) unit->sideMark[side] = priority;
+    if (set) {
+        unit->sideMark[side] = priority;
+        world::NoteCandidateChange();
+    }
     set_var_bool(result, set);
 }
 

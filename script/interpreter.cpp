@@ -677,8 +677,7 @@ inline bool NumericBinary(int32_t opcode, const tvar& a, const tvar& b, tvar& ou
 
 // A copy of element `i` (from 1) of `list`, or 0 past its end, as ARRAY gives it.
 inline tvar ListElementAt(const tvar& list, int32_t i) {
-    const ListNode* node = list.first;
-    for (int32_t k = 1; node != nullptr && k < i; ++k) node = node->next;
+    const ListNode* node = list_node_at(list, i);
     if (node == nullptr) return IntValue(0);
     if (IsPlainValue(node->value)) return node->value;
     tvar copy{};

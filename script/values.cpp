@@ -28,6 +28,15 @@ struct TailHint {
     uint64_t chains;
 } tailHint{nullptr, nullptr, ~uint64_t{0}};
 
+// The node that `list_node_at` found last, element `index` of the list that starts at `first`, valid while `chains`
+// stands as it was then: a walk to a later element of the same list starts there.
+struct PositionHint {
+    const ListNode* first;
+    const ListNode* node;
+    int32_t index;
+    uint64_t chains;
+} positionHint{nullptr, nullptr, 0, ~uint64_t{0}};
+
 bool IsKnownKind(VarKind kind) {
     return static_cast<uint8_t>(kind) <= static_cast<uint8_t>(VarKind::List);
 }
@@ -535,6 +544,19 @@ void list_append_move(tvar& target, tvar& back) {
     back.first = nullptr;
     ++chains;
     tailHint = {target.first, joined != nullptr ? LastNode(joined) : last, chains};
+}
+
+const ListNode* list_node_at(const tvar& l, int32_t i) {
+    const ListNode* node = l.first;
+    if (node == nullptr) return nullptr;
+    int32_t k = 1;
+    if (positionHint.first == node && positionHint.chains == chains && positionHint.index <= i) {
+        node = positionHint.node;
+        k = positionHint.index;
+    }
+    for (; node != nullptr && k < i; ++k) node = node->next;
+    if (node != nullptr) positionHint = {l.first, node, k, chains};
+    return node;
 }
 
 bool list_take_first(tvar& l, tvar& out) {

@@ -124,6 +124,10 @@ void list_concat(tvar& target, tvar& front);
 // back's nodes are moved to the end of target; back keeps its count and no nodes.
 void list_append_move(tvar& target, tvar& back);
 
+// The node of element i (from 1; i below 1 gives the first) of list l, nil past its end. The walk to a later element
+// of the same list starts where the last one ended while no node was freed or relinked since, so a read of a list by
+// rising index is linear.
+const ListNode* list_node_at(const tvar& l, int32_t i);
 // Moves l's first element into out (released first) and removes its node; false when l holds no element.
 bool list_take_first(tvar& l, tvar& out);
 

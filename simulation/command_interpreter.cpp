@@ -23,6 +23,7 @@
 #include "world/rules_technologies.h"
 #include "world/rules_vehicles.h"
 #include "world/side_options.h"
+#include "world/target_candidates.h"
 #include "world/world_hooks.h"
 
 namespace sim {
@@ -687,6 +688,7 @@ private:
                 if (!IsSide(s)) return true;
                 Each(false, [&](tmapobject& u) {
                     int16_t& mark = u.sideMark[s];
+                    NoteCandidateChange();
                     if (letter_ == '8') {
                         mark = mark != 0 ? -1 : 0;
                     } else {

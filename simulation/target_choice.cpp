@@ -1,7 +1,9 @@
 #include "simulation/target_choice.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "simulation/sim_hooks.h"
 #include "simulation/weapon_reach.h"
@@ -19,6 +21,7 @@
 #include "world/reference_retarget.h"
 #include "world/rules_environments.h"
 #include "world/side_relations.h"
+#include "world/target_candidates.h"
 #include "world/unit_stats.h"
 
 namespace sim {
@@ -28,10 +31,12 @@ using namespace world;
 namespace {
 
 TargetScanStats scanStats;
+// Whether each scan is compared with the table walk (SetTargetScanCheck).
+bool scanCheck = false;
+// The numbers of a turning scan's candidates; kept, so that no scan takes storage of its own.
+std::vector<int32_t> turningScanNumbers;
 
 constexpr uint8_t ShotKindTimeLapse = 23;
-// How many slots ahead of the target scan its walk asks for a record.
-constexpr int32_t ScanPrefetchDistance = 12;
 
 // Whether a candidate may be taken for what it is: not hiding, or of the shooter's own side.
 bool OpenTarget(const tmapobject& shooter, const tmapobject* target) {
@@ -208,6 +213,85 @@ bool ExemptFromMarks(const tmapobject& u, const tmapobject& t) {
     return !(*finishing && As<tclovek>(&t) != nullptr);
 }
 
+// The tests of the scan that only read, for candidate c of the shooter of `team`. Their order is free, so the cheap
+// ones go first, and those on the record's first bytes (place, position, side) and on its marks and sight counts
+// (which lie together) before the rest: most candidates, the shooter's own side among them, are passed over without
+// a read of the record's later parts. The hex distance is at least the larger of the column and row differences.
+bool IsScanCandidate(const tmapobject& shooter, const tmapobject& c, int32_t team) {
+    if (!c.placed || c.x < 0) return false;
+    if (std::abs(c.x - shooter.x) > TargetScanRadius || std::abs(c.y - shooter.y) > TargetScanRadius) return false;
+    if (&c == &shooter || ObjectDistance(shooter, c) > TargetScanRadius) return false;
+    // A candidate of a side that the shooter's side is no enemy of is passed over by the attitude table alone.
+    if (c.sideMark[shooter.side] < 0 && (NeverEnemyBySides(shooter.side, c.side) || !IsEnemy(&shooter, &c)))
+        return false;
+    if (c.seenBy[team] == 0 || c.deadRecord) return false;
+    if (const tclovek* human = As<tclovek>(&c); human != nullptr && human->container != nullptr) return false;
+    return !IsHiding(&c);
+}
+
+// A tiger's close-combat reach test may turn it towards a target behind its shoulder, so it runs for every candidate,
+// in table order; any other reach test has no effect and waits until the candidate could win.
+bool ReachTestTurns(const tmapobject& shooter) {
+    return IsTiger(&shooter) && ReachClassOf(shooter.shotKind) == ReachClass::CloseCombat;
+}
+
+// The scan over the given object numbers, in their order (table order): the first candidate of the lowest score
+// whose reach test passes.
+tmapobject* ScanInOrder(tmapobject& shooter, int32_t team, const std::vector<int32_t>& numbers) {
+    const bool reachTurns = ReachTestTurns(shooter);
+    tmapobject* best = nullptr;
+    int32_t bestScore = TargetScanStartScore;
+    for (const int32_t n : numbers) {
+        tmapobject* c = ObjectAt(n);
+        if (c == nullptr) continue;
+        ++scanStats.examined;
+        if (!IsScanCandidate(shooter, *c, team)) continue;
+        if (reachTurns) {
+            ++scanStats.reachTests;
+            if (!CanFireAt(&shooter, c)) continue;
+        }
+        const int32_t score = AttackApproachCost(shooter, *c);
+        if (score < 0 || score >= bestScore) continue;
+        if (!reachTurns) {
+            ++scanStats.reachTests;
+            if (!CanFireAt(&shooter, c)) continue;
+        }
+        best = c;
+        bestScore = score;
+    }
+    return best;
+}
+
+// The scan over the team's candidates near the shooter, cell by cell. The walk is not in table order, so the best is
+// kept by score and then object number: what the walk in table order keeps, as a later candidate replaces the best
+// only with a lower score there. The reach test has no effect here, so testing other candidates than that walk does
+// changes nothing.
+tmapobject* ScanCandidates(tmapobject& shooter, int32_t team, const TeamCandidates& lists) {
+    tmapobject* best = nullptr;
+    int32_t bestScore = TargetScanStartScore;
+    // The candidates of a side that is no enemy of the shooter's side are passed over without a read of their records
+    // (the shooter's own side, its friends and neutrals), all of them while none is marked for the shooter's side.
+    const int32_t side = shooter.side;
+    const auto noEnemies = [side](int32_t group, uint16_t marks) {
+        return (marks >> side & 1) == 0 && NeverEnemyBySides(side, group);
+    };
+    lists.ForEachNear(shooter.x, shooter.y, TargetScanRadius, noEnemies, [&](const TargetCandidate& entry) {
+        ++scanStats.examined;
+        if (HexDistance(entry.x, entry.y, shooter.x, shooter.y) > TargetScanRadius) return;
+        if (!entry.MarkedFor(side) && NeverEnemyBySides(side, entry.side)) return;
+        tmapobject* c = ObjectAt(entry.number);
+        if (c == nullptr || !IsScanCandidate(shooter, *c, team)) return;
+        const int32_t score = AttackApproachCost(shooter, *c);
+        if (score < 0 || score >= TargetScanStartScore) return;
+        if (best != nullptr && (score > bestScore || (score == bestScore && c->id > best->id))) return;
+        ++scanStats.reachTests;
+        if (!CanFireAt(&shooter, c)) return;
+        best = c;
+        bestScore = score;
+    });
+    return best;
+}
+
 }  // namespace
 
 const TargetScanStats& TargetScanCounts() {
@@ -234,45 +318,42 @@ tmapobject* FindNearestTarget(tmapobject& shooter) {
     if (!IsSideNumber(shooter.side)) return nullptr;
     const int32_t team = SideTeam[shooter.side];
     if (!IsSideNumber(team)) return nullptr;
-    // A tiger's close-combat reach test may turn it towards a target behind its shoulder, so it runs for every
-    // candidate, in table order; any other reach test has no effect and waits until the candidate could win.
-    const bool reachTurns = IsTiger(&shooter) && ReachClassOf(shooter.shotKind) == ReachClass::CloseCombat;
     tmapobject* best = nullptr;
-    int32_t bestScore = TargetScanStartScore;
-    const TableWalk walk = TableObjects();
-    for (auto it = walk.begin(); it != walk.end(); ++it) {
-        tmapobject& c = *it;
-        ++scanStats.examined;
-        // The walk waits on each record's first bytes (whose place and position may straddle two lines); asking
-        // for them a few slots ahead hides the wait.
-        if (const tmapobject* ahead = ObjectAt(it.Number() + ScanPrefetchDistance)) {
-            __builtin_prefetch(&ahead->placed);
-            __builtin_prefetch(&ahead->y);
+    if (ReachTestTurns(shooter)) {
+        // The candidates near the shooter, in table order, each with its reach test.
+        std::vector<int32_t>& near = turningScanNumbers;
+        near.clear();
+        TargetCandidatesOf(team).ForEachNear(
+            shooter.x, shooter.y, TargetScanRadius, [](int32_t, uint16_t) { return false; },
+            [&](const TargetCandidate& c) { near.push_back(c.number); });
+        std::sort(near.begin(), near.end());
+        best = ScanInOrder(shooter, team, near);
+    } else {
+        best = ScanCandidates(shooter, team, TargetCandidatesOf(team));
+    }
+    if (scanCheck) {
+        // The table walk of the same scan must choose the same object. A reach test that turns the shooter is not
+        // run twice.
+        if (!ReachTestTurns(shooter)) {
+            ++scanStats.checked;
+            if (FindNearestTargetByTable(shooter) != best) ++scanStats.disagreements;
         }
-        // The cheapest tests first: the hex distance is at least the larger of the column and row differences. The
-        // tests before the score only read, so their order is free: those on the record's first bytes go first,
-        // and most candidates are passed over without a read of the record's later parts.
-        if (!c.placed || c.x < 0) continue;
-        if (std::abs(c.x - shooter.x) > TargetScanRadius || std::abs(c.y - shooter.y) > TargetScanRadius) continue;
-        if (&c == &shooter || c.seenBy[team] == 0 || c.deadRecord) continue;
-        if (ObjectDistance(shooter, c) > TargetScanRadius) continue;
-        if (c.sideMark[shooter.side] < 0 && !IsEnemy(&shooter, &c)) continue;
-        if (const tclovek* human = As<tclovek>(&c); human != nullptr && human->container != nullptr) continue;
-        if (IsHiding(&c)) continue;
-        if (reachTurns) {
-            ++scanStats.reachTests;
-            if (!CanFireAt(&shooter, &c)) continue;
-        }
-        const int32_t score = AttackApproachCost(shooter, c);
-        if (score < 0 || score >= bestScore) continue;
-        if (!reachTurns) {
-            ++scanStats.reachTests;
-            if (!CanFireAt(&shooter, &c)) continue;
-        }
-        best = &c;
-        bestScore = score;
     }
     return best;
+}
+
+tmapobject* FindNearestTargetByTable(tmapobject& shooter) {
+    if (!IsSideNumber(shooter.side)) return nullptr;
+    const int32_t team = SideTeam[shooter.side];
+    if (!IsSideNumber(team)) return nullptr;
+    const TableWalk walk = TableObjects();
+    std::vector<int32_t> numbers;
+    for (auto it = walk.begin(); it != walk.end(); ++it) numbers.push_back(it.Number());
+    return ScanInOrder(shooter, team, numbers);
+}
+
+void SetTargetScanCheck(bool on) {
+    scanCheck = on;
 }
 
 void ChooseTarget(tmapobject& s, bool force) {

@@ -25,7 +25,11 @@ void ChooseTarget(world::tmapobject& shooter, bool force);
 // The candidate of the object table with the lowest AttackApproachCost that is placed, seen by the shooter's team,
 // no human inside a container, an enemy or marked for the shooter's side, within 37 hexes, not hiding, and that
 // CanFireAt accepts. Among equal scores the lowest object number wins. Nil when none.
+// The scan reads the team's target candidates near the shooter (world/target_candidates.h).
 world::tmapobject* FindNearestTarget(world::tmapobject& shooter);
+// The same scan as a walk over the whole object table in number order: the plain form FindNearestTarget must agree
+// with.
+world::tmapobject* FindNearestTargetByTable(world::tmapobject& shooter);
 
 // The ranking of t as a target of u, lower first: -1 when t is no target. A human ranks by its importance, 250 more
 // while badly hurt or asleep; a fit vehicle 70 when armed, 220 when not; a fit defence building 120 while manned (a
@@ -40,8 +44,14 @@ struct TargetScanStats {
     int64_t scans = 0;
     int64_t examined = 0;
     int64_t reachTests = 0;
+    // While the check is on: the scans compared with the table walk, and those that chose another object.
+    int64_t checked = 0;
+    int64_t disagreements = 0;
 };
 const TargetScanStats& TargetScanCounts();
 void ClearTargetScanCounts();
+// Turns on or off a check of every scan against FindNearestTargetByTable (a scan whose reach test turns the shooter
+// excepted), counted in TargetScanCounts; for tests, off by default.
+void SetTargetScanCheck(bool on);
 
 }  // namespace sim

@@ -45,6 +45,7 @@
 #include "world/side_summary.h"
 #include "world/sight.h"
 #include "world/stats_history.h"
+#include "world/target_candidates.h"
 #include "world/ticking_object.h"
 #include "world/unit_stats.h"
 #include "world/world_hooks.h"
@@ -838,6 +839,8 @@ void VehicleFuelTick(tvehicle& v) {
 }
 
 void PlaceBehemothTurrets(tvehicle& b) {
+    // The turrets move without being put on the map again.
+    NoteCandidateChange();
     b.hullAngle = static_cast<int16_t>(6 * b.dir);
     const auto& r = ShapeRotation[b.dir % 6];
     for (int32_t i = 1; i <= BehemothTurretSlots; ++i) {

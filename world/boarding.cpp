@@ -12,6 +12,7 @@
 #include "world/reference_retarget.h"
 #include "world/skills.h"
 #include "world/stats_history.h"
+#include "world/target_candidates.h"
 #include "world/unit_stats.h"
 #include "world/world_hooks.h"
 
@@ -59,6 +60,7 @@ void CaptureObject(tmapobject& capturer, tvehicle& vehicle) {
         const uint8_t oldSide = vehicle.side;
         const uint8_t newSide = capturer.side;
         vehicle.side = newSide;
+        NoteCandidateChange();
         const int32_t oldNumber = vehicle.id;
         // In a full table there is no new number: the vehicle keeps its slot, and its face record stays (moving it
         // onto its own number would clear it).
@@ -117,6 +119,7 @@ void SeatDriver(tclovek& human, tvehicle& vehicle) {
     SeatInVehicle(human, vehicle);
     RetargetReferences(&human, &vehicle);
     vehicle.side = human.side;
+    NoteCandidateChange();
     hooks.recolor_vehicle_palettes(vehicle);
     StopAfterBoarding(human);
     if (human.selected) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <vector>
 
+#include "world/target_candidates.h"
+
 namespace world {
 
 std::string LastPlacementError;
@@ -73,6 +75,7 @@ tmapobject* NewNumberedRecord(uint8_t kind, int32_t requested) {
     if (kind < ObjectKind::Human || kind > ObjectKind::Crate) return nullptr;
     const std::optional<int32_t> number = ChooseObjectNumber(requested);
     if (!number) return nullptr;
+    NoteCandidateChange();
     tmapobject* record = nullptr;
     switch (kind) {
         case ObjectKind::Human: record = RecordAllocator::New<tclovek>(); break;
@@ -100,6 +103,7 @@ void ReleaseObjectRecord(tmapobject* record) {
 
 bool MoveToNewNumber(tmapobject& record) {
     if (objectCount >= ObjectTableSize) return false;
+    NoteCandidateChange();
     Unlink(record);
     ++objectCount;
     slots[static_cast<size_t>(objectCount)] = &record;

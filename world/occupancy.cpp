@@ -9,6 +9,7 @@
 #include "world/rules_environments.h"
 #include "world/rules_people.h"
 #include "world/step_costs.h"
+#include "world/target_candidates.h"
 
 namespace world {
 
@@ -166,6 +167,7 @@ std::vector<HexPos> ObjectBodyHexes(const tmapobject& object) {
 
 void PlaceObjectOnMap(tmapobject& object, bool withSight) {
     if (object.activity == actRecycled) return;
+    NoteCandidateChange();
     ++object.placeCount;
     if (withSight) ApplyObjectSight(object, true);
     if (HasTimeLapser(&object) && object.drainX == 0) StartDrainingPower(object);

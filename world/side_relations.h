@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "world/game_state.h"
+
 namespace world {
 
 struct tmapobject;
@@ -24,6 +26,12 @@ bool IsPlayerControllable(const tmapobject* object);
 bool IsEnemy(const tmapobject* a, const tmapobject* b);
 // As IsEnemy with side s in place of a's side, without the mastodon exception. No for a side outside 0..8.
 bool IsEnemyOfSide(int32_t side, const tmapobject* b);
+// Whether the attitude table alone says that no object of side `b` is an enemy of an object of side `a` (a in 0..8):
+// a is no enemy of b (or b is no side), and b is not side 0, whose creatures are enemies of what they attack. A
+// look-up without a call, for the scans that ask IsEnemy of many candidates; where it says no, IsEnemy decides.
+inline bool NeverEnemyBySides(int32_t a, int32_t b) {
+    return b != 0 && (b < 0 || b >= SideCount || SideAttitudes[a][b] != Attitude::Enemy);
+}
 // The attitude of a's side to b's is friend, or b is a building of kind 38.
 bool IsAlliedTo(const tmapobject* a, const tmapobject* b);
 // IsAlliedTo, and b is fit.

@@ -18,6 +18,7 @@
 #include "world/placement_seams.h"
 #include "world/seeing_places.h"
 #include "world/side_relations.h"
+#include "world/target_candidates.h"
 #include "world/vision_tables.h"
 #include "world/world_hooks.h"
 
@@ -146,6 +147,7 @@ void UpdateSeenCount(int32_t side, int32_t x, int32_t y, bool hadFogObjects, int
     uint8_t& count = o->seenBy[side];
     const int32_t before = count;
     count = static_cast<uint8_t>(before + change);
+    if (before == 0 && count != 0) NoteCandidateChange();
     if (side != ViewingSide || RevealAll != 0) return;
     if (count != 0 && before != 0) return;
     const bool seen = count != 0;

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/error.h"
 #include "script/tests/script_fixture.h"
@@ -273,6 +275,68 @@ TEST_F(ValuesTest, JoiningAgainAfterTheListChangedShapeFindsItsRealEnd) {
         EXPECT_EQ(list.Text(), c.expect);
         EXPECT_EQ(list.v.word, static_cast<int32_t>(std::count(c.expect, c.expect + std::strlen(c.expect), ',')) + 1);
     }
+}
+
+// Element reads by index start where the last read of the same list ended; the list against a plain array through
+// random joins, removals, copies and releases (whose nodes are used again) between the reads, which mostly rise.
+TEST_F(ValuesTest, ReadsByIndexAgreeWithAPlainArrayWhateverChangedBetween) {
+    std::mt19937 random(4101);
+    ScopedVar list;
+    set_var_empty_list(list.v);
+    std::vector<int32_t> plain;
+    int32_t next = 0;
+    int32_t reads = 0;
+    for (int32_t step = 0; step < 20000; ++step) {
+        switch (random() % 8) {
+            case 0: {
+                Val element(std::to_string(++next).c_str());
+                list_append_move(list.v, element.v);
+                plain.push_back(next);
+                break;
+            }
+            case 1:
+                list_prepend_int(list.v, ++next);
+                plain.insert(plain.begin(), next);
+                break;
+            case 2: {
+                ScopedVar out;
+                if (list_take_first(list.v, out.v)) plain.erase(plain.begin());
+                break;
+            }
+            case 3: {
+                // A copy takes the list's place and the old nodes are freed, to be used again by later nodes.
+                ScopedVar copy;
+                copy_var_raw(copy.v, list.v);
+                move_var(list.v, copy.v);
+                break;
+            }
+            case 4: {
+                ScopedVar front;
+                ListNode* cursor = nullptr;
+                list_append_int(front.v, cursor, ++next);
+                list_concat(list.v, front.v);
+                plain.insert(plain.begin(), next);
+                break;
+            }
+            default: {
+                // A run of reads, mostly rising, now and then from anywhere, past the end or before the start.
+                int32_t i = static_cast<int32_t>(random() % (plain.size() + 3)) - 1;
+                for (int32_t k = 0; k < 6; ++k, i += static_cast<int32_t>(random() % 3)) {
+                    const ListNode* node = list_node_at(list.v, i);
+                    const size_t at = static_cast<size_t>(std::max(i, 1) - 1);
+                    if (at >= plain.size()) {
+                        ASSERT_EQ(node, nullptr) << "element " << i << " of " << plain.size();
+                    } else {
+                        ASSERT_NE(node, nullptr) << "element " << i << " of " << plain.size();
+                        ASSERT_EQ(node->value.word, plain[at]) << "element " << i << " at step " << step;
+                    }
+                    ++reads;
+                }
+            }
+        }
+    }
+    EXPECT_GT(plain.size(), 100u);
+    EXPECT_GT(reads, 10000);
 }
 
 TEST_F(ValuesTest, CopiesAreDeepAndIndependent) {

@@ -6,7 +6,9 @@
 
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "platform/scoped_hook.h"
 #include "simulation/sim_hooks.h"
@@ -19,6 +21,7 @@
 #include "world/order_queue.h"
 #include "world/rules_buildings.h"
 #include "world/rules_environments.h"
+#include "world/target_candidates.h"
 
 namespace sim {
 namespace {
@@ -465,6 +468,113 @@ TEST_F(TargetChoiceTest, TheWeaponPassChoosesEachTick) {
     RunTicks(8);  // one of them is each soldier's scan tick
     EXPECT_EQ(s->fireTargetId, t->id);
     EXPECT_EQ(t->fireTargetId, s->id);
+}
+
+// The scan reads the team's candidate lists near the shooter; the walk over the whole table is the plain form it
+// must agree with, at every scan of a battle in which units move, are seen and lost, die and leave their vehicles
+// (the lists are built once a tick and again after each such change), and in a world whose sight the test sets by
+// hand with random values.
+class TargetScanAgreementTest : public TargetChoiceTest {
+protected:
+    void TearDown() override {
+        SetTargetScanCheck(false);
+        TargetChoiceTest::TearDown();
+    }
+};
+
+TEST_F(TargetScanAgreementTest, TheListsChooseAsTheTableWalkInABattle) {
+    Fresh();
+    PlayerSide = 0;
+    // Two armies facing each other across the middle of the map, every other hex of every third row, with a few
+    // rifle vehicles (their drivers get out when they are lost) and side-0 creatures between them.
+    std::vector<tmapobject*> units;
+    for (int32_t side = 1; side <= 2; ++side) {
+        for (int32_t k = 0; k < 48; ++k) {
+            const int32_t row = 4 + 3 * (k % 14);
+            const int32_t column = side == 1 ? 26 - 2 * (k / 14) : 34 + 2 * (k / 14);
+            const int32_t x = (row + 1) / 2 + column;
+            tmapobject* u =
+                k % 12 == 5 ? static_cast<tmapobject*>(Vehicle({side, 1, x, row, side == 1 ? 1 : 4}, tiny::SmallChassis,
+                                                               tiny::Combustion, tiny::Manual, tiny::Rifle))
+                            : Human({side, side, x, row, side == 1 ? 1 : 4}, tiny::Soldier, {10, 11});
+            if (u != nullptr) units.push_back(u);
+        }
+    }
+    for (int32_t k = 0; k < 4; ++k) Gunner(0, (12 * k + 9) / 2 + 30, 6 + 12 * k, 6);
+    ASSERT_GT(units.size(), 80u);
+    int64_t lives = 0;
+    for (const tmapobject* u : units) lives += u->lives;
+    SetTargetScanCheck(true);
+    ClearTargetScanCounts();
+    int32_t chosen = 0;
+    for (int32_t t = 0; t < 300; ++t) {
+        if (t % 100 == 0) {
+            // Every unit sees every other one now and then, as the sight of a moving army comes and goes.
+            for (const tmapobject* u : units) {
+                if (tmapobject* o = ObjectAt(u->id); o != nullptr && o == u && o->placed)
+                    o->seenBy[t % 200 ? 1 : 2] = 1;
+            }
+            NoteCandidateChange();
+        }
+        RunTicks(1);
+        for (const tmapobject& o : TableObjects()) chosen += o.fireTarget != nullptr;
+    }
+    const TargetScanStats counts = TargetScanCounts();
+    EXPECT_GT(counts.checked, 1000);
+    EXPECT_EQ(counts.disagreements, 0);
+    EXPECT_GT(chosen, 0);
+    int64_t livesAfter = 0;
+    for (const tmapobject* u : units) {
+        const tmapobject* o = ObjectAt(u->id);
+        if (o == u) livesAfter += o->lives;
+    }
+    EXPECT_LT(livesAfter, lives) << "the armies never fought";
+}
+
+TEST_F(TargetScanAgreementTest, TheListsChooseAsTheTableWalkOnRandomSight) {
+    std::mt19937 random(199);
+    for (int32_t round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        Fresh();
+        PlayerSide = 0;
+        std::vector<tclovek*> soldiers;
+        for (int32_t k = 0; k < 120; ++k) {
+            const auto row = static_cast<int32_t>(random() % 48) + 1;
+            const auto x = (row + 1) / 2 + static_cast<int32_t>(random() % 58) + 1;
+            const auto side = static_cast<int32_t>(random() % 4);
+            if (!IsHexFree(x, row)) continue;
+            if (tclovek* h = Gunner(side, x, row, static_cast<int32_t>(random() % 40))) soldiers.push_back(h);
+        }
+        // Sight, marks and attitudes at random; the lists are told of the change as the sight code tells them.
+        for (tclovek* h : soldiers) {
+            for (int32_t team = 0; team < SideCount; ++team) h->seenBy[team] = random() % 3 == 0;
+            h->sideMark[1 + random() % 3] = static_cast<int16_t>(static_cast<int32_t>(random() % 5) - 2);
+            h->importance = static_cast<int32_t>(random() % 4);
+        }
+        SideAttitudes[1][3] = Attitude::Friend;
+        SideAttitudes[3][2] = Attitude::Neutral;
+        NoteCandidateChange();
+        SetTargetScanCheck(true);
+        ClearTargetScanCounts();
+        int32_t found = 0;
+        for (tclovek* h : soldiers) found += FindNearestTarget(*h) != nullptr;
+        // In the same tick, a few soldiers change side as a script makes them (off the map and on again) and a few
+        // step to a neighbouring hex, without sight, so that only their placing tells the lists; the scans after must
+        // see them where and what they are now.
+        for (size_t k = 0; k < soldiers.size(); k += 7) {
+            tclovek& h = *soldiers[k];
+            RemoveMovingObject(h, false);
+            if (k % 2 == 0) {
+                h.side = static_cast<uint8_t>((h.side + 1) % 4);
+            } else if (IsHexFree(h.x + 1, h.y)) {
+                ++h.x;
+            }
+            PlaceMovingObject(h, false);
+        }
+        for (tclovek* h : soldiers) found += FindNearestTarget(*h) != nullptr;
+        EXPECT_EQ(TargetScanCounts().disagreements, 0);
+        EXPECT_GT(found, 0);
+    }
 }
 
 }  // namespace
