@@ -144,7 +144,7 @@ TEST_P(InGameFormsWiringTest, TheRewardOfAMissionScriptRunsTheSkillsUpForm) {
 
     world::ResetWorldState();
     for (int32_t c : {1, 3}) world::DefHuman.humanClass[static_cast<size_t>(c)].classType = static_cast<uint8_t>(c);
-    for (const auto [number, humanClass] : {std::pair{5, 1}, std::pair{6, 3}}) {
+    for (const auto& [number, humanClass] : {std::pair{5, 1}, std::pair{6, 3}}) {
         auto* h = world::NewNumberedRecord<world::tclovek>(number);
         h->side = 1;
         h->placed = true;
