@@ -46,6 +46,7 @@ const Caller Callers[] = {
     {"sounds/env_sounds.cpp", "PlayEnvSounds", RandomStreamOf::OverlaysAndSoundEvents, 2, Frame},
     {"sounds/music.cpp", "PickMusicTrack", RandomStreamOf::OverlaysAndSoundEvents, 1, Frame},
     {"sounds/exclamations.cpp", "VoiceDraw", RandomStreamOf::VoiceExclamations, 1, Local},
+    {"frontend/multi_debug_form.cpp", "Tick", RandomStreamOf::ShellAndStatsOverlay, 2, Frame},
     {"gameflow/campaign_store.cpp", "FetchStoredCharacter", RandomStreamOf::CampaignStore, 1, Tick},
     {"gameflow/speech_subtitle.cpp", "TalkDraw", RandomStreamOf::Subtitles, 1, Local},
     {"ingame/input/map_input.cpp", "SayClickExclamation", RandomStreamOf::InGameInterface, 1, Local},
