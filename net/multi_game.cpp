@@ -56,7 +56,7 @@ void FillPlayerTables(const MultiGame& game) {
     }
     for (int32_t s = 1; s <= 8; ++s) {
         world::SidePlayerTable[s] = world::NoPlayer;
-        const MultiSide& side = game.sides[static_cast<size_t>(s - 1)];
+        const MultiSide& side = game.def.colors[static_cast<size_t>(s - 1)];
         const int32_t listed = std::clamp<int32_t>(side.playerCount, 0, static_cast<int32_t>(MaxPlayers));
         for (int32_t k = 0; k < listed; ++k) {
             const int32_t index = side.players[static_cast<size_t>(k)];

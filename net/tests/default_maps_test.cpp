@@ -51,12 +51,10 @@ using ::testing::HasSubstr;
 
 const MapOptionLayout Layout{12, 40, 600, 300, 20};
 
-// The game flow's hooks of a multiplayer start: the definition the lobby made. The player's side options, which the
-// first tick sets on this machine's side alone, are left alone, so that runs for two players compare.
+// The game flow's hooks of a multiplayer start: the definition the lobby made.
 class DefinitionHooks final : public flow::GameFlowHooks {
 public:
     flow::MultiplayerDefinition GameMultiplayerDefinition() override { return definition; }
-    void SetSideOptions(bool, bool, bool, bool) override {}
     flow::MultiplayerDefinition definition;
 };
 
