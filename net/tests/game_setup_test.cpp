@@ -8,7 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/log_channels.h"
 #include "core/random_streams.h"
+#include "net/messages.h"
+#include "platform/clock.h"
+#include "platform/scoped_hook.h"
+#include "tests/fixtures/recording_port.h"
 
 namespace net {
 namespace {
@@ -342,6 +347,82 @@ TEST(GameSetupTest, LobbyValuesThatCanNeverSucceedBlockInsteadOfEndingTheProgram
     EXPECT_FALSE(empty.allowed);
     EXPECT_EQ(empty.reason.text, NationNotAllowedText);
     EXPECT_EQ(ArgTexts(empty.reason), (std::vector<std::u16string>{u"?", u"SW"}));
+}
+
+// The lobby's refresh on a client of a host at a fixed address.
+class LobbySetupTest : public ::testing::Test {
+protected:
+    const NetAddress hostAt = IpAddress({192, 168, 9, 1}, 27963);
+    void SetUp() override {
+        multi.SetPort(&port);
+        port.onSend = [&](const fixtures::SentDatagram& sent) {
+            if (TypeOf(sent.message) == MultiMessageType::Join) multi.Dispatch(hostAt, JoinResult{0});
+        };
+        multi.Join(hostAt);
+        port.onSend = nullptr;
+        ASSERT_TRUE(multi.Connected());
+    }
+    void TearDown() override { CurrentMapDescription = MapDescription(); }
+    Players Table(int32_t version, uint8_t ready) const {
+        Players players;
+        players.tableVersion = version;
+        players.count = 2;
+        players.ownIndex = 1;
+        for (uint8_t i = 0; i < 2; ++i) {
+            players.entries[i].name = i == 0 ? u"Ann" : u"Bob";
+            players.entries[i].id = static_cast<int16_t>(i + 1);
+            players.entries[i].side = static_cast<int8_t>(i);
+            players.entries[i].ready = ready;
+        }
+        return players;
+    }
+    platform::FakeClock clock{100000};
+    platform::ScopedDevice<platform::Clock> useClock{&platform::CurrentClock, &platform::SetClock, &clock};
+    fixtures::RecordingPort port;
+    TMulti multi;
+    std::vector<std::u16string> read;
+    LobbySetup lobby{[this](std::u16string_view text) {
+        read.emplace_back(text);
+        CurrentMapDescription = FreeMap();
+        return std::optional<MapDescriptionReading>(MapDescriptionReading{});
+    }};
+};
+
+TEST_F(LobbySetupTest, ANewTableOrOptionsRunTheSetUpOnceAndAChangedMapIsReadOnce) {
+    multi.Dispatch(hostAt, Table(3, 1));
+    multi.Dispatch(hostAt, Options{4, u"Crossing\\", 77, 0, {}, {}});
+    core::LogPlayerNumber.store(-1);
+    ASSERT_TRUE(lobby.RefreshLobbySetup(multi));
+    EXPECT_EQ(read, std::vector<std::u16string>{u"Crossing\\"});
+    EXPECT_TRUE(lobby.Result().allowed);
+    ASSERT_GE(lobby.Result().def.localSide, 1);
+    EXPECT_EQ(ColourOf(lobby.Result(), lobby.Result().def.localSide).players[0], 1);
+    EXPECT_EQ(multi.ShownTableVersion(), 3);
+    EXPECT_EQ(core::LogPlayerNumber.load(), 1);
+
+    // The same versions: nothing read, nothing drawn.
+    EXPECT_FALSE(lobby.RefreshLobbySetup(multi));
+    EXPECT_EQ(lobby.Runs(), 1);
+    EXPECT_EQ(read.size(), 1u);
+
+    // A new table that blocks: the shown version stays.
+    multi.Dispatch(hostAt, Table(5, 0));
+    ASSERT_TRUE(lobby.RefreshLobbySetup(multi));
+    EXPECT_EQ(lobby.Result().reason.text, NotReadyText);
+    EXPECT_EQ(multi.ShownTableVersion(), 3);
+    EXPECT_EQ(read.size(), 1u);
+
+    // New options with the same map run the set-up without a reading; another map is read once.
+    multi.Dispatch(hostAt, Options{5, u"Crossing\\", 78, 0, {}, {}});
+    EXPECT_TRUE(lobby.RefreshLobbySetup(multi));
+    EXPECT_EQ(read.size(), 1u);
+    multi.Dispatch(hostAt, Options{6, u"Narrows\\", 78, 0, {}, {}});
+    EXPECT_TRUE(lobby.RefreshLobbySetup(multi));
+    EXPECT_FALSE(lobby.RefreshLobbySetup(multi));
+    EXPECT_EQ(read, (std::vector<std::u16string>{u"Crossing\\", u"Narrows\\"}));
+    EXPECT_EQ(lobby.Runs(), 4);
+    // A client queues no defaults of its own.
+    EXPECT_TRUE(multi.QueuedSettings().empty());
 }
 
 }  // namespace
