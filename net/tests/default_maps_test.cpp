@@ -286,11 +286,10 @@ TEST_F(DefaultMapsTest, AtTheTimeLimitTheTeamWithMoreHumansWins) {
         for (const std::string& line : log) EXPECT_THAT(line, ::testing::Not(HasSubstr("Runtime error")));
         runs.push_back(hashes);
     }
-    // The two machines compute the same game up to the tick whose script tells each player its own result.
+    // The two machines compute the same game to its last tick, where each player learns its own result.
     ASSERT_EQ(runs[0].size(), runs[1].size());
     ASSERT_GE(runs[0].size(), 3u);
-    EXPECT_TRUE(std::equal(runs[0].begin(), runs[0].end() - 1, runs[1].begin()));
-    EXPECT_NE(runs[0].back(), runs[1].back());
+    EXPECT_EQ(runs[0], runs[1]);
 }
 
 // Narrows with four soldiers a side and the one-minute limit: nobody fights, the two sides tie and both win.
