@@ -15,6 +15,12 @@ using core::Hashed;
 using core::HashOf;
 using core::NotHashed;
 
+// Every machine of a multiplayer game reaches its end at the same tick, but whether it was won is the local
+// player's (won on one machine, lost on another): the two multiplayer ends hash alike.
+void HashGameResult(core::StateHasher& hasher) {
+    hasher.Add(GameResult == WonInMultiplayerResult ? LostInMultiplayerResult : GameResult);
+}
+
 const core::StateCell flowCells[] = {
     {"GroundPictureName", Hashed, [] { GroundPictureName.clear(); }, HashOf<GroundPictureName>},
     // The pack is unlinked by the end of the game; a reset only forgets it.
@@ -39,8 +45,8 @@ const core::StateCell flowCells[] = {
     // Quick restarts and the loaded mark belong to this machine's game screen.
     {"QuickRestartAvailable", NotHashed, [] { QuickRestartAvailable = false; }, HashOf<QuickRestartAvailable>},
     {"MissionLoaded", NotHashed, [] { MissionLoaded = false; }, HashOf<MissionLoaded>},
-    // How the game ended, 0 while it runs; every machine of a game reaches the same end at the same tick.
-    {"GameResult", Hashed, [] { GameResult = 0; }, HashOf<GameResult>},
+    // How the game ended for this machine's player, 0 while it runs.
+    {"GameResult", Hashed, [] { GameResult = 0; }, HashGameResult},
     // The developer console's stop of the script step and the group tasks changes what every later tick does.
     {"ScriptTickOff", Hashed, [] { ScriptTickOff = false; }, HashOf<ScriptTickOff>},
 };

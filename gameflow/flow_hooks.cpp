@@ -248,6 +248,9 @@ void GameFlowHooks::FreeUnitGroups() {
     for (int32_t g = 0; g < UnitGroupCount; ++g) CurrentInterfaceStateHooks().SetUnitGroup(g, {});
 }
 void GameFlowHooks::SetSideOptions(bool holdMode, bool woundedRetreat, bool nonSoldiersRetreat, bool vehiclesRetreat) {
+    // The tables are hashed game state: in a multiplayer game one machine's choices reach every machine only as
+    // lockstep commands (the in-game input sends them), so this machine writes nothing of its own.
+    if (world::MultiplayerGame) return;
     const uint8_t side = world::PlayerSide;
     world::SideHoldMode[side] = holdMode ? 1 : 0;
     world::SideWoundedRetreat[side] = woundedRetreat ? 1 : 0;

@@ -412,8 +412,9 @@ public:
     virtual void LayoutMinimap();
     virtual void StartAmbientSounds();
     // The player's four unit-behaviour choices for the own side: hold mode, retreat of the wounded, of the
-    // non-soldiers and of the vehicles. The default writes them into the player side's tables, as a single-player
-    // game does; the in-game interface sends them as commands in a multiplayer game, so every machine sets them.
+    // non-soldiers and of the vehicles. The default writes them into the player side's tables in a single-player
+    // game and nothing in a multiplayer game (the tables are hashed: only the commands the in-game interface sends
+    // set them, on every machine alike).
     virtual void SetSideOptions(bool holdMode, bool woundedRetreat, bool nonSoldiersRetreat, bool vehiclesRetreat);
     // The multiplayer game the lobby set up (the map, the sides, teams and map parameters); an empty one by default.
     virtual MultiplayerDefinition GameMultiplayerDefinition();

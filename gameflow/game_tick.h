@@ -14,6 +14,9 @@ namespace flow {
 // 0 while the game runs; the code the game ended with once the end test found one (the game screen stops ticking
 // then). Battlefield state, hashed (FlowStateCells).
 extern int32_t GameResult;
+// The results of a multiplayer game's scripts: this machine's player won or lost.
+inline constexpr int32_t WonInMultiplayerResult = 11;
+inline constexpr int32_t LostInMultiplayerResult = 10;
 
 // While above 0 the music stays silent; the tick counts it down and forces a music step when it runs out from 1.
 // Sound state of this machine, in no table of game state.

@@ -44,12 +44,13 @@ bool PlayersInRange(const Players& players) {
     return true;
 }
 
-// No map yet, or one folder, a backslash and one variant that is a safe data name.
+// No map yet, or one folder, a backslash and one variant that is a safe data name. The variant may be empty: a
+// folder's "MultiDesc.wri" is its variant "" (see ListMapVariants), named "Folder\".
 bool IsMapName(const std::u16string& name) {
     if (name.empty()) return true;
     std::string text = platform::Utf16ToUtf8(name);
     size_t split = text.find('\\');
-    if (split == std::string::npos || split == 0 || split + 1 == text.size()) return false;
+    if (split == std::string::npos || split == 0) return false;
     if (text.find('\\', split + 1) != std::string::npos || text.find('/') != std::string::npos) return false;
     return platform::IsSafeDataName(text);
 }
@@ -274,7 +275,7 @@ void TMulti::SendChat(const std::u16string& text) {
     std::u16string name;
     {
         Hold lock(settingsLock_);
-        for (const MultiSide& side : game_.sides) {
+        for (const MultiSide& side : game_.def.colors) {
             if (!side.recipient || side.playerCount <= 0) continue;
             for (int32_t index : side.players) {
                 if (InRange(index, 0, MaxPlayers - 1)) prefix += static_cast<char16_t>(u'0' + index);
@@ -336,15 +337,15 @@ std::vector<MessageRecord> TMulti::TakeUnshownMessages() {
     return records;
 }
 
-void TMulti::SetSides(const std::array<MultiSide, 8>& sides) {
+void TMulti::SetSides(const MultiDef& def) {
     Hold lock(settingsLock_);
-    game_.sides = sides;
+    game_.def = def;
 }
 
 void TMulti::ColourPlayersBySide() {
     Hold lock(settingsLock_);
-    for (size_t s = 0; s < game_.sides.size(); ++s) {
-        const MultiSide& side = game_.sides[s];
+    for (size_t s = 0; s < game_.def.colors.size(); ++s) {
+        const MultiSide& side = game_.def.colors[s];
         const int32_t listed = std::clamp<int32_t>(side.playerCount, 0, static_cast<int32_t>(MaxPlayers));
         for (int32_t k = 0; k < listed; ++k) {
             const int32_t index = side.players[static_cast<size_t>(k)];
@@ -876,6 +877,11 @@ std::u16string TMulti::StatusText() const {
 MultiGame TMulti::Game() const {
     Hold lock(settingsLock_);
     return game_;
+}
+
+TMulti::HeldTables TMulti::Held() const {
+    Hold lock(settingsLock_);
+    return {game_, heldTableVersion_.load(), heldOptionsVersion_.load()};
 }
 
 std::vector<ServerListEntry> TMulti::Servers() const {

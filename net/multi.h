@@ -82,21 +82,34 @@ struct MultiPlayer {
     }
 };
 
-// One game side (colour 1..8); the game set-up fills it.
+// One game side (colour 1..8); the game set-up fills it. Nation -1: the colour is not in play.
 struct MultiSide {
-    std::u16string names;
-    int32_t team = 0;
+    std::u16string names;  // its players' names, each followed by a blank
+    int32_t nation = -1;
+    int32_t team = 0;  // the lobby team
+    int32_t position = -1;
+    int32_t extra = -1;
     int32_t playerCount = 0;
     std::array<int32_t, MaxPlayers> players = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     uint8_t recipient = 0;  // chat goes to this side's players
     bool operator==(const MultiSide&) const = default;
 };
 
-// One lobby team (1..8); the game set-up fills it.
+// One lobby team (1..8); the game set-up fills it: the start position and colour of its n-th side at n - 1 (-1 empty).
 struct MultiTeamDef {
     int32_t sideCount = 0;
-    std::array<int32_t, 8> sides{};
+    std::array<int32_t, 8> positions = {-1, -1, -1, -1, -1, -1, -1, -1};
+    std::array<int32_t, 8> colours = {-1, -1, -1, -1, -1, -1, -1, -1};
     bool operator==(const MultiTeamDef&) const = default;
+};
+
+// The definition of the game the set-up writes: colour k at colors[k - 1], lobby team t at teams[t - 1], and the
+// colour of the side that holds this machine's player (-1 until a set-up succeeded).
+struct MultiDef {
+    std::array<MultiSide, 8> colors{};
+    std::array<MultiTeamDef, 8> teams{};
+    int32_t localSide = -1;
+    bool operator==(const MultiDef&) const = default;
 };
 
 // The game seed of no game, set on every disconnect.
@@ -111,9 +124,8 @@ struct MultiGame {
     int32_t reserved = 0;
     std::array<MultiPlayer, MaxPlayers> players{};
     std::array<int32_t, 30> mapParams{};
-    std::array<uint8_t, 8> teamLocation{};
-    std::array<MultiSide, 8> sides{};
-    std::vector<MultiTeamDef> teams;
+    std::array<uint8_t, 8> teamLocation{};  // lobby team t's map team at t - 1; 0 none or random
+    MultiDef def;
 };
 
 struct ServerListEntry {
@@ -209,8 +221,8 @@ public:
     // The message records not shown yet, oldest first; from now on they count as shown (under the chat lock). A
     // connection starts with none shown.
     std::vector<MessageRecord> TakeUnshownMessages();
-    // The game set-up's side lists into the game block.
-    void SetSides(const std::array<MultiSide, 8>& sides);
+    // The game set-up's definition into the game block.
+    void SetSides(const MultiDef& def);
     // Each player of a side's list gets that side (1..8) as its colour; a listed index outside the table is passed
     // over.
     void ColourPlayersBySide();
@@ -275,6 +287,13 @@ public:
     std::u16string StatusText() const;
     // Copies taken under their locks.
     MultiGame Game() const;
+    // The game block with the versions of the player table and options it holds, taken together.
+    struct HeldTables {
+        MultiGame game;
+        int32_t tableVersion = 0;
+        int32_t optionsVersion = 0;
+    };
+    HeldTables Held() const;
     std::vector<ServerListEntry> Servers() const;
     std::u16string NamesText() const;
     std::vector<MessageRecord> Messages() const;

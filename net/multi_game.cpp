@@ -11,6 +11,7 @@
 #include "ingame/multiplayer_cells.h"
 #include "ingame/screen/game_screen.h"
 #include "net/lockstep.h"
+#include "net/map_description.h"
 #include "net/multi.h"
 #include "net/multiplayer_screens.h"
 #include "net/server.h"
@@ -56,7 +57,7 @@ void FillPlayerTables(const MultiGame& game) {
     }
     for (int32_t s = 1; s <= 8; ++s) {
         world::SidePlayerTable[s] = world::NoPlayer;
-        const MultiSide& side = game.sides[static_cast<size_t>(s - 1)];
+        const MultiSide& side = game.def.colors[static_cast<size_t>(s - 1)];
         const int32_t listed = std::clamp<int32_t>(side.playerCount, 0, static_cast<int32_t>(MaxPlayers));
         for (int32_t k = 0; k < listed; ++k) {
             const int32_t index = side.players[static_cast<size_t>(k)];
@@ -113,6 +114,52 @@ void SetMultiplayerScreens(MultiplayerScreens* s) {
     screens = s != nullptr ? s : &neutralScreens;
 }
 
+world::MultiplayerSetupState MultiplayerSetupOf(const MultiGame& game, int32_t gameType) {
+    world::MultiplayerSetupState setup;
+    setup.seed = static_cast<uint32_t>(game.seed);
+    setup.gameType = gameType;
+    const MultiDef& def = game.def;
+    setup.localSide = def.localSide;
+    if (def.localSide >= 1 && def.localSide <= 8)
+        setup.localTeam = def.colors[static_cast<size_t>(def.localSide - 1)].team;
+    for (int32_t s = 1; s <= 8; ++s) {
+        const MultiSide& side = def.colors[static_cast<size_t>(s - 1)];
+        setup.sides[s] = {side.team, side.nation, side.position, side.playerCount};
+        if (side.nation == -1) continue;
+        ++setup.people;
+        const int32_t listed = std::clamp<int32_t>(side.playerCount, 0, static_cast<int32_t>(MaxPlayers));
+        for (int32_t k = 0; k < listed; ++k) {
+            const int32_t index = side.players[static_cast<size_t>(k)];
+            if (index >= 0 && index < static_cast<int32_t>(MaxPlayers)) setup.playerNations[index] = side.nation;
+        }
+    }
+    for (int32_t t = 1; t <= 8; ++t) {
+        const MultiTeamDef& team = def.teams[static_cast<size_t>(t - 1)];
+        const int32_t count = std::clamp(team.sideCount, 0, 8);
+        for (int32_t k = 0; k < count; ++k) setup.teamSides[t].push_back(team.colours[static_cast<size_t>(k)]);
+    }
+    return setup;
+}
+
+flow::MultiplayerDefinition MultiplayerDefinitionOf(const MultiGame& game) {
+    flow::MultiplayerDefinition definition;
+    definition.mapName = platform::Utf16ToUtf8(SplitMapName(game.mapName).first);
+    for (size_t k = 0; k < 8; ++k) {
+        const MultiSide& side = game.def.colors[k];
+        flow::MultiplayerColourDef& colour = definition.colours[k];
+        colour.nation = side.nation;
+        colour.team = side.team;
+        colour.position = side.position;
+        colour.extra = side.extra;
+        colour.playerCount = side.playerCount;
+        colour.players = side.players;
+        const MultiTeamDef& team = game.def.teams[k];
+        definition.teams[k] = {team.sideCount, team.positions, team.colours};
+    }
+    definition.mapParams = game.mapParams;
+    return definition;
+}
+
 void BeginMultiGame(bool test) {
     HideOpenDropForm();
     ingame::SetEndOfGameHook(MultiGameEnded);
@@ -137,7 +184,9 @@ void BeginMultiGame(bool test) {
     forms.HideDesktopImage();
     forms.HideLobby();
     Multi().ColourPlayersBySide();
-    FillPlayerTables(Multi().Game());
+    const MultiGame game = Multi().Game();
+    FillPlayerTables(game);
+    world::MultiplayerSetup = MultiplayerSetupOf(game, CurrentMapDescription.gameType);
 }
 
 void StartMultiGame(bool test) {

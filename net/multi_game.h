@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+#include "gameflow/flow_hooks.h"
+#include "world/game_state.h"
+
 namespace net {
 
 // Set at the game start, cleared by the first frame of the running game.
@@ -34,12 +37,23 @@ inline constexpr int32_t PlayerTimedOutText = 889;
 inline constexpr int32_t PlayerDroppedText = 890;
 inline constexpr int32_t NewHostText = 891;
 
+struct MultiGame;
+
+// What the started game reads of the set-up's definition: the game's seed and type, the local side and its team, the
+// number of colours in play, each player's nation (its colour's), per colour its team, nation, position and player
+// count (nation -1: not in play), per team its side colours.
+world::MultiplayerSetupState MultiplayerSetupOf(const MultiGame& game, int32_t gameType);
+// The definition the map start takes: the map's folder (which follows "_Multiplayer\"), the colours, the teams and
+// the map parameters.
+flow::MultiplayerDefinition MultiplayerDefinitionOf(const MultiGame& game);
+
 // All of the game start but the game screen's part. The open drop-down list closed; the game screen's end-of-game
 // hook set to MultiGameEnded and its key hook (and the frame hook's flag) switched on; the multiplayer and first-frame
 // flags set; the lockstep started (`Cmds` empty). A test start (`test`): CurrentTick 0, the test form made once and
 // shown in place of the lobby, which it remembers. Otherwise: the desktop picture and the lobby hidden, every
-// player of each side's list of the game block takes that side as its colour, and the game's player tables come
-// from the game block: the count, per player its presence, name and side, and per side the first player listed.
+// player of each side's list of the game block takes that side as its colour, the game's player tables come from
+// the game block (the count, per player its presence, name and side, and per side the first player listed) and
+// world::MultiplayerSetup from its definition, with the current map description's game type.
 void BeginMultiGame(bool test);
 // BeginMultiGame, then (unless a test start) the multiplayer game started on the game screen and shown, and
 // CurrentTick 0.

@@ -4,6 +4,7 @@
 
 #include "script/builtins_explosions.h"
 #include "script/builtins_interface.h"
+#include "script/builtins_results.h"
 #include "script/mission_result.h"
 #include "script/mission_texts.h"
 #include "script/objectives.h"
@@ -84,6 +85,19 @@ void HashScriptValue(StateHasher& h, const tvar& v) {
     h.Add(static_cast<uint8_t>(v.kind), var_to_string(v));
 }
 
+// The result a script declared. A multiplayer game ends on every machine at the same tick, but each machine's script
+// tells its own player whether the player won: the two multiplayer codes hash alike, as the game's end.
+void HashMissionResult(StateHasher& h, const tvar& result) {
+    if (result.kind == VarKind::List && result.first != nullptr) {
+        const int32_t code = var_to_int(result.first->value);
+        if (code == MissionResultCode::MultiplayerVictory || code == MissionResultCode::MultiplayerDefeat) {
+            h.Add(int32_t{MissionResultCode::MultiplayerDefeat});
+            return;
+        }
+    }
+    HashScriptValue(h, result);
+}
+
 void HashScriptGameState(StateHasher& h) {
     const ScriptGameStateRecord& s = ScriptGameState;
     h.Add(s.mpSelectMsg, s.mpWithScore, s.bcTread, s.appendOrders, s.predictionEnabled, s.humanPrediction,
@@ -99,8 +113,11 @@ void HashScriptGameState(StateHasher& h) {
     h.Add(vc.chassis, vc.engine, vc.control, vc.weapon, vc.energyStore, vc.driver ? vc.driver->id : int16_t{0});
     const world::tbuildingcreate& bc = s.bc;
     h.Add(bc.buildingType, bc.level, bc.baseNumber, bc.mason ? bc.mason->id : int16_t{0}, bc.labPartA, bc.labPartB);
-    for (const tvar* v : {&s.displayStrings, &s.debugStrings, &s.missionResult, &s.gainedMedals, &s.missingMedals})
-        HashScriptValue(h, *v);
+    HashScriptValue(h, s.displayStrings);
+    HashScriptValue(h, s.debugStrings);
+    HashMissionResult(h, s.missionResult);
+    HashScriptValue(h, s.gainedMedals);
+    HashScriptValue(h, s.missingMedals);
 }
 
 // What the script changes in the installed image: each block's enabled flag and mark, in the image's order (the

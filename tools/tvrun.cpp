@@ -1309,7 +1309,7 @@ int RunNetwork(const Options& options) {
     std::fprintf(stderr, "tvrun: player %d\n", me);
     // The lobby form's part: the wait window may show; the game set-up's side lists come from the scenario.
     net::WaitWindowEnabled = true;
-    multi.SetSides(scenario.Sides());
+    multi.SetSides(net::MultiDef{scenario.Sides(), {}, -1});
     net::BeginMultiGame(false);
     // Where the game screen's start would make its battlefield ready: this machine's side, the units' stats, the
     // preparation of the game, the sides in play; then tick 0.

@@ -115,6 +115,10 @@ void GameFlowCalls::SetSideOptions(bool holdMode, bool woundedRetreat, bool nonS
     ingame::SetVehiclesRetreatOption(vehiclesRetreat);
 }
 
+flow::MultiplayerDefinition GameFlowCalls::GameMultiplayerDefinition() {
+    return net::MultiplayerDefinitionOf(net::Multi().Game());
+}
+
 void GameFlowCalls::FreeGameView() {
     engine::FreeColorProfiles();
     if (mode_ == Mode::Window) render::FreeGameView();

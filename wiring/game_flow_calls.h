@@ -40,6 +40,8 @@ public:
     void ResetUnitGroups() override;
     void FreeUnitGroups() override;
     void SetSideOptions(bool holdMode, bool woundedRetreat, bool nonSoldiersRetreat, bool vehiclesRetreat) override;
+    // The game client's definition of the game the lobby set up.
+    flow::MultiplayerDefinition GameMultiplayerDefinition() override;
     // The colour profiles in both modes, the view's resources where a window is.
     void FreeGameView() override;
     // The explosions' sound lists, in both modes.

@@ -385,6 +385,16 @@ TEST_F(GameEndTest, TheOptionsComeFromTheProfileAndGoToTheOwnSide) {
     EXPECT_EQ(world::SideVehicleRetreat[3], 1);
     EXPECT_EQ(world::SideHoldMode[2], 0);
     EXPECT_EQ(world::SideVehicleRetreat[4], 0);
+
+    // In a multiplayer game the hashed tables stay as every machine holds them: the choices travel as commands.
+    const auto tables = {&world::SideHoldMode, &world::SideWoundedRetreat, &world::SideNonSoldierRetreat,
+                         &world::SideVehicleRetreat};
+    for (auto* table : tables) table->Fill(0);
+    world::MultiplayerGame = true;
+    world::GameOptions = {0, 1, 1, 1, 1};
+    ApplyGameOptions();
+    for (const auto* table : tables) EXPECT_EQ((*table)[3], 0);
+    world::MultiplayerGame = false;
     world::GameRunning = false;
 }
 

@@ -16,8 +16,10 @@
 #include "gameflow/area_sections.h"
 #include "gameflow/campaign_store.h"
 #include "gameflow/flow_cells.h"
+#include "gameflow/game_tick.h"
 #include "gameflow/main_definitions.h"
 #include "script/script_cells.h"
+#include "script/script_game_state.h"
 #include "script/script_state.h"
 #include "script/threads.h"
 #include "script/values.h"
@@ -178,6 +180,27 @@ TEST_F(GameStateHashTest, ADeadCharactersRecordKeptOnOneMachineLeavesTheHashAlik
         hashes[player - 2] = GameStateHash();
     }
     EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+TEST_F(GameStateHashTest, AMultiplayerGameWonOnOneMachineAndLostOnAnotherHashesAlike) {
+    uint64_t hashes[2] = {};
+    for (int32_t code : {11, 10}) {
+        ResetEveryTable();
+        GameResult = code;
+        zorl::tvar& result = zorl::ScriptGameState.missionResult;
+        zorl::set_var_empty_list(result);
+        zorl::ListNode* cursor = nullptr;
+        zorl::list_append_int(result, cursor, code);
+        hashes[code - 10] = GameStateHash();
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+    // A single-player victory is another end than a defeat.
+    ResetEveryTable();
+    GameResult = 1;
+    const uint64_t won = GameStateHash();
+    GameResult = 2;
+    EXPECT_NE(GameStateHash(), won);
+    ResetEveryTable();
 }
 
 // Computed by gameflow/tests/game_state_hash_model.py.

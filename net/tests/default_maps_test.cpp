@@ -24,14 +24,18 @@
 #include "gameflow/game_tick.h"
 #include "gameflow/main_definitions.h"
 #include "gameflow/mission_start.h"
+#include "net/game_setup.h"
 #include "net/map_description.h"
+#include "net/multi_game.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "script/game_variables.h"
 #include "script/lexer.h"
 #include "script/runtime_error.h"
 #include "script/script_install.h"
 #include "script/script_state.h"
+#include "script/values.h"
 #include "tests/fixtures/program_run.h"
 #include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/temp_tree.h"
@@ -51,12 +55,10 @@ using ::testing::HasSubstr;
 
 const MapOptionLayout Layout{12, 40, 600, 300, 20};
 
-// The game flow's hooks of a multiplayer start: the definition the lobby made. The player's side options, which the
-// first tick sets on this machine's side alone, are left alone, so that runs for two players compare.
+// The game flow's hooks of a multiplayer start: the definition the lobby made.
 class DefinitionHooks final : public flow::GameFlowHooks {
 public:
     flow::MultiplayerDefinition GameMultiplayerDefinition() override { return definition; }
-    void SetSideOptions(bool, bool, bool, bool) override {}
     flow::MultiplayerDefinition definition;
 };
 
@@ -288,11 +290,65 @@ TEST_F(DefaultMapsTest, AtTheTimeLimitTheTeamWithMoreHumansWins) {
         for (const std::string& line : log) EXPECT_THAT(line, ::testing::Not(HasSubstr("Runtime error")));
         runs.push_back(hashes);
     }
-    // The two machines compute the same game up to the tick whose script tells each player its own result.
+    // The two machines compute the same game to its last tick, where each player learns its own result.
     ASSERT_EQ(runs[0].size(), runs[1].size());
     ASSERT_GE(runs[0].size(), 3u);
-    EXPECT_TRUE(std::equal(runs[0].begin(), runs[0].end() - 1, runs[1].begin()));
-    EXPECT_NE(runs[0].back(), runs[1].back());
+    EXPECT_EQ(runs[0], runs[1]);
+}
+
+// The lobby's set-up on the two-team variant, started as the game starts it: the map's scripts read what it wrote.
+TEST_F(DefaultMapsTest, TheStartedMapsScriptsReadTheDefinitionTheSetUpWrote) {
+    ASSERT_TRUE(LoadMapDescription(u"Crossing\\Teams", Layout));
+    MultiGame game;
+    game.seed = 12345;
+    game.playerCount = 3;
+    game.localIndex = 2;
+    game.mapName = u"Crossing\\Teams";
+    const char16_t* names[] = {u"Ann", u"Bob", u"Cy"};
+    const int32_t teams[] = {1, 1, 2}, sides[] = {0, 1, 0};
+    for (size_t p = 0; p < 3; ++p) {
+        MultiPlayer& player = game.players[p];
+        player.name = names[p];
+        player.team = teams[p];
+        player.side = sides[p];
+        player.colour = static_cast<int32_t>(p) + 1;
+        player.ready = 1;
+        player.present = 1;
+    }
+    const GameSetupResult setup = RunGameSetup(game, CurrentMapDescription);
+    ASSERT_TRUE(setup.allowed) << setup.reason.text;
+    game.def = setup.def;
+    EXPECT_EQ(game.def.localSide, 3);
+
+    world::ResetWorldState();
+    core::ResetCells(flow::FlowStateCells());
+    world::LoadGameRules();
+    world::MultiplayerSetup = MultiplayerSetupOf(game, CurrentMapDescription.gameType);
+    world::MultiplayerGame = true;
+    world::PlayerTable.count = 3;
+    for (int32_t s = 1; s <= 3; ++s) world::SidePlayerTable[s] = s - 1;
+    hooks_.definition = MultiplayerDefinitionOf(game);
+    EXPECT_EQ(hooks_.definition.mapName, "Crossing");
+    flow::SetGameFlowHooks(&hooks_);
+    flow::StartMultiplayerMap();
+
+    auto get = [](const char* name) {
+        int32_t n = 0;
+        EXPECT_TRUE(zorl::ZORL_find_game_var(name, n)) << name;
+        return zorl::var_to_string(zorl::ZORL_get_game_var(n));
+    };
+    std::string positions = "[", nations = "[";
+    for (size_t k = 0; k < 8; ++k) positions += (k ? "," : "") + std::to_string(game.def.colors[k].position);
+    for (size_t k = 0; k < 3; ++k) nations += (k ? "," : "") + std::to_string(game.def.colors[k].nation);
+    EXPECT_EQ(get("mp_game_type"), "2");
+    EXPECT_EQ(get("mp_player_side"), "3");
+    EXPECT_EQ(get("mp_sides_positions"), positions + "]");
+    EXPECT_EQ(get("mp_nations"), nations + "]");
+    // Team 1's two sides play the North's positions, team 2's side the South's.
+    for (size_t k = 0; k < 2; ++k) EXPECT_LE(game.def.colors[k].position, 2);
+    EXPECT_GE(game.def.colors[2].position, 3);
+    EXPECT_EQ(world::PlayerSide, 3);
+    zorl::ZORL_get_game_var(10);  // reading empty releases the value of the last read
 }
 
 // Narrows with four soldiers a side and the one-minute limit: nobody fights, the two sides tie and both win.

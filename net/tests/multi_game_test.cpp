@@ -148,7 +148,7 @@ TEST_F(MultiGameTest, TheStartColoursThePlayersBySideAndFillsTheTablesAndFlags) 
     sides[1].players[1] = 1;
     sides[2].playerCount = 1;
     sides[2].players[0] = 7;
-    Multi().SetSides(sides);
+    Multi().SetSides(MultiDef{sides, {}, -1});
     world::CurrentTick = 0;
 
     BeginMultiGame(false);

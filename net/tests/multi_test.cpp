@@ -11,6 +11,7 @@
 
 #include "core/text_table.h"
 #include "core/text_table_build.h"
+#include "net/map_description.h"
 #include "net/messages.h"
 #include "net/server.h"
 #include "platform/clock.h"
@@ -370,6 +371,10 @@ TEST_F(MultiTest, BadPlayerTablesAndOptionsAndStrangersChangeNothingAndAreCounte
         EXPECT_EQ(multi.HeldTableVersion(), 2);
         EXPECT_EQ(multi.HeldOptionsVersion(), 2);
     }
+    // A folder's unnamed variant ("MultiDesc.wri") is a map name too.
+    multi.Dispatch(HostAt, Options{3, u"Crossing\\", 1, 0, {}, {}});
+    EXPECT_EQ(multi.Game().mapName, u"Crossing\\");
+    EXPECT_EQ(SplitMapName(multi.Game().mapName), std::make_pair(std::u16string(u"Crossing"), std::u16string()));
     // The same table from the host, in range, is taken.
     multi.Dispatch(HostAt, TableOf(3, 4, 1));
     EXPECT_EQ(multi.Game().playerCount, 4);

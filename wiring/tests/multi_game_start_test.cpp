@@ -88,7 +88,7 @@ protected:
         sides[0].players[0] = 0;
         sides[1].playerCount = 1;
         sides[1].players[0] = 1;
-        Multi().SetSides(sides);
+        Multi().SetSides(MultiDef{sides, {}, -1});
     }
     static Status StatusOf(ServerState state) {
         Status status;
