@@ -267,7 +267,9 @@ TEST_P(FaceGridTest, DragStartsPastTwentyFivePixelsAndDropsOnlyInsideThePartner)
         EXPECT_EQ(drop->visible, c.dragged);
         EXPECT_EQ(panel->dragging, c.dragged);
         Mouse(shell::EventMouseMove, c.dropX, c.dropY);
-        if (c.dragged) EXPECT_EQ(drop->ScreenLeft(), c.dropX);
+        if (c.dragged) {
+            EXPECT_EQ(drop->ScreenLeft(), c.dropX);
+        }
         Mouse(shell::EventLeftUp, c.dropX, c.dropY);
         EXPECT_EQ(chosen, c.chosen);
         EXPECT_FALSE(drop->visible);
