@@ -269,6 +269,18 @@ std::optional<world::HexPos> McRandomFreeHex(const zorl::McPlace& place) {
     return std::nullopt;
 }
 
+void McTakeCommandedUnits(int32_t slot, const zorl::ListNode* units, int32_t side, McIntList& into) {
+    const int32_t handle = McSlotAt(slot).handle;
+    for (const zorl::ListNode* n = units; n != nullptr; n = n->next) {
+        world::tmapobject* object = McObjectOfUnit(zorl::var_to_int(n->value));
+        if (object == nullptr || !object->placed || object->side != side || !McIsMember(slot, *object) ||
+            object->taskHandle != handle)
+            continue;
+        world::ClearOrders(object);
+        if (!IntListContains(object->id, into)) into.push_back(object->id);
+    }
+}
+
 void McAttackCreate(int32_t slot, const zorl::ListNode* units, int32_t watchHandle, const zorl::ListNode* options) {
     if (!McIsSlot(slot)) return;
     McTaskSlot& s = McSlotAt(slot);
@@ -280,16 +292,7 @@ void McAttackCreate(int32_t slot, const zorl::ListNode* units, int32_t watchHand
         state->side = state->watch->side;
         ++state->watch->attackCount;
     }
-    for (const zorl::ListNode* n = units; n != nullptr; n = n->next) {
-        world::tmapobject* object = McObjectOfUnit(zorl::var_to_int(n->value));
-        // Only a unit the task commands: one that a stronger task holds (a remembered member) becomes an attacker
-        // when it is handed over.
-        if (object == nullptr || !object->placed || object->side != state->side || !McIsMember(slot, *object) ||
-            object->taskHandle != s.handle)
-            continue;
-        world::ClearOrders(object);
-        if (!IntListContains(object->id, state->attackers)) state->attackers.push_back(object->id);
-    }
+    McTakeCommandedUnits(slot, units, state->side, state->attackers);
     for (const zorl::ListNode* n = options; n != nullptr; n = n->next) ApplyAttackOption(*state, n->value);
     s.state = std::move(state);
 }

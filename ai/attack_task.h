@@ -100,6 +100,11 @@ bool McHexIsFree(int32_t x, int32_t y);
 // radius), the first free one taken; none for a place of kind 0 or when every draw failed.
 std::optional<world::HexPos> McRandomFreeHex(const zorl::McPlace& place);
 
+// Takes into `into` (once each, orders cleared) every listed unit that the task of the slot commands: it exists, is
+// placed, is of the side, is a member of the task and is held by the task itself (one that a stronger task holds, a
+// remembered member, joins when it is handed over).
+void McTakeCommandedUnits(int32_t slot, const zorl::ListNode* units, int32_t side, McIntList& into);
+
 // Creates the state for the watch task of the handle: counted in the watch's attack count, the defaults, every
 // listed unit that exists, is placed, is of the watch's side and is a member of the task as an attacker (its orders
 // cleared), then the options: +-10 no stop, +-12 murder, [2, place], [5, lives], [6, lives], [7, place],

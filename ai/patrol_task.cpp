@@ -324,16 +324,7 @@ void McPatrolCreate(int32_t slot, const zorl::ListNode* units, int32_t watchHand
         state->side = state->watch->side;
         ++state->watch->patrolCount;
     }
-    for (const zorl::ListNode* n = units; n != nullptr; n = n->next) {
-        world::tmapobject* object = McObjectOfUnit(zorl::var_to_int(n->value));
-        // Only a unit the task commands: one that a stronger task holds (a remembered member) becomes a patroller
-        // when it is handed over.
-        if (object == nullptr || !object->placed || object->side != state->side || !McIsMember(slot, *object) ||
-            object->taskHandle != s.handle)
-            continue;
-        world::ClearOrders(object);
-        if (!IntListContains(object->id, state->patrollers)) state->patrollers.push_back(object->id);
-    }
+    McTakeCommandedUnits(slot, units, state->side, state->patrollers);
     for (const zorl::ListNode* n = options; n != nullptr; n = n->next) ApplyPatrolOption(*state, n->value);
     if (state->watch != nullptr) state->grid = McPatrolMakeGrid(state->watch->areaToGuard);
     s.state = std::move(state);
