@@ -96,19 +96,7 @@ protected:
     }
 
     std::string Saved() { return SavedTasksText(tree_); }
-    // Reads the text into a cleared table: "" when it loads, else the read error.
-    static std::string Load(const std::string& text) {
-        McClearAll();
-        try {
-            flow::GsReader r(flow::GsMode::Text);
-            r.OpenBytes(std::vector<uint8_t>(text.begin(), text.end()), "tasks");
-            if (r.ReadKeyword() != flow::kw::MC_COMMANDS) r.KeywordExpected("MC_COMMANDS");
-            LoadMcCommands(r);
-        } catch (const flow::EGameStateError& e) {
-            return e.Text();
-        }
-        return "";
-    }
+    static std::string Load(const std::string& text) { return LoadTasksText(text); }
 
     // The hash of the game (world and tasks) after each of `ticks` ticks of the world and the task table; with a
     // save tick above 0 the tasks are saved and read back after that tick. The scene is made afresh for the run.

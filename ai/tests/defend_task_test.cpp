@@ -468,18 +468,7 @@ protected:
         platform::SetProgramFolder("");
         DefendTest::TearDown();
     }
-    static std::string Load(const std::string& text) {
-        McClearAll();
-        try {
-            flow::GsReader r(flow::GsMode::Text);
-            r.OpenBytes(std::vector<uint8_t>(text.begin(), text.end()), "tasks");
-            if (r.ReadKeyword() != flow::kw::MC_COMMANDS) r.KeywordExpected("MC_COMMANDS");
-            LoadMcCommands(r);
-        } catch (const flow::EGameStateError& e) {
-            return e.Text();
-        }
-        return "";
-    }
+    static std::string Load(const std::string& text) { return LoadTasksText(text); }
     fixtures::TempTree tree_;
 };
 

@@ -373,19 +373,7 @@ protected:
         TaskTest::TearDown();
     }
     std::string Saved() { return SavedTasksText(tree_); }
-    // Reads the text into a cleared table: "" when it loads, else the read error.
-    static std::string Load(const std::string& text) {
-        McClearAll();
-        try {
-            flow::GsReader r(flow::GsMode::Text);
-            r.OpenBytes(std::vector<uint8_t>(text.begin(), text.end()), "tasks");
-            if (r.ReadKeyword() != flow::kw::MC_COMMANDS) r.KeywordExpected("MC_COMMANDS");
-            LoadMcCommands(r);
-        } catch (const flow::EGameStateError& e) {
-            return e.Text();
-        }
-        return "";
-    }
+    static std::string Load(const std::string& text) { return LoadTasksText(text); }
     fixtures::TempTree tree_;
 };
 

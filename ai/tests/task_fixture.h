@@ -14,6 +14,9 @@
 #include "ai/task_persistence.h"
 #include "ai/task_table.h"
 #include "core/state_table.h"
+#include "gameflow/gsformat/gs_error.h"
+#include "gameflow/gsformat/gs_keywords.h"
+#include "gameflow/gsformat/gs_reader.h"
 #include "gameflow/gsformat/gs_writer.h"
 #include "platform/file_io.h"
 #include "platform/scoped_hook.h"
@@ -48,6 +51,20 @@ inline std::string SavedTasksText(const fixtures::TempTree& tree) {
     w.CloseWrite();
     const std::vector<uint8_t> bytes = platform::ReadFileBytes(tree.Root() / "tasks");
     return {bytes.begin(), bytes.end()};
+}
+
+// Reads the text of an MC_COMMANDS section into a cleared table: "" when it loads, else the read error.
+inline std::string LoadTasksText(const std::string& text) {
+    McClearAll();
+    try {
+        flow::GsReader r(flow::GsMode::Text);
+        r.OpenBytes(std::vector<uint8_t>(text.begin(), text.end()), "tasks");
+        if (r.ReadKeyword() != flow::kw::MC_COMMANDS) r.KeywordExpected("MC_COMMANDS");
+        LoadMcCommands(r);
+    } catch (const flow::EGameStateError& e) {
+        return e.Text();
+    }
+    return "";
 }
 
 class TaskTest : public fixtures::WorldTest {
