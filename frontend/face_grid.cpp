@@ -185,8 +185,8 @@ void TFacePanel::DrawSkillBars(TFaceEntry& entry, int32_t x, int32_t y) {
                 if (j <= c) colour = colours[OldLevel];
             }
             if (colour == -1) continue;
-            canvas->FillRect(x + faceWidth + 4 + (j - 1) * FaceSegmentStep, y + 2 + (k - 1) * step, colour, FaceSegmentWidth,
-                             step - 1);
+            canvas->FillRect(x + faceWidth + 4 + (j - 1) * FaceSegmentStep, y + 2 + (k - 1) * step, colour,
+                             FaceSegmentWidth, step - 1);
         }
     }
 }
