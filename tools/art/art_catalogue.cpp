@@ -210,7 +210,7 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
                 if (sidePicture && !IsSideEmblem(value)) refuse("unknown side emblem " + w);
                 asset.shape = std::string(value);
             } else if (key == "label") {
-                if (!missionPicture && !sidePicture) refuse("the kind " + asset.kind + " takes no label=");
+                if (!missionPicture && !sidePicture && !strip) refuse("the kind " + asset.kind + " takes no label=");
                 if (value.empty() || !IsMissionLabel(value)) refuse("a label is letters and digits: " + w);
                 asset.label = std::string(value);
             } else if (key == "grow") {
@@ -299,7 +299,7 @@ RgbaImage DrawPlaceholder(const CatalogueAsset& asset) {
     if (asset.kind == "blank") return RgbaImage(asset.width, asset.height);
     if (asset.kind == "strip")
         return DrawStrip(asset.name, asset.width, asset.height, asset.across, asset.down, asset.fill, asset.edge,
-                         asset.sides);
+                         asset.sides, asset.label);
     if (asset.kind == "iconsheet")
         return DrawIconSheet(asset.name, asset.width, asset.height, asset.iconWidth, asset.iconHeight);
     if (asset.kind == "panel") return DrawPanel(asset.width, asset.height, asset.fill, asset.edge, asset.sides);

@@ -157,11 +157,71 @@ RgbaImage DrawFaceIcons(const std::string& name, int32_t width, int32_t height) 
     return image;
 }
 
+namespace {
+
+// Block letters of 5 x 7 dots, the top row first, bit 4 the left column: the digits, then A to Z.
+constexpr uint8_t LabelGlyphs[36][7] = {
+    {14, 17, 19, 21, 25, 17, 14}, {4, 12, 4, 4, 4, 4, 14},      {14, 17, 1, 2, 4, 8, 31},
+    {31, 2, 4, 2, 1, 17, 14},     {2, 6, 10, 18, 31, 2, 2},     {31, 16, 30, 1, 1, 17, 14},
+    {6, 8, 16, 30, 17, 17, 14},   {31, 1, 2, 4, 8, 8, 8},       {14, 17, 17, 14, 17, 17, 14},
+    {14, 17, 17, 15, 1, 2, 12},   {14, 17, 17, 31, 17, 17, 17}, {30, 17, 17, 30, 17, 17, 30},
+    {14, 17, 16, 16, 16, 17, 14}, {28, 18, 17, 17, 17, 18, 28}, {31, 16, 16, 30, 16, 16, 31},
+    {31, 16, 16, 30, 16, 16, 16}, {14, 17, 16, 23, 17, 17, 15}, {17, 17, 17, 31, 17, 17, 17},
+    {14, 4, 4, 4, 4, 4, 14},      {7, 2, 2, 2, 2, 18, 12},      {17, 18, 20, 24, 20, 18, 17},
+    {16, 16, 16, 16, 16, 16, 31}, {17, 27, 21, 21, 17, 17, 17}, {17, 17, 25, 21, 19, 17, 17},
+    {14, 17, 17, 17, 17, 17, 14}, {30, 17, 17, 30, 16, 16, 16}, {14, 17, 17, 17, 21, 18, 13},
+    {30, 17, 17, 30, 20, 18, 17}, {15, 16, 16, 14, 1, 1, 30},   {31, 4, 4, 4, 4, 4, 4},
+    {17, 17, 17, 17, 17, 17, 14}, {17, 17, 17, 17, 17, 10, 4},  {17, 17, 17, 21, 21, 21, 10},
+    {17, 17, 10, 4, 10, 17, 17},  {17, 17, 10, 4, 4, 4, 4},     {31, 1, 2, 4, 8, 16, 31},
+};
+constexpr int32_t GlyphColumns = 5;
+constexpr int32_t GlyphRows = 7;
+// A glyph's advance: its columns and one column of space.
+constexpr int32_t GlyphAdvance = GlyphColumns + 1;
+
+// The glyph of a label character, nullptr for a blank.
+const uint8_t* LabelGlyph(char c) {
+    if (c >= '0' && c <= '9') return LabelGlyphs[c - '0'];
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (c >= 'A' && c <= 'Z') return LabelGlyphs[10 + (c - 'A')];
+    return nullptr;
+}
+
+// The label in block letters of `ink`, dots of `dot` pixels, its top left corner at (left, top); blanks advance.
+void DrawLabel(RgbaImage& image, std::string_view label, int32_t left, int32_t top, int32_t dot, RgbaPixel ink) {
+    for (char c : label) {
+        if (const uint8_t* glyph = LabelGlyph(c)) {
+            for (int32_t row = 0; row < GlyphRows; ++row)
+                for (int32_t column = 0; column < GlyphColumns; ++column) {
+                    if (((glyph[row] >> (GlyphColumns - 1 - column)) & 1) == 0) continue;
+                    for (int32_t py = 0; py < dot; ++py)
+                        for (int32_t px = 0; px < dot; ++px)
+                            image.At(left + column * dot + px, top + row * dot + py) = ink;
+                }
+        }
+        left += GlyphAdvance * dot;
+    }
+}
+
+// The width of the label in dots of `dot` pixels.
+int32_t LabelWidth(std::string_view label, int32_t dot) {
+    return static_cast<int32_t>(label.size()) * GlyphAdvance * dot - dot;
+}
+
+}  // namespace
+
 RgbaImage DrawStrip(const std::string& name, int32_t width, int32_t height, int32_t across, int32_t down,
-                    RgbaPixel fill, RgbaPixel edge, PanelSides sides) {
+                    RgbaPixel fill, RgbaPixel edge, PanelSides sides, std::string_view label) {
     if (across <= 0 || down <= 0 || width % across != 0 || height % down != 0)
         throw EArtError(name + ": a strip's size divides into its cells");
     const int32_t cw = width / across, ch = height / down;
+    // The largest dots with which the label keeps four pixels from the cell's sides and three from its top and bottom.
+    int32_t dot = 0;
+    if (!label.empty()) {
+        if (!IsMissionLabel(label)) throw EArtError(name + ": a strip's label holds letters, digits and blanks");
+        while (LabelWidth(label, dot + 1) <= cw - 8 && GlyphRows * (dot + 1) <= ch - 6) ++dot;
+        if (dot == 0) throw EArtError(name + ": the label " + std::string(label) + " does not fit a cell");
+    }
     RgbaImage image(width, height);
     for (int32_t cell = 0; cell < across * down; ++cell) {
         auto lighter = [&](uint8_t c) { return static_cast<uint8_t>(std::min(255, c + 24 * cell)); };
@@ -170,6 +230,8 @@ RgbaImage DrawStrip(const std::string& name, int32_t width, int32_t height, int3
         const int32_t x0 = (cell % across) * cw, y0 = (cell / across) * ch;
         for (int32_t y = 0; y < ch; ++y)
             for (int32_t x = 0; x < cw; ++x) image.At(x0 + x, y0 + y) = piece.At(x, y);
+        if (dot > 0)
+            DrawLabel(image, label, x0 + (cw - LabelWidth(label, dot)) / 2, y0 + (ch - GlyphRows * dot) / 2, dot, edge);
     }
     return image;
 }
@@ -641,38 +703,6 @@ RgbaImage DrawBackdrop(int32_t width, int32_t height) {
     return image;
 }
 
-namespace {
-
-// Block letters of 5 x 7 dots, the top row first, bit 4 the left column: the digits, then A to Z.
-constexpr uint8_t LabelGlyphs[36][7] = {
-    {14, 17, 19, 21, 25, 17, 14}, {4, 12, 4, 4, 4, 4, 14},      {14, 17, 1, 2, 4, 8, 31},
-    {31, 2, 4, 2, 1, 17, 14},     {2, 6, 10, 18, 31, 2, 2},     {31, 16, 30, 1, 1, 17, 14},
-    {6, 8, 16, 30, 17, 17, 14},   {31, 1, 2, 4, 8, 8, 8},       {14, 17, 17, 14, 17, 17, 14},
-    {14, 17, 17, 15, 1, 2, 12},   {14, 17, 17, 31, 17, 17, 17}, {30, 17, 17, 30, 17, 17, 30},
-    {14, 17, 16, 16, 16, 17, 14}, {28, 18, 17, 17, 17, 18, 28}, {31, 16, 16, 30, 16, 16, 31},
-    {31, 16, 16, 30, 16, 16, 16}, {14, 17, 16, 23, 17, 17, 15}, {17, 17, 17, 31, 17, 17, 17},
-    {14, 4, 4, 4, 4, 4, 14},      {7, 2, 2, 2, 2, 18, 12},      {17, 18, 20, 24, 20, 18, 17},
-    {16, 16, 16, 16, 16, 16, 31}, {17, 27, 21, 21, 17, 17, 17}, {17, 17, 25, 21, 19, 17, 17},
-    {14, 17, 17, 17, 17, 17, 14}, {30, 17, 17, 30, 16, 16, 16}, {14, 17, 17, 17, 21, 18, 13},
-    {30, 17, 17, 30, 20, 18, 17}, {15, 16, 16, 14, 1, 1, 30},   {31, 4, 4, 4, 4, 4, 4},
-    {17, 17, 17, 17, 17, 17, 14}, {17, 17, 17, 17, 17, 10, 4},  {17, 17, 17, 21, 21, 21, 10},
-    {17, 17, 10, 4, 10, 17, 17},  {17, 17, 10, 4, 4, 4, 4},     {31, 1, 2, 4, 8, 16, 31},
-};
-constexpr int32_t GlyphColumns = 5;
-constexpr int32_t GlyphRows = 7;
-// A glyph's advance: its columns and one column of space.
-constexpr int32_t GlyphAdvance = GlyphColumns + 1;
-
-// The glyph of a label character, nullptr for a blank.
-const uint8_t* LabelGlyph(char c) {
-    if (c >= '0' && c <= '9') return LabelGlyphs[c - '0'];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c >= 'A' && c <= 'Z') return LabelGlyphs[10 + (c - 'A')];
-    return nullptr;
-}
-
-}  // namespace
-
 bool IsMissionLabel(std::string_view label) {
     return std::all_of(label.begin(), label.end(), [](char c) { return c == ' ' || LabelGlyph(c) != nullptr; });
 }
@@ -683,7 +713,7 @@ RgbaImage DrawMissionPicture(const std::string& name, int32_t width, int32_t hei
     const int32_t bandTop = height * 5 / 8;
     const int32_t bandBottom = height * 13 / 16;
     const int32_t dot = std::max(1, height / 64);
-    const int32_t labelWidth = static_cast<int32_t>(label.size()) * GlyphAdvance * dot - dot;
+    const int32_t labelWidth = LabelWidth(label, dot);
     const int32_t margin = bandBottom - bandTop;
     if (labelWidth + margin > width || GlyphRows * dot > bandBottom - bandTop)
         throw EArtError(name + ": the label " + std::string(label) + " does not fit the picture");
@@ -695,19 +725,7 @@ RgbaImage DrawMissionPicture(const std::string& name, int32_t width, int32_t hei
             image.At(x, y) = frame || (y >= bandTop && y < bandBottom) ? edge : fill;
         }
     const int32_t top = bandTop + (bandBottom - bandTop - GlyphRows * dot) / 2;
-    int32_t left = width - margin - labelWidth;
-    for (char c : label) {
-        if (const uint8_t* glyph = LabelGlyph(c)) {
-            for (int32_t row = 0; row < GlyphRows; ++row)
-                for (int32_t column = 0; column < GlyphColumns; ++column) {
-                    if (((glyph[row] >> (GlyphColumns - 1 - column)) & 1) == 0) continue;
-                    for (int32_t py = 0; py < dot; ++py)
-                        for (int32_t px = 0; px < dot; ++px)
-                            image.At(left + column * dot + px, top + row * dot + py) = fill;
-                }
-        }
-        left += GlyphAdvance * dot;
-    }
+    DrawLabel(image, label, width - margin - labelWidth, top, dot, fill);
     return image;
 }
 
@@ -720,7 +738,7 @@ RgbaImage DrawSidePicture(const std::string& name, int32_t width, int32_t height
     if (!IsSideEmblem(emblem)) throw EArtError(name + ": unknown side emblem " + emblem);
     if (!IsMissionLabel(label)) throw EArtError(name + ": a side picture's label holds letters, digits and blanks");
     const int32_t dot = std::max(1, std::min(height / 40, width / (int32_t(label.size()) * GlyphAdvance + 2)));
-    const int32_t labelWidth = static_cast<int32_t>(label.size()) * GlyphAdvance * dot - dot;
+    const int32_t labelWidth = LabelWidth(label, dot);
     if (labelWidth + 8 > width || GlyphRows * dot + 8 > height / 3)
         throw EArtError(name + ": the label " + std::string(label) + " does not fit the picture");
     auto shade = [](RgbaPixel p, int32_t percent) {
@@ -766,20 +784,7 @@ RgbaImage DrawSidePicture(const std::string& name, int32_t width, int32_t height
     for (int32_t y = 0; y < height; ++y)
         for (int32_t x = 0; x < width; ++x)
             if (c.image.At(x, y).a != 0) image.At(x, y) = c.image.At(x, y);
-    const int32_t top = height * 3 / 4 - GlyphRows * dot / 2;
-    int32_t left = (width - labelWidth) / 2;
-    for (char ch : label) {
-        if (const uint8_t* glyph = LabelGlyph(ch)) {
-            for (int32_t row = 0; row < GlyphRows; ++row)
-                for (int32_t column = 0; column < GlyphColumns; ++column) {
-                    if (((glyph[row] >> (GlyphColumns - 1 - column)) & 1) == 0) continue;
-                    for (int32_t py = 0; py < dot; ++py)
-                        for (int32_t px = 0; px < dot; ++px)
-                            image.At(left + column * dot + px, top + row * dot + py) = edge;
-                }
-        }
-        left += GlyphAdvance * dot;
-    }
+    DrawLabel(image, label, (width - labelWidth) / 2, height * 3 / 4 - GlyphRows * dot / 2, dot, edge);
     return image;
 }
 

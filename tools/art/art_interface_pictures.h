@@ -29,9 +29,11 @@ struct PanelSides {
 RgbaImage DrawPanel(int32_t width, int32_t height, RgbaPixel fill, RgbaPixel edge, PanelSides sides);
 
 // `across` x `down` cells, each DrawPanel of the cell's size with the fill a shade lighter (by 24 in each channel,
-// up to 255) than the cell before it, counted row by row; the fill's alpha is kept.
+// up to 255) than the cell before it, counted row by row; the fill's alpha is kept. A label (letters, digits, blanks)
+// stands centred in every cell in block letters of `edge`, the largest that keep 4 pixels from the cell's sides and 3
+// from its top and bottom; EArtError "<name>: ..." for other characters or a label that does not fit.
 RgbaImage DrawStrip(const std::string& name, int32_t width, int32_t height, int32_t across, int32_t down,
-                    RgbaPixel fill, RgbaPixel edge, PanelSides sides);
+                    RgbaPixel fill, RgbaPixel edge, PanelSides sides, std::string_view label = {});
 // The command icon sheet: two halves of five columns of `iconWidth` x `iconHeight` cells (the state columns: disabled,
 // normal, hover, marked, pressed); in each cell the number of its row (the rows of the right half go on after those
 // of the left) in light digits of 3 x 5 pixels, two pixels to a dot, on the state's colour with a dark rim.

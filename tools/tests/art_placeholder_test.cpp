@@ -346,6 +346,22 @@ TEST(PlaceholderArt, StripsAndIconSheetsDrawTheirCells) {
     EXPECT_EQ(strip.At(5, 5), (RgbaPixel{0x10 + 24, 0x20 + 24, 0x30 + 24, 255}));
     EXPECT_EQ(strip.At(9, 5), (RgbaPixel{0x10 + 48, 0x20 + 48, 0x30 + 48, 255}));
 
+    // A caption stands in every cell, centred in the largest letters that keep clear of the border: "II" in cells of
+    // 32 x 24 takes dots of 2 (22 x 14 pixels from (5, 5)), the same in each cell.
+    const RgbaImage captioned = DrawPlaceholder(ReadArtCatalogue(
+        "t.tga strip 32x48 bits=24 cells=1x2 fill=102030 edge=A0B0C0 sides=ltrb label=II\n", "c.txt")[0]);
+    const RgbaPixel ink{0xA0, 0xB0, 0xC0, 255};
+    auto inkedRow = [&](int32_t y) {
+        std::string row;
+        for (int32_t x = 4; x < 28; ++x) row += captioned.At(x, y) == ink ? '#' : '.';
+        return row;
+    };
+    for (int32_t y = 0; y < 24; ++y) EXPECT_EQ(inkedRow(y), inkedRow(24 + y)) << y;
+    EXPECT_EQ(inkedRow(4), std::string(24, '.'));        // above the letters
+    EXPECT_EQ(inkedRow(5), "...######......######...");  // the serifs of both letters
+    EXPECT_EQ(inkedRow(7), ".....##..........##.....");  // their stems
+    EXPECT_EQ(inkedRow(19), std::string(24, '.'));       // below them
+
     const RgbaImage sheet =
         DrawPlaceholder(ReadArtCatalogue("b.tga iconsheet 200x48 bits=16 icon=20x24\n", "c.txt")[0]);
     // The five state columns differ; a column's colour is the same in both halves and every row.
@@ -369,6 +385,7 @@ TEST(PlaceholderArt, StripsAndIconSheetsDrawTheirCells) {
     };
     const std::vector<Misfit> misfits = {
         {"s.tga strip 10x10 bits=24 cells=3x1 fill=102030", "s.tga: a strip's size divides into its cells"},
+        {"s.tga strip 20x10 bits=24 cells=1x1 fill=102030 label=MENU", "s.tga: the label MENU does not fit a cell"},
         {"b.tga iconsheet 190x48 bits=16 icon=20x24",
          "b.tga: an icon sheet is ten cells of at least 10 x 12 across and whole rows down"},
     };
