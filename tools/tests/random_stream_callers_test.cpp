@@ -41,6 +41,7 @@ struct Caller {
 // clang-format off
 const Caller Callers[] = {
     {"ai/patrol_task.cpp", "McPatrolPickHex", RandomStreamOf::PatrolTask, 2, Tick},
+    {"net/game_setup.cpp", "BoundText", RandomStreamOf::Lobby, 1, Display},
     {"sounds/env_sounds.cpp", "EnvSoundCategoryOfHex", RandomStreamOf::OverlaysAndSoundEvents, 1, Frame},
     {"sounds/env_sounds.cpp", "PickEnvSound", RandomStreamOf::OverlaysAndSoundEvents, 1, Frame},
     {"sounds/env_sounds.cpp", "PlayEnvSounds", RandomStreamOf::OverlaysAndSoundEvents, 2, Frame},
