@@ -211,8 +211,11 @@ std::vector<CatalogueAsset> ReadArtCatalogue(std::string_view text, const std::s
                 asset.shape = std::string(value);
             } else if (key == "label") {
                 if (!missionPicture && !sidePicture && !strip) refuse("the kind " + asset.kind + " takes no label=");
-                if (value.empty() || !IsMissionLabel(value)) refuse("a label is letters and digits: " + w);
-                asset.label = std::string(value);
+                // A word holds no blank: "_" stands for one.
+                std::string label(value);
+                std::replace(label.begin(), label.end(), '_', ' ');
+                if (label.empty() || !IsMissionLabel(label)) refuse("a label is letters and digits: " + w);
+                asset.label = label;
             } else if (key == "grow") {
                 if (!medal) refuse("the kind " + asset.kind + " takes no grow=");
                 const size_t slash = value.find('/');

@@ -17,8 +17,9 @@
 //                   fill= is required there too, edge= is the fill's colour when not given; a side picture's
 //                   emblem (sidepicture, required: star, shield); an info panel picture's kind (infopicture,
 //                   required: the names in art_interface_pictures.h)
-//   label=TEXT      a mission picture's or side picture's text: letters and digits (missionpicture, sidepicture,
-//                   required, with fill= and edge=); a strip's caption in every cell (strip, optional)
+//   label=TEXT      a mission picture's or side picture's text: letters, digits and "_" for a blank
+//                   (missionpicture, sidepicture, required, with fill= and edge=); a strip's caption in every cell
+//                   (strip, optional)
 //   grow=N/M        a medal's frame N of M frames, 0 <= N < M (medal, required, with fill= and edge=)
 // Kinds:
 //   arrow       the mouse arrow, its tip at the edition's cursor hot spot (core::EditionConstants::cursorHotSpot)

@@ -219,6 +219,19 @@ TEST(PlaceholderArt, QuotedNamesKeepTheirBlanks) {
     EXPECT_EQ(TreePathOf(assets[0]), std::filesystem::path("a b") / "human skillBar.tga");
 }
 
+// A label's word holds no blank, so "_" stands for one: the picture shows two words.
+TEST(PlaceholderArt, AnUnderscoreInALabelIsABlank) {
+    const std::vector<CatalogueAsset> assets =
+        ReadArtCatalogue("o.tga missionpicture 400x300 bits=24 fill=2A2A2A edge=B0B0B0 label=THE_END\n", "c.txt");
+    ASSERT_EQ(assets.size(), 1u);
+    EXPECT_EQ(assets[0].label, "THE END");
+    EXPECT_NE(DrawPlaceholder(assets[0]).pixels,
+              DrawPlaceholder(ReadArtCatalogue("q.tga missionpicture 400x300 bits=24 fill=2A2A2A "
+                                               "edge=B0B0B0 label=THEEND\n",
+                                               "c.txt")[0])
+                  .pixels);
+}
+
 // A panel carries its border, two pixels deep, along the sides named and its fill everywhere else; the pictures cut
 // into cells refuse a size their cells do not fit.
 TEST(PlaceholderArt, PanelsBorderTheSidesNamedInReliefAndCellPicturesNeedTheirRoom) {
