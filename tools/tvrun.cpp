@@ -1607,6 +1607,7 @@ int RunMission(const Options& options) {
     SaveAtTick(options, first - 1);
 
     int exitCode = 0;
+    int32_t ended = 0;
     for (int32_t tick = first; tick <= options.ticks; ++tick) {
         flow::GameTick();
         // A follow-on mission a script asked for starts between the ticks, as the game screen starts it.
@@ -1622,11 +1623,15 @@ int RunMission(const Options& options) {
         }
         if (flow::GameResult != 0) {
             std::printf("result %d\n", flow::GameResult);
+            ended = tick;
             break;
         }
         SaveAtTick(options, tick);
     }
     std::fflush(stdout);
+    if (ended != 0 && options.saveAt >= ended)
+        throw RunError("the game ended at tick " + std::to_string(ended) + ", so the save after tick " +
+                       std::to_string(options.saveAt) + " was not written");
     if (options.frame.empty()) return exitCode;
     // The ends that leave the game screen (results 2, 3, 4 and -4) clean the game up inside their tick.
     if (world::MapGrid == nullptr)

@@ -82,6 +82,26 @@ TEST_F(TvrunSaveTest, AMissionSavedAtAnyTickGoesOnAsTheRunThatDidNotSave) {
     ExpectSavesContinue({"Outpost"}, 300, {0, 1, 2, 37, 100, 151, 299});
 }
 
+// A save asked for after the tick whose result ended the game is never written: the run says so instead of passing
+// (the multiplayer map Crossing on this machine alone ends when its one side is the last one standing).
+TEST_F(TvrunSaveTest, ASaveAfterTheGamesEndIsAnError) {
+    const std::vector<std::string> plain = Run({"_multiplayer\\Crossing", "--ticks", "20000"});
+    ASSERT_GE(plain.size(), 2U);
+    ASSERT_EQ(plain.back().rfind("result ", 0), 0U) << plain.back();
+    const std::string last = std::to_string(plain.size() - 1);  // a line a tick, then the result's
+    fixtures::ProgramOptions options;
+    options.environment = {"TREV_CONFIG_DIR=" + config.Folder()};
+    options.killAfterSeconds = 300;
+    const fixtures::ProgramRun run = fixtures::RunProgram(TREV_TVRUN,
+                                                          {"_multiplayer\\Crossing", "--ticks", "20000", "--save-at",
+                                                           "10000", "Late", "--game-folder", games.Root().string()},
+                                                          scratch.Root(), options);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(run.err.find("the game ended at tick " + last + ", so the save after tick 10000 was not written"),
+              std::string::npos)
+        << run.err;
+}
+
 // A save of tvrun goes where the game's saves of the same profile go: below the folder of the profile the game would
 // open (the stored one, else the default "Player"), so that the folder of profiles holds profiles only.
 TEST_F(TvrunSaveTest, ASaveGoesBelowTheProfileTheGameWouldOpen) {
