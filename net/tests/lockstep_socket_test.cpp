@@ -318,10 +318,13 @@ TEST(LockstepSocketTest, ThreeClientsBehindALossyRelayRecordTheSameStreamWithEve
     EXPECT_EQ(ticks.front(), 1);
     EXPECT_EQ(ticks.size(), static_cast<size_t>(last));
     for (int i = 1; i <= Clients; ++i) {
+        // The host numbers the players in the order their joins reach it, which the relay may turn round.
+        const int32_t sender = game.machines[static_cast<size_t>(i)]->multi.Game().localIndex;
+        EXPECT_TRUE(sender >= 1 && sender <= Clients) << "client " << i << " is player " << sender;
         std::vector<std::string> got;
         for (const Line& line : reference) {
             if (line.text.rfind("000000c" + std::to_string(i) + " ", 0) == 0) {
-                EXPECT_EQ(line.sender, i) << line.text;
+                EXPECT_EQ(line.sender, sender) << line.text;
                 got.push_back(line.text);
             }
         }
