@@ -47,6 +47,8 @@ const core::StateCell flowCells[] = {
     {"MissionLoaded", NotHashed, [] { MissionLoaded = false; }, HashOf<MissionLoaded>},
     // How the game ended for this machine's player, 0 while it runs.
     {"GameResult", Hashed, [] { GameResult = 0; }, HashGameResult},
+    // An end asked for and not yet carried out; the next tick ends the game with it.
+    {"GameEndRequest", Hashed, [] { GameEndRequest = 0; }, HashOf<GameEndRequest>},
     // The developer console's stop of the script step and the group tasks changes what every later tick does.
     {"ScriptTickOff", Hashed, [] { ScriptTickOff = false; }, HashOf<ScriptTickOff>},
 };
