@@ -15,7 +15,7 @@ namespace flow {
 // then). Battlefield state, hashed (FlowStateCells).
 extern int32_t GameResult;
 // An end asked for from outside the tick (the team selection's confirmed cancel asks -4, leaving the game), 0 when
-// none is pending; the next tick carries it out first. Battlefield state, hashed (FlowStateCells).
+// none is pending; the next tick carries it out first. Battlefield state, hashed with GameResult (FlowStateCells).
 extern int32_t GameEndRequest;
 // Asks the next tick to end the game with the kind.
 void RequestGameEnd(int32_t kind);
