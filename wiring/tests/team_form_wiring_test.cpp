@@ -13,6 +13,7 @@
 
 #include "core/text_table.h"
 #include "engine/display_cells.h"
+#include "engine/surf.h"
 #include "engine/tga_pixels.h"
 #include "frontend/team_form.h"
 #include "frontend/unit_info_panel.h"
@@ -29,6 +30,7 @@
 #include "script/script_events.h"
 #include "shell/image_widgets.h"
 #include "shell/key_to_char.h"
+#include "shell/main_window.h"
 #include "shell/message_loop.h"
 #include "shell/ui_templates.h"
 #include "tests/fixtures/recording_port.h"
@@ -293,6 +295,63 @@ TEST_P(TeamFormWiringTest, TheMultiplayerTeamSelectionRunsTheClearedForm) {
     net::Multi().Dispatch(host, net::Status{});
     net::Multi().SetPort(nullptr);
 }
+
+// The form in the default Amer look at 1024 x 768, drawn over the game screen: each picture button and sort box
+// shows its own picture where the look puts it (the fill of its normal state, or of the checked state for the
+// first sort box of each group), and the window's fill lies round them.
+class TeamFormLookWiringTest : public TeamFormWiringTest {
+protected:
+    void SetUp() override {
+        TeamFormWiringTest::SetUp();
+        UseOnlyDefaultLooks();
+        LoadLook(1);
+        // The surfaces made again at the game's 1024 x 768, as a switch of the screen mode makes them in the game.
+        shell::RecreateForScreenSize();
+    }
+    // The colour 3 pixels inside the control's top left corner, past the picture's border.
+    static uint16_t Inside(const shell::TDXControl& c) {
+        const engine::TSurf* back = engine::DisplayState.back;
+        const std::vector<uint16_t> pixels = Pixels(*back->surface);
+        return pixels.at(static_cast<size_t>((c.ScreenTop() + 3) * back->width + c.ScreenLeft() + 3));
+    }
+};
+
+TEST_P(TeamFormLookWiringTest, EveryElementIsDrawnAtItsPlace) {
+    ASSERT_EQ(engine::DisplayState.screenWidth, 1024);
+    ASSERT_EQ(engine::DisplayState.back->width, 1024);
+    constexpr uint32_t ButtonFill = 0x2F5F8F, CheckedFill = 0xD8A830, WindowFill = 0x3A4A5C;
+    std::vector<std::string> wrong;
+    auto expect = [&](const shell::TDXControl& c, uint32_t rgb) {
+        if (!c.visible) {
+            wrong.push_back(c.name + " hidden");
+        } else if (Inside(c) != Px(rgb)) {
+            wrong.push_back(c.name);
+        }
+    };
+    bool fits = false;
+    RunSelection("CharacterSelection('t', 0, 1000, [-2, -3, -5, 5, -1, -6, 6], [1, 2, 3, 4, 5, 8, 9])", [&] {
+        fits = form->ScreenLeft() >= 0 && form->ScreenTop() >= 0 && form->ScreenLeft() + form->width <= 1024 &&
+               form->ScreenTop() + form->height <= 768;
+        // The candidate, marked: Hire and the seven class buttons.
+        form->selectablePanel->SelectEntry(0);
+        Paint();
+        expect(*form->hireButton, ButtonFill);
+        for (const shell::TDXImageButton* b : form->classButtons) expect(*b, ButtonFill);
+        for (const auto* boxes : {&form->teamSortBoxes, &form->candidateSortBoxes})
+            for (size_t n = 0; n < boxes->size(); ++n) expect(*(*boxes)[n], n == 0 ? CheckedFill : ButtonFill);
+        expect(*form->okButton, ButtonFill);
+        expect(*form->cancelButton, ButtonFill);
+        expect(*form, WindowFill);
+        // The team member: Remove.
+        form->selectedPanel->SelectEntry(0);
+        Paint();
+        expect(*form->removeButton, ButtonFill);
+    });
+    EXPECT_TRUE(fits);
+    EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen565, TeamFormLookWiringTest, ::testing::Values(true));
 
 INSTANTIATE_TEST_SUITE_P(Screen565, TeamFormWiringTest, ::testing::Values(true));
 
