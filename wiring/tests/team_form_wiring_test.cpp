@@ -17,6 +17,7 @@
 #include "engine/tga_pixels.h"
 #include "frontend/team_form.h"
 #include "frontend/unit_info_panel.h"
+#include "gameflow/campaign_store.h"
 #include "gameflow/game_state_hash.h"
 #include "gameflow/game_tick.h"
 #include "ingame/screen/game_screen.h"
@@ -25,9 +26,11 @@
 #include "net/multiplayer_screens.h"
 #include "net/server.h"
 #include "platform/text.h"
+#include "script/builtin_support.h"
 #include "script/compile_mission.h"
 #include "script/lexer.h"
 #include "script/script_events.h"
+#include "script/values.h"
 #include "shell/image_widgets.h"
 #include "shell/key_to_char.h"
 #include "shell/main_window.h"
@@ -136,6 +139,7 @@ protected:
         shell::PendingFrameCallback = nullptr;
         flow::GameEndRequest = 0;
         flow::GameResult = 0;
+        flow::ClearCampaignStores();
         zorl::ZORL_free_all();
         zorl::ZORL_forget_sources();
         world::ResetWorldState();
@@ -181,7 +185,8 @@ protected:
 TEST_P(TeamFormWiringTest, TheScriptsSelectionShowsTheFormAndTheTeamLeftBehindMissesTheMission) {
     std::vector<int32_t> selected, selectable;
     bool classButtonShown = true;
-    RunSelection("CharacterSelection('t', 0, 1000, [-2, -3, 5, -1, 6], [])", [&] {
+    // The result goes to the campaign store, where the test reads it.
+    RunSelection("SaveVariable(CharacterSelection('t', 0, 1000, [-2, -3, 5, -1, 6], []), 'team')", [&] {
         selected = form->PanelObjects(TeamPanel::Selected);
         selectable = form->PanelObjects(TeamPanel::Selectable);
         form->selectedPanel->SelectEntry(0);
@@ -191,6 +196,12 @@ TEST_P(TeamFormWiringTest, TheScriptsSelectionShowsTheFormAndTheTeamLeftBehindMi
     EXPECT_EQ(selectable, std::vector<int32_t>{5});
     EXPECT_FALSE(classButtonShown);
     EXPECT_EQ(form->scriptText, "t");
+    zorl::tvar team{};
+    ASSERT_TRUE(flow::FetchStoredVariable("team", team, 0));
+    ASSERT_EQ(team.kind, zorl::VarKind::List);
+    ASSERT_EQ(team.word, 1);
+    EXPECT_EQ(zorl::var_to_int(*zorl::ListElement(team.first, 1)), 6);
+    zorl::finalize_var(team);
     EXPECT_EQ(world::As<world::tclovek>(world::ObjectAt(5))->lastMission, 3);
     EXPECT_EQ(world::As<world::tclovek>(world::ObjectAt(6))->lastMission, 4);
 }
