@@ -209,7 +209,9 @@ TEST_P(TeamFormTest, TheBrokenLimitsAreListedInOrderAtMostSix) {
             EXPECT_EQ(form->messages[i], i < c.messages.size() ? c.messages[i] : u"") << c.name << " " << i;
         // Each label 2 pixels below the one before, the first at the element.
         EXPECT_EQ(form->messageLabels[0]->top, 200) << c.name;
-        if (!c.messages.empty()) EXPECT_GT(form->messageLabels[0]->height, 0) << c.name;
+        if (!c.messages.empty()) {
+            EXPECT_GT(form->messageLabels[0]->height, 0) << c.name;
+        }
         for (size_t i = 1; i < c.messages.size(); ++i) {
             const shell::TDXLabel* above = form->messageLabels[i - 1];
             EXPECT_EQ(form->messageLabels[i]->top, above->top + above->height + 2) << c.name << " " << i;
