@@ -4,6 +4,7 @@
 
 #include "frontend/debriefing_form.h"
 #include "frontend/skills_up_form.h"
+#include "frontend/team_form.h"
 #include "frontend/victory_form.h"
 
 namespace frontend {
@@ -17,6 +18,8 @@ shell::TDXForm* MakeInGameForm(const ingame::InGameFormRow& row, shell::TDXContr
         return shell::TDXControl::Create<TDebrief>(desktop, left, top, width, height, row.name);
     if (className == "TSkillsUp")
         return shell::TDXControl::Create<TSkillsUp>(desktop, left, top, width, height, row.name);
+    if (className == "TTeamForm")
+        return shell::TDXControl::Create<TTeamForm>(desktop, left, top, width, height, row.name);
     return nullptr;
 }
 

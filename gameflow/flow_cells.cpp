@@ -16,9 +16,12 @@ using core::HashOf;
 using core::NotHashed;
 
 // Every machine of a multiplayer game reaches its end at the same tick, but whether it was won is the local
-// player's (won on one machine, lost on another): the two multiplayer ends hash alike.
+// player's (won on one machine, lost on another): the two multiplayer ends hash alike. An end asked for and not
+// carried out yet belongs to the game's end as well; it is hashed only while one is pending, so that a game without
+// one hashes the same as ever.
 void HashGameResult(core::StateHasher& hasher) {
     hasher.Add(GameResult == WonInMultiplayerResult ? LostInMultiplayerResult : GameResult);
+    if (GameEndRequest != 0) hasher.Add(GameEndRequest);
 }
 
 const core::StateCell flowCells[] = {
@@ -45,8 +48,13 @@ const core::StateCell flowCells[] = {
     // Quick restarts and the loaded mark belong to this machine's game screen.
     {"QuickRestartAvailable", NotHashed, [] { QuickRestartAvailable = false; }, HashOf<QuickRestartAvailable>},
     {"MissionLoaded", NotHashed, [] { MissionLoaded = false; }, HashOf<MissionLoaded>},
-    // How the game ended for this machine's player, 0 while it runs.
-    {"GameResult", Hashed, [] { GameResult = 0; }, HashGameResult},
+    // How the game ended for this machine's player, 0 while it runs, and the end the next tick is asked to carry out.
+    {"GameResult", Hashed,
+     [] {
+         GameResult = 0;
+         GameEndRequest = 0;
+     },
+     HashGameResult},
     // The developer console's stop of the script step and the group tasks changes what every later tick does.
     {"ScriptTickOff", Hashed, [] { ScriptTickOff = false; }, HashOf<ScriptTickOff>},
 };

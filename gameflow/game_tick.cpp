@@ -1,5 +1,7 @@
 #include "gameflow/game_tick.h"
 
+#include <utility>
+
 #include "ai/task_table.h"
 #include "engine/meter.h"
 #include "gameflow/destroyed_objects.h"
@@ -23,6 +25,7 @@
 namespace flow {
 
 int32_t GameResult = 0;
+int32_t GameEndRequest = 0;
 int32_t MusicCountdown = 0;
 bool ScriptTickOff = false;
 std::array<int32_t, 2> PathSearchTimes{};
@@ -91,6 +94,12 @@ void GameTick(const GameTickCalls& calls) {
     zorl::ScriptGameStateRecord& script = zorl::ScriptGameState;
     if (!script.inGameVideo && !world::WorldFrozen) script.dialogueSkipped = false;
     // 7
+    if (GameEndRequest != 0) {
+        const int32_t kind = std::exchange(GameEndRequest, 0);
+        GameResult = kind;
+        RunGameEnd(kind);
+        return;
+    }
     if (GameResult == 0) {
         const int32_t result = ComputeGameResult();
         if (result != 0) {
@@ -134,6 +143,10 @@ void GameTick(const GameTickCalls& calls) {
 
 void GameTick() {
     GameTick(DefaultGameTickCalls());
+}
+
+void RequestGameEnd(int32_t kind) {
+    GameEndRequest = kind;
 }
 
 int32_t ComputeGameResult() {

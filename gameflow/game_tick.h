@@ -14,6 +14,11 @@ namespace flow {
 // 0 while the game runs; the code the game ended with once the end test found one (the game screen stops ticking
 // then). Battlefield state, hashed (FlowStateCells).
 extern int32_t GameResult;
+// An end asked for from outside the tick (the team selection's confirmed cancel asks -4, leaving the game), 0 when
+// none is pending; the next tick carries it out first. Battlefield state, hashed with GameResult (FlowStateCells).
+extern int32_t GameEndRequest;
+// Asks the next tick to end the game with the kind.
+void RequestGameEnd(int32_t kind);
 // The results of a multiplayer game's scripts: this machine's player won or lost.
 inline constexpr int32_t WonInMultiplayerResult = 11;
 inline constexpr int32_t LostInMultiplayerResult = 10;
@@ -68,8 +73,9 @@ const GameTickCalls& DefaultGameTickCalls();
 //  4. the path-search time accumulators are cleared;
 //  5. a MusicCountdown above 0 goes down by one; going from 1 to 0 forces a music step;
 //  6. the dialogue-skip request is cleared unless an in-game sequence or the dialogue mode is on;
-//  7. while GameResult is 0 the end test runs (ComputeGameResult); a code other than 0 is stored, the game end
-//     runs (RunGameEnd) and the tick ends here;
+//  7. a pending GameEndRequest is carried out first: GameResult := the kind, the request cleared, the game end runs
+//     (RunGameEnd) and the tick ends here; otherwise, while GameResult is 0 the end test runs (ComputeGameResult); a
+//     code other than 0 is stored, the game end runs (RunGameEnd) and the tick ends here;
 //  8. the sound file the scripts queued is played;
 //  9. the commands due at this tick run;
 // 10. unless the world is frozen (asked after the commands): CurrentTick + 1; ground-cover growth when the new tick

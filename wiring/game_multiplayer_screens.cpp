@@ -2,6 +2,7 @@
 
 #include "engine/display_cells.h"
 #include "frontend/multi_debug_form.h"
+#include "frontend/team_form.h"
 #include "ingame/screen/game_screen.h"
 #include "ingame/screen/hint_panel.h"
 #include "shell/dx_image2.h"
@@ -49,7 +50,11 @@ bool GameMultiplayerScreens::TeamFormOpen() {
 }
 
 void GameMultiplayerScreens::RunTeamForm() {
-    if (shell::TDXForm* form = ScreenForm("TeamForm")) form->ShowModal();
+    shell::TDXForm* form = ScreenForm("TeamForm");
+    if (form == nullptr) return;
+    // The multiplayer game's team is no script's: the form runs empty.
+    if (auto* team = dynamic_cast<frontend::TTeamForm*>(form)) team->Clear();
+    form->ShowModal();
 }
 
 void GameMultiplayerScreens::ShowMultiDebriefing(bool) {

@@ -1,6 +1,7 @@
 #include "wiring/game_script_hooks.h"
 
 #include "frontend/skills_up_form.h"
+#include "frontend/team_form.h"
 #include "frontend/victory_form.h"
 #include "gameflow/campaign_store.h"
 #include "gameflow/game_start.h"
@@ -133,6 +134,10 @@ frontend::TSkillsUp* SkillsForm(Mode mode) {
     return mode == Mode::Window ? InGameFormOf<frontend::TSkillsUp>("SkillsUpForm") : nullptr;
 }
 
+frontend::TTeamForm* TeamForm(Mode mode) {
+    return mode == Mode::Window ? InGameFormOf<frontend::TTeamForm>("TeamForm") : nullptr;
+}
+
 }  // namespace
 
 void GameScriptHooks::ClearSkillsForm(std::string_view text) {
@@ -161,6 +166,46 @@ int32_t GameScriptHooks::SkillsFormResultOf(int32_t unit) {
     for (const auto& [added, skill] : skillChoices_)
         if (added == unit) return skill;
     return 0;
+}
+
+void GameScriptHooks::ClearTeamForm(std::string_view title, int32_t first, int32_t second) {
+    for (std::vector<int32_t>& panel : teamPanels_) panel.clear();
+    if (frontend::TTeamForm* form = TeamForm(mode_)) {
+        form->Clear();
+        form->scriptText = std::string(title);
+        form->teamMinimum = first;
+        form->teamMaximum = second;
+    }
+}
+
+void GameScriptHooks::AddTeamCharacter(int32_t panel, int32_t unit, bool chosen, bool marked) {
+    if (frontend::TTeamForm* form = TeamForm(mode_)) {
+        form->AddCharacter(panel, unit, marked, chosen);
+        return;
+    }
+    if (panel < frontend::TeamPanel::Fixed || panel > frontend::TeamPanel::Unavailable) return;
+    if (unit < 1 || unit > world::ObjectTableSize || world::As<world::tclovek>(world::ObjectAt(unit)) == nullptr)
+        return;
+    teamPanels_[static_cast<size_t>(panel)].push_back(unit);
+}
+
+void GameScriptHooks::EnableTeamOption(int32_t option, std::optional<int32_t> a, std::optional<int32_t> b) {
+    frontend::TTeamForm* form = TeamForm(mode_);
+    if (form == nullptr || option < 1 || option > frontend::TeamClassCount) return;
+    const size_t k = static_cast<size_t>(option);
+    form->classAllowed[k] = true;
+    if (a) form->classMinimum[k] = *a;
+    if (b) form->classMaximum[k] = *b;
+}
+
+void GameScriptHooks::RunTeamForm() {
+    if (frontend::TTeamForm* form = TeamForm(mode_)) form->ShowModal();
+}
+
+std::vector<int32_t> GameScriptHooks::TeamPanel(int32_t panel) {
+    if (frontend::TTeamForm* form = TeamForm(mode_)) return form->PanelObjects(panel);
+    if (panel < frontend::TeamPanel::Fixed || panel > frontend::TeamPanel::Unavailable) return {};
+    return teamPanels_[static_cast<size_t>(panel)];
 }
 
 }  // namespace wiring

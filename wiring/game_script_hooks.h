@@ -1,9 +1,10 @@
 // The built-ins' calls up into the running game. Every member forwards to the function that builds it; the calls
-// whose function is not built yet (the music state and the team selection so far) keep the scripts' neutral
-// default. The dialogue lines and the sounds play only where a window is: headless they keep the neutral default, so
-// the scripts that wait for a line go on as the headless runs always did.
+// whose function is not built yet (the music state so far) keep the scripts' neutral default. The dialogue lines and
+// the sounds play only where a window is: headless they keep the neutral default, so the scripts that wait for a line
+// go on as the headless runs always did.
 #pragma once
 
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -65,8 +66,20 @@ public:
     void RunSkillsForm() override;
     int32_t SkillsFormResultOf(int32_t unit) override;
 
+    // The team selection over the game screen, where a window is: cleared with the script's text and the team's
+    // limits, each character added with class change := marked and movable := chosen, the classes allowed with
+    // their limits as far as given, run modally, and the panels read back. Headless no form shows: each panel
+    // holds what the script offered, as if OK were clicked at once (the limits are not checked).
+    void ClearTeamForm(std::string_view title, int32_t first, int32_t second) override;
+    void AddTeamCharacter(int32_t panel, int32_t unit, bool chosen, bool marked) override;
+    void EnableTeamOption(int32_t option, std::optional<int32_t> a, std::optional<int32_t> b) override;
+    void RunTeamForm() override;
+    std::vector<int32_t> TeamPanel(int32_t panel) override;
+
 private:
     Mode mode_;
+    // Headless: the characters offered for panels 2..5, in the order offered.
+    std::array<std::vector<int32_t>, 6> teamPanels_;
     // Headless: the characters added and the skill each keeps, in the order added.
     std::vector<std::pair<int32_t, int32_t>> skillChoices_;
 };

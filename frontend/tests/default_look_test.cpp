@@ -20,6 +20,7 @@
 #include "frontend/profile_form.h"
 #include "frontend/side_choice.h"
 #include "frontend/skills_up_form.h"
+#include "frontend/team_form.h"
 #include "frontend/tests/frontend_fixture.h"
 #include "frontend/unit_info_panel.h"
 #include "frontend/victory_form.h"
@@ -364,6 +365,80 @@ TEST_P(DefaultLookTest, TheSkillsUpFormFitsEachWidthOfTheAmerAndRusLooks) {
                 EXPECT_LE(c->top + c->height, form->height) << c->name;
             }
             EXPECT_TRUE(form->info->skillMode);
+        }
+    }
+    engine::DisplayState.screenWidth = 800;
+    engine::DisplayState.screenHeight = 600;
+}
+
+// The team selection on the default Amer and Rus looks at the three widths: every element it asks for, its texts
+// (each limit's text with one "%s" per value it takes), and every control inside a window that fits the screen,
+// none of them over another.
+TEST_P(DefaultLookTest, TheTeamFormFitsEachWidthOfTheAmerAndRusLooks) {
+    pack_.files.erase(std::string(shell::UIColorsFileName));
+    shell::LoadUIColors();
+    struct Marks {
+        int32_t text, marks;
+    };
+    for (const Marks m : {Marks{721, 1}, Marks{722, 1}, Marks{723, 2}, Marks{724, 2}, Marks{725, 3}, Marks{726, 1},
+                          Marks{727, 2}, Marks{728, 1}, Marks{729, 2}}) {
+        const std::u16string text = core::GetText(m.text);
+        int32_t found = 0;
+        for (size_t at = text.find(u"%s"); at != std::u16string::npos; at = text.find(u"%s", at + 2)) ++found;
+        EXPECT_EQ(found, m.marks) << "text " << m.text;
+    }
+    std::vector<int32_t> texts = {TeamCancelQuestionText, TeamCaptionText, TeamLabelText, TeamCandidatesText};
+    for (const TeamClassButton& b : TeamClassButtons) texts.push_back(b.hint);
+    for (const TeamSortBox& b : TeamSortBoxes) texts.push_back(b.hint);
+    ExpectTexts(texts);
+    std::vector<std::string> elements = {
+        "window",   "select",           "unselect", "ok",         "cancel",       "info",    "hint",
+        "why",      "non-unselectable", "selected", "selectable", "unselectable", "caption", "selected_people",
+        "to_select"};
+    for (const TeamClassButton& b : TeamClassButtons) elements.emplace_back(b.element);
+    for (const TeamSortBox& b : TeamSortBoxes) {
+        elements.emplace_back(b.teamElement);
+        elements.emplace_back(b.candidateElement);
+    }
+    auto* form = shell::TDXControl::Create<TTeamForm>(shell::WidgetState.desktop, 0, 0, 800, 600, "TeamForm");
+    struct Screen {
+        int32_t width, height;
+    };
+    for (const int32_t look : {1, 2}) {
+        LoadLook(look);
+        for (const Screen screen : {Screen{640, 480}, Screen{800, 600}, Screen{1024, 768}}) {
+            SCOPED_TRACE(std::to_string(look) + " at " + std::to_string(screen.width));
+            engine::DisplayState.screenWidth = screen.width;
+            engine::DisplayState.screenHeight = screen.height;
+            ExpectElements(std::to_string(screen.width) + "_" + TeamFormTemplate, elements);
+            form->FormShow();
+            ExpectSized(*form);
+            EXPECT_LE(form->width, screen.width);
+            EXPECT_LE(form->height, screen.height);
+            std::vector<const shell::TDXControl*> controls = {
+                form->fixedPanel,   form->selectedPanel,   form->selectablePanel, form->unavailablePanel,
+                form->info,         form->hireButton,      form->removeButton,    form->okButton,
+                form->cancelButton, form->captionLabel,    form->teamLabel,       form->candidatesLabel,
+                form->hintLabel,    form->messageLabels[0]};
+            controls.insert(controls.end(), form->classButtons.begin(), form->classButtons.end());
+            controls.insert(controls.end(), form->teamSortBoxes.begin(), form->teamSortBoxes.end());
+            controls.insert(controls.end(), form->candidateSortBoxes.begin(), form->candidateSortBoxes.end());
+            for (const shell::TDXControl* c : controls) {
+                ExpectSized(*c);
+                EXPECT_GE(c->left, 0) << c->name;
+                EXPECT_GE(c->top, 0) << c->name;
+                EXPECT_LE(c->left + c->width, form->width) << c->name;
+                EXPECT_LE(c->top + c->height, form->height) << c->name;
+            }
+            for (size_t i = 0; i < controls.size(); ++i) {
+                for (size_t j = i + 1; j < controls.size(); ++j) {
+                    const shell::TDXControl& a = *controls[i];
+                    const shell::TDXControl& b = *controls[j];
+                    const bool apart = a.left + a.width <= b.left || b.left + b.width <= a.left ||
+                                       a.top + a.height <= b.top || b.top + b.height <= a.top;
+                    EXPECT_TRUE(apart) << a.name << " over " << b.name;
+                }
+            }
         }
     }
     engine::DisplayState.screenWidth = 800;

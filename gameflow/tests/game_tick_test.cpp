@@ -327,6 +327,36 @@ TEST_F(GameTickTest, AResultOnceStoredIsNotTestedAgain) {
     EXPECT_EQ(world::CurrentTick, 1);
 }
 
+// A requested end is carried out before the end test, even over a stored result, and only once: the next tick
+// runs on.
+TEST_F(GameTickTest, ARequestedEndEndsTheNextTickBeforeTheEndTest) {
+    struct Case {
+        const char* name;
+        int32_t storedResult;
+        int32_t missionResult;  // what the scripts' end test would give
+    };
+    const Case cases[] = {{"running", 0, 0}, {"a victory pending too", 0, 11}, {"already ended", 4, 0}};
+    for (const Case& c : cases) {
+        GameResult = c.storedResult;
+        SetMissionResult([&c](zorl::tvar& v) { ResultList(v, {c.missionResult}); });
+        RequestGameEnd(-4);
+        const int32_t tick = world::CurrentTick;
+        Log log;
+        GameTick(RecordingCalls(log));
+        EXPECT_EQ(GameResult, -4) << c.name;
+        EXPECT_EQ(GameEndRequest, 0) << c.name;
+        EXPECT_EQ(world::CurrentTick, tick) << c.name;
+        EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                [](const std::string& line) { return line.rfind("RunTickCommands", 0) == 0; }),
+                  0)
+            << c.name;
+        // Nothing pending: the stored result stops the end test, and the tick goes on to its commands.
+        GameTick(RecordingCalls(log));
+        EXPECT_EQ(GameResult, -4) << c.name;
+        EXPECT_EQ(world::CurrentTick, tick + 1) << c.name;
+    }
+}
+
 TEST_F(GameTickTest, TheHashFollowsTheGameResult) {
     const uint64_t running = GameStateHash();
     GameResult = 11;
@@ -334,6 +364,12 @@ TEST_F(GameTickTest, TheHashFollowsTheGameResult) {
     EXPECT_NE(ended, running);
     core::ResetCells(FlowStateCells());
     EXPECT_EQ(GameResult, 0);
+    EXPECT_EQ(GameStateHash(), running);
+    // A pending end request is battlefield state too.
+    RequestGameEnd(-4);
+    EXPECT_NE(GameStateHash(), running);
+    core::ResetCells(FlowStateCells());
+    EXPECT_EQ(GameEndRequest, 0);
     EXPECT_EQ(GameStateHash(), running);
 }
 
