@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -124,21 +125,31 @@ private:
 
 // Whether the process has ended (or never was): it is then gone or a zombie.
 bool ProcessEnded(pid_t pid) {
-    const std::string stat = fixtures::ReadText(fs::path("/proc") / std::to_string(pid) / "stat");
+    const fs::path statFile = fs::path("/proc") / std::to_string(pid) / "stat";
+    std::error_code error;
+    if (!fs::exists(statFile, error)) return true;
+    std::string stat;
+    try {
+        stat = fixtures::ReadText(statFile);
+    } catch (const std::exception&) {
+        return true;
+    }
     const size_t close = stat.rfind(')');
     return close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z';
 }
 
-// Waits until the game's screenshot `path` is there whole (a 16-bit 800 x 600 picture), or the game has ended; its
-// bytes.
+// Waits until the game's screenshot `path` is there whole (a 16-bit 800 x 600 picture); its bytes. Empty when the game
+// ended without it, or has not written it in five minutes (hung: a guard, never a measure of speed).
 std::vector<uint8_t> AwaitShot(const fs::path& path, pid_t game) {
     constexpr uintmax_t Whole = 18 + 800 * 600 * 2;
-    for (;;) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while (std::chrono::steady_clock::now() < deadline) {
         std::error_code error;
         if (fs::file_size(path, error) >= Whole && !error) return platform::ReadFileBytes(path);
         if (ProcessEnded(game)) return {};
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    return {};
 }
 
 struct DesktopCase {
