@@ -35,7 +35,6 @@ const NetAddress StartHost = IpAddress({192, 168, 9, 1}, 27963);
 class LoggingScreens final : public MultiplayerScreens {
 public:
     explicit LoggingScreens(std::vector<std::string>& log) : log_(log) {}
-    void HideLobby() override { log_.push_back("hide lobby"); }
     void MakeTestForm() override { log_.push_back("make test form"); }
     void SetTestFormReturnToLobby() override { log_.push_back("test form returns to the lobby"); }
     void ShowTestForm() override { log_.push_back("show test form"); }
@@ -124,7 +123,7 @@ TEST_P(MultiGameStartTest, TheStartFillsThePlayersThenStartsTheMapOnTheGameScree
     StartMultiGame(false);
 
     // The forms, then the map's start with the tables already filled (the look stays the screen's).
-    EXPECT_EQ(log, (std::vector<std::string>{"hide desktop image", "hide lobby", "multiplayer map of 2 players"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"hide desktop image", "multiplayer map of 2 players"}));
     EXPECT_TRUE(screen->visible);
     EXPECT_FALSE(ingame::GameLoadingForm()->visible);
     EXPECT_EQ(world::CurrentTick, 0);
@@ -166,10 +165,10 @@ TEST_P(MultiGameStartTest, ALostConnectionMakesTheFrameHookAskToLeaveTheGame) {
 TEST_P(MultiGameStartTest, ATestStartShowsTheTestFormAndStartsNoMap) {
     world::CurrentTick = 25;
     StartMultiGame(true);
-    const std::vector<std::string> shown = {"test form returns to the lobby", "hide lobby", "show test form"};
+    const std::vector<std::string> shown = {"test form returns to the lobby", "show test form"};
     ASSERT_GE(log.size(), shown.size());
     // The test form is made once in the run; a test start before this one may have made it.
-    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()), shown);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()), shown);
     EXPECT_LE(log.size(), shown.size() + 1);
     EXPECT_EQ(world::CurrentTick, 0);
     EXPECT_FALSE(screen->visible);
