@@ -106,21 +106,24 @@ std::vector<std::u16string> WrapChatText(std::u16string_view text, int32_t width
             continuation = u"#" + platform::Utf8ToUtf16(std::to_string(prefixWidth)) + u" ";
             continue;
         }
-        std::u16string candidate = line + c;
-        if (fits(candidate)) {
-            line = std::move(candidate);
-            continue;
+        while (true) {
+            std::u16string candidate = line + c;
+            // A line without text takes the character even when it is wider than the list.
+            if (line.size() == codeLength || fits(candidate)) {
+                line = std::move(candidate);
+                break;
+            }
+            // The line goes up to its last blank; the rest starts the next one behind the continuation code.
+            std::u16string rest;
+            if (lastBreak > codeLength) {
+                rest = line.substr(lastBreak);
+                line.resize(lastBreak);
+            }
+            lines.push_back(line);
+            line = continuation + rest;
+            codeLength = continuation.size();
+            lastBreak = 0;
         }
-        // The line goes up to its last blank; the rest starts the next one behind the continuation code.
-        std::u16string rest;
-        if (lastBreak > codeLength) {
-            rest = line.substr(lastBreak);
-            line.resize(lastBreak);
-        }
-        if (line.size() > codeLength) lines.push_back(line);
-        line = continuation + rest + c;
-        codeLength = continuation.size();
-        lastBreak = 0;
     }
     if (line.size() > codeLength) lines.push_back(line);
     return lines;
