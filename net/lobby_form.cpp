@@ -5,6 +5,7 @@
 #include <tuple>
 #include <utility>
 
+#include "core/data_setup.h"
 #include "core/pak.h"
 #include "core/reg_tree.h"
 #include "core/text_table.h"
@@ -134,7 +135,12 @@ std::vector<std::u16string> WrapChatText(std::u16string_view text, int32_t width
 void TOPMultiForm::FormCreate() {
     lobbyForm = shell::ControlHandle<TOPMultiForm>(this);
     if (world::MultiDescTexts.Count() == 0) LoadMultiDescTexts();
-    mapFolders = pak ? ListMultiplayerMaps(*pak) : ListMultiplayerMaps();
+    // Without the data packs (a run without data) there are no maps to list.
+    if (pak) {
+        mapFolders = ListMultiplayerMaps(*pak);
+    } else if (core::DataPaksOpen()) {
+        mapFolders = ListMultiplayerMaps();
+    }
     MakeWaitWindow(shell::WidgetState.desktop);
 
     frame = Create<shell::TDXImageFrame>(this, 0, 0, 0, 0, "Multi:|Wind");

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -489,6 +490,72 @@ TEST_P(LobbyTest, TabsShowOnePanelAndTheCurrentTabCannotBeSwitchedOff) {
     EXPECT_TRUE(lobby->tabs[OptionsTab]->checked);
     EXPECT_EQ(shownPanels(), std::vector<int32_t>{OptionsTab});
     EXPECT_EQ(lobby->panels[OptionsTab]->name, "Panel Options");
+}
+
+TEST_P(LobbyTest, TheDefaultLooksHoldEveryElementTheLobbyAndTheWaitWindowLayOutAndTheyFitTheirForms) {
+    struct Case {
+        int32_t look;
+        const char* templateName;
+        std::vector<std::string> elements;
+    };
+    const std::vector<std::string> waitFor = {"window", "left", "right", "listbox", "caption"};
+    const std::vector<std::string> list = {"window", "strings", "scroll"};
+    const std::vector<std::string> edit = {"window", "caption"};
+    const Case cases[] = {
+        {0, "Multi", {"window",    "kick-listicka", "start",    "leave",   "lock",      "rndpositions", "rndsidecol",
+                      "multiside", "zal1",          "zal2",     "zal3",    "zal4",      "zal5",         "panel",
+                      "chat",      "chatedit",      "nameedit", "caption", "playernum", "status",       "joinresult"}},
+        {0, "Chat listbox", list},
+        {0, "Chat edit", edit},
+        {0, "Name edit", edit},
+        {0, "Waitfor", waitFor},
+        {0, "Waitfor listbox", list},
+        // The wait window is shown in a game too, in the game's look.
+        {1, "Waitfor", waitFor},
+        {1, "Waitfor listbox", list},
+        {2, "Waitfor", waitFor},
+        {2, "Waitfor listbox", list},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.look) + " " + c.templateName);
+        LoadLook(c.look);
+        const shell::TUITemplate* found = shell::FindTemplate(c.templateName);
+        ASSERT_NE(found, nullptr);
+        std::vector<std::string> names;
+        for (const shell::OElement& e : found->elements) names.push_back(e.elementName);
+        for (const std::string& name : c.elements)
+            EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
+
+    // Laid out, each control of the lobby and of the wait window lies inside its form.
+    for (int32_t look : {0, 1, 2}) {
+        SCOPED_TRACE(look);
+        LoadLook(look);
+        std::vector<shell::TDXForm*> forms = {WaitWindow()};
+        if (look == 0) {
+            forms.push_back(lobby);
+            lobby->Show();
+        }
+        WaitWindow()->Show();
+        for (shell::TDXForm* form : forms) {
+            SCOPED_TRACE(form->name);
+            EXPECT_GT(form->width, 0);
+            for (const shell::TDXControl* child : form->children) {
+                if (!child->visible || child->width == 0) continue;
+                EXPECT_GE(child->left, 0) << child->name;
+                EXPECT_GE(child->top, 0) << child->name;
+                EXPECT_LE(child->Right(), form->width) << child->name;
+                EXPECT_LE(child->Bottom(), form->height) << child->name;
+            }
+        }
+        if (look == 0) {
+            // The panels, the chat list and the chat edit stand one below the other.
+            EXPECT_LE(lobby->panels[PlayersTab]->Bottom(), lobby->chatList->top);
+            EXPECT_LE(lobby->chatList->Bottom(), lobby->chatEdit->top);
+        }
+        WaitWindow()->Hide();
+        if (look == 0) lobby->Hide();
+    }
 }
 
 // ---- The wait window ----

@@ -3,6 +3,7 @@
 // game's client is joined to a host the test plays through Dispatch.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "ingame/screen/game_screen.h"
 #include "ingame/screen/game_screen_start.h"
 #include "ingame/tests/game_screen_fixture.h"
+#include "net/lobby_form.h"
+#include "net/map_description.h"
 #include "net/multi.h"
 #include "net/multi_game.h"
 #include "net/multiplayer_screens.h"
@@ -160,6 +163,26 @@ TEST_P(MultiGameStartTest, ALostConnectionMakesTheFrameHookAskToLeaveTheGame) {
     MultiFrameHook();
     EXPECT_EQ(question, "Q602");
     EXPECT_EQ(hooks.calls, std::vector<std::string>{"AllowWaitingForm"});
+}
+
+TEST_P(MultiGameStartTest, TheLobbySwitchesTheFrameHookOnAndStartsTheGameWhenTheHostLoads) {
+    Multi().Dispatch(StartHost, StatusOf(ServerState::Lobby));
+    TOPMultiForm* lobby = MakeLobbyForm(shell::WidgetState.desktop);
+    ASSERT_NE(lobby, nullptr);
+    // The map of this game is the fixture's: nothing to read.
+    lobby->setup = LobbySetup([](std::u16string_view) { return std::optional<MapDescriptionReading>(); });
+    lobby->Show();
+    ASSERT_TRUE(lobby->visible);
+    EXPECT_TRUE(ingame::MultiFrameHookOn);
+    EXPECT_FALSE(screen->visible);
+
+    Multi().Dispatch(StartHost, StatusOf(ServerState::Loading));
+    shell::WidgetState.desktop->TickTree();
+    EXPECT_FALSE(lobby->visible);
+    EXPECT_TRUE(screen->visible);
+    EXPECT_EQ(log, (std::vector<std::string>{"hide desktop image", "multiplayer map of 2 players"}));
+    EXPECT_EQ(world::CurrentTick, 0);
+    EXPECT_TRUE(world::MultiplayerGame);
 }
 
 TEST_P(MultiGameStartTest, ATestStartShowsTheTestFormAndStartsNoMap) {
