@@ -25,10 +25,13 @@
 #include "net/multiplayer_screens.h"
 #include "net/server.h"
 #include "net/wait_window.h"
+#include "platform/scoped_hook.h"
 #include "platform/text.h"
 #include "shell/command_line.h"
+#include "shell/floating_hint.h"
 #include "shell/image_compound.h"
 #include "shell/image_widgets.h"
+#include "shell/message_loop.h"
 #include "shell/plain_widgets.h"
 #include "tests/fixtures/recording_port.h"
 #include "tests/fixtures/saved_environment.h"
@@ -48,10 +51,12 @@ const NetAddress OwnAt = IpAddress({10, 7, 0, 1}, 41000);
 const NetAddress OtherAt = IpAddress({10, 7, 0, 2}, 41000);
 
 constexpr const char* LobbyTexts =
-    "483\tYes\n484\tNo\n485\tOK\n803\tLeave\n804\tStart\n810\tUS\n811\tAR\n812\tRU\n817\tLock\n818\tReady\n"
-    "823\tDrop\n831\tRandom positions\n835\tRandom colours\n837\tShared sides\n871\tNot ready\n872\tIn order\n"
-    "873\tHost lost\n874\tNo answer\n875\tWaiting\n876\tTeams\n877\tLoading\n883\tno answer\n885\t%s joined\n"
-    "886\t%s left\n888\t%s removed\n889\t%s timed out\n";
+    "483\tYes\n484\tNo\n485\tOK\n803\tLeave\n804\tStart\n810\tUS\n811\tAR\n812\tRU\n817\tLock\n"
+    "818\tReady\n823\tDrop\n827\tLock tip\n831\tRandom positions\n832\tPositions tip\n834\tShared tip\n"
+    "835\tRandom colours\n836\tColours tip\n837\tShared sides\n852\tTab 1\n853\tTab 2\n854\tTab 3\n"
+    "855\tTab 5\n856\tTab 4\n861\tChat tip\n862\tList tip\n863\tReady tip\n871\tNot ready\n"
+    "872\tIn order\n873\tHost lost\n874\tNo answer\n875\tWaiting\n876\tTeams\n877\tLoading\n"
+    "883\tno answer\n885\t%s joined\n886\t%s left\n888\t%s removed\n889\t%s timed out\n";
 
 // Every character of the fixture font six pixels wide.
 std::vector<fixtures::FontGlyph> WideGlyphs() {
@@ -73,6 +78,15 @@ protected:
         server.Started();
         return true;
     }
+};
+
+// The front end's forms of a multiplayer start, recorded.
+class RecordingScreens final : public MultiplayerScreens {
+public:
+    void MakeTestForm() override { calls.push_back("MakeTestForm"); }
+    void ShowTestForm() override { calls.push_back("ShowTestForm"); }
+    void HideDesktopImage() override { calls.push_back("HideDesktopImage"); }
+    std::vector<std::string> calls;
 };
 
 // A form for the lobby to go back to.
@@ -222,6 +236,8 @@ protected:
     }
 
     TestSlot slot;
+    RecordingScreens screens;
+    platform::ScopedDevice<MultiplayerScreens> useScreens{&CurrentMultiplayerScreens, &SetMultiplayerScreens, &screens};
     fixtures::RecordingPort gamePort;
     fixtures::RecordingPort otherPort;
     TMulti other;
@@ -353,6 +369,8 @@ TEST_P(LobbyTest, AHostFoundRunningStartsTheTestFormInPlaceOfTheLobby) {
     ASSERT_TRUE(StepUntil([&] { return !lobby->visible; }));
     EXPECT_EQ(Multi().HostState(), static_cast<uint8_t>(ServerState::Running));
     EXPECT_EQ(world::CurrentTick, 0) << "a test start";
+    EXPECT_EQ(screens.calls.back(), "ShowTestForm");
+    EXPECT_EQ(std::count(screens.calls.begin(), screens.calls.end(), "HideDesktopImage"), 0) << "no game starts";
     EXPECT_TRUE(world::MultiplayerGame);
     EXPECT_TRUE(ingame::MultiFrameHookOn) << "switched on by the lobby's showing";
 }
@@ -448,6 +466,36 @@ TEST_P(LobbyTest, TheNameIsSentByEnterAndByAPressElsewhereAndStored) {
     EXPECT_EQ(lobby->rememberedEdit, nullptr);
     ASSERT_TRUE(StepUntil([&] { return Host().RemoteClients().at(0).name == u"Annie"; }));
     EXPECT_EQ(core::ProfileSettings().ReadString(MultiPlayerNameKey, ""), "Annie");
+}
+
+TEST_P(LobbyTest, TheToolTipsOfTheBoxesTheChatAndTheTabsFollowThePointer) {
+    HostWithTwo();
+    auto moveOver = [&](const shell::TDXControl* control) {
+        shell::TDXEvent move;
+        move.kind = shell::EventMouseMove;
+        move.isMouse = 1;
+        move.x = control->left + control->width / 2;
+        move.y = control->top + control->height / 2;
+        lobby->mousePreview(move);
+        auto* hint = dynamic_cast<shell::TDXHint*>(shell::FloatingHint.Get());
+        return hint ? hint->text : std::u16string(u"none");
+    };
+    const std::pair<const shell::TDXControl*, const char16_t*> cases[] = {
+        {lobby->randomPositionsBox, u"Positions tip"},
+        {lobby->sharedSidesBox, u"Shared tip"},
+        {lobby->randomColoursBox, u"Colours tip"},
+        {lobby->lockBox, u"Lock tip"},
+        {lobby->chatEdit, u"Chat tip"},
+        {lobby->tabs[PlayersTab], u"Tab 1"},
+        {lobby->tabs[KickTab], u"Tab 4"},
+        {lobby->tabs[ServersTab], u"Tab 5"},
+        {lobby->startButton, u"none"},
+    };
+    for (const auto& [control, tip] : cases) EXPECT_EQ(moveOver(control), tip) << control->name;
+    // Over the chat list only while no tool-tip shows.
+    EXPECT_EQ(moveOver(lobby->chatList), u"List tip");
+    moveOver(lobby->lockBox);
+    EXPECT_EQ(moveOver(lobby->chatList), u"Lock tip") << "another tip showing, the list's waits";
 }
 
 TEST_P(LobbyTest, AHostLostInTheLobbyIsToldThenTheLobbyGivesWayToTheReturnForm) {
