@@ -694,6 +694,21 @@ TEST_P(WaitWindowTest, InAGameItListsTheWaitedWithTheHostMarkedAndItsDropGivesUp
     EXPECT_EQ(gamePort.All<DropWaited>()[0].hostState, WaitInGame);
 }
 
+TEST_P(WaitWindowTest, TheChatInputFormStaysHiddenAndSendsItsTextToTheChosenRecipients) {
+    TOPChatForm* chat = lobby->chatForm;
+    ASSERT_NE(chat, nullptr);
+    EXPECT_FALSE(chat->visible);
+    chat->Show();
+    chat->edit->SetText("hi");
+    chat->Entered();
+    EXPECT_FALSE(chat->visible);
+    EXPECT_TRUE(chat->edit->text.empty());
+    const std::vector<std::u16string> texts = Multi().ChatTexts();
+    ASSERT_FALSE(texts.empty());
+    // No side is a recipient yet: the text goes to nobody, with the sender's name.
+    EXPECT_EQ(texts.back(), u"\x01[P1]  hi");
+}
+
 INSTANTIATE_TEST_SUITE_P(Screen565, LobbyTest, ::testing::Values(true));
 INSTANTIATE_TEST_SUITE_P(Screen565, WaitWindowTest, ::testing::Values(true));
 
