@@ -468,6 +468,25 @@ TEST_P(LobbyTest, TheNameIsSentByEnterAndByAPressElsewhereAndStored) {
     EXPECT_EQ(core::ProfileSettings().ReadString(MultiPlayerNameKey, ""), "Annie");
 }
 
+TEST_P(LobbyTest, TheKeyboardFocusStaysInTheEditThatLastHadIt) {
+    HostWithTwo();
+    EXPECT_EQ(lobby->rememberedEdit, nullptr);
+    shell::TDXControl::SetFocus(lobby->chatEdit);
+    Step();
+    EXPECT_EQ(lobby->rememberedEdit, lobby->chatEdit);
+    shell::TDXControl::SetFocus(nullptr);
+    Step();
+    EXPECT_EQ(shell::WidgetState.focus, lobby->chatEdit) << "given back";
+    shell::TDXControl::SetFocus(lobby->nameEdit);
+    Step();
+    EXPECT_EQ(lobby->rememberedEdit, lobby->nameEdit);
+    // Enter in the name edit lets the focus go.
+    lobby->NameEntered();
+    Step();
+    EXPECT_EQ(lobby->rememberedEdit, nullptr);
+    EXPECT_EQ(shell::WidgetState.focus, nullptr);
+}
+
 TEST_P(LobbyTest, TheToolTipsOfTheBoxesTheChatAndTheTabsFollowThePointer) {
     HostWithTwo();
     auto moveOver = [&](const shell::TDXControl* control) {
