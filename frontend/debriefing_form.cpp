@@ -4,7 +4,6 @@
 #include "engine/display_cells.h"
 #include "engine/surf.h"
 #include "frontend/debrief_graphs.h"
-#include "frontend/template_label.h"
 #include "gameflow/campaign_tree.h"
 #include "ingame/screen/game_screen.h"
 #include "platform/text.h"
@@ -12,6 +11,7 @@
 #include "shell/image_widgets.h"
 #include "shell/plain_widgets.h"
 #include "shell/screen_modes.h"
+#include "shell/template_label.h"
 #include "shell/ui_templates.h"
 #include "world/game_state.h"
 #include "world/stats_history.h"
@@ -81,9 +81,9 @@ void TDebrief::Layout() {
     windowFrame->SetElement(Element("window"), true);
     leaveButton->SetElement(Element("leave"), true);
     // 4.2
-    PlaceLabel(*missionLabel, Element("campaign"), Centred);
-    PlaceLabel(*chapterLabel, Element("subcampaign"), Centred);
-    PlaceLabel(*timeLabel, Element("total time"), Centred);
+    shell::PlaceLabel(*missionLabel, Element("campaign"), Centred);
+    shell::PlaceLabel(*chapterLabel, Element("subcampaign"), Centred);
+    shell::PlaceLabel(*timeLabel, Element("total time"), Centred);
     // 4.3
     const shell::OElement img = Element("img");
     picture->SetBounds(img.x, img.y, img.width, img.height);

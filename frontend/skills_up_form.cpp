@@ -3,12 +3,12 @@
 #include "core/text_table.h"
 #include "engine/display_cells.h"
 #include "frontend/between_mission_cells.h"
-#include "frontend/template_label.h"
 #include "frontend/unit_info_panel.h"
 #include "platform/rounding.h"
 #include "platform/text.h"
 #include "shell/image_widgets.h"
 #include "shell/plain_widgets.h"
+#include "shell/template_label.h"
 #include "shell/ui_templates.h"
 #include "world/object_predicates.h"
 #include "world/object_records.h"
@@ -71,14 +71,14 @@ void TSkillsUp::Layout(int32_t screenWidth) {
     info->skillMode = true;
     shell::OElement caption;
     shell::FindTemplateElement(t, "caption", caption);
-    PlaceLabel(*captionLabel, caption, SkillsUpCaptionStyle);
+    shell::PlaceLabel(*captionLabel, caption, SkillsUpCaptionStyle);
     captionLabel->SetCaption(core::GetText(SkillsUpCaptionText));
     shell::OElement explanation;
     shell::FindTemplateElement(t, "explanation", explanation);
-    PlaceLabel(*explanationLabel, explanation, SkillsUpTextStyle);
+    shell::PlaceLabel(*explanationLabel, explanation, SkillsUpTextStyle);
     shell::OElement hint;
     shell::FindTemplateElement(t, "hint", hint);
-    PlaceLabel(*hintLabel, hint, SkillsUpTextStyle);
+    shell::PlaceLabel(*hintLabel, hint, SkillsUpTextStyle);
     layoutKey = screenWidth * engine::InterfaceIndex;
     layoutWidth_ = screenWidth;
     layoutIndex_ = engine::InterfaceIndex;

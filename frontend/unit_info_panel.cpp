@@ -9,7 +9,6 @@
 #include "engine/surf.h"
 #include "engine/tga_pixels.h"
 #include "frontend/between_mission_cells.h"
-#include "frontend/template_label.h"
 #include "ingame/screen/info_panel.h"
 #include "platform/rounding.h"
 #include "shell/dx_canvas.h"
@@ -19,6 +18,7 @@
 #include "shell/image_widgets.h"
 #include "shell/message_loop.h"
 #include "shell/plain_widgets.h"
+#include "shell/template_label.h"
 #include "world/object_predicates.h"
 #include "world/object_records.h"
 #include "world/object_table.h"
@@ -276,10 +276,10 @@ void TInfo::LayoutFromTemplate() {
         const size_t k = static_cast<size_t>(n - 1);
         shell::OElement hint;
         ReadInfoElement(templateName, "hint" + std::to_string(n), hint);
-        PlaceLabel(*headerLabels[k], hint, headerLabels[k]->textFlags);
+        shell::PlaceLabel(*headerLabels[k], hint, headerLabels[k]->textFlags);
         shell::OElement hintValue;
         ReadInfoElement(templateName, "hintnum" + std::to_string(n), hintValue);
-        PlaceLabel(*headerValueLabels[k], hintValue, headerValueLabels[k]->textFlags);
+        shell::PlaceLabel(*headerValueLabels[k], hintValue, headerValueLabels[k]->textFlags);
         if (building) continue;
         shell::OElement number;
         ReadInfoElement(templateName, "number" + std::to_string(n), number);
@@ -316,8 +316,8 @@ void TInfo::LayoutFromTemplate() {
             shell::OElement rowGain = gain, rowExperience = experience;
             rowGain.y += down;
             rowExperience.y += down;
-            PlaceLabel(*gainLabels[static_cast<size_t>(i - 1)], rowGain, InfoNumberStyle);
-            PlaceLabel(*experienceLabels[static_cast<size_t>(i - 1)], rowExperience, InfoNumberStyle);
+            shell::PlaceLabel(*gainLabels[static_cast<size_t>(i - 1)], rowGain, InfoNumberStyle);
+            shell::PlaceLabel(*experienceLabels[static_cast<size_t>(i - 1)], rowExperience, InfoNumberStyle);
             gainLabels[static_cast<size_t>(i - 1)]->Show();
             experienceLabels[static_cast<size_t>(i - 1)]->Show();
         }

@@ -4,7 +4,6 @@
 #include "engine/display_cells.h"
 #include "engine/sound_calls.h"
 #include "engine/surf.h"
-#include "frontend/template_label.h"
 #include "platform/text.h"
 #include "platform/window.h"
 #include "shell/anim_panel.h"
@@ -12,6 +11,7 @@
 #include "shell/image_widgets.h"
 #include "shell/plain_widgets.h"
 #include "shell/screen_modes.h"
+#include "shell/template_label.h"
 
 namespace frontend {
 
@@ -93,11 +93,11 @@ void TVictoryForm::Layout(const std::string& sideFolder) {
     shell::FindTemplateElement(VictoryTemplate, "hint", hintElement);
     shell::FindTemplateElement(VictoryTemplate, "victory", victoryElement);
     // 1.4 - 1.6
-    PlaceLabel(*mainLabel, labelElement, WrappedCentred);
+    shell::PlaceLabel(*mainLabel, labelElement, WrappedCentred);
     mainLabel->SetCaption(result ? result->title : std::u16string());
-    PlaceLabel(*infoLabel, hintElement, WrappedCentred);
+    shell::PlaceLabel(*infoLabel, hintElement, WrappedCentred);
     infoLabel->SetCaption(u"");
-    PlaceLabel(*captionLabel, victoryElement, Centred);
+    shell::PlaceLabel(*captionLabel, victoryElement, Centred);
     captionLabel->SetCaption(core::GetText(VictoryCaptionText));
     // 1.7
     windowFrame->SetElement(windowElement, false);

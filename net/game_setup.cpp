@@ -372,6 +372,13 @@ LobbySetup::LobbySetup(MapReader reader) : reader_(std::move(reader)) {
     }
 }
 
+void LobbySetup::Forget() {
+    rebuiltTable_ = -1;
+    rebuiltOptions_ = -1;
+    mapRead_ = false;
+    mapText_.clear();
+}
+
 bool LobbySetup::RefreshLobbySetup(TMulti& multi) {
     if (multi.HeldTableVersion() == rebuiltTable_ && multi.HeldOptionsVersion() == rebuiltOptions_) return false;
     const TMulti::HeldTables held = multi.Held();

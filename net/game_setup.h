@@ -83,6 +83,9 @@ public:
 
     // True when it ran the set-up this time.
     bool RefreshLobbySetup(TMulti& multi);
+    // Forgets what it was built from: the next refresh reads the map again and runs the set-up (a lobby entered
+    // anew).
+    void Forget();
 
     // The last run's result; and how many map readings and set-up runs there were.
     const GameSetupResult& Result() const { return result_; }

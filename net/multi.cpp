@@ -153,13 +153,13 @@ void TMulti::AskPlayerNames(const NetAddress& address) {
 
 void TMulti::Host() {
     if (stopped_.load()) return;
-    if (!StartServer()) {
+    if (!hostSlot_->Start()) {
         SetStatusText(u"Unable to create server");
         return;
     }
     ownsServer_.store(true);
     hosting_.store(true);
-    Join(ServerJoinAddress());
+    Join(hostSlot_->JoinAddress());
     if (!connected_.load()) Leave();
 }
 
@@ -223,7 +223,7 @@ int32_t TMulti::JoinBoxTick() {
 
 void TMulti::Leave() {
     hosting_.store(false);
-    if (ownsServer_.exchange(false)) StopServer();
+    if (ownsServer_.exchange(false)) hostSlot_->Stop();
     // A candidate of a host migration, or the host it became.
     if (migratedHostStarted_.exchange(false)) hostSlot_->Stop();
     platform::Sleep(LeaveGapMs);

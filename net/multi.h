@@ -197,6 +197,9 @@ public:
     // or out of tries, else 0.
     int32_t JoinBoxTick();
     void Leave();
+    // The wait window's leave in the lobby: the next timer step drops the connection (as after a leave the host did
+    // not answer); until then LeaveFailed reports the request pending.
+    void RequestDisconnect() { leaveFailed_.store(true); }
     bool IsHostConnected() const { return connected_.load() && hosting_.load(); }
     void SetLobbyValue(uint8_t field, int32_t value, const std::u16string& text = {}, int32_t targetId = 0,
                        int32_t secondValue = 0);
@@ -230,8 +233,8 @@ public:
     void SetStatusCallback(StatusCallback callback, void* data);
 
     // ---- Host migration (net/migration.cpp) ----
-    // Where this client starts its candidate host: the process's host unless a test gives it a slot of its own.
-    // Before any traffic; the slot outlives the client's use of it.
+    // Where this client starts its host (Host) and its candidate host: the process's host unless a test gives it a
+    // slot of its own. Before any traffic; the slot outlives the client's use of it.
     void SetHostSlot(HostSlot* slot) { hostSlot_ = slot; }
     // Message 32 to the public address of every player, this machine's own included: it comes back and starts this
     // machine's migration too.
@@ -262,9 +265,13 @@ public:
     uint8_t HostState() const { return hostState_.load(); }
     bool HostSilent() const { return hostSilent_.load(); }
     bool HostLost() const { return hostLost_.load(); }
+    // The lobby has told the player of the lost host.
+    void ClearHostLost() { hostLost_.store(false); }
     bool LeaveFailed() const { return leaveFailed_.load(); }
     bool Waiting() const { return waiting_.load(); }
     bool PauseFlag() const { return pause_.load(); }
+    // The host's start request (SetReady) waits to be sent: it stays so until the next connection.
+    bool ReadyPending() const { return readyPending_.load(); }
     uint32_t MsPerTick() const { return msPerTick_.load(); }
     bool Migrating() const { return migrating_.load(); }
     // The election of a migration, under the connection lock: one entry per player index, and the candidate chosen

@@ -10,11 +10,13 @@
 #include "gameflow/game_tick.h"
 #include "ingame/multiplayer_cells.h"
 #include "ingame/screen/game_screen.h"
+#include "net/lobby_form.h"
 #include "net/lockstep.h"
 #include "net/map_description.h"
 #include "net/multi.h"
 #include "net/multiplayer_screens.h"
 #include "net/server.h"
+#include "net/wait_window.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/text.h"
@@ -102,8 +104,6 @@ void ShowNewMessages() {
 
 bool MultiFirstFrame = false;
 bool CreateJoinClientStarted = false;
-int32_t WaitFormPhase = 0;
-bool WaitFormShown = false;
 bool WaitWindowEnabled = false;
 
 MultiplayerScreens& CurrentMultiplayerScreens() {
@@ -164,8 +164,6 @@ void BeginMultiGame(bool test) {
     HideOpenDropForm();
     ingame::SetEndOfGameHook(MultiGameEnded);
     ingame::MultiKeyHookOn = true;
-    // The lobby's start would switch the frame hook on; it is the one starter there is until the lobby is built.
-    ingame::MultiFrameHookOn = true;
     world::MultiplayerGame = true;
     MultiFirstFrame = true;
     Lockstep().Start();
@@ -177,12 +175,12 @@ void BeginMultiGame(bool test) {
             testFormMade = true;
         }
         forms.SetTestFormReturnToLobby();
-        forms.HideLobby();
+        HideLobbyForm();
         forms.ShowTestForm();
         return;
     }
     forms.HideDesktopImage();
-    forms.HideLobby();
+    HideLobbyForm();
     Multi().ColourPlayersBySide();
     const MultiGame game = Multi().Game();
     FillPlayerTables(game);
@@ -207,16 +205,15 @@ bool MultiFrameWork() {
                         state == static_cast<uint8_t>(ServerState::Running);
     if (!multi.Connected() && !inGame) {
         MultiFirstFrame = true;
-        WaitFormShown = false;
+        HideWaitWindow();
         return true;
     }
     switch (static_cast<ServerState>(state)) {
         case ServerState::TeamSelection:
             if (multi.TeamSelectionDone()) {
-                WaitFormPhase = 2;
-                if (WaitWindowEnabled) WaitFormShown = true;
+                SetWaitWindow(WaitForTeams, WaitWindowEnabled || WaitWindowShown());
             } else if (!CurrentMultiplayerScreens().TeamFormOpen()) {
-                WaitFormShown = false;
+                HideWaitWindow();
                 CurrentMultiplayerScreens().RunTeamForm();
                 multi.MarkTeamSelectionDone();
             }
@@ -227,18 +224,16 @@ bool MultiFrameWork() {
                 flow::GameFrame();
             }
             multi.MarkLoaded();
-            WaitFormPhase = 3;
-            if (WaitWindowEnabled) WaitFormShown = true;
+            SetWaitWindow(WaitForLoading, WaitWindowEnabled || WaitWindowShown());
             platform::Sleep(LoadingFrameSleepMs);
             break;
         case ServerState::Running:
             if (MultiFirstFrame) {
-                WaitFormShown = false;
+                HideWaitWindow();
                 shell::FlushFrames();
                 MultiFirstFrame = false;
             }
-            WaitFormPhase = 4;
-            WaitFormShown = multi.Waiting() && WaitWindowEnabled;
+            SetWaitWindow(WaitInGame, multi.Waiting() && WaitWindowEnabled);
             ShowNewMessages();
             break;
         default: break;

@@ -48,12 +48,12 @@ world::MultiplayerSetupState MultiplayerSetupOf(const MultiGame& game, int32_t g
 flow::MultiplayerDefinition MultiplayerDefinitionOf(const MultiGame& game);
 
 // All of the game start but the game screen's part. The open drop-down list closed; the game screen's end-of-game
-// hook set to MultiGameEnded and its key hook (and the frame hook's flag) switched on; the multiplayer and first-frame
-// flags set; the lockstep started (`Cmds` empty). A test start (`test`): CurrentTick 0, the test form made once and
-// shown in place of the lobby, which it remembers. Otherwise: the desktop picture and the lobby hidden, every
-// player of each side's list of the game block takes that side as its colour, the game's player tables come from
-// the game block (the count, per player its presence, name and side, and per side the first player listed) and
-// world::MultiplayerSetup from its definition, with the current map description's game type.
+// hook set to MultiGameEnded and its key hook switched on (the lobby switched the frame hook on when it was shown); the
+// multiplayer and first-frame flags set; the lockstep started (`Cmds` empty). A test start (`test`): CurrentTick 0, the
+// test form made once and shown in place of the lobby, which it remembers. Otherwise: the desktop picture and the lobby
+// hidden, every player of each side's list of the game block takes that side as its colour, the game's player tables
+// come from the game block (the count, per player its presence, name and side, and per side the first player listed)
+// and world::MultiplayerSetup from its definition, with the current map description's game type.
 void BeginMultiGame(bool test);
 // BeginMultiGame, then (unless a test start) the multiplayer game started on the game screen and shown, and
 // CurrentTick 0.
@@ -61,11 +61,12 @@ void StartMultiGame(bool test);
 
 // The per-frame work without the leaving: true when the game must be left (the client is not connected and the host
 // state it last knew is neither team selection, loading nor running). By the host's state:
-// - team selection: once done, the wait window in phase 2 (seen when allowed); else, unless its form is open, the
+// - team selection: once done, the wait window with reason 2 (shown when allowed); else, unless its form is open, the
 //   wait window hidden, the team form run and the selection marked done;
-// - loading: at CurrentTick 0 one game tick and one game frame; loaded; the wait window in phase 3 (seen when
+// - loading: at CurrentTick 0 one game tick and one game frame; loaded; the wait window with reason 3 (shown when
 //   allowed); a pause of 100 ms;
-// - running: the first frame hides the wait window and flushes four frames; the wait window in phase 4, seen exactly
+// - running: the first frame hides the wait window and flushes four frames; the wait window with reason 4, shown
+// exactly
 //   while the client waits and it is allowed; each message record not shown yet becomes a hint of 60 s and a console
 //   line: chat in colour 20 + its sender's side, a player's leaving, time-out, drop or becoming host the text 886,
 //   889, 890 or 891 with the name, in colour 0; joins and removals (the lobby's) show nothing.

@@ -1,10 +1,8 @@
-// The forms a multiplayer game start, its per-frame work and its end show, as the multiplayer layer sees them: the
-// lobby, the test form, the team selection, the multiplayer debriefing and the desktop picture behind the menus. The
-// lobby belongs to the multiplayer layer itself, the others to the front end, which installs its forms through
-// wiring/. The neutral default shows nothing, and its team selection is done at once.
-//
-// The wait window is not called: it shows the two cells below, which the per-frame work keeps up to date, and its
-// permission cell. Main thread only.
+// The forms of the front end that a multiplayer game start, its per-frame work and its end show, as the multiplayer
+// layer sees them: the test form, the team selection, the multiplayer debriefing and the desktop picture behind the
+// menus. The front end installs its forms through wiring/. The neutral default shows nothing, and its team selection
+// is done at once. The lobby and the wait window belong to the multiplayer layer itself (lobby_form.h,
+// wait_window.h). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -15,8 +13,6 @@ class MultiplayerScreens {
 public:
     virtual ~MultiplayerScreens() = default;
 
-    // The lobby form: hidden as the game starts; the test form keeps it to return to.
-    virtual void HideLobby() {}
     // The test form ("MultiDebugForm", as large as the screen): made once, told the lobby to return to, shown.
     virtual void MakeTestForm() {}
     virtual void SetTestFormReturnToLobby() {}
@@ -35,9 +31,6 @@ MultiplayerScreens& CurrentMultiplayerScreens();
 // nullptr restores the neutral default. The caller keeps the screens alive while set.
 void SetMultiplayerScreens(MultiplayerScreens* screens);
 
-// The wait window's reason (1 lobby, 2 team selection, 3 loading, 4 running) and whether it is to be seen.
-extern int32_t WaitFormPhase;
-extern bool WaitFormShown;
 // Whether the wait window may appear at all: the lobby and the create/join form allow it when they are shown, the
 // game screen allows it again when the player stays after its quit question, and the wait window's leave button
 // forbids it in a game.

@@ -306,8 +306,9 @@ public:
     bool Exists();
     // The host, or null; for the thread that alone stops it, or tests.
     TServer* Current();
-    // The address at which the host's own client joins (the host's local address).
-    NetAddress JoinAddress();
+    // The address at which the host's own client joins (the host's local address); a test's slot, whose hosts have
+    // no socket, names one of its own.
+    virtual NetAddress JoinAddress();
 
 protected:
     // Starts the host's socket thread; a test's slot starts none and drives the host on its own thread.

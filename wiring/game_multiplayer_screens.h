@@ -1,6 +1,6 @@
 // The multiplayer layer's forms as the game screen made them: the team selection, the multiplayer debriefing and the
-// desktop picture; and the front end's network statistics page as the test form. The lobby is not among them yet; it
-// stays the neutral default's.
+// desktop picture; and the front end's network statistics page as the test form. The lobby and the wait window are the
+// multiplayer layer's own forms, which it shows and hides itself.
 #pragma once
 
 #include "net/multiplayer_screens.h"

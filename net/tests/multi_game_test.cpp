@@ -22,8 +22,10 @@
 #include "net/multi.h"
 #include "net/multiplayer_screens.h"
 #include "net/server.h"
+#include "net/wait_window.h"
 #include "platform/clock.h"
 #include "platform/scoped_hook.h"
+#include "shell/dx_control.h"
 #include "shell/hint_list.h"
 #include "shell/top_forms.h"
 #include "tests/fixtures/recording_port.h"
@@ -38,7 +40,6 @@ const NetAddress GameHost = IpAddress({192, 168, 9, 1}, 27963);
 
 class RecordingScreens final : public MultiplayerScreens {
 public:
-    void HideLobby() override { calls.push_back("HideLobby"); }
     void MakeTestForm() override { calls.push_back("MakeTestForm"); }
     void SetTestFormReturnToLobby() override { calls.push_back("SetTestFormReturnToLobby"); }
     void ShowTestForm() override { calls.push_back("ShowTestForm"); }
@@ -99,8 +100,10 @@ protected:
         ASSERT_TRUE(Multi().Connected());
         shell::ClearHints();
         WaitWindowEnabled = false;
-        WaitFormShown = false;
-        WaitFormPhase = 0;
+        // The wait window the frame work shows and hides, on a desktop of its own.
+        desktop.reset(shell::TDXControl::Create<shell::TDXDesktop>(nullptr, 0, 0, 640, 480, "Desktop"));
+        shell::WidgetState.desktop = desktop.get();
+        ASSERT_NE(MakeWaitWindow(desktop.get()), nullptr);
     }
     void TearDown() override {
         Multi().Dispatch(GameHost, Status{});
@@ -110,6 +113,8 @@ protected:
         ingame::SetEndOfGameHook({});
         world::MultiplayerGame = false;
         shell::ClearHints();
+        desktop.reset();
+        shell::WidgetState = {};
         SimulationTest::TearDown();
     }
     // The host's answers to the client: its player table and a status of the state.
@@ -130,6 +135,7 @@ protected:
     platform::FakeClock clock{100000};
     platform::ScopedDevice<platform::Clock> useClock{&platform::CurrentClock, &platform::SetClock, &clock};
     fixtures::RecordingPort port;
+    shell::ControlPtr<shell::TDXDesktop> desktop;
     RecordingScreens screens;
     platform::ScopedDevice<MultiplayerScreens> useScreens{&CurrentMultiplayerScreens, &SetMultiplayerScreens, &screens};
     CountingFlowHooks flowHooks;
@@ -153,7 +159,7 @@ TEST_F(MultiGameTest, TheStartColoursThePlayersBySideAndFillsTheTablesAndFlags) 
 
     BeginMultiGame(false);
 
-    EXPECT_EQ(screens.calls, (std::vector<std::string>{"HideDesktopImage", "HideLobby"}));
+    EXPECT_EQ(screens.calls, (std::vector<std::string>{"HideDesktopImage"}));
     const MultiGame game = Multi().Game();
     EXPECT_EQ(game.players[0].colour, 1);
     EXPECT_EQ(game.players[1].colour, 2);
@@ -171,7 +177,7 @@ TEST_F(MultiGameTest, TheStartColoursThePlayersBySideAndFillsTheTablesAndFlags) 
     EXPECT_TRUE(world::MultiplayerGame);
     EXPECT_TRUE(MultiFirstFrame);
     EXPECT_TRUE(ingame::MultiKeyHookOn);
-    EXPECT_TRUE(ingame::MultiFrameHookOn);
+    EXPECT_FALSE(ingame::MultiFrameHookOn) << "the lobby's showing switches it on";
     EXPECT_EQ(Lockstep().CmdsCount(), 0);
     EXPECT_EQ(Lockstep().NextTick(), 1);
 
@@ -192,9 +198,8 @@ TEST_F(MultiGameTest, ATestStartShowsTheTestFormAtTickZeroAndMakesItOnce) {
     EXPECT_EQ(world::CurrentTick, 0);
     EXPECT_EQ(world::PlayerTable.count, 0) << "a test start fills no tables";
     BeginMultiGame(true);
-    EXPECT_EQ(screens.calls,
-              (std::vector<std::string>{"MakeTestForm", "SetTestFormReturnToLobby", "HideLobby", "ShowTestForm",
-                                        "SetTestFormReturnToLobby", "HideLobby", "ShowTestForm"}));
+    EXPECT_EQ(screens.calls, (std::vector<std::string>{"MakeTestForm", "SetTestFormReturnToLobby", "ShowTestForm",
+                                                       "SetTestFormReturnToLobby", "ShowTestForm"}));
 }
 
 TEST_F(MultiGameTest, LoadingRunsOneTickAndOneFrameAtTickZeroAndTheNextKeepAliveSaysLoaded) {
@@ -208,13 +213,13 @@ TEST_F(MultiGameTest, LoadingRunsOneTickAndOneFrameAtTickZeroAndTheNextKeepAlive
     EXPECT_EQ(flowHooks.ticks, 1);
     EXPECT_EQ(flowHooks.frames, 1);
     EXPECT_EQ(world::CurrentTick, 1);
-    EXPECT_EQ(WaitFormPhase, 3);
-    EXPECT_FALSE(WaitFormShown) << "not allowed";
+    EXPECT_EQ(WaitWindowReason(), 3);
+    EXPECT_FALSE(WaitWindowShown()) << "not allowed";
     WaitWindowEnabled = true;
     EXPECT_FALSE(MultiFrameWork());
     EXPECT_EQ(flowHooks.ticks, 1) << "only at tick 0";
     EXPECT_EQ(flowHooks.frames, 1);
-    EXPECT_TRUE(WaitFormShown);
+    EXPECT_TRUE(WaitWindowShown());
     EXPECT_EQ(NextKeepAlive().at(0).loaded, 1);
 }
 
@@ -227,15 +232,15 @@ TEST_F(MultiGameTest, TeamSelectionRunsTheTeamFormOnceThenWaits) {
     EXPECT_FALSE(MultiFrameWork());
     EXPECT_TRUE(screens.calls.empty()) << "the form is open already";
     screens.teamFormOpen = false;
-    WaitFormShown = true;
+    SetWaitWindow(WaitForTeams, true);
     EXPECT_FALSE(MultiFrameWork());
     EXPECT_EQ(screens.calls, std::vector<std::string>{"RunTeamForm"});
-    EXPECT_FALSE(WaitFormShown);
+    EXPECT_FALSE(WaitWindowShown());
     EXPECT_EQ(NextKeepAlive().at(0).teamDone, 1);
     EXPECT_FALSE(MultiFrameWork());
     EXPECT_EQ(screens.calls.size(), 1u);
-    EXPECT_EQ(WaitFormPhase, 2);
-    EXPECT_TRUE(WaitFormShown);
+    EXPECT_EQ(WaitWindowReason(), 2);
+    EXPECT_TRUE(WaitWindowShown());
 }
 
 TEST_F(MultiGameTest, RunningShowsEachNewMessageOnceAsAHintAndAConsoleLine) {
@@ -258,7 +263,7 @@ TEST_F(MultiGameTest, RunningShowsEachNewMessageOnceAsAHintAndAConsoleLine) {
     }
     EXPECT_FALSE(MultiFrameWork());
     EXPECT_FALSE(MultiFirstFrame);
-    EXPECT_EQ(WaitFormPhase, 4);
+    EXPECT_EQ(WaitWindowReason(), 4);
     const std::vector<std::tuple<std::u16string, int32_t, int32_t>> hints = {{u"[P2]  hello", MessageHintMs, 23},
                                                                              {u"Bob left", MessageHintMs, 0},
                                                                              {u"Dan timed out", MessageHintMs, 0},
@@ -282,13 +287,13 @@ TEST_F(MultiGameTest, RunningShowsEachNewMessageOnceAsAHintAndAConsoleLine) {
     wait.players[0] = 1;
     Multi().Dispatch(GameHost, wait);
     MultiFrameWork();
-    EXPECT_FALSE(WaitFormShown);
+    EXPECT_FALSE(WaitWindowShown());
     WaitWindowEnabled = true;
     MultiFrameWork();
-    EXPECT_TRUE(WaitFormShown);
+    EXPECT_TRUE(WaitWindowShown());
     Multi().Dispatch(GameHost, WaitStatus{4, {}});
     MultiFrameWork();
-    EXPECT_FALSE(WaitFormShown);
+    EXPECT_FALSE(WaitWindowShown());
 }
 
 TEST_F(MultiGameTest, WithoutAConnectionTheFrameWorkLeavesTheGame) {
@@ -297,12 +302,12 @@ TEST_F(MultiGameTest, WithoutAConnectionTheFrameWorkLeavesTheGame) {
     WaitWindowEnabled = true;
     EXPECT_FALSE(MultiFrameWork());
     EXPECT_FALSE(MultiFirstFrame);
-    WaitFormShown = true;
+    SetWaitWindow(WaitInGame, true);
     Multi().Dispatch(GameHost, Status{});
     ASSERT_FALSE(Multi().Connected());
     EXPECT_TRUE(MultiFrameWork());
     EXPECT_TRUE(MultiFirstFrame);
-    EXPECT_FALSE(WaitFormShown);
+    EXPECT_FALSE(WaitWindowShown());
 }
 
 // The end of the game in its order; the client is stopped only when the create/join form started it. The stop leaves

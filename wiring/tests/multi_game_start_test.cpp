@@ -3,6 +3,7 @@
 // game's client is joined to a host the test plays through Dispatch.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,8 @@
 #include "ingame/screen/game_screen.h"
 #include "ingame/screen/game_screen_start.h"
 #include "ingame/tests/game_screen_fixture.h"
+#include "net/lobby_form.h"
+#include "net/map_description.h"
 #include "net/multi.h"
 #include "net/multi_game.h"
 #include "net/multiplayer_screens.h"
@@ -35,7 +38,6 @@ const NetAddress StartHost = IpAddress({192, 168, 9, 1}, 27963);
 class LoggingScreens final : public MultiplayerScreens {
 public:
     explicit LoggingScreens(std::vector<std::string>& log) : log_(log) {}
-    void HideLobby() override { log_.push_back("hide lobby"); }
     void MakeTestForm() override { log_.push_back("make test form"); }
     void SetTestFormReturnToLobby() override { log_.push_back("test form returns to the lobby"); }
     void ShowTestForm() override { log_.push_back("show test form"); }
@@ -124,7 +126,7 @@ TEST_P(MultiGameStartTest, TheStartFillsThePlayersThenStartsTheMapOnTheGameScree
     StartMultiGame(false);
 
     // The forms, then the map's start with the tables already filled (the look stays the screen's).
-    EXPECT_EQ(log, (std::vector<std::string>{"hide desktop image", "hide lobby", "multiplayer map of 2 players"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"hide desktop image", "multiplayer map of 2 players"}));
     EXPECT_TRUE(screen->visible);
     EXPECT_FALSE(ingame::GameLoadingForm()->visible);
     EXPECT_EQ(world::CurrentTick, 0);
@@ -163,13 +165,33 @@ TEST_P(MultiGameStartTest, ALostConnectionMakesTheFrameHookAskToLeaveTheGame) {
     EXPECT_EQ(hooks.calls, std::vector<std::string>{"AllowWaitingForm"});
 }
 
+TEST_P(MultiGameStartTest, TheLobbySwitchesTheFrameHookOnAndStartsTheGameWhenTheHostLoads) {
+    Multi().Dispatch(StartHost, StatusOf(ServerState::Lobby));
+    TOPMultiForm* lobby = MakeLobbyForm(shell::WidgetState.desktop);
+    ASSERT_NE(lobby, nullptr);
+    // The map of this game is the fixture's: nothing to read.
+    lobby->setup = LobbySetup([](std::u16string_view) { return std::optional<MapDescriptionReading>(); });
+    lobby->Show();
+    ASSERT_TRUE(lobby->visible);
+    EXPECT_TRUE(ingame::MultiFrameHookOn);
+    EXPECT_FALSE(screen->visible);
+
+    Multi().Dispatch(StartHost, StatusOf(ServerState::Loading));
+    shell::WidgetState.desktop->TickTree();
+    EXPECT_FALSE(lobby->visible);
+    EXPECT_TRUE(screen->visible);
+    EXPECT_EQ(log, (std::vector<std::string>{"hide desktop image", "multiplayer map of 2 players"}));
+    EXPECT_EQ(world::CurrentTick, 0);
+    EXPECT_TRUE(world::MultiplayerGame);
+}
+
 TEST_P(MultiGameStartTest, ATestStartShowsTheTestFormAndStartsNoMap) {
     world::CurrentTick = 25;
     StartMultiGame(true);
-    const std::vector<std::string> shown = {"test form returns to the lobby", "hide lobby", "show test form"};
+    const std::vector<std::string> shown = {"test form returns to the lobby", "show test form"};
     ASSERT_GE(log.size(), shown.size());
     // The test form is made once in the run; a test start before this one may have made it.
-    EXPECT_EQ(std::vector<std::string>(log.end() - 3, log.end()), shown);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 2, log.end()), shown);
     EXPECT_LE(log.size(), shown.size() + 1);
     EXPECT_EQ(world::CurrentTick, 0);
     EXPECT_FALSE(screen->visible);

@@ -7,11 +7,9 @@
 #include "shell/ui_templates.h"
 
 namespace shell {
+
 class TDXLabel;
-}
 
-namespace frontend {
+void PlaceLabel(TDXLabel& label, const OElement& element, uint16_t textFlags);
 
-void PlaceLabel(shell::TDXLabel& label, const shell::OElement& element, uint16_t textFlags);
-
-}  // namespace frontend
+}  // namespace shell

@@ -1,12 +1,12 @@
-#include "frontend/template_label.h"
+#include "shell/template_label.h"
 
 #include "engine/font_list.h"
 #include "shell/dx_canvas.h"
 #include "shell/plain_widgets.h"
 
-namespace frontend {
+namespace shell {
 
-void PlaceLabel(shell::TDXLabel& label, const shell::OElement& element, uint16_t textFlags) {
+void PlaceLabel(TDXLabel& label, const OElement& element, uint16_t textFlags) {
     label.SetBounds(element.x, element.y, element.width, element.height);
     int32_t colour = label.textColor;
     label.canvas->font = engine::GetColorFont(element.colourName, colour);
@@ -14,4 +14,4 @@ void PlaceLabel(shell::TDXLabel& label, const shell::OElement& element, uint16_t
     label.textFlags = textFlags;
 }
 
-}  // namespace frontend
+}  // namespace shell

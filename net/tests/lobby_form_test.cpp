@@ -1,0 +1,764 @@
+// The lobby on the headless display in the default Alien look of the build's game pack, with its maps: the game's
+// client hosts the game (its host driven on the test's thread through a slot of the test) and a second client of the
+// test joins it; datagrams go through one queue between them, on the fake clock. The fixture font is six pixels a
+// character, so "[Ann] " is 36 pixels wide. Also the wrapping of chat lines, and the wait window.
+#include "net/lobby_form.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/data_setup.h"
+#include "core/reg_tree.h"
+#include "core/text_sources.h"
+#include "ingame/multiplayer_cells.h"
+#include "ingame/screen/game_screen.h"
+#include "ingame/tests/dialog_fixture.h"
+#include "net/map_description.h"
+#include "net/multi.h"
+#include "net/multi_game.h"
+#include "net/multiplayer_screens.h"
+#include "net/server.h"
+#include "net/wait_window.h"
+#include "platform/scoped_hook.h"
+#include "platform/text.h"
+#include "shell/command_line.h"
+#include "shell/floating_hint.h"
+#include "shell/image_compound.h"
+#include "shell/image_widgets.h"
+#include "shell/message_loop.h"
+#include "shell/plain_widgets.h"
+#include "tests/fixtures/recording_port.h"
+#include "tests/fixtures/saved_environment.h"
+#include "tests/fixtures/temp_tree.h"
+#include "world/character_names.h"
+#include "world/game_state.h"
+
+namespace net {
+namespace lobby_form_test {
+namespace {
+
+namespace fs = std::filesystem;
+using ingame::dialog_test::ShownDialog;
+
+const NetAddress HostAt = IpAddress({10, 7, 0, 1}, 27963);
+const NetAddress OwnAt = IpAddress({10, 7, 0, 1}, 41000);
+const NetAddress OtherAt = IpAddress({10, 7, 0, 2}, 41000);
+
+constexpr const char* LobbyTexts =
+    "483\tYes\n484\tNo\n485\tOK\n803\tLeave\n804\tStart\n810\tUS\n811\tAR\n812\tRU\n817\tLock\n"
+    "818\tReady\n823\tDrop\n827\tLock tip\n831\tRandom positions\n832\tPositions tip\n834\tShared tip\n"
+    "835\tRandom colours\n836\tColours tip\n837\tShared sides\n852\tTab 1\n853\tTab 2\n854\tTab 3\n"
+    "855\tTab 5\n856\tTab 4\n861\tChat tip\n862\tList tip\n863\tReady tip\n871\tNot ready\n"
+    "872\tIn order\n873\tHost lost\n874\tNo answer\n875\tWaiting\n876\tTeams\n877\tLoading\n"
+    "883\tno answer\n885\t%s joined\n886\t%s left\n888\t%s removed\n889\t%s timed out\n";
+
+// Every character of the fixture font six pixels wide.
+std::vector<fixtures::FontGlyph> WideGlyphs() {
+    std::vector<fixtures::FontGlyph> glyphs = {fixtures::OwnGlyph(u'A', std::vector<std::string>(6, "######"))};
+    for (char16_t c = 32; c < 127; ++c)
+        if (c != u'A') glyphs.push_back(fixtures::SharedGlyph(c, 6, 6, u'A'));
+    return glyphs;
+}
+
+// The host of the game's client: no socket; it sends into the test's queue.
+class TestSlot : public HostSlot {
+public:
+    NetAddress JoinAddress() override { return HostAt; }
+    fixtures::RecordingPort port;
+
+protected:
+    bool Launch(TServer& server, bool, bool) override {
+        server.SetPort(&port);
+        server.Started();
+        return true;
+    }
+};
+
+// The front end's forms of a multiplayer start, recorded.
+class RecordingScreens final : public MultiplayerScreens {
+public:
+    void MakeTestForm() override { calls.push_back("MakeTestForm"); }
+    void ShowTestForm() override { calls.push_back("ShowTestForm"); }
+    void HideDesktopImage() override { calls.push_back("HideDesktopImage"); }
+    std::vector<std::string> calls;
+};
+
+// A form for the lobby to go back to.
+class ReturnForm : public shell::TDXForm {
+protected:
+    ~ReturnForm() override = default;
+};
+
+class LobbyTest : public ingame::dialog_test::DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        environment_.Set("TREV_CONFIG_DIR", config_.Folder().c_str());
+        // The game pack of the build, its looks and maps; the fixture's colours and font before it.
+        for (const char* pack : {"Data1.TVP", "Data3.TVP"})
+            fs::create_symlink(fs::path(TREV_BIN_DIR) / pack, tree_.Root() / pack);
+        core::SetUpData({});
+        pack_.files["fonts\\w"] = fixtures::FontFile("w", 6, WideGlyphs());
+        engine::SetFontList({"w"});
+        for (const char* side : {"Amer", "Alien"}) {
+            pack_.files.erase("Interface\\UIDlg" + std::string(side) + ".txt");
+            pack_.files.erase("Interface\\UIComp" + std::string(side) + ".txt");
+            pack_.files.erase("Interface\\" + std::string(side) + "\\edit\\sizes.txt");
+        }
+        core::SetGamePakEntryReader([this](std::string_view name) -> core::EntryBytes {
+            const auto it = pack_.files.find(std::string(name));
+            if (it != pack_.files.end()) return it->second;
+            return core::GamePak().ReadFileBuffer(name);
+        });
+        core::SetGamePakLocalizer([](std::string_view name) { return std::string(name); });
+        LoadColours({{"CheckBox text", 0xF8F8F8},
+                     {"Listbox text", 0x00F8F8},
+                     {"Listbox back", 0x000080},
+                     {"Edit text", 0xF8F8F8},
+                     {"ToolTip text", 0x000000}});
+        core::LoadTextTable(core::BuildTextTable(LobbyTexts, "fixture"), "fixture");
+        LoadLook(0);
+        core::OpenProgramSettings();
+        core::OpenProfileSettings("Tester");
+        core::ProfileSettings().WriteString(MultiPlayerNameKey, "Ann");
+
+        Multi().SetHostSlot(&slot);
+        Multi().SetPort(&gamePort);
+        gamePort.onSend = [this](const fixtures::SentDatagram& sent) { Post(true, OwnAt, sent); };
+        slot.port.onSend = [this](const fixtures::SentDatagram& sent) { Post(false, sent.to, sent); };
+        other.SetPort(&otherPort);
+        other.SetPlayerName(u"Bob");
+        otherPort.onSend = [this](const fixtures::SentDatagram& sent) { Post(true, OtherAt, sent); };
+
+        // A query nobody expects is closed at once (and seen in `shown`).
+        Answer([](const ShownDialog&) { return ingame::dialog_test::Key("Escape"); });
+        back = shell::TDXControl::Create<ReturnForm>(shell::WidgetState.desktop, 0, 0, 100, 100, "Return");
+        lobby = MakeLobbyForm(shell::WidgetState.desktop);
+        lobby->returnForm = shell::ControlHandle<shell::TDXForm>(back);
+    }
+    void TearDown() override {
+        shell::PendingFrameCallback = nullptr;
+        Multi().Leave();
+        Pump();
+        Multi().Dispatch(HostAt, Status{});
+        Multi().SetPort(nullptr);
+        Multi().SetHostSlot(&ProcessHost());
+        gamePort.onSend = otherPort.onSend = slot.port.onSend = nullptr;
+        ingame::MultiFrameHookOn = false;
+        ingame::MultiKeyHookOn = false;
+        ingame::SetEndOfGameHook({});
+        world::MultiplayerGame = false;
+        WaitWindowEnabled = false;
+        CurrentMapDescription = MapDescription();
+        world::MultiDescTexts.Clear();
+        DialogTest::TearDown();
+        core::ResetDataSetup();
+        core::ResetSettingsTrees();
+    }
+
+    struct InFlight {
+        bool toHost;
+        NetAddress peer;  // the sender to the host, the receiver from it
+        fixtures::SentDatagram sent;
+    };
+    void Post(bool toHost, const NetAddress& peer, const fixtures::SentDatagram& sent) {
+        queue_.push_back({toHost, peer, sent});
+        if (!stepping_) Pump();
+    }
+    void Pump() {
+        if (pumping_) return;
+        pumping_ = true;
+        while (!queue_.empty()) {
+            const InFlight next = queue_.front();
+            queue_.pop_front();
+            if (next.toHost) {
+                if (TServer* server = slot.Current())
+                    server->DatagramReceived(next.peer, next.sent.bytes.size(), next.sent.bytes);
+            } else if (SameAddress(next.peer, OwnAt)) {
+                Multi().Dispatch(HostAt, next.sent.message);
+            } else if (SameAddress(next.peer, OtherAt)) {
+                other.Dispatch(HostAt, next.sent.message);
+            }
+        }
+        pumping_ = false;
+    }
+    TServer& Host() { return *slot.Current(); }
+
+    // One step of 100 ms: the clients' and the host's timers, then (with `frames`) the frame's ticks of the forms.
+    // The second machine's lobby shows every player table it holds.
+    void Step(bool frames = true) {
+        clock_.Advance(100);
+        stepping_ = true;
+        Multi().ClientTimer();
+        other.ClientTimer();
+        if (TServer* server = slot.Current()) server->TimerTick();
+        stepping_ = false;
+        Pump();
+        other.SetShownTableVersion(other.HeldTableVersion());
+        if (frames) shell::WidgetState.desktop->TickTree();
+    }
+    // Steps until the condition holds; false after 100.
+    bool StepUntil(const std::function<bool()>& done, bool frames = true) {
+        for (int i = 0; i < 100 && !done(); ++i) Step(frames);
+        return done();
+    }
+
+    // The game's client hosts and the lobby shows; the second client joins and both see a player table of two.
+    void HostWithTwo() {
+        lobby->CreateGame();
+        ASSERT_TRUE(Multi().IsHostConnected());
+        lobby->Show();
+        ASSERT_TRUE(lobby->visible);
+        other.Join(HostAt);
+        ASSERT_TRUE(other.Connected());
+        ASSERT_TRUE(StepUntil([&] { return Multi().Game().playerCount == 2 && other.Game().playerCount == 2; }));
+    }
+
+    std::vector<std::u16string> ChatLines() const { return lobby->chatList->items; }
+    std::vector<std::u16string> ChatTextsOf(const TMulti& client) const {
+        std::vector<std::u16string> texts;
+        for (const MessageRecord& r : client.Messages())
+            if (r.kind == static_cast<int32_t>(MessageKind::Chat)) texts.push_back(r.text);
+        return texts;
+    }
+    // The settings the game's client has queued and not yet had acknowledged, as (field, value, second, target).
+    std::vector<std::vector<int32_t>> QueuedOf(const TMulti& client, uint8_t field) const {
+        std::vector<std::vector<int32_t>> found;
+        for (const Setting& s : client.QueuedSettings())
+            if (s.field == field) found.push_back({s.field, s.value, s.secondValue, s.targetId});
+        return found;
+    }
+
+    TestSlot slot;
+    RecordingScreens screens;
+    platform::ScopedDevice<MultiplayerScreens> useScreens{&CurrentMultiplayerScreens, &SetMultiplayerScreens, &screens};
+    fixtures::RecordingPort gamePort;
+    fixtures::RecordingPort otherPort;
+    TMulti other;
+    TOPMultiForm* lobby = nullptr;
+    ReturnForm* back = nullptr;
+
+private:
+    std::deque<InFlight> queue_;
+    bool pumping_ = false;
+    bool stepping_ = false;
+    fixtures::SavedEnvironment environment_{"TREV_CONFIG_DIR"};
+    fixtures::TempTree config_;
+};
+
+TEST_P(LobbyTest, CreatingAGameTakesTheFirstMapAndItsFirstVariantUnlessAMapIsSet) {
+    lobby->CreateGame();
+    ASSERT_TRUE(Multi().IsHostConnected());
+    // Case-blind order of the default maps: Crossing before Narrows; its first description is "MultiDesc.wri".
+    EXPECT_EQ(lobby->mapFolders.front(), u"Crossing");
+    ASSERT_TRUE(StepUntil([&] { return Host().MapName() == u"Crossing\\"; }));
+    EXPECT_EQ(Host().MapParamValues()[SharedSidesOption], 1);
+    EXPECT_TRUE(lobby->sharedSidesBox->checked);
+    EXPECT_EQ(CurrentMapDescription.options[SharedSidesOption].value, 1);
+
+    // The host chooses the other map, leaves, and hosts again: the map it had stays.
+    lobby->Show();
+    Multi().SetLobbyValue(MapField, 0, u"Narrows\\");
+    ASSERT_TRUE(StepUntil([&] { return Multi().Game().mapName == u"Narrows\\"; }));
+    lobby->Command(LobbyLeaveCommand);
+    EXPECT_FALSE(lobby->visible);
+    EXPECT_TRUE(back->visible);
+    ASSERT_EQ(slot.Current(), nullptr) << "the host ended with the leave";
+    Step();
+    ASSERT_FALSE(Multi().Connected()) << "unanswered, the leave disconnects at the next step";
+    lobby->CreateGame();
+    ASSERT_TRUE(Multi().IsHostConnected());
+    ASSERT_TRUE(StepUntil([&] { return Host().MapName() == u"Narrows\\"; }));
+}
+
+TEST_P(LobbyTest, ChatFromAnotherPlayerAppearsWithin100MsAndRecordKindsShowTheirTexts) {
+    HostWithTwo();
+    const size_t before = ChatLines().size();
+    EXPECT_EQ(ChatLines().back(), u"Bob joined") << "the join's record";
+
+    other.SendChatToAll(u"hello");
+    // The chat goes at the sender's next step; the host relays it at once; the lobby shows it at its next poll.
+    Step();
+    ASSERT_EQ(ChatLines().size(), before + 1);
+    EXPECT_EQ(ChatLines().back(), u"hello");
+
+    const std::pair<MessageKind, const char16_t*> kinds[] = {{MessageKind::Joined, u"Cid joined"},
+                                                             {MessageKind::Left, u"Cid left"},
+                                                             {MessageKind::Removed, u"Cid removed"},
+                                                             {MessageKind::TimedOut, u"Cid timed out"}};
+    for (const auto& [kind, text] : kinds) {
+        Host().PostMessage(0, kind, u"Cid");
+        Step();
+        EXPECT_EQ(ChatLines().back(), text);
+    }
+}
+
+TEST_P(LobbyTest, TheChatListKeeps2999LinesOnceItWouldHold3001) {
+    HostWithTwo();
+    const size_t first = ChatLines().size();
+    // Chat for player 0, the host's own client.
+    for (size_t i = first; i < ChatLineLimit; ++i) Host().PostMessage(0, MessageKind::Chat, u"0\x01line");
+    Step();
+    ASSERT_EQ(ChatLines().size(), ChatLineLimit) << "3000 lines stay";
+    Host().PostMessage(0, MessageKind::Chat, u"0\x01one more");
+    Step();
+    EXPECT_EQ(ChatLines().size(), ChatLineLimit - 1);
+    EXPECT_EQ(ChatLines().back(), u"one more");
+    EXPECT_EQ(lobby->chatList->topLine, static_cast<int32_t>(ChatLineLimit - 1) - lobby->chatList->rowCount)
+        << "scrolled to the last line";
+}
+
+TEST_P(LobbyTest, ALongChatTextArrivesAsLinesEndingAtABlankWithTheNamePrefixsWidth) {
+    HostWithTwo();
+    std::string typed;
+    for (int word = 0; typed.size() < 120; ++word) typed += "word" + std::to_string(word % 10) + " ";
+    typed.resize(120);
+    lobby->chatEdit->SetText(typed);
+    lobby->ChatEntered();
+    EXPECT_TRUE(lobby->chatEdit->text.empty());
+    ASSERT_TRUE(StepUntil([&] { return ChatTextsOf(other).size() >= 2; }));
+    Step();
+    const std::vector<std::u16string> lines = ChatTextsOf(other);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].starts_with(u"[Ann] word0 "));
+    EXPECT_TRUE(lines[1].starts_with(u"#36 "));
+    EXPECT_EQ(lines[0].back(), u' ');
+    // Nothing is lost: the lines put together again are the text.
+    EXPECT_EQ(lines[0] + lines[1].substr(4), u"[Ann] " + platform::Utf8ToUtf16(typed));
+    // Each fits the list's strings: 456 pixels, a continuation measured from the prefix's 36.
+    EXPECT_LE(static_cast<int32_t>(lines[0].size()) * 6, lobby->chatFont.width);
+    EXPECT_LE(36 + static_cast<int32_t>(lines[1].size() - 4) * 6, lobby->chatFont.width);
+}
+
+TEST_P(LobbyTest, TheStartShowsTheSetUpsReasonWhileBlockedAndStartsTheGameOnceAllAreReady) {
+    HostWithTwo();
+    ASSERT_TRUE(StepUntil([&] { return lobby->startBlocked; }));
+    EXPECT_EQ(lobby->startReason, u"Not ready") << "the second client is not ready";
+    EXPECT_EQ(lobby->statusLabel->caption, u"Not ready");
+    Answer([](const ShownDialog&) { return ingame::dialog_test::Key("Return"); });
+    lobby->Command(LobbyStartCommand);
+    ASSERT_TRUE(shown.text.has_value());
+    EXPECT_EQ(shown.text->caption, u"Not ready");
+    Step();
+    EXPECT_TRUE(lobby->visible);
+    EXPECT_EQ(Host().State(), ServerState::Lobby);
+
+    other.SetLobbyValue(ReadyField, 1);
+    ASSERT_TRUE(StepUntil([&] { return !lobby->startBlocked && lobby->setup.Result().allowed; }));
+    EXPECT_TRUE(lobby->startButton->visible);
+    lobby->Command(LobbyStartCommand);
+    Step(false);
+    EXPECT_TRUE(Multi().ReadyPending());
+    // The host loads once both machines show the current player table; the lobby's next frame would start the game
+    // on the game screen (the wiring's tests run that).
+    ASSERT_TRUE(StepUntil([&] { return Multi().HostState() == static_cast<uint8_t>(ServerState::Loading); }, false));
+    EXPECT_EQ(Host().State(), ServerState::Loading);
+}
+
+TEST_P(LobbyTest, AHostFoundRunningStartsTheTestFormInPlaceOfTheLobby) {
+    HostWithTwo();
+    Step();
+    Host().SetState(ServerState::Running);
+    world::CurrentTick = 30;
+    ASSERT_TRUE(StepUntil([&] { return !lobby->visible; }));
+    EXPECT_EQ(Multi().HostState(), static_cast<uint8_t>(ServerState::Running));
+    EXPECT_EQ(world::CurrentTick, 0) << "a test start";
+    EXPECT_EQ(screens.calls.back(), "ShowTestForm");
+    EXPECT_EQ(std::count(screens.calls.begin(), screens.calls.end(), "HideDesktopImage"), 0) << "no game starts";
+    EXPECT_TRUE(world::MultiplayerGame);
+    EXPECT_TRUE(ingame::MultiFrameHookOn) << "switched on by the lobby's showing";
+}
+
+TEST_P(LobbyTest, OnlyTheHostChangesTheOptionBoxesAndItsBoxSendsLockWhereAClientsSendsReady) {
+    struct Case {
+        const char* name;
+        bool hosting;
+        uint8_t field;
+    };
+    const Case cases[] = {{"host", true, LockField}, {"client", false, ReadyField}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.hosting) {
+            HostWithTwo();
+        } else {
+            // A client of a host that the test plays.
+            fixtures::JoinAtOnce(Multi(), gamePort, HostAt);
+            ASSERT_TRUE(Multi().Connected());
+            lobby->Show();
+        }
+        Step();
+        EXPECT_EQ(lobby->lockBox->caption, c.hosting ? u"Lock" : u"Ready");
+        for (shell::TDXImageCheckbox* box : {lobby->randomPositionsBox, lobby->randomColoursBox, lobby->sharedSidesBox})
+            EXPECT_EQ(box->enabled, c.hosting);
+        EXPECT_TRUE(lobby->lockBox->enabled);
+        EXPECT_EQ(lobby->startButton->visible, c.hosting);
+        EXPECT_EQ(lobby->currentTab, c.hosting ? MapTab : PlayersTab);
+        EXPECT_EQ(lobby->tabs[KickTab]->visible, c.hosting);
+        const size_t locks = QueuedOf(Multi(), LockField).size();
+        const size_t readies = QueuedOf(Multi(), ReadyField).size();
+        lobby->lockBox->SetChecked(true);
+        EXPECT_EQ(QueuedOf(Multi(), c.field).back(), (std::vector<int32_t>{c.field, 1, 0, 0}));
+        EXPECT_EQ(QueuedOf(Multi(), LockField).size() + QueuedOf(Multi(), ReadyField).size(), locks + readies + 1);
+        lobby->Command(LobbyLeaveCommand);
+        Step();
+        Multi().Dispatch(HostAt, Status{});
+        EXPECT_FALSE(lobby->visible);
+        EXPECT_TRUE(back->visible);
+        back->Hide();
+    }
+}
+
+TEST_P(LobbyTest, TeamCommandsSendThePositionAndNationClearedThenTheTeamAndSideOfTheSender) {
+    HostWithTwo();
+    Step();
+    struct Case {
+        const char* name;
+        int32_t command;
+        std::vector<std::vector<int32_t>> teamSide;  // field 3: value, second value, target
+    };
+    const Case cases[] = {
+        {"join team 3 in a free side", JoinTeamCommand + 3, {{TeamSideField, 3, 255, 0}}},
+        {"join side 2 of team 1", JoinTeamSideCommand + 100 + 2, {{TeamSideField, 1, 2, 0}}},
+        // The host takes its own client's settings unchecked: nothing outside its ranges is sent.
+        {"team 9", JoinTeamCommand + 9, {}},
+        {"side 12 of team 1", JoinTeamSideCommand + 100 + 12, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Step();
+        const std::vector<Setting> before = Multi().QueuedSettings();
+        const uint32_t last = before.empty() ? 0 : before.back().sequence;
+        lobby->Command(c.command);
+        std::vector<std::vector<int32_t>> sent;
+        for (const Setting& s : Multi().QueuedSettings())
+            if (s.sequence > last) sent.push_back({s.field, s.value, s.secondValue, s.targetId});
+        std::vector<std::vector<int32_t>> expected = {{PositionField, 0, 0, 0}, {NationField, 0, 0, 0}};
+        expected.insert(expected.end(), c.teamSide.begin(), c.teamSide.end());
+        EXPECT_EQ(sent, expected);
+    }
+}
+
+TEST_P(LobbyTest, TheNameIsSentByEnterAndByAPressElsewhereAndStored) {
+    HostWithTwo();
+    Step();
+    EXPECT_EQ(Host().RemoteClients().at(0).name, u"Ann");
+    lobby->nameEdit->SetText("Anna");
+    lobby->NameEntered();
+    ASSERT_TRUE(StepUntil([&] { return Host().RemoteClients().at(0).name == u"Anna"; }));
+    EXPECT_EQ(core::ProfileSettings().ReadString(MultiPlayerNameKey, ""), "Anna");
+
+    // Typed into the edit, the name goes with a press anywhere else in the lobby.
+    lobby->rememberedEdit = lobby->nameEdit;
+    lobby->nameEdit->SetText("Annie");
+    shell::TDXEvent press;
+    press.kind = shell::EventLeftDown;
+    press.isMouse = 1;
+    press.x = lobby->chatList->left + 5;
+    press.y = lobby->chatList->top + 5;
+    ASSERT_TRUE(lobby->mousePreview);
+    lobby->mousePreview(press);
+    EXPECT_EQ(lobby->rememberedEdit, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return Host().RemoteClients().at(0).name == u"Annie"; }));
+    EXPECT_EQ(core::ProfileSettings().ReadString(MultiPlayerNameKey, ""), "Annie");
+}
+
+TEST_P(LobbyTest, TheKeyboardFocusStaysInTheEditThatLastHadIt) {
+    HostWithTwo();
+    EXPECT_EQ(lobby->rememberedEdit, nullptr);
+    shell::TDXControl::SetFocus(lobby->chatEdit);
+    Step();
+    EXPECT_EQ(lobby->rememberedEdit, lobby->chatEdit);
+    shell::TDXControl::SetFocus(nullptr);
+    Step();
+    EXPECT_EQ(shell::WidgetState.focus, lobby->chatEdit) << "given back";
+    shell::TDXControl::SetFocus(lobby->nameEdit);
+    Step();
+    EXPECT_EQ(lobby->rememberedEdit, lobby->nameEdit);
+    // Enter in the name edit lets the focus go.
+    lobby->NameEntered();
+    Step();
+    EXPECT_EQ(lobby->rememberedEdit, nullptr);
+    EXPECT_EQ(shell::WidgetState.focus, nullptr);
+}
+
+TEST_P(LobbyTest, TheToolTipsOfTheBoxesTheChatAndTheTabsFollowThePointer) {
+    HostWithTwo();
+    auto moveOver = [&](const shell::TDXControl* control) {
+        shell::TDXEvent move;
+        move.kind = shell::EventMouseMove;
+        move.isMouse = 1;
+        move.x = control->left + control->width / 2;
+        move.y = control->top + control->height / 2;
+        lobby->mousePreview(move);
+        auto* hint = dynamic_cast<shell::TDXHint*>(shell::FloatingHint.Get());
+        return hint ? hint->text : std::u16string(u"none");
+    };
+    const std::pair<const shell::TDXControl*, const char16_t*> cases[] = {
+        {lobby->randomPositionsBox, u"Positions tip"},
+        {lobby->sharedSidesBox, u"Shared tip"},
+        {lobby->randomColoursBox, u"Colours tip"},
+        {lobby->lockBox, u"Lock tip"},
+        {lobby->chatEdit, u"Chat tip"},
+        {lobby->tabs[PlayersTab], u"Tab 1"},
+        {lobby->tabs[KickTab], u"Tab 4"},
+        {lobby->tabs[ServersTab], u"Tab 5"},
+        {lobby->startButton, u"none"},
+    };
+    for (const auto& [control, tip] : cases) EXPECT_EQ(moveOver(control), tip) << control->name;
+    // Over the chat list only while no tool-tip shows.
+    EXPECT_EQ(moveOver(lobby->chatList), u"List tip");
+    moveOver(lobby->lockBox);
+    EXPECT_EQ(moveOver(lobby->chatList), u"Lock tip") << "another tip showing, the list's waits";
+}
+
+TEST_P(LobbyTest, AHostLostInTheLobbyIsToldThenTheLobbyGivesWayToTheReturnForm) {
+    // A client of a host that falls silent.
+    fixtures::JoinAtOnce(Multi(), gamePort, HostAt);
+    ASSERT_TRUE(Multi().Connected());
+    lobby->Show();
+    Answer([](const ShownDialog&) { return ingame::dialog_test::Key("Return"); });
+    for (int i = 0; i < 120 && lobby->visible; ++i) {
+        clock_.Advance(100);
+        Multi().ClientTimer();
+        shell::WidgetState.desktop->TickTree();
+        if (i == 45) {
+            EXPECT_TRUE(WaitWindowShown()) << "silent for more than 4 s";
+            EXPECT_EQ(WaitWindowReason(), WaitInLobby);
+        }
+    }
+    ASSERT_TRUE(shown.text.has_value());
+    EXPECT_EQ(shown.text->caption, u"Host lost");
+    EXPECT_FALSE(lobby->visible);
+    EXPECT_TRUE(back->visible);
+    EXPECT_FALSE(WaitWindowShown());
+}
+
+TEST_P(LobbyTest, TabsShowOnePanelAndTheCurrentTabCannotBeSwitchedOff) {
+    HostWithTwo();
+    EXPECT_EQ(lobby->currentTab, MapTab) << "the host starts on the map";
+    auto shownPanels = [&] {
+        std::vector<int32_t> panels;
+        for (int32_t n = 1; n <= 5; ++n)
+            if (lobby->panels[static_cast<size_t>(n)]->visible) panels.push_back(n);
+        return panels;
+    };
+    EXPECT_EQ(shownPanels(), std::vector<int32_t>{MapTab});
+    lobby->tabs[OptionsTab]->SetChecked(true);
+    EXPECT_EQ(shownPanels(), std::vector<int32_t>{OptionsTab});
+    EXPECT_FALSE(lobby->tabs[MapTab]->checked);
+    // Clicked again, the current tab stays checked and its panel shown.
+    lobby->tabs[OptionsTab]->SetChecked(false);
+    EXPECT_TRUE(lobby->tabs[OptionsTab]->checked);
+    EXPECT_EQ(shownPanels(), std::vector<int32_t>{OptionsTab});
+    EXPECT_EQ(lobby->panels[OptionsTab]->name, "Panel Options");
+}
+
+TEST_P(LobbyTest, TheDefaultLooksHoldEveryElementTheLobbyAndTheWaitWindowLayOutAndTheyFitTheirForms) {
+    struct Case {
+        int32_t look;
+        const char* templateName;
+        std::vector<std::string> elements;
+    };
+    const std::vector<std::string> waitFor = {"window", "left", "right", "listbox", "caption"};
+    const std::vector<std::string> list = {"window", "strings", "scroll"};
+    const std::vector<std::string> edit = {"window", "caption"};
+    const Case cases[] = {
+        {0, "Multi", {"window",    "kick-listicka", "start",    "leave",   "lock",      "rndpositions", "rndsidecol",
+                      "multiside", "zal1",          "zal2",     "zal3",    "zal4",      "zal5",         "panel",
+                      "chat",      "chatedit",      "nameedit", "caption", "playernum", "status",       "joinresult"}},
+        {0, "Chat listbox", list},
+        {0, "Chat edit", edit},
+        {0, "Name edit", edit},
+        {0, "Waitfor", waitFor},
+        {0, "Waitfor listbox", list},
+        // The wait window is shown in a game too, in the game's look.
+        {1, "Waitfor", waitFor},
+        {1, "Waitfor listbox", list},
+        {2, "Waitfor", waitFor},
+        {2, "Waitfor listbox", list},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.look) + " " + c.templateName);
+        LoadLook(c.look);
+        const shell::TUITemplate* found = shell::FindTemplate(c.templateName);
+        ASSERT_NE(found, nullptr);
+        std::vector<std::string> names;
+        for (const shell::OElement& e : found->elements) names.push_back(e.elementName);
+        for (const std::string& name : c.elements)
+            EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+    }
+
+    // Laid out, each control of the lobby and of the wait window lies inside its form.
+    for (int32_t look : {0, 1, 2}) {
+        SCOPED_TRACE(look);
+        LoadLook(look);
+        std::vector<shell::TDXForm*> forms = {WaitWindow()};
+        if (look == 0) {
+            forms.push_back(lobby);
+            lobby->Show();
+        }
+        WaitWindow()->Show();
+        for (shell::TDXForm* form : forms) {
+            SCOPED_TRACE(form->name);
+            EXPECT_GT(form->width, 0);
+            for (const shell::TDXControl* child : form->children) {
+                if (!child->visible || child->width == 0) continue;
+                EXPECT_GE(child->left, 0) << child->name;
+                EXPECT_GE(child->top, 0) << child->name;
+                EXPECT_LE(child->Right(), form->width) << child->name;
+                EXPECT_LE(child->Bottom(), form->height) << child->name;
+            }
+        }
+        if (look == 0) {
+            // The panels, the chat list and the chat edit stand one below the other.
+            EXPECT_LE(lobby->panels[PlayersTab]->Bottom(), lobby->chatList->top);
+            EXPECT_LE(lobby->chatList->Bottom(), lobby->chatEdit->top);
+        }
+        WaitWindow()->Hide();
+        if (look == 0) lobby->Hide();
+    }
+}
+
+// ---- The wait window ----
+
+// The lobby on a client of three players whose host the test plays through Dispatch.
+class WaitWindowTest : public LobbyTest {
+protected:
+    void SetUp() override {
+        LobbyTest::SetUp();
+        fixtures::JoinAtOnce(Multi(), gamePort, HostAt);
+        Players players;
+        players.tableVersion = 1;
+        players.count = 3;
+        players.ownIndex = 1;
+        for (uint8_t i = 0; i < 3; ++i) {
+            players.entries[i].name = u"P" + std::u16string(1, static_cast<char16_t>(u'0' + i));
+            players.entries[i].id = static_cast<int16_t>(i + 1);
+            players.entries[i].address = IpAddress({10, 7, 1, static_cast<uint8_t>(i + 1)}, 2000);
+        }
+        Multi().Dispatch(HostAt, players);
+        lobby->Show();
+        window = WaitWindow();
+        ASSERT_NE(window, nullptr);
+    }
+    // The window shown for the reason, after its list's time has come.
+    void ShowFor(uint8_t reason) {
+        SetWaitWindow(reason, true);
+        clock_.Advance(WaitListRefreshMs);
+        window->Tick();
+    }
+    void HostSays(ServerState state, std::array<uint8_t, MaxPlayers> waited) {
+        Status status;
+        status.member = 1;
+        status.hostState = static_cast<uint8_t>(state);
+        status.connectedMask = 0b111;
+        status.msPerTick = 30;
+        status.tableVersion = 1;
+        status.optionsVersion = 1;
+        Multi().Dispatch(HostAt, status);
+        Multi().Dispatch(HostAt, WaitStatus{4, waited});
+    }
+
+    TWaitFor* window = nullptr;
+};
+
+TEST_P(WaitWindowTest, InTheLobbyItListsNobodyAndItsLeaveDisconnectsAtTheClientsNextStep) {
+    ShowFor(WaitInLobby);
+    EXPECT_TRUE(window->visible);
+    EXPECT_EQ(window->caption->text, "No answer");
+    EXPECT_TRUE(window->list->items.empty());
+    EXPECT_FALSE(window->dropButton->enabled);
+
+    window->Command(WaitLeaveCommand);
+    EXPECT_FALSE(window->visible);
+    EXPECT_TRUE(Multi().Connected());
+    lobby->Tick();
+    EXPECT_TRUE(lobby->visible) << "the disconnect request holds the lobby's work";
+    Multi().ClientTimer();
+    EXPECT_FALSE(Multi().Connected());
+    lobby->Tick();
+    EXPECT_FALSE(lobby->visible);
+    EXPECT_TRUE(back->visible);
+}
+
+TEST_P(WaitWindowTest, InAGameItListsTheWaitedWithTheHostMarkedAndItsDropGivesUpTheHost) {
+    HostSays(ServerState::Running, {1, 0, 1});
+    ShowFor(WaitInGame);
+    EXPECT_EQ(window->caption->text, "Waiting");
+    EXPECT_EQ(window->list->items, (std::vector<std::u16string>{u"P0 (server)", u"P2"}));
+    EXPECT_TRUE(window->dropButton->enabled);
+    gamePort.Clear();
+    window->Command(WaitDropCommand);
+    std::vector<NetAddress> told;
+    for (const fixtures::SentDatagram& sent : gamePort.Sent())
+        if (TypeOf(sent.message) == MultiMessageType::HostLost) told.push_back(sent.to);
+    ASSERT_EQ(told.size(), 3u) << "every player, this machine included";
+    for (uint8_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(SameAddress(told[i], IpAddress({10, 7, 1, static_cast<uint8_t>(i + 1)}, 2000))) << int{i};
+
+    // Without the host among the waited, the drop asks the host to drop them.
+    HostSays(ServerState::Running, {0, 0, 1});
+    clock_.Advance(WaitListRefreshMs);
+    window->Tick();
+    EXPECT_EQ(window->list->items, std::vector<std::u16string>{u"P2"});
+    gamePort.Clear();
+    window->Command(WaitDropCommand);
+    ASSERT_EQ(gamePort.All<DropWaited>().size(), 1u);
+    EXPECT_EQ(gamePort.All<DropWaited>()[0].hostState, WaitInGame);
+}
+
+TEST_P(WaitWindowTest, TheChatInputFormStaysHiddenAndSendsItsTextToTheChosenRecipients) {
+    TOPChatForm* chat = lobby->chatForm;
+    ASSERT_NE(chat, nullptr);
+    EXPECT_FALSE(chat->visible);
+    chat->Show();
+    chat->edit->SetText("hi");
+    chat->Entered();
+    EXPECT_FALSE(chat->visible);
+    EXPECT_TRUE(chat->edit->text.empty());
+    const std::vector<std::u16string> texts = Multi().ChatTexts();
+    ASSERT_FALSE(texts.empty());
+    // No side is a recipient yet: the text goes to nobody, with the sender's name.
+    EXPECT_EQ(texts.back(), u"\x01[P1]  hi");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen565, LobbyTest, ::testing::Values(true));
+INSTANTIATE_TEST_SUITE_P(Screen565, WaitWindowTest, ::testing::Values(true));
+
+// ---- The wrapping of chat lines ----
+
+TEST(WrapChatTextTest, LinesBreakAfterTheirLastBlankAndGoOnBehindTheNamePrefix) {
+    auto six = [](std::u16string_view text) { return static_cast<int32_t>(text.size()) * 6; };
+    struct Case {
+        const char* name;
+        std::u16string text;
+        int32_t width;
+        std::vector<std::u16string> lines;
+    };
+    const Case cases[] = {
+        {"fits", u"[Ann] hi there", 120, {u"[Ann] hi there"}},
+        // "[Ann] " is 36 pixels: the second line is measured from there.
+        {"wrapped", u"[Ann] aaa bbb ccc", 60, {u"[Ann] aaa ", u"#36 bbb ", u"#36 ccc"}},
+        // A "]" past the 39th character is no prefix: the continuation has no code.
+        {"no prefix", u"aaa bbb ccc", 42, {u"aaa bbb ", u"ccc"}},
+        {"late bracket", std::u16string(40, u'x') + u"] a b", 6 * 42, {std::u16string(40, u'x') + u"] ", u"a b"}},
+        // A word longer than the line is cut where the line is full.
+        {"long word", u"[A] abcdefghij", 48, {u"[A] ", u"#24 abcd", u"#24 efgh", u"#24 ij"}},
+        {"no width", u"[Ann] text", 0, {u"[Ann] text"}},
+        {"empty", u"", 60, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WrapChatText(c.text, c.width, six), c.lines);
+    }
+}
+
+}  // namespace
+}  // namespace lobby_form_test
+}  // namespace net
