@@ -13,9 +13,12 @@
 #include "ai/task_persistence.h"
 #include "ai/tests/care_task_fixture.h"
 #include "core/random_streams.h"
+#include "core/state_table.h"
 #include "gameflow/gsformat/gs_keywords.h"
 #include "platform/file_io.h"
+#include "script/script_cells.h"
 #include "simulation/sim_hooks.h"
+#include "simulation/simulation_cells.h"
 #include "world/bases.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
@@ -24,6 +27,7 @@
 #include "world/object_readiness.h"
 #include "world/rules_buildings.h"
 #include "world/rules_vehicles.h"
+#include "world/state_cells.h"
 #include "world/world_reset.h"
 
 namespace ai {
@@ -56,7 +60,20 @@ protected:
         std::vector<std::string> events;         // "tick: event"
         int32_t cans = 0;                        // in the pool at the end
         int32_t cratesAtEvent = -1;              // crates left in the world at the last event
+        std::vector<uint64_t> hashes;            // the game's state after each tick
     };
+
+    // The state of every table the run reaches: the world, the random streams, the simulation, the scripts and the
+    // group tasks.
+    static uint64_t RunHash() {
+        core::StateHasher hasher;
+        world::HashWorldState(hasher);
+        core::HashCells(hasher, core::RandomStreamCells());
+        core::HashCells(hasher, sim::SimulationStateCells());
+        core::HashCells(hasher, zorl::ScriptStateCells());
+        core::HashCells(hasher, GroupTaskStateCells());
+        return hasher.Value();
+    }
 
     static int32_t PlacedCrates() {
         int32_t n = 0;
@@ -114,6 +131,7 @@ protected:
                 const std::string saved = Saved();
                 EXPECT_EQ(Load(saved), "");
             }
+            run.hashes.push_back(RunHash());
             const std::pair<const char*, bool> now[] = {
                 {"depot", kindAt(18, 15) == 0},
                 {"lab", kindAt(26, 10) >= 6},
@@ -135,6 +153,15 @@ protected:
 // section is saved and read back after tick 10,000.
 TEST_F(SkirmishBaseRunTest, TheSideBuildsItsBaseFromTheCratesAndResearches) {
     const SideRun plain = RunSide(30000, 10000);
+    // A second run in the same process, and one without the save, go through the same states: nothing of the first
+    // run outlives the reset between them.
+    for (const int32_t loadAt : {10000, 0}) {
+        const SideRun again = RunSide(30000, loadAt);
+        ASSERT_EQ(again.hashes.size(), plain.hashes.size());
+        const auto parted = std::mismatch(plain.hashes.begin(), plain.hashes.end(), again.hashes.begin()).first;
+        const auto ticksAlike = static_cast<size_t>(parted - plain.hashes.begin());
+        EXPECT_EQ(ticksAlike, plain.hashes.size()) << "load at " << loadAt;
+    }
     for (const char* name : {"depot", "lab", "workshop", "factory", "research"})
         EXPECT_EQ(plain.reached.count(name), 1U) << name;
     if (plain.reached.size() == 5) {
