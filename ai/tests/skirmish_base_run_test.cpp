@@ -213,15 +213,13 @@ TEST_F(SkirmishBaseRunTest, ASideOfPeopleBuildsItsBaseAndItsVehiclesFromTheCrate
     EXPECT_EQ(events[1], "[1,2,1]");
     EXPECT_TRUE(events[2].starts_with("[2,") && events[2] != "[2,0]") << events[2];
     EXPECT_EQ(plain.cratesAtNeed, 0);
-    // A second run in the same process, and one whose tasks' section is saved and read back, go through the same
-    // states: nothing of the first run outlives the reset between them.
-    for (const int32_t loadAt : {0, BaseSaveTick}) {
-        const SideRun again = RunSide(BaseRunTicks, loadAt);
-        ASSERT_EQ(again.hashes.size(), plain.hashes.size());
-        const auto parted = std::mismatch(plain.hashes.begin(), plain.hashes.end(), again.hashes.begin()).first;
-        const auto ticksAlike = static_cast<size_t>(parted - plain.hashes.begin());
-        EXPECT_EQ(ticksAlike, plain.hashes.size()) << "load at " << loadAt;
-    }
+    // A second run in the same process, whose tasks' section is saved and read back after tick 10,000, goes through
+    // the same states: nothing of the first run outlives the reset between them (up to the save) and nothing of the
+    // tasks is lost on the way through the section (after it).
+    const SideRun loaded = RunSide(BaseRunTicks, BaseSaveTick);
+    ASSERT_EQ(loaded.hashes.size(), plain.hashes.size());
+    const auto parted = std::mismatch(plain.hashes.begin(), plain.hashes.end(), loaded.hashes.begin()).first;
+    EXPECT_EQ(static_cast<size_t>(parted - plain.hashes.begin()), plain.hashes.size());
 }
 
 }  // namespace
