@@ -28,7 +28,9 @@
 #include "world/object_readiness.h"
 #include "world/rules_buildings.h"
 #include "world/rules_vehicles.h"
+#include "world/skills.h"
 #include "world/state_cells.h"
+#include "world/unit_stats.h"
 #include "world/world_reset.h"
 
 namespace ai {
@@ -121,7 +123,10 @@ protected:
         int32_t x = 6;
         for (const int32_t humanClass : {2, 2, 3, 3, 4, 4, 1}) {
             world::tclovek& unit = fixtures::MakeHuman({.side = 1, .nation = 1, .x = x++, .y = 6}, humanClass, fit);
+            // Made as a map makes trained people: the levels, the experience they stand for, and the stats.
             for (int32_t skill = 1; skill <= 4; ++skill) unit.skillLevel[skill] = BaseSkillLevel;
+            world::SetAllSkillLevels(unit);
+            world::RecomputeObjectStats(unit);
             list += (list.empty() ? "" : ", ") + U(unit);
         }
         for (const auto& [cx, cy] : BaseCansCrates)
