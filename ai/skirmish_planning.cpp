@@ -466,7 +466,10 @@ void SkirmishPlanner::StartBuilding(int32_t kind, const McSPosition& at) {
         Survey(kind, at);
         return;
     }
-    const world::MaterialAmounts cost = world::BuildingTypeCost(type);
+    // A new depot, warehouse or fort takes nothing from a pool (it founds a base of its own), so it is planned
+    // without a cost: a side without a base, whose materials are all 0, can still start its first depot.
+    const world::MaterialAmounts cost =
+        IsAnchorKind(world::BuildingKindOf(type)) ? world::MaterialAmounts{} : world::BuildingTypeCost(type);
     if (!Short(cost.cans, cost.oil, cost.aldurite)) {
         if (McSWorkPlace* w = FreePlace(McSConstruction)) {
             Give(*w);

@@ -629,7 +629,16 @@ void FinishObjectsAfterLoad() {
         hooks.recolor_vehicle_palettes(*vehicle);
     }
     for (tmapobject& o : world::TableObjects()) {
-        if (tbuilding* building = world::As<tbuilding>(&o)) world::RecomputeBuildingStats(*building);
+        tbuilding* building = world::As<tbuilding>(&o);
+        if (building == nullptr) continue;
+        world::RecomputeBuildingStats(*building);
+        // The file holds no maximum of lives: a new building under construction has as many as it has lives, as its
+        // construction keeps it; every other building has the full 1000 its creation gave it.
+        const world::tdefbuilding* def = building->buildingType <= world::MaxBuilding
+                                             ? &world::DefBuildings.building[building->buildingType]
+                                             : nullptr;
+        if (def != nullptr && def->upgradedFrom == -1 && world::IsUnderConstruction(building))
+            building->maxLives = static_cast<int16_t>(std::clamp<int32_t>(building->lives, 1, 1000));
     }
     world::RecomputeAfterLoad();
 }

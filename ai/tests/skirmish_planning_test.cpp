@@ -171,6 +171,14 @@ const PlanCase PlanCaseTable[] = {
          t.Item(McSBuild, 2, 1);
      },
      {"3 D 1 p0 - 0 1", "0 D 1 p1 W 1 7", "0 D 1 p2 W 2 7"}},
+    // The world founds a new depot's base without taking anything: a side with no base, and so no materials, starts
+    // one all the same.
+    {"ASideWithoutABaseStartsItsDepot",
+     [](SkirmishPlanTest& t) {
+         t.Position(1, 1, 24, 8);
+         t.Item(McSBuild, 0, 1);
+     },
+     {"0 - 1 p1 - 1 1 @24,8"}},
     {"FinishingTheDepotWeighsFiveItemsMore",
      [](SkirmishPlanTest& t) {
          t.Depot(0).activity = world::actUnderConstruction;  // no crate place while it is not finished

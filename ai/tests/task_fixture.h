@@ -27,6 +27,7 @@
 #include "script/script_events.h"
 #include "script/script_install.h"
 #include "script/script_state.h"
+#include "simulation/simulation_cells.h"
 #include "tests/fixtures/object_makers.h"
 #include "tests/fixtures/script_sources.h"
 #include "tests/fixtures/temp_tree.h"
@@ -71,6 +72,7 @@ class TaskTest : public fixtures::WorldTest {
 protected:
     void SetUp() override {
         WorldTest::SetUp();
+        sim::ResetSimulationState();
         core::ResetCells(GroupTaskStateCells());
         ResetMcKindRows();
         zorl::ResetScriptRuntime();
@@ -91,6 +93,7 @@ protected:
         core::ResetCells(GroupTaskStateCells());
         ResetMcKindRows();
         world::CurrentTick = 0;
+        sim::ResetSimulationState();
         WorldTest::TearDown();
     }
 

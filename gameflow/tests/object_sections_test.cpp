@@ -20,6 +20,7 @@
 #include "gameflow/gsformat/gs_keywords.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/game_state_files.h"
+#include "world/activity_codes.h"
 #include "world/creation_checks.h"
 #include "world/game_state.h"
 #include "world/make_way_requests.h"
@@ -913,6 +914,52 @@ TEST_F(ObjectSectionTest, ALoadEndsWithTheHumansOnTheirHexesAndEveryUnitsValues)
     EXPECT_NE(std::find(calls.begin(), calls.end(), "recolor_vehicle_palettes(#2)"), calls.end());
     EXPECT_FALSE(world::GameStateLoading);
     EXPECT_FALSE(GameStateAfterLoad);
+}
+
+// The file holds no maximum of lives: a load gives a new building under construction as many as its lives, as its
+// construction keeps them, and every other building the full 1000 (a load that gave the site 1000 would send the
+// engineers to repair it).
+TEST_F(ObjectSectionTest, ALoadGivesABuildingSiteTheMaximumItsConstructionKeeps) {
+    struct Case {
+        const char* name;
+        int32_t upgradedFrom;
+        bool underConstruction;
+        int32_t maxLives;
+    };
+    const Case cases[] = {
+        {"a new building's site", -1, true, 300},
+        {"an upgrade under way", 1, true, 1000},
+        {"a standing building", -1, false, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ForgetEverything();
+        MakeFlatMap(10, 8);
+        world::DefBuildings.building[2].upgradedFrom = c.upgradedFrom;
+        world::tbuildingcreate b;
+        b.placed = true;
+        At(b, 4, 5);
+        b.side = 1;
+        b.lives = 300;
+        b.buildingType = 2;
+        int32_t message = 0;
+        ASSERT_TRUE(world::CanCreateBuilding(b, true, message, true));
+        tbuilding* made = world::NewBuildingObject(b);
+        ASSERT_NE(made, nullptr);
+        if (c.underConstruction) made->activity = world::actUnderConstruction;
+        made->maxLives = static_cast<int16_t>(c.maxLives);
+        WriteGameState("", "site.bin", GsMode::Binary);
+
+        ForgetEverything();
+        world::DefBuildings.building[2].upgradedFrom = c.upgradedFrom;
+        Load("site.bin", GsMode::Binary);
+        const tbuilding* building = world::As<tbuilding>(ObjectAt(1));
+        ASSERT_NE(building, nullptr);
+        EXPECT_EQ(world::IsUnderConstruction(building), c.underConstruction);
+        EXPECT_EQ(building->lives, 300);
+        EXPECT_EQ(building->maxLives, c.maxLives);
+    }
+    world::DefBuildings.building[2].upgradedFrom = -1;
 }
 
 TEST_F(ObjectSectionTest, ASecondObjectSectionFreesTheFirstsObjectsFromTheGrid) {
