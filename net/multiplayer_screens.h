@@ -1,5 +1,6 @@
 // The forms a multiplayer game start, its per-frame work and its end show, as the multiplayer layer sees them: the
-// lobby, the test form, the team selection, the multiplayer debriefing and the desktop picture behind the menus. The
+// lobby, the test form, the team selection, the multiplayer debriefing (its map name and the debriefing icons, which
+// the lobby and the diplomacy window use too) and the desktop picture behind the menus. The
 // lobby belongs to the multiplayer layer itself, the others to the front end, which installs its forms through
 // wiring/. The neutral default shows nothing, and its team selection is done at once.
 //
@@ -8,6 +9,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+namespace shell {
+class TDXControl;
+class TDXImage;
+}  // namespace shell
 
 namespace net {
 
@@ -26,6 +33,17 @@ public:
     virtual void RunTeamForm() {}
     // The multiplayer debriefing after the game; `wonInMultiplayer` when the game ended with end kind 11.
     virtual void ShowMultiDebriefing(bool wonInMultiplayer) { (void)wonInMultiplayer; }
+    // The map's name for the multiplayer debriefing's map label, given whenever the lobby shows a map.
+    virtual void SetDebriefingMapName(std::u16string_view name) { (void)name; }
+    // The small side-coloured icons of the debriefings, made on a form for the length of its run (the debriefing,
+    // the diplomacy window) and freed after it; the icon of kind 1..5 and side 0..8, none while there are none.
+    virtual void CreateDebriefIcons(shell::TDXControl* owner) { (void)owner; }
+    virtual void FreeDebriefIcons() {}
+    virtual shell::TDXImage* DebriefIcon(int32_t kind, int32_t side) {
+        (void)kind;
+        (void)side;
+        return nullptr;
+    }
     // The desktop picture behind the menus.
     virtual void HideDesktopImage() {}
     virtual void ShowDesktopImage() {}
