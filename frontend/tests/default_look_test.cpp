@@ -433,9 +433,9 @@ TEST_P(DefaultLookTest, TheMultiplayerDebriefingFitsTheAmerAndRusLooks) {
     }
     world::PlayerTable.count = 8;
     auto* debrief = shell::TDXControl::Create<TMultiDebrief>(shell::WidgetState.desktop, 0, 0, 0, 0, "MultiDebriefing");
-    std::vector<std::string> elements = {"window", "window1", "window2", "window3", "ok", "map", "total time",
-                                         "game", "graf1", "graf2", "graf3", "poradi", "jmeno", "score",
-                                         "text", "cas", "text2"};
+    std::vector<std::string> elements = {"window",     "window1", "window2", "window3", "ok",    "map",
+                                         "total time", "game",    "graf1",   "graf2",   "graf3", "poradi",
+                                         "jmeno",      "score",   "text",    "cas",     "text2"};
     for (int32_t n = 1; n <= 8; ++n) {
         elements.push_back("s" + std::to_string(n));
         if (n <= 4) elements.push_back("zalozka" + std::to_string(n));
@@ -446,8 +446,8 @@ TEST_P(DefaultLookTest, TheMultiplayerDebriefingFitsTheAmerAndRusLooks) {
         ExpectElements(MultiDebriefingTemplate, elements);
         CreateDebriefIcons(debrief);
         debrief->Show();
-        std::vector<const shell::TDXControl*> inside = {debrief->okButton, debrief->summaryGraph,
-                                                        debrief->upperGraph1, debrief->lowerGraph2};
+        std::vector<const shell::TDXControl*> inside = {debrief->okButton, debrief->summaryGraph, debrief->upperGraph1,
+                                                        debrief->lowerGraph2};
         for (size_t i = 0; i < 8; ++i) {
             inside.push_back(debrief->upperBoxes[i]);
             inside.push_back(debrief->lowerBoxes[i]);

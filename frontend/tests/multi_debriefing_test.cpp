@@ -17,6 +17,8 @@
 #include "frontend/debrief_graphs.h"
 #include "frontend/debriefing_form.h"
 #include "frontend/tests/frontend_fixture.h"
+#include "ingame/screen/game_screen.h"
+#include "platform/scoped_hook.h"
 #include "platform/text.h"
 #include "script/builtins_interface.h"
 #include "script/script_game_state.h"
@@ -567,12 +569,22 @@ TEST_P(MultiDebriefingTest, EnterAndEscapeCloseTheRunAndTheBoxesGiveHints) {
     EXPECT_FALSE(debrief->HandleEvent(move));
 }
 
-TEST_P(MultiDebriefingTest, TheMapNameGoesOnTheMapLabel) {
+// Every show marks the diplomacy window to lay itself out again.
+class RelayoutCount : public ingame::ScreenHooks {
+public:
+    void RelayoutDiplomacyForm() override { ++count; }
+    int32_t count = 0;
+};
+
+TEST_P(MultiDebriefingTest, TheMapNameGoesOnTheMapLabelAndTheDiplomacyWindowIsLaidOutAgain) {
     InPlay(5, 3);
     world::PlayerSide = 5;
+    RelayoutCount hooks;
+    platform::ScopedDevice<ingame::ScreenHooks> useHooks{&ingame::CurrentScreenHooks, &ingame::SetScreenHooks, &hooks};
     MultiDebriefMapName(u"Crossing");
     ShowIt();
     EXPECT_EQ(debrief->mapLabel->caption, u"Crossing");
+    EXPECT_EQ(hooks.count, 1);
     MultiDebriefMapName(u"The Ford");
     EXPECT_EQ(debrief->mapLabel->caption, u"The Ford") << "at once while the form exists";
 }
