@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "core/text_table.h"
 #include "engine/display_cells.h"
@@ -40,8 +41,8 @@ constexpr int32_t MdSides = 8;
 // The height of a summary chart's value axis.
 constexpr int32_t MdChartHeight = 50;
 
-std::u16string gMapName;
-shell::ControlHandle<TMultiDebrief> gLiveForm;
+std::u16string gMultiDebriefMapName;
+shell::ControlHandle<TMultiDebrief> gLiveMultiDebrief;
 
 shell::OElement MdElement(std::string_view templateName, std::string_view name) {
     shell::OElement element;
@@ -171,8 +172,9 @@ int32_t CountSidesWithScore(int32_t score) {
 }
 
 void MultiDebriefMapName(std::u16string_view name) {
-    gMapName = name;
-    if (TMultiDebrief* form = gLiveForm.Get(); form && form->mapLabel) form->mapLabel->SetCaption(gMapName);
+    gMultiDebriefMapName = name;
+    if (TMultiDebrief* form = gLiveMultiDebrief.Get(); form && form->mapLabel)
+        form->mapLabel->SetCaption(gMultiDebriefMapName);
 }
 
 TMultiDebrief::~TMultiDebrief() = default;
@@ -218,7 +220,7 @@ void TMultiDebrief::FormCreate() {
         if (n <= 4) tabBoxes[i]->onChange = [this, n](shell::TDXImageCheckbox*) { TabBoxChanged(n); };
     }
     builtForInterface = -1;
-    gLiveForm = shell::ControlHandle<TMultiDebrief>(this);
+    gLiveMultiDebrief = shell::ControlHandle<TMultiDebrief>(this);
 }
 
 void TMultiDebrief::Layout() {
@@ -298,7 +300,7 @@ void TMultiDebrief::FormShow() {
     }
     // 3
     if (engine::InterfaceIndex != builtForInterface) Layout();
-    mapLabel->SetCaption(gMapName);
+    mapLabel->SetCaption(gMultiDebriefMapName);
     // 4
     RefreshDebriefIcons();
     world::MarkActiveSides();
