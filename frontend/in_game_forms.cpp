@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "frontend/debriefing_form.h"
+#include "frontend/multi_debriefing.h"
 #include "frontend/skills_up_form.h"
 #include "frontend/team_form.h"
 #include "frontend/victory_form.h"
@@ -16,6 +17,8 @@ shell::TDXForm* MakeInGameForm(const ingame::InGameFormRow& row, shell::TDXContr
         return shell::TDXControl::Create<TVictoryForm>(desktop, left, top, width, height, row.name);
     if (className == "TDebrief")
         return shell::TDXControl::Create<TDebrief>(desktop, left, top, width, height, row.name);
+    if (className == "TMultiDebrief")
+        return shell::TDXControl::Create<TMultiDebrief>(desktop, left, top, width, height, row.name);
     if (className == "TSkillsUp")
         return shell::TDXControl::Create<TSkillsUp>(desktop, left, top, width, height, row.name);
     if (className == "TTeamForm")

@@ -7,7 +7,8 @@
 
 namespace frontend {
 
-// The row's form in the desktop ("TVictoryForm", "TDebrief"); nullptr for a row the front end does not build.
+// The row's form in the desktop ("TVictoryForm", "TDebrief", "TMultiDebrief", ...); nullptr for a row the front end
+// does not build.
 shell::TDXForm* MakeInGameForm(const ingame::InGameFormRow& row, shell::TDXControl* desktop, int32_t left, int32_t top,
                                int32_t width, int32_t height);
 

@@ -1,6 +1,8 @@
 #include "wiring/game_multiplayer_screens.h"
 
 #include "engine/display_cells.h"
+#include "frontend/debrief_graphs.h"
+#include "frontend/multi_debriefing.h"
 #include "frontend/multi_debug_form.h"
 #include "frontend/team_form.h"
 #include "ingame/screen/game_screen.h"
@@ -57,8 +59,28 @@ void GameMultiplayerScreens::RunTeamForm() {
     form->ShowModal();
 }
 
-void GameMultiplayerScreens::ShowMultiDebriefing(bool) {
-    if (shell::TDXForm* form = ScreenForm("MultiDebriefing")) form->Show();
+void GameMultiplayerScreens::ShowMultiDebriefing(bool wonInMultiplayer) {
+    shell::TDXForm* form = ScreenForm("MultiDebriefing");
+    if (auto* debrief = dynamic_cast<frontend::TMultiDebrief*>(form))
+        frontend::ShowMultiDebriefing(*debrief, wonInMultiplayer);
+    else if (form)
+        form->Show();
+}
+
+void GameMultiplayerScreens::SetDebriefingMapName(std::u16string_view name) {
+    frontend::MultiDebriefMapName(name);
+}
+
+void GameMultiplayerScreens::CreateDebriefIcons(shell::TDXControl* owner) {
+    frontend::CreateDebriefIcons(owner);
+}
+
+void GameMultiplayerScreens::FreeDebriefIcons() {
+    frontend::FreeDebriefIcons();
+}
+
+shell::TDXImage* GameMultiplayerScreens::DebriefIcon(int32_t kind, int32_t side) {
+    return frontend::DebriefIcon(kind, side);
 }
 
 void GameMultiplayerScreens::HideDesktopImage() {

@@ -1,6 +1,7 @@
-// The multiplayer layer's forms as the game screen made them: the team selection, the multiplayer debriefing and the
-// desktop picture; and the front end's network statistics page as the test form. The lobby and the wait window are the
-// multiplayer layer's own forms, which it shows and hides itself.
+// The multiplayer layer's forms as the game screen made them: the team selection, the multiplayer debriefing (with
+// its map name and the front end's debriefing icons) and the desktop picture; and the front end's network statistics
+// page as the test form. The lobby and the wait window are the multiplayer layer's own forms, which it shows and hides
+// itself.
 #pragma once
 
 #include "net/multiplayer_screens.h"
@@ -20,7 +21,12 @@ public:
     void ShowTestForm() override;
     bool TeamFormOpen() override;
     void RunTeamForm() override;
+    // The front end's debriefing run (the icons made and freed around it); the plain show without the form.
     void ShowMultiDebriefing(bool wonInMultiplayer) override;
+    void SetDebriefingMapName(std::u16string_view name) override;
+    void CreateDebriefIcons(shell::TDXControl* owner) override;
+    void FreeDebriefIcons() override;
+    shell::TDXImage* DebriefIcon(int32_t kind, int32_t side) override;
     void HideDesktopImage() override;
     void ShowDesktopImage() override;
 

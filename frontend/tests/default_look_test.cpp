@@ -17,6 +17,7 @@
 #include "frontend/debriefing_form.h"
 #include "frontend/demo_menu.h"
 #include "frontend/main_menu.h"
+#include "frontend/multi_debriefing.h"
 #include "frontend/profile_form.h"
 #include "frontend/side_choice.h"
 #include "frontend/skills_up_form.h"
@@ -486,6 +487,69 @@ TEST_P(DefaultLookTest, TheDebriefingsPicturesGraphsAndTextsAreInTheAmerAndRusLo
     world::ClearStatsHistory();
     world::PlayerSide = 0;
     world::CurrentCampaign = 0;
+}
+
+// The multiplayer debriefing on the default Amer and Rus looks with all eight sides in play: its texts, every element
+// it asks for, each box and button with its pictures inside the form, a timeline of four rows within each half of
+// the compared graphs, the ten summary charts each within its fifth of the summary graph, and the lower slots below
+// the upper ones.
+TEST_P(DefaultLookTest, TheMultiplayerDebriefingFitsTheAmerAndRusLooks) {
+    pack_.files.erase(std::string(shell::UIColorsFileName));
+    shell::LoadUIColors();
+    ExpectTexts({MultiDebriefOkCommand, TotalTimeText, MultiWonText, MultiLostText, MultiSyncLostText,
+                 SummaryTabHintText, StrengthTabHintText, LossesTabHintText, ScoreTabHintText});
+    for (int32_t t = FirstSummaryCaptionText; t < FirstSummaryCaptionText + 10; ++t) ExpectTexts({t});
+    world::PlayerSide = 1;
+    for (size_t s = 1; s <= 8; ++s) world::StatsHistory[s] = std::make_unique<world::StatsList>(20);
+    world::MultiplayerGame = true;
+    for (int32_t s = 1; s <= 8; ++s) {
+        world::PlayerTable.players[s - 1] = {true, "P", s};
+        world::SidePlayerTable[s] = s - 1;
+    }
+    world::PlayerTable.count = 8;
+    auto* debrief = shell::TDXControl::Create<TMultiDebrief>(shell::WidgetState.desktop, 0, 0, 0, 0, "MultiDebriefing");
+    std::vector<std::string> elements = {"window",     "window1", "window2", "window3", "ok",    "map",
+                                         "total time", "game",    "graf1",   "graf2",   "graf3", "poradi",
+                                         "jmeno",      "score",   "text",    "cas",     "text2"};
+    for (int32_t n = 1; n <= 8; ++n) {
+        elements.push_back("s" + std::to_string(n));
+        if (n <= 4) elements.push_back("zalozka" + std::to_string(n));
+    }
+    for (const int32_t look : {1, 2}) {
+        SCOPED_TRACE(look);
+        LoadLook(look);
+        ExpectElements(MultiDebriefingTemplate, elements);
+        CreateDebriefIcons(debrief);
+        debrief->Show();
+        std::vector<const shell::TDXControl*> inside = {debrief->okButton, debrief->summaryGraph, debrief->upperGraph1,
+                                                        debrief->lowerGraph2};
+        for (size_t i = 0; i < 8; ++i) {
+            inside.push_back(debrief->upperBoxes[i]);
+            inside.push_back(debrief->lowerBoxes[i]);
+            if (i < 4) inside.push_back(debrief->tabBoxes[i]);
+        }
+        for (const shell::TDXControl* c : inside) {
+            ExpectSized(*c);
+            EXPECT_GE(c->left, 0) << c->name;
+            EXPECT_LE(c->left + c->width, 800) << c->name;
+            EXPECT_LE(c->top + c->height, 600) << c->name;
+        }
+        EXPECT_LE(debrief->upperBoxes[7]->top + debrief->upperBoxes[7]->height, debrief->lowerBoxes[0]->top);
+        shell::OElement caption, small, cas;
+        shell::FindTemplateElement(MultiDebriefingTemplate, "text", caption);
+        shell::FindTemplateElement(MultiDebriefingTemplate, "text2", small);
+        shell::FindTemplateElement(MultiDebriefingTemplate, "cas", cas);
+        const DebriefRows& rows = DebriefRowLayout;
+        EXPECT_LE(caption.height + rows.offsets[3] + 2 * rows.height - rows.offsets[0], debrief->upperGraph1->height);
+        EXPECT_LE(small.height + 50 + cas.height / 4 + cas.height, debrief->summaryGraph->height / 5);
+        debrief->Hide();
+        FreeDebriefIcons();
+    }
+    world::ClearStatsHistory();
+    world::PlayerSide = 0;
+    world::MultiplayerGame = false;
+    world::PlayerTable = {};
+    world::SidePlayerTable.Fill(world::NoPlayer);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen565, DefaultLookTest, ::testing::Values(true));

@@ -332,6 +332,14 @@ TEST_P(DefaultInterfaceData, FramesAndButtonsMeasureAsDesigned) {
                 if ((dialog.name == "Debriefing" || dialog.name == "MultiDebriefing") &&
                     std::find(GraphParts.begin(), GraphParts.end(), element.elementName) != GraphParts.end())
                     continue;
+                // The multiplayer debriefing shows its tabs in turn on one inner frame: the tabs' frames and all
+                // that lies on them (the graphs, the side boxes, the score columns) are over each other.
+                if (dialog.name == "MultiDebriefing") {
+                    const OElement tabFrame = Measured(dialog.name.c_str(), "window1");
+                    if (element.elementName.starts_with("window") ||
+                        Inside(box, Box{tabFrame.x, tabFrame.y, tabFrame.width, tabFrame.height}))
+                        continue;
+                }
                 for (const Box& other : placed) EXPECT_FALSE(Overlap(box, other)) << element.elementName;
                 placed.push_back(box);
             }
