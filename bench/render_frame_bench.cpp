@@ -38,6 +38,7 @@
 #include "engine/redraw_rects.h"
 #include "render/birds.h"
 #include "render/building_sprites.h"
+#include "render/ground_cache.h"
 #include "render/ground_layer.h"
 #include "render/hex_shapes.h"
 #include "render/human_sprites.h"
@@ -344,7 +345,7 @@ struct Scene {
             u32(0);
             for (int32_t k = 0; k < 120; ++k) paths.push_back(uint8_t((k / 15 % 8) | (p % 4) << 4));
         }
-        // The view's set-up frees the terrain file read before it; the paths are handed over as its reader does.
+        // The terrain file holds no shore paths: they are handed over as its reader hands them.
         render::LoadShorePaths(paths);
         // Ten birds and the waves of every shore path, under way before the frames are timed.
         render::SetWantedWaves(render::WaveSlots);
@@ -425,7 +426,9 @@ struct Scene {
                 }
             }
         }
-        render::LoadTerrainBytes(fixtures::TerrainFile(spec));
+        // Set as a map's "MAP_GBI" sets it, so that the start of the view keeps it.
+        pack.files["groundbi\\bench.gbi"] = fixtures::TerrainFile(spec);
+        render::SetTerrain("groundbi\\bench.gbi");
         world::GrassCount = 1;
         world::tdefgrasstype& t = world::DefGrass.type[1];
         t.name = "Meadow";
@@ -583,6 +586,10 @@ enum Case { RedrawAll, Scroll8, Still, HumansChanged, FogBorder };
 void Frames(benchmark::State& state) {
     const double memcpyUs = MemcpyMicroseconds();
     Scene scene;
+    if (!render::TerrainLoaded()) {
+        state.SkipWithError("the terrain tiles were not loaded");
+        return;
+    }
     const auto which = static_cast<Case>(state.range(0));
     scene.humansChanged = which == HumansChanged;
     if (which == FogBorder) scene.AddFogBorder();
@@ -633,6 +640,8 @@ void Frames(benchmark::State& state) {
     state.counters["waves_drawn"] = waves;
     state.counters["birds"] = render::BirdCount();
     state.counters["waves"] = double(render::WaveList().size());
+    state.counters["ground_blocks"] = render::GroundCacheBlocks();
+    state.counters["ground_cache_MB"] = double(render::GroundCacheBytes()) / (1 << 20);
 }
 BENCHMARK(Frames)
     ->ArgName("case")
