@@ -60,8 +60,25 @@ void ComposeBlockPart(GroundBlock& b, const core::Rectangle& part) {
     engine::kill_old_cliper(b.layer);
 }
 
+// Frees the pictures of the block used longest ago (never one used in this redraw), so that no more than
+// MaxGroundBlocks are held however far the view travels.
+void MakeRoomForBlock() {
+    int32_t held = 0;
+    GroundBlock* oldest = nullptr;
+    for (auto& [key, block] : gBlocks) {
+        if (block.layer == nullptr) continue;
+        ++held;
+        if (block.checkedFrame != gCacheFrame && (oldest == nullptr || block.checkedFrame < oldest->checkedFrame))
+            oldest = &block;
+    }
+    if (held < MaxGroundBlocks || oldest == nullptr) return;
+    engine::free_layer(oldest->layer);
+    oldest->nodes = {};
+}
+
 void ComposeBlock(GroundBlock& b) {
     const core::Rectangle whole = BlockRect(b);
+    MakeRoomForBlock();
     b.layer = engine::create_layer_zbuffer(GroundBlockSize, GroundBlockSize, "ground cache");
     b.nodes.clear();
     ForEachCoverNode(whole, [&b](int32_t c, int32_t r, const world::tmapnode& node) {

@@ -7,7 +7,8 @@
 // composed with, and composes again only the pixels of the nodes that changed, so nothing the ground layer would
 // draw anew can be stale here. Whatever else the composition reads (the terrain, the grass pictures and palettes,
 // the edition) drops the whole cache when it changes. Only blocks that terrain tiles cover whole are kept; the rest
-// of a rectangle is drawn as the ground layer always drew it. Main thread only; view state, not game state.
+// of a rectangle is drawn as the ground layer always drew it. The blocks used longest ago go first when more than
+// MaxGroundBlocks would be held. Main thread only; view state, not game state.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,8 @@
 namespace render {
 
 inline constexpr int32_t GroundBlockSize = 256;
+// The blocks held at most (16 MB): a 1024 x 768 view meets 20, the largest map of the full edition holds 270.
+inline constexpr int32_t MaxGroundBlocks = 64;
 
 // On at the start; off draws every ground rectangle from the tiles and pictures (the two draw the same).
 void SetGroundCacheEnabled(bool on);

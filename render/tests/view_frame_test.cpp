@@ -443,6 +443,34 @@ TEST_F(ViewFrameTest, TheComposedGroundDrawsTheFramesTheTilesAndPicturesDraw) {
     }
 }
 
+// A view that travels over the whole of a map larger than the blocks the cache may hold: the oldest blocks go, no
+// more than MaxGroundBlocks are held, and every frame's ground is what the tiles and pictures draw, on the way out
+// and on the way back over blocks composed again.
+TEST_F(ViewFrameTest, TheComposedGroundHoldsABoundedNumberOfBlocksOverAWholeMap) {
+    core::SetEdition(core::EditionKind::Full);
+    fixtures::MakeFlatMapOf(128, 100);
+    GroundWithTilesAndGrass();
+    const Rectangle bounds = world::MapGrid->scrollBounds;
+    ASSERT_GT(int64_t(bounds.right - bounds.left) * (bounds.bottom - bounds.top),
+              int64_t(MaxGroundBlocks + 20) * GroundBlockSize * GroundBlockSize);
+    world::ViewOrigin = {bounds.left, bounds.top, 320, 240, 320, 240};
+    InitGameView();
+    StartGameView();
+    ASSERT_TRUE(TerrainLoaded());
+    int32_t most = 0;
+    for (int32_t pass = 0; pass < 2; ++pass)
+        for (int32_t y = bounds.top; y + 240 <= bounds.bottom; y += 230)
+            for (int32_t x = bounds.left; x + 320 <= bounds.right; x += 310) {
+                SCOPED_TRACE(std::to_string(x) + " " + std::to_string(y));
+                world::ViewOrigin.x = pass == 0 ? x : bounds.right - 320 - (x - bounds.left);
+                world::ViewOrigin.y = y;
+                ViewFrame();
+                ASSERT_TRUE(EqualsFullRedraw());
+                most = std::max(most, GroundCacheBlocks());
+            }
+    EXPECT_EQ(most, MaxGroundBlocks);
+}
+
 TEST_F(ViewFrameTest, AMoveOfFourFifthsOfTheViewRedrawsFullyAndLessScrolls) {
     StartView(60, 60, 160, 120);
     ViewFrame();
