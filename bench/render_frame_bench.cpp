@@ -3,15 +3,17 @@
 // at every node (one grass type, 15 frames per variant, every cover level, seed and trample state), in five cases:
 // the whole view redrawn each frame, an 8-pixel scroll each frame, nothing moving, the 250 humans' pictures changed
 // every frame, and the whole view redrawn with a fog border across it (the left half seen, a quarter explored, a
-// quarter never seen), where each repainted rectangle asks its fog of the screen sectors and copies the ground
-// through the fog mask of its hexes when the fog is mixed. The terrain is set as a map sets it, so the view's start
-// keeps it and the ground is drawn from the tiles. Each case runs with the composed ground kept in blocks ("cache"
-// 1) and with the ground drawn from the tiles and pictures every time (0), and reports frames per second ("fps"), the
-// time of one memcpy of the 1024 x 768 16-bit frame ("memcpy_us"), the ratio of a frame's time to it
-// ("frame/memcpy"), the time a frame spends in the ground ("ground_us"), in the overlay pass ("overlay_us") and in
-// the rest, mostly the object layer ("objects_us"), and the blocks of composed ground held with their memory
-// ("ground_blocks", "ground_cache_MB"); "ground_map_MB_small" and "_full" are what blocks over the whole of the largest
-// map would hold in each edition, "ground_cache_max_MB" the most the cache holds.
+// quarter never seen, the things in the seen half seen by the player's team), where each repainted rectangle asks
+// its fog of the screen sectors and copies the ground through the fog mask of its hexes when the fog is mixed. The
+// terrain is set as a map sets it, so the view's start keeps it and the ground is drawn from the tiles.
+//
+// Each case runs with the composed ground kept in blocks ("cache" 1) and with the ground drawn from the tiles and
+// pictures every time (0). It reports frames per second ("fps"), the time of one memcpy of the 1024 x 768 16-bit
+// frame ("memcpy_us") and the ratio of a frame's time to it ("frame/memcpy"); the time a frame spends in the ground
+// ("ground_us"), in the overlay pass ("overlay_us") and in the rest, mostly the object layer ("objects_us"); the
+// blocks of composed ground held and their memory ("ground_blocks", "ground_cache_MB"), what blocks over the whole
+// of the largest map would hold in each edition ("ground_map_MB_small", "ground_map_MB_full") and the most the cache
+// holds ("ground_cache_max_MB").
 //
 // The trees and crates are drawn by their sprite makers from depth-tested palette sets ('Z') in the asset tables.
 // The humans are soldiers standing at their positions, drawn by the human sprite maker through AddHumanFrames; the
@@ -557,6 +559,15 @@ struct Scene {
         render::BuildHexShapes();
         render::InstallSectorStage();
         world::RevealAll = 0;
+        // The units and buildings in the seen half are seen by the player's team, so their makers compose them.
+        const int32_t team = world::SideTeam[world::PlayerSide];
+        for (world::tmapobject& o : world::TableObjects()) {
+            int32_t sx = 0;
+            if (o.kind == world::ObjectKind::Human) sx = static_cast<world::tclovek&>(o).fromToXY[1];
+            if (o.kind == world::ObjectKind::Vehicle) sx = static_cast<world::tvehicle&>(o).fromToXY[1];
+            if (o.kind == world::ObjectKind::Building) sx = world::HexToScreen(o.x, o.y).x;
+            if (sx - v.x < Width / 2 && team >= 0 && team <= 8) o.seenBy[team] = 1;
+        }
     }
     ~Scene() {
         render::RemoveWaveStages();
