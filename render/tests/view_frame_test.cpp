@@ -372,11 +372,12 @@ TEST_F(ViewFrameTest, TheComposedGroundDrawsTheFramesTheTilesAndPicturesDraw) {
         StartGameView();
         EXPECT_TRUE(TerrainLoaded());
         std::mt19937 rng(3);
-        // Right, down, left, up by even steps, a jump past four fifths of the view and back, a whole redraw.
-        const std::pair<int32_t, int32_t> moves[] = {{8, 0},   {0, 8}, {-8, 0},  {0, -8},  {40, 0},   {0, 24}, {-40, 0},
-                                                     {0, -24}, {2, 2}, {-2, -2}, {170, 0}, {-170, 0}, {0, 0}};
+        // Right, down, left, up by even steps, odd ones, a jump past four fifths of the view and back, a whole redraw.
+        const std::pair<int32_t, int32_t> moves[] = {{8, 0},  {0, 8},   {-8, 0},  {0, -8},   {40, 0},
+                                                     {0, 24}, {-40, 0}, {0, -24}, {2, 2},    {-2, -2},
+                                                     {3, 1},  {-3, -1}, {170, 0}, {-170, 0}, {0, 0}};
         std::vector<Frame> frames;
-        for (int32_t f = 0; f < 52; ++f) {
+        for (int32_t f = 0; f < 60; ++f) {
             const auto [dx, dy] = moves[size_t(f) % std::size(moves)];
             world::ViewOrigin.x = std::clamp(world::ViewOrigin.x + dx, bounds.left, bounds.right - W);
             world::ViewOrigin.y = std::clamp(world::ViewOrigin.y + dy, bounds.top, bounds.bottom - H);
