@@ -166,8 +166,13 @@ void BeginGroundCacheFrame() {
 }
 
 void CopyCachedGround(engine::TLayer* groundLayer, const core::Rectangle& worldRect) {
-    const core::Rectangle& r = worldRect;
-    if (r.right <= r.left || r.bottom <= r.top || groundLayer == nullptr) return;
+    if (groundLayer == nullptr) return;
+    // Never more than the layer holds: a view rectangle larger than the layer (its size changed, the layer not yet
+    // made again) would otherwise run past its rows.
+    core::Rectangle r = worldRect;
+    core::ClipRect(r, {world::ViewOrigin.x, world::ViewOrigin.y, world::ViewOrigin.x + groundLayer->width,
+                       world::ViewOrigin.y + groundLayer->height});
+    if (r.right <= r.left || r.bottom <= r.top) return;
     if (world::MapGrid == nullptr || groundLayer->zOffset == 0) {
         DrawGroundRect(r);
         return;

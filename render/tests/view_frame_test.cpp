@@ -472,6 +472,39 @@ TEST_F(ViewFrameTest, TheComposedGroundHoldsABoundedNumberOfBlocksOverAWholeMap)
     EXPECT_EQ(most, MaxGroundBlocks);
 }
 
+// The other view size in force (AltViewFlag): the layers are of the first size, the ground rectangles come from
+// the view rectangle of the second, more than twice as wide. The composed ground fills what the ground layer holds, as
+// the tiles and pictures do, and writes nothing past it.
+TEST_F(ViewFrameTest, AViewRectangleLargerThanTheGroundLayerGetsWhatTheLayerHolds) {
+    fixtures::MakeFlatMapOf(60, 60);
+    GroundWithTilesAndGrass();
+    const Rectangle& b = world::MapGrid->scrollBounds;
+    world::ViewOrigin = {b.left + 300, b.top + 300, 160, 120, 400, 300};
+    world::AltViewFlag = true;
+    InitGameView();
+    StartGameView();
+    ViewFrame();
+    engine::TLayer* g = GroundLayer();
+    ASSERT_EQ(g->width, 160);
+    ASSERT_EQ(world::GetViewRect().right - world::GetViewRect().left, 400);
+    std::vector<uint16_t> planes[2];
+    for (const bool cache : {false, true}) {
+        SetGroundCacheEnabled(cache);
+        engine::clear_layer(g, 0x1234);
+        engine::clear_layer_zbuffer(g, 7);
+        RequestViewRedraw();
+        ViewFrame();
+        ASSERT_EQ(GroundLayer(), g);
+        const size_t words = size_t(g->pitch / 2) * g->height;
+        planes[cache].assign(g->pixels, g->pixels + words);
+        planes[cache].insert(planes[cache].end(), engine::LayerZPlane(*g), engine::LayerZPlane(*g) + words);
+    }
+    world::AltViewFlag = false;
+    EXPECT_GT(GroundCacheBlocks(), 0);
+    EXPECT_EQ(planes[0], planes[1]);
+    EXPECT_EQ(std::count(planes[1].begin(), planes[1].end(), 0x1234), 0);
+}
+
 TEST_F(ViewFrameTest, AMoveOfFourFifthsOfTheViewRedrawsFullyAndLessScrolls) {
     StartView(60, 60, 160, 120);
     ViewFrame();
