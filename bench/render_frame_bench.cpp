@@ -3,9 +3,17 @@
 // at every node (one grass type, 15 frames per variant, every cover level, seed and trample state), in five cases:
 // the whole view redrawn each frame, an 8-pixel scroll each frame, nothing moving, the 250 humans' pictures changed
 // every frame, and the whole view redrawn with a fog border across it (the left half seen, a quarter explored, a
-// quarter never seen), where each repainted rectangle asks its fog of the screen sectors and copies the ground
-// through the fog mask of its hexes when the fog is mixed. Each case reports frames per second ("fps"), the time of
-// one memcpy of the 1024 x 768 16-bit frame ("memcpy_us") and the ratio of a frame's time to it ("frame/memcpy").
+// quarter never seen, the things in the seen half seen by the player's team), where each repainted rectangle asks
+// its fog of the screen sectors and copies the ground through the fog mask of its hexes when the fog is mixed. The
+// terrain is set as a map sets it, so the view's start keeps it and the ground is drawn from the tiles.
+//
+// Each case runs with the composed ground kept in blocks ("cache" 1) and with the ground drawn from the tiles and
+// pictures every time (0). It reports frames per second ("fps"), the time of one memcpy of the 1024 x 768 16-bit
+// frame ("memcpy_us") and the ratio of a frame's time to it ("frame/memcpy"); the time a frame spends in the ground
+// ("ground_us"), in the overlay pass ("overlay_us") and in the rest, mostly the object layer ("objects_us"); the
+// blocks of composed ground held and their memory ("ground_blocks", "ground_cache_MB"), what blocks over the whole
+// of the largest map would hold in each edition ("ground_map_MB_small", "ground_map_MB_full") and the most the cache
+// holds ("ground_cache_max_MB").
 //
 // The trees and crates are drawn by their sprite makers from depth-tested palette sets ('Z') in the asset tables.
 // The humans are soldiers standing at their positions, drawn by the human sprite maker through AddHumanFrames; the
@@ -22,10 +30,12 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "core/edition.h"
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/game_graphics.h"
 #include "engine/assets/object_sprites.h"
@@ -38,6 +48,7 @@
 #include "engine/redraw_rects.h"
 #include "render/birds.h"
 #include "render/building_sprites.h"
+#include "render/ground_cache.h"
 #include "render/ground_layer.h"
 #include "render/hex_shapes.h"
 #include "render/human_sprites.h"
@@ -344,7 +355,7 @@ struct Scene {
             u32(0);
             for (int32_t k = 0; k < 120; ++k) paths.push_back(uint8_t((k / 15 % 8) | (p % 4) << 4));
         }
-        // The view's set-up frees the terrain file read before it; the paths are handed over as its reader does.
+        // The terrain file holds no shore paths: they are handed over as its reader hands them.
         render::LoadShorePaths(paths);
         // Ten birds and the waves of every shore path, under way before the frames are timed.
         render::SetWantedWaves(render::WaveSlots);
@@ -425,7 +436,9 @@ struct Scene {
                 }
             }
         }
-        render::LoadTerrainBytes(fixtures::TerrainFile(spec));
+        // Set as a map's "MAP_GBI" sets it, so that the start of the view keeps it.
+        pack.files["groundbi\\bench.gbi"] = fixtures::TerrainFile(spec);
+        render::SetTerrain("groundbi\\bench.gbi");
         world::GrassCount = 1;
         world::tdefgrasstype& t = world::DefGrass.type[1];
         t.name = "Meadow";
@@ -546,6 +559,15 @@ struct Scene {
         render::BuildHexShapes();
         render::InstallSectorStage();
         world::RevealAll = 0;
+        // The units and buildings in the seen half are seen by the player's team, so their makers compose them.
+        const int32_t team = world::SideTeam[world::PlayerSide];
+        for (world::tmapobject& o : world::TableObjects()) {
+            int32_t sx = 0;
+            if (o.kind == world::ObjectKind::Human) sx = static_cast<world::tclovek&>(o).fromToXY[1];
+            if (o.kind == world::ObjectKind::Vehicle) sx = static_cast<world::tvehicle&>(o).fromToXY[1];
+            if (o.kind == world::ObjectKind::Building) sx = world::HexToScreen(o.x, o.y).x;
+            if (sx - v.x < Width / 2 && team >= 0 && team <= 8) o.seenBy[team] = 1;
+        }
     }
     ~Scene() {
         render::RemoveWaveStages();
@@ -583,7 +605,26 @@ enum Case { RedrawAll, Scroll8, Still, HumansChanged, FogBorder };
 void Frames(benchmark::State& state) {
     const double memcpyUs = MemcpyMicroseconds();
     Scene scene;
+    if (!render::TerrainLoaded()) {
+        state.SkipWithError("the terrain tiles were not loaded");
+        return;
+    }
     const auto which = static_cast<Case>(state.range(0));
+    render::SetGroundCacheEnabled(state.range(1) != 0);
+    // The stages timed: the ground, the overlay pass (its restore and its drawing); the objects are the rest.
+    using Clock = std::chrono::steady_clock;
+    Clock::duration groundTime{}, overlayTime{};
+    render::ViewStageHooks& stages = render::ViewStages();
+    auto timed = [](std::function<void()> stage, Clock::duration& spent) {
+        return [stage, &spent] {
+            const auto from = Clock::now();
+            stage();
+            spent += Clock::now() - from;
+        };
+    };
+    stages.redrawGround = timed(stages.redrawGround, groundTime);
+    stages.restoreGameOverlays = timed(stages.restoreGameOverlays, overlayTime);
+    stages.drawGameOverlays = timed(stages.drawGameOverlays, overlayTime);
     scene.humansChanged = which == HumansChanged;
     if (which == FogBorder) scene.AddFogBorder();
     int32_t step = 8;
@@ -599,6 +640,12 @@ void Frames(benchmark::State& state) {
     }
     const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
     const double frameUs = spent.count() / double(state.iterations());
+    auto perFrame = [&state](Clock::duration d) {
+        return std::chrono::duration<double, std::micro>(d).count() / double(state.iterations());
+    };
+    state.counters["ground_us"] = perFrame(groundTime);
+    state.counters["overlay_us"] = perFrame(overlayTime);
+    state.counters["objects_us"] = frameUs - perFrame(groundTime) - perFrame(overlayTime);
     state.counters["fps"] = 1e6 / frameUs;
     state.counters["memcpy_us"] = memcpyUs;
     state.counters["frame/memcpy"] = frameUs / memcpyUs;
@@ -633,14 +680,22 @@ void Frames(benchmark::State& state) {
     state.counters["waves_drawn"] = waves;
     state.counters["birds"] = render::BirdCount();
     state.counters["waves"] = double(render::WaveList().size());
+    state.counters["ground_blocks"] = render::GroundCacheBlocks();
+    state.counters["ground_cache_MB"] = double(render::GroundCacheBytes()) / (1 << 20);
+    // The largest map (200 rows of up to 161 hexes) in whole blocks, in each edition, and the most the cache holds.
+    for (const core::EditionKind kind : {core::EditionKind::Small, core::EditionKind::Full}) {
+        const core::EditionConstants& e = core::EditionConstantsOf(kind);
+        const int64_t across = (161 * e.columnStep + 2 * e.columnStep) / render::GroundBlockSize + 2;
+        const int64_t down = (200 * e.rowStep + 4 * e.cellHeight) / render::GroundBlockSize + 2;
+        state.counters[std::string("ground_map_MB_") + std::string(e.name)] =
+            double(across * down * render::GroundBlockBytes()) / (1 << 20);
+    }
+    state.counters["ground_cache_max_MB"] = double(render::MaxGroundBlocks * render::GroundBlockBytes()) / (1 << 20);
 }
+// Each case with the composed ground (cache 1) and with the ground drawn from the tiles and pictures (cache 0).
 BENCHMARK(Frames)
-    ->ArgName("case")
-    ->Arg(RedrawAll)
-    ->Arg(Scroll8)
-    ->Arg(Still)
-    ->Arg(HumansChanged)
-    ->Arg(FogBorder)
+    ->ArgNames({"case", "cache"})
+    ->ArgsProduct({{RedrawAll, Scroll8, Still, HumansChanged, FogBorder}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "engine/pixel_format.h"
 #include "engine/redraw_rects.h"
 #include "platform/paths.h"
+#include "render/ground_cache.h"
 #include "render/hex_shapes.h"
 #include "render/sprite_palettes.h"
 #include "render/terrain_tiles.h"
@@ -176,8 +177,11 @@ void DrawAnimGround(int32_t slot) {
 // ---- Lifecycle
 
 void InitGround() {
-    FreeTerrain();
+    // The terrain belongs to the map that set it, not to the view: a view set up after a map was read (a headless
+    // frame, a benchmark) must still draw that map's tiles. StartGround drops a terrain no map set since the last
+    // reset, so a map without a terrain file never shows the previous map's tiles.
     ClearHexShapes();
+    DropGroundCache();
     CreateGroundLayer();
     gMask.clear();
     gMask.shrink_to_fit();
@@ -185,6 +189,8 @@ void InitGround() {
 
 void StartGround() {
     if (!TerrainSetFlag()) FreeTerrain();
+    // What the cache composed may come from the rules, pictures and palettes of another game.
+    DropGroundCache();
     BuildHexShapes();
     if (gLayer == nullptr) CreateGroundLayer();
     engine::kill_old_cliper(gLayer);
@@ -198,6 +204,7 @@ void ResetGround() {
 }
 
 void FreeGround() {
+    DropGroundCache();
     FreeGroundImage256();
     gRebuild256 = 0;
     FreeHexShapes();
@@ -221,12 +228,15 @@ void RedrawGround() {
     int32_t dy = 0;
     if (engine::GetViewScroll(dx, dy)) engine::layer_scroll(gLayer, dx, dy);
     const core::Rectangle view = world::GetViewRect();
+    if (tiles && GroundCacheEnabled()) BeginGroundCacheFrame();
     engine::MergeGrRects(view);
     for (core::Rectangle r; engine::PopGrRect(r);) {
         if (tiles) core::AlignRectEven(r);
         if (!core::RectsIntersect(r, view)) continue;
         world::ClipRectToView(r);
-        if (tiles)
+        if (tiles && GroundCacheEnabled())
+            CopyCachedGround(gLayer, r);
+        else if (tiles)
             DrawGroundRect(r);
         else
             DrawGroundRectNoTiles(r);
@@ -261,31 +271,46 @@ void DrawGroundRectNoTiles(const core::Rectangle& worldRect) {
 }
 
 void DrawGroundCoverInRect(const core::Rectangle& worldRect) {
-    if (world::MapGrid == nullptr || gLayer == nullptr) return;
-    const core::Rectangle clip = ToView(worldRect);
+    DrawGroundCoverInto(gLayer, worldRect, world::ViewOrigin.x, world::ViewOrigin.y);
+}
+
+void DrawGroundCoverInto(engine::TLayer* layer, const core::Rectangle& worldRect, int32_t originX, int32_t originY) {
+    if (world::MapGrid == nullptr || layer == nullptr) return;
+    const core::Rectangle clip = core::WorldRectToView(worldRect, originX, originY);
+    ForEachCoverNode(worldRect, [&](int32_t c, int32_t r, const world::tmapnode& node) {
+        const world::ScreenPos p = world::NodeToScreen(c, r);
+        DrawCoverPicture(layer, p.x - originX, p.y - originY, node.rememberedCover, clip, node,
+                         node.rememberedGrowth >> 6);
+    });
+}
+
+void ForEachCoverNode(const core::Rectangle& worldRect,
+                      const std::function<void(int32_t c, int32_t r, const world::tmapnode& node)>& visit) {
+    if (world::MapGrid == nullptr) return;
     core::Rectangle wide = worldRect;
     wide.left -= 10;
     wide.right += 10;
     wide.top -= 50;
     const core::Rectangle n = world::ScreenRectToNodeRect(wide);
-    const int32_t vx = world::ViewOrigin.x;
-    const int32_t vy = world::ViewOrigin.y;
     for (int32_t c = n.left; c < n.right; ++c) {
         const int32_t d = (c - n.left) / 2;
         for (int32_t r = n.top + d; r < n.bottom + d; ++r) {
             if (!world::IsNodeOnMap(c, r)) continue;
             if (!core::RectsIntersect(world::node2rect(c, r), worldRect)) continue;
-            const world::tmapnode& node = world::MapNode(c, r);
-            const world::ScreenPos p = world::NodeToScreen(c, r);
-            DrawGroundCover(p.x - vx, p.y - vy, node.rememberedCover, clip, node, node.rememberedGrowth >> 6);
+            visit(c, r, world::MapNode(c, r));
         }
     }
 }
 
 void DrawGroundCover(int32_t x, int32_t y, uint8_t coverByte, const core::Rectangle& clip, const world::tmapnode& node,
                      int32_t trample) {
+    DrawCoverPicture(gLayer, x, y, coverByte, clip, node, trample);
+}
+
+void DrawCoverPicture(engine::TLayer* layer, int32_t x, int32_t y, uint8_t coverByte, const core::Rectangle& clip,
+                      const world::tmapnode& node, int32_t trample) {
     const int32_t level = coverByte & 15;
-    if (level == 0 || gLayer == nullptr) return;
+    if (level == 0 || layer == nullptr) return;
     const int32_t seed = coverByte >> 4;
     trample = std::clamp(trample, 0, 3);
     const int32_t b = std::clamp(node.shade + 4 - (trample <= 1 ? 1 : 0), 1, 7);
@@ -305,7 +330,7 @@ void DrawGroundCover(int32_t x, int32_t y, uint8_t coverByte, const core::Rectan
     if (palette == nullptr) return;
     const engine::TPic& pic = sets[size_t(v)].set->GetFrame(gf.frame);
     if (!core::RectsIntersect(pic.GetRect(x, y), clip)) return;
-    pic.DrawZFloating(gLayer, x, y, palette, FlatDepth);
+    pic.DrawZFloating(layer, x, y, palette, FlatDepth);
 }
 
 void MarkHexGroundDirty(int32_t nx, int32_t ny) {

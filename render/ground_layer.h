@@ -1,6 +1,7 @@
 // The ground layer "ground": the picture of the ground of the visible part of the map, below everything that stands
 // on it. The terrain tiles (or the 256-colour ground image, or black), the ground cover at every map node as the
-// viewing side remembers it, and up to nine animated ground items. Only the queued ground rectangles are drawn; each
+// viewing side remembers it, and up to nine animated ground items. Only the queued ground rectangles are drawn (with
+// terrain tiles, copied from the composed ground of render/ground_cache.h, which holds the same pixels); each
 // goes on to the object redraw pool, and the object layer copies the fresh ground into itself through the fog.
 //
 // The layer floats at exactly the view size with a depth plane: a scroll moves its origin, rows and columns wrap.
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -96,10 +98,20 @@ void RedrawGround();
 void DrawGroundRect(const core::Rectangle& worldRect);
 void DrawGroundRectNoTiles(const core::Rectangle& worldRect);
 void DrawGroundCoverInRect(const core::Rectangle& worldRect);
+// The cover of a rectangle of map pixels into any layer whose pixel (0, 0) lies at the map pixel (originX, originY),
+// clipped by the layer's clip: DrawGroundCoverInRect is this into the ground layer at the view origin.
+void DrawGroundCoverInto(engine::TLayer* layer, const core::Rectangle& worldRect, int32_t originX, int32_t originY);
+// The nodes whose cover the drawing of a rectangle of map pixels visits, in drawing order: node columns left to
+// right, in each the skewed rows top to bottom, only nodes on the map whose picture rectangle meets it.
+void ForEachCoverNode(const core::Rectangle& worldRect,
+                      const std::function<void(int32_t c, int32_t r, const world::tmapnode& node)>& visit);
 // One node's cover at view position (x, y): `coverByte` low four bits the level (0 none), high four the variant
 // seed; `trample` 0..3.
 void DrawGroundCover(int32_t x, int32_t y, uint8_t coverByte, const core::Rectangle& clip, const world::tmapnode& node,
                      int32_t trample);
+// The same into any layer at its position (x, y).
+void DrawCoverPicture(engine::TLayer* layer, int32_t x, int32_t y, uint8_t coverByte, const core::Rectangle& clip,
+                      const world::tmapnode& node, int32_t trample);
 // Queues (x - 15, y - 30, x + 15, y + 10) around the node's screen point when it meets the view.
 void MarkHexGroundDirty(int32_t nx, int32_t ny);
 void QueueWholeGroundRedraw();

@@ -1,6 +1,8 @@
 #include "render/overlay_pass.h"
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "core/edition.h"
 #include "engine/drawing_state.h"
@@ -165,15 +167,19 @@ void DrawGameOverlays() {
     // 4
     if (OptionOn(engine::EoWaterAnimations)) s.drawWaves();
     // 5
-    WalkHexes(FirstWalkWindow(v.x, v.y, ViewWidth, ViewHeight), [&s](world::tmapobject& object) {
-        s.detectionLogo(object);
-        if (auto* vehicle = world::As<world::tvehicle>(&object)) {
-            s.vehicleFire(*vehicle);
-            s.smokePuffs(*vehicle);
-        } else if (auto* building = world::As<world::tbuilding>(&object)) {
-            s.buildingAnimParts(*building);
-        }
-    });
+    // One walk over the hexes serves both windows: the objects of the second are kept for their turn below.
+    static std::vector<world::tmapobject*> marked;
+    marked.clear();
+    WalkHexWindows(FirstWalkWindow(v.x, v.y, ViewWidth, ViewHeight), SecondWalkWindow(v.x, v.y, ViewWidth, ViewHeight),
+                   marked, [&s](world::tmapobject& object) {
+                       s.detectionLogo(object);
+                       if (auto* vehicle = world::As<world::tvehicle>(&object)) {
+                           s.vehicleFire(*vehicle);
+                           s.smokePuffs(*vehicle);
+                       } else if (auto* building = world::As<world::tbuilding>(&object)) {
+                           s.buildingAnimParts(*building);
+                       }
+                   });
     // 6
     s.drawLasers();
     s.drawLinkLines();
@@ -193,14 +199,15 @@ void DrawGameOverlays() {
     DrawSpeakerFace();
     DrawDialogueTexts();
     DrawMessageTexts();
-    WalkHexes(SecondWalkWindow(v.x, v.y, ViewWidth, ViewHeight), [&s](world::tmapobject& object) {
+    for (world::tmapobject* marks : marked) {
+        world::tmapobject& object = *marks;
         if (auto* human = world::As<world::tclovek>(&object))
             s.humanMarks(*human);
         else if (auto* vehicle = world::As<world::tvehicle>(&object))
             s.vehicleMarks(*vehicle);
         else if (auto* building = world::As<world::tbuilding>(&object))
             s.buildingMarks(*building);
-    });
+    }
     DrawClickLetters();
     // 10, 11
     s.drawSelectionBox();
@@ -224,6 +231,28 @@ void WalkHexes(const HexWalkWindow& window, const std::function<void(world::tmap
             if (!world::IsHexOnMap(column, row)) continue;
             const world::tmapcell& cell = world::MapCell(column, row);
             if (cell.occupant != nullptr && (cell.drawBits & 2) != 0) visit(*cell.occupant);
+        }
+    }
+}
+
+void WalkHexWindows(const HexWalkWindow& first, const HexWalkWindow& second, std::vector<world::tmapobject*>& inSecond,
+                    const std::function<void(world::tmapobject& object)>& visitFirst) {
+    if (world::MapGrid == nullptr) return;
+    auto holds = [](const HexWalkWindow& w, int32_t column, int32_t row) {
+        const int32_t from = w.FirstColumn(row);
+        return row >= w.firstRow && row <= w.lastRow && column >= from && column <= from + w.columnSpan;
+    };
+    for (int32_t row = std::min(first.firstRow, second.firstRow); row <= std::max(first.lastRow, second.lastRow);
+         ++row) {
+        const int32_t from = std::min(first.FirstColumn(row), second.FirstColumn(row));
+        const int32_t to =
+            std::max(first.FirstColumn(row) + first.columnSpan, second.FirstColumn(row) + second.columnSpan);
+        for (int32_t column = from; column <= to; ++column) {
+            if (!world::IsHexOnMap(column, row)) continue;
+            const world::tmapcell& cell = world::MapCell(column, row);
+            if (cell.occupant == nullptr || (cell.drawBits & 2) == 0) continue;
+            if (holds(first, column, row)) visitFirst(*cell.occupant);
+            if (holds(second, column, row)) inSecond.push_back(cell.occupant);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "engine/pic_set.h"
 #include "render/reg_back.h"
@@ -59,6 +60,10 @@ HexWalkWindow SecondWalkWindow(int32_t x, int32_t y, int32_t w, int32_t h);
 // Rows in increasing order, columns in increasing order in each: every hex on the map whose occupant stands there
 // (its own position hex) hands the occupant over, so each object is visited once.
 void WalkHexes(const HexWalkWindow& window, const std::function<void(world::tmapobject& object)>& visit);
+// Both walks in one: the hexes of either window in the same order, each occupant of the first handed over at once,
+// each of the second appended to `inSecond` (in the order WalkHexes would visit it).
+void WalkHexWindows(const HexWalkWindow& first, const HexWalkWindow& second, std::vector<world::tmapobject*>& inSecond,
+                    const std::function<void(world::tmapobject& object)>& visitFirst);
 
 // The screen position of a hex in view pixels (HexToScreen less the view origin).
 world::ScreenPos HexInView(int32_t x, int32_t y);

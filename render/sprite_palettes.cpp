@@ -13,6 +13,7 @@
 #include "engine/color_profile.h"
 #include "engine/pixel_format.h"
 #include "platform/rounding.h"
+#include "render/ground_cache.h"
 #include "world/game_state.h"
 #include "world/object_predicates.h"
 #include "world/object_table.h"
@@ -796,6 +797,8 @@ void make_grass_palette_variants(GrassPaletteGrid& grid) {
 }
 
 void prepare_grass_palettes() {
+    // The composed ground holds pixels of the old palettes.
+    DropGroundCache();
     SharedTables& t = CurrentShared();
     engine::GeneralAssets& tables = engine::GeneralAssetTables();
     for (int32_t type = 1; type <= world::GrassCount && type <= world::MaxGrassType; ++type) {
@@ -840,6 +843,7 @@ const GrassPaletteGrid* GrassPalettes(int32_t grassType, int32_t state, int32_t 
 }
 
 void reprepare_all_palettes() {
+    DropGroundCache();
     const int32_t count = int32_t(engine::RegisteredPalettes().size());
     for (int32_t i = 0; i < count; ++i) engine::ApplyPaletteProfile(i);
     for (world::tmapobject& object : world::TableObjects()) {

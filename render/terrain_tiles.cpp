@@ -15,6 +15,7 @@
 #include "engine/pixel_format.h"
 #include "platform/byte_io.h"
 #include "platform/rounding.h"
+#include "render/ground_cache.h"
 #include "render/ground_layer.h"
 #include "world/game_state.h"
 #include "world/hex_geometry.h"
@@ -216,6 +217,7 @@ bool LoadTerrainBytes(std::span<const uint8_t> bytes) {
 }
 
 void FreeTerrain() {
+    DropGroundCache();
     gTerrain.reset();
     if (gPalette != nullptr) engine::UnregisterPalette(gPalette);
     gPalette = nullptr;
@@ -231,15 +233,27 @@ bool TerrainMissing() {
 }
 
 void DrawTerrainRect(engine::TLayer* layer, const core::Rectangle& viewRect) {
+    DrawTerrainRectAt(layer, viewRect, world::ViewOrigin.x, world::ViewOrigin.y);
+}
+
+namespace {
+
+int32_t TerrainFloorDiv(int32_t a, int32_t b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+}  // namespace
+
+void DrawTerrainRectAt(engine::TLayer* layer, const core::Rectangle& layerRect, int32_t originX, int32_t originY) {
     if (!TerrainLoaded() || layer == nullptr) return;
+    const core::Rectangle& viewRect = layerRect;
     const int32_t w = TerrainTileWidth();
     const int32_t h = TerrainTileHeight();
-    const world::ViewState& v = world::ViewOrigin;
-    const int32_t ox = v.x + TerrainMarginX();
-    const int32_t oy = v.y + TerrainMarginY();
+    const int32_t ox = originX + TerrainMarginX();
+    const int32_t oy = originY + TerrainMarginY();
     const core::Rectangle t = core::ShiftRectTo(viewRect, ox, oy);
     if (t.right <= t.left || t.bottom <= t.top) return;
-    auto floorDiv = [](int32_t a, int32_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); };
+    auto floorDiv = TerrainFloorDiv;
     const int32_t i0 = std::max(floorDiv(t.left, w), 0);
     const int32_t j0 = std::max(floorDiv(t.top, h), 0);
     const int32_t i1 = std::min(floorDiv(t.right, w) + (t.right % w != 0), gTerrain->columns);
@@ -313,6 +327,27 @@ void DrawTerrainTile(engine::TLayer* layer, int32_t i, int32_t j, const core::Re
             src += size_t(w / 2);
         depthAt += size_t(w);
     }
+}
+
+bool TerrainCoversRect(const core::Rectangle& worldRect) {
+    if (!TerrainLoaded()) return false;
+    const TerrainGrid& g = *gTerrain;
+    const int32_t w = TerrainTileWidth();
+    const int32_t h = TerrainTileHeight();
+    const core::Rectangle t = core::ShiftRectTo(worldRect, TerrainMarginX(), TerrainMarginY());
+    if (t.right <= t.left || t.bottom <= t.top) return true;
+    if (t.left < 0 || t.top < 0) return false;
+    const int32_t i1 = t.right / w + (t.right % w != 0);
+    const int32_t j1 = t.bottom / h + (t.bottom % h != 0);
+    if (i1 > g.columns || j1 > g.rows) return false;
+    for (int32_t j = t.top / h; j < j1; ++j)
+        for (int32_t i = t.left / w; i < i1; ++i) {
+            const TerrainTile* tile = PictureOf(g, i + j * g.columns);
+            if (tile == nullptr || tile->block.empty()) return false;
+            const int32_t resolution = tile->kind & 127;
+            if (resolution < 1 || resolution > 3) return false;
+        }
+    return true;
 }
 
 uint8_t TerrainDepthAt(int32_t x, int32_t y) {

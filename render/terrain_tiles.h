@@ -77,6 +77,12 @@ void FreeShorePaths();
 
 // The tiles under a rectangle of the layer (view coordinates) into its colours and depth plane.
 void DrawTerrainRect(engine::TLayer* layer, const core::Rectangle& viewRect);
+// The same into any layer whose pixel (0, 0) lies at the map pixel (originX, originY): DrawTerrainRect is this at
+// the view origin.
+void DrawTerrainRectAt(engine::TLayer* layer, const core::Rectangle& layerRect, int32_t originX, int32_t originY);
+// Whether tiles with a picture lie under every pixel of a rectangle of map pixels (nothing of the layer under it
+// is left as it was); false when no terrain is loaded.
+bool TerrainCoversRect(const core::Rectangle& worldRect);
 // Part of tile (i, j): `layerRect` the clipped part in the layer (view coordinates), `tileRect` the same part in
 // tile-local coordinates. A floating layer wraps: a row crossing its right edge is written in two pieces of the
 // same layer row, rows past its bottom continue at its top. A kind-4 tile draws the tile it names (one step); a

@@ -4,15 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "core/edition.h"
 #include "core/reg_tree.h"
 #include "engine/assets/asset_loaders.h"
 #include "engine/assets/game_graphics.h"
+#include "engine/color_profile.h"
 #include "engine/display_cells.h"
 #include "engine/drawing_state.h"
 #include "engine/frame_encode.h"
@@ -21,6 +24,7 @@
 #include "engine/pic_set.h"
 #include "engine/pixel_format.h"
 #include "engine/redraw_rects.h"
+#include "render/ground_cache.h"
 #include "render/ground_layer.h"
 #include "render/hex_shapes.h"
 #include "render/object_layer.h"
@@ -93,6 +97,8 @@ protected:
         engine::ExtraOptions.fill(1);
         engine::GamePaused = false;
         engine::ScreenIs565 = false;
+        SetGroundCacheEnabled(true);
+        core::ResetEdition();
     }
 
     void StartView(int32_t columns, int32_t rows, uint16_t w, uint16_t h) {
@@ -204,7 +210,12 @@ protected:
                 }
             }
         }
-        ASSERT_TRUE(LoadTerrainBytes(fixtures::TerrainFile(spec)));
+        // A tile without a picture, when asked: the ground there is left as it was.
+        if (hole_ >= 0) spec.tiles[size_t(hole_)] = {0, {}};
+        // Set as a map's "MAP_GBI" sets it, so that the start of the view keeps it.
+        pack_.files["groundbi\\test.gbi"] = fixtures::TerrainFile(spec);
+        SetTerrain("groundbi\\test.gbi");
+        ASSERT_TRUE(TerrainLoaded());
         world::GrassCount = 1;
         world::tdefgrasstype& t = world::DefGrass.type[1];
         t.name = "Meadow";
@@ -247,6 +258,7 @@ protected:
     void ScriptedRun(const std::function<void(int32_t frame)>& beforeFrame);
 
     bool ground_ = false;
+    int32_t hole_ = -1;
     fixtures::MemoryPack pack_;
     std::vector<std::unique_ptr<engine::TPicSet>> sets_;
     std::map<int32_t, Look> looks_;
@@ -266,6 +278,7 @@ TEST_F(ViewFrameTest, IncrementalFramesWithGroundGrassAndAMovingFogBorderEqualAF
     BuildSectorGrid();
     InitGameView();
     StartGameView();
+    ASSERT_TRUE(TerrainLoaded());
     // The border runs down the map from the left: seen, then 60 pixels explored, then never seen.
     auto fogAt = [](int32_t border, int32_t x, int32_t y) -> uint8_t {
         const int32_t sx = world::HexToScreen(x, y).x - world::ViewOrigin.x;
@@ -329,6 +342,167 @@ void ViewFrameTest::ScriptedRun(const std::function<void(int32_t frame)>& before
         ViewFrame();
         ASSERT_TRUE(EqualsFullRedraw());
     }
+}
+
+// The frames of a run with the composed ground kept in blocks are those of the same run drawn from the tiles and
+// pictures every time, colours and depths of the ground and object layers, in both editions: scrolls in the four
+// directions by small steps, one of more than four fifths of the view, a whole redraw; grass that grows in view
+// (its ground queued as the node memory queues it) and out of view (seen only when the view comes to it); a fog
+// border; a tile without a picture in view, whose block is drawn as the ground always was.
+TEST_F(ViewFrameTest, TheComposedGroundDrawsTheFramesTheTilesAndPicturesDraw) {
+    struct Frame {
+        std::vector<uint16_t> ground, groundDepth, objects, objectDepth;
+        bool operator==(const Frame&) const = default;
+    };
+    constexpr uint16_t W = 200, H = 150;
+    // One battlefield, drawn twice from the same start: the nodes' memory is put back before the second run.
+    std::vector<world::tmapnode> start;
+    auto run = [&](bool cache) {
+        SetGroundCacheEnabled(cache);
+        size_t k = 0;
+        world::ForEachNode(*world::MapGrid, [&](int32_t nx, int32_t ny) {
+            if (start.size() < k + 1) start.push_back(world::MapNode(nx, ny));
+            world::MapNode(nx, ny) = start[k++];
+        });
+        const Rectangle bounds = world::MapGrid->scrollBounds;
+        world::ViewOrigin = {bounds.left + 40, bounds.top + 20, W, H, W, H};
+        engine::ResetRedrawRects();
+        ResetViewFrame();
+        InitGameView();
+        StartGameView();
+        EXPECT_TRUE(TerrainLoaded());
+        std::mt19937 rng(3);
+        // Right, down, left, up by even steps, odd ones, a jump past four fifths of the view and back, a whole redraw.
+        const std::pair<int32_t, int32_t> moves[] = {{8, 0},  {0, 8},   {-8, 0},  {0, -8},   {40, 0},
+                                                     {0, 24}, {-40, 0}, {0, -24}, {2, 2},    {-2, -2},
+                                                     {3, 1},  {-3, -1}, {170, 0}, {-170, 0}, {0, 0}};
+        std::vector<Frame> frames;
+        for (int32_t f = 0; f < 60; ++f) {
+            const auto [dx, dy] = moves[size_t(f) % std::size(moves)];
+            world::ViewOrigin.x = std::clamp(world::ViewOrigin.x + dx, bounds.left, bounds.right - W);
+            world::ViewOrigin.y = std::clamp(world::ViewOrigin.y + dy, bounds.top, bounds.bottom - H);
+            if (dx == 0 && dy == 0) RequestViewRedraw();
+            if (f % 4 == 1)
+                world::ForEachNode(*world::MapGrid, [&](int32_t nx, int32_t ny) {
+                    if (rng() % 40 != 0) return;
+                    world::tmapnode& n = world::MapNode(nx, ny);
+                    n.rememberedCover = uint8_t(rng() & 255);
+                    n.rememberedGrowth = uint8_t(rng() & 0xC0);
+                    MarkHexGroundDirty(nx, ny);
+                });
+            ViewFrame();
+            Frame frame;
+            engine::TLayer* g = GroundLayer();
+            engine::TLayer* o = ObjectLayer();
+            for (int32_t y = 0; y < H; ++y)
+                for (int32_t x = 0; x < W; ++x) {
+                    const size_t at =
+                        size_t((y + g->originY) % g->height) * (g->pitch / 2) + size_t((x + g->originX) % g->width);
+                    frame.ground.push_back(g->pixels[at]);
+                    frame.groundDepth.push_back(engine::LayerZPlane(*g)[at]);
+                    const size_t here = size_t(y) * (o->pitch / 2) + size_t(x);
+                    frame.objects.push_back(o->pixels[here]);
+                    frame.objectDepth.push_back(engine::LayerZPlane(*o)[here]);
+                }
+            frames.push_back(std::move(frame));
+        }
+        return frames;
+    };
+    for (core::EditionKind edition : {core::EditionKind::Small, core::EditionKind::Full}) {
+        SCOPED_TRACE(edition == core::EditionKind::Small ? "small" : "full");
+        core::SetEdition(edition);
+        start.clear();
+        fixtures::MakeFlatMapOf(60, 60);
+        hole_ = 40;
+        GroundWithTilesAndGrass();
+        BuildSectorGrid();
+        world::ForEachHex(*world::MapGrid, [](int32_t x, int32_t y) {
+            const int32_t sx = world::HexToScreen(x, y).x;
+            world::MapCell(x, y).fog = sx < 400 ? 1 : sx < 460 ? 2 : 4;
+        });
+        const std::vector<Frame> drawn = run(false);
+        const std::vector<Frame> cached = run(true);
+        EXPECT_GT(GroundCacheBlocks(), 0);
+        ASSERT_EQ(drawn.size(), cached.size());
+        for (size_t f = 0; f < drawn.size(); ++f) {
+            SCOPED_TRACE(f);
+            size_t wrong[4] = {};
+            for (size_t i = 0; i < drawn[f].ground.size(); ++i) {
+                wrong[0] += drawn[f].ground[i] != cached[f].ground[i];
+                wrong[1] += drawn[f].groundDepth[i] != cached[f].groundDepth[i];
+                wrong[2] += drawn[f].objects[i] != cached[f].objects[i];
+                wrong[3] += drawn[f].objectDepth[i] != cached[f].objectDepth[i];
+            }
+            EXPECT_EQ(wrong[0] + wrong[1] + wrong[2] + wrong[3], 0u)
+                << wrong[0] << " ground pixels, " << wrong[1] << " ground depths, " << wrong[2] << " object pixels, "
+                << wrong[3] << " object depths differ";
+        }
+        // The frames show the grass and the tiles, not an empty ground.
+        EXPECT_NE(drawn.front().ground, drawn.back().ground);
+        TearDown();
+        SetUp();
+    }
+}
+
+// A view that travels over the whole of a map larger than the blocks the cache may hold: the oldest blocks go, no
+// more than MaxGroundBlocks are held, and every frame's ground is what the tiles and pictures draw, on the way out
+// and on the way back over blocks composed again.
+TEST_F(ViewFrameTest, TheComposedGroundHoldsABoundedNumberOfBlocksOverAWholeMap) {
+    core::SetEdition(core::EditionKind::Full);
+    fixtures::MakeFlatMapOf(128, 100);
+    GroundWithTilesAndGrass();
+    const Rectangle bounds = world::MapGrid->scrollBounds;
+    ASSERT_GT(int64_t(bounds.right - bounds.left) * (bounds.bottom - bounds.top),
+              int64_t(MaxGroundBlocks + 20) * GroundBlockSize * GroundBlockSize);
+    world::ViewOrigin = {bounds.left, bounds.top, 320, 240, 320, 240};
+    InitGameView();
+    StartGameView();
+    ASSERT_TRUE(TerrainLoaded());
+    int32_t most = 0;
+    for (int32_t pass = 0; pass < 2; ++pass)
+        for (int32_t y = bounds.top; y + 240 <= bounds.bottom; y += 230)
+            for (int32_t x = bounds.left; x + 320 <= bounds.right; x += 310) {
+                SCOPED_TRACE(std::to_string(x) + " " + std::to_string(y));
+                world::ViewOrigin.x = pass == 0 ? x : bounds.right - 320 - (x - bounds.left);
+                world::ViewOrigin.y = y;
+                ViewFrame();
+                ASSERT_TRUE(EqualsFullRedraw());
+                most = std::max(most, GroundCacheBlocks());
+            }
+    EXPECT_EQ(most, MaxGroundBlocks);
+}
+
+// The other view size in force (AltViewFlag): the layers are of the first size, the ground rectangles come from
+// the view rectangle of the second, more than twice as wide. The composed ground fills what the ground layer holds, as
+// the tiles and pictures do, and writes nothing past it.
+TEST_F(ViewFrameTest, AViewRectangleLargerThanTheGroundLayerGetsWhatTheLayerHolds) {
+    fixtures::MakeFlatMapOf(60, 60);
+    GroundWithTilesAndGrass();
+    const Rectangle& b = world::MapGrid->scrollBounds;
+    world::ViewOrigin = {b.left + 300, b.top + 300, 160, 120, 400, 300};
+    world::AltViewFlag = true;
+    InitGameView();
+    StartGameView();
+    ViewFrame();
+    engine::TLayer* g = GroundLayer();
+    ASSERT_EQ(g->width, 160);
+    ASSERT_EQ(world::GetViewRect().right - world::GetViewRect().left, 400);
+    std::vector<uint16_t> planes[2];
+    for (const bool cache : {false, true}) {
+        SetGroundCacheEnabled(cache);
+        engine::clear_layer(g, 0x1234);
+        engine::clear_layer_zbuffer(g, 7);
+        RequestViewRedraw();
+        ViewFrame();
+        ASSERT_EQ(GroundLayer(), g);
+        const size_t words = size_t(g->pitch / 2) * g->height;
+        planes[cache].assign(g->pixels, g->pixels + words);
+        planes[cache].insert(planes[cache].end(), engine::LayerZPlane(*g), engine::LayerZPlane(*g) + words);
+    }
+    world::AltViewFlag = false;
+    EXPECT_GT(GroundCacheBlocks(), 0);
+    EXPECT_EQ(planes[0], planes[1]);
+    EXPECT_EQ(std::count(planes[1].begin(), planes[1].end(), 0x1234), 0);
 }
 
 TEST_F(ViewFrameTest, AMoveOfFourFifthsOfTheViewRedrawsFullyAndLessScrolls) {
