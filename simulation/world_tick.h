@@ -9,6 +9,9 @@
 
 namespace sim {
 
+// What each world pass adds to the path-search budget, and the most of an unspent budget it carries over first.
+inline constexpr int32_t SearchBudgetPerTick = 2000;
+
 // Set during the object pass to the number of the first object that could not search a path because the budget
 // was spent; 0 when none. Scratch of one pass, not game state.
 extern int32_t WorldPassResume;
