@@ -15,7 +15,6 @@
 #include "world/game_state.h"
 #include "world/hex_geometry.h"
 #include "world/object_records.h"
-#include "world/object_removal.h"
 #include "world/order_queue.h"
 #include "world/rules_buildings.h"
 #include "world/rules_vehicles.h"
@@ -85,9 +84,9 @@ TEST_F(IdleWorkTest, AnIdleMechanicRepairsADamagedVehicleOfItsSideWithoutAnOrder
     EXPECT_EQ(car->lives, 1000);
 }
 
-// Rifles against a building: four soldiers bring an enemy depot down within two minutes, one alone does not within
-// one (a defence scale that made buildings paper would fail the second, one that made repairs worthless the first
-// of these tests).
+// Rifles against a building: one soldier alone does not bring an enemy depot down within a minute, four together do
+// within two more (a defence that made buildings paper fails the first check, one that made them fortresses the
+// second).
 TEST_F(IdleWorkTest, SoldiersBringAnEnemyDepotDownInMinutesNotSeconds) {
     tbuilding* depot = Building({3, 3, 22, 15, 0}, Depot);
     ASSERT_NE(depot, nullptr);
