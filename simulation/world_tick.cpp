@@ -58,7 +58,6 @@ int32_t WorldPassResume = 0;
 
 namespace {
 
-constexpr int32_t BudgetPerTick = 2000;
 constexpr int32_t StatsSampleTicks = 350;
 constexpr int32_t AppearWindow = 525;
 constexpr int32_t LandingWindow = 60;
@@ -635,8 +634,8 @@ std::vector<int32_t> WorldPassOrder(int32_t start, int32_t count) {
 }
 
 void WorldTick() {
-    if (PathSearchBudget > BudgetPerTick) PathSearchBudget = BudgetPerTick;
-    PathSearchBudget += BudgetPerTick;
+    if (PathSearchBudget > SearchBudgetPerTick) PathSearchBudget = SearchBudgetPerTick;
+    PathSearchBudget += SearchBudgetPerTick;
     if (CurrentTick % StatsSampleTicks == 0) TakeStatsSample(false);
     bool hintShown = (CommonHintsShown & CommonHintTable[BunkerHint - 1].mask) != 0;
     ClearSideSummary();

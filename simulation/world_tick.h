@@ -9,6 +9,13 @@
 
 namespace sim {
 
+// What each world pass adds to the path-search budget, and the most of an unspent budget it carries over first. A
+// walker's search in front of a long wall floods the ground before it (some 15,000 expansions for four moves of
+// its way), so at 2,000 a tick a hundred soldiers marching past one took five times as long as one soldier alone
+// and two hundred eleven times, waiting for the budget; 16,000 lets them arrive within about one and a half and
+// twice that time, and a tick's searches still take no more than a couple of milliseconds.
+inline constexpr int32_t SearchBudgetPerTick = 16000;
+
 // Set during the object pass to the number of the first object that could not search a path because the budget
 // was spent; 0 when none. Scratch of one pass, not game state.
 extern int32_t WorldPassResume;

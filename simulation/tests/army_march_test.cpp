@@ -1,6 +1,6 @@
 // An army on the march: soldiers ordered across a 200 x 120 map past a wall that leaves a gap at the far end of
 // its column. The search budget of a tick is shared by every unit that needs a plan, so a crowd must not starve:
-// every soldier arrives, the last within a multiple of the time one soldier alone takes on the longest road.
+// every soldier arrives, the last within a small multiple of the time one soldier alone takes on the longest road.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -69,17 +69,22 @@ protected:
         }
         const int32_t start = CurrentTick;
         int32_t arrival = 0;
+        // Where each soldier stood when its move ended (an arrived soldier may step aside later for one passing).
+        std::vector<int32_t> endDistance(soldiers.size(), -1);
         for (int32_t t = 1; t <= limit && arrival == 0; ++t) {
             RunTicks(1);
             bool all = true;
-            for (const tclovek* s : soldiers) all = all && s->orders == nullptr;
+            for (size_t k = 0; k < soldiers.size(); ++k) {
+                const tclovek* s = soldiers[k];
+                if (s->orders == nullptr && endDistance[k] < 0)
+                    endDistance[k] = HexDistance(s->x, s->y, goals[k].x, goals[k].y);
+                all = all && s->orders == nullptr;
+            }
             if (all) arrival = CurrentTick - start;
         }
         for (size_t k = 0; k < soldiers.size(); ++k) {
             // A move ends within 4 hexes of a goal that another soldier holds or heads for.
-            if (arrival > 0) {
-                EXPECT_LE(HexDistance(soldiers[k]->x, soldiers[k]->y, goals[k].x, goals[k].y), 4) << "soldier " << k;
-            }
+            if (arrival > 0) EXPECT_LE(endDistance[k], 4) << "soldier " << k;
             RemoveGameObject(*soldiers[k], false);
         }
         return arrival;
@@ -88,14 +93,17 @@ protected:
     tmicrologic saved = MicroLogicParams;
 };
 
-// One soldier alone walks; a hundred share the budget of 2,000 expansions a tick, and each of their searches in
-// front of the wall floods the ground before it (some 6,000 expansions). None may wait for ever: the world pass
-// starts with the first unit that had to wait, so each is searched in turn, and the last arrives when the budget has
-// paid for the searches of all, within six times the time of one.
-TEST_F(ArmyMarchTest, EverySoldierOfAHundredArrives) {
+// One soldier alone walks; a crowd shares the search budget of each tick, and each of its searches in front of the
+// wall floods the ground before it (some 15,000 expansions). None may wait for ever, and the crowd is not held up
+// for long by the budget: a hundred arrive within twice the time of the one soldier farthest from the gap, two
+// hundred (two a row) within three times.
+TEST_F(ArmyMarchTest, ACrowdArrivesWithinAFewTimesTheTimeOfOneSoldier) {
     const int32_t one = LastArrival(1, 20000);
     ASSERT_GT(one, 0);
-    EXPECT_GT(LastArrival(100, 6 * one), 0) << "one alone: " << one;
+    const struct { int32_t count, times; } cases[] = {{100, 2}, {200, 3}};
+    for (const auto& c : cases) {
+        EXPECT_GT(LastArrival(c.count, c.times * one), 0) << c.count << " soldiers; one alone: " << one;
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -111,7 +112,7 @@ TEST_F(OrderExecutionTest, ASoldierWalksTenHexesEastOnTheWorkedTicks) {
     ASSERT_EQ(h->speed, 10);
     const int32_t L = 18;
     ASSERT_EQ(StepTicks(h->speed, 25), L);
-    PathSearchBudget = -2001;  // the refill of the first tick leaves -1
+    PathSearchBudget = -SearchBudgetPerTick - 1;  // the refill of the first tick leaves -1
     RunTicks(1);
     EXPECT_EQ(h->activity, actWait);
     EXPECT_EQ(h->activityValue1, 1);
@@ -126,7 +127,7 @@ TEST_F(OrderExecutionTest, ASoldierWalksTenHexesEastOnTheWorkedTicks) {
     for (int32_t t = 2; t <= 2 + 10 * L + 5; ++t) {
         const int32_t before = PathSearchBudget;
         RunTicks(1);
-        if (PathSearchBudget != (before > 2000 ? 2000 : before) + 2000) searchTicks.push_back(t);
+        if (PathSearchBudget != std::min(before, SearchBudgetPerTick) + SearchBudgetPerTick) searchTicks.push_back(t);
         if (h->activity >= actStep && h->activity <= actStepLast && h->activityValue2 == 1) {
             stepTicks.push_back(t);
             plans.push_back(h->plan);
