@@ -372,11 +372,12 @@ RgbaImage DrawHumanFigure(const HumanLook& look, int32_t d, const HumanPose& pos
     return DrawHumanFigure(look, d, FigureOf(pose));
 }
 
-// Walking phase p (0..7) of a figure standing (kind 0) or lying (2).
+// Walking phase p (0..7) of a figure standing (kind 0), firing (1) or lying (2).
 RgbaImage DrawHumanFigure(const HumanLook& look, int32_t d, int32_t p, int32_t kind) {
     Figure f;
     f.moving = p != 0;
     f.stride = p / 8.0;
+    f.raised = f.firing = kind == 1;
     f.lying = kind == 2;
     return DrawHumanFigure(look, d, f);
 }
@@ -1333,7 +1334,7 @@ std::optional<std::vector<RgbaImage>> DrawSpriteSet(std::string_view stem, char 
             const HumanLook look = HumanLookOf(file.substr(2, 2) + "_SOL1");
             const bool riding = n < 6 * 89;
             const int32_t d = riding ? n / 89 : std::min(5, (n - 6 * 89) % 36 / 6);
-            const int32_t kind = riding || n < 6 * 89 + 36 ? 0 : 2;
+            const int32_t kind = riding || n < 6 * 89 + 36 ? 0 : 1;
             const int32_t phase = riding ? n % 89 % 8 : 0;
             // The riders of one nation look alike whatever they ride: drawn once for all their sets.
             image = SeatedRider(look, d, phase, kind);
