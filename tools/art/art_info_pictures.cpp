@@ -130,14 +130,32 @@ RgbaImage DrawInfoPicture(const std::string& name, std::string_view shape, int32
     }
     if (shape == "smallbuttons") {
         Need(width >= 4 && height % width == 0, name, "small buttons are square cells one below the other");
+        // Each cell a button in relief (lit along the top and left, shaded along the bottom and right) with the
+        // glyph of the command whose picture number is the cell's row, in dots as large as the cell holds; the
+        // commands that share a glyph show their place in its run as accent dots along the shaded edges.
         RgbaImage image(width, height);
-        const RgbaImage cell = DrawPanel(width, width, fill, edge, all);
+        const RgbaPixel lit = InfoLighter(fill, 45), shade = InfoDarker(fill, 45);
+        const RgbaPixel accent{232, 184, 64, 255};
+        const int32_t dot = (width - 2) / SmallGlyphSize, inset = (width - dot * SmallGlyphSize) / 2;
         for (int32_t k = 0; k < height / width; ++k) {
+            const int32_t y0 = k * width;
             for (int32_t y = 0; y < width; ++y)
-                for (int32_t x = 0; x < width; ++x) image.At(x, k * width + y) = cell.At(x, y);
-            // A light mark in the middle, its corner by the cell, so that neighbours differ.
-            const int32_t mx = width / 2 - 1 + (k % 2), my = k * width + width / 2 - 1 + (k / 2 % 2);
-            image.At(mx, my) = ink;
+                for (int32_t x = 0; x < width; ++x)
+                    image.At(x, y0 + y) = (x == 0 || y == 0) ? lit : (x == width - 1 || y == width - 1) ? shade : fill;
+            const SmallCommandGlyph glyph = SmallCommandGlyphOf(k);
+            for (int32_t r = 0; r < SmallGlyphSize; ++r)
+                for (int32_t c = 0; c < SmallGlyphSize; ++c) {
+                    const char mark = glyph.rows[size_t(r)][c];
+                    if (mark == '.' || dot == 0) continue;
+                    for (int32_t py = 0; py < dot; ++py)
+                        for (int32_t px = 0; px < dot; ++px)
+                            image.At(inset + c * dot + px, y0 + inset + r * dot + py) = mark == '+' ? accent : edge;
+                }
+            if (glyph.place > 0 && width >= SmallGlyphSize + 2) {
+                const int32_t p = glyph.place - 1;
+                image.At(1 + p % (width - 2), y0 + width - 1) = accent;
+                if (p >= width - 2) image.At(width - 1, y0 + 1 + std::min(width - 3, p / (width - 2) - 1)) = accent;
+            }
         }
         return image;
     }

@@ -3,7 +3,8 @@
 // row (its columns' targets: a figure, a vehicle, a building); a skill bar with its ten level notches; the skill
 // icons (a rifle, a hammer, a wrench, a flask, one row a skill) in three columns: plain, highlighted in the edge
 // colour, dimmed; a progress bar (the empty trough in the edge colour above, the full bar below, as the panel cuts
-// it); and the small buttons, one bevelled cell a row, each a square of the picture's width.
+// it); and the small buttons, one bevelled cell a row, each a square of the picture's width with the glyph of the
+// command whose picture number is its row (tools/art/art_interface_pictures.h).
 #pragma once
 
 #include <cstdint>

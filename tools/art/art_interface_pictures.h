@@ -5,6 +5,7 @@
 // game draws as transparent; every cell is drawn inside its own square and leaves the key colour round it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,6 +39,17 @@ RgbaImage DrawStrip(const std::string& name, int32_t width, int32_t height, int3
 // normal, hover, marked, pressed); in each cell the number of its row (the rows of the right half go on after those
 // of the left) in light digits of 3 x 5 pixels, two pixels to a dot, on the state's colour with a dark rim.
 RgbaImage DrawIconSheet(const std::string& name, int32_t width, int32_t height, int32_t iconWidth, int32_t iconHeight);
+
+// The glyph a command's small button shows, by its picture number (the row of the button pictures): six rows of six
+// pixels, '#' the ink, '+' the accent, '.' the button's face; the command glyph of the icon sheet drawn small. Pictures
+// that share a glyph (the kinds of a building, the research topics, ...) have their place in its run (1, 2, ...),
+// the others place 0.
+inline constexpr int32_t SmallGlyphSize = 6;
+struct SmallCommandGlyph {
+    std::array<const char*, SmallGlyphSize> rows{};
+    int32_t place = 0;
+};
+SmallCommandGlyph SmallCommandGlyphOf(int32_t picture);
 
 // The smallest size the scroll bar picture may have: its cells reach to (54, 96).
 inline constexpr int32_t ScrollbarPictureMinWidth = 54;

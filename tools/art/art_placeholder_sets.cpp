@@ -157,7 +157,7 @@ std::vector<uint8_t> SpriteSetBytes(std::string_view stem, char letter, int32_t 
         request.frames.push_back({std::string(stem) + " frame " + number, std::move((*pictures)[n])});
     }
     std::vector<ArtFrame> set = BuildArtSet(request).frames;
-    for (ArtFrame& frame : set) frame.hotSpots = hotSpots;
+    for (size_t n = 0; n < set.size(); ++n) set[n].hotSpots = SpriteFrameHotSpots(stem, int32_t(n), frames, hotSpots);
     return PicSetBytes(letter, set);
 }
 

@@ -8,8 +8,10 @@
 #include <set>
 
 #include "engine/pixel_format.h"
+#include "platform/rounding.h"
 #include "platform/text.h"
 #include "tools/art/art_canvas.h"
+#include "tools/art/art_human_poses.h"
 #include "tools/art/art_mark_pictures.h"
 
 namespace art {
@@ -166,15 +168,81 @@ ClassDress DressOf(const std::string& cls) {
     return {};
 }
 
-// A standing or walking figure facing direction d at walking phase p (0..7), its side colour on the clothing.
-RgbaImage DrawHumanFigure(const HumanLook& look, int32_t d, int32_t p, int32_t kind) {
+// How a figure stands: what its legs, body and arms do.
+struct Figure {
+    bool moving = false;  // the legs (or knees and elbows) stride
+    double stride = 0;    // the stride's phase, in cycles of both legs
+    double crouch = 0;    // 0 upright .. 1 down on the knees
+    bool lying = false;
+    double aim = 0;       // the gear's turn from the facing, radians
+    bool raised = false;  // the weapon up at the shoulder
+    bool firing = false;
+    bool carrying = false;  // both hands forward, holding material
+    double tool = -1;       // working: the tool's swing, 0 up .. 0.5 down .. 1 up; below 0 none
+    double strike = -1;     // a blow or a throw: the arm from behind over the head and forward; below 0 none
+    double tend = -1;       // tending: the hands working in front; below 0 none
+};
+
+Figure FigureOf(const HumanPose& pose) {
+    Figure f;
+    const double t = pose.steps > 0 ? double(pose.step) / pose.steps : 0;
+    switch (pose.kind) {
+        case HumanPoseKind::Stand: break;
+        case HumanPoseKind::Walk:
+        case HumanPoseKind::Animal:
+            f.moving = pose.kind == HumanPoseKind::Walk || pose.step != 0;
+            f.stride = t;
+            break;
+        case HumanPoseKind::AimWalk:
+            f.moving = true;
+            f.stride = t;
+            f.raised = true;
+            break;
+        case HumanPoseKind::Aim:
+            f.raised = true;
+            f.aim = pose.aim * Pi / 18;
+            break;
+        case HumanPoseKind::Fire:
+            f.raised = true;
+            f.firing = true;
+            break;
+        case HumanPoseKind::Carry: f.carrying = true; break;
+        case HumanPoseKind::CarryWalk:
+            f.carrying = true;
+            f.moving = true;
+            f.stride = t;
+            break;
+        case HumanPoseKind::Kneel: f.crouch = pose.step == 0 ? 0.55 : 0.9; break;
+        case HumanPoseKind::Lie: f.lying = true; break;
+        case HumanPoseKind::LieAim:
+            f.lying = true;
+            f.raised = true;
+            f.aim = pose.aim * Pi / 18;
+            break;
+        case HumanPoseKind::Crawl:
+            f.lying = true;
+            f.moving = true;
+            f.stride = t;
+            break;
+        case HumanPoseKind::Work: f.tool = t; break;
+        case HumanPoseKind::Tend:
+            f.crouch = 0.55;
+            f.tend = t;
+            break;
+        case HumanPoseKind::Strike: f.strike = t; break;
+    }
+    return f;
+}
+
+// A figure facing direction d, its side colour on the clothing.
+RgbaImage DrawHumanFigure(const HumanLook& look, int32_t d, const Figure& f) {
     const SpriteGeometry g = HumanGeometry();
     Canvas c(g.width, g.height, -g.offsetX, -g.offsetY);
     const double a = HexAngle(d), fx = std::cos(a), fy = std::sin(a);
-    const double swing = std::sin(p * Pi / 4) * 3.0;     // the legs' stride
-    const double armSwing = std::cos(p * Pi / 4) * 1.5;  // the arms a quarter step behind
-    const bool lying = kind == 2;
-    const bool firing = kind == 1 && p % 2 == 1;
+    const double gx = std::cos(a + f.aim), gy = std::sin(a + f.aim);  // where the gear points
+    const double cycle = f.stride * 2 * Pi;
+    const double swing = f.moving ? std::sin(cycle) * 3.0 : 0;     // the legs' stride
+    const double armSwing = f.moving ? std::cos(cycle) * 1.5 : 0;  // the arms a quarter step behind
     const ClassDress dress = DressOf(look.cls);
     const RgbaPixel cloth = Side(dress.torso), clothDark = Side(dress.legs),
                     clothLight = Side(std::min(23, dress.torso + 6)), skin = SlotShade(2, 14);
@@ -188,6 +256,12 @@ RgbaImage DrawHumanFigure(const HumanLook& look, int32_t d, int32_t p, int32_t k
                 c.Line(fx * len * 0.5 * leg, -4 + fy * 2 * leg, fx * len * 0.5 * leg + swing * 0.4 * leg, 0, 1.6,
                        clothDark);
             }
+        if (look.cls == "PHO")
+            for (int leg = -1; leg <= 1; leg += 2)
+                c.Line(leg * 1.0, -9, leg * 1.0 + fx * swing * leg * 0.8, 0, 1.2, clothDark);  // the bird's legs
+        if (look.cls == "FIS")
+            c.Polygon({{-fx * 8, -5 - swing * 0.5}, {-fx * 5, -5}, {-fx * 8, -5 + swing * 0.5 + 2}},
+                      clothDark);  // the tail beats
         c.Ellipse(0, -5 - bob - (look.cls == "PHO" ? 8 : 0), len * 0.6 + std::abs(fx) * len * 0.4, 3, cloth);
         c.Ellipse(fx * len * 0.9, -6 - bob + fy * 2 - (look.cls == "PHO" ? 8 : 0), 2.5, 2.2, clothLight);
         if (look.cls == "PHO")
@@ -197,49 +271,136 @@ RgbaImage DrawHumanFigure(const HumanLook& look, int32_t d, int32_t p, int32_t k
         c.Outline(Side(3));
         return c.image;
     }
-    if (lying) {
-        // Crawling: the body flat along the facing.
-        c.Line(-fx * 7, -2 - fy * 2, fx * 5, -2 + fy * 2, 4.5, cloth);
-        c.Line(-fx * 7, -2 - fy * 2 + swing * 0.2, -fx * 9, -1 - fy * 3, 2.0, clothDark);
-        DrawGear(c, look.cls, fx * 4, -3 + fy * 2, fx, fy, firing);
+    if (f.lying) {
+        // Lying along the facing, the head end forward: crawling, knees and elbows take turns.
+        const double push = f.moving ? std::sin(cycle) * 1.2 : 0;
+        const double px = -fy, py = fx * 0.5;  // across the body, on the ground
+        c.Line(-fx * 7, -2 - fy * 2, fx * 4, -2 + fy * 2, 4.5, cloth);
+        for (int side = -1; side <= 1; side += 2) {
+            const double k = side * push;
+            c.Line(-fx * 6 + px * side * 1.5, -2 - fy * 2 + py * side, -fx * 9 + px * side * (2 + k), -1 - fy * 3 + k,
+                   1.8, clothDark);  // a leg, its knee drawn up in turn
+            c.Line(fx * 3 + px * side * 1.5, -2 + fy * 1.5 + py * side, fx * (5 - k) + px * side * 2.5,
+                   -1 + fy * 2.5 + py * side, 1.4, clothDark);  // an elbow
+        }
+        c.Rect(-fx * 1 - 2.5, -3.5, -fx * 1 + 2.5, -2.5, SlotShade(6, 8));  // the belt across the back
+        if (f.raised || !f.moving) DrawGear(c, look.cls, fx * 5, -2 + fy * 2, gx, gy, f.firing);
         c.Outline(Side(3));
         return c.image;
     }
     const double hunch = IsApe(look.cls) ? 3 : 0;
-    // The legs, one swinging forward as the other goes back.
+    const double drop = f.crouch * 7;  // how far the body sinks on bent knees
+    // The legs, one swinging forward as the other goes back; kneeling, the thighs go forward to the knees.
     for (int leg = -1; leg <= 1; leg += 2) {
         const double footX = leg * 1.6 + fx * swing * leg, footY = -0.5 + fy * swing * leg * 0.5;
-        c.Line(leg * 1.5, -9, footX, footY, 2.2, clothDark);
-        c.Ellipse(footX, footY, 1.4, 0.9, boots);
+        if (drop > 0) {
+            const double kneeX = leg * 1.8 + fx * (leg < 0 ? 3.5 : 1.5), kneeY = -3.5 + fy * 1.5;
+            c.Line(leg * 1.5, -9 + drop, kneeX, kneeY, 2.2, clothDark);
+            c.Line(kneeX, kneeY, footX - fx * (leg < 0 ? 0 : 2.5), footY, 2.0, clothDark);
+            c.Ellipse(footX - fx * (leg < 0 ? 0 : 2.5), footY, 1.4, 0.9, boots);
+        } else {
+            c.Line(leg * 1.5, -9, footX, footY, 2.2, clothDark);
+            c.Ellipse(footX, footY, 1.4, 0.9, boots);
+        }
     }
+    const double top = -20 + hunch + drop, waist = -9 + drop;
     // The torso: the side colour, a belt, and for women a skirt line.
-    c.Polygon({{-3.5 + hunch, -20 + hunch}, {3.5 + hunch, -20 + hunch}, {3, -9}, {-3, -9}}, cloth);
-    if (dress.coat) c.Polygon({{-3.5, -12}, {3.5, -12}, {4.5, -4}, {-4.5, -4}}, cloth);
+    c.Polygon({{-3.5 + hunch, top}, {3.5 + hunch, top}, {3, waist}, {-3, waist}}, cloth);
+    if (dress.coat)
+        c.Polygon({{-3.5, -12 + drop}, {3.5, -12 + drop}, {4.5, -4 + drop * 0.4}, {-4.5, -4 + drop * 0.4}}, cloth);
     if (dress.pattern == 1)
         for (int32_t k = 0; k < 5; ++k)
-            c.Ellipse(-2.5 + (k * 7 % 5), -18 + k * 2, 1.0, 0.8, Side(std::max(0, dress.torso - 6)));
+            c.Ellipse(-2.5 + (k * 7 % 5), -18 + k * 2 + drop, 1.0, 0.8, Side(std::max(0, dress.torso - 6)));
     else if (dress.pattern == 2)
-        c.Rect(-3.2, -15, 3.2, -14, F(Fixed::FlameYellow));
-    if (look.female) c.Polygon({{-3.5, -11}, {3.5, -11}, {4.5, -7}, {-4.5, -7}}, clothDark);
-    c.Rect(-3, -11, 3, -10, SlotShade(6, 8));
-    c.Line(-3.5 + hunch, -20 + hunch, 3.5 + hunch, -20 + hunch, 1.0, clothLight);
+        c.Rect(-3.2, -15 + drop, 3.2, -14 + drop, F(Fixed::FlameYellow));
+    if (look.female) c.Polygon({{-3.5, -11 + drop}, {3.5, -11 + drop}, {4.5, -7 + drop}, {-4.5, -7 + drop}}, clothDark);
+    c.Rect(-3, -11 + drop, 3, -10 + drop, SlotShade(6, 8));
+    c.Line(-3.5 + hunch, top, 3.5 + hunch, top, 1.0, clothLight);
     // The neck under the head point; the nation's mark on the chest.
-    c.Rect(-1, -23 + hunch, 1, -20 + hunch, skin);
+    c.Rect(-1, -23 + hunch + drop, 1, top, skin);
     if (look.nation == "AR")
-        c.Line(-3, -19, 3, -13, 1.0, SlotShade(5, 10));  // a sash
+        c.Line(-3, -19 + drop, 3, -13 + drop, 1.0, SlotShade(5, 10));  // a sash
     else if (look.nation == "RU")
-        c.Rect(-3.2, -16, 3.2, -15, SlotShade(7, 6));  // a stripe
+        c.Rect(-3.2, -16 + drop, 3.2, -15 + drop, SlotShade(7, 6));  // a stripe
     else if (look.nation == "AM")
-        c.Rect(-2.5, -19, -0.5, -17, SlotShade(4, 18));  // a badge
-    // The arms: the near one holds the gear in front.
-    const double hx = fx * 3.5 + hunch, hy = -14 + fy * 2 + hunch * 2;
+        c.Rect(-2.5, -19 + drop, -0.5, -17 + drop, SlotShade(4, 18));  // a badge
+    // The arms: the far one swings or helps, the near one holds the gear.
     const RgbaPixel arm = dress.pattern == 3 ? skin : clothDark;
-    c.Line(-fx * 3.5, -19 + hunch, -fx * 2.5 - armSwing, -12 + hunch * 2, 1.6, arm);
-    c.Line(fx * 3.2 * 0.3, -19 + hunch, hx, hy, 1.6, arm);
+    const double shoulderY = -19 + hunch + drop;
+    double hx = fx * 3.5 + hunch, hy = -14 + fy * 2 + hunch * 2 + drop;
+    double gearX = gx, gearY = gy;
+    if (f.raised) {
+        // The weapon at the shoulder, pointing where it aims.
+        hx = gx * 4.5;
+        hy = shoulderY + 2 + gy * 1.5;
+    } else if (f.carrying) {
+        hx = fx * 4;
+        hy = -15 + fy * 2 + drop;
+    } else if (f.tool >= 0) {
+        // The tool over the head, then struck down in front, then up again.
+        const double up = std::cos(f.tool * 2 * Pi);
+        hx = fx * (3 + 2 * (1 - up));
+        hy = shoulderY - 1 - up * 6 + (1 - up) * 2;
+        gearX = fx * 0.6;
+        gearY = up > 0 ? -1 : 1;
+    } else if (f.strike >= 0) {
+        // From behind the back over the head and forward down.
+        const double t = f.strike * Pi;
+        hx = -fx * 4 * std::cos(t) + fx * 1.5;
+        hy = shoulderY - 6 * std::sin(t) + 2;
+        gearX = fx * std::sin(t) - fx * std::cos(t) * 0.3;
+        gearY = -std::cos(t);
+    } else if (f.tend >= 0) {
+        hx = fx * (4 + std::sin(f.tend * 2 * Pi) * 1.5);
+        hy = -10 + fy * 2 + drop * 0.6 + std::cos(f.tend * 2 * Pi);
+    }
+    if (f.carrying || f.tend >= 0) {
+        c.Line(-fx * 1.5 - fy * 2, shoulderY, hx - fy * 1.5, hy, 1.6, arm);
+        c.Ellipse(hx - fy * 1.5, hy, 1.0, 1.0, skin);
+    } else {
+        c.Line(-fx * 3.5, shoulderY, -fx * 2.5 - armSwing, -12 + hunch * 2 + drop, 1.6, arm);
+    }
+    c.Line(fx * 3.2 * 0.3, shoulderY, hx, hy, 1.6, arm);
     c.Ellipse(hx, hy, 1.0, 1.0, skin);
-    DrawGear(c, look.cls, hx, hy, fx, fy, firing);
+    if (!f.carrying && f.tend < 0) DrawGear(c, look.cls, hx, hy, gearX, gearY, f.firing);
     c.Outline(Side(3));
     return c.image;
+}
+
+// The figure in one of the poses a body set's frames show.
+RgbaImage DrawHumanFigure(const HumanLook& look, int32_t d, const HumanPose& pose) {
+    return DrawHumanFigure(look, d, FigureOf(pose));
+}
+
+// Walking phase p (0..7) of a figure standing (kind 0), firing (1) or lying (2).
+RgbaImage DrawHumanFigure(const HumanLook& look, int32_t d, int32_t p, int32_t kind) {
+    Figure f;
+    f.moving = p != 0;
+    f.stride = p / 8.0;
+    f.raised = f.firing = kind == 1;
+    f.lying = kind == 2;
+    return DrawHumanFigure(look, d, f);
+}
+
+// How far a body frame's head and weapon points move from where they are standing: lower kneeling, on the ground
+// at the front of the body lying.
+struct BodyPointShift {
+    double headX = 0, headY = 0, aimX = 0, aimY = 0;
+};
+BodyPointShift BodyPointShiftOf(const HumanPose& pose, int32_t d) {
+    const Figure f = FigureOf(pose);
+    const double a = HexAngle(d), fx = std::cos(a), fy = std::sin(a);
+    BodyPointShift p;
+    if (f.lying) {
+        p.headX = fx * 7;
+        p.headY = 20 + fy * 2.5;
+        p.aimX = fx * 2;
+        p.aimY = 13 + fy * 2;
+    } else {
+        p.headY = f.crouch * 7;
+        p.aimY = f.crouch * 7;
+    }
+    return p;
 }
 
 // The falling body: frame k (0..11) tips over from standing to lying on the ground.
@@ -300,6 +461,25 @@ RgbaImage SeatedRider(const HumanLook& look, int32_t d, int32_t phase, int32_t k
         for (int32_t x = 0; x < seated.width; ++x) seated.At(x, y) = {};
     std::lock_guard<std::mutex> guard(lock);
     return drawn.emplace(key, std::move(seated)).first->second;
+}
+
+// The pose of frame f (0-based) of a direction of body set `file`; a set of letters that name no class walks
+// through its frames.
+HumanPose BodyFramePose(const std::string& file, int32_t f) {
+    static std::mutex lock;
+    static std::map<std::string, std::vector<HumanPose>> known;
+    std::vector<HumanPose> poses;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        auto it = known.find(file);
+        if (it == known.end()) {
+            const std::optional<HumanBody> body = HumanBodyOf(file);
+            it = known.emplace(file, body ? HumanPoses(*body) : std::vector<HumanPose>{}).first;
+        }
+        poses = it->second;
+    }
+    if (!poses.empty()) return f < int32_t(poses.size()) ? poses[size_t(f)] : HumanPose{};
+    return f == 0 ? HumanPose{} : HumanPose{HumanPoseKind::Walk, f % 8, 8, 0};
 }
 
 // ---- Vehicles
@@ -1139,22 +1319,22 @@ std::optional<std::vector<RgbaImage>> DrawSpriteSet(std::string_view stem, char 
     for (int32_t n = 0; n < frames; ++n) {
         RgbaImage image;
         if (family == "human") {
+            // Each direction's frames in the poses the sprite code shows them for.
             const HumanLook look = HumanLookOf(file);
             const int32_t per = std::max(1, frames / 6);
-            const int32_t d = std::min(5, n / per), f = n % per;
-            // Each direction's frames: the first stand, then strides; the last quarter aims and fires, and a
-            // class's last frames lie.
-            const int32_t kind = f >= per - per / 8 ? 2 : (f >= per * 5 / 8 ? 1 : 0);
-            const int32_t phase = f == 0 ? 0 : f % 8;
-            image = once(std::to_string(d) + "/" + std::to_string(phase) + "/" + std::to_string(kind),
-                         [&] { return DrawHumanFigure(look, d, phase, kind); });
+            const int32_t d = std::min(5, n / per);
+            const HumanPose pose = BodyFramePose(file, n % per);
+            image =
+                once(std::to_string(d) + "/" + std::to_string(int32_t(pose.kind)) + "/" + std::to_string(pose.step) +
+                         "/" + std::to_string(pose.steps) + "/" + std::to_string(pose.aim),
+                     [&] { return DrawHumanFigure(look, d, pose); });
         } else if (family == "rider") {
             // c-NN_KK-rid: the rider of nation NN, seated (the legs hidden by the saddle): per direction its 89
             // riding frames, then 36 at rest and 36 firing, six to a direction.
             const HumanLook look = HumanLookOf(file.substr(2, 2) + "_SOL1");
             const bool riding = n < 6 * 89;
             const int32_t d = riding ? n / 89 : std::min(5, (n - 6 * 89) % 36 / 6);
-            const int32_t kind = riding || n < 6 * 89 + 36 ? 0 : 2;
+            const int32_t kind = riding || n < 6 * 89 + 36 ? 0 : 1;
             const int32_t phase = riding ? n % 89 % 8 : 0;
             // The riders of one nation look alike whatever they ride: drawn once for all their sets.
             image = SeatedRider(look, d, phase, kind);
@@ -1289,6 +1469,24 @@ std::optional<std::vector<RgbaImage>> DrawSpriteSet(std::string_view stem, char 
             image = std::move(flat);
         }
         out.push_back(std::move(image));
+    }
+    return out;
+}
+
+std::vector<int16_t> SpriteFrameHotSpots(std::string_view stem, int32_t n, int32_t frames,
+                                         const std::vector<int16_t>& hotSpots) {
+    if (SpriteFamilyOf(stem) != "human" || hotSpots.size() < 9 || frames < 6) return hotSpots;
+    const std::string file = AfterLastSlash(Folded(stem));
+    const int32_t per = frames / 6;
+    const int32_t d = std::min(5, n / per);
+    const BodyPointShift shift = BodyPointShiftOf(BodyFramePose(file, n % per), d);
+    std::vector<int16_t> out = hotSpots;
+    auto move = [&](size_t at, double by) { out[at] = int16_t(out[at] + platform::RoundHalfEven32(by)); };
+    move(0, shift.headX);
+    move(2, shift.headY);
+    for (size_t point : {size_t(3), size_t(6)}) {
+        move(point, shift.aimX);
+        move(point + 2, shift.aimY);
     }
     return out;
 }

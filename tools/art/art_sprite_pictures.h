@@ -4,7 +4,8 @@
 //
 // A set's family comes from its name (without extension, "_small" taken out); its frames follow the order the
 // sprite makers read them in:
-//   people\NN_CCCg            a body: per direction (6) the class's frames; a figure with its class's gear
+//   people\NN_CCCg            a body: per direction (6) the class's frames, each in the pose the sprite code
+//                             shows it for (tools/art/art_human_poses.h); a figure with its class's gear
 //   people\NN_CCCg-fal        the fallen body: per direction 12 frames of falling to the ground
 //   people\?-*head            a head: per direction 6 standing frames, then 36 lying
 //   people\*-box?             the carried material: 18 frames per direction
@@ -83,5 +84,11 @@ std::optional<SpriteGeometry> SpriteGeometryOf(std::string_view stem, core::Edit
 // 'Z', 'Q' and 'X' draw palette colours); nullopt for a set of no family or a letter it is not drawn in.
 std::optional<std::vector<RgbaImage>> DrawSpriteSet(std::string_view stem, char letter, int32_t frames,
                                                     core::EditionKind edition);
+
+// The hot-spot values of frame n (0-based) of a drawn set of `frames` frames whose frames carry `hotSpots`: a human
+// body's head point (the first after the offsets) and its aim and flash points (the second and third) move with the
+// frame's pose, lower kneeling and down at the front of the body lying; other sets keep the values as given.
+std::vector<int16_t> SpriteFrameHotSpots(std::string_view stem, int32_t n, int32_t frames,
+                                         const std::vector<int16_t>& hotSpots);
 
 }  // namespace art

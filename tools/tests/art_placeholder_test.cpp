@@ -454,6 +454,52 @@ TEST(PlaceholderArt, CommandIconsShowTheirCommandsGlyph) {
     EXPECT_GT(share(glyph(75), glyph(90)), 0.0) << "two research topics";
 }
 
+// The small buttons show the same commands' glyphs in cells of 8 x 8: different commands differ in at least a quarter
+// of their glyph's pixels, commands that share a glyph are still told apart, and every cell keeps its relief (lit top
+// left, shaded bottom right) round the glyph.
+TEST(PlaceholderArt, SmallButtonsShowTheirCommandsGlyph) {
+    const RgbaImage buttons = DrawPlaceholder(
+        ReadArtCatalogue("b.tga infopicture 8x1912 bits=16 shape=smallbuttons fill=393939 edge=CECECE\n", "c.txt")[0]);
+    const RgbaPixel face{0x39, 0x39, 0x39, 255};
+    auto cell = [&](int32_t picture) {
+        std::vector<RgbaPixel> pixels;
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x) pixels.push_back(buttons.At(x, picture * 8 + y));
+        return pixels;
+    };
+    auto glyph = [&](int32_t picture) {
+        std::vector<bool> mask;
+        for (int32_t y = 1; y < 7; ++y)
+            for (int32_t x = 1; x < 7; ++x) mask.push_back(!(buttons.At(x, picture * 8 + y) == face));
+        return mask;
+    };
+    auto share = [](const std::vector<bool>& a, const std::vector<bool>& b) {
+        int32_t either = 0, differ = 0;
+        for (size_t k = 0; k < a.size(); ++k) {
+            either += a[k] || b[k];
+            differ += a[k] != b[k];
+        }
+        return either == 0 ? 0.0 : double(differ) / either;
+    };
+    const std::vector<std::pair<int32_t, const char*>> commands = {
+        {2, "move"},      {3, "stop"},      {5, "attack"},   {9, "exit"},        {13, "sleep"},      {18, "walk"},
+        {20, "charge"},   {23, "repair"},   {26, "heal"},    {36, "teleport"},   {41, "camera"},     {47, "vehicle"},
+        {57, "building"}, {75, "research"}, {148, "person"}, {166, "extension"}, {176, "transport"}, {200, "build"},
+        {208, "pause"},   {209, "resume"},  {211, "link"},   {219, "artefact"},  {234, "patrol"},
+    };
+    for (size_t i = 0; i < commands.size(); ++i)
+        for (size_t j = i + 1; j < commands.size(); ++j)
+            EXPECT_GE(share(glyph(commands[i].first), glyph(commands[j].first)), 0.25)
+                << commands[i].second << " and " << commands[j].second;
+    EXPECT_NE(cell(57), cell(58)) << "two building kinds";
+    EXPECT_NE(cell(75), cell(90)) << "two research topics";
+    for (const auto& [picture, what] : commands) {
+        const std::vector<RgbaPixel> pixels = cell(picture);
+        EXPECT_GT(pixels[0].r, face.r) << what;          // lit corner
+        EXPECT_LT(pixels[7 * 8 + 7].r, face.r) << what;  // shaded corner
+    }
+}
+
 // A side picture shows its emblem above its name on a bevelled field: the emblems differ, the name's letters are in
 // the edge colour on the lower part, and a line it cannot draw is refused.
 TEST(PlaceholderArt, SidePicturesShowTheirEmblemAndName) {

@@ -14,6 +14,7 @@
 #include "engine/pic_set.h"
 #include "engine/pixel_format.h"
 #include "platform/file_io.h"
+#include "render/human_sprites.h"
 #include "render/status_marks.h"
 #include "tests/fixtures/memory_pack.h"
 #include "tools/art/art_gallery.h"
@@ -108,16 +109,19 @@ TEST(ArtSpritePictures, KindsOfOneFamilyDifferInAQuarterOfTheirPixels) {
         }
 }
 
-// A human turns: its six directions are six pictures, and the figure of one direction moves as it walks.
+// A human turns: its six directions are six pictures, and the figure of one direction moves as it walks (through
+// the frames the class's walk takes).
 TEST(ArtSpritePictures, AHumanTurnsAndWalks) {
     const std::vector<RgbaImage> frames = *DrawSpriteSet("people\\am_sol1", 'Z', 6 * 40, EditionKind::Full);
+    const int32_t walk = render::HumanRangeRecord(1, 1, 1, 1, 0)[1].first;  // the frame before the first stride
     std::set<std::vector<uint8_t>> directions;
     for (int32_t d = 0; d < 6; ++d) {
         const RgbaImage& first = frames[size_t(d * 40)];
         std::vector<uint8_t> bytes;
         for (const RgbaPixel& p : first.pixels) bytes.insert(bytes.end(), {p.r, p.g, p.b, p.a});
         directions.insert(bytes);
-        EXPECT_GT(DifferingShare(frames[size_t(d * 40 + 1)], frames[size_t(d * 40 + 3)]), 0.0) << "direction " << d;
+        EXPECT_GT(DifferingShare(frames[size_t(d * 40 + walk)], frames[size_t(d * 40 + walk + 2)]), 0.0)
+            << "direction " << d;
     }
     EXPECT_EQ(directions.size(), 6u);
 }
