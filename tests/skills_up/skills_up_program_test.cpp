@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/data_setup.h"
 #include "core/edition.h"
 #include "core/log_channels.h"
 #include "core/pak.h"
@@ -42,6 +43,7 @@
 #include "wiring/install_game.h"
 #include "world/game_state.h"
 #include "world/object_records.h"
+#include "world/object_table.h"
 
 namespace {
 
