@@ -8,6 +8,7 @@
 #include "engine/font.h"
 #include "engine/font_list.h"
 #include "engine/surf.h"
+#include "ingame/screen/game_screen.h"
 #include "platform/text.h"
 #include "shell/dx_widgets.h"
 #include "shell/ui_tables.h"
@@ -419,6 +420,20 @@ int32_t MaxTotalStrength(const world::StatsList* first, const world::StatsList* 
             most = std::max(most, TotalStrength((*history)[static_cast<size_t>(i)]));
     }
     return most;
+}
+
+int32_t RunWithDebriefIcons(shell::TDXForm& form) {
+    CreateDebriefIcons(&form);
+    if (ingame::TGameScreen* screen = ingame::GameScreen()) screen->Hide();
+    int32_t answer = 0;
+    try {
+        answer = form.ShowModal();
+    } catch (...) {
+        FreeDebriefIcons();
+        throw;
+    }
+    FreeDebriefIcons();
+    return answer;
 }
 
 }  // namespace frontend

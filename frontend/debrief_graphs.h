@@ -103,6 +103,9 @@ void RefreshDebriefIcons();
 void FreeDebriefIcons();
 // The icon of kind 1..5 and side 0..8; none outside them or before CreateDebriefIcons.
 shell::TDXImage* DebriefIcon(int32_t kind, int32_t side);
+// A debriefing's run: the icons made on the form, the game screen hidden, the form run modally; the icons freed also
+// when the run throws. The form's modal result.
+int32_t RunWithDebriefIcons(shell::TDXForm& form);
 
 // The drawings into a graph, from its graph-relative (x, y); the template's elements "text" and "cas" give the
 // caption's and the time labels' style; xCorrection is taken off the caption's place.

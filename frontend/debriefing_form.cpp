@@ -156,17 +156,7 @@ void TDebrief::Command(int32_t id) {
 }
 
 int32_t ShowDebriefing(TDebrief& form) {
-    CreateDebriefIcons(&form);
-    if (ingame::TGameScreen* screen = ingame::GameScreen()) screen->Hide();
-    int32_t answer = 0;
-    try {
-        answer = form.ShowModal();
-    } catch (...) {
-        FreeDebriefIcons();
-        throw;
-    }
-    FreeDebriefIcons();
-    return answer;
+    return RunWithDebriefIcons(form);
 }
 
 }  // namespace frontend

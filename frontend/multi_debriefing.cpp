@@ -663,18 +663,8 @@ void TMultiDebrief::Command(int32_t id) {
 }
 
 int32_t ShowMultiDebriefing(TMultiDebrief& form, bool won) {
-    CreateDebriefIcons(&form);
-    if (ingame::TGameScreen* screen = ingame::GameScreen()) screen->Hide();
     form.won = won;
-    int32_t answer = 0;
-    try {
-        answer = form.ShowModal();
-    } catch (...) {
-        FreeDebriefIcons();
-        throw;
-    }
-    FreeDebriefIcons();
-    return answer;
+    return RunWithDebriefIcons(form);
 }
 
 }  // namespace frontend
