@@ -16,6 +16,7 @@
 #include "render/terrain_tiles.h"
 #include "render/view_frame.h"
 #include "render/view_stages.h"
+#include "world/activity_codes.h"
 #include "world/game_state.h"
 #include "world/hex_geometry.h"
 #include "world/map_grid.h"
@@ -213,6 +214,14 @@ AimSnap SnapAim(int32_t aim, int32_t facing, int32_t b) {
 
 // ---- The step
 
+// The variant of a gesture (activity 11) is the phase the simulation started it with (a shot's stroke, a scripted
+// animation); the other activities show the variant the animation tick drew for their step.
+namespace {
+int32_t AnimationVariant(const world::tclovek& h) {
+    return h.activity == world::actAnimate ? static_cast<int32_t>(h.phase) : h.activityParam3;
+}
+}  // namespace
+
 void AnimateHuman(world::tclovek& h) {
     if (h.activityParam3 < 0) throw EAnimationException("obj_typanim<0!");
     int32_t hx = h.x, hy = h.y;
@@ -285,7 +294,7 @@ void AddHumanFrames(TRegPic& pic, world::tclovek& h) {
 
     const bool lying = h.crawl && h.container.get() == nullptr;
     const int32_t startFacing = h.fromToPos[3];
-    const int32_t variant = h.activityParam3;
+    const int32_t variant = AnimationVariant(h);
     const int32_t d = Duration(h);
     int32_t F = R[0].first + 1, D = h.dir, C = 2;
     int32_t t = elapsed;  // the time the position moves by
@@ -506,7 +515,7 @@ AnimalPose AnimalFrame(int32_t n, const world::tclovek& h, int32_t e) {
             } else if (step) {
                 static constexpr int32_t S[7] = {0, 30, 0, 31, 32, 27, 28};
                 seq(S[a], start);
-            } else if (a == 11 && h.activityParam3 == 19) {
+            } else if (a == 11 && AnimationVariant(h) == 19) {
                 switch (uint8_t(h.turretAngle)) {
                     case 254: seq(54, h.dir); break;
                     case 255: seq(49, h.dir); break;
@@ -519,17 +528,17 @@ AnimalPose AnimalFrame(int32_t n, const world::tclovek& h, int32_t e) {
         case 18:
             if (step)
                 seq(h.animLegs ? 44 : 45, h.moveDir);
-            else if (a == 11 && h.activityParam3 == 17)
+            else if (a == 11 && AnimationVariant(h) == 17)
                 seq(46, h.dir);
-            else if (a == 11 && h.activityParam3 == 18)
+            else if (a == 11 && AnimationVariant(h) == 18)
                 seq(47, h.dir);
             break;
         case 19:
             if (step)
                 seq(61, h.moveDir);
-            else if (a == 11 && h.activityParam3 == 20)
+            else if (a == 11 && AnimationVariant(h) == 20)
                 seq(62, h.dir);
-            else if (a == 11 && h.activityParam3 == 21)
+            else if (a == 11 && AnimationVariant(h) == 21)
                 seq(63, h.dir);
             break;
         case 20:
@@ -547,9 +556,9 @@ AnimalPose AnimalFrame(int32_t n, const world::tclovek& h, int32_t e) {
                 if (m >= 0 && m <= 2) seq(Mode[m], h.dir);
             } else if (step) {
                 p.D = h.fromToPos[6];
-            } else if (a == 11 && h.activityParam3 == 26) {
+            } else if (a == 11 && AnimationVariant(h) == 26) {
                 seq(79, h.dir);
-            } else if (a == 11 && h.activityParam3 == 27) {
+            } else if (a == 11 && AnimationVariant(h) == 27) {
                 seq(80, h.dir);
             }
             break;

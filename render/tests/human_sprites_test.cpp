@@ -340,6 +340,30 @@ TEST_F(HumanSpritesTest, WalkingStridesAndInterpolatedPositions) {
     EXPECT_EQ(pic.Items()[1]->x, to.x);
 }
 
+TEST_F(HumanSpritesTest, GesturesFollowThePhaseTheSimulationStartedThemWith) {
+    Body();
+    world::tclovek& h = Human(5, 5, 2);
+    struct Case {
+        uint32_t phase;
+        int32_t duration, elapsed, frame;  // the frame within the block
+    } const cases[] = {
+        {15, 8, 1, 33},  // a stroke: sequence 43, step 0
+        {15, 8, 8, 40},  // its last step
+        {2, 7, 3, 29},   // sequence 21, step 2
+        {6, 7, 7, 27},   // sequence 22, step 6
+    };
+    for (const Case& c : cases) {
+        h.activity = world::actAnimate;
+        h.phase = c.phase;
+        h.activityParam3 = 22;  // a step's drawn variant left behind must not pick the sequence
+        h.activityValue1 = c.duration;
+        h.activityValue2 = c.elapsed;
+        const std::vector<int32_t> frames = Frames(h);
+        ASSERT_EQ(frames.size(), 2u) << c.phase;
+        EXPECT_EQ(frames[1], c.frame + 2 * PerDirection) << c.phase << " e" << c.elapsed;
+    }
+}
+
 TEST_F(HumanSpritesTest, DyingFramesAndBreastwork) {
     ObjectSet(engine::GraphicsFolder("people") + "c1m-fal", 72);
     Body();
@@ -462,7 +486,7 @@ TEST_F(HumanSpritesTest, AnimalFramesByClassActivityAndSequence) {
         world::tclovek& h = Human(5, 5, c.facing);
         h.humanClass = uint8_t(c.humanClass);
         h.activity = c.activity;
-        h.activityParam3 = c.variant;
+        h.phase = uint32_t(c.variant);
         h.activityParam2 = c.mode;
         h.turretAngle = int8_t(c.aim);
         h.activityValue1 = c.duration;
