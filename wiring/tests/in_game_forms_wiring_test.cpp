@@ -1,7 +1,7 @@
 // The front end's in-game forms in the installed game: where a window is, the game screen's factory makes the victory
-// form, the skills-up form, the review form and the debriefing for their rows (and nothing for the load form, which the
-// screen makes itself), the loading screen's mission name reaches the debriefing, and the game flow's debriefing call
-// runs it: outside a campaign a continue leaves the game as a leave does. Headless nothing of it is installed.
+// form, the skills-up form, the review form and the debriefing for their rows (and nothing for the load form, which
+// the screen makes itself), the loading screen's mission name reaches the debriefing, and the game flow's debriefing
+// call runs it: outside a campaign a continue leaves the game as a leave does. Headless nothing of it is installed.
 #include <gtest/gtest.h>
 
 #include <memory>
