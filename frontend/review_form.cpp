@@ -97,7 +97,7 @@ world::tmapobject* PlayerObject(int32_t n) {
     return object;
 }
 
-bool Over(const shell::TDXControl* control, const shell::TDXEvent& event) {
+bool PointerOver(const shell::TDXControl* control, const shell::TDXEvent& event) {
     return control != nullptr && control->visible && event.x >= control->left &&
            event.x < control->left + control->width && event.y >= control->top &&
            event.y < control->top + control->height;
@@ -662,7 +662,7 @@ void TReview::UpdateHints(const shell::TDXEvent& event) {
     bool overGroup = false;
     for (const GroupButtons& buttons : groupButtons) {
         for (shell::TDXImageButton* button : {buttons.select, buttons.redefine, buttons.define}) {
-            if (!Over(button, event)) continue;
+            if (!PointerOver(button, event)) continue;
             if (shell::FloatingHint.Get() == nullptr)
                 if (shell::TDXHint* hint = shell::ShowDelayedHint(button, core::GetText(ReviewGroupHintText)))
                     hint->followOwner = false;
@@ -673,7 +673,7 @@ void TReview::UpdateHints(const shell::TDXEvent& event) {
     }
     if (!overGroup && shell::FloatingHint.Get() != nullptr) shell::HideFloatingHint();
     auto hintOver = [&event](shell::TDXControl* control, int32_t text) {
-        if (!Over(control, event)) return false;
+        if (!PointerOver(control, event)) return false;
         if (shell::FloatingHint.Get() == nullptr) shell::ShowDelayedHint(control, core::GetText(text));
         return true;
     };
