@@ -659,45 +659,48 @@ bool TReview::HandleEvent(shell::TDXEvent& event) {
 void TReview::UpdateHints(const shell::TDXEvent& event) {
     if (!buildingPanel->visible && shell::WidgetState.focus != this) SetFocus(this);
     hintLabel->SetCaption(u"");
-    bool overGroup = false;
     for (const GroupButtons& buttons : groupButtons) {
         for (shell::TDXImageButton* button : {buttons.select, buttons.redefine, buttons.define}) {
             if (!PointerOver(button, event)) continue;
+            // The group hint stays up while the pointer is over any group button: it does not hide itself.
             if (shell::FloatingHint.Get() == nullptr)
                 if (shell::TDXHint* hint = shell::ShowDelayedHint(button, core::GetText(ReviewGroupHintText)))
                     hint->followOwner = false;
-            overGroup = true;
-            break;
+            return;
         }
-        if (overGroup) break;
     }
-    if (!overGroup && shell::FloatingHint.Get() != nullptr) shell::HideFloatingHint();
-    auto hintOver = [&event](shell::TDXControl* control, int32_t text) {
-        if (!PointerOver(control, event)) return false;
-        if (shell::FloatingHint.Get() == nullptr) shell::ShowDelayedHint(control, core::GetText(text));
-        return true;
+    // The first control under the pointer that has a hint: the tabs, then the shown tab's offered boxes.
+    shell::TDXControl* target = nullptr;
+    int32_t text = 0;
+    auto consider = [&](shell::TDXControl* control, int32_t hint) {
+        if (target != nullptr || !PointerOver(control, event)) return;
+        target = control;
+        text = hint;
     };
-    for (size_t i = 0; i < tabBoxes.size(); ++i)
-        if (hintOver(tabBoxes[i], ReviewTabBoxes[i].hint)) return;
-    auto filtersOver = [&](int32_t tab) {
+    for (size_t i = 0; i < tabBoxes.size(); ++i) consider(tabBoxes[i], ReviewTabBoxes[i].hint);
+    auto considerFilters = [&](int32_t tab) {
         const ReviewFilterRange range = ReviewFiltersOfTab(tab);
         for (int32_t n = range.first; n < range.first + range.count; ++n) {
             shell::TDXImageCheckbox* box = filterBoxes[static_cast<size_t>(n - 1)];
-            if (box->enabled && hintOver(box, ReviewFilterBoxes[static_cast<size_t>(n - 1)].hint)) return true;
+            if (box->enabled) consider(box, ReviewFilterBoxes[static_cast<size_t>(n - 1)].hint);
         }
-        return false;
     };
     if (peoplePanel->visible) {
-        if (filtersOver(ReviewTab::People)) return;
-        for (size_t i = 0; i < peopleSortBoxes.size(); ++i)
-            if (hintOver(peopleSortBoxes[i], ReviewPeopleSorts[i].hint)) return;
+        considerFilters(ReviewTab::People);
+        for (size_t i = 0; i < peopleSortBoxes.size(); ++i) consider(peopleSortBoxes[i], ReviewPeopleSorts[i].hint);
     }
     if (vehiclePanel->visible) {
-        if (filtersOver(ReviewTab::Vehicles)) return;
-        for (size_t i = 0; i < vehicleSortBoxes.size(); ++i)
-            if (hintOver(vehicleSortBoxes[i], ReviewVehicleSorts[i].hint)) return;
+        considerFilters(ReviewTab::Vehicles);
+        for (size_t i = 0; i < vehicleSortBoxes.size(); ++i) consider(vehicleSortBoxes[i], ReviewVehicleSorts[i].hint);
     }
-    if (buildingPanel->visible) filtersOver(ReviewTab::Buildings);
+    if (buildingPanel->visible) considerFilters(ReviewTab::Buildings);
+    // Off the group buttons the hint that is up goes, the group hint among them; the one of the control still under
+    // the pointer stays, so that a small move does not start its delay again.
+    const std::u16string hintText = target != nullptr ? core::GetText(text) : std::u16string();
+    const auto* up = dynamic_cast<const shell::TDXHint*>(shell::FloatingHint.Get());
+    const bool keep = up != nullptr && target != nullptr && up->owner.Get() == target && up->text == hintText;
+    if (shell::FloatingHint.Get() != nullptr && !keep) shell::HideFloatingHint();
+    if (target != nullptr && shell::FloatingHint.Get() == nullptr) shell::ShowDelayedHint(target, hintText);
 }
 
 void TReview::Tick() {

@@ -483,8 +483,8 @@ TEST_P(ReviewFormTest, TheSortBoxesOrderPeopleAndVehiclesButNeverBuildings) {
     form->Hide();
 }
 
-// A move over a tab or an offered box brings its delayed hint; over a group button the group hint, which stays up
-// wherever the pointer goes until a move away from every group button.
+// A move over a tab or an offered box brings its delayed hint; over a group button the group hint, which does not
+// hide itself and goes at a move away from every group button.
 TEST_P(ReviewFormTest, AMoveOverABoxOrAGroupButtonBringsItsHint) {
     MakeForces();
     ingame::UnitGroupOf(2).members = {world::ObjectAt(5)};
@@ -524,7 +524,11 @@ TEST_P(ReviewFormTest, AMoveOverABoxOrAGroupButtonBringsItsHint) {
         EXPECT_EQ(hint->text, c.hint) << c.name;
     }
     EXPECT_FALSE(dynamic_cast<shell::TDXHint*>(shell::FloatingHint.Get())->followOwner);
-    EXPECT_EQ(move(form->tabBoxes[0])->text, u"People");
+    // Off the group buttons the group hint goes; a second move over the same box keeps its hint as it is.
+    shell::TDXHint* people = move(form->tabBoxes[0]);
+    ASSERT_NE(people, nullptr);
+    EXPECT_EQ(people->text, u"People");
+    EXPECT_EQ(move(form->tabBoxes[0]), people);
     shell::HideFloatingHint();
     form->Hide();
 }
