@@ -18,6 +18,7 @@
 #include "shell/plain_widgets.h"
 #include "shell/template_label.h"
 #include "shell/ui_templates.h"
+#include "world/game_state.h"
 #include "world/object_predicates.h"
 #include "world/object_records.h"
 #include "world/object_table.h"
@@ -471,6 +472,7 @@ void TReview::MarkGameSelection() {
     info->Clear();
     peoplePanel->selectedIndices.clear();
     vehiclePanel->selectedIndices.clear();
+    bool deselected = false;
     const int32_t last = world::ObjectCount();
     for (int32_t n = 1; n <= last; ++n) {
         world::tmapobject* object = PlayerObject(n);
@@ -486,8 +488,15 @@ void TReview::MarkGameSelection() {
                 info->ResetLayout();
             }
             ingame::SetObjectSelected(object, false);
+            deselected = true;
             break;
         }
+    }
+    // The battlefield's main object goes with its selection, as when a group is deselected: no command goes to a
+    // unit that is no longer selected.
+    if (deselected) {
+        if (world::MainSelectedObject && !world::MainSelectedObject->selected) ingame::PickLeaderOfSelection();
+        ingame::RefreshSelection();
     }
     if (!info->shownObject && !peoplePanel->entries.empty()) {
         info->shownObject = world::ObjectAt(peoplePanel->entries.front()->object);

@@ -22,6 +22,7 @@
 #include "shell/image_widgets.h"
 #include "shell/message_loop.h"
 #include "shell/plain_widgets.h"
+#include "world/game_state.h"
 #include "world/object_predicates.h"
 #include "world/object_records.h"
 #include "world/object_table.h"
@@ -400,7 +401,11 @@ TEST_P(ReviewFormTest, TheBattlefieldSelectionBecomesTheSelectedFaces) {
     for (int32_t n : {8, 5, 11}) ingame::SetObjectSelected(world::ObjectAt(n), true);
     // Objects without a face stay selected: the enemy's and the side's building.
     for (int32_t n : {13, 20}) ingame::SetObjectSelected(world::ObjectAt(n), true);
+    ingame::MakeMainSelected(world::ObjectAt(8));
     Open();
+    // The main object goes with the selection it was taken from.
+    const world::tmapobject* main = world::MainSelectedObject.get();
+    EXPECT_TRUE(main == nullptr || main->selected);
     EXPECT_EQ(TReview::SelectedObjects(*form->peoplePanel), (Numbers{5, 8}));
     EXPECT_EQ(TReview::SelectedObjects(*form->vehiclePanel), (Numbers{11}));
     for (int32_t n : {5, 8, 11}) EXPECT_FALSE(world::ObjectAt(n)->selected) << n;
