@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "core/text_table.h"
 #include "engine/font.h"
@@ -318,6 +319,22 @@ void TFacePanel::HandleSelection(shell::TDXEvent& event) {
     if ((event.kind == shell::EventLeftUp || event.kind == shell::EventRightUp) && captured) {
         WidgetState.hover = nullptr;
         Invalidate();
+    }
+}
+
+void SortFaceEntries(TFacePanel& panel,
+                     const std::function<bool(const TFaceEntry& a, const TFaceEntry& b)>& ranksBefore) {
+    std::vector<std::unique_ptr<TFaceEntry>>& entries = panel.entries;
+    const int32_t count = static_cast<int32_t>(entries.size());
+    for (int32_t i = 0; i < count; ++i) {
+        for (int32_t j = 0; j < count; ++j) {
+            if (!ranksBefore(*entries[static_cast<size_t>(i)], *entries[static_cast<size_t>(j)])) continue;
+            std::swap(entries[static_cast<size_t>(i)], entries[static_cast<size_t>(j)]);
+            if (panel.current == i)
+                panel.current = j;
+            else if (panel.current == j)
+                panel.current = i;
+        }
     }
 }
 

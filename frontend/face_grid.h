@@ -141,6 +141,12 @@ private:
     void ToggleSelected(int32_t index);
 };
 
+// The panel's entries in the order every team form sorts them: over every ordered pair of positions (i from first to
+// last, j inside from first to last) the entries at i and j change places when the one at i ranks before the one at
+// j. The current index follows its entry.
+void SortFaceEntries(TFacePanel& panel,
+                     const std::function<bool(const TFaceEntry& a, const TFaceEntry& b)>& ranksBefore);
+
 // The portrait dragged out of a panel of the team selection, "DropFace" in that form.
 class TFace : public shell::TDXControl {
 public:

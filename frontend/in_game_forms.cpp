@@ -4,6 +4,7 @@
 
 #include "frontend/debriefing_form.h"
 #include "frontend/multi_debriefing.h"
+#include "frontend/review_form.h"
 #include "frontend/skills_up_form.h"
 #include "frontend/team_form.h"
 #include "frontend/victory_form.h"
@@ -21,6 +22,7 @@ shell::TDXForm* MakeInGameForm(const ingame::InGameFormRow& row, shell::TDXContr
         return shell::TDXControl::Create<TMultiDebrief>(desktop, left, top, width, height, row.name);
     if (className == "TSkillsUp")
         return shell::TDXControl::Create<TSkillsUp>(desktop, left, top, width, height, row.name);
+    if (className == "TReview") return shell::TDXControl::Create<TReview>(desktop, left, top, width, height, row.name);
     if (className == "TTeamForm")
         return shell::TDXControl::Create<TTeamForm>(desktop, left, top, width, height, row.name);
     return nullptr;

@@ -445,20 +445,7 @@ void TTeamForm::AvailableSortChanged(int32_t n) {
 }
 
 void TTeamForm::SortPanel(TFacePanel& panel, int32_t key) {
-    // Every ordered pair, both ways round, as the panel has always been sorted: the entry at i moves before the one
-    // at j when it ranks before it. The current index follows its entry.
-    std::vector<std::unique_ptr<TFaceEntry>>& entries = panel.entries;
-    const int32_t count = static_cast<int32_t>(entries.size());
-    for (int32_t i = 0; i < count; ++i) {
-        for (int32_t j = 0; j < count; ++j) {
-            if (!TeamRanksBefore(*entries[static_cast<size_t>(i)], *entries[static_cast<size_t>(j)], key)) continue;
-            std::swap(entries[static_cast<size_t>(i)], entries[static_cast<size_t>(j)]);
-            if (panel.current == i)
-                panel.current = j;
-            else if (panel.current == j)
-                panel.current = i;
-        }
-    }
+    SortFaceEntries(panel, [key](const TFaceEntry& a, const TFaceEntry& b) { return TeamRanksBefore(a, b, key); });
     Invalidate();
 }
 

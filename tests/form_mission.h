@@ -103,9 +103,10 @@ protected:
 
     // Runs the program on the mission with `script` as its main source. `shownForm` is what the test's frame callback
     // found showing; `afterForm` runs at the first frame of the game after it has gone. A shot of the field is taken
-    // at the game's 20th frame, before any script shows a form. False when the form never came or never went.
-    bool Run(const std::string& script, const shell::TDXForm* const& shownForm,
-             const std::function<void()>& afterForm) {
+    // at the game's 20th frame, before any script shows a form; `eachFrame`, when given, runs at every frame of the
+    // game with its number, as a player acts on the field. False when the form never came or never went.
+    bool Run(const std::string& script, const shell::TDXForm* const& shownForm, const std::function<void()>& afterForm,
+             const std::function<void(int32_t frame)>& eachFrame = {}) {
         WriteMissionPack(script);
         bool formClosed = false, cleanedUp = false;
         shell::GameUnitSteps units;
@@ -122,6 +123,7 @@ protected:
                 shell::SetPerFrameHook([&, frame, frames = 0]() mutable {
                     const bool drew = frame();
                     if (++frames == 20) engine::SaveScreenShot(false, fieldShot);
+                    if (eachFrame) eachFrame(frames);
                     if (shownForm && !shownForm->visible && !formClosed) {
                         formClosed = true;
                         afterForm();

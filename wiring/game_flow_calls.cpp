@@ -6,6 +6,7 @@
 #include "frontend/campaign_start.h"
 #include "frontend/debriefing_form.h"
 #include "frontend/main_menu.h"
+#include "frontend/review_form.h"
 #include "gameflow/campaign_tree.h"
 #include "ingame/dialogs/minimap.h"
 #include "ingame/ingame_state.h"
@@ -277,6 +278,28 @@ void GameScreenHooks::AllowWaitingForm() {
 
 bool GameScreenHooks::WaitingForStart() {
     return net::MultiFirstFrame;
+}
+
+namespace {
+frontend::TReview* ScreenReviewForm() {
+    return InGameFormOf<frontend::TReview>("ReviewTeamForm");
+}
+}  // namespace
+
+void GameScreenHooks::ReviewClearLists() {
+    if (frontend::TReview* form = ScreenReviewForm()) form->ClearLists();
+}
+
+void GameScreenHooks::ReviewCollectUnits(int32_t humans, int32_t vehicles, int32_t buildings) {
+    if (frontend::TReview* form = ScreenReviewForm()) form->CollectUnits(humans != 0, vehicles != 0, buildings != 0);
+}
+
+void GameScreenHooks::ReviewLoadGroups() {
+    if (frontend::TReview* form = ScreenReviewForm()) form->LoadGroups();
+}
+
+void GameScreenHooks::ReviewSaveGroups() {
+    if (frontend::TReview* form = ScreenReviewForm()) form->SaveGroups();
 }
 
 }  // namespace wiring

@@ -97,6 +97,11 @@ public:
     void AllowWaitingForm() override;
     // Until the first frame of the running game the multiplayer game waits for its start.
     bool WaitingForStart() override;
+    // The game screen's review form around its modal run; nothing without one.
+    void ReviewClearLists() override;
+    void ReviewCollectUnits(int32_t humans, int32_t vehicles, int32_t buildings) override;
+    void ReviewLoadGroups() override;
+    void ReviewSaveGroups() override;
 };
 
 // The unit groups of a saved game: the interface's ten groups as they stand.

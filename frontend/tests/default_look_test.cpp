@@ -19,6 +19,7 @@
 #include "frontend/main_menu.h"
 #include "frontend/multi_debriefing.h"
 #include "frontend/profile_form.h"
+#include "frontend/review_form.h"
 #include "frontend/side_choice.h"
 #include "frontend/skills_up_form.h"
 #include "frontend/team_form.h"
@@ -442,6 +443,89 @@ TEST_P(DefaultLookTest, TheTeamFormFitsEachWidthOfTheAmerAndRusLooks) {
             }
         }
     }
+    engine::DisplayState.screenWidth = 800;
+    engine::DisplayState.screenHeight = 600;
+}
+
+// The team review on the default Amer and Rus looks at the three widths: every element it asks for, its texts, and
+// every control inside a window that fits the screen; on each tab none of the controls shown together lies over
+// another (the tabs' own boxes share their places).
+TEST_P(DefaultLookTest, TheReviewFormFitsEachWidthOfTheAmerAndRusLooks) {
+    pack_.files.erase(std::string(shell::UIColorsFileName));
+    shell::LoadUIColors();
+    std::vector<int32_t> texts = {ReviewCaptionText, ReviewGroupHintText, ReviewOkCommand};
+    std::vector<std::string> elements = {"window", "ok", "review", "current", "caption", "hint"};
+    for (const ReviewTabBox& b : ReviewTabBoxes) {
+        texts.push_back(b.hint);
+        elements.emplace_back(b.element);
+    }
+    for (const ReviewFilterBox& b : ReviewFilterBoxes) {
+        texts.push_back(b.hint);
+        elements.emplace_back(b.element);
+    }
+    for (const ReviewSortBox& b : ReviewPeopleSorts) {
+        texts.push_back(b.hint);
+        elements.emplace_back(b.element);
+    }
+    for (const ReviewSortBox& b : ReviewVehicleSorts) {
+        texts.push_back(b.hint);
+        elements.emplace_back(b.element);
+    }
+    for (int32_t g = 0; g < ReviewGroupCount; ++g) elements.push_back("g" + std::to_string(g));
+    ExpectTexts(texts);
+    auto* form = shell::TDXControl::Create<TReview>(shell::WidgetState.desktop, 0, 0, 800, 600, "ReviewTeamForm");
+    struct Screen {
+        int32_t width, height;
+    };
+    for (const int32_t look : {1, 2}) {
+        LoadLook(look);
+        for (const Screen screen : {Screen{640, 480}, Screen{800, 600}, Screen{1024, 768}}) {
+            SCOPED_TRACE(std::to_string(look) + " at " + std::to_string(screen.width));
+            engine::DisplayState.screenWidth = screen.width;
+            engine::DisplayState.screenHeight = screen.height;
+            ExpectElements(std::to_string(screen.width) + "_" + ReviewTemplate, elements);
+            form->FormShow();
+            ExpectSized(*form);
+            EXPECT_LE(form->width, screen.width);
+            EXPECT_LE(form->height, screen.height);
+            for (int32_t tab = ReviewTab::People; tab <= ReviewTab::Buildings; ++tab) {
+                std::vector<const shell::TDXControl*> controls = {form->PanelOfTab(tab), form->info, form->okButton,
+                                                                  form->captionLabel, form->hintLabel};
+                controls.insert(controls.end(), form->tabBoxes.begin(), form->tabBoxes.end());
+                const ReviewFilterRange filters = ReviewFiltersOfTab(tab);
+                for (int32_t n = filters.first; n < filters.first + filters.count; ++n)
+                    controls.push_back(form->filterBoxes[static_cast<size_t>(n - 1)]);
+                if (tab == ReviewTab::People)
+                    controls.insert(controls.end(), form->peopleSortBoxes.begin(), form->peopleSortBoxes.end());
+                if (tab == ReviewTab::Vehicles)
+                    controls.insert(controls.end(), form->vehicleSortBoxes.begin(), form->vehicleSortBoxes.end());
+                for (const TReview::GroupButtons& buttons : form->groupButtons) controls.push_back(buttons.select);
+                for (const shell::TDXControl* c : controls) {
+                    ExpectSized(*c);
+                    EXPECT_GE(c->left, 0) << c->name;
+                    EXPECT_GE(c->top, 0) << c->name;
+                    EXPECT_LE(c->left + c->width, form->width) << c->name;
+                    EXPECT_LE(c->top + c->height, form->height) << c->name;
+                }
+                for (size_t i = 0; i < controls.size(); ++i) {
+                    for (size_t j = i + 1; j < controls.size(); ++j) {
+                        const shell::TDXControl& a = *controls[i];
+                        const shell::TDXControl& b = *controls[j];
+                        const bool apart = a.left + a.width <= b.left || b.left + b.width <= a.left ||
+                                           a.top + a.height <= b.top || b.top + b.height <= a.top;
+                        EXPECT_TRUE(apart) << "tab " << tab << ": " << a.name << " over " << b.name;
+                    }
+                }
+            }
+            // The group buttons of one group share their place.
+            const TReview::GroupButtons& three = form->groupButtons[3];
+            for (const shell::TDXControl* other : {three.redefine, three.define}) {
+                EXPECT_EQ(other->left, three.select->left) << other->name;
+                EXPECT_EQ(other->top, three.select->top) << other->name;
+            }
+        }
+    }
+    form->Hide();
     engine::DisplayState.screenWidth = 800;
     engine::DisplayState.screenHeight = 600;
 }

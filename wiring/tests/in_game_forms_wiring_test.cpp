@@ -1,7 +1,7 @@
 // The front end's in-game forms in the installed game: where a window is, the game screen's factory makes the victory
-// form, the skills-up form and the debriefing for their rows (and nothing for the load form, which the screen makes
-// itself), the loading screen's mission name reaches the debriefing, and the game flow's debriefing call runs it:
-// outside a campaign a continue leaves the game as a leave does. Headless nothing of it is installed.
+// form, the skills-up form, the review form and the debriefing for their rows (and nothing for the load form, which
+// the screen makes itself), the loading screen's mission name reaches the debriefing, and the game flow's debriefing
+// call runs it: outside a campaign a continue leaves the game as a leave does. Headless nothing of it is installed.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -12,12 +12,14 @@
 #include "engine/tga_pixels.h"
 #include "frontend/debrief_graphs.h"
 #include "frontend/debriefing_form.h"
+#include "frontend/review_form.h"
 #include "frontend/skills_up_form.h"
 #include "frontend/unit_info_panel.h"
 #include "frontend/victory_form.h"
 #include "gameflow/campaign_tree.h"
 #include "gameflow/flow_hooks.h"
 #include "ingame/dialogs/loading_form.h"
+#include "ingame/input/selection.h"
 #include "ingame/screen/game_screen.h"
 #include "script/compile_mission.h"
 #include "script/lexer.h"
@@ -72,6 +74,7 @@ protected:
 TEST_P(InGameFormsWiringTest, TheGameScreensFactoryMakesTheFrontEndsFormsAndLeavesTheLoadFormToTheScreen) {
     EXPECT_NE(dynamic_cast<frontend::TVictoryForm*>(screen->InGameForm("VictoryForm")), nullptr);
     EXPECT_NE(dynamic_cast<frontend::TSkillsUp*>(screen->InGameForm("SkillsUpForm")), nullptr);
+    EXPECT_NE(dynamic_cast<frontend::TReview*>(screen->InGameForm("ReviewTeamForm")), nullptr);
     auto* debrief = dynamic_cast<frontend::TDebrief*>(screen->InGameForm("Debriefing"));
     ASSERT_NE(debrief, nullptr);
     const ingame::InGameFormRow load{"TLoadForm", "LoadForm", 0, 0, true};
@@ -179,6 +182,67 @@ TEST_P(InGameFormsWiringTest, TheRewardOfAMissionScriptRunsTheSkillsUpForm) {
     world::CurrentMission = 0;
     world::CurrentCampaign = 0;
     world::DefHuman = {};
+}
+
+// The top bar's review command opens the review form over the game screen with the player's units collected, the
+// battlefield selection taken into it and the unit groups loaded; a group defined there is a unit group after OK.
+TEST_P(InGameFormsWiringTest, TheReviewCommandRunsTheReviewFormAndWritesItsGroupsBack) {
+    const std::string width = std::to_string(engine::DisplayState.screenWidth);
+    fixtures::WidgetLook look = TestLook();
+    fixtures::LookElement window = Element("FrameFlow", "window", 0, 0, "mwin");
+    window.nx = window.ny = 20;
+    fixtures::LookElement review = Element("Area", "review", 10, 10, "");
+    review.width = 200;
+    review.height = 150;
+    fixtures::LookElement current = Element("Area", "current", 220, 10, "");
+    current.width = current.height = 100;
+    look.Template(width + "_Reviewteam").elements = {window, Element("Button", "ok", 100, 180, "qbtn"), review, current,
+                                                     Element("Checkbox", "show sold", 10, 170, "tick")};
+    look.PutInto(pack_);
+    LoadLook(engine::InterfaceIndex);
+    std::string side;
+    shell::GetInterfaceSide(side);
+    for (const char* f : frontend::BarPictureFiles) SpecialPicture(side, f);
+    for (const char* f : frontend::LifePictureFiles) SpecialPicture(side, f);
+    for (const char* f : frontend::LevelBarFiles) SpecialPicture(side, width + f);
+    for (const char* f : frontend::ProfessionIconFiles) SpecialPicture(side, width + f);
+
+    world::ResetWorldState();
+    world::PlayerSide = 1;
+    for (int32_t number : {5, 6}) {
+        auto* h = world::NewNumberedRecord<world::tclovek>(number);
+        h->side = 1;
+        h->placed = true;
+        h->lives = h->maxLives = 1000;
+        h->humanClass = 1;
+    }
+    ingame::ResetUnitGroups();
+    ingame::UnitGroupOf(2).members = {world::ObjectAt(6)};
+    ingame::UnitGroupOf(2).active = true;
+    ingame::SetObjectSelected(world::ObjectAt(5), true);
+    std::vector<int32_t> faces, selected, group2;
+    shell::PendingFrameCallback = [&, frames = 0](shell::TDXForm* form) mutable {
+        auto* reviewForm = dynamic_cast<frontend::TReview*>(form);
+        if (frames++ != 0 || !reviewForm) return;
+        faces = frontend::TReview::PanelObjects(*reviewForm->peoplePanel);
+        selected = frontend::TReview::SelectedObjects(*reviewForm->peoplePanel);
+        group2 = reviewForm->groups[2];
+        reviewForm->Command(frontend::ReviewDefineCommand + 4);
+        reviewForm->okButton->Click();
+    };
+    screen->Command(ingame::ScreenCommand::ReviewTeam);
+    shell::PendingFrameCallback = nullptr;
+    EXPECT_EQ(faces, (std::vector<int32_t>{5, 6}));
+    EXPECT_EQ(selected, (std::vector<int32_t>{5}));
+    EXPECT_EQ(group2, (std::vector<int32_t>{6}));
+    EXPECT_FALSE(world::ObjectAt(5)->selected);
+    ASSERT_EQ(ingame::UnitGroupOf(4).members.size(), 1U);
+    EXPECT_EQ(ingame::UnitGroupOf(4).members[0].get(), world::ObjectAt(5));
+    ASSERT_EQ(ingame::UnitGroupOf(2).members.size(), 1U);
+    EXPECT_FALSE(ingame::UnitGroupOf(2).active);
+    EXPECT_TRUE(screen->visible);
+    ingame::FreeUnitGroups();
+    world::ResetWorldState();
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen565, InGameFormsWiringTest, ::testing::Values(true));
