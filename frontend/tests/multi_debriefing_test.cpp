@@ -336,14 +336,17 @@ TEST_P(MultiDebriefingTest, TheScoreTableRanksTiesOnceAndBlanksTheSidesOutOfPlay
             const Row expected = r < 4 ? c.rows[r] : Row{};
             for (size_t col = 0; col < 3; ++col)
                 EXPECT_EQ(debrief->scoreLabels[r][col]->caption, expected[col]) << "row " << r + 1 << " column " << col;
-            if (r < 4 && c.nameSides[r] > 0)
+            if (r < 4 && c.nameSides[r] > 0) {
                 EXPECT_EQ(debrief->scoreLabels[r][1]->textColor, ScoreSideColours[static_cast<size_t>(c.nameSides[r])])
                     << r + 1;
+            }
         }
         for (int32_t n = 1; n <= 8; ++n) {
             bool inPlay = false;
             for (const auto& entry : c.scores) inPlay = inPlay || entry.first == n;
-            if (!inPlay) EXPECT_EQ(zorl::MultiplayerScores[static_cast<size_t>(n - 1)], -1) << n;
+            if (!inPlay) {
+                EXPECT_EQ(zorl::MultiplayerScores[static_cast<size_t>(n - 1)], -1) << n;
+            }
         }
         // The rows are one font height x 1.2 apart (6 x 1.2 = 7.2, rounded to 7); the score column is right-aligned.
         EXPECT_EQ(debrief->scoreLabels[3][0]->top, 100 + 3 * 7);
@@ -405,7 +408,9 @@ TEST_P(MultiDebriefingTest, TheTenSummaryChartsDrawOneSegmentPerSideAfterThreeSa
         for (const auto& [side, end] : {std::pair{2, c.end2}, std::pair{5, c.end5}}) {
             if (end == 0) continue;
             // The right column's end lies just past the surface's edge: its last column on it is one before.
-            if (c.x == 0) EXPECT_EQ(SummaryAt(c.x + ChartW, y + 50 - end), Line(side)) << side;
+            if (c.x == 0) {
+                EXPECT_EQ(SummaryAt(c.x + ChartW, y + 50 - end), Line(side)) << side;
+            }
             const int32_t nearEnd = y + 50 - end * (ChartW - 1) / ChartW;
             bool found = false;
             for (int32_t yy = nearEnd - 1; yy <= nearEnd + 1; ++yy)
@@ -415,7 +420,9 @@ TEST_P(MultiDebriefingTest, TheTenSummaryChartsDrawOneSegmentPerSideAfterThreeSa
         // The axes: the value axis at x, the time axis along y + 50, ChartW long; side 7 had nothing and drew on it.
         EXPECT_EQ(SummaryAt(c.x, y + 10), axis);
         EXPECT_EQ(SummaryAt(c.x + ChartW - 1, y + 50), axis);
-        if (c.x == 0) EXPECT_NE(SummaryAt(c.x + ChartW, y + 50), axis);
+        if (c.x == 0) {
+            EXPECT_NE(SummaryAt(c.x + ChartW, y + 50), axis);
+        }
     }
     // Side 7 stays at zero: its lines lie under the time axes, all but the end points of the left column's charts,
     // one past the axis.
