@@ -276,12 +276,13 @@ void TDiplomacyForm::LayOut() {
         for (int32_t side = 1; side <= 8; ++side) addSide(side, true);
     }
 
+    // The template shows the window with one panel below one team label: the rows begin at the label (without
+    // teams at the panel), and what lies below the panel moves with the end of the rows.
     const shell::OElement first = DiplomacyElement(FormTemplate, "players");
     const int32_t rowHeight = std::max(1, first.height);
     const shell::OElement teamPlace = DiplomacyElement(FormTemplate, "team");
-    // A team's label takes a row of its own height.
-    const int32_t teamRowHeight = teamPlace.height > 0 ? teamPlace.height + 4 : rowHeight;
-    int32_t y = first.y;
+    const int32_t teamRowHeight = teamPlace.height > 0 && first.y > teamPlace.y ? first.y - teamPlace.y : rowHeight;
+    int32_t y = teams ? first.y - teamRowHeight : first.y;
     for (const Row& row : rows) {
         if (row.team > 0) {
             auto* label = Create<shell::TDXLabel>(this, 0, 0, 0, 0, "Team Name" + std::to_string(row.team));
@@ -309,12 +310,15 @@ void TDiplomacyForm::LayOut() {
     const bool ownHasSeveral = ValidSide(own) && SideOf(def, own).playerCount >= 2;
     if (TDiplomacyPlayer* ownPanel = Panel(own)) ownPanel->recipientBox->SetVisible(ownHasSeveral);
 
-    // 4. The window grows by whole rows of its frame's step; what lies below the panels moves down with them.
-    const int32_t shift = y - first.y;
+    // 4. The window grows (or shrinks) by whole rows of its frame's step.
+    const int32_t shift = y - (first.y + rowHeight);
     shell::OElement window = DiplomacyElement(FormTemplate, "window");
     shell::OElement measured = window;
     shell::MeasureTemplateElement(measured, true);
-    if (measured.stepY > 0) window.ny += (shift + measured.stepY - 1) / measured.stepY;
+    if (measured.stepY > 0) {
+        const int32_t steps = shift >= 0 ? (shift + measured.stepY - 1) / measured.stepY : -(-shift / measured.stepY);
+        window.ny = std::max(0, window.ny + steps);
+    }
     frame->SetElement(window, true);
     for (int32_t k = 0; k < 5; ++k) {
         shell::TDXImageButton* button = recipientButtons[static_cast<size_t>(k)];
