@@ -20,6 +20,7 @@
 #include "ingame/multiplayer_cells.h"
 #include "ingame/screen/game_screen.h"
 #include "ingame/screen/hint_panel.h"
+#include "net/diplomacy_form.h"
 #include "platform/clock.h"
 #include "platform/error.h"
 #include "platform/file_io.h"
@@ -166,7 +167,7 @@ void TDemoMenu::KeyDown(int32_t key, int32_t) {
             sounds.Stop(id, true);
             break;
         }
-        // F1 opens the diplomacy form, which is not built yet.
+        case platform::VkF1: net::ShowDiplomacyForm(); break;
         default: break;
     }
 }

@@ -87,7 +87,7 @@ public:
     // Screen-sized; no per-frame multiplayer work; the profile list read again; no focus; the test list's selection
     // reported.
     void FormShow() override;
-    // F3 loads a saved game, F5 plays the development sound; F1 (diplomacy) does nothing yet.
+    // F1 shows the diplomacy form, F3 loads a saved game, F5 plays the development sound.
     void KeyDown(int32_t key, int32_t shift) override;
     void Command(int32_t id) override;
 

@@ -286,6 +286,11 @@ void TMulti::SendChat(const std::u16string& text) {
     QueueChat(prefix + u'\x01' + u"[" + name + u"]  " + text);
 }
 
+void TMulti::SetRecipients(const std::array<uint8_t, 8>& flags) {
+    Hold lock(settingsLock_);
+    for (size_t s = 0; s < flags.size(); ++s) game_.def.colors[s].recipient = flags[s] != 0 ? 1 : 0;
+}
+
 void TMulti::SendChatToAll(const std::u16string& text) {
     std::u16string prefix;
     {

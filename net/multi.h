@@ -205,6 +205,8 @@ public:
                        int32_t secondValue = 0);
     void SetReady(uint8_t value);
     void SendChat(const std::u16string& text);
+    // The recipient flags of sides 1..8 (at 0..7) for the chat texts from now on.
+    void SetRecipients(const std::array<uint8_t, 8>& flags);
     void SendChatToAll(const std::u16string& text);
     void Pause();
     void Unpause();

@@ -17,6 +17,8 @@
 #include "ingame/input/selection.h"
 #include "ingame/screen/game_screen.h"
 #include "ingame/screen/game_screen_start.h"
+#include "net/chat_form.h"
+#include "net/diplomacy_form.h"
 #include "net/multi.h"
 #include "net/multi_game.h"
 #include "net/multiplayer_screens.h"
@@ -270,6 +272,18 @@ void GameScreenHooks::MultiPause() {
 
 void GameScreenHooks::MultiUnpause() {
     net::Multi().Unpause();
+}
+
+void GameScreenHooks::ShowChatForm() {
+    net::ShowChatForm();
+}
+
+void GameScreenHooks::ShowDiplomacyForm() {
+    net::ShowDiplomacyForm();
+}
+
+void GameScreenHooks::RelayoutDiplomacyForm() {
+    net::RelayoutDiplomacyForm();
 }
 
 void GameScreenHooks::AllowWaitingForm() {

@@ -93,6 +93,10 @@ class GameScreenHooks final : public ingame::ScreenHooks {
 public:
     void MultiPause() override;
     void MultiUnpause() override;
+    // The multiplayer layer's chat form and diplomacy window.
+    void ShowChatForm() override;
+    void ShowDiplomacyForm() override;
+    void RelayoutDiplomacyForm() override;
     // The player stays after the quit question: the wait window may show again.
     void AllowWaitingForm() override;
     // Until the first frame of the running game the multiplayer game waits for its start.

@@ -1,5 +1,6 @@
-// The game screen's rows that other subsystems build: the front end's forms first; a row nobody builds is left to
-// the game screen's stand-in. And the forms the game's hooks run, found on the game screen.
+// The game screen's rows that other subsystems build: the front end's forms first, then the multiplayer layer's; a
+// row nobody builds is left to the game screen's stand-in. And the forms the game's hooks run, found on the game
+// screen.
 #pragma once
 
 #include <cstdint>

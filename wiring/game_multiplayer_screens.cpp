@@ -72,7 +72,9 @@ void GameMultiplayerScreens::SetDebriefingMapName(std::u16string_view name) {
 }
 
 void GameMultiplayerScreens::CreateDebriefIcons(shell::TDXControl* owner) {
+    // The icons are drawn from the look's sheet at once: the diplomacy window shows them without a refresh of its own.
     frontend::CreateDebriefIcons(owner);
+    frontend::RefreshDebriefIcons();
 }
 
 void GameMultiplayerScreens::FreeDebriefIcons() {

@@ -288,6 +288,16 @@ TEST_F(DefaultMapsTest, AtTheTimeLimitTheTeamWithMoreHumansWins) {
         EXPECT_EQ(log.size(), 2100u / 175u);
         EXPECT_THAT(log.front(), ::testing::StartsWith("[175,[1,["));
         for (const std::string& line : log) EXPECT_THAT(line, ::testing::Not(HasSubstr("Runtime error")));
+        // Each line ends with every side's attitudes to the others, as the table holds them.
+        std::string attitudes = "[";
+        for (int32_t s = 1; s <= 3; ++s) {
+            attitudes += (s > 1 ? ",[" : "[") + std::to_string(s);
+            for (int32_t t = 1; t <= 3; ++t)
+                if (t != s)
+                    attitudes += ",[" + std::to_string(t) + "," + std::to_string(world::SideAttitudes[s][t]) + "]";
+            attitudes += "]";
+        }
+        EXPECT_THAT(log.back(), ::testing::EndsWith(attitudes + "]]"));
         runs.push_back(hashes);
     }
     // The two machines compute the same game to its last tick, where each player learns its own result.

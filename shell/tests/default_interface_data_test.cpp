@@ -303,10 +303,11 @@ TEST_P(DefaultInterfaceData, FramesAndButtonsMeasureAsDesigned) {
         for (const TUITemplate& dialog : UITemplateState.templates) {
             SCOPED_TRACE(dialog.name);
             // "Tree" has no window: it only skins the scroll bars of pictures. The skins of the list box, the combo
-            // box and the edit lay their parts over each other, as the campaign screen's radio group lays each check
-            // box over its row.
+            // box (the diplomacy window's too) and the edit lay their parts over each other, as the campaign screen's
+            // radio group lays each check box over its row.
             if (dialog.name == "Tree" || dialog.name == "listbox" || dialog.name == "Combo" ||
-                dialog.name == "EditBox" || dialog.name == "CampaignRadio")
+                dialog.name == "EditBox" || dialog.name == "CampaignRadio" || dialog.name == "Diplomacie combobox" ||
+                dialog.name == "Diplomacie listbox")
                 continue;
             // The loading screens' texts lie on the whole screen, the log's and the help's list boxes are list box
             // skins, the command panel's factory boxes are a combo box's and a list box's skins and the game

@@ -21,6 +21,8 @@
 #include "ingame/dialogs/loading_form.h"
 #include "ingame/input/selection.h"
 #include "ingame/screen/game_screen.h"
+#include "net/chat_form.h"
+#include "net/diplomacy_form.h"
 #include "script/compile_mission.h"
 #include "script/lexer.h"
 #include "script/script_events.h"
@@ -56,7 +58,10 @@ protected:
                      {"Debriefing SilaBudov", 0x000030},
                      {"Debriefing Hlavni minuty", 0x000040},
                      {"Debriefing Minuty", 0x000050},
-                     {"Debriefing Pozadi", 0x000060}});
+                     {"Debriefing Pozadi", 0x000060},
+                     {"Friend", 0x00C000},
+                     {"Neutral", 0xC0C000},
+                     {"Enemy", 0xC00000}});
         pack_.files["interface\\Amer\\debriefing\\icons.tga"] =
             fixtures::Tga16(126, 65, std::vector<uint16_t>(126 * 65, 0x4000));
         pack_.files["interface\\Amer\\debriefing\\deb1.tga"] = fixtures::Tga16(4, 4, std::vector<uint16_t>(16, 1));
@@ -87,6 +92,35 @@ TEST_P(InGameFormsWiringTest, TheGameScreensFactoryMakesTheFrontEndsFormsAndLeav
     ASSERT_TRUE(missionName);
     missionName(u"The Landing");
     EXPECT_EQ(debrief->missionLabel->caption, u"The Landing");
+}
+
+// The multiplayer layer's forms come after the front end's: the game screen's diplomacy window and chat form, which
+// the screen's hooks show. The diplomacy window runs modally with the debriefing icons until its OK.
+TEST_P(InGameFormsWiringTest, TheScreensHooksShowTheMultiplayerLayersChatAndDiplomacyForms) {
+    auto* diplomacy = dynamic_cast<net::TDiplomacyForm*>(screen->InGameForm("DiplomacyForm"));
+    auto* chat = dynamic_cast<net::TChatForm*>(screen->InGameForm("ChatForm"));
+    ASSERT_NE(diplomacy, nullptr);
+    ASSERT_NE(chat, nullptr);
+    ingame::ScreenHooks& hooks = ingame::CurrentScreenHooks();
+    hooks.ShowChatForm();
+    EXPECT_TRUE(chat->visible);
+    chat->Command(net::ChatCancelCommand);
+    EXPECT_FALSE(chat->visible);
+
+    bool iconsMade = false;
+    shell::PendingFrameCallback = [&](shell::TDXForm* form) {
+        if (form != diplomacy) return;
+        iconsMade = frontend::DebriefIcon(net::PlayerIconKind, 1) != nullptr;
+        diplomacy->okButton->Click();
+    };
+    hooks.ShowDiplomacyForm();
+    shell::PendingFrameCallback = nullptr;
+    EXPECT_TRUE(iconsMade);
+    EXPECT_FALSE(diplomacy->visible);
+    EXPECT_EQ(frontend::DebriefIcon(net::PlayerIconKind, 1), nullptr) << "freed after the run";
+    EXPECT_EQ(diplomacy->laidOutIndex, engine::InterfaceIndex);
+    hooks.RelayoutDiplomacyForm();
+    EXPECT_EQ(diplomacy->laidOutIndex, -1);
 }
 
 TEST_P(InGameFormsWiringTest, OutsideACampaignContinuingTheDebriefingLeavesTheGame) {
