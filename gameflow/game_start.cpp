@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ai/ai_cells.h"
 #include "ai/task_table.h"
@@ -327,29 +328,35 @@ void FinishMissionStart() {
 
 // Multiplayer -------------------------------------------------------------------------------------------------------
 
-void DumpMultiDef(const MultiplayerDefinition& definition) {
+std::vector<std::string> MultiDefLines(const MultiplayerDefinition& definition) {
+    std::vector<std::string> lines;
     for (int32_t k = 1; k <= 8; ++k) {
         const MultiplayerColourDef& c = definition.colours[static_cast<size_t>(k - 1)];
         std::string line = "MultiDef.Colors[" + std::to_string(k) + "]";
         for (int32_t v : {c.nation, c.team, c.position, c.extra, c.playerCount}) line += FormatValue(v);
         line += " Players: ";
         for (int32_t v : c.players) line += FormatValue(v);
-        core::WriteLog(DefinitionLogChannel, line);
+        lines.push_back(line);
     }
     for (const MultiplayerTeamDef& t : definition.teams) {
-        core::WriteLog(DefinitionLogChannel, "SideCount: " + std::to_string(t.sideCount));
+        lines.push_back("SideCount: " + std::to_string(t.sideCount));
         std::string positions;
         for (int32_t v : t.positions) positions += FormatValue(v);
-        core::WriteLog(DefinitionLogChannel, positions);
+        lines.push_back(positions);
         std::string colours;
         for (int32_t v : t.colours) colours += FormatValue(v);
-        core::WriteLog(DefinitionLogChannel, colours);
+        lines.push_back(colours);
     }
-    core::WriteLog(DefinitionLogChannel, "END OF DumpMultiDef");
-    core::WriteLog(DefinitionLogChannel, "");
+    lines.push_back("END OF DumpMultiDef");
+    lines.push_back("");
     std::string params = "MultiMap.MapParams";
     for (int32_t v : definition.mapParams) params += FormatValue(v);
-    core::WriteLog(DefinitionLogChannel, params);
+    lines.push_back(params);
+    return lines;
+}
+
+void DumpMultiDef(const MultiplayerDefinition& definition) {
+    for (const std::string& line : MultiDefLines(definition)) core::WriteLog(DefinitionLogChannel, line);
 }
 
 void StartMultiplayerMap() {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/error.h"
 
@@ -115,7 +116,8 @@ const StartCalls& DefaultStartCalls();
 void StartMissionGame(std::string_view name, const StartCalls& calls);
 void StartMissionGame(std::string_view name);
 
-// The multiplayer definition as log channel 7 takes it after a multiplayer start.
+// The multiplayer definition as log channel 7 takes it after a multiplayer start: its lines, and their writing.
+std::vector<std::string> MultiDefLines(const MultiplayerDefinition& definition);
 void DumpMultiDef(const MultiplayerDefinition& definition);
 
 // Starts the map the lobby chose ("_Multiplayer\" + its folder), writes the definition to log channel 7, seeds the

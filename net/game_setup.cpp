@@ -398,7 +398,11 @@ bool LobbySetup::RefreshLobbySetup(TMulti& multi) {
         for (const auto& [index, value] : defaults) multi.SetLobbyValue(11, index, {}, 0, value);
         multi.SetLobbyValue(8, 1);
     }
-    if (result_.allowed) multi.SetShownTableVersion(held.tableVersion);
+    // The definition the game starts from is the one this machine's set-up allowed for the table it shows.
+    if (result_.allowed) {
+        multi.SetSides(result_.def);
+        multi.SetShownTableVersion(held.tableVersion);
+    }
     rebuiltTable_ = held.tableVersion;
     rebuiltOptions_ = held.optionsVersion;
     core::LogPlayerNumber.store(held.game.localIndex);

@@ -74,7 +74,8 @@ struct GameSetupResult {
 GameSetupResult RunGameSetup(const MultiGame& game, const MapDescription& map);
 
 // The lobby's per-frame set-up: when the client holds a player table or options it has not been built from, it
-// reads a changed map, runs the set-up and, when it succeeded, shows the held table version. Main thread.
+// reads a changed map, runs the set-up and, when it succeeded, puts its definition into the game block and shows the
+// held table version. Main thread.
 class LobbySetup {
 public:
     using MapReader = std::function<std::optional<MapDescriptionReading>(std::u16string_view mapText)>;

@@ -40,10 +40,11 @@
 // A network run plays a scenario as one machine of a multiplayer game on the loopback network:
 //   tvrun --scenario FILE --host PORT --players N [--name NAME] [--ticks N] [--commands] [--check]
 //   tvrun --scenario FILE --join 127.0.0.1:PORT [--name NAME] [--ticks N] [--commands] [--check]
-//   either takes [--drop-after MS] [--leave-at T] too
+//   either takes [--drop-after MS] [--leave-at T] too; the host takes [--map FOLDER\VARIANT] [--speed STEPS]
 // The host waits in the lobby until N players (itself among them) are in the game and then readies it; every process
 // follows the host into the game. Its scenario has, in place of "multiplayer" and "playerside":
-//   side P S                                player P plays side S (1..8); the lines stand in for the lobby's sides
+//   side P S                                player P plays side S (1..8) of a generated battlefield without a map;
+//                                           the lines stand in for the lobby's sides
 //   at T player P COMMAND                   posted by player P's process alone, at the start of its tick T
 //   at T player P forge KIND COMMAND        the same, but the command's first datagram leaves forged: with player
 //                                           Q's bits in its sequence (bits=Q), a byte 1 in its text (byte1), a
@@ -62,6 +63,18 @@
 // (the host announces its leaving, and the others migrate to a new host) and ends with exit code 0. A host migration's
 // start and end go to standard error. A run whose synchronisation check failed at any tick ends with exit code 1 and
 // "tvrun: out of step: the check of tick T failed", even when the game's vote put it back in step.
+//
+// With --map the host chooses a map of the packs in the lobby (a joining scenario without a map line plays whatever
+// map the host chose), and the game runs on the packs as the game program runs it. Such a scenario has no battlefield
+// lines, only "at T player P" lines and
+//   lobby P FIELD VALUE [SECOND]            a lobby value player P's process queues once it has read the lobby's map
+//                                           (the fields of the lobby: 3 team and side, 5 colour, 8 ready, 11 an
+//                                           option and its entry, ...)
+// Every process runs the lobby's game set-up each frame and shows the table it allowed; the host readies once N
+// players are in, its own values are taken and the set-up allows the start, and the game starts once every client
+// shows the current table. Each process then starts the map as the game screen does and prints the definition it
+// started from, a line "multidef " + each line log channel 7 takes. A game's end prints "result " and this machine's
+// result. --speed asks for the game speed the host's speed keys would, STEPS steps of 10 ticks a second up.
 //
 // --save-at T NAME writes the saved game NAME of the profile after tick T (0: before the first tick) and runs on.
 // --load NAME starts from the saved game NAME instead: the line of its tick is printed first, then the ticks after it
@@ -99,12 +112,15 @@
 #include "engine/layer.h"
 #include "engine/pixel_format.h"
 #include "engine/redraw_rects.h"
+#include "gameflow/flow_hooks.h"
 #include "gameflow/game_end.h"
 #include "gameflow/game_start.h"
 #include "gameflow/game_state_hash.h"
 #include "gameflow/game_tick.h"
 #include "gameflow/saved_games.h"
 #include "ingame/multiplayer_cells.h"
+#include "net/game_setup.h"
+#include "net/lobby_form.h"
 #include "net/messages.h"
 #include "net/multi.h"
 #include "net/multi_game.h"
@@ -179,6 +195,10 @@ constexpr const char* Usage =
     "  --leave-at T     leaves the game after tick T\n"
     "    with the scenario lines side P S | at T player P COMMAND |\n"
     "    at T player P forge bits=Q|byte1|length|check COMMAND\n"
+    "  --map FOLDER[\\VARIANT]  (the host) plays the map of the packs the lobby chose, in place of a battlefield;\n"
+    "    a joining scenario without a map line plays it; the scenario lines are then\n"
+    "    lobby P FIELD VALUE [SECOND] | at T player P COMMAND, and the sides come from the game set-up\n"
+    "  --speed STEPS    (the host) asks for STEPS speed steps once the game runs\n"
     "  It ends with exit code 0 after the ticks, 3 when it leaves the game or never gets into one,\n"
     "  1 when its synchronisation check failed.\n";
 
@@ -212,6 +232,10 @@ struct Options {
     // The wait window's drop after this long a wait (0 never); the tick after which the game is left (-1 never).
     uint32_t dropAfterMs = 0;
     int32_t leaveAt = -1;
+    // The lobby's map the host chooses ("FOLDER\VARIANT"; empty: the scenario's battlefield), and the speed steps the
+    // host's player asks for once the game runs (0 none).
+    std::string map;
+    int32_t speedSteps = 0;
     bool Network() const { return hostPort != 0 || joinPort != 0; }
 };
 
@@ -286,6 +310,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         throw RunError("--drop-after and --leave-at are for --host and --join");
     if (o.Network() && (o.scenario.empty() || o.events || saves))
         throw RunError("a network run plays a scenario, without --events, --save-at and --load");
+    if (o.hostPort == 0 && (!o.map.empty() || o.speedSteps != 0)) throw RunError("--map and --speed are for --host");
     return o;
 }
 
@@ -334,11 +359,22 @@ bool ParseNetworkOption(const std::vector<std::string>& args, size_t& i, Options
         o.commands = true;
         return true;
     }
-    if (a != "--host" && a != "--players" && a != "--join" && a != "--name" && a != "--drop-after" && a != "--leave-at")
+    if (a != "--host" && a != "--players" && a != "--join" && a != "--name" && a != "--drop-after" &&
+        a != "--leave-at" && a != "--map" && a != "--speed")
         return false;
     if (i + 1 == args.size()) throw RunError(a + " needs a value");
     const std::string& value = args[++i];
-    if (a == "--drop-after") {
+    if (a == "--map") {
+        // The map's name reaches the packs as a data name on every machine of the game.
+        if (value.empty() || value.size() > 200 || !core::IsSafeDataName(value))
+            throw RunError("--map takes a map of the packs, FOLDER or FOLDER\\VARIANT, not \"" + value + "\"");
+        // A folder alone is its unnamed variant: the lobby's map text always holds the backslash.
+        o.map = value.find('\\') == std::string::npos ? value + "\\" : value;
+    } else if (a == "--speed") {
+        const std::optional<int64_t> steps = ParseInt(value);
+        if (!steps || *steps < 1 || *steps > 100) throw RunError("--speed takes 1..100 steps, not " + value);
+        o.speedSteps = static_cast<int32_t>(*steps);
+    } else if (a == "--drop-after") {
         const std::optional<int64_t> ms = ParseInt(value);
         if (!ms || *ms < 1 || *ms > 600000) throw RunError("--drop-after takes 1..600000 ms, not " + value);
         o.dropAfterMs = static_cast<uint32_t>(*ms);
@@ -462,13 +498,30 @@ struct PlayerCommand {
     int32_t forgedPlayer = 0;  // Forge::Bits
 };
 
+// A lobby value player P's process queues after joining: the field, its value and its second value.
+struct LobbyLine {
+    int32_t player = 0;
+    uint8_t field = 0;
+    int32_t value = 0;
+    int32_t second = 0;
+};
+
+// A network run on the lobby's map: the host's --map chooses it; a joining scenario without a map line plays it.
+bool PlaysLobbyMap(const Options& options, const std::vector<ScenarioLine>& lines) {
+    if (options.hostPort != 0) return !options.map.empty();
+    if (options.joinPort == 0) return false;
+    return std::none_of(lines.begin(), lines.end(), [](const ScenarioLine& l) { return l.words[0] == "map"; });
+}
+
 // The scenario read and its world built, line by line, so that each error names its line.
 class Scenario {
 public:
     explicit Scenario(const Options& options) : options_(options) {}
 
-    // `loads`: the battlefield comes from a saved game.
-    void Build(const std::vector<ScenarioLine>& lines, bool loads = false) {
+    // `loads`: the battlefield comes from a saved game; `onLobbyMap`: from the map the lobby chose, whose sides the
+    // game set-up makes.
+    void Build(const std::vector<ScenarioLine>& lines, bool loads = false, bool onLobbyMap = false) {
+        onLobbyMap_ = onLobbyMap;
         for (const ScenarioLine& line : lines) {
             try {
                 BuildLine(line);
@@ -480,7 +533,7 @@ public:
                 throw RunError("line " + std::to_string(line.number) + ": " + e.what());
             }
         }
-        if (world::MapGrid == nullptr && !loads) throw RunError("the scenario has no map line");
+        if (world::MapGrid == nullptr && !loads && !onLobbyMap) throw RunError("the scenario has no map line");
     }
 
     // The commands of each tick, in the order of their lines.
@@ -492,12 +545,27 @@ public:
     const std::array<net::MultiSide, 8>& Sides() const { return sides_; }
     // The main selected object's number; 0 none.
     int32_t Selected() const { return select_; }
+    // The lobby values of a run on the lobby's map, in the order of their lines.
+    const std::vector<LobbyLine>& LobbyLines() const { return lobbyLines_; }
 
 private:
     void BuildLine(const ScenarioLine& line) {
         const std::string& word = line.words[0];
         const size_t values = line.words.size() - 1;
-        if (word == "rules") {
+        if (onLobbyMap_ && (MakesBattlefield(word) || word == "rules" || word == "select"))
+            throw RunError(word + " makes a battlefield; a run on the lobby's map plays the map");
+        if (word == "lobby") {
+            if (!onLobbyMap_) throw RunError("lobby lines are for a run on the lobby's map (--map)");
+            if (values != 3 && values != 4) throw RunError("lobby takes: lobby P FIELD VALUE [SECOND]");
+            LobbyLine l;
+            l.player = static_cast<int32_t>(Number(line.words[1], 0, world::MaxPlayers - 1));
+            l.field = static_cast<uint8_t>(Number(line.words[2], 0, 14));
+            // The name and the map are texts: --name and --map give them.
+            if (l.field == 0 || l.field == 10) throw RunError("field " + line.words[2] + " is --name or --map");
+            l.value = static_cast<int32_t>(Number(line.words[3], INT32_MIN, INT32_MAX));
+            if (values == 4) l.second = static_cast<int32_t>(Number(line.words[4], INT32_MIN, INT32_MAX));
+            lobbyLines_.push_back(l);
+        } else if (word == "rules") {
             Expect(line, 1, "rules tiny");
             if (line.words[1] != "tiny") throw RunError("unknown rules \"" + line.words[1] + "\"; there is tiny");
             if (rules_) throw RunError("a second rules line");
@@ -569,6 +637,8 @@ private:
         } else if (word == "side") {
             Expect(line, 2, "side P S");
             if (!options_.Network()) throw RunError("side P S is for --host and --join");
+            if (onLobbyMap_)
+                throw RunError("side P S is for a battlefield without a map; the lobby makes a map's sides");
             const int32_t player = static_cast<int32_t>(Number(line.words[1], 0, world::MaxPlayers - 1));
             const int32_t side = static_cast<int32_t>(Number(line.words[2], 1, 8));
             for (const net::MultiSide& other : sides_) {
@@ -672,6 +742,7 @@ private:
     }
 
     const Options& options_;
+    bool onLobbyMap_ = false;
     bool rules_ = false;
     uint32_t seed_ = 1;
     bool multiplayer_ = false;
@@ -680,6 +751,7 @@ private:
     std::multimap<int32_t, std::string> commands_;
     std::vector<PlayerCommand> playerCommands_;
     std::array<net::MultiSide, 8> sides_{};
+    std::vector<LobbyLine> lobbyLines_;
 };
 
 // Every call of the simulation passed on to the game's hooks; a stand-in overrides what it takes over.
@@ -982,6 +1054,73 @@ int Run(const Options& options) {
     return exitCode;
 }
 
+// The game and its view as a run of a mission has them, given back in the reverse order whatever ends the run.
+class MissionGame {
+public:
+    // The game on the packs, its mission still to come (a multiplayer game's map comes from the lobby).
+    MissionGame() {
+        core::StartCoreServices({});
+        coreStarted_ = true;
+        engine::StartEngine({});
+        engineStarted_ = true;
+        wiring::InstallGame(wiring::Mode::Headless);
+        installed_ = true;
+        // As the game opens it: the stored profile, else the default one; its saves go where the game's go.
+        shell::OpenStartupProfile();
+        shell::StartInterfaceTables({});
+        interfaceStarted_ = true;
+        // Nobody can put a disc in for a headless run: a pack that is nowhere is an error of the run, not a prompt.
+        core::SetMissingPackHook({});
+    }
+    explicit MissionGame(const std::string& mission) : MissionGame() {
+        core::TPak& pak = core::GamePak();
+        pak.SetQuietLookup(true);
+        const core::PakEntryRecord* description = pak.FindFile("Missions\\" + mission + "\\description.txt");
+        pak.UnFindFile(description);
+        pak.SetQuietLookup(false);
+        if (description == nullptr)
+            throw RunError("no mission " + mission + " in the packs of " + platform::ProgramFolder());
+    }
+    ~MissionGame() {
+        if (started_) flow::EndGameCleanup();
+        if (interfaceStarted_) shell::EndInterfaceTables();
+        if (installed_) wiring::UninstallGame();
+        if (engineStarted_) engine::StopEngine();
+        if (coreStarted_) core::ShutdownCoreServices();
+    }
+    MissionGame(const MissionGame&) = delete;
+    MissionGame& operator=(const MissionGame&) = delete;
+
+    void Start(const std::string& mission, uint32_t seed) {
+        flow::GameInitOnce();
+        // What the objects of the map and the scripts draw at the start comes from the seed.
+        core::SeedRandomStreams(seed);
+        started_ = true;
+        flow::StartMissionGame(mission);
+    }
+    // The map the lobby chose, started as the game screen starts a multiplayer game, once the game block holds its
+    // definition.
+    void StartMultiplayer() {
+        flow::GameInitOnce();
+        started_ = true;
+        flow::StartMultiplayerMap();
+    }
+    // The saved game of the profile in place of the mission's start.
+    void Load(const std::string& save, uint32_t seed) {
+        flow::GameInitOnce();
+        core::SeedRandomStreams(seed);
+        started_ = true;
+        flow::StartSavedGame(save);
+    }
+
+private:
+    bool coreStarted_ = false;
+    bool engineStarted_ = false;
+    bool installed_ = false;
+    bool interfaceStarted_ = false;
+    bool started_ = false;
+};
+
 // ---- Network runs -------------------------------------------------------------------------------------------------
 
 // Real-time guards of a network run: the lobby until the game loads, and the host's wait for the others to leave.
@@ -1217,7 +1356,12 @@ private:
 };
 
 // Host or join, and the lobby until the host loads the game (or runs it). False when the run never got there.
-bool EnterGame(const Options& options) {
+// On the lobby's map (`setup` given) the host chooses the map; each process queues its player's lobby lines once it
+// has read the map (after the map's defaults the host queued) and runs the set-up every frame, which shows the table
+// it allowed; the host readies once every player is in, its own values are taken and its set-up allows the start (the
+// host's game starts only when every client shows the current table). Without a map every process shows the table it
+// holds and the host readies once every player is in.
+bool EnterGame(const Options& options, net::LobbySetup* setup, const std::vector<LobbyLine>& lobbyLines) {
     net::TMulti& multi = net::Multi();
     const std::string name = !options.name.empty() ? options.name : options.hostPort != 0 ? "Host" : "Player";
     multi.SetPlayerName(platform::Utf8ToUtf16(name));
@@ -1236,6 +1380,15 @@ bool EnterGame(const Options& options) {
                      platform::Utf16ToUtf8(multi.StatusText()).c_str());
         return false;
     }
+    if (setup != nullptr && options.hostPort != 0) {
+        // A map that is not in the packs would leave the lobby waiting for ever.
+        if (!net::LoadMapDescription(platform::Utf8ToUtf16(options.map), net::MapOptionLayout{}))
+            throw RunError("no multiplayer map " + options.map + " in the packs of " + platform::ProgramFolder());
+        multi.SetLobbyValue(net::MapField, 0, platform::Utf8ToUtf16(options.map));
+    }
+    bool linesQueued = false;
+    bool readied = false;
+    int32_t shownReason = -1;
     const uint32_t start = platform::GetTickCount();
     for (;;) {
         const uint8_t state = multi.HostState();
@@ -1251,13 +1404,35 @@ bool EnterGame(const Options& options) {
             std::fprintf(stderr, "tvrun: the game did not start\n");
             return false;
         }
-        // As the lobby form does: the table shown is the one held; the host readies once every player is there.
-        multi.SetShownTableVersion(multi.HeldTableVersion());
+        int32_t present = 0;
         if (options.hostPort != 0) {
             const net::MultiGame game = multi.Game();
-            int32_t present = 0;
             for (int32_t i = 0; i < game.playerCount; ++i) present += game.players[static_cast<size_t>(i)].present;
-            if (present >= options.players) multi.SetReady(0);
+        }
+        if (setup == nullptr) {
+            // The table shown is the one held; the host readies once every player is there.
+            multi.SetShownTableVersion(multi.HeldTableVersion());
+            if (options.hostPort != 0 && present >= options.players) multi.SetReady(0);
+        } else {
+            // Each new reason of the set-up, as the lobby's status line would show it.
+            if (setup->RefreshLobbySetup(multi) && setup->Result().reason.text != shownReason) {
+                shownReason = setup->Result().reason.text;
+                std::fprintf(stderr, "tvrun: the set-up: %s\n",
+                             platform::Utf16ToUtf8(setup->Result().reason.Format()).c_str());
+            }
+            // The player's index is known once a player table came (the map's options may come before it).
+            const net::TMulti::HeldTables held = multi.Held();
+            if (!linesQueued && !setup->MapText().empty() && held.tableVersion > 0) {
+                for (const LobbyLine& l : lobbyLines) {
+                    if (l.player == held.game.localIndex) multi.SetLobbyValue(l.field, l.value, {}, 0, l.second);
+                }
+                linesQueued = true;
+            }
+            if (options.hostPort != 0 && !readied && linesQueued && present >= options.players &&
+                multi.QueuedSettings().empty() && setup->Result().allowed) {
+                multi.SetReady(0);
+                readied = true;
+            }
         }
         platform::Sleep(LobbyStepMs);
     }
@@ -1285,11 +1460,24 @@ int RunNetwork(const Options& options) {
     // The battlefield first, so that a wrong line ends the run before it joins anyone.
     world::InitWorldState(1);
     Scenario scenario(options);
-    scenario.Build(SplitLines(std::string(bytes.begin(), bytes.end())));
+    const std::vector<ScenarioLine> lines = SplitLines(std::string(bytes.begin(), bytes.end()));
+    const bool onLobbyMap = PlaysLobbyMap(options, lines);
+    scenario.Build(lines, false, onLobbyMap);
 
-    InstalledGame installed;
-    world::SetPortraits(nullptr);
-    world::GameOptions = {};
+    // A lobby's map is a game on the packs, as the game program plays it; a battlefield of the scenario's lines plays
+    // without the packs' faces and with the sides' options of its command lines only.
+    std::optional<InstalledGame> installed;
+    std::optional<MissionGame> packGame;
+    std::optional<net::LobbySetup> setup;
+    if (onLobbyMap) {
+        engine::ScreenIs565 = true;
+        packGame.emplace();
+        setup.emplace();
+    } else {
+        installed.emplace();
+        world::SetPortraits(nullptr);
+        world::GameOptions = {};
+    }
     CommandRecorder recorder(sim::CurrentSimHooks());
     sim::SetSimHooks(&recorder);
     struct Restore {
@@ -1303,27 +1491,37 @@ int RunNetwork(const Options& options) {
     core::SetConsoleOutputHook([](const std::string& line) { std::fprintf(stderr, "console: %s\n", line.c_str()); });
 
     NetworkSession session(options);
-    if (!EnterGame(options)) return ExitLeft;
+    if (!EnterGame(options, setup ? &*setup : nullptr, scenario.LobbyLines())) return ExitLeft;
     net::TMulti& multi = net::Multi();
     const int32_t me = multi.Game().localIndex;
     std::fprintf(stderr, "tvrun: player %d\n", me);
-    // The lobby form's part: the wait window may show; the game set-up's side lists come from the scenario.
+    // The lobby form's part: the wait window may show.
     net::WaitWindowEnabled = true;
-    multi.SetSides(net::MultiDef{scenario.Sides(), {}, -1});
-    net::BeginMultiGame(false);
-    // Where the game screen's start would make its battlefield ready: this machine's side, the units' stats, the
-    // preparation of the game, the sides in play; then tick 0.
-    const int32_t side = SideOf(scenario.Sides(), me);
-    world::PlayerSide = static_cast<uint8_t>(side);
-    world::ViewingSide = static_cast<uint8_t>(side);
-    world::MultiplayerSetup.localSide = side;
-    FinishScenarioUnits();
-    flow::PrepareLoadedGame();
-    world::MarkActiveSides();
-    if (world::tmapobject* selected = world::ObjectAt(scenario.Selected())) {
-        selected->selected = true;
-        world::MainSelectedObject = selected;
-        world::SingleSelectedObject = selected;
+    if (onLobbyMap) {
+        // The game block holds the definition the set-up allowed: the map starts as the game screen starts it, and
+        // the definition it started from is printed as log channel 7 takes it.
+        net::BeginMultiGame(false);
+        packGame->StartMultiplayer();
+        for (const std::string& line : flow::MultiDefLines(flow::CurrentGameFlowHooks().GameMultiplayerDefinition()))
+            std::printf("multidef %s\n", line.c_str());
+    } else {
+        // The game set-up's side lists come from the scenario.
+        multi.SetSides(net::MultiDef{scenario.Sides(), {}, -1});
+        net::BeginMultiGame(false);
+        // Where the game screen's start would make its battlefield ready: this machine's side, the units' stats, the
+        // preparation of the game, the sides in play.
+        const int32_t side = SideOf(scenario.Sides(), me);
+        world::PlayerSide = static_cast<uint8_t>(side);
+        world::ViewingSide = static_cast<uint8_t>(side);
+        world::MultiplayerSetup.localSide = side;
+        FinishScenarioUnits();
+        flow::PrepareLoadedGame();
+        world::MarkActiveSides();
+        if (world::tmapobject* selected = world::ObjectAt(scenario.Selected())) {
+            selected->selected = true;
+            world::MainSelectedObject = selected;
+            world::SingleSelectedObject = selected;
+        }
     }
     world::CurrentTick = 0;
 
@@ -1380,8 +1578,18 @@ int RunNetwork(const Options& options) {
     WaitDrop drop(options.dropAfterMs);
     bool lingering = false;
     uint32_t doneAt = 0;
+    bool speedAsked = options.speedSteps == 0;
     for (;;) {
         drop.Frame(multi);
+        // The host's player asks for the speed once the game runs, as its speed keys would.
+        if (!speedAsked && multi.HostState() == static_cast<uint8_t>(net::ServerState::Running)) {
+            if (net::TClient* client = multi.Client()) {
+                core::PacketBuffer speed;
+                net::Encode(net::Speed{static_cast<int8_t>(options.speedSteps)}, speed);
+                client->SendPacket(multi.HostAddress(), speed);
+            }
+            speedAsked = true;
+        }
         postDue();
         const int32_t before = world::CurrentTick;
         if (net::MultiFrameWork()) {
@@ -1464,63 +1672,6 @@ void ChooseGameFolder(const Options& options) {
     if (!disk || !fs::is_directory(*disk, ec)) throw RunError("no game folder " + folder.string());
     platform::SetProgramFolder(disk->string());
 }
-
-// The game and its view as a run of a mission has them, given back in the reverse order whatever ends the run.
-class MissionGame {
-public:
-    explicit MissionGame(const std::string& mission) {
-        core::StartCoreServices({});
-        coreStarted_ = true;
-        engine::StartEngine({});
-        engineStarted_ = true;
-        wiring::InstallGame(wiring::Mode::Headless);
-        installed_ = true;
-        // As the game opens it: the stored profile, else the default one; its saves go where the game's go.
-        shell::OpenStartupProfile();
-        shell::StartInterfaceTables({});
-        interfaceStarted_ = true;
-        // Nobody can put a disc in for a headless run: a pack that is nowhere is an error of the run, not a prompt.
-        core::SetMissingPackHook({});
-        core::TPak& pak = core::GamePak();
-        pak.SetQuietLookup(true);
-        const core::PakEntryRecord* description = pak.FindFile("Missions\\" + mission + "\\description.txt");
-        pak.UnFindFile(description);
-        pak.SetQuietLookup(false);
-        if (description == nullptr)
-            throw RunError("no mission " + mission + " in the packs of " + platform::ProgramFolder());
-    }
-    ~MissionGame() {
-        if (started_) flow::EndGameCleanup();
-        if (interfaceStarted_) shell::EndInterfaceTables();
-        if (installed_) wiring::UninstallGame();
-        if (engineStarted_) engine::StopEngine();
-        if (coreStarted_) core::ShutdownCoreServices();
-    }
-    MissionGame(const MissionGame&) = delete;
-    MissionGame& operator=(const MissionGame&) = delete;
-
-    void Start(const std::string& mission, uint32_t seed) {
-        flow::GameInitOnce();
-        // What the objects of the map and the scripts draw at the start comes from the seed.
-        core::SeedRandomStreams(seed);
-        started_ = true;
-        flow::StartMissionGame(mission);
-    }
-    // The saved game of the profile in place of the mission's start.
-    void Load(const std::string& save, uint32_t seed) {
-        flow::GameInitOnce();
-        core::SeedRandomStreams(seed);
-        started_ = true;
-        flow::StartSavedGame(save);
-    }
-
-private:
-    bool coreStarted_ = false;
-    bool engineStarted_ = false;
-    bool installed_ = false;
-    bool interfaceStarted_ = false;
-    bool started_ = false;
-};
 
 // One frame of the game view on a headless display of FrameWidth x FrameHeight at the view origin the mission left:
 // the view's life cycle (its set-up, its start, one frame, its release) with the sprite makers and the view's redraw

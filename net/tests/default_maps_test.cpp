@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/data_setup.h"
+#include "core/log_channels.h"
 #include "core/random_streams.h"
 #include "core/reg_tree.h"
 #include "core/state_table.h"
@@ -36,6 +38,7 @@
 #include "script/script_install.h"
 #include "script/script_state.h"
 #include "script/values.h"
+#include "tests/fixtures/bytes.h"
 #include "tests/fixtures/program_run.h"
 #include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/temp_tree.h"
@@ -340,6 +343,11 @@ TEST_F(DefaultMapsTest, TheStartedMapsScriptsReadTheDefinitionTheSetUpWrote) {
     hooks_.definition = MultiplayerDefinitionOf(game);
     EXPECT_EQ(hooks_.definition.mapName, "Crossing");
     flow::SetGameFlowHooks(&hooks_);
+    // Log channel 7 of this machine's player, as the lobby's set-up numbers it.
+    core::ResetLogChannels();
+    core::InitLogChannels("TESTBOX");
+    core::SwitchOnDebugLog();
+    core::LogPlayerNumber.store(game.localIndex);
     flow::StartMultiplayerMap();
 
     auto get = [](const char* name) {
@@ -359,6 +367,43 @@ TEST_F(DefaultMapsTest, TheStartedMapsScriptsReadTheDefinitionTheSetUpWrote) {
     EXPECT_GE(game.def.colors[2].position, 3);
     EXPECT_EQ(world::PlayerSide, 3);
     zorl::ZORL_get_game_var(10);  // reading empty releases the value of the last read
+
+    // Channel 7 shows the definition the set-up wrote: each colour's nation, lobby team, position, extra, player
+    // count and players, each team's positions and colours, and the options.
+    core::FlushAllLogs();
+    const std::string text = fixtures::ReadText(programFolder_.Root() / "LOG_TESTBOX_Multi2.txt_2_.txt");
+    core::ResetLogChannels();
+    std::vector<std::vector<int32_t>> shown;
+    std::vector<int32_t> sideCounts;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("SideCount: ", 0) == 0) sideCounts.push_back(std::stoi(line.substr(11)));
+        if (line.rfind("MultiDef.Colors[", 0) == 0) line = line.substr(line.find(']') + 1);
+        if (line.rfind("MultiMap.MapParams", 0) == 0) line = line.substr(18);
+        if (line.empty() || line[0] != ' ') continue;
+        std::istringstream words(line);
+        std::vector<int32_t> numbers;
+        for (std::string word; words >> word;) {
+            if (word != "Players:") numbers.push_back(std::stoi(word));
+        }
+        shown.push_back(numbers);
+    }
+    std::vector<std::vector<int32_t>> written;
+    std::vector<int32_t> writtenCounts;
+    for (const MultiSide& side : game.def.colors) {
+        std::vector<int32_t> numbers = {side.nation, side.team, side.position, side.extra, side.playerCount};
+        numbers.insert(numbers.end(), side.players.begin(), side.players.end());
+        written.push_back(numbers);
+    }
+    for (const MultiTeamDef& team : game.def.teams) {
+        writtenCounts.push_back(team.sideCount);
+        written.emplace_back(team.positions.begin(), team.positions.end());
+        written.emplace_back(team.colours.begin(), team.colours.end());
+    }
+    written.emplace_back(game.mapParams.begin(), game.mapParams.end());
+    EXPECT_EQ(shown, written) << text;
+    EXPECT_EQ(sideCounts, writtenCounts) << text;
+    EXPECT_EQ(writtenCounts[0] + writtenCounts[1], 3);
 }
 
 // Narrows with four soldiers a side and the one-minute limit: nobody fights, the two sides tie and both win.

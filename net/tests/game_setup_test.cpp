@@ -398,6 +398,7 @@ TEST_F(LobbySetupTest, ANewTableOrOptionsRunTheSetUpOnceAndAChangedMapIsReadOnce
     ASSERT_GE(lobby.Result().def.localSide, 1);
     EXPECT_EQ(ColourOf(lobby.Result(), lobby.Result().def.localSide).players[0], 1);
     EXPECT_EQ(multi.ShownTableVersion(), 3);
+    EXPECT_EQ(multi.Game().def, lobby.Result().def) << "the game starts from the definition shown";
     EXPECT_EQ(core::LogPlayerNumber.load(), 1);
 
     // The same versions: nothing read, nothing drawn.
@@ -410,6 +411,7 @@ TEST_F(LobbySetupTest, ANewTableOrOptionsRunTheSetUpOnceAndAChangedMapIsReadOnce
     ASSERT_TRUE(lobby.RefreshLobbySetup(multi));
     EXPECT_EQ(lobby.Result().reason.text, NotReadyText);
     EXPECT_EQ(multi.ShownTableVersion(), 3);
+    EXPECT_GE(multi.Game().def.localSide, 1) << "a blocked set-up leaves the shown table's definition";
     EXPECT_EQ(read.size(), 1u);
 
     // New options with the same map run the set-up without a reading; another map is read once.

@@ -129,6 +129,8 @@ protected:
         core::ProfileSettings().WriteString(MultiPlayerNameKey, "Ann");
 
         Multi().SetHostSlot(&slot);
+        // A lobby of its own: no set-up of an earlier test has put its sides into the game block.
+        Multi().SetSides(MultiDef{});
         Multi().SetPort(&gamePort);
         gamePort.onSend = [this](const fixtures::SentDatagram& sent) { Post(true, OwnAt, sent); };
         slot.port.onSend = [this](const fixtures::SentDatagram& sent) { Post(false, sent.to, sent); };

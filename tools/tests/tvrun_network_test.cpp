@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -609,6 +610,157 @@ TEST_F(TvrunNetworkTest, AJoinAndLeaveFloodPostsNothingToThePlayersAndHoldsNoSea
     }
     const std::string drops = Lines(runs.back().err, "tvrun: host drops: ").at(0);
     EXPECT_NE(drops.find("join rate limited "), std::string::npos) << drops;
+}
+
+// ---- Games on the lobby's map ----
+
+// Games on the maps of the packs: the host chooses the map, each process queues its player's lobby lines, and the
+// game set-up of every machine makes the sides the map starts with.
+class TvrunLobbyMapTest : public TvrunNetworkTest {
+protected:
+    TvrunLobbyMapTest() { guard.environment = {"TREV_CONFIG_DIR=" + config.Folder()}; }
+
+    std::unique_ptr<fixtures::RunningProgram> OnMap(const std::string& scenario, int ticks,
+                                                    std::vector<std::string> more) {
+        std::vector<std::string> args = {"--scenario", scenario, "--ticks", std::to_string(ticks)};
+        args.insert(args.end(), more.begin(), more.end());
+        return Start(TREV_TVRUN, args);
+    }
+    // The definition a run started from, as log channel 7 takes it.
+    static std::vector<std::string> Definition(const fixtures::ProgramRun& run) {
+        std::vector<std::string> lines;
+        for (const std::string& line : Lines(run.out, "multidef ")) lines.push_back(line.substr(9));
+        return lines;
+    }
+    // The lines of the ticks.
+    static std::vector<std::string> TickLines(const fixtures::ProgramRun& run) {
+        std::vector<std::string> lines;
+        for (const std::string& line : Lines(run.out)) {
+            if (!line.empty() && line[0] >= '0' && line[0] <= '9') lines.push_back(line);
+        }
+        return lines;
+    }
+    // The numbers of a definition line after its title: a colour's nation, team, position, extra, player count and
+    // players; a team's positions or colours; the map parameters.
+    static std::vector<int> Numbers(const std::string& line) {
+        std::string text = line;
+        const size_t title = text.find(']');
+        if (title != std::string::npos) text = text.substr(title + 1);
+        if (text.rfind("MultiMap.MapParams", 0) == 0) text = text.substr(18);
+        std::replace(text.begin(), text.end(), ':', ' ');
+        std::istringstream words(text);
+        std::vector<int> numbers;
+        for (std::string word; words >> word;) {
+            if (word != "Players") numbers.push_back(std::stoi(word));
+        }
+        return numbers;
+    }
+
+    fixtures::TempTree config;
+};
+
+// Players 0 and 1 take the two sides of lobby team 1 and player 2 team 2, with colours 1, 2 and 3; the host sets the
+// time limit (option 1) to its first entry, one minute, after the map's defaults (ten minutes).
+TEST_F(TvrunLobbyMapTest, ThreeProcessesThroughALossyRelayStartCrossingTeamsAndTeamOneWinsAtTheLimitEverywhere) {
+    const std::string scenario = tree.Write("teams.txt",
+                                            "lobby 0 3 1 0\nlobby 1 3 1 1\nlobby 2 3 2 0\n"
+                                            "lobby 0 5 1\nlobby 1 5 2\nlobby 2 5 3\n"
+                                            "lobby 0 11 1 0\n"
+                                            "lobby 1 8 1\nlobby 2 8 1\n")
+                                     .string();
+    // A tick of the game well past the limit's, so that the game's end ends every run.
+    const int ticks = 2400;
+    auto host =
+        OnMap(scenario, ticks,
+              {"--host", std::to_string(hostPort), "--players", "3", "--map", "Crossing\\Teams", "--speed", "10"});
+    ASSERT_TRUE(WaitForPlayers(hostPort, 1));
+    auto relay = Start(TREV_TVRELAY, {"--host", "127.0.0.1:" + std::to_string(hostPort), "--seconds", "500", "--idle",
+                                      "3", "--face-port", std::to_string(facePort), "--drop", "0.2", "--seed", "204"});
+    std::vector<std::unique_ptr<fixtures::RunningProgram>> clients;
+    for (const std::string name : {"C1", "C2"}) {
+        clients.push_back(OnMap(scenario, ticks, {"--join", "127.0.0.1:" + std::to_string(facePort), "--name", name}));
+        ASSERT_TRUE(WaitForPlayers(hostPort, static_cast<int>(clients.size()) + 1)) << name;
+    }
+    std::vector<fixtures::ProgramRun> runs;
+    runs.push_back(host->Wait());
+    for (auto& client : clients) runs.push_back(client->Wait());
+    for (size_t i = 0; i < runs.size(); ++i) ASSERT_EQ(runs[i].exitCode, 0) << "player " << i << "\n" << runs[i].err;
+
+    // One definition and one game on every machine.
+    const std::vector<std::string> definition = Definition(runs[0]);
+    ASSERT_EQ(definition.size(), 35u) << runs[0].out;
+    for (size_t i = 1; i < runs.size(); ++i) {
+        EXPECT_EQ(Definition(runs[i]), definition) << "player " << i;
+        EXPECT_EQ(TickLines(runs[i]), TickLines(runs[0])) << "player " << i;
+    }
+    // Colours 1 and 2 are team 1's sides of players 0 and 1, colour 3 team 2's side of player 2; no other colour
+    // plays. Each side stands on a position of its own, those of one team on one map team's pair (1-2 or 3-4).
+    std::vector<int> positions;
+    const int teams[] = {1, 1, 2};
+    for (int k = 0; k < 3; ++k) {
+        const std::vector<int> colour = Numbers(definition[static_cast<size_t>(k)]);
+        ASSERT_EQ(colour.size(), 17u) << definition[static_cast<size_t>(k)];
+        EXPECT_GE(colour[0], 1) << "a nation of the position: " << definition[static_cast<size_t>(k)];
+        EXPECT_EQ(colour[1], teams[k]) << definition[static_cast<size_t>(k)];
+        EXPECT_EQ(colour[4], 1) << definition[static_cast<size_t>(k)];
+        EXPECT_EQ(colour[5], k) << definition[static_cast<size_t>(k)];
+        positions.push_back(colour[2]);
+    }
+    for (size_t k = 3; k < 8; ++k) EXPECT_EQ(Numbers(definition[k])[0], -1) << definition[k];
+    EXPECT_EQ((positions[0] - 1) / 2, (positions[1] - 1) / 2);
+    EXPECT_NE(positions[0], positions[1]);
+    EXPECT_NE((positions[0] - 1) / 2, (positions[2] - 1) / 2);
+    EXPECT_EQ(definition[8], "SideCount: 2");
+    EXPECT_EQ(Numbers(definition[9]), (std::vector<int>{positions[0], positions[1], -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(Numbers(definition[10]), (std::vector<int>{1, 2, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(definition[11], "SideCount: 1");
+    EXPECT_EQ(Numbers(definition[13]), (std::vector<int>{3, -1, -1, -1, -1, -1, -1, -1}));
+    EXPECT_EQ(Numbers(definition[34]).at(1), 0) << "the host's time limit over the map's default";
+
+    // The limit's tick ends the game alike everywhere: team 1, two sides' soldiers against one, wins.
+    const int results[] = {11, 11, 10};
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const std::vector<std::string> lines = TickLines(runs[i]);
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back().substr(0, 5), "2100 ") << "player " << i;
+        EXPECT_EQ(Lines(runs[i].out, "result "), std::vector<std::string>{"result " + std::to_string(results[i])})
+            << "player " << i;
+    }
+    const fixtures::ProgramRun relayed = relay->Wait();
+    EXPECT_EQ(relayed.out.find("dropped 0 "), std::string::npos) << relayed.out;
+}
+
+// Narrows draws every side's nation: both machines draw the same, whatever the players chose.
+TEST_F(TvrunLobbyMapTest, OnNarrowsTheDrawnNationsAgreeOnBothMachines) {
+    const std::string scenario = tree.Write("narrows.txt", "lobby 0 1 1\nlobby 1 1 1\nlobby 1 8 1\n").string();
+    auto host = OnMap(scenario, 30, {"--host", std::to_string(hostPort), "--players", "2", "--map", "Narrows"});
+    ASSERT_TRUE(WaitForPlayers(hostPort, 1));
+    auto client = OnMap(scenario, 30, {"--join", "127.0.0.1:" + std::to_string(hostPort), "--name", "C1"});
+    const fixtures::ProgramRun joined = client->Wait();
+    const fixtures::ProgramRun hosted = host->Wait();
+    ASSERT_EQ(hosted.exitCode, 0) << hosted.err;
+    ASSERT_EQ(joined.exitCode, 0) << joined.err;
+    const std::vector<std::string> definition = Definition(hosted);
+    ASSERT_EQ(definition.size(), 35u) << hosted.out;
+    EXPECT_EQ(Definition(joined), definition);
+    EXPECT_EQ(TickLines(joined), TickLines(hosted));
+    int sides = 0;
+    for (size_t k = 0; k < 8; ++k) {
+        const int nation = Numbers(definition[k])[0];
+        if (nation == -1) continue;
+        ++sides;
+        EXPECT_GE(nation, 1) << definition[k];
+        EXPECT_LE(nation, 3) << definition[k];
+    }
+    EXPECT_EQ(sides, 2);
+}
+
+TEST_F(TvrunLobbyMapTest, AMapNotInThePacksEndsTheHostsRunWithItsName) {
+    const std::string scenario = tree.Write("none.txt", "").string();
+    const fixtures::ProgramRun run =
+        OnMap(scenario, 10, {"--host", std::to_string(hostPort), "--players", "2", "--map", "Nowhere"})->Wait();
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("tvrun: no multiplayer map Nowhere\\ in the packs of "), std::string::npos) << run.err;
 }
 
 }  // namespace

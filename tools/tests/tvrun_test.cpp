@@ -110,6 +110,51 @@ TEST_F(TvrunTest, AWrongLineGivesItsNumberAndWhatIsWrong) {
     }
 }
 
+// A network run's lines and options that cannot make its game end the run before it hosts or joins anyone.
+TEST_F(TvrunTest, ALobbyMapRunRefusesBattlefieldLinesAndABattlefieldRunLobbyLines) {
+    const std::vector<std::string> host = {"--host", "1", "--players", "2", "--map", "Crossing\\Teams"};
+    const std::vector<std::string> join = {"--join", "127.0.0.1:1"};
+    struct Case {
+        const char* what;
+        std::string scenario;
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a soldier on the lobby's map", "lobby 0 5 1\nhuman 1 1 1 5 5 0\n", host,
+         "line 2: human makes a battlefield; a run on the lobby's map plays the map"},
+        {"a side of the lobby's map", "side 0 1\n", host,
+         "line 1: side P S is for a battlefield without a map; the lobby makes a map's sides"},
+        // A joining scenario without a map line plays the host's map.
+        {"rules for the host's map", "rules tiny\n", join,
+         "line 1: rules makes a battlefield; a run on the lobby's map plays the map"},
+        {"lobby lines on a battlefield", "rules tiny\nmap 10 10\nlobby 1 5 2\n", join,
+         "line 3: lobby lines are for a run on the lobby's map (--map)"},
+        {"the map as a lobby line", "lobby 0 10 1\n", host, "line 1: field 10 is --name or --map"},
+        {"a field past the lobby's", "lobby 0 15 1\n", host, "line 1: 15 is not within 0..14"},
+        {"a player past the table", "lobby 12 5 1\n", host, "line 1: 12 is not within 0..11"},
+        {"a lobby line without its value", "lobby 0 5\n", host, "line 1: lobby takes: lobby P FIELD VALUE [SECOND]"},
+        {"a map for a joining player",
+         "",
+         {"--join", "127.0.0.1:1", "--map", "Narrows"},
+         "--map and --speed are for --host"},
+        {"a map outside the packs' names",
+         "",
+         {"--host", "1", "--players", "2", "--map", "..\\Narrows"},
+         "--map takes a map of the packs, FOLDER or FOLDER\\VARIANT, not \"..\\Narrows\""},
+        {"a speed past its steps",
+         "",
+         {"--host", "1", "--players", "2", "--speed", "101"},
+         "--speed takes 1..100 steps, not 101"},
+    };
+    for (const Case& c : cases) {
+        const fixtures::ProgramRun run = Run(c.scenario, c.args);
+        EXPECT_EQ(run.exitCode, 2) << c.what;
+        EXPECT_EQ(run.err, "tvrun: " + c.message + "\n") << c.what;
+        EXPECT_EQ(run.out, "") << c.what;
+    }
+}
+
 // A human's line may give its stamina and agility; the agility is its pace. Without them it walks as our data's
 // soldiers do: in 200 ticks a soldier of agility 1 makes one hex of a walk east, ours and a faster one many more.
 TEST_F(TvrunTest, AHumansAgilityIsItsPace) {
