@@ -42,6 +42,23 @@ struct RingAngleSpan {
 };
 RingAngleSpan RingAnglesOf(int32_t r, int32_t s, int32_t k);
 
+// Calls f(slot) for the angles first..last in turn, each read mod 120 as its slot 0..119, for the spans of the rings
+// (which run from -120 up to 239 at the widest) without a division per angle.
+template <typename F>
+void ForEachRingAngle(int32_t first, int32_t last, F&& f) {
+    int32_t a = first;
+    for (; a <= last && a < 0; ++a) f(a + RingAngles);
+    for (; a <= last && a < RingAngles; ++a) f(a);
+    for (; a <= last; ++a) f(a - RingAngles);
+}
+
+// Whether low < n / d in the language's division (truncating toward 0), for d > 0, without dividing: the slopes of
+// the sweeps are compared with a horizon far more often than they are stored.
+constexpr bool BelowQuotient(int32_t low, int32_t n, int32_t d) {
+    // Above 0 the quotient is the floor of n / d, at or below 0 its ceiling.
+    return n >= 0 ? int64_t{low + 1} * d <= n : int64_t{low} * d < n;
+}
+
 // Whether |dx| and |dy| are within the distance table.
 constexpr bool InSightTable(int32_t dx, int32_t dy) {
     return dx >= -MaxSightOffset && dx <= MaxSightOffset && dy >= -MaxSightOffset && dy <= MaxSightOffset;
