@@ -116,11 +116,12 @@ void WalkFiringRings(const tmapobject& shooter, const tmapobject* target, int32_
                 world::InSightTable(dx, dy) ? world::SightDistance(dx, dy) : world::HexDeltaLength(dx, dy);
             bool sees = true;
             if (needsLine) {
-                const bool blocksAhead = world::IsObstacleElement(cell.element);
+                const bool blocksAhead = cell.element != nullptr && world::IsObstacleElement(cell.element);
                 const tmapobject* occupant = cell.occupant;
                 // A slope beyond the horizon's range is held at its end: such a direction stays blocked.
                 const int32_t groundSlope =
-                    occupant != &shooter && occupant != target && world::IsObstacleBuilding(occupant)
+                    occupant != nullptr && occupant != &shooter && occupant != target &&
+                            world::IsObstacleBuilding(occupant)
                         ? HighestSlope
                         : std::clamp((cell.heightLevel - eye) * 1000 / length, LowestSlope, HighestSlope);
                 int32_t lowest = HighestSlope;

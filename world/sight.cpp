@@ -206,7 +206,8 @@ void SightSweep(tmapobject* object, int32_t x, int32_t y, int32_t k, int32_t ful
             if (!noShadow) {
                 const int32_t top = std::max(cell.heightLevel, cell.topLevel);
                 int32_t own = 0;
-                if ((ring > 2 && IsObstacleElement(cell.element)) || IsObstacleBuilding(cell.occupant)) {
+                if ((ring > 2 && cell.element != nullptr && IsObstacleElement(cell.element)) ||
+                    (cell.occupant != nullptr && IsObstacleBuilding(cell.occupant))) {
                     own = 127;
                 } else {
                     own = std::clamp((cell.heightLevel - eye) * 1000 / dist, -128, 127);
