@@ -48,11 +48,7 @@ void ComputeVisionTables() {
 
 }  // namespace
 
-RingAngleSpan RingAnglesOf(int32_t r, int32_t s, int32_t k) {
-    if (r <= MaxRing) {
-        return {RingAngleFirst[static_cast<size_t>(r)][static_cast<size_t>(s)][static_cast<size_t>(k)],
-                RingAngleLast[static_cast<size_t>(r)][static_cast<size_t>(s)][static_cast<size_t>(k)]};
-    }
+RingAngleSpan RingAnglesBeyondTables(int32_t r, int32_t s, int32_t k) {
     return ComputeRingAngles(r, s, k);
 }
 

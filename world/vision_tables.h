@@ -40,7 +40,14 @@ struct RingAngleSpan {
     int32_t first = 0;
     int32_t last = -1;
 };
-RingAngleSpan RingAnglesOf(int32_t r, int32_t s, int32_t k);
+// The rule worked out for a ring past the tables.
+RingAngleSpan RingAnglesBeyondTables(int32_t r, int32_t s, int32_t k);
+// In the header, as the walk of firing positions asks it of every hex it passes.
+inline RingAngleSpan RingAnglesOf(int32_t r, int32_t s, int32_t k) {
+    if (r > MaxRing) return RingAnglesBeyondTables(r, s, k);
+    return {RingAngleFirst[static_cast<size_t>(r)][static_cast<size_t>(s)][static_cast<size_t>(k)],
+            RingAngleLast[static_cast<size_t>(r)][static_cast<size_t>(s)][static_cast<size_t>(k)]};
+}
 
 // Calls f(slot) for the angles first..last in turn, each read mod 120 as its slot 0..119, for the spans of the rings
 // (which run from -120 up to 239 at the widest) without a division per angle.
