@@ -62,8 +62,10 @@ void ForEachRingAngle(int32_t first, int32_t last, F&& f) {
 // Whether low < n / d in the language's division (truncating toward 0), for d > 0, without dividing: the slopes of
 // the sweeps are compared with a horizon far more often than they are stored.
 constexpr bool BelowQuotient(int32_t low, int32_t n, int32_t d) {
-    // Above 0 the quotient is the floor of n / d, at or below 0 its ceiling.
-    return n >= 0 ? int64_t{low + 1} * d <= n : int64_t{low} * d < n;
+    // From 0 up the quotient is the floor of n / d, so low < it when (low + 1) * d <= n, that is low * d < n - d + 1;
+    // below 0 it is the ceiling, so low < it when low * d < n. One comparison with a selected bound, no branch on n.
+    const int64_t bound = int64_t{n} - (n >= 0 ? d - 1 : 0);
+    return int64_t{low} * d < bound;
 }
 
 // Whether |dx| and |dy| are within the distance table.
