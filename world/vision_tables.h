@@ -30,7 +30,15 @@ extern RingAngleTable RingAngleLast;
 // where two overlap).
 extern std::array<std::array<HexPos, RingAngles>, MaxRing + 1> RingOffset;
 
-// Fills the three tables. Cheap enough to run again; the results never change.
+// The place of an offset on its ring (the ring of radius HexDistance(dx, dy)): side s and step k of the ring walk.
+struct RingStep {
+    uint8_t side = 0;
+    uint8_t step = 0;  // 0: the offset lies on no ring of the tables (the centre, or farther than ring 100)
+};
+// RingPlace[dx + 100][dy + 100].
+extern std::array<std::array<RingStep, 2 * MaxSightOffset + 1>, 2 * MaxSightOffset + 1> RingPlace;
+
+// Fills the tables. Cheap enough to run again; the results never change.
 void BuildVisionTables();
 
 // The first and last angle that step k (1..r) of side s of the ring of radius r >= 1 covers, read mod 120; none when
@@ -71,6 +79,10 @@ constexpr bool BelowQuotient(int32_t low, int32_t n, int32_t d) {
 // Whether |dx| and |dy| are within the distance table.
 constexpr bool InSightTable(int32_t dx, int32_t dy) {
     return dx >= -MaxSightOffset && dx <= MaxSightOffset && dy >= -MaxSightOffset && dy <= MaxSightOffset;
+}
+// The place on its ring of an offset inside the table.
+inline RingStep RingPlaceOf(int32_t dx, int32_t dy) {
+    return RingPlace[static_cast<size_t>(dx + MaxSightOffset)][static_cast<size_t>(dy + MaxSightOffset)];
 }
 // The distance of an offset inside the table.
 inline int32_t SightDistance(int32_t dx, int32_t dy) {

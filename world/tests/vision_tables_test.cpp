@@ -85,6 +85,32 @@ TEST_F(VisionTablesTest, DistancesAreTheStraightLengthsOfTheOffsets) {
     EXPECT_FALSE(InSightTable(0, -101));
 }
 
+// The place of every offset of the table on its ring: the ring walk's step k of side s lies r steps in direction 4,
+// r steps along each earlier side and k - 1 along side s from the centre; the centre and the offsets farther than
+// the last ring have none.
+TEST_F(VisionTablesTest, RingPlacesNameTheStepOfTheWalk) {
+    for (int32_t dx = -MaxSightOffset; dx <= MaxSightOffset; ++dx) {
+        for (int32_t dy = -MaxSightOffset; dy <= MaxSightOffset; ++dy) {
+            const int32_t r = HexDistance(0, 0, dx, dy);
+            const RingStep place = RingPlaceOf(dx, dy);
+            if (r == 0 || r > MaxRing) {
+                EXPECT_EQ(place.step, 0) << dx << "," << dy;
+                continue;
+            }
+            ASSERT_TRUE(place.side < 6 && place.step >= 1 && place.step <= r) << dx << "," << dy;
+            int32_t x = r * HexDx[4], y = r * HexDy[4];
+            for (int32_t s = 0; s < place.side; ++s) {
+                x += r * HexDx[static_cast<size_t>(s)];
+                y += r * HexDy[static_cast<size_t>(s)];
+            }
+            x += (place.step - 1) * HexDx[place.side];
+            y += (place.step - 1) * HexDy[place.side];
+            EXPECT_EQ(x, dx) << dx << "," << dy;
+            EXPECT_EQ(y, dy) << dx << "," << dy;
+        }
+    }
+}
+
 // The sweeps walk a span's angles through ForEachRingAngle and compare slopes through BelowQuotient: both against the
 // plain forms they stand for, the modulo per angle and the truncating division.
 TEST(RingSweepHelpers, AgreeWithTheModuloAndTheDivision) {
