@@ -167,9 +167,13 @@ struct HumanScan {
     }
 
     void Run() {
+        // Every choice wants its object within the attack radius (an enemy) or two hexes past the work radius (a
+        // friend), so an object farther away is passed over before its sides are compared.
+        const int32_t farthest = std::max(AttackRadius, WorkRadius + 2);
         for (tmapobject& o : world::TableObjects()) {
             if (!Scannable(o, u)) continue;
             const int32_t d = world::ObjectDistance(u, o);
+            if (d > farthest) continue;
             if (world::IsEnemy(&u, &o)) {
                 Enemy(o, d);
             } else if (world::IsAlliedTo(&u, &o)) {
@@ -230,8 +234,8 @@ void VehicleAttack(tpathsearch& search, tvehicle& u) {
     if (u.maxRange == 0 || NeverAttacksAutomatically(u.weapon)) return;
     const int32_t team = TeamOf(u);
     for (tmapobject& o : world::TableObjects()) {
-        if (!Scannable(o, u) || !world::IsEnemy(&u, &o)) continue;
-        if (!SeenByTeam(o, team) || world::ObjectDistance(u, o) > AttackRadius) continue;
+        if (!Scannable(o, u) || world::ObjectDistance(u, o) > AttackRadius || !world::IsEnemy(&u, &o)) continue;
+        if (!SeenByTeam(o, team)) continue;
         const int32_t c = AttackApproachCost(u, o);
         if (c < 0) continue;
         if (!world::IsMastodon(&u) && u.lives <= 499 && !CanFireAt(&u, &o)) continue;

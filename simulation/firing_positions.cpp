@@ -116,25 +116,26 @@ void WalkFiringRings(const tmapobject& shooter, const tmapobject* target, int32_
                 world::InSightTable(dx, dy) ? world::SightDistance(dx, dy) : world::HexDeltaLength(dx, dy);
             bool sees = true;
             if (needsLine) {
-                const int32_t eyeSlope = (cell.heightLevel + EyeHeight - eye) * 1000 / length;
-                const bool blocksAhead = world::IsObstacleElement(cell.element);
+                const bool blocksAhead = cell.element != nullptr && world::IsObstacleElement(cell.element);
                 const tmapobject* occupant = cell.occupant;
                 // A slope beyond the horizon's range is held at its end: such a direction stays blocked.
                 const int32_t groundSlope =
-                    occupant != &shooter && occupant != target && world::IsObstacleBuilding(occupant)
+                    occupant != nullptr && occupant != &shooter && occupant != target &&
+                            world::IsObstacleBuilding(occupant)
                         ? HighestSlope
                         : std::clamp((cell.heightLevel - eye) * 1000 / length, LowestSlope, HighestSlope);
                 int32_t lowest = HighestSlope;
                 const world::RingAngleSpan span = world::RingAnglesOf(r, side, step);
-                for (int32_t a = span.first; a <= span.last; ++a) {
-                    const auto d =
-                        static_cast<size_t>(((a % world::RingAngles) + world::RingAngles) % world::RingAngles);
+                world::ForEachRingAngle(span.first, span.last, [&](int32_t a) {
+                    const auto d = static_cast<size_t>(a);
                     if (obstacleRing[d] > 0 && r == obstacleRing[d] + ObstacleShadow) horizon[d] = HighestSlope;
                     lowest = std::min(lowest, horizon[d]);
                     horizon[d] = std::max(horizon[d], groundSlope);
                     if (blocksAhead) obstacleRing[d] = r;
-                }
-                sees = lowest < eyeSlope;
+                });
+                // The eye at the hex sees over the horizon: its slope (height + 8 - eye) * 1000 / length above the
+                // lowest.
+                sees = world::BelowQuotient(lowest, (cell.heightLevel + EyeHeight - eye) * 1000, length);
             }
             // The walk goes on through the rings inside the minimum range.
             if (length < minLength) inReach = true;

@@ -277,7 +277,11 @@ tmapobject* ScanCandidates(tmapobject& shooter, int32_t team, const TeamCandidat
     };
     lists.ForEachNear(shooter.x, shooter.y, TargetScanRadius, noEnemies, [&](const TargetCandidate& entry) {
         ++scanStats.examined;
-        if (HexDistance(entry.x, entry.y, shooter.x, shooter.y) > TargetScanRadius) return;
+        const int32_t distance = HexDistance(entry.x, entry.y, shooter.x, shooter.y);
+        if (distance > TargetScanRadius) return;
+        // A score is a kind's or a mark's value of 0 or more plus the distance: a candidate farther than the best
+        // score so far cannot beat it, and is passed over before its record is read.
+        if (best != nullptr && distance > bestScore) return;
         if (!entry.MarkedFor(side) && NeverEnemyBySides(side, entry.side)) return;
         tmapobject* c = ObjectAt(entry.number);
         if (c == nullptr || !IsScanCandidate(shooter, *c, team)) return;

@@ -83,13 +83,13 @@ bool HasLineOfFire(const tmapobject& shooter, const tmapobject& target, int32_t 
     // Neighbours, and a shooter on the target's own hex, need no walk (and the slope below would divide by 0).
     if (d <= 1) return true;
     const int32_t e = (hs - g) * 1000 / dist;
+    // The angles the shooter's hex covers on its ring around the target.
     int32_t first = 0;
     int32_t last = -1;
-    WalkRing(target.x, target.y, d, [&](int32_t hx, int32_t hy, int32_t s, int32_t k) {
-        if (hx != shooter.x || hy != shooter.y) return;
-        first = RingAngleFirst[static_cast<size_t>(d)][static_cast<size_t>(s)][static_cast<size_t>(k)];
-        last = RingAngleLast[static_cast<size_t>(d)][static_cast<size_t>(s)][static_cast<size_t>(k)];
-    });
+    if (const RingStep place = RingPlaceOf(shooter.x - target.x, shooter.y - target.y); place.step != 0) {
+        first = RingAngleFirst[static_cast<size_t>(d)][place.side][place.step];
+        last = RingAngleLast[static_cast<size_t>(d)][place.side][place.step];
+    }
     for (int32_t u = 1; u < d; ++u) {
         int32_t lowest = 127;
         HexPos previous{INT32_MIN, INT32_MIN};

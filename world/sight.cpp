@@ -205,9 +205,9 @@ void SightSweep(tmapobject* object, int32_t x, int32_t y, int32_t k, int32_t ful
             bool visible = true;
             if (!noShadow) {
                 const int32_t top = std::max(cell.heightLevel, cell.topLevel);
-                const int32_t slopeTop = (top - h0) * 1000 / dist;
                 int32_t own = 0;
-                if ((ring > 2 && IsObstacleElement(cell.element)) || IsObstacleBuilding(cell.occupant)) {
+                if ((ring > 2 && cell.element != nullptr && IsObstacleElement(cell.element)) ||
+                    (cell.occupant != nullptr && IsObstacleBuilding(cell.occupant))) {
                     own = 127;
                 } else {
                     own = std::clamp((cell.heightLevel - eye) * 1000 / dist, -128, 127);
@@ -217,12 +217,13 @@ void SightSweep(tmapobject* object, int32_t x, int32_t y, int32_t k, int32_t ful
                     RingAngleFirst[static_cast<size_t>(ring)][static_cast<size_t>(s)][static_cast<size_t>(step)];
                 const int32_t last =
                     RingAngleLast[static_cast<size_t>(ring)][static_cast<size_t>(s)][static_cast<size_t>(step)];
-                for (int32_t a = first; a <= last; ++a) {
-                    int8_t& slot = line[static_cast<size_t>((a + RingAngles) % RingAngles)];
+                ForEachRingAngle(first, last, [&](int32_t a) {
+                    int8_t& slot = line[static_cast<size_t>(a)];
                     low = std::min<int32_t>(low, slot);
                     slot = static_cast<int8_t>(std::max<int32_t>(slot, own));
-                }
-                visible = low < slopeTop;
+                });
+                // The hex's top seen over the horizon: its slope (top - h0) * 1000 / dist above the lowest.
+                visible = BelowQuotient(low, (top - h0) * 1000, dist);
             }
             const int32_t dh = std::max(h0 - cell.heightLevel, 0);
             const int32_t value = SweepValue(full, part, nearUnits, rangeUnits, dh, dist);

@@ -8,6 +8,7 @@ std::array<std::array<uint16_t, 2 * MaxSightOffset + 1>, 2 * MaxSightOffset + 1>
 RingAngleTable RingAngleFirst;
 RingAngleTable RingAngleLast;
 std::array<std::array<HexPos, RingAngles>, MaxRing + 1> RingOffset;
+std::array<std::array<RingStep, 2 * MaxSightOffset + 1>, 2 * MaxSightOffset + 1> RingPlace;
 
 namespace {
 
@@ -16,6 +17,7 @@ struct VisionTables {
     RingAngleTable first;
     RingAngleTable last;
     std::array<std::array<HexPos, RingAngles>, MaxRing + 1> offset;
+    std::array<std::array<RingStep, 2 * MaxSightOffset + 1>, 2 * MaxSightOffset + 1> place;
 };
 
 // The angles that a ring hex covers, seen from the ring's centre.
@@ -42,17 +44,17 @@ void ComputeVisionTables() {
             for (int32_t a = first; a <= last; ++a) {
                 RingOffset[static_cast<size_t>(r)][static_cast<size_t>((a + RingAngles) % RingAngles)] = {hx, hy};
             }
+            if (InSightTable(hx, hy)) {
+                RingPlace[static_cast<size_t>(hx + MaxSightOffset)][static_cast<size_t>(hy + MaxSightOffset)] = {
+                    static_cast<uint8_t>(s), static_cast<uint8_t>(k)};
+            }
         });
     }
 }
 
 }  // namespace
 
-RingAngleSpan RingAnglesOf(int32_t r, int32_t s, int32_t k) {
-    if (r <= MaxRing) {
-        return {RingAngleFirst[static_cast<size_t>(r)][static_cast<size_t>(s)][static_cast<size_t>(k)],
-                RingAngleLast[static_cast<size_t>(r)][static_cast<size_t>(s)][static_cast<size_t>(k)]};
-    }
+RingAngleSpan RingAnglesBeyondTables(int32_t r, int32_t s, int32_t k) {
     return ComputeRingAngles(r, s, k);
 }
 
@@ -60,12 +62,13 @@ void BuildVisionTables() {
     // Computed once: a reset of the world (every test, every damaged file a test loads) only copies them back.
     static const VisionTables* const built = [] {
         ComputeVisionTables();
-        return new VisionTables{SightDistanceTable, RingAngleFirst, RingAngleLast, RingOffset};
+        return new VisionTables{SightDistanceTable, RingAngleFirst, RingAngleLast, RingOffset, RingPlace};
     }();
     SightDistanceTable = built->distance;
     RingAngleFirst = built->first;
     RingAngleLast = built->last;
     RingOffset = built->offset;
+    RingPlace = built->place;
 }
 
 }  // namespace world

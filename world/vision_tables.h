@@ -30,7 +30,15 @@ extern RingAngleTable RingAngleLast;
 // where two overlap).
 extern std::array<std::array<HexPos, RingAngles>, MaxRing + 1> RingOffset;
 
-// Fills the three tables. Cheap enough to run again; the results never change.
+// The place of an offset on its ring (the ring of radius HexDistance(dx, dy)): side s and step k of the ring walk.
+struct RingStep {
+    uint8_t side = 0;
+    uint8_t step = 0;  // 0: the offset lies on no ring of the tables (the centre, or farther than ring 100)
+};
+// RingPlace[dx + 100][dy + 100].
+extern std::array<std::array<RingStep, 2 * MaxSightOffset + 1>, 2 * MaxSightOffset + 1> RingPlace;
+
+// Fills the tables. Cheap enough to run again; the results never change.
 void BuildVisionTables();
 
 // The first and last angle that step k (1..r) of side s of the ring of radius r >= 1 covers, read mod 120; none when
@@ -40,11 +48,41 @@ struct RingAngleSpan {
     int32_t first = 0;
     int32_t last = -1;
 };
-RingAngleSpan RingAnglesOf(int32_t r, int32_t s, int32_t k);
+// The rule worked out for a ring past the tables.
+RingAngleSpan RingAnglesBeyondTables(int32_t r, int32_t s, int32_t k);
+// In the header, as the walk of firing positions asks it of every hex it passes.
+inline RingAngleSpan RingAnglesOf(int32_t r, int32_t s, int32_t k) {
+    if (r > MaxRing) return RingAnglesBeyondTables(r, s, k);
+    return {RingAngleFirst[static_cast<size_t>(r)][static_cast<size_t>(s)][static_cast<size_t>(k)],
+            RingAngleLast[static_cast<size_t>(r)][static_cast<size_t>(s)][static_cast<size_t>(k)]};
+}
+
+// Calls f(slot) for the angles first..last in turn, each read mod 120 as its slot 0..119, for the spans of the rings
+// (which run from -120 up to 239 at the widest) without a division per angle.
+template <typename F>
+void ForEachRingAngle(int32_t first, int32_t last, F&& f) {
+    int32_t a = first;
+    for (; a <= last && a < 0; ++a) f(a + RingAngles);
+    for (; a <= last && a < RingAngles; ++a) f(a);
+    for (; a <= last; ++a) f(a - RingAngles);
+}
+
+// Whether low < n / d in the language's division (truncating toward 0), for d > 0, without dividing: the slopes of
+// the sweeps are compared with a horizon far more often than they are stored.
+constexpr bool BelowQuotient(int32_t low, int32_t n, int32_t d) {
+    // From 0 up the quotient is the floor of n / d, so low < it when (low + 1) * d <= n, that is low * d < n - d + 1;
+    // below 0 it is the ceiling, so low < it when low * d < n. One comparison with a selected bound, no branch on n.
+    const int64_t bound = int64_t{n} - (n >= 0 ? d - 1 : 0);
+    return int64_t{low} * d < bound;
+}
 
 // Whether |dx| and |dy| are within the distance table.
 constexpr bool InSightTable(int32_t dx, int32_t dy) {
     return dx >= -MaxSightOffset && dx <= MaxSightOffset && dy >= -MaxSightOffset && dy <= MaxSightOffset;
+}
+// The place on its ring of an offset inside the table.
+inline RingStep RingPlaceOf(int32_t dx, int32_t dy) {
+    return RingPlace[static_cast<size_t>(dx + MaxSightOffset)][static_cast<size_t>(dy + MaxSightOffset)];
 }
 // The distance of an offset inside the table.
 inline int32_t SightDistance(int32_t dx, int32_t dy) {

@@ -3,7 +3,10 @@
 // the step costs of occupied hexes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -592,6 +595,56 @@ TEST_F(WalkerSearchTest, TheBucketsOrderAndTheStaleEntries) {
     ASSERT_TRUE(PopSearchState(search, e));
     EXPECT_EQ(e.x, 10);
     EXPECT_FALSE(PopSearchState(search, e));
+}
+
+// Both buckets against a plain open list on random pushes and pops, deep enough for many levels of the heaps: the
+// cheapest live entry comes first, of equal costs the later push, and superseded entries never come out.
+TEST_F(WalkerSearchTest, TheBucketsGiveWhatAPlainOpenListGives) {
+    MakeBareMap(40, 40);
+    tpathsearch& search = PathSearch();
+    ResetWalkerSearch(search);
+    struct Plain {
+        int32_t x, y, cost, order;
+    };
+    std::vector<Plain> plain[2];  // by bucket: 1 the low one
+    std::vector<int32_t> best(tpathsearch::Columns * tpathsearch::Rows, tpathsearch::Unreached);
+    std::mt19937 random(199);
+    int32_t pushes = 0;
+    for (int32_t step = 0; step < 40000; ++step) {
+        if (random() % 3 != 0) {
+            const int32_t x = static_cast<int32_t>(random() % 200), y = static_cast<int32_t>(random() % 150);
+            const int32_t cost = static_cast<int32_t>(random() % 400);
+            const bool current = random() % 4 != 0;
+            PushSearchState(search, {x, y}, current, cost, 1, 0, 16, false);
+            int32_t& b = best[static_cast<size_t>(tpathsearch::HexIndex(x, y))];
+            if (cost < b) {
+                b = cost;
+                plain[current == (search.phase == 1) ? 1 : 0].push_back({x, y, cost, ++pushes});
+            }
+            continue;
+        }
+        if (random() % 50 == 0) search.phase ^= 1;
+        // The plain list's next: the cheapest live entry, of equal costs the later push; the stale ones are dropped.
+        std::vector<Plain>& open = plain[search.phase == 1 ? 1 : 0];
+        std::optional<Plain> expected;
+        while (!open.empty()) {
+            auto next = std::min_element(open.begin(), open.end(), [](const Plain& a, const Plain& b) {
+                return a.cost != b.cost ? a.cost < b.cost : a.order > b.order;
+            });
+            const Plain p = *next;
+            open.erase(next);
+            if (p.cost == best[static_cast<size_t>(tpathsearch::HexIndex(p.x, p.y))]) {
+                expected = p;
+                break;
+            }
+        }
+        tpathsearch::Entry e{};
+        ASSERT_EQ(PopSearchState(search, e), expected.has_value()) << step;
+        if (!expected) continue;
+        ASSERT_EQ((std::vector<int32_t>{e.x, e.y, e.cost, e.order}),
+                  (std::vector<int32_t>{expected->x, expected->y, expected->cost, expected->order}))
+            << step;
+    }
 }
 
 TEST(FirstMovesPacking, MovesGoIntoTheNextFreeGroupWhileBelowTheLimit) {

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "tests/fixtures/world_state.h"
 
 namespace world {
@@ -79,6 +83,56 @@ TEST_F(VisionTablesTest, DistancesAreTheStraightLengthsOfTheOffsets) {
     EXPECT_EQ(SightDistance(2, 1), 149);
     EXPECT_FALSE(InSightTable(101, 0));
     EXPECT_FALSE(InSightTable(0, -101));
+}
+
+// The place of every offset of the table on its ring: the ring walk's step k of side s lies r steps in direction 4,
+// r steps along each earlier side and k - 1 along side s from the centre; the centre and the offsets farther than
+// the last ring have none.
+TEST_F(VisionTablesTest, RingPlacesNameTheStepOfTheWalk) {
+    for (int32_t dx = -MaxSightOffset; dx <= MaxSightOffset; ++dx) {
+        for (int32_t dy = -MaxSightOffset; dy <= MaxSightOffset; ++dy) {
+            const int32_t r = HexDistance(0, 0, dx, dy);
+            const RingStep place = RingPlaceOf(dx, dy);
+            if (r == 0 || r > MaxRing) {
+                EXPECT_EQ(place.step, 0) << dx << "," << dy;
+                continue;
+            }
+            ASSERT_TRUE(place.side < 6 && place.step >= 1 && place.step <= r) << dx << "," << dy;
+            int32_t x = r * HexDx[4], y = r * HexDy[4];
+            for (int32_t s = 0; s < place.side; ++s) {
+                x += r * HexDx[static_cast<size_t>(s)];
+                y += r * HexDy[static_cast<size_t>(s)];
+            }
+            x += (place.step - 1) * HexDx[place.side];
+            y += (place.step - 1) * HexDy[place.side];
+            EXPECT_EQ(x, dx) << dx << "," << dy;
+            EXPECT_EQ(y, dy) << dx << "," << dy;
+        }
+    }
+}
+
+// The sweeps walk a span's angles through ForEachRingAngle and compare slopes through BelowQuotient: both against the
+// plain forms they stand for, the modulo per angle and the truncating division.
+TEST(RingSweepHelpers, AgreeWithTheModuloAndTheDivision) {
+    const std::pair<int32_t, int32_t> spans[] = {{-9, 10},    {0, 0}, {-1, -1},  {110, 119},
+                                                 {-120, 239}, {5, 4}, {100, 130}};
+    for (const auto& [first, last] : spans) {
+        std::vector<int32_t> expected, walked;
+        for (int32_t a = first; a <= last; ++a) expected.push_back(((a % RingAngles) + RingAngles) % RingAngles);
+        ForEachRingAngle(first, last, [&](int32_t slot) { walked.push_back(slot); });
+        EXPECT_EQ(walked, expected) << first << ".." << last;
+    }
+    // Numerators of both signs around the multiples of the divisors (the truncation parts from the floor below 0),
+    // the widest slopes the sweeps make, and horizons from -128 up to 127.
+    for (const int32_t d : {1, 3, 86, 149, 8600}) {
+        for (const int32_t base : {0, 1000, -1000, 8000, -8000, 255000, -263000}) {
+            for (int32_t n = base - 2 * d - 1; n <= base + 2 * d + 1; n += std::max(1, d / 7)) {
+                for (int32_t low = -128; low <= 127; ++low) {
+                    ASSERT_EQ(BelowQuotient(low, n, d), low < n / d) << low << " " << n << " " << d;
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
