@@ -84,7 +84,9 @@ protected:
         }
         for (size_t k = 0; k < soldiers.size(); ++k) {
             // A move ends within 4 hexes of a goal that another soldier holds or heads for.
-            if (arrival > 0) EXPECT_LE(endDistance[k], 4) << "soldier " << k;
+            if (arrival > 0) {
+                EXPECT_LE(endDistance[k], 4) << "soldier " << k;
+            }
             RemoveGameObject(*soldiers[k], false);
         }
         return arrival;
