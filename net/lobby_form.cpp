@@ -299,6 +299,7 @@ void TOPMultiForm::FormShow() {
     tabs[static_cast<size_t>(hosting ? MapTab : PlayersTab)]->SetChecked(true);
 
     lastServerQuery = lastServerRebuild = lastChatPoll = 0;
+    ApplyOptions();
     ingame::MultiFrameHookOn = true;
     ClearChat();
     const auto change = std::exchange(lockBox->onChange, nullptr);
@@ -310,7 +311,6 @@ void TOPMultiForm::FormShow() {
     mousePreview = [this](shell::TDXEvent& event) { return PreviewMouse(event); };
     appliedOptions = -1;
     Tick();
-    ApplyOptions();
 }
 
 // --- The per-frame work ---

@@ -299,6 +299,9 @@ void TStrana::Build(int32_t number) {
         if (event.kind == shell::EventMouseMove) ShowTipAt(event.x, event.y);
         return false;
     };
+    // A line is shown by every rebuild: it comes to the front of its team's box but leaves the keyboard focus where
+    // it is (the chat edit, an option control), as a form being shown would not.
+    onShow = [this](TDXControl*) { BringToFront(); };
 }
 
 void TStrana::Command(int32_t id) {
@@ -395,17 +398,23 @@ void TMTeam::SetTeamButtonCaption(int32_t command, int32_t text) {
     joinButton->SetCommandId(command);
 }
 
-void TMTeam::SizeTeamFrame(int32_t count) {
+OElement TMTeam::SizedTeamFrame(int32_t count) {
     OElement element = PlayersElement("MultiTeam", "window");
     OElement measured = element;
     shell::MeasureTemplateElement(measured, true);
-    const int32_t target = measured.height + count * PlayersElement("Player", "window").height;
+    OElement line = PlayersElement("Player", "window");
+    shell::MeasureTemplateElement(line, true);
+    const int32_t target = measured.height + count * line.height;
     for (int32_t rows = 0; rows < MaxFrameRows && measured.height <= target; ++rows) {
         ++element.ny;
         measured = element;
         shell::MeasureTemplateElement(measured, true);
     }
-    frame->SetElement(element, true);
+    return element;
+}
+
+void TMTeam::SizeTeamFrame(int32_t count) {
+    frame->SetElement(SizedTeamFrame(count), true);
     SetBounds(left, top, frame->width, frame->height);
 }
 
@@ -456,11 +465,10 @@ void TMPlayers::Build() {
 PlayersLayout TMPlayers::Layout() const {
     PlayersLayout layout;
     layout.lineHeight = lines[0] ? lines[0]->lineHeight : 0;
-    layout.teamHeight = [this](int32_t count) {
-        TMTeam* box = teams[1];
-        if (!box) return 0;
-        box->SizeTeamFrame(count);
-        return box->height;
+    layout.teamHeight = [](int32_t count) {
+        OElement frame = TMTeam::SizedTeamFrame(count);
+        shell::MeasureTemplateElement(frame, true);
+        return frame.height;
     };
     return layout;
 }

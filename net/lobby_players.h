@@ -189,8 +189,10 @@ public:
     // The join button's command and caption (re-applying its template element), and the rest of the box's values.
     void SetTeamButtonCaption(int32_t command, int32_t text);
     void ShowView(int32_t team, const TeamBoxView& view);
-    // The frame's rows grown for `lines` side lines; the box takes the frame's size.
+    // The frame's rows grown for `lines` side lines until it is higher than the empty frame and the lines; the box
+    // takes the frame's size.
     void SizeTeamFrame(int32_t lines);
+    static shell::OElement SizedTeamFrame(int32_t lines);
     bool ShowTipAt(int32_t x, int32_t y);
 
     int32_t team = 0;
