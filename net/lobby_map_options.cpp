@@ -104,6 +104,7 @@ void TMMapGame::Init() {
     descriptionImage->picture = descriptionSurface.get();
     descriptionImage->loaded = true;
     descriptionImage->EnableScrollBars(true, true);
+    descriptionImage->clearBackground = false;
     // 4.
     const OElement panel = PanelElement("Multi", "panel");
     SetBounds(panel.x, panel.y, panel.width, panel.height);
@@ -198,6 +199,8 @@ void TMMapGame::ShowMapDescriptionText(const MapDescription& map) {
     const int32_t surfaceWidth = std::max(1, descriptionLabel->width);
     const int32_t surfaceHeight = std::max(1, descriptionLabel->height);
     descriptionSurface->InitBlank(surfaceWidth, surfaceHeight, true);
+    // Only the text is drawn over the panel: the blank stays see-through.
+    descriptionSurface->colorKey = 0;
     descriptionImage->verticalPosition = 0;
     descriptionImage->horizontalPosition = 0;
     if (descriptionImage->verticalBar) descriptionImage->verticalBar->position = 0;

@@ -322,6 +322,8 @@ void TStrana::ShowView(const SideLineView& view) {
 
     OElement element = buttonElement;
     element.caption = platform::Utf16ToUtf8(core::GetText(view.buttonText));
+    // The blank caption of the button's name would take precedence over the element's.
+    button->caption.clear();
     button->SetElement(element, true);
     button->SetCommandId(view.buttonCommand);
     button->SetVisible(view.buttonShown);
@@ -394,6 +396,7 @@ void TMTeam::Build(int32_t number) {
 void TMTeam::SetTeamButtonCaption(int32_t command, int32_t text) {
     OElement element = joinElement;
     element.caption = platform::Utf16ToUtf8(core::GetText(text));
+    joinButton->caption.clear();
     joinButton->SetElement(element, true);
     joinButton->SetCommandId(command);
 }

@@ -614,6 +614,7 @@ TEST_P(LobbyTest, TheDefaultLooksHoldEveryElementTheLobbyAndTheWaitWindowLayOutA
     const std::vector<std::string> waitFor = {"window", "left", "right", "listbox", "caption"};
     const std::vector<std::string> list = {"window", "strings", "scroll"};
     const std::vector<std::string> edit = {"window", "caption"};
+    const std::vector<std::string> combo = {"combobox", "caption"};
     const Case cases[] = {
         {0, "Multi", {"window",    "kick-listicka", "start",    "leave",   "lock",      "rndpositions", "rndsidecol",
                       "multiside", "zal1",          "zal2",     "zal3",    "zal4",      "zal5",         "panel",
@@ -623,6 +624,26 @@ TEST_P(LobbyTest, TheDefaultLooksHoldEveryElementTheLobbyAndTheWaitWindowLayOutA
         {0, "Name edit", edit},
         {0, "Waitfor", waitFor},
         {0, "Waitfor listbox", list},
+        // The players, options and map panels.
+        {0, "MultiTeam", {"window", "J/L", "TeamName", "TeamNum", "Position"}},
+        {0,
+         "Player",
+         {"window", "Nameteam", "Color combo", "Position combo", "Nation combo", "Join/Leave", "status", "Lock"}},
+        {0, "MapGame", {"hint1", "hint2", "map", "mapname", "gametyp", "content"}},
+        {0, "Color combobox", combo},
+        {0, "Nation combobox", combo},
+        {0, "Position combobox", combo},
+        {0, "Location combobox", combo},
+        {0, "Options combobox", combo},
+        {0, "MapName combobox", combo},
+        {0, "GameTyp combobox", combo},
+        {0, "Color listbox", list},
+        {0, "Nation listbox", list},
+        {0, "Position listbox", list},
+        {0, "Location listbox", list},
+        {0, "Options listbox", list},
+        {0, "MapName listbox", list},
+        {0, "GameTyp listbox", list},
         // The wait window is shown in a game too, in the game's look.
         {1, "Waitfor", waitFor},
         {1, "Waitfor listbox", list},
@@ -665,6 +686,15 @@ TEST_P(LobbyTest, TheDefaultLooksHoldEveryElementTheLobbyAndTheWaitWindowLayOutA
             // The panels, the chat list and the chat edit stand one below the other.
             EXPECT_LE(lobby->panels[PlayersTab]->Bottom(), lobby->chatList->top);
             EXPECT_LE(lobby->chatList->Bottom(), lobby->chatEdit->top);
+            // The map panel's controls lie inside it.
+            const shell::TDXControl* map = lobby->panels[MapTab];
+            for (const shell::TDXControl* child : map->children) {
+                if (child->width == 0) continue;
+                EXPECT_GE(child->left, 0) << child->name;
+                EXPECT_GE(child->top, 0) << child->name;
+                EXPECT_LE(child->Right(), map->width) << child->name;
+                EXPECT_LE(child->Bottom(), map->height) << child->name;
+            }
         }
         WaitWindow()->Hide();
         if (look == 0) lobby->Hide();
