@@ -43,13 +43,13 @@ bool SameFolded(std::u16string_view a, std::u16string_view b) {
            });
 }
 
+// An entry outside the list (a default the file gives past its items) selects nothing.
 void SelectEntry(shell::TDXImageComboBox* combo, int32_t entry) {
+    const auto& items = combo->listBox->items;
+    if (entry < 0 || entry >= static_cast<int32_t>(items.size())) entry = -1;
     combo->listBox->selection = entry;
     combo->chosenIndex = entry;
-    const auto& items = combo->listBox->items;
-    combo->SetText(entry >= 0 && entry < static_cast<int32_t>(items.size())
-                       ? platform::Utf16ToUtf8(items[static_cast<size_t>(entry)])
-                       : std::string());
+    combo->SetText(entry >= 0 ? platform::Utf16ToUtf8(items[static_cast<size_t>(entry)]) : std::string());
 }
 
 void SendMapText(const std::u16string& text) {

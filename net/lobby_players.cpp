@@ -113,13 +113,14 @@ PlayersView BuildPlayersView(const MultiGame& game, const MapDescription& map, c
     const int32_t count = std::clamp(game.playerCount, 0, static_cast<int32_t>(MaxPlayers));
     int32_t h = 0;
 
+    const bool localSeated = local >= 0 && local < count;
     for (int32_t e = 0; e <= MapTeamLast; ++e) {
-        if (e != 0 && map.mapTeams[e].name.empty()) continue;
-        if (e == 0 && map.mapTeams[0].name.empty()) continue;
+        // Entry 0 is named "?" by every reading; a cleared description has no teams at all.
+        if (map.mapTeams[e].name.empty()) continue;
         TeamBoxView& box = view.teams[static_cast<size_t>(e)];
         int32_t location = 0;
         if (e != 0) {
-            const bool own = game.players[static_cast<size_t>(local)].team == e && local < count;
+            const bool own = localSeated && game.players[static_cast<size_t>(local)].team == e;
             box.joinCommand = own ? JoinTeamCommand : JoinTeamCommand + e;
             box.joinText = own ? LeaveTeamText : JoinTeamText;
             location = randomPositions ? 0 : game.teamLocation[static_cast<size_t>(e - 1)];
@@ -247,7 +248,11 @@ void TStatus::Init() {
 }
 
 void TStatus::SetSideStatusImage(SideStatus status) {
-    image->LoadImage(SideStatusPictures[static_cast<size_t>(status)], -1);
+    // Every rebuild sets the status again: the picture is read only when it changes.
+    if (status != shown || !image->loaded) {
+        shown = status;
+        image->LoadImage(SideStatusPictures[static_cast<size_t>(status)], -1);
+    }
     if (image->picture && image->picture->Activate()) {
         image->SetBounds(0, 0, image->picture->width, image->picture->height);
         SetBounds(left, top, image->picture->width, image->picture->height);

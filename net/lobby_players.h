@@ -146,6 +146,7 @@ public:
     void SetSideStatusImage(SideStatus status);
 
     shell::TDXImage* image = nullptr;
+    SideStatus shown = SideStatus::NotReady;
 
 protected:
     ~TStatus() override = default;
