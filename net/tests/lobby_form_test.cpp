@@ -874,6 +874,13 @@ TEST_P(LobbyTest, TheOwnLinesChoicesAndTheTeamsLocationAreSentAndTheColourShowsA
     ASSERT_TRUE(own->lockBox->enabled) << "Ann leads her side";
     own->lockBox->SetChecked(true);
     EXPECT_EQ(QueuedOf(Multi(), SideLockField).back(), (std::vector<int32_t>{SideLockField, 1, 0, 0}));
+    // The line's button goes to the lobby as a join of the line's side; a line passes on no other command.
+    const int32_t side = ViewOf(lobby->playersPanel->shown, u"Ann ")->side;
+    own->button->Click();
+    EXPECT_EQ(QueuedOf(Multi(), TeamSideField).back(), (std::vector<int32_t>{TeamSideField, 3, side, 0}));
+    own->Command(LobbyLeaveCommand);
+    EXPECT_TRUE(lobby->visible);
+    EXPECT_TRUE(Multi().Connected());
     // Bob's line offers Ann nothing.
     TStrana* bob = LineOf(u"Bob ");
     ASSERT_NE(bob, nullptr);
