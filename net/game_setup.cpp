@@ -379,6 +379,10 @@ void LobbySetup::Forget() {
     mapText_.clear();
 }
 
+void LobbySetup::RunAgain() {
+    rebuiltTable_ = -1;
+}
+
 bool LobbySetup::RefreshLobbySetup(TMulti& multi) {
     if (multi.HeldTableVersion() == rebuiltTable_ && multi.HeldOptionsVersion() == rebuiltOptions_) return false;
     const TMulti::HeldTables held = multi.Held();

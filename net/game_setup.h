@@ -87,6 +87,8 @@ public:
     // Forgets what it was built from: the next refresh reads the map again and runs the set-up (a lobby entered
     // anew).
     void Forget();
+    // The next refresh runs the set-up again on the tables it holds, without reading the map again.
+    void RunAgain();
 
     // The last run's result; and how many map readings and set-up runs there were.
     const GameSetupResult& Result() const { return result_; }

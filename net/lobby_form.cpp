@@ -14,6 +14,8 @@
 #include "engine/font_list.h"
 #include "ingame/dialogs/query_dialog.h"
 #include "ingame/multiplayer_cells.h"
+#include "net/lobby_map_options.h"
+#include "net/lobby_players.h"
 #include "net/map_description.h"
 #include "net/multi.h"
 #include "net/multi_game.h"
@@ -180,6 +182,13 @@ void TOPMultiForm::FormCreate() {
     nationTexts = {u"?", core::GetText(FirstNationText), core::GetText(FirstNationText + 1),
                    core::GetText(FirstNationText + 2)};
 
+    setup = LobbySetup([this](std::u16string_view mapText) { return ReadLobbyMap(mapText); });
+    for (auto [box, index] :
+         {std::pair{randomPositionsBox, RandomPositionsOption}, std::pair{randomColoursBox, RandomColoursOption},
+          std::pair{sharedSidesBox, SharedSidesOption}}) {
+        box->onChange = [this, index](shell::TDXImageCheckbox* changed) { LobbyOptionClicked(changed, index); };
+    }
+
     Multi().SetStatusCallback(
         [this](const std::u16string& text, void*) {
             if (joinResultLabel) ShowJoinStatus(text);
@@ -208,6 +217,22 @@ void TOPMultiForm::Done() {
 }
 
 TDXControl* TOPMultiForm::MakePanel(int32_t n, const OElement& place) {
+    if (n == PlayersTab) {
+        playersPanel = Create<TMPlayers>(this, place.x, place.y, place.width, place.height, "Panel Players");
+        playersPanel->Build();
+        return playersPanel;
+    }
+    if (n == OptionsTab) {
+        optionsPanel = Create<TMOptions>(this, place.x, place.y, place.width, place.height, "Panel Options");
+        optionsPanel->MakeControls();
+        return optionsPanel;
+    }
+    if (n == MapTab) {
+        mapPanel = Create<TMMapGame>(this, place.x, place.y, place.width, place.height, "Panel Map");
+        mapPanel->pak = pak;
+        mapPanel->FillMapList(mapFolders);
+        return mapPanel;
+    }
     return Create<TDXControl>(this, place.x, place.y, place.width, place.height,
                               LobbyPanelNames[static_cast<size_t>(n - 1)]);
 }
@@ -274,6 +299,7 @@ void TOPMultiForm::FormShow() {
     tabs[static_cast<size_t>(hosting ? MapTab : PlayersTab)]->SetChecked(true);
 
     lastServerQuery = lastServerRebuild = lastChatPoll = 0;
+    ApplyOptions();
     ingame::MultiFrameHookOn = true;
     ClearChat();
     const auto change = std::exchange(lockBox->onChange, nullptr);
@@ -283,6 +309,7 @@ void TOPMultiForm::FormShow() {
     tabs[KickTab]->SetVisible(hosting);
     tabFrame->SetVisible(!hosting);
     mousePreview = [this](shell::TDXEvent& event) { return PreviewMouse(event); };
+    appliedOptions = -1;
     Tick();
 }
 
@@ -382,8 +409,29 @@ void TOPMultiForm::PollChat() {
     chatList->Invalidate();
 }
 
+std::optional<MapDescriptionReading> TOPMultiForm::ReadLobbyMap(std::u16string_view mapText) {
+    const MapOptionLayout layout = optionsPanel ? optionsPanel->Layout() : MapOptionLayout{};
+    std::optional<MapDescriptionReading> reading =
+        pak ? LoadMapDescription(*pak, mapText, layout) : LoadMapDescription(mapText, layout);
+    if (optionsPanel) {
+        optionsPanel->PlaceOptions(CurrentMapDescription, reading ? *reading : MapDescriptionReading{},
+                                   Multi().Hosting());
+    }
+    if (reading && mapPanel) mapPanel->ShowMapDescriptionText(CurrentMapDescription);
+    return reading;
+}
+
 void TOPMultiForm::RefreshFromTables() {
-    if (!setup.RefreshLobbySetup(Multi())) return;
+    TMulti& multi = Multi();
+    if (!setup.RefreshLobbySetup(multi)) return;
+    const TMulti::HeldTables held = multi.Held();
+    if (playersPanel) playersPanel->Rebuild(held.game, CurrentMapDescription, counterLabel);
+    if (mapPanel) mapPanel->SetChoosable(multi.Hosting());
+    if (held.optionsVersion != appliedOptions) {
+        appliedOptions = held.optionsVersion;
+        if (mapPanel) mapPanel->FollowMapText(held.game.mapName);
+        if (!multi.Hosting()) ApplyOptions();
+    }
     const auto [folder, variant] = SplitMapName(setup.MapText());
     captionLabel->SetCaption(world::MultiDescText(platform::Utf16ToUtf8(folder)) + u" - " +
                              world::MultiDescText(platform::Utf16ToUtf8(variant)));
@@ -502,6 +550,113 @@ void TOPMultiForm::ClearChat() {
     chatRecordsShown = 0;
     chatList->Clear();
     chatEdit->SetText("");
+}
+
+// --- The panels' choices ---
+
+void TOPMultiForm::ColourChanged(shell::TDXImageComboBox* combo) {
+    auto* line = dynamic_cast<TStrana*>(combo->parent);
+    if (!line || combo->chosenIndex < 0 || combo->chosenIndex >= static_cast<int32_t>(line->colourChoices.size()))
+        return;
+    const int32_t colour = line->colourChoices[static_cast<size_t>(combo->chosenIndex)].value;
+    Multi().SetLobbyValue(ColourField, colour);
+    if (colour >= 1 && colour <= 8) {
+        combo->SetBackColour(LobbyColourTable[static_cast<size_t>(colour)]);
+        combo->SetTextVisible(false);
+    } else {
+        combo->SetBackColour(-1);
+        combo->SetText("?");
+        combo->SetTextVisible(true);
+    }
+}
+
+void TOPMultiForm::PositionChanged(shell::TDXImageComboBox* combo) {
+    auto* line = dynamic_cast<TStrana*>(combo->parent);
+    if (!line || combo->chosenIndex < 0 || combo->chosenIndex >= static_cast<int32_t>(line->positionChoices.size()))
+        return;
+    Multi().SetLobbyValue(PositionField, line->positionChoices[static_cast<size_t>(combo->chosenIndex)].value);
+}
+
+void TOPMultiForm::NationChanged(shell::TDXImageComboBox* combo) {
+    auto* line = dynamic_cast<TStrana*>(combo->parent);
+    if (!line || combo->chosenIndex < 0 || combo->chosenIndex >= static_cast<int32_t>(line->nationChoices.size()))
+        return;
+    Multi().SetLobbyValue(NationField, line->nationChoices[static_cast<size_t>(combo->chosenIndex)].value);
+}
+
+void TOPMultiForm::TeamLocationChanged(TMTeam* team, shell::TDXImageComboBox* combo) {
+    if (!team || combo->chosenIndex < 0 || combo->chosenIndex >= static_cast<int32_t>(team->locationChoices.size()))
+        return;
+    // The entry carries its map team's index: a map whose teams leave gaps still sends the team it shows.
+    Multi().SetLobbyValue(TeamLocationField, team->team, {}, 0,
+                          team->locationChoices[static_cast<size_t>(combo->chosenIndex)].value);
+}
+
+void TOPMultiForm::SideLockChanged(shell::TDXImageCheckbox* box) {
+    Multi().SetLobbyValue(SideLockField, box->checked ? 1 : 0);
+}
+
+void TOPMultiForm::OptionChanged(shell::TDXImageComboBox* combo, int32_t index) {
+    if (!optionsPanel || index < 0 || index >= MapOptionCount) return;
+    if (optionsPanel->kinds[static_cast<size_t>(index)] == MapOptionKind::CheckBox) {
+        CheckOptionChanged(combo, index);
+    } else {
+        ListOptionChanged(combo, index);
+    }
+}
+
+void TOPMultiForm::ListOptionChanged(shell::TDXImageComboBox* combo, int32_t index) {
+    Multi().SetLobbyValue(OptionField, index, {}, 0, combo->chosenIndex);
+}
+
+void TOPMultiForm::CheckOptionChanged(shell::TDXImageComboBox* combo, int32_t index) {
+    const int32_t entry = combo->chosenIndex;
+    Multi().SetLobbyValue(OptionField, index, {}, 0, 1 - entry);
+    const MapOption& option = CurrentMapDescription.options[static_cast<size_t>(index)];
+    combo->hint = entry == 0 ? option.onText : option.offText;
+}
+
+void TOPMultiForm::LobbyOptionClicked(shell::TDXImageCheckbox* box, int32_t index) {
+    // A client's boxes only show the host's options: the host takes field 11 from nobody else.
+    TMulti& multi = Multi();
+    if (!multi.Connected() || !multi.Hosting()) return;
+    multi.SetLobbyValue(OptionField, index, {}, 0, box->checked ? 1 : 0);
+}
+
+void TOPMultiForm::ApplyOptions() {
+    TMulti& multi = Multi();
+    const MultiGame game = multi.Held().game;
+    // 1.
+    if (optionsPanel) {
+        for (int32_t i = 0; i < MapOptionCount; ++i) {
+            shell::TDXImageComboBox* combo = optionsPanel->combos[static_cast<size_t>(i)];
+            if (!combo || !combo->visible) continue;
+            const int32_t v = game.mapParams[static_cast<size_t>(i)];
+            const int32_t entry = optionsPanel->kinds[static_cast<size_t>(i)] == MapOptionKind::CheckBox ? 1 - v : v;
+            const auto& items = combo->listBox->items;
+            if (entry < 0 || entry >= static_cast<int32_t>(items.size())) continue;
+            combo->listBox->selection = entry;
+            combo->chosenIndex = entry;
+            combo->SetText(platform::Utf16ToUtf8(items[static_cast<size_t>(entry)]));
+        }
+    }
+    // 2.
+    if (multi.Hosting()) {
+        const auto change = std::exchange(lockBox->onChange, nullptr);
+        lockBox->SetChecked(multi.LockedCopy() != 0);
+        lockBox->onChange = change;
+    }
+    // 3.
+    const bool coloursBefore = randomColoursBox->checked;
+    const bool sharedBefore = sharedSidesBox->checked;
+    randomPositionsBox->SetChecked(game.mapParams[RandomPositionsOption] > 0);
+    randomColoursBox->SetChecked(game.mapParams[RandomColoursOption] > 0);
+    sharedSidesBox->SetChecked(game.mapParams[SharedSidesOption] > 0);
+    // 4.
+    if ((randomColoursBox->checked != coloursBefore || sharedSidesBox->checked != sharedBefore) && multi.Connected()) {
+        setup.RunAgain();
+        RefreshFromTables();
+    }
 }
 
 // --- Tabs ---

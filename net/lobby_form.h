@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,7 @@ class TPak;
 
 namespace shell {
 class TDXImageButton;
+class TDXImageComboBox;
 class TDXImageCheckbox;
 class TDXImageEdit;
 class TDXImageFrame;
@@ -37,6 +39,10 @@ class TDXLabel;
 namespace net {
 
 class TOPChatForm;
+class TMMapGame;
+class TMOptions;
+class TMPlayers;
+class TMTeam;
 
 // The commands of the lobby: leave, start; join team t in a free side, join side s of team t.
 inline constexpr int32_t LobbyLeaveCommand = 803;
@@ -133,6 +139,24 @@ public:
     // Sends the name edit's text as the player's name and stores it as the lobby name.
     void SendName();
 
+    // The players panel's choices: the own side's colour (shown at once), position and nation, a team's location
+    // (the chosen entry's map team) and the side lock.
+    void ColourChanged(shell::TDXImageComboBox* combo);
+    void PositionChanged(shell::TDXImageComboBox* combo);
+    void NationChanged(shell::TDXImageComboBox* combo);
+    void TeamLocationChanged(TMTeam* team, shell::TDXImageComboBox* combo);
+    void SideLockChanged(shell::TDXImageCheckbox* box);
+    // An option control of the options panel changed: a list option sends its entry, a check box 1 - its entry and
+    // takes the option's status text.
+    void OptionChanged(shell::TDXImageComboBox* combo, int32_t index);
+    void ListOptionChanged(shell::TDXImageComboBox* combo, int32_t index);
+    void CheckOptionChanged(shell::TDXImageComboBox* combo, int32_t index);
+    // One of the random-positions (27), random-colours (28) and several-players-per-side (29) boxes changed.
+    void LobbyOptionClicked(shell::TDXImageCheckbox* box, int32_t index);
+    // The map parameters shown in the option controls and the lobby's boxes; a changed random-colours or
+    // several-players-per-side box runs the set-up again.
+    void ApplyOptions();
+
     // The fields, in the order of the definition.
     shell::TDXImageFrame* frame = nullptr;
     shell::TDXImageFrame* tabFrame = nullptr;
@@ -170,6 +194,12 @@ public:
     shell::OElement chatFont;
     int32_t currentTab = 0;
 
+    // The players, options and map panels (also in `panels`).
+    TMPlayers* playersPanel = nullptr;
+    TMOptions* optionsPanel = nullptr;
+    TMMapGame* mapPanel = nullptr;
+    int32_t appliedOptions = -1;
+
     // The pack the maps are listed and read from; none: the game pack.
     core::TPak* pak = nullptr;
     // The chat input form it made.
@@ -190,6 +220,8 @@ private:
     // The join-result label's text in the query box, and the label emptied.
     void ShowJoinResult();
     std::u16string StoredName() const;
+    // The set-up's reading of a map text: the description read, the option controls placed, the description drawn.
+    std::optional<MapDescriptionReading> ReadLobbyMap(std::u16string_view mapText);
     std::u16string lockCaption_;
 };
 

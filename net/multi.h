@@ -265,6 +265,8 @@ public:
     bool Hosting() const { return hosting_.load(); }
     uint8_t JoinResultValue() const { return joinResult_.load(); }
     uint8_t HostState() const { return hostState_.load(); }
+    // The lock of the game as the last options gave it.
+    uint8_t LockedCopy() const { return lockedCopy_.load(); }
     bool HostSilent() const { return hostSilent_.load(); }
     bool HostLost() const { return hostLost_.load(); }
     // The lobby has told the player of the lost host.

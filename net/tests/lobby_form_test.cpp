@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/data_setup.h"
@@ -19,6 +20,8 @@
 #include "ingame/multiplayer_cells.h"
 #include "ingame/screen/game_screen.h"
 #include "ingame/tests/dialog_fixture.h"
+#include "net/lobby_map_options.h"
+#include "net/lobby_players.h"
 #include "net/map_description.h"
 #include "net/multi.h"
 #include "net/multi_game.h"
@@ -33,6 +36,7 @@
 #include "shell/image_widgets.h"
 #include "shell/message_loop.h"
 #include "shell/plain_widgets.h"
+#include "tests/fixtures/bytes.h"
 #include "tests/fixtures/recording_port.h"
 #include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/temp_tree.h"
@@ -52,11 +56,15 @@ const NetAddress OtherAt = IpAddress({10, 7, 0, 2}, 41000);
 
 constexpr const char* LobbyTexts =
     "483\tYes\n484\tNo\n485\tOK\n803\tLeave\n804\tStart\n810\tUS\n811\tAR\n812\tRU\n817\tLock\n"
-    "818\tReady\n823\tDrop\n827\tLock tip\n831\tRandom positions\n832\tPositions tip\n834\tShared tip\n"
-    "835\tRandom colours\n836\tColours tip\n837\tShared sides\n852\tTab 1\n853\tTab 2\n854\tTab 3\n"
-    "855\tTab 5\n856\tTab 4\n861\tChat tip\n862\tList tip\n863\tReady tip\n871\tNot ready\n"
+    "818\tReady\n821\tNote one\n822\tNote two\n823\tDrop\n824\tJoin team\n825\tLeave team\n"
+    "827\tLock tip\n828\tLocked\n829\tLock side tip\n830\tTeam\n831\tRandom positions\n"
+    "832\tPositions tip\n834\tShared tip\n835\tRandom colours\n836\tColours tip\n837\tShared sides\n"
+    "841\tJoin\n842\tSide tip\n844\tLeave\n845\tTeam tip\n848\tLocation tip\n849\tColour tip\n"
+    "850\tPosition tip\n851\tNation tip\n852\tTab 1\n853\tTab 2\n854\tTab 3\n855\tTab 5\n856\tTab 4\n"
+    "861\tChat tip\n862\tList tip\n863\tReady tip\n866\t%s is not %s's\n869\tSame colour\n871\tNot ready\n"
     "872\tIn order\n873\tHost lost\n874\tNo answer\n875\tWaiting\n876\tTeams\n877\tLoading\n"
-    "883\tno answer\n885\t%s joined\n886\t%s left\n888\t%s removed\n889\t%s timed out\n";
+    "882\tToo many sides\n883\tno answer\n885\t%s joined\n886\t%s left\n888\t%s removed\n"
+    "889\t%s timed out\n";
 
 // Every character of the fixture font six pixels wide.
 std::vector<fixtures::FontGlyph> WideGlyphs() {
@@ -86,7 +94,9 @@ public:
     void MakeTestForm() override { calls.push_back("MakeTestForm"); }
     void ShowTestForm() override { calls.push_back("ShowTestForm"); }
     void HideDesktopImage() override { calls.push_back("HideDesktopImage"); }
+    void SetDebriefingMapName(std::u16string_view name) override { debriefingName = name; }
     std::vector<std::string> calls;
+    std::u16string debriefingName;
 };
 
 // A form for the lobby to go back to.
@@ -235,6 +245,42 @@ protected:
         for (const Setting& s : client.QueuedSettings())
             if (s.field == field) found.push_back({s.field, s.value, s.secondValue, s.targetId});
         return found;
+    }
+
+    // The set-up reads `map` in place of the map text's description.
+    void UseMap(const MapDescription& map) {
+        lobby->setup = LobbySetup([map](std::u16string_view) {
+            CurrentMapDescription = map;
+            return MapDescriptionReading{};
+        });
+    }
+    // The entry of the combo's list with the text, chosen as a click in the drop-down list chooses it.
+    static void Choose(shell::TDXImageComboBox* combo, std::u16string_view text) {
+        const auto& items = combo->listBox->items;
+        const auto found = std::find(items.begin(), items.end(), text);
+        std::string offered;
+        for (const std::u16string& item : items) offered += " \"" + platform::Utf16ToUtf8(item) + "\"";
+        ASSERT_NE(found, items.end()) << platform::Utf16ToUtf8(text) << " is not one of" << offered;
+        combo->listBox->selection = static_cast<int32_t>(found - items.begin());
+        combo->ListChosen();
+    }
+    // The side line of the players panel that shows the names.
+    TStrana* LineOf(std::u16string_view names) const {
+        const PlayersView& view = lobby->playersPanel->shown;
+        for (size_t i = 0; i < view.lines.size(); ++i)
+            if (view.lines[i].names == names) return lobby->playersPanel->lines[i];
+        return nullptr;
+    }
+    const SideLineView* ViewOf(const PlayersView& view, std::u16string_view names) const {
+        for (const SideLineView& line : view.lines)
+            if (line.names == names) return &line;
+        return nullptr;
+    }
+    std::u16string LastMapText(const TMulti& client) const {
+        std::u16string text = u"none";
+        for (const Setting& s : client.QueuedSettings())
+            if (s.field == MapField) text = s.text;
+        return text;
     }
 
     TestSlot slot;
@@ -570,6 +616,7 @@ TEST_P(LobbyTest, TheDefaultLooksHoldEveryElementTheLobbyAndTheWaitWindowLayOutA
     const std::vector<std::string> waitFor = {"window", "left", "right", "listbox", "caption"};
     const std::vector<std::string> list = {"window", "strings", "scroll"};
     const std::vector<std::string> edit = {"window", "caption"};
+    const std::vector<std::string> combo = {"combobox", "caption"};
     const Case cases[] = {
         {0, "Multi", {"window",    "kick-listicka", "start",    "leave",   "lock",      "rndpositions", "rndsidecol",
                       "multiside", "zal1",          "zal2",     "zal3",    "zal4",      "zal5",         "panel",
@@ -579,6 +626,26 @@ TEST_P(LobbyTest, TheDefaultLooksHoldEveryElementTheLobbyAndTheWaitWindowLayOutA
         {0, "Name edit", edit},
         {0, "Waitfor", waitFor},
         {0, "Waitfor listbox", list},
+        // The players, options and map panels.
+        {0, "MultiTeam", {"window", "J/L", "TeamName", "TeamNum", "Position"}},
+        {0,
+         "Player",
+         {"window", "Nameteam", "Color combo", "Position combo", "Nation combo", "Join/Leave", "status", "Lock"}},
+        {0, "MapGame", {"hint1", "hint2", "map", "mapname", "gametyp", "content"}},
+        {0, "Color combobox", combo},
+        {0, "Nation combobox", combo},
+        {0, "Position combobox", combo},
+        {0, "Location combobox", combo},
+        {0, "Options combobox", combo},
+        {0, "MapName combobox", combo},
+        {0, "GameTyp combobox", combo},
+        {0, "Color listbox", list},
+        {0, "Nation listbox", list},
+        {0, "Position listbox", list},
+        {0, "Location listbox", list},
+        {0, "Options listbox", list},
+        {0, "MapName listbox", list},
+        {0, "GameTyp listbox", list},
         // The wait window is shown in a game too, in the game's look.
         {1, "Waitfor", waitFor},
         {1, "Waitfor listbox", list},
@@ -621,6 +688,15 @@ TEST_P(LobbyTest, TheDefaultLooksHoldEveryElementTheLobbyAndTheWaitWindowLayOutA
             // The panels, the chat list and the chat edit stand one below the other.
             EXPECT_LE(lobby->panels[PlayersTab]->Bottom(), lobby->chatList->top);
             EXPECT_LE(lobby->chatList->Bottom(), lobby->chatEdit->top);
+            // The map panel's controls lie inside it.
+            const shell::TDXControl* map = lobby->panels[MapTab];
+            for (const shell::TDXControl* child : map->children) {
+                if (child->width == 0) continue;
+                EXPECT_GE(child->left, 0) << child->name;
+                EXPECT_GE(child->top, 0) << child->name;
+                EXPECT_LE(child->Right(), map->width) << child->name;
+                EXPECT_LE(child->Bottom(), map->height) << child->name;
+            }
         }
         WaitWindow()->Hide();
         if (look == 0) lobby->Hide();
@@ -728,6 +804,347 @@ TEST_P(WaitWindowTest, TheChatInputFormStaysHiddenAndSendsItsTextToTheChosenReci
     ASSERT_FALSE(texts.empty());
     // No side is a recipient yet: the text goes to nobody, with the sender's name.
     EXPECT_EQ(texts.back(), u"\x01[P1]  hi");
+}
+
+// West (team 1) plays from positions 1 "v" and 2 "x", East (team 3; the map has no team 2) from 3 "z" and 4 "w".
+MapDescription FixtureMap() {
+    MapDescription map;
+    map.mapTeams[0].name = u"?";
+    map.teamDefCount = 2;
+    map.mapTeams[1].name = u"West";
+    map.mapTeams[3].name = u"East";
+    const struct {
+        int32_t team;
+        const char16_t* name;
+        NationSet nations;
+    } positions[] = {{1, u"v", NationBit(1) | NationBit(2) | NationBit(3)},
+                     {1, u"x", NationBit(1) | NationBit(2)},
+                     {3, u"z", NationBit(3)},
+                     {3, u"w", NationBit(1) | NationBit(2) | NationBit(3)}};
+    int32_t k = 0;
+    for (const auto& p : positions) {
+        ++k;
+        map.mapPositions[k] = {1, p.name, p.nations};
+        map.mapTeams[p.team].member[k] = 1;
+        ++map.mapTeams[p.team].positionCount;
+        ++map.positionCount;
+    }
+    return map;
+}
+
+TEST_P(LobbyTest, TheOwnLinesChoicesAndTheTeamsLocationAreSentAndTheColourShowsAtOnce) {
+    HostWithTwo();
+    UseMap(FixtureMap());
+    // Ann's team 3 plays from West's positions.
+    Multi().SetLobbyValue(TeamSideField, 3, {}, 0, 255);
+    Multi().SetLobbyValue(TeamLocationField, 3, {}, 0, 1);
+    ASSERT_TRUE(StepUntil([&] {
+        const SideLineView* ann = ViewOf(lobby->playersPanel->shown, u"Ann ");
+        return ann && ann->team == 3 && CurrentMapDescription.mapTeams[3].name == u"East" &&
+               Multi().Held().game.teamLocation[2] == 1;
+    }));
+    TStrana* own = LineOf(u"Ann ");
+    struct Case {
+        shell::TDXImageComboBox* combo;
+        const char16_t* entry;
+        std::vector<int32_t> sent;  // field, value, second value, target
+    };
+    const Case cases[] = {
+        {own->colourCombo, u"#C14696512 3", {ColourField, 3, 0, 0}},
+        {own->positionCombo, u"x (2)", {PositionField, 2, 0, 0}},
+        {own->nationCombo, u"AR", {NationField, 2, 0, 0}},
+        {lobby->playersPanel->teams[3]->locationCombo, u"East", {TeamLocationField, 3, 3, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.combo->name);
+        EXPECT_FALSE(c.combo->disabled);
+        Choose(c.combo, c.entry);
+        const auto sent = QueuedOf(Multi(), static_cast<uint8_t>(c.sent[0]));
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back(), c.sent);
+    }
+    // The colour shows at once, before the host answers; "?" shows as text.
+    Choose(own->colourCombo, u"#C14696512 3");
+    EXPECT_EQ(own->colourCombo->caption->backColour, 0xE04040);
+    EXPECT_FALSE(own->colourCombo->caption->textShown);
+    Choose(own->colourCombo, u"?");
+    EXPECT_EQ(QueuedOf(Multi(), ColourField).back(), (std::vector<int32_t>{ColourField, 0, 0, 0}));
+    EXPECT_EQ(own->colourCombo->caption->backColour, -1);
+    EXPECT_TRUE(own->colourCombo->caption->textShown);
+    EXPECT_EQ(own->colourCombo->text, "?");
+
+    ASSERT_TRUE(own->lockBox->enabled) << "Ann leads her side";
+    own->lockBox->SetChecked(true);
+    EXPECT_EQ(QueuedOf(Multi(), SideLockField).back(), (std::vector<int32_t>{SideLockField, 1, 0, 0}));
+    // The line's button goes to the lobby as a join of the line's side; a line passes on no other command.
+    const int32_t side = ViewOf(lobby->playersPanel->shown, u"Ann ")->side;
+    own->button->Click();
+    EXPECT_EQ(QueuedOf(Multi(), TeamSideField).back(), (std::vector<int32_t>{TeamSideField, 3, side, 0}));
+    own->Command(LobbyLeaveCommand);
+    EXPECT_TRUE(lobby->visible);
+    EXPECT_TRUE(Multi().Connected());
+    // Bob's line offers Ann nothing.
+    TStrana* bob = LineOf(u"Bob ");
+    ASSERT_NE(bob, nullptr);
+    for (shell::TDXImageComboBox* combo : {bob->colourCombo, bob->positionCombo, bob->nationCombo})
+        EXPECT_TRUE(combo->disabled) << combo->name;
+    EXPECT_FALSE(bob->lockBox->enabled);
+}
+
+TEST_P(LobbyTest, TheSecondClientsChoicesShowOnTheHostsPanelAsOnItsOwn) {
+    HostWithTwo();
+    UseMap(FixtureMap());
+    other.SetLobbyValue(TeamSideField, 1, {}, 0, 255);
+    other.SetLobbyValue(ColourField, 3);
+    other.SetLobbyValue(NationField, 2);
+    ASSERT_TRUE(StepUntil([&] {
+        const SideLineView* bob = ViewOf(lobby->playersPanel->shown, u"Bob ");
+        return bob && bob->team == 1 && bob->colour.backColour == 0xE04040 && bob->nation.text == u"AR";
+    }));
+    ASSERT_TRUE(StepUntil([&] { return other.Held().tableVersion == Multi().Held().tableVersion; }));
+    const PlayersView onClient =
+        BuildPlayersView(other.Held().game, CurrentMapDescription, lobby->playersPanel->Layout());
+    const SideLineView* mine = ViewOf(onClient, u"Bob ");
+    const SideLineView* shown = ViewOf(lobby->playersPanel->shown, u"Bob ");
+    ASSERT_NE(mine, nullptr);
+    EXPECT_TRUE(mine->own);
+    EXPECT_FALSE(shown->own);
+    EXPECT_EQ(shown->top, mine->top);
+    EXPECT_EQ(shown->left, mine->left);
+    EXPECT_EQ(shown->colour.backColour, mine->colour.backColour);
+    EXPECT_EQ(shown->colour.textShown, mine->colour.textShown);
+    EXPECT_EQ(shown->position.text, mine->position.text);
+    EXPECT_EQ(shown->nation.text, mine->nation.text);
+
+    // The host's controls show the same.
+    TStrana* line = LineOf(u"Bob ");
+    EXPECT_TRUE(line->visible);
+    EXPECT_EQ(line->top, mine->top);
+    EXPECT_EQ(line->left, SideLineLeft);
+    EXPECT_EQ(line->namesLabel->caption, u"Bob ");
+    EXPECT_EQ(line->colourCombo->caption->backColour, 0xE04040);
+    EXPECT_EQ(line->nationCombo->text, "AR");
+    EXPECT_EQ(line->positionCombo->text, "?");
+    EXPECT_TRUE(line->colourCombo->disabled);
+}
+
+TEST_P(LobbyTest, TeamBoxesHoldAndCountTheirSidesAndTheCounterLineCountsAll) {
+    HostWithTwo();
+    Step();
+    MultiGame game = Multi().Held().game;
+    game.playerCount = 3;
+    game.players[0].team = 1;
+    game.players[0].side = 0;
+    game.players[1].team = 1;
+    game.players[1].side = 1;
+    game.players[2] = game.players[1];
+    game.players[2].name = u"Cid";
+    game.players[2].team = 3;
+    game.players[2].side = 0;
+    game.teamLocation[0] = 1;
+    lobby->playersPanel->Rebuild(game, FixtureMap(), lobby->counterLabel);
+    TMTeam* west = lobby->playersPanel->teams[1];
+    EXPECT_EQ(west->countLabel->caption, u"2/2");
+    EXPECT_EQ(lobby->counterLabel->caption, u"3/4");
+    EXPECT_TRUE(west->visible);
+    EXPECT_TRUE(lobby->playersPanel->teams[3]->visible);
+    EXPECT_FALSE(lobby->playersPanel->teams[2]->visible) << "the map has no team 2";
+    EXPECT_EQ(west->joinButton->commandId, JoinTeamCommand) << "Ann's own team: leave it";
+    EXPECT_EQ(lobby->playersPanel->teams[3]->joinButton->commandId, JoinTeamCommand + 3);
+    // The box's frame grew round its two lines, and the next box starts below it.
+    for (const char16_t* names : {u"Ann ", u"Bob "}) {
+        TStrana* line = LineOf(names);
+        ASSERT_NE(line, nullptr);
+        EXPECT_GE(line->top, west->top + TeamHeadHeight);
+        EXPECT_LE(line->Bottom(), west->Bottom());
+    }
+    EXPECT_GE(lobby->playersPanel->teams[3]->top, west->Bottom());
+    EXPECT_LE(lobby->playersPanel->teams[3]->Bottom(), lobby->playersPanel->height) << "both boxes fit the panel";
+}
+
+TEST_P(LobbyTest, TheChoicesThatBlockTheStartShowTheirReasonInTheStatusLine) {
+    HostWithTwo();
+    UseMap(FixtureMap());
+    // Ann starts from East's w; Bob's team plays from West's positions but he takes East's z.
+    Multi().SetLobbyValue(TeamSideField, 3, {}, 0, 255);
+    Multi().SetLobbyValue(TeamLocationField, 3, {}, 0, 3);
+    Multi().SetLobbyValue(PositionField, 4);
+    other.SetLobbyValue(TeamSideField, 1, {}, 0, 255);
+    other.SetLobbyValue(TeamLocationField, 1, {}, 0, 1);
+    other.SetLobbyValue(PositionField, 3);
+    EXPECT_TRUE(StepUntil([&] { return lobby->statusLabel->caption == u"z is not West's"; }))
+        << platform::Utf16ToUtf8(lobby->statusLabel->caption);
+    // Both sides in colour 3, Ann's chosen on her line.
+    other.SetLobbyValue(ColourField, 3);
+    TStrana* own = LineOf(u"Ann ");
+    ASSERT_NE(own, nullptr);
+    Choose(own->colourCombo, u"#C14696512 3");
+    EXPECT_TRUE(StepUntil([&] { return lobby->statusLabel->caption == u"Same colour"; }))
+        << platform::Utf16ToUtf8(lobby->statusLabel->caption);
+    // A map of one position for the two sides.
+    MapDescription one;
+    one.mapTeams[0].name = u"?";
+    one.mapPositions[1] = {1, u"only", NationBit(1)};
+    one.mapTeams[0].member[1] = 1;
+    one.positionCount = 1;
+    UseMap(one);
+    EXPECT_TRUE(StepUntil([&] { return lobby->statusLabel->caption == u"Too many sides"; }))
+        << platform::Utf16ToUtf8(lobby->statusLabel->caption);
+}
+
+TEST_P(LobbyTest, TheToolTipsOfTheSideLinesTheTeamBoxesAndTheOptionsChosenEntries) {
+    HostWithTwo();
+    UseMap(FixtureMap());
+    Multi().SetLobbyValue(TeamSideField, 1, {}, 0, 255);
+    ASSERT_TRUE(StepUntil([&] { return LineOf(u"Ann ") && LineOf(u"Ann ")->top > 0; }));
+    auto moveOver = [&](shell::TDXControl* form, const shell::TDXControl* control) {
+        shell::TDXEvent move;
+        move.kind = shell::EventMouseMove;
+        move.isMouse = 1;
+        move.x = control->left + control->width / 2;
+        move.y = control->top + control->height / 2;
+        if (form->mousePreview) {
+            form->mousePreview(move);
+        } else {
+            form->HandleEvent(move);
+        }
+        auto* hint = dynamic_cast<shell::TDXHint*>(shell::FloatingHint.Get());
+        return hint ? hint->text + (hint->delay > 0 ? u" later" : u"") : std::u16string(u"none");
+    };
+    TStrana* own = LineOf(u"Ann ");
+    TMTeam* west = lobby->playersPanel->teams[1];
+    const std::tuple<shell::TDXControl*, const shell::TDXControl*, const char16_t*> cases[] = {
+        {own, own->colourCombo, u"Colour tip later"},       {own, own->positionCombo, u"Position tip later"},
+        {own, own->nationCombo, u"Nation tip later"},       {own, own->lockBox, u"Lock side tip"},
+        {west, west->locationCombo, u"Location tip later"},
+    };
+    for (const auto& [form, control, tip] : cases) EXPECT_EQ(moveOver(form, control), tip) << control->name;
+    shell::HideFloatingHint();
+    // East's location combo is not Ann's to change: no tip.
+    TMTeam* east = lobby->playersPanel->teams[3];
+    EXPECT_EQ(moveOver(east, east->locationCombo), u"none");
+
+    // A list option whose first entry has no hint.
+    TMOptions* options = lobby->optionsPanel;
+    const MapDescriptionReading reading = ReadMapDescription(
+        fixtures::WideFileBytes(u"LISTBOX 3 \"Speed\" count 2 items \"Slow\" \"Fast\" default 0 \"\" \"Quick game\""),
+        options->Layout());
+    options->PlaceOptions(CurrentMapDescription, reading, true);
+    lobby->SelectTab(OptionsTab);
+    EXPECT_EQ(moveOver(options, options->combos[3]), u"none");
+    shell::TDXEvent move;
+    move.kind = shell::EventMouseMove;
+    move.x = options->combos[3]->left + 1;
+    move.y = options->combos[3]->top + 1;
+    EXPECT_TRUE(options->HandleEvent(move)) << "over an option control";
+    move.x = options->width - 1;
+    move.y = options->height - 1;
+    EXPECT_FALSE(options->HandleEvent(move));
+    Choose(options->combos[3], u"Fast");
+    EXPECT_EQ(QueuedOf(Multi(), OptionField).back(), (std::vector<int32_t>{OptionField, 3, 1, 0}));
+    EXPECT_EQ(moveOver(options, options->combos[3]), u"Quick game later");
+}
+
+TEST_P(LobbyTest, TheHostsMapAndVariantChoicesAreSentAndTheMapsPictureShows) {
+    HostWithTwo();
+    TMMapGame* map = lobby->mapPanel;
+    ASSERT_TRUE(StepUntil([&] { return map->mapList->chosenIndex >= 0; }));
+    EXPECT_FALSE(map->mapList->disabled);
+    EXPECT_FALSE(map->variantList->disabled);
+    Choose(map->mapList, world::MultiDescText("Narrows"));
+    EXPECT_EQ(LastMapText(Multi()), u"Narrows\\");
+    EXPECT_TRUE(map->mapPicture->visible);
+    EXPECT_EQ(map->mapPicture->picture->width, 200) << "Narrows's picture";
+    EXPECT_EQ(screens.debriefingName, world::MultiDescText("Narrows"));
+
+    Choose(map->mapList, world::MultiDescText("Crossing"));
+    EXPECT_EQ(LastMapText(Multi()), u"Crossing\\") << "the first variant";
+    EXPECT_EQ(map->variantIds, (std::vector<std::u16string>{u"", u"Teams"}));
+    EXPECT_EQ(map->variantList->chosenIndex, 0);
+    EXPECT_EQ(map->variantList->text, platform::Utf16ToUtf8(world::MultiDescText("")));
+    map->variantList->listBox->selection = 1;
+    map->variantList->ListChosen();
+    EXPECT_EQ(LastMapText(Multi()), u"Crossing\\Teams");
+
+    // The reading of the new map draws its description and rules.
+    ASSERT_TRUE(StepUntil([&] { return CurrentMapDescription.name == u"Crossing: North against South"; }));
+    EXPECT_EQ(map->descriptionLabel->caption,
+              CurrentMapDescription.description + u"\r\n" + CurrentMapDescription.rules);
+    EXPECT_GT(map->descriptionImage->picture->height, 1);
+
+    // A folder without a picture hides it.
+    map->folder = u"Nowhere";
+    map->ShowMapPicture();
+    EXPECT_FALSE(map->mapPicture->visible);
+}
+
+TEST_P(LobbyTest, AClientShowsTheHostsOptionsReadOnlyAndRunsTheSetUpAgainWhenTheColoursOptionChanges) {
+    fixtures::JoinAtOnce(Multi(), gamePort, HostAt);
+    ASSERT_TRUE(Multi().Connected());
+    lobby->Show();
+    Step();
+    // Versions past what the game's client holds.
+    Players players;
+    players.tableVersion = Multi().HeldTableVersion() + 1;
+    players.count = 2;
+    players.ownIndex = 1;
+    players.entries[0].name = u"Hal";
+    players.entries[0].id = 1;
+    players.entries[1].name = u"Ann";
+    players.entries[1].id = 2;
+    players.entries[1].side = 1;
+    Options options;
+    options.optionsVersion = Multi().HeldOptionsVersion() + 1;
+    options.mapName = u"Crossing\\";
+    options.mapParams[2] = 1;  // engineers on
+    Multi().Dispatch(HostAt, players);
+    Multi().Dispatch(HostAt, options);
+    ASSERT_TRUE(StepUntil(
+        [&] { return lobby->appliedOptions == options.optionsVersion && lobby->optionsPanel->combos[2]->visible; }));
+    TMOptions* panel = lobby->optionsPanel;
+    EXPECT_EQ(panel->combos[2]->text, "Yes");
+    EXPECT_TRUE(panel->combos[2]->disabled);
+    EXPECT_TRUE(lobby->mapPanel->mapList->disabled);
+    EXPECT_TRUE(lobby->mapPanel->variantList->disabled);
+    EXPECT_EQ(lobby->mapPanel->mapList->text, platform::Utf16ToUtf8(world::MultiDescText("Crossing")));
+
+    // The host switches the engineers off and the colours to random.
+    ++options.optionsVersion;
+    options.mapParams[2] = 0;
+    options.mapParams[RandomColoursOption] = 1;
+    const int32_t runs = lobby->setup.Runs();
+    Multi().Dispatch(HostAt, options);
+    Step();
+    EXPECT_EQ(panel->combos[2]->text, "No");
+    EXPECT_TRUE(lobby->randomColoursBox->checked);
+    EXPECT_EQ(lobby->setup.Runs(), runs + 2) << "the new options, then the run the changed box asks for";
+    EXPECT_TRUE(QueuedOf(Multi(), OptionField).empty()) << "a client's boxes send nothing";
+    for (const SideLineView& line : lobby->playersPanel->shown.lines) EXPECT_FALSE(line.colour.shown);
+    lobby->Command(LobbyLeaveCommand);
+    Step();
+    Multi().Dispatch(HostAt, Status{});
+}
+
+TEST_P(LobbyTest, AHostsCheckBoxOptionSendsItsValueAndShowsItsStatusText) {
+    HostWithTwo();
+    Multi().SetLobbyValue(MapField, 0, u"Crossing\\");
+    TMOptions* panel = lobby->optionsPanel;
+    ASSERT_TRUE(StepUntil([&] { return CurrentMapDescription.name == u"Crossing" && panel->combos[2]->visible; }))
+        << "Crossing's engineers";
+    EXPECT_FALSE(panel->combos[2]->disabled);
+    EXPECT_EQ(panel->combos[2]->text, "Yes");
+    Choose(panel->combos[2], u"No");
+    EXPECT_EQ(QueuedOf(Multi(), OptionField).back(), (std::vector<int32_t>{OptionField, 2, 0, 0}));
+    EXPECT_EQ(panel->combos[2]->hint, u"No engineers");
+    EXPECT_TRUE(StepUntil([&] { return lobby->statusLabel->caption == u"No engineers"; }))
+        << "shown while the control has the focus";
+    Choose(panel->combos[2], u"Yes");
+    EXPECT_EQ(QueuedOf(Multi(), OptionField).back(), (std::vector<int32_t>{OptionField, 2, 1, 0}));
+    EXPECT_EQ(panel->combos[2]->hint, u"An engineer for each side");
+
+    // The host's own boxes send their options.
+    lobby->randomPositionsBox->SetChecked(true);
+    EXPECT_EQ(QueuedOf(Multi(), OptionField).back(), (std::vector<int32_t>{OptionField, RandomPositionsOption, 1, 0}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen565, LobbyTest, ::testing::Values(true));
