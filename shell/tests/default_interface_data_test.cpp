@@ -302,20 +302,20 @@ TEST_P(DefaultInterfaceData, FramesAndButtonsMeasureAsDesigned) {
         LoadLook(look);
         for (const TUITemplate& dialog : UITemplateState.templates) {
             SCOPED_TRACE(dialog.name);
-            // "Tree" has no window: it only skins the scroll bars of pictures. The skins of the list box, the combo
-            // box (the diplomacy window's too) and the edit lay their parts over each other, as the campaign screen's
-            // radio group lays each check box over its row.
+            // "Tree" has no window: it only skins the scroll bars of pictures. The skins of the list boxes, the
+            // combo boxes (the lobby's, the diplomacy window's, the command panel's factory boxes) and the edit lay
+            // their parts over each other, as the campaign screen's radio group lays each check box over its row.
             if (dialog.name == "Tree" || dialog.name == "listbox" || dialog.name == "Combo" ||
-                dialog.name == "EditBox" || dialog.name == "CampaignRadio" || dialog.name == "Diplomacie combobox" ||
-                dialog.name == "Diplomacie listbox")
+                dialog.name == "EditBox" || dialog.name == "CampaignRadio" || dialog.name.ends_with(" combobox") ||
+                dialog.name.ends_with(" listbox") || dialog.name.ends_with("_Loglistbox"))
                 continue;
-            // The loading screens' texts lie on the whole screen, the log's and the help's list boxes are list box
-            // skins, the command panel's factory boxes are a combo box's and a list box's skins and the game
-            // screen's speed slider is a scroll bar's.
-            if (dialog.name.ends_with("_Loading") || dialog.name.ends_with("_Loglistbox") ||
-                dialog.name == "Help listbox" || dialog.name.ends_with("_Factory combobox") ||
-                dialog.name.ends_with("_Factory listbox") || dialog.name == "Speed")
-                continue;
+            // The lobby's map panel only places its controls on the panel (it has no window of its own); a team box's
+            // frame grows to the side lines it holds when it is shown, and its count label lies where the name edit
+            // that stays hidden would be.
+            if (dialog.name == "MapGame" || dialog.name == "MultiTeam") continue;
+            // The loading screens' texts lie on the whole screen and the game screen's speed slider is a scroll
+            // bar's skin.
+            if (dialog.name.ends_with("_Loading") || dialog.name == "Speed") continue;
             const OElement window = Measured(dialog.name.c_str(), "window");
             const Box frame{window.x, window.y, window.width, window.height};
             std::vector<Box> placed;
@@ -341,6 +341,11 @@ TEST_P(DefaultInterfaceData, FramesAndButtonsMeasureAsDesigned) {
                         Inside(box, Box{tabFrame.x, tabFrame.y, tabFrame.width, tabFrame.height}))
                         continue;
                 }
+                // The team review shows one tab's filter and sort boxes at a time, in the same places as the other
+                // tabs' (the form's own test keeps each tab's boxes apart).
+                if (dialog.name.ends_with("_Reviewteam") &&
+                    (element.elementName.starts_with("show ") || element.elementName.starts_with("sort ")))
+                    continue;
                 for (const Box& other : placed) EXPECT_FALSE(Overlap(box, other)) << element.elementName;
                 placed.push_back(box);
             }
