@@ -318,6 +318,15 @@ constexpr FieldSpan displayRun[] = {TREV_FIELD(O, displayNumber)};
     h.Commit(static_cast<size_t>(out - start));
 }
 
+// The hull angle turns and is read only for a Behemoth and its turret vehicles; any other vehicle keeps the angle its
+// creation gave it, which no saved game holds (its load makes the vehicle again with the facing it has then): zero in
+// its place in the stream, so that a loaded game hashes as the unbroken one.
+namespace {
+int16_t HashedHullAngle(const tvehicle& v) {
+    return v.vehicleType == VehicleType::Behemoth || v.chassis == TurretVehicleChassis ? v.hullAngle : int16_t{0};
+}
+}  // namespace
+
 // The fields of the record's kind after the common part.
 void HashKindPart(core::StateHasher& h, const tmapobject& r) {
     const uint8_t kind = AllocatedKind(r);
@@ -332,9 +341,9 @@ void HashKindPart(core::StateHasher& h, const tmapobject& r) {
     } else if (kind == KindOf<tvehicle>::value) {
         const auto& v = static_cast<const tvehicle&>(r);
         h.Add(v.chassis, v.engine, v.control, v.weapon, v.vehicleType, v.movementType, v.turnTicks, v.rotateType,
-              v.driver, v.driverLockTick, v.remoteOperator, v.hullAngle, v.cargoTotal, v.cargo, v.fuel, v.fuelCapacity,
-              v.outOfFuel, v.turretSlots, v.mountAngle, v.mountOffsetA, v.mountOffsetB, v.treeFlag, v.animFlag, v.anim,
-              v.lean, v.weaponDestDir);
+              v.driver, v.driverLockTick, v.remoteOperator, HashedHullAngle(v), v.cargoTotal, v.cargo, v.fuel,
+              v.fuelCapacity, v.outOfFuel, v.turretSlots, v.mountAngle, v.mountOffsetA, v.mountOffsetB, v.treeFlag,
+              v.animFlag, v.anim, v.lean, v.weaponDestDir);
     } else if (kind == KindOf<tbuilding>::value) {
         const auto& b = static_cast<const tbuilding&>(r);
         h.Add(b.buildingType, b.level, b.baseNumber, b.mason, b.occupantCount, b.occupants, b.entrances, b.ring,

@@ -124,6 +124,24 @@ TEST_F(GameStateHashTest, TheCellsTheSimulationWritesChangeItAndItsScratchAndSta
         {"the reload left", [&] { human->reloadLeft = 3; }, true},
         {"the shot phase", [&] { building->shotPhase = 1; }, true},
         {"the turret angle", [&] { vehicle->turretAngle = 7; }, true},
+        // A saved game holds no hull angle: only the Behemoth's and its turrets' turn and count.
+        {"an ordinary vehicle's hull angle", [&] { vehicle->hullAngle = 6; }, false},
+        {"a Behemoth's hull angle",
+         [&] {
+             vehicle->vehicleType = VehicleType::Behemoth;
+             const uint64_t before = GameStateHash();
+             vehicle->hullAngle = 6;
+             EXPECT_NE(GameStateHash(), before);
+         },
+         true},
+        {"a turret vehicle's hull angle",
+         [&] {
+             vehicle->chassis = TurretVehicleChassis;
+             const uint64_t before = GameStateHash();
+             vehicle->hullAngle = 6;
+             EXPECT_NE(GameStateHash(), before);
+         },
+         true},
         {"the aim hold", [&] { human->aimHold = 4; }, true},
         {"the fire target's number", [&] { human->fireTargetId = 2; }, true},
         {"a creature's taming counter", [&] { human->apemanParams[2] = 100; }, true},

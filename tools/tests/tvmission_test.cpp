@@ -164,23 +164,31 @@ TEST_F(TvmissionTest, AMapThatFailsToLoadNamesItsFileAndLineAndLeavesNoTwin) {
 }
 
 // The build's missions: every folder of data/Missions, and every folder inside one whose name begins with "__" (the
-// missions of a campaign: "__Am\01" is the folder __Am/01) or inside "_multiplayer" (the multiplayer maps), is in the
-// default game pack as it stands, a map's descriptions "MultiDesc*.txt" made UTF-16 "MultiDesc*.wri", with the binary
-// twin of its map as tvmission makes it, and has its (empty) speech pack on the second disc beside the packs, named as
-// the game names it: the mission's name in lower case, without its leading "_", its first "\" and its first "_cont".
+// missions of a campaign: "__Am\01" is the folder __Am/01) or inside "_multiplayer" (the multiplayer maps) or
+// "_skirmish" (the skirmish missions), is in the default game pack as it stands, but for a folder whose name holds
+// "^", which the pack builder never packs, a map's descriptions "MultiDesc*.txt" made UTF-16 "MultiDesc*.wri", with the
+// binary twin of its map as tvmission makes it, and has its (empty) speech pack on the second disc beside the packs,
+// named as the game names it: the mission's name in lower case, without its leading "_", its first "\" and its first
+// "_cont".
 TEST_F(TvmissionTest, TheDefaultMissionsAreInTheGamePackWithTheirTwinsAndSpeechPacks) {
     const fs::path missions = fs::path(TREV_SOURCE_DIR) / "data" / "Missions";
     std::vector<std::pair<fs::path, std::string>> folders;  // with the mission's name
+    std::vector<std::string> hidden;                        // the "^" missions
     for (const auto& folder : fs::directory_iterator(missions)) {
         if (!folder.is_directory()) continue;
         const std::string name = folder.path().filename().string();
-        if (!name.starts_with("__") && name != "_multiplayer") {
+        if (!name.starts_with("__") && name != "_multiplayer" && name != "_skirmish") {
             folders.emplace_back(folder.path(), name);
             continue;
         }
         for (const auto& inner : fs::directory_iterator(folder.path())) {
-            if (inner.is_directory())
-                folders.emplace_back(inner.path(), name + "\\" + inner.path().filename().string());
+            if (!inner.is_directory()) continue;
+            const std::string innerName = inner.path().filename().string();
+            if (innerName.find('^') != std::string::npos) {
+                hidden.push_back(name + "\\" + innerName);
+                continue;
+            }
+            folders.emplace_back(inner.path(), name + "\\" + innerName);
         }
     }
     std::sort(folders.begin(), folders.end());
@@ -223,6 +231,10 @@ TEST_F(TvmissionTest, TheDefaultMissionsAreInTheGamePackWithTheirTwinsAndSpeechP
             EXPECT_EQ(voices.Directory().Count(), 0u);
         }
         EXPECT_FALSE(game.LoadFile("Campaigns\\hints.wri").empty());
+        for (const std::string& mission : hidden) {
+            const std::string entry = "Missions\\" + mission + "\\description.txt";
+            EXPECT_EQ(game.Directory().Find(entry), nullptr) << entry;
+        }
     }
     platform::SetProgramFolder("");
     EXPECT_GE(folders.size() - campaignMissions, 2u);

@@ -165,19 +165,22 @@ TEST_F(TvrunMissionTest, AMissionGivesTheSameLinesTwiceAndItsResultEndsTheRun) {
     EXPECT_FALSE(fs::exists(frame));
 }
 
-// Every mission of the default data (a campaign's missions by their folder, "__Am\01", the multiplayer maps by theirs,
-// "_multiplayer\Crossing"), run as the game runs a single mission: two runs agree line for line, and the grid's
+// Every mission of the default packs (a campaign's missions by their folder, "__Am\01", the multiplayer maps and the
+// skirmish missions by theirs, "_multiplayer\Crossing", "_skirmish\Ridge"; a "^" folder is never packed), run as the
+// game runs a single mission: two runs agree line for line, and the grid's
 // occupants agree with the objects after every tick.
 TEST_F(TvrunMissionTest, EveryDefaultMissionRunsTheSameTwice) {
     std::vector<std::string> missions;
     for (const fs::directory_entry& e : fs::directory_iterator(fs::path(TREV_SOURCE_DIR) / "data/Missions")) {
         const std::string name = e.path().filename().string();
-        if (!name.starts_with("__") && name != "_multiplayer") {
+        if (!name.starts_with("__") && name != "_multiplayer" && name != "_skirmish") {
             missions.push_back(name);
             continue;
         }
-        for (const fs::directory_entry& m : fs::directory_iterator(e.path()))
-            missions.push_back(name + "\\" + m.path().filename().string());
+        for (const fs::directory_entry& m : fs::directory_iterator(e.path())) {
+            const std::string inner = m.path().filename().string();
+            if (inner.find('^') == std::string::npos) missions.push_back(name + "\\" + inner);
+        }
     }
     ASSERT_FALSE(missions.empty());
     for (const std::string& mission : missions) {
