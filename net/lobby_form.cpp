@@ -14,6 +14,8 @@
 #include "engine/font_list.h"
 #include "ingame/dialogs/query_dialog.h"
 #include "ingame/multiplayer_cells.h"
+#include "net/create_join_form.h"
+#include "net/lobby_servers.h"
 #include "net/map_description.h"
 #include "net/multi.h"
 #include "net/multi_game.h"
@@ -208,8 +210,10 @@ void TOPMultiForm::Done() {
 }
 
 TDXControl* TOPMultiForm::MakePanel(int32_t n, const OElement& place) {
-    return Create<TDXControl>(this, place.x, place.y, place.width, place.height,
-                              LobbyPanelNames[static_cast<size_t>(n - 1)]);
+    const std::string name = LobbyPanelNames[static_cast<size_t>(n - 1)];
+    if (n == KickTab) return Create<TMKick>(this, place.x, place.y, place.width, place.height, name);
+    if (n == ServersTab) return Create<TMServers>(this, place.x, place.y, place.width, place.height, name);
+    return Create<TDXControl>(this, place.x, place.y, place.width, place.height, name);
 }
 
 void TOPMultiForm::LayOut() {
@@ -318,6 +322,16 @@ void TOPMultiForm::Tick() {
     if (WaitWindowShown() != silent) SetWaitWindow(WaitInLobby, silent);
 
     const uint32_t now = platform::GetTickCount();
+    if (PeriodDue(lastServerQuery, now, ServerQueryMs)) {
+        if (lastServerQuery == 0) lastServerRebuild = 0;
+        lastServerQuery = now;
+        multi.QueryServers();
+    }
+    if (PeriodDue(lastServerRebuild, now, ServerRebuildMs)) {
+        lastServerRebuild = now;
+        if (auto* servers = dynamic_cast<TMServers*>(panels[ServersTab])) servers->list.Rebuild(multi);
+    }
+
     if (multi.Connected() && (lastChatPoll == 0 || platform::TicksElapsed(lastChatPoll, now) >= ChatPollMs)) {
         lastChatPoll = now;
         PollChat();
@@ -336,6 +350,8 @@ void TOPMultiForm::Tick() {
 
     const bool hosting = multi.Hosting();
     startButton->SetVisible(hosting && !multi.ReadyPending());
+    if (auto* kick = dynamic_cast<TMKick*>(panels[KickTab]))
+        kick->kickButton->SetVisible(hosting && multi.Game().playerCount > 1);
     for (shell::TDXImageCheckbox* box : {randomPositionsBox, randomColoursBox, sharedSidesBox}) box->enabled = hosting;
 
     const std::u16string lockCaption = core::GetText(hosting ? LockText : ReadyText);
@@ -384,6 +400,7 @@ void TOPMultiForm::PollChat() {
 
 void TOPMultiForm::RefreshFromTables() {
     if (!setup.RefreshLobbySetup(Multi())) return;
+    FillKickList();
     const auto [folder, variant] = SplitMapName(setup.MapText());
     captionLabel->SetCaption(world::MultiDescText(platform::Utf16ToUtf8(folder)) + u" - " +
                              world::MultiDescText(platform::Utf16ToUtf8(variant)));
@@ -455,9 +472,13 @@ void TOPMultiForm::ShowTip(TDXControl* control, int32_t text) {
     shell::ShowFloatingHint(control, core::GetText(text));
 }
 
-std::u16string TOPMultiForm::StoredName() const {
+std::u16string StoredPlayerName() {
     return platform::Utf8ToUtf16(
         core::ProfileSettings().ReadString(MultiPlayerNameKey, platform::Utf16ToUtf8(ProfileDefaultName())));
+}
+
+std::u16string TOPMultiForm::StoredName() const {
+    return StoredPlayerName();
 }
 
 void TOPMultiForm::SendName() {
@@ -587,6 +608,16 @@ void TOPMultiForm::Command(int32_t id) {
         if (shell::TDXForm* back = returnForm.Get()) back->Show();
         return;
     }
+    if (id == ServerJoinCommand) {
+        JoinChosenServer();
+        return;
+    }
+    if (id == KickCommand) {
+        int16_t playerId = 0;
+        auto* kick = dynamic_cast<TMKick*>(panels[KickTab]);
+        if (kick && kick->SelectedId(playerId)) multi.SetLobbyValue(KickField, playerId);
+        return;
+    }
     if (id == LobbyStartCommand) {
         if (startBlocked) {
             ingame::ShowQuery(startReason, ingame::QueryOk, true);
@@ -606,6 +637,30 @@ void TOPMultiForm::Command(int32_t id) {
         multi.SetLobbyValue(PositionField, 0);
         multi.SetLobbyValue(NationField, 0);
         SendTeamSide(code / 100, code % 100, false);
+    }
+}
+
+void TOPMultiForm::FillKickList() {
+    if (auto* kick = dynamic_cast<TMKick*>(panels[KickTab])) kick->Fill(Multi().Game());
+}
+
+void TOPMultiForm::JoinChosenServer() {
+    auto* servers = dynamic_cast<TMServers*>(panels[ServersTab]);
+    const ServerListEntry* chosen = servers ? servers->list.Selected() : nullptr;
+    if (!chosen) return;
+    const NetAddress address = chosen->address;
+    TMulti& multi = Multi();
+    if (multi.Connected()) {
+        multi.Leave();
+        multi.FinishLeave();
+    }
+    setup.Forget();
+    Hide();
+    JoinGame(address);
+    if (multi.Connected()) {
+        Show();
+    } else if (shell::TDXForm* createJoin = CreateJoinRetunForm()) {
+        createJoin->Show();
     }
 }
 
