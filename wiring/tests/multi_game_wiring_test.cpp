@@ -3,6 +3,8 @@
 // window and its wait for the start are the multiplayer layer's cells.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/sound_system.h"
 #include "ingame/multiplayer_cells.h"
 #include "ingame/screen/game_screen.h"
@@ -73,18 +75,23 @@ TEST_F(MultiGameWiringTest, TheEndOfARunStopsAClientItStartedAndEndsAtOnceWithou
     shell::StopMultiplayerClient();
     EXPECT_FALSE(net::Multi().Running());
     EXPECT_FALSE(net::Multi().Stopped()) << "a client that never ran is left alone";
-    net::Multi().StartClient();
-    ASSERT_TRUE(net::Multi().Running());
-    shell::StopMultiplayerClient();
-    EXPECT_TRUE(net::Multi().Stopped());
-    EXPECT_FALSE(net::Multi().Running());
-    EXPECT_EQ(net::Multi().Client(), nullptr) << "its socket thread ended";
+    // The stops are seen in child processes: a stopped client would refuse to host or join in the tests that follow.
+    EXPECT_EXIT(
+        {
+            net::Multi().StartClient();
+            shell::StopMultiplayerClient();
+            std::_Exit(net::Multi().Stopped() && !net::Multi().Running() && !net::Multi().Client() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
     UninstallGame();
     // Without the game nothing is stopped.
-    net::Multi().StartClient();
-    shell::StopMultiplayerClient();
-    EXPECT_TRUE(net::Multi().Running());
-    net::Multi().StopClient();
+    EXPECT_EXIT(
+        {
+            net::Multi().StartClient();
+            shell::StopMultiplayerClient();
+            std::_Exit(net::Multi().Running() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(MultiGameWiringTest, TheTestPortMakesTheHostPortAndALoopbackBroadcastUntilTheGameIsUninstalled) {
