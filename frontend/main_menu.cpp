@@ -19,6 +19,7 @@
 #include "ingame/dialogs/save_deletion.h"
 #include "ingame/screen/game_screen.h"
 #include "ingame/screen/hint_panel.h"
+#include "net/create_join_form.h"
 #include "platform/text.h"
 #include "shell/dx_canvas.h"
 #include "shell/image_widgets.h"
@@ -83,7 +84,7 @@ void TMainMenu_ver2::FormCreate() {
     TDXControl* desktop = shell::WidgetState.desktop;
     profileDialog = shell::ControlHandle<TProfile>(Create<TProfile>(desktop, 0, 0, 0, 0, "Profile"));
     sideChoiceDialog = shell::ControlHandle<TChoiceSide>(Create<TChoiceSide>(desktop, 0, 0, 0, 0, "Choose side"));
-    // The create-or-join form ("OPSerMulti") comes with the multiplayer forms; shell::CreateJoinForm stays none.
+    shell::CreateJoinForm = shell::ControlHandle<shell::TDXForm>(net::MakeCreateJoinForm(desktop));
     skirmishDialog = shell::ControlHandle<TSkirmish>(Create<TSkirmish>(desktop, 0, 0, 0, 0, "Skirmish"));
 }
 
@@ -175,9 +176,9 @@ void TMainMenu_ver2::Command(int32_t id) {
             Show();
             break;
         case MultiplayerCommand:
-            // Without a create-or-join form the menu stays.
-            if (shell::TDXForm* createJoin = shell::CreateJoinForm.Get()) {
+            if (auto* createJoin = dynamic_cast<net::TCreateJoinRetunForm*>(shell::CreateJoinForm.Get())) {
                 Hide();
+                createJoin->SetReturnForm(this);
                 createJoin->Show();
             }
             break;

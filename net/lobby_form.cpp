@@ -14,8 +14,10 @@
 #include "engine/font_list.h"
 #include "ingame/dialogs/query_dialog.h"
 #include "ingame/multiplayer_cells.h"
+#include "net/create_join_form.h"
 #include "net/lobby_map_options.h"
 #include "net/lobby_players.h"
+#include "net/lobby_servers.h"
 #include "net/map_description.h"
 #include "net/multi.h"
 #include "net/multi_game.h"
@@ -217,24 +219,26 @@ void TOPMultiForm::Done() {
 }
 
 TDXControl* TOPMultiForm::MakePanel(int32_t n, const OElement& place) {
+    const std::string name = LobbyPanelNames[static_cast<size_t>(n - 1)];
     if (n == PlayersTab) {
-        playersPanel = Create<TMPlayers>(this, place.x, place.y, place.width, place.height, "Panel Players");
+        playersPanel = Create<TMPlayers>(this, place.x, place.y, place.width, place.height, name);
         playersPanel->Build();
         return playersPanel;
     }
     if (n == OptionsTab) {
-        optionsPanel = Create<TMOptions>(this, place.x, place.y, place.width, place.height, "Panel Options");
+        optionsPanel = Create<TMOptions>(this, place.x, place.y, place.width, place.height, name);
         optionsPanel->MakeControls();
         return optionsPanel;
     }
     if (n == MapTab) {
-        mapPanel = Create<TMMapGame>(this, place.x, place.y, place.width, place.height, "Panel Map");
+        mapPanel = Create<TMMapGame>(this, place.x, place.y, place.width, place.height, name);
         mapPanel->pak = pak;
         mapPanel->FillMapList(mapFolders);
         return mapPanel;
     }
-    return Create<TDXControl>(this, place.x, place.y, place.width, place.height,
-                              LobbyPanelNames[static_cast<size_t>(n - 1)]);
+    if (n == KickTab) return Create<TMKick>(this, place.x, place.y, place.width, place.height, name);
+    if (n == ServersTab) return Create<TMServers>(this, place.x, place.y, place.width, place.height, name);
+    return Create<TDXControl>(this, place.x, place.y, place.width, place.height, name);
 }
 
 void TOPMultiForm::LayOut() {
@@ -345,6 +349,16 @@ void TOPMultiForm::Tick() {
     if (WaitWindowShown() != silent) SetWaitWindow(WaitInLobby, silent);
 
     const uint32_t now = platform::GetTickCount();
+    if (PeriodDue(lastServerQuery, now, ServerQueryMs)) {
+        if (lastServerQuery == 0) lastServerRebuild = 0;
+        lastServerQuery = now;
+        multi.QueryServers();
+    }
+    if (PeriodDue(lastServerRebuild, now, ServerRebuildMs)) {
+        lastServerRebuild = now;
+        if (auto* servers = dynamic_cast<TMServers*>(panels[ServersTab])) servers->list.Rebuild(multi);
+    }
+
     if (multi.Connected() && (lastChatPoll == 0 || platform::TicksElapsed(lastChatPoll, now) >= ChatPollMs)) {
         lastChatPoll = now;
         PollChat();
@@ -363,6 +377,8 @@ void TOPMultiForm::Tick() {
 
     const bool hosting = multi.Hosting();
     startButton->SetVisible(hosting && !multi.ReadyPending());
+    if (auto* kick = dynamic_cast<TMKick*>(panels[KickTab]))
+        kick->kickButton->SetVisible(hosting && multi.Game().playerCount > 1);
     for (shell::TDXImageCheckbox* box : {randomPositionsBox, randomColoursBox, sharedSidesBox}) box->enabled = hosting;
 
     const std::u16string lockCaption = core::GetText(hosting ? LockText : ReadyText);
@@ -424,6 +440,7 @@ std::optional<MapDescriptionReading> TOPMultiForm::ReadLobbyMap(std::u16string_v
 void TOPMultiForm::RefreshFromTables() {
     TMulti& multi = Multi();
     if (!setup.RefreshLobbySetup(multi)) return;
+    FillKickList();
     const TMulti::HeldTables held = multi.Held();
     if (playersPanel) playersPanel->Rebuild(held.game, CurrentMapDescription, counterLabel);
     if (mapPanel) mapPanel->SetChoosable(multi.Hosting());
@@ -503,9 +520,13 @@ void TOPMultiForm::ShowTip(TDXControl* control, int32_t text) {
     shell::ShowFloatingHint(control, core::GetText(text));
 }
 
-std::u16string TOPMultiForm::StoredName() const {
+std::u16string StoredPlayerName() {
     return platform::Utf8ToUtf16(
         core::ProfileSettings().ReadString(MultiPlayerNameKey, platform::Utf16ToUtf8(ProfileDefaultName())));
+}
+
+std::u16string TOPMultiForm::StoredName() const {
+    return StoredPlayerName();
 }
 
 void TOPMultiForm::SendName() {
@@ -742,6 +763,16 @@ void TOPMultiForm::Command(int32_t id) {
         if (shell::TDXForm* back = returnForm.Get()) back->Show();
         return;
     }
+    if (id == ServerJoinCommand) {
+        JoinChosenServer();
+        return;
+    }
+    if (id == KickCommand) {
+        int16_t playerId = 0;
+        auto* kick = dynamic_cast<TMKick*>(panels[KickTab]);
+        if (kick && kick->SelectedId(playerId)) multi.SetLobbyValue(KickField, playerId);
+        return;
+    }
     if (id == LobbyStartCommand) {
         if (startBlocked) {
             ingame::ShowQuery(startReason, ingame::QueryOk, true);
@@ -761,6 +792,30 @@ void TOPMultiForm::Command(int32_t id) {
         multi.SetLobbyValue(PositionField, 0);
         multi.SetLobbyValue(NationField, 0);
         SendTeamSide(code / 100, code % 100, false);
+    }
+}
+
+void TOPMultiForm::FillKickList() {
+    if (auto* kick = dynamic_cast<TMKick*>(panels[KickTab])) kick->Fill(Multi().Game());
+}
+
+void TOPMultiForm::JoinChosenServer() {
+    auto* servers = dynamic_cast<TMServers*>(panels[ServersTab]);
+    const ServerListEntry* chosen = servers ? servers->list.Selected() : nullptr;
+    if (!chosen) return;
+    const NetAddress address = chosen->address;
+    TMulti& multi = Multi();
+    if (multi.Connected()) {
+        multi.Leave();
+        multi.FinishLeave();
+    }
+    setup.Forget();
+    Hide();
+    JoinGame(address);
+    if (multi.Connected()) {
+        Show();
+    } else if (shell::TDXForm* createJoin = CreateJoinRetunForm()) {
+        createJoin->Show();
     }
 }
 

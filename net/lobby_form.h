@@ -92,6 +92,8 @@ inline constexpr int32_t ChatEditLines = 2;
 inline constexpr size_t ChatPrefixEnd = 39;
 // The settings value of the player's name in the lobby.
 inline constexpr std::string_view MultiPlayerNameKey = "MultiPlayerName";
+// The player's name in the lobby: the settings value, or the profile's name.
+std::u16string StoredPlayerName();
 
 // The tabs and their panels, 1..5.
 enum LobbyTab : int32_t { PlayersTab = 1, OptionsTab = 2, MapTab = 3, KickTab = 4, ServersTab = 5 };
@@ -138,6 +140,11 @@ public:
     void SendWrappedChat(const std::u16string& text);
     // Sends the name edit's text as the player's name and stores it as the lobby name.
     void SendName();
+    // The kick panel lists the game's other players.
+    void FillKickList();
+    // The servers panel's chosen game: the one the player is in is left, the chosen one joined; the lobby shows
+    // again when connected, else the create/join form.
+    void JoinChosenServer();
 
     // The players panel's choices: the own side's colour (shown at once), position and nation, a team's location
     // (the chosen entry's map team) and the side lock.

@@ -111,8 +111,10 @@ void TMulti::WakeClient() {
 
 void TMulti::StartClient() {
     if (running_.load()) return;
-    client_ = std::make_unique<TClient>(*this);
-    client_->Create(false, false, PeriodMs);
+    if (!testDriven_) {
+        client_ = std::make_unique<TClient>(*this);
+        client_->Create(false, false, PeriodMs);
+    }
     running_.store(true);
     stopped_.store(false);
     hostState_.store(NotConnected);
@@ -233,6 +235,10 @@ void TMulti::Leave() {
     }
     // The next timer step disconnects.
     if (connected_.load()) leaveFailed_.store(true);
+}
+
+void TMulti::FinishLeave() {
+    if (leaveFailed_.exchange(false)) SetConnected(false);
 }
 
 // ---- What the lobby and the game send ----
@@ -882,6 +888,11 @@ std::u16string TMulti::StatusText() const {
 MultiGame TMulti::Game() const {
     Hold lock(settingsLock_);
     return game_;
+}
+
+void TMulti::ForgetTeams() {
+    Hold lock(settingsLock_);
+    for (MultiPlayer& player : game_.players) player.team = -1;
 }
 
 TMulti::HeldTables TMulti::Held() const {

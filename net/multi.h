@@ -185,6 +185,9 @@ public:
 
     // Where the client sends: its socket thread unless a test sets another. Before any traffic.
     void SetPort(DatagramPort* port) { port_ = port; }
+    // The test delivers every datagram and steps the timer itself: StartClient makes no socket thread. Before
+    // StartClient.
+    void SetTestDriven(bool on) { testDriven_ = on; }
 
     // ---- Main thread ----
     void StartClient();
@@ -200,6 +203,9 @@ public:
     // The wait window's leave in the lobby: the next timer step drops the connection (as after a leave the host did
     // not answer); until then LeaveFailed reports the request pending.
     void RequestDisconnect() { leaveFailed_.store(true); }
+    // A leave the host did not answer drops the connection now instead of at the next timer step (a join that
+    // follows at once would find the client still connected).
+    void FinishLeave();
     bool IsHostConnected() const { return connected_.load() && hosting_.load(); }
     void SetLobbyValue(uint8_t field, int32_t value, const std::u16string& text = {}, int32_t targetId = 0,
                        int32_t secondValue = 0);
@@ -298,6 +304,8 @@ public:
     std::u16string StatusText() const;
     // Copies taken under their locks.
     MultiGame Game() const;
+    // Every player's team -1, so that no side line matches until the next player table comes.
+    void ForgetTeams();
     // The game block with the versions of the player table and options it holds, taken together.
     struct HeldTables {
         MultiGame game;
@@ -366,6 +374,7 @@ private:
     void QueueChat(const std::u16string& text);
 
     DatagramPort* port_ = nullptr;
+    bool testDriven_ = false;
     std::unique_ptr<TClient> client_;
     DropCounts drops_;
 

@@ -1,6 +1,8 @@
 // Facts about the machine and the running program.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -18,5 +20,8 @@ std::string KernelRelease();
 // The width in characters of the terminal the descriptor writes to (80 when the terminal does not tell); 0 when it
 // is no terminal (a file, a pipe).
 int TerminalColumns(int descriptor);
+// The test-only port TREV_NET_PORT: two game processes on one machine host at it and broadcast to 127.0.0.1 at it.
+// None when unset or not a whole number 1..65535.
+std::optional<uint16_t> TestNetPort();
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "wiring/install_game.h"
 
 #include <memory>
+#include <optional>
 
 #include "ai/script_task_calls.h"
 #include "core/pak_link.h"
@@ -21,9 +22,12 @@
 #include "ingame/multiplayer_cells.h"
 #include "ingame/screen/game_screen.h"
 #include "net/lockstep.h"
+#include "net/multi.h"
 #include "net/multi_game.h"
 #include "net/multiplayer_screens.h"
+#include "net/net_ports.h"
 #include "platform/error.h"
+#include "platform/system_info.h"
 #include "render/birds.h"
 #include "render/building_sprites.h"
 #include "render/explosion_effects.h"
@@ -124,6 +128,8 @@ struct InstalledGame {
     GameMultiplayerScreens multiplayerScreens;
     GameVideoFormHooks videoFormHooks;
     ai::ScriptTaskCalls groupTaskCalls;
+    // The ports before the test port replaced them.
+    std::optional<net::NetPorts> portsBefore;
 };
 
 std::unique_ptr<InstalledGame> installedGame;
@@ -200,6 +206,13 @@ void InstallGame(Mode mode) {
     ingame::SetMultiFrameHook(net::MultiFrameHook);
     ingame::SetMultiKeyHook(net::MultiKeyHook);
     net::SetMultiplayerScreens(&installedGame->multiplayerScreens);
+    // The end of a run stops the multiplayer client, when the run started it: one that never did ends at once.
+    shell::SetStopClientHook([] {
+        if (net::Multi().Running()) net::Multi().StopClient();
+    });
+    // Two game processes of one machine find each other at the test port, without a network.
+    if (const std::optional<uint16_t> port = platform::TestNetPort())
+        installedGame->portsBefore = net::SetNetPorts({*port, net::IpAddress({127, 0, 0, 1}, *port)});
     // The command input's drag box and formation preview over the view; a modal form stops the key scrolling.
     render::OverlayStageTable().drawSelectionBox = ingame::DrawSelectionBox;
     shell::SetKeyScrollResetHook(ingame::ResetScrollRequests);
@@ -295,6 +308,8 @@ void UninstallGame() {
     ingame::SetMultiFrameHook({});
     ingame::SetMultiKeyHook({});
     net::SetMultiplayerScreens(nullptr);
+    shell::SetStopClientHook({});
+    if (installedGame->portsBefore) net::SetNetPorts(*installedGame->portsBefore);
     shell::SetShowMainMenuHook({});
     shell::SetCloseHook({});
     world::SetRenderReleaseHook({});

@@ -60,6 +60,10 @@ protected:
     void OpenFixturePacks() {
         core::PackImageWriter game;
         game.Add("none.txt", core::PackMethod::Stored, fixtures::Bytes(""));
+        // The multiplayer forms that the main menu makes read the maps' names and list their folders: one, never read
+        // here.
+        game.Add("Texts\\MultiDesc.wri", core::PackMethod::Stored, fixtures::WideFileBytes(u"Fixture\r\n"));
+        game.Add("missions\\_multiplayer\\Fixture\\MultiDesc.wri", core::PackMethod::Stored, fixtures::Bytes(""));
         platform::WriteFileAtomic(tree_.Root() / "Data1.TVP", game.Finish());
         core::PackImageWriter faces;
         faces.Add("Faces\\none.txt", core::PackMethod::Stored, fixtures::Bytes(""));

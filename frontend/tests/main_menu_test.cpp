@@ -29,6 +29,11 @@
 #include "frontend/tests/frontend_fixture.h"
 #include "gameflow/campaign_tree.h"
 #include "ingame/screen/hint_panel.h"
+#include "net/create_join_form.h"
+#include "net/lobby_form.h"
+#include "net/multi.h"
+#include "net/multi_game.h"
+#include "net/multiplayer_screens.h"
 #include "platform/file_io.h"
 #include "platform/scoped_hook.h"
 #include "shell/dx_canvas.h"
@@ -40,6 +45,7 @@
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/credits_files.h"
 #include "tests/fixtures/font_builder.h"
+#include "tests/fixtures/recording_port.h"
 #include "tests/fixtures/surf_fixture.h"
 
 namespace frontend::test {
@@ -493,7 +499,34 @@ TEST_P(MainMenuTest, TheCreditsTakeThePlaceOfTheMenuAndEscEnterOrAClickBringItBa
     shell::ResetTopForms();
 }
 
+TEST_P(MainMenuTest, MultiplayerShowsTheCreateJoinFormInItsPlaceAndItsReturnBringsTheMenuBack) {
+    fixtures::RecordingPort port;
+    net::Multi().SetTestDriven(true);
+    net::Multi().SetPort(&port);
+    ShowMainMenu();
+    auto* createJoin = dynamic_cast<net::TCreateJoinRetunForm*>(shell::CreateJoinForm.Get());
+    ASSERT_NE(createJoin, nullptr);
+    menu->Command(MultiplayerCommand);
+    EXPECT_FALSE(menu->visible);
+    EXPECT_TRUE(createJoin->visible);
+    EXPECT_EQ(createJoin->returnForm.Get(), menu);
+    EXPECT_TRUE(net::Multi().Running()) << "the client starts with the form";
+    EXPECT_EQ(port.All<net::EmptyMessage>().size(), 1u) << "and asks for the games at once";
+    // The stop is seen in a child process: a stopped client would refuse to host or join in the tests that follow.
+    EXPECT_EXIT(
+        {
+            createJoin->Command(net::ReturnCommand);
+            std::_Exit(!createJoin->visible && menu->visible && !net::Multi().Running() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    net::Multi().SetPort(nullptr);
+    net::Multi().SetTestDriven(false);
+    net::CreateJoinClientStarted = false;
+    net::WaitWindowEnabled = false;
+}
+
 TEST_P(MainMenuTest, CommandsWhoseFormsAreMissingLeaveTheMenuShown) {
+    shell::CreateJoinForm = {};
     ShowMainMenu();
     // Here without the credits form, the create-or-join form and the game screen with its options.
     for (int32_t command : {OptionsCommand, MultiplayerCommand, CreditsCommand, UnusedButtonCommand, 0}) {
@@ -519,7 +552,13 @@ TEST_P(MainMenuTest, TheFrontEndMakesTheMenuWithItsDialogsAndTheCampaignScreen) 
     EXPECT_EQ(ProfileDialog()->name, "Profile");
     EXPECT_EQ(SideChoiceDialog()->name, "Choose side");
     EXPECT_EQ(SkirmishDialog()->name, "Skirmish");
-    EXPECT_EQ(shell::CreateJoinForm.Get(), nullptr);
+    shell::TDXForm* createJoin = shell::CreateJoinForm.Get();
+    ASSERT_NE(dynamic_cast<net::TCreateJoinRetunForm*>(createJoin), nullptr);
+    EXPECT_EQ(createJoin->name, "OPSerMulti");
+    EXPECT_EQ(createJoin->parent, shell::WidgetState.desktop);
+    EXPECT_FALSE(createJoin->visible);
+    ASSERT_NE(net::LobbyForm(), nullptr) << "the create/join form makes the lobby";
+    EXPECT_EQ(net::LobbyForm()->name, "OPMulti");
 
     for (const shell::TopFormEntry& entry : shell::TopFormTable) {
         // The test menu's own tests make it.

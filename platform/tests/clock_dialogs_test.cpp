@@ -5,6 +5,7 @@
 #include "platform/clock.h"
 #include "platform/dialogs.h"
 #include "platform/system_info.h"
+#include "tests/fixtures/saved_environment.h"
 
 namespace platform {
 namespace {
@@ -75,6 +76,32 @@ TEST(SystemInfo, NamesAndFolder) {
     std::string folder = ExecutableFolder();
     EXPECT_EQ(folder.back(), '/');
     EXPECT_EQ(folder.front(), '/');
+}
+
+TEST(SystemInfo, TheTestPortIsAWholeNumberFrom1To65535OrNone) {
+    fixtures::SavedEnvironment saved{"TREV_NET_PORT"};
+    struct Case {
+        const char* text;  // null: unset
+        std::optional<uint16_t> port;
+    };
+    const Case cases[] = {
+        {nullptr, std::nullopt},
+        {"", std::nullopt},
+        {"28000", 28000},
+        {"1", 1},
+        {"65535", 65535},
+        {"0", std::nullopt},
+        {"65536", std::nullopt},
+        {"-5", std::nullopt},
+        {"28000x", std::nullopt},
+        {" 28000", std::nullopt},
+        {"99999999999", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text ? c.text : "unset");
+        fixtures::SavedEnvironment::Set("TREV_NET_PORT", c.text);
+        EXPECT_EQ(TestNetPort(), c.port);
+    }
 }
 
 }  // namespace

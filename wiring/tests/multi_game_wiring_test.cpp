@@ -3,13 +3,18 @@
 // window and its wait for the start are the multiplayer layer's cells.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/sound_system.h"
 #include "ingame/multiplayer_cells.h"
 #include "ingame/screen/game_screen.h"
 #include "net/multi.h"
 #include "net/multi_game.h"
 #include "net/multiplayer_screens.h"
+#include "net/net_ports.h"
+#include "shell/top_forms.h"
 #include "tests/fixtures/pack_builder.h"
+#include "tests/fixtures/saved_environment.h"
 #include "wiring/install_game.h"
 #include "world/game_state.h"
 
@@ -62,6 +67,59 @@ TEST_F(MultiGameWiringTest, TheFrameAndKeyHooksAreTheMultiplayerLayersWhileSwitc
         EXPECT_FALSE(ingame::CurrentScreenHooks().WaitingForStart());
         UninstallGame();
     }
+}
+
+TEST_F(MultiGameWiringTest, TheEndOfARunStopsAClientItStartedAndEndsAtOnceWithoutOne) {
+    InstallGame(Mode::Headless);
+    ASSERT_FALSE(net::Multi().Running());
+    shell::StopMultiplayerClient();
+    EXPECT_FALSE(net::Multi().Running());
+    EXPECT_FALSE(net::Multi().Stopped()) << "a client that never ran is left alone";
+    // The stops are seen in child processes: a stopped client would refuse to host or join in the tests that follow.
+    EXPECT_EXIT(
+        {
+            net::Multi().StartClient();
+            shell::StopMultiplayerClient();
+            std::_Exit(net::Multi().Stopped() && !net::Multi().Running() && !net::Multi().Client() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    UninstallGame();
+    // Without the game nothing is stopped.
+    EXPECT_EXIT(
+        {
+            net::Multi().StartClient();
+            shell::StopMultiplayerClient();
+            std::_Exit(net::Multi().Running() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(MultiGameWiringTest, TheTestPortMakesTheHostPortAndALoopbackBroadcastUntilTheGameIsUninstalled) {
+    fixtures::SavedEnvironment saved{"TREV_NET_PORT"};
+    const net::NetPorts before = net::CurrentNetPorts();
+    struct Case {
+        const char* value;
+        uint16_t hostPort;
+        net::NetAddress broadcast;
+    };
+    const Case cases[] = {
+        {"28123", 28123, net::IpAddress({127, 0, 0, 1}, 28123)},
+        {nullptr, before.hostPort, before.broadcast},
+        {"not a port", before.hostPort, before.broadcast},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "unset");
+        fixtures::SavedEnvironment::Set("TREV_NET_PORT", c.value);
+        InstallGame(Mode::Headless);
+        EXPECT_EQ(net::CurrentNetPorts().hostPort, c.hostPort);
+        EXPECT_TRUE(net::SameAddress(net::CurrentNetPorts().broadcast, c.broadcast));
+        UninstallGame();
+        EXPECT_EQ(net::CurrentNetPorts().hostPort, before.hostPort);
+        EXPECT_TRUE(net::SameAddress(net::CurrentNetPorts().broadcast, before.broadcast));
+    }
+    // The game's own defaults: the fixed port and the whole network.
+    EXPECT_EQ(before.hostPort, 27963);
+    EXPECT_TRUE(net::SameAddress(before.broadcast, net::IpAddress({255, 255, 255, 255}, 27963)));
 }
 
 }  // namespace
