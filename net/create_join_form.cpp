@@ -25,15 +25,15 @@ namespace {
 
 shell::ControlHandle<TCreateJoinRetunForm> createJoinForm;
 
-constexpr const char* FormTemplate = "Start MultiServer";
+constexpr const char* CreateJoinTemplate = "Start MultiServer";
 
 std::string FormButtonName(int32_t captionText, const char* key) {
-    return std::string(FormTemplate) + ":|" + platform::Utf16ToUtf8(core::GetText(captionText)) + "$" + key;
+    return std::string(CreateJoinTemplate) + ":|" + platform::Utf16ToUtf8(core::GetText(captionText)) + "$" + key;
 }
 
 shell::OElement FormElement(std::string_view elementName) {
     shell::OElement element;
-    shell::FindTemplateElement(FormTemplate, elementName, element);
+    shell::FindTemplateElement(CreateJoinTemplate, elementName, element);
     return element;
 }
 
@@ -121,7 +121,7 @@ void ServerListView::Rebuild(const TMulti& multi) {
 
 void TCreateJoinRetunForm::FormCreate() {
     CreateJoinClientStarted = false;
-    frame = Create<shell::TDXImageFrame>(this, 0, 0, 0, 0, std::string(FormTemplate) + ":|wind");
+    frame = Create<shell::TDXImageFrame>(this, 0, 0, 0, 0, std::string(CreateJoinTemplate) + ":|wind");
     joinButton = Create<shell::TDXImageButton>(this, 0, 0, 0, 0, FormButtonName(JoinGameCommand, "Join"));
     joinButton->SetCommandId(JoinGameCommand);
     createButton = Create<shell::TDXImageButton>(this, 0, 0, 0, 0, FormButtonName(CreateGameCommand, "Create"));
@@ -155,7 +155,7 @@ void TCreateJoinRetunForm::LayOut() {
 void TCreateJoinRetunForm::FormShow() {
     Multi().SetPlayerName(StoredPlayerName());
     WaitWindowEnabled = true;
-    if (laidOutIndex != engine::InterfaceIndex && shell::FindTemplate(FormTemplate)) LayOut();
+    if (laidOutIndex != engine::InterfaceIndex && shell::FindTemplate(CreateJoinTemplate)) LayOut();
 
     TMulti& multi = Multi();
     if (CreateJoinClientStarted && multi.Running()) {

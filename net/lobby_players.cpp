@@ -12,6 +12,7 @@
 #include "shell/floating_hint.h"
 #include "shell/image_compound.h"
 #include "shell/image_widgets.h"
+#include "shell/message_loop.h"
 #include "shell/plain_widgets.h"
 #include "shell/template_label.h"
 
