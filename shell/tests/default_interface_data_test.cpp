@@ -309,10 +309,12 @@ TEST_P(DefaultInterfaceData, FramesAndButtonsMeasureAsDesigned) {
                 dialog.name == "EditBox" || dialog.name == "CampaignRadio" || dialog.name.ends_with(" combobox") ||
                 dialog.name.ends_with(" listbox") || dialog.name.ends_with("_Loglistbox"))
                 continue;
-            // The lobby's map panel only places its controls on the panel (it has no window of its own); a team box's
-            // frame grows to the side lines it holds when it is shown, and its count label lies where the name edit
-            // that stays hidden would be.
-            if (dialog.name == "MapGame" || dialog.name == "MultiTeam") continue;
+            // The lobby's map, servers and kick panels only place their controls on the panel (none has a window of
+            // its own); a team box's frame grows to the side lines it holds when it is shown, and its count label lies
+            // where the name edit that stays hidden would be.
+            if (dialog.name == "MapGame" || dialog.name == "Servers" || dialog.name == "Kick" ||
+                dialog.name == "MultiTeam")
+                continue;
             // The loading screens' texts lie on the whole screen and the game screen's speed slider is a scroll
             // bar's skin.
             if (dialog.name.ends_with("_Loading") || dialog.name == "Speed") continue;
