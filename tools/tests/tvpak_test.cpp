@@ -231,6 +231,11 @@ TEST(DefaultPacks, BuildMakesThePacksStartUpOpens) {
             if (!item.is_regular_file()) continue;
             std::string name = fs::relative(item.path(), TREV_GAME_TREE).string();
             for (char& c : name) c = c == '/' ? '\\' : c;
+            // A path that holds "^" is the developers' own and never packed.
+            if (name.find('^') != std::string::npos) {
+                EXPECT_EQ(game.Directory().Find(name), nullptr) << name;
+                continue;
+            }
             EXPECT_EQ(game.LoadFile(name), platform::ReadFileBytes(item.path())) << name;
             ++files;
         }
