@@ -134,13 +134,13 @@ std::vector<uint8_t> PackPicture(const char* pack, const std::string& name) {
     return fixtures::PackFileEntry(fs::path(TREV_BIN_DIR) / pack, name);
 }
 
-// Whether a shot shows the picture, pixel for pixel.
-bool ShowsPicture(const std::vector<uint8_t>& shot, const std::vector<uint8_t>& picture) {
-    if (TgaSizeOf(shot).width != TgaSizeOf(picture).width || TgaSizeOf(shot).height != TgaSizeOf(picture).height)
-        return false;
-    for (int y = 0; y < TgaSizeOf(picture).height; ++y)
-        for (int x = 0; x < TgaSizeOf(picture).width; ++x)
-            if (Tga555At(shot, x, y) != Tga555At(picture, x, y)) return false;
+// Whether a shot shows the picture, pixel for pixel, with its top left at `at`.
+bool ShowsPicture(const std::vector<uint8_t>& shot, const std::vector<uint8_t>& picture, Spot at = {0, 0}) {
+    const fixtures::TgaSize size = TgaSizeOf(picture);
+    if (at.x + size.width > TgaSizeOf(shot).width || at.y + size.height > TgaSizeOf(shot).height) return false;
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+            if (Tga555At(shot, at.x + x, at.y + y) != Tga555At(picture, x, y)) return false;
     return true;
 }
 
