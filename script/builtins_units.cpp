@@ -462,6 +462,8 @@ void PlaceScriptObject(tmapobject& unit, bool arrival) {
     }
 
     world::PutOnMap(unit, true);
+    // The face panel lists placed objects only: a unit created off the map gets its face now.
+    world::GameScreenRefreshRequest = true;
     if (tvehicle* vehicle = world::As<tvehicle>(&unit)) {
         if (tclovek* driver = vehicle->driver.get()) driver->placed = true;
     }

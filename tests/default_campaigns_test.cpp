@@ -1,11 +1,17 @@
 // The missions of the default campaigns, started headless from their progress nodes as the campaign screen starts
 // them, on the packs of the build: each sets its objectives, shows the mission's clock among the message lines and is
-// left as lost through the end-mission event; and the campaign missions' headers and loading pictures in the game pack
-// belong to the missions of the campaigns.
+// left as lost through the end-mission event; each is won along the campaign's road by a human sent to the goal hex
+// its main objective names, with its medals, the experience reward and the team stored for the next mission, which
+// offers and places it; the medals the scripts add have their lines in the missions' texts; and the campaign
+// missions' headers and loading pictures in the game pack belong to the missions of the campaigns.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <map>
+#include <optional>
+#include <regex>
 #include <set>
 #include <span>
 #include <string>
@@ -21,6 +27,10 @@
 #include "core/text_table.h"
 #include "core/unicode_string_list.h"
 #include "engine/color_profile.h"
+#include "frontend/campaign_form.h"
+#include "frontend/campaign_start.h"
+#include "frontend/debriefing_form.h"
+#include "gameflow/campaign_store.h"
 #include "gameflow/campaign_tree.h"
 #include "gameflow/flow_cells.h"
 #include "gameflow/game_end.h"
@@ -34,15 +44,20 @@
 #include "platform/paths.h"
 #include "platform/registry.h"
 #include "platform/text.h"
+#include "script/builtins_campaign.h"
 #include "script/builtins_results.h"
 #include "script/compile_mission.h"
 #include "script/lexer.h"
+#include "script/mission_result.h"
 #include "script/objectives.h"
+#include "script/runtime_error.h"
 #include "script/script_events.h"
 #include "script/script_game_state.h"
+#include "script/script_hooks.h"
 #include "script/script_install.h"
 #include "script/script_state.h"
 #include "script/values.h"
+#include "simulation/command_queue.h"
 #include "tests/fixtures/leaving_query_hooks.h"
 #include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/temp_tree.h"
@@ -61,6 +76,63 @@ namespace fs = std::filesystem;
 constexpr int32_t EndTheMissionEvent = 21;
 constexpr const char* Profile = "Rita";
 
+// The script hooks of a campaign game run headless: the campaign store of the game flow, and the between-mission
+// forms answering at once as the player would without touching them (the team as offered) or as the walk does (the
+// reward into skill 2), with what each was shown kept.
+class RoadScriptHooks final : public zorl::ScriptHooks {
+public:
+    static constexpr int32_t RewardSkill = 2;
+
+    bool StoreCharacters(std::string_view identifier, const zorl::tvar& list, int32_t set) override {
+        return flow::StoreCharacters(identifier, list, set);
+    }
+    int32_t CountStoredCharacters(std::string_view identifier, int32_t set) override {
+        return flow::CountStoredCharacters(identifier, set);
+    }
+    bool FetchStoredCharacter(std::string_view identifier, world::thumancreate& target, int32_t k,
+                              int32_t set) override {
+        return flow::FetchStoredCharacter(identifier, target, k, set);
+    }
+    bool HasStoredCharacters(std::string_view identifier, int32_t set) override {
+        return flow::HasStoredCharacters(identifier, set);
+    }
+    void ShowVictory(const zorl::TMissionResult& result) override { victory = result; }
+
+    void ClearTeamForm(std::string_view, int32_t first, int32_t second) override {
+        teamShown = true;
+        teamLimits = {first, second};
+        panels.clear();
+        classOptions.clear();
+    }
+    void AddTeamCharacter(int32_t panel, int32_t unit, bool, bool marked) override {
+        panels[panel].push_back(unit);
+        classMayChange[unit] = marked;
+    }
+    void EnableTeamOption(int32_t option, std::optional<int32_t> a, std::optional<int32_t> b) override {
+        classOptions[option] = {a.value_or(0), b.value_or(1000)};
+    }
+    std::vector<int32_t> TeamPanel(int32_t panel) override { return panels[panel]; }
+
+    void ClearSkillsForm(std::string_view) override { rewarded.clear(); }
+    void AddSkillsCharacter(int32_t unit, int32_t points) override {
+        rewarded[unit] = points;
+        if (const auto* h = world::As<world::tclovek>(world::ObjectAt(unit)))
+            for (int32_t k = 1; k <= 4; ++k)
+                experienceAtReward[h->name.str()][static_cast<size_t>(k - 1)] = h->experience[k];
+    }
+    int32_t SkillsFormResultOf(int32_t) override { return RewardSkill; }
+
+    std::optional<zorl::TMissionResult> victory;
+    bool teamShown = false;
+    std::pair<int32_t, int32_t> teamLimits;
+    std::map<int32_t, std::vector<int32_t>> panels;
+    std::map<int32_t, bool> classMayChange;
+    std::map<int32_t, std::pair<int32_t, int32_t>> classOptions;
+    std::map<int32_t, int32_t> rewarded;
+    // The experience of the rewarded as the form gets them, by name.
+    std::map<std::string, std::array<int32_t, 4>> experienceAtReward;
+};
+
 class DefaultCampaignsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -77,6 +149,8 @@ protected:
         world::SetProfileName(Profile);
     }
     void TearDown() override {
+        zorl::SetRuntimeErrorSink({});
+        zorl::SetScriptHooks(nullptr);
         world::SetWorldHooks(nullptr);
         flow::EndGameCleanup();
         flow::CounterTexts.Clear();
@@ -137,6 +211,51 @@ constexpr NodeStart NodeStarts[] = {
     {"Ru", "Ru", 1, "__Ru\\01"}, {"Ru", "Ru01-0$A", 1, "__Ru\\02"},
 };
 
+// The way along each campaign: the answer that leads from the node reached so far to the next mission, the mission
+// it starts and whether that mission ends the campaign. The American first mission's second answer skips the river.
+struct RoadStep {
+    int32_t answer;
+    const char* mission;
+    bool last;
+};
+struct Road {
+    const char* campaign;
+    std::vector<RoadStep> steps;
+};
+const Road Roads[] = {
+    {"Am", {{1, "__Am\\01", false}, {1, "__Am\\02", false}, {1, "__Am\\03", true}}},
+    {"Am", {{1, "__Am\\01", false}, {2, "__Am\\03", true}}},
+    {"Ru", {{1, "__Ru\\01", false}, {1, "__Ru\\02", true}}},
+};
+
+struct GoalHex {
+    int32_t x, y;
+};
+// The goal hex the main objective names, "(hex x, y)".
+std::optional<GoalHex> GoalOf(const std::string& objective) {
+    static const std::regex hex(R"(\(hex (\d+), (\d+)\))");
+    std::smatch m;
+    if (!std::regex_search(objective, m, hex)) return std::nullopt;
+    return GoalHex{std::stoi(m[1]), std::stoi(m[2])};
+}
+
+// The player's humans on the map, in number order.
+std::vector<world::tclovek*> PlacedPeople() {
+    std::vector<world::tclovek*> people;
+    for (int32_t n = 1; n <= world::ObjectCount(); ++n) {
+        world::tclovek* h = world::As<world::tclovek>(world::ObjectAt(n));
+        if (h != nullptr && h->side == 1 && h->placed && h->lives > 0) people.push_back(h);
+    }
+    return people;
+}
+
+// The log text of a placed human as the missions write it: name, class and the four skill levels.
+std::string PlacedLine(const world::tclovek& h) {
+    std::string line = "[\"" + h.name.str() + "\"," + std::to_string(h.humanClass);
+    for (int32_t k = 1; k <= 4; ++k) line += "," + std::to_string(h.skillLevel[k]);
+    return line + "]";
+}
+
 // The clock line the missions show: the counter "clock" of the game time.
 std::u16string ClockLine(int32_t ticks) {
     return u"^FFFFFFTime: " + platform::Utf8ToUtf16(flow::TicksToClock(ticks));
@@ -194,6 +313,192 @@ TEST_F(DefaultCampaignsTest, EachMissionShowsItsObjectivesAndClockAndIsLeftAsLos
         EXPECT_EQ(flow::GameResult, -4);
     }
     EXPECT_EQ(started.size(), std::size(NodeStarts));
+}
+
+// Along each road every mission is won by one move: a human of the player sent to the goal hex of the main
+// objective. The victory shows the mission's title and both medals, the reward goes to the people on the map (in
+// skill 2, as the player chose), and the whole team is stored for the next mission, which makes it again: the
+// first soldier fixed in the team, the three others to hire, two of them, and those going along placed by the
+// depot and named in the script log. The campaign's last missions give no reward and close the campaign.
+TEST_F(DefaultCampaignsTest, EachMissionIsWonOnItsGoalAndCarriesTheTeamOn) {
+    std::vector<std::string> log;
+    zorl::SetRuntimeErrorSink([&](const std::string& line) { log.push_back(line); });
+    for (const Road& road : Roads) {
+        // Each road starts from a profile without saves.
+        if (const auto saves = platform::ResolveExisting(flow::CampaignSavesFolder())) fs::remove_all(*saves);
+        std::string node = road.campaign;
+        for (const RoadStep& step : road.steps) {
+            SCOPED_TRACE(std::string(step.mission) + " from " + node);
+            FreshWorld();
+            query_ = {};
+            log.clear();
+            RoadScriptHooks hooks;
+            zorl::SetScriptHooks(&hooks);
+            flow::LoadCampaignDefinition(road.campaign);
+            const std::string save = node == road.campaign ? node : node + ".txt";
+            ASSERT_NO_THROW(flow::StartCampaignMission(save, step.answer));
+            ASSERT_EQ(zorl::ScriptMission(), step.mission);
+            world::SetWorldHooks(&query_);
+            for (int32_t t = 0; t < 5; ++t) flow::GameTick();
+
+            const std::vector<world::tclovek*> people = PlacedPeople();
+            ASSERT_FALSE(people.empty());
+            const bool first = node == road.campaign;
+            if (first) {
+                // The four of the campaign stand on the map; nobody is asked.
+                EXPECT_FALSE(hooks.teamShown);
+                std::set<int32_t> classes;
+                for (const world::tclovek* h : people) classes.insert(h->humanClass);
+                EXPECT_EQ(classes, (std::set<int32_t>{1, 2, 3, 4}));
+                EXPECT_TRUE(log.empty()) << log.front();
+            } else {
+                // The stored four, made again: the soldier fixed, the others to hire, two of them, every one of them
+                // free to change class between soldier and engineer, with a soldier in the team.
+                ASSERT_TRUE(hooks.teamShown);
+                EXPECT_EQ(hooks.teamLimits, (std::pair<int32_t, int32_t>{2, 2}));
+                ASSERT_EQ(hooks.panels[2].size(), 1u);
+                EXPECT_EQ(hooks.panels[3].size(), 0u);
+                EXPECT_EQ(hooks.panels[4].size(), 3u);
+                EXPECT_EQ(hooks.panels[5].size(), 0u);
+                const auto* soldier = world::As<world::tclovek>(world::ObjectAt(hooks.panels[2][0]));
+                ASSERT_NE(soldier, nullptr);
+                EXPECT_EQ(soldier->humanClass, 1);
+                for (int32_t unit : hooks.panels[4]) {
+                    const auto* other = world::As<world::tclovek>(world::ObjectAt(unit));
+                    ASSERT_NE(other, nullptr);
+                    EXPECT_FALSE(other->placed) << "a candidate stands on the map before being hired";
+                    EXPECT_NE(other->name.str(), soldier->name.str());
+                }
+                for (const auto& [unit, may] : hooks.classMayChange) EXPECT_TRUE(may) << unit;
+                EXPECT_EQ(hooks.classOptions,
+                          (std::map<int32_t, std::pair<int32_t, int32_t>>{{1, {1, 1000}}, {2, {0, 1000}}}));
+                // The form answered as offered: the soldier alone goes along, by the depot, and is logged.
+                ASSERT_EQ(people.size(), 1u);
+                EXPECT_EQ(people[0], soldier);
+                ASSERT_EQ(log.size(), 1u);
+                EXPECT_EQ(log[0], "[" + PlacedLine(*soldier) + "]");
+            }
+
+            const int32_t points = zorl::RewardPoints(world::CurrentMission, 2);
+
+            // One human sent to the goal.
+            ASSERT_FALSE(zorl::ObjectiveList.empty());
+            const std::optional<GoalHex> goal = GoalOf(zorl::ObjectiveList.front().text);
+            ASSERT_TRUE(goal) << zorl::ObjectiveList.front().text;
+            char text[64];
+            std::snprintf(text, sizeof text, "%06d>M0001:%04d to:%04d,%04d ", world::CurrentTick, people[0]->id,
+                          goal->x, goal->y);
+            sim::PostCommand(text);
+            for (int32_t t = 0; t < 3000 && flow::GameResult == 0; ++t) flow::GameTick();
+            ASSERT_EQ(flow::GameResult, 1) << "not won by the walk to " << goal->x << ", " << goal->y;
+            EXPECT_EQ(query_.asked, 0);
+
+            // Both medals gained (nobody was lost), with the mission's lines, and the fourth for a game not loaded.
+            ASSERT_TRUE(hooks.victory);
+            const zorl::TMissionResult& victory = *hooks.victory;
+            EXPECT_FALSE(victory.title.empty());
+            EXPECT_EQ(victory.medalGained, (std::array<uint8_t, 4>{1, 1, 0, 1}));
+            for (size_t slot : {0u, 1u}) {
+                EXPECT_FALSE(victory.medalLines[slot].empty()) << slot;
+                EXPECT_EQ(victory.medalLines[slot].find(u"Bad identifier"), std::u16string::npos) << slot;
+            }
+            // The reward for the people on the map, none in the campaign's last mission.
+            std::map<int32_t, int32_t> expectedReward;
+            if (!step.last) {
+                for (const world::tclovek* h : people) expectedReward[h->id] = points;
+            }
+            EXPECT_EQ(hooks.rewarded, expectedReward);
+
+            // The whole team in the node's save: the rewarded with skill 2's experience raised by the points and the
+            // other skills by a quarter of them, the others as they are at the end.
+            std::map<std::string, std::array<int32_t, 4>> atEnd;
+            for (int32_t n = 1; n <= world::ObjectCount(); ++n) {
+                const world::tclovek* h = world::As<world::tclovek>(world::ObjectAt(n));
+                if (h == nullptr || h->side != 1) continue;
+                for (int32_t k = 1; k <= 4; ++k) atEnd[h->name.str()][static_cast<size_t>(k - 1)] = h->experience[k];
+            }
+            ASSERT_TRUE(flow::CurrentCampaignNode);
+            flow::ClearCampaignStores();
+            ASSERT_NO_THROW(
+                flow::LoadCampaignStore(flow::CampaignSavesFolder() + flow::CurrentCampaignNode->name + ".txt", 0));
+            ASSERT_EQ(flow::CountStoredCharacters("team", 0), 4);
+            for (int32_t k = 1; k <= 4; ++k) {
+                world::thumancreate stored;
+                ASSERT_TRUE(flow::FetchStoredCharacter("team", stored, k, 0));
+                SCOPED_TRACE(stored.name);
+                ASSERT_TRUE(atEnd.count(stored.name));
+                const auto reward = hooks.experienceAtReward.find(stored.name);
+                const bool raised = reward != hooks.experienceAtReward.end();
+                for (int32_t s = 1; s <= 4; ++s) {
+                    const auto i = static_cast<size_t>(s - 1);
+                    if (raised) {
+                        const int32_t gain = s == RoadScriptHooks::RewardSkill ? points : points / 4;
+                        EXPECT_EQ(stored.skills[s], reward->second[i] + gain) << s;
+                    }
+                    EXPECT_EQ(stored.skills[s], atEnd[stored.name][i]) << s;
+                }
+            }
+
+            // The node of the win; the debriefing's continue leads on, or closes the campaign: with the American
+            // closing sequence, the Russian campaign screen at once.
+            ASSERT_TRUE(flow::CurrentCampaignNode);
+            const flow::tcampsave& won = *flow::CurrentCampaignNode.get();
+            EXPECT_EQ(frontend::CurrentDebriefChapter().continueCommand, step.last ? 702 : 701);
+            EXPECT_EQ(frontend::MissionHasSuccessor(won), !step.last);
+            if (step.last) {
+                EXPECT_EQ(frontend::FindSequencePoint(won.name, won.mission) != nullptr,
+                          std::string(road.campaign) == "Am");
+            }
+            node = won.name;
+            zorl::SetScriptHooks(nullptr);
+            world::SetWorldHooks(nullptr);
+            if (HasFailure()) return;
+        }
+    }
+}
+
+// Every medal a mission's script adds has its block in the mission's texts, with the line of a gained medal and, for
+// one the script may also give as missing, the line of a missing one; every victory the script shows has its title.
+TEST_F(DefaultCampaignsTest, EveryMedalTheScriptsAddHasItsLines) {
+    static const std::regex medal(R"(AddMedal\('([A-Za-z_]+)', (-?)1\))");
+    static const std::regex title(R"(GiveMedals\('([A-Za-z_]+)'\))");
+    for (const char* campaign : {"Am", "Ru"}) {
+        flow::LoadCampaignDefinition(campaign);
+        for (int32_t n = 1; n <= flow::MaxCampaignMission; ++n) {
+            const flow::CampaignMission& m = flow::LoadedCampaign.missions[static_cast<size_t>(n)];
+            if (m.map.empty()) continue;
+            const std::string folder = "Missions\\__" + std::string(campaign) + "\\" + m.map + "\\";
+            SCOPED_TRACE(folder);
+            core::TUnicodeStringList source, texts;
+            source.LoadFromFile(folder + "main.src");
+            texts.LoadFromFile(folder + "Texts.txt");
+            std::string code;
+            for (int32_t i = 0; i < source.Count(); ++i) code += platform::Utf16ToUtf8(source.Get(i)) + "\n";
+            // The line after the first that equals `head` (case ignored) and starts with `mark`, before a blank line.
+            auto lineAfter = [&](const std::string& head, const std::string& mark) -> std::string {
+                int32_t i = 0;
+                while (i < texts.Count() &&
+                       platform::FoldUpper(platform::Utf16ToUtf8(texts.Get(i))) != platform::FoldUpper(head))
+                    ++i;
+                for (++i; i < texts.Count(); ++i) {
+                    const std::string line = platform::Utf16ToUtf8(texts.Get(i));
+                    if (line.empty()) break;
+                    if (mark.empty()) return line;
+                    if (line.starts_with(mark + " ")) return line.substr(mark.size() + 1);
+                }
+                return "";
+            };
+            int32_t titles = 0, medals = 0;
+            for (std::sregex_iterator it(code.begin(), code.end(), title), end; it != end; ++it, ++titles)
+                EXPECT_FALSE(lineAfter("^ " + (*it)[1].str(), "").empty()) << (*it)[1];
+            for (std::sregex_iterator it(code.begin(), code.end(), medal), end; it != end; ++it, ++medals) {
+                const std::string head = "* " + platform::FoldUpper((*it)[1].str());
+                EXPECT_FALSE(lineAfter(head, (*it)[2].str().empty() ? "+" : "-").empty()) << head << " " << (*it)[2];
+            }
+            EXPECT_GT(titles, 0) << "the mission shows no victory";
+            EXPECT_GT(medals, 0) << "the mission adds no medal";
+        }
+    }
 }
 
 // Every key of the headers names a mission of a default campaign, which has its key there and its loading picture at

@@ -130,6 +130,15 @@ TEST_F(UnitBuiltinsTest, AHumanIsCreatedOffTheMapAndPlacedOnceWithTheQuietOrTheA
     EXPECT_EQ(sim_.effects, (std::vector<world::HexPos>{{9, 9}}));
 }
 
+// The face panel, rebuilt when an object is created, lists placed objects only: placing asks for the rebuild again.
+TEST_F(UnitBuiltinsTest, PlacingAUnitCreatedOffTheMapAsksTheFacePanelToListIt) {
+    Run("InitUc; InitHc; uc_side := 1; n := CreateHuman;");
+    world::GameScreenRefreshRequest = false;
+    Run("DebugLog(PlaceUnitXY(1, 5, 5, false));");
+    ASSERT_EQ(LogTexts(), (std::vector<std::string>{"1"}));
+    EXPECT_TRUE(world::GameScreenRefreshRequest);
+}
+
 TEST_F(UnitBuiltinsTest, WithHumanPredictionAnArrivingHumanWaitsUnplacedAtDrawnOffsets) {
     world::CurrentTick = 40;
     Run("InitUc; InitHc; n := CreateHuman; m := CreateHuman;");

@@ -1,0 +1,303 @@
+// The campaign's road through won missions in the whole program, as a new user walks it with the mouse and the keys:
+// a new profile on the American side wins the first mission by sending a soldier to the goal hex, goes through the
+// victory form, the skills-up form (skill 2 for everyone) and the debriefing into the second mission's team
+// selection, hires two, looks at the team review, leaves the mission through the objectives window and ends at the
+// campaign screen, the credits and the closing picture; a second run of the same profile on the Russian side wins
+// both of its missions and ends the campaign. Every run plays a file of input events in a game folder with all the
+// packs of the build, under SDL's dummy drivers and headless; the checks compare screenshots, pictures of the packs
+// and the files the runs leave, never times.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "programs/tests/program_screens.h"
+#include "tests/fixtures/tga_reading.h"
+
+// Named apart: the test sources are compiled in batches.
+namespace campaign_road_walk_test {
+namespace {
+
+namespace fs = std::filesystem;
+
+using fixtures::Tga555At;
+using fixtures::TgaSizeOf;
+using program_screens::ButtonHeight;
+using program_screens::ButtonLeft;
+using program_screens::ButtonTops;
+using program_screens::ButtonWidth;
+
+struct Spot {
+    int x, y;
+};
+std::string At(Spot p) {
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+// The main menu's buttons (program_screens.h; "current user", "campaign", "multiplayer", "options", "credits" and
+// "quit" of the menu's six shown buttons).
+constexpr Spot ProfileButton{ButtonLeft + ButtonWidth / 2, ButtonTops[0] + ButtonHeight / 2};
+constexpr Spot CampaignButton{ButtonLeft + ButtonWidth / 2, ButtonTops[1] + ButtonHeight / 2};
+constexpr Spot CreditsButton{ButtonLeft + ButtonWidth / 2, ButtonTops[4] + ButtonHeight / 2};
+constexpr Spot QuitButton{ButtonLeft + ButtonWidth / 2, ButtonTops[5] + ButtonHeight / 2};
+// The profile dialog's new button, the side choice's pictures and the campaign screen's open button, as the player's
+// road test works them out (player_road_test.cpp).
+constexpr Spot NewProfileButton{(800 - 336) / 2 + 216 + 104 / 2, (600 - 292) / 2 + 48 + 28 / 2};
+constexpr Spot AmericanButton{100 + 260 / 2, 150 + 200 / 2};
+constexpr Spot RussianButton{440 + 260 / 2, 150 + 200 / 2};
+constexpr Spot CampaignLeftTop{(800 - 620) / 2, (600 - 472) / 2};
+constexpr Spot OpenButton{CampaignLeftTop.x + 482 + 116 / 2, CampaignLeftTop.y + 362 + 24 / 2};
+// A node of the campaign tree at column 0 and row y is drawn round (20, 20 + 35 y) of the tree pane at (200, 20):
+// the won first mission is row 1.
+constexpr Spot FirstWonNode{CampaignLeftTop.x + 200 + 20, CampaignLeftTop.y + 20 + 20 + 35};
+
+// The game screen of 1024 x 768: the top bar's team review ("ToolBtn1" at (80, 4), 64 x 24) and objectives
+// ("ToolBtn2" at (152, 4)) buttons of ui.txt.
+constexpr Spot ReviewButton{80 + 64 / 2, 4 + 24 / 2};
+constexpr Spot ObjectivesButton{152 + 64 / 2, 4 + 24 / 2};
+// The objectives window ("Mission objectives" of UIDlgAmer.txt, "amer window" nx 40 and ny 20, 440 x 280) centred
+// across and in the band from 24 to 575 down, at (292, 159); its end-mission button at (264, 240), 116 x 24; the
+// defeat query's leave button, the last of three (player_road_test.cpp).
+constexpr Spot EndMissionButton{(1024 - 440) / 2 + 264 + 116 / 2, (575 - 24 - 280) / 2 + 24 + 240 + 24 / 2};
+constexpr Spot LeaveAnswer{1024 / 2, 340};
+// The between-mission forms where the default look draws them on the game screen of 1024 x 768 (read off its shots:
+// the templates place them by the screen's width). The victory form, 380 x 400 at (322, 99): its OK button, 66 x 22
+// at (472, 448), shown once the medals have come in.
+constexpr Spot VictoryOk{1024 / 2 - 7, 448 + 22 / 2};
+// The skills-up form, 840 x 640 at (92, 64): the four faces of the reward in a row from (113, 166), 94 apart, 54 x
+// 64; the info panel's skill buttons at (567, 300), 14 apart, skill 1 the top one; its OK, 66 x 22 at (472, 634).
+constexpr Spot RewardFaces[] = {{113 + 27, 166 + 32}, {207 + 27, 166 + 32}, {301 + 27, 166 + 32}, {395 + 27, 166 + 32}};
+constexpr Spot SkillButton2{567 + 8, 300 + 14 + 7};
+constexpr Spot SkillsOk{472 + 33, 634 + 11};
+// The debriefing, the whole menu screen of 800 x 600: its continue button, 90 x 22 at (600, 540), which sends 702
+// after the campaign's last mission.
+constexpr Spot ContinueButton{600 + 45, 540 + 11};
+// The team selection, 980 x 712 at (22, 28): the first candidate's face of "selectable" at (522, 93), 54 x 64 (a
+// double click hires it, and the next candidate moves up into its place); its OK, 66 x 22 at (782, 696).
+constexpr Spot FirstCandidate{522 + 27, 93 + 32};
+constexpr Spot TeamOk{782 + 33, 696 + 11};
+
+// Where each edition draws the small campaign maps at the start: the view at the top left of the scroll bounds, a hex
+// (x, y) centred at (x * column - y * half, y * row) of the map, the map view from 32 down, the view's top row at
+// -4 cells (playable_mission_test.cpp works them out); a human's figure stands 16 pixels above its hex's centre.
+struct EditionPlan {
+    int32_t column, half, row, viewY;
+    Spot Figure(int32_t x, int32_t y) const { return {x * column - y * half, y * row - viewY + 32 - 16}; }
+    Spot Centre(int32_t x, int32_t y) const { return {x * column - y * half, y * row - viewY + 32}; }
+};
+constexpr EditionPlan SmallPlan{18, 9, 12, -64};
+constexpr EditionPlan FullPlan{28, 14, 18, -96};
+
+// Where the pointer rests for every shot: off every control and away from the screen's edges.
+constexpr Spot Rest{790, 300};
+
+struct Step {
+    int ms;
+    std::string event;
+};
+std::string Script(const std::vector<Step>& steps) {
+    std::string text;
+    for (const Step& s : steps) text += std::to_string(s.ms) + " " + s.event + "\n";
+    return text;
+}
+std::vector<Step> Shoot(int wait) {
+    return {{wait, "move " + At(Rest)}, {300, "key ctrl+F12"}};
+}
+std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+std::vector<Step> Click(int wait, Spot p, const char* button = "left") {
+    return {{wait, std::string("click ") + button + " " + At(p)}};
+}
+
+// A mission won: one of the people clicked and sent to the goal; the victory form with its medals and OK (shot).
+std::vector<Step> WinOn(Spot figure, Spot goal) {
+    return Click(300, figure) + Click(300, goal, "right") + Shoot(9000);
+}
+// The skills-up form (shot), skill 2 for each of the four, OK.
+std::vector<Step> RewardInSkill2() {
+    std::vector<Step> steps = Shoot(2000);
+    for (Spot face : RewardFaces) steps = steps + Click(500, face) + Click(500, SkillButton2);
+    return steps + Click(500, SkillsOk);
+}
+
+// Two of the candidates hired: the first one double-clicked, twice.
+std::vector<Step> Hire2() {
+    return {{300, "dblclick left " + At(FirstCandidate)}, {700, "dblclick left " + At(FirstCandidate)}};
+}
+
+std::vector<uint8_t> PackPicture(const char* pack, const std::string& name) {
+    return fixtures::PackFileEntry(fs::path(TREV_BIN_DIR) / pack, name);
+}
+
+// Whether a shot shows the picture, pixel for pixel, with its top left at `at`.
+bool ShowsPicture(const std::vector<uint8_t>& shot, const std::vector<uint8_t>& picture, Spot at = {0, 0}) {
+    const fixtures::TgaSize size = TgaSizeOf(picture);
+    if (at.x + size.width > TgaSizeOf(shot).width || at.y + size.height > TgaSizeOf(shot).height) return false;
+    for (int y = 0; y < size.height; ++y)
+        for (int x = 0; x < size.width; ++x)
+            if (Tga555At(shot, at.x + x, at.y + y) != Tga555At(picture, x, y)) return false;
+    return true;
+}
+
+// The script log's lines.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+class CampaignRoadWalkTest : public program_screens::ProgramTest {
+protected:
+    bool Full() const { return fs::path(GetParam()).filename() == fs::path(TREV_FULL_PROGRAM).filename(); }
+    const EditionPlan& Plan() const { return Full() ? FullPlan : SmallPlan; }
+
+    void FreshFolders() {
+        for (const fs::path& folder : {tree.Root(), config.Root()})
+            for (const fs::directory_entry& e : fs::directory_iterator(folder)) fs::remove_all(e.path());
+        CopyAllPacks();
+    }
+    std::vector<std::vector<uint8_t>> Walk(const std::vector<std::string>& backend, const std::vector<Step>& steps,
+                                           int shots) {
+        RemoveLogsAndShots();
+        std::vector<std::string> environment = backend;
+        environment.push_back("TREV_EVENTS=" + Events(Script(steps)));
+        EXPECT_EQ(Run({"SKIP", "WINDOW", "LOG"}, environment), 0) << errors;
+        std::vector<std::vector<uint8_t>> taken;
+        for (int n = 0; n < shots; ++n) {
+            taken.push_back(Shot(n));
+            EXPECT_FALSE(taken.back().empty()) << "shot " << n << " was not taken";
+        }
+        EXPECT_TRUE(Shot(shots).empty()) << "the run went on after its last step";
+        const std::string dx = LogFile("_DX.txt");
+        EXPECT_EQ(dx.find("not correctly released"), std::string::npos) << dx;
+        EXPECT_EQ(errors.find("not correctly released"), std::string::npos) << errors;
+        EXPECT_EQ(LogFile("_Crash.txt"), "");
+        return taken;
+    }
+    // The script log's text: its channel file is named "LOG_" + the machine + "_zorl.txt" and a part number.
+    std::string ScriptLog() {
+        for (const auto& file : fs::directory_iterator(tree.Root())) {
+            const std::string name = file.path().filename();
+            if (name.starts_with("LOG_") && name.find("_zorl.txt") != std::string::npos)
+                return fixtures::ReadText(file.path());
+        }
+        return "";
+    }
+    // The profile's campaign saves, by name.
+    std::set<std::string> Saves() {
+        std::set<std::string> names;
+        const fs::path folder = tree.Root() / "UserProfiles" / "Vera" / "CampaignSaves";
+        if (fs::is_directory(folder))
+            for (const fs::directory_entry& e : fs::directory_iterator(folder)) names.insert(e.path().filename());
+        return names;
+    }
+};
+
+TEST_P(CampaignRoadWalkTest, BothCampaignsAlongTheirWonMissions) {
+    const std::vector<uint8_t> outro = PackPicture("Data1.TVP", "interface\\demo-outro.tga");
+    const std::vector<uint8_t> wonOutro = PackPicture("Data1.TVP", "interface\\demo-outro-youwon.tga");
+    const std::vector<uint8_t> creditsBack = PackPicture("Data1.TVP", "interface\\CreditsBk.tga");
+    const std::vector<uint8_t> wonNode = PackPicture("Data1.TVP", "interface\\Amer\\Tree\\Yellow.tga");
+    const std::vector<uint8_t> medal = PackPicture("Data1.TVP", "interface\\Amer\\Tree\\M1.tga");
+    ASSERT_FALSE(outro.empty() || creditsBack.empty() || wonNode.empty() || medal.empty());
+    // Whether the 34 x 24 box of the tree's node round `node` holds the colour anywhere.
+    auto nodeHolds = [](const std::vector<uint8_t>& shot, Spot node, uint16_t colour) {
+        for (int y = node.y - 12; y < node.y + 12; ++y)
+            for (int x = node.x - 17; x < node.x + 17; ++x)
+                if (Tga555At(shot, x, y) == colour) return true;
+        return false;
+    };
+    const EditionPlan& plan = Plan();
+
+    // The American run: the shots V (victory), S (skills-up), D (debriefing), T (team selection), R (review), C
+    // (campaign screen), K (credits), O (the closing picture).
+    const std::vector<Step> american =
+        Click(1500, ProfileButton) + Click(700, NewProfileButton) +
+        std::vector<Step>{{700, "text \"Vera\""}, {300, "key Return"}} + Click(700, CampaignButton) +
+        Click(700, AmericanButton) + Click(1000, OpenButton) + std::vector<Step>{{2000, "key End"}} +
+        std::vector<Step>{{6000, "move " + At(Rest)}} + WinOn(plan.Figure(12, 11), plan.Centre(9, 8)) +
+        Click(300, VictoryOk) + RewardInSkill2() + Shoot(3000) + Click(300, ContinueButton) + Shoot(3000) + Hire2() +
+        Click(700, TeamOk) + Click(4000, ReviewButton) + Shoot(1000) +
+        // Whatever the review shows is accepted; the objectives window's end-mission button and leave.
+        std::vector<Step>{{300, "key Return"}} + Click(1000, ObjectivesButton) + Click(1000, EndMissionButton) +
+        Click(1000, LeaveAnswer) + Shoot(2000) + std::vector<Step>{{300, "key Escape"}} + Click(1000, CreditsButton) +
+        Shoot(1500) + std::vector<Step>{{300, "key Escape"}} + Click(1000, QuitButton) + Shoot(1000) +
+        std::vector<Step>{{300, "key Escape"}};
+    // The Russian run of the same profile, asked nothing (it chose a side before); the shots V1 (victory), S, D1, T,
+    // V2, D2 (the debriefing of the campaign's end), C (campaign screen), O.
+    const std::vector<Step> russian =
+        Click(1500, CampaignButton) + Click(700, RussianButton) + Click(1000, OpenButton) +
+        std::vector<Step>{{2000, "key End"}} + std::vector<Step>{{6000, "move " + At(Rest)}} +
+        WinOn(plan.Figure(6, 4), plan.Centre(6, 1)) + Click(300, VictoryOk) + RewardInSkill2() + Shoot(3000) +
+        Click(300, ContinueButton) + Shoot(3000) + Hire2() + Click(700, TeamOk) +
+        std::vector<Step>{{4000, "move " + At(Rest)}} + WinOn(plan.Figure(13, 12), plan.Centre(16, 14)) +
+        Click(300, VictoryOk) + Shoot(3000) + Click(300, ContinueButton) + Shoot(2000) +
+        std::vector<Step>{{300, "key Escape"}} + Click(1000, QuitButton) + Shoot(1000) +
+        std::vector<Step>{{300, "key Escape"}};
+
+    const std::vector<std::vector<std::string>> backends = {
+        {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
+        {"TREV_HEADLESS=1"},
+    };
+    for (const std::vector<std::string>& backend : backends) {
+        SCOPED_TRACE(backend.front());
+        FreshFolders();
+        const std::vector<std::vector<uint8_t>> shots = Walk(backend, american, 8);
+        if (HasFailure()) return;
+        const auto &victory = shots[0], &skills = shots[1], &debriefing = shots[2], &team = shots[3],
+                   &review = shots[4], &campaign = shots[5], &credits = shots[6], &closing = shots[7];
+        for (const auto* game : {&victory, &skills, &team, &review})
+            EXPECT_EQ(TgaSizeOf(*game), (fixtures::TgaSize{1024, 768}));
+        for (const auto* menu : {&debriefing, &campaign, &credits})
+            EXPECT_EQ(TgaSizeOf(*menu), (fixtures::TgaSize{800, 600}));
+        // Each form over the one before it: none of them left the screen as it was.
+        for (size_t i = 1; i < 5; ++i) EXPECT_NE(shots[i - 1], shots[i]) << i;
+        // The victory form's OK and the skills-up form's stand where the events clicked: their buttons' faces differ
+        // from the screen around them.
+        EXPECT_NE(Tga555At(victory, VictoryOk.x, VictoryOk.y), Tga555At(victory, VictoryOk.x, VictoryOk.y + 30));
+        EXPECT_NE(Tga555At(skills, SkillsOk.x, SkillsOk.y), Tga555At(skills, SkillsOk.x, SkillsOk.y + 30));
+        for (Spot p : {Spot{0, 0}, Spot{799, 0}, Spot{0, 599}, Spot{799, 599}})
+            EXPECT_EQ(Tga555At(credits, p.x, p.y), Tga555At(creditsBack, p.x, p.y)) << p.x << ", " << p.y;
+        EXPECT_TRUE(ShowsPicture(closing, outro));
+        // The campaign screen: the won first mission's node, with its medal.
+        EXPECT_TRUE(nodeHolds(campaign, FirstWonNode, Tga555At(wonNode, 17, 12)));
+        EXPECT_TRUE(nodeHolds(campaign, FirstWonNode, Tga555At(medal, 4, 4)));
+
+        // The won first mission's node, and the second mission's line: the fixed soldier first, then the two hired,
+        // nobody else, each with its class and four skill levels.
+        EXPECT_EQ(Saves().size(), 1u);
+        const std::vector<std::string> log = Lines(ScriptLog());
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_TRUE(log[0].starts_with("[[\"Ray Dunn\",1,")) << log[0];
+        int others = 0;
+        for (const char* name : {"\"Hal Price\",2,", "\"Meg Ortiz\",3,", "\"Zoe Hart\",4,"})
+            others += log[0].find(std::string("[") + name) != std::string::npos;
+        EXPECT_EQ(others, 2) << log[0];
+
+        const std::vector<std::vector<uint8_t>> ru = Walk(backend, russian, 8);
+        if (HasFailure()) return;
+        EXPECT_TRUE(ShowsPicture(ru[7], outro) || ShowsPicture(ru[7], wonOutro));
+        // The campaign's end: the debriefing read 702 and led to the campaign screen at once, with two won nodes.
+        EXPECT_EQ(TgaSizeOf(ru[5]), (fixtures::TgaSize{800, 600}));
+        EXPECT_EQ(TgaSizeOf(ru[6]), (fixtures::TgaSize{800, 600}));
+        EXPECT_NE(ru[5], ru[6]);
+        EXPECT_EQ(Saves().size(), 3u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, CampaignRoadWalkTest, ::testing::Values(TREV_GAME_PROGRAM, TREV_FULL_PROGRAM),
+                         [](const auto& info) { return fs::path(info.param).filename().string(); });
+
+}  // namespace
+}  // namespace campaign_road_walk_test
