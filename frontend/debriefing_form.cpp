@@ -60,6 +60,8 @@ void TDebrief::FormCreate() {
     requiredScreenMode = shell::ScreenModeMenu;
     picture = Create<TGrafObr>(this, 0, 0, 0, 0, "Img");
     windowFrame = Create<shell::TDXImageFrame>(this, 0, 0, 0, 0, std::string(DebriefingTemplate) + ":|Wind");
+    // The frame, made after the picture, fills the window: the chapter's picture lies on it, not under it.
+    picture->BringToFront();
     graph1 = Create<TGraf>(this, 0, 0, 0, 0, "Graf1");
     graph2 = Create<TGraf>(this, 0, 0, 0, 0, "Graf2");
     auto makeLabel = [this](const char* labelName) {

@@ -157,6 +157,12 @@ TEST_P(DebriefingFormTest, TheContinueCommandAndTheChapterFollowTheCampaign) {
         debrief->Hide();
         FreeDebriefIcons();
     }
+    // The picture is drawn over the window's frame, which fills the form.
+    const auto& children = debrief->children;
+    const auto at = [&](const shell::TDXControl* control) {
+        return std::find(children.begin(), children.end(), control) - children.begin();
+    };
+    EXPECT_GT(at(debrief->picture), at(debrief->windowFrame));
 }
 
 TEST_P(DebriefingFormTest, TheTimeLabelAndTheThreeTimelinesOfTheFirstGraph) {
