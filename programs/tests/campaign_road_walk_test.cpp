@@ -229,8 +229,8 @@ TEST_P(CampaignRoadWalkTest, BothCampaignsAlongTheirWonMissions) {
         std::vector<Step>{{6000, "move " + At(Rest)}} + WinOn(plan.Figure(12, 11), plan.Centre(9, 8)) +
         Click(300, VictoryOk) + RewardInSkill2() + Shoot(3000) + Click(300, ContinueButton) + Shoot(3000) + Hire2() +
         Click(700, TeamOk) + Click(4000, ReviewButton) + Shoot(1000) +
-        // Whatever the review shows is accepted; the objectives window's end-mission button and leave.
-        std::vector<Step>{{300, "key Return"}} + Click(1000, ObjectivesButton) + Click(1000, EndMissionButton) +
+        // Esc closes the review; the objectives window's end-mission button and leave.
+        std::vector<Step>{{300, "key Escape"}} + Click(1000, ObjectivesButton) + Click(1000, EndMissionButton) +
         Click(1000, LeaveAnswer) + Shoot(2000) + std::vector<Step>{{300, "key Escape"}} + Click(1000, CreditsButton) +
         Shoot(1500) + std::vector<Step>{{300, "key Escape"}} + Click(1000, QuitButton) + Shoot(1000) +
         std::vector<Step>{{300, "key Escape"}};
