@@ -174,12 +174,16 @@ private:
             if (CanAct(job.workers[0])) return McObjectOfUnit(job.workers[0])->orders == nullptr;
             world::tmapobject* builder = FirstFree(IsBuilder);
             if (builder == nullptr) return false;
+            // A kind the builder's nation has no type of (the Russians have no breastwork) cannot be built: an order
+            // for type 0 fits no site and would hold the builder for good, so the job is dropped.
+            const int32_t type = LaidType(kind, builder->nation);
+            if (type <= 0) return true;
             job.workers[0] = builder->id;
             world::OrderNode* order = world::SetOrder(*builder, false);
             order->letter = 'B';
             order->x = x;
             order->y = y;
-            order->param1 = LaidType(kind, builder->nation);
+            order->param1 = type;
             order->param2 = job.direction == -1 ? static_cast<int32_t>(world::CurrentTick % 6) : job.direction;
             return false;
         }

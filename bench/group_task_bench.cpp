@@ -1,5 +1,5 @@
-// The group tasks of a whole skirmish: the default mission "_skirmish\Ridge" with seed 1 and its two computer sides
-// (the player's side stands idle), run headless on the default packs up to tick 20,000 outside the timing; then
+// The group tasks of a whole skirmish: the duel "_skirmish\^RidgeAuto" with seed 1, both its sides played by the
+// computer, run headless on the default packs up to tick 20,000 outside the timing; then
 // ai::McTick alone is timed in each of the ticks 20,001 to 22,000, the rest of the tick running as the game runs it.
 // Counters: "mean_us" and "worst_us" per tick, and "skirmish_share", the part of the time that falls on ticks in
 // which a skirmish player did its planning run (once in 15 of its calls). The packs are those beside the programs of
@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr const char* Mission = "_skirmish\\Ridge";
+constexpr const char* Mission = "_skirmish\\^RidgeAuto";
 constexpr uint32_t Seed = 1;
 constexpr int32_t WarmTicks = 20000, TimedTicks = 2000;
 
@@ -43,7 +43,7 @@ std::vector<int32_t> SkirmishCounters() {
     return counters;
 }
 
-void BM_RidgeGroupTasks(benchmark::State& state) {
+void BM_RidgeDuelGroupTasks(benchmark::State& state) {
     platform::SetProgramFolder(TREV_BENCH_GAME_FOLDER);
     core::StartCoreServices({});
     engine::StartEngine({});
@@ -90,6 +90,6 @@ void BM_RidgeGroupTasks(benchmark::State& state) {
     engine::StopEngine();
     core::ShutdownCoreServices();
 }
-BENCHMARK(BM_RidgeGroupTasks)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RidgeDuelGroupTasks)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

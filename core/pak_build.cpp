@@ -42,6 +42,7 @@ namespace {
 
 struct BuildSwitches {
     bool introBuild = false;
+    bool hiddenFilesPacked = false;
     std::string makeLanguageCode;
 };
 
@@ -274,7 +275,7 @@ void PakBuilder::AddSources() {
 // Files first, then subfolders, each in the directory's key order, so that a pack does not depend on the order in
 // which the disk lists a folder.
 void PakBuilder::AddFolderToPak(const std::string& folder) {
-    if (stop_ || Contains(folder, "^")) return;
+    if (stop_ || (Contains(folder, "^") && !HiddenFilesPacked())) return;
     for (std::string_view skipped : SkippedFolders) {
         if (StartsWithText(skipped, folder)) return;
     }
@@ -325,7 +326,7 @@ void PakBuilder::AddFileToPak(const std::string& path, const TFileInfo& info) {
             return;
         }
     }
-    if (Contains(path, "^") || stop_) return;
+    if ((Contains(path, "^") && !HiddenFilesPacked()) || stop_) return;
 
     std::optional<fs::path> disk = platform::ResolveExisting(path);
     if (!disk) return;
@@ -478,6 +479,13 @@ void SetIntroBuild(bool on) {
 }
 bool IntroBuild() {
     return Switches().introBuild;
+}
+
+void SetHiddenFilesPacked(bool on) {
+    Switches().hiddenFilesPacked = on;
+}
+bool HiddenFilesPacked() {
+    return Switches().hiddenFilesPacked;
 }
 
 void SetMakeLanguageCode(std::string code) {

@@ -36,12 +36,17 @@ void ClearPakBuildLists();
 void SetIntroBuild(bool on);
 bool IntroBuild();
 
+// A build leaves out every file whose path holds "^" (a work file, or a folder kept out of what ships); with this
+// switch on it packs them too, for a pack whose "^" entries the game hides by their names (a hidden skirmish mission).
+void SetHiddenFilesPacked(bool on);
+bool HiddenFilesPacked();
+
 // The language whose folders a build packs ("#GER"): files below a folder whose name starts with "#" are packed only
 // when their path holds this code (letter case aside). Empty: no language folder is packed.
 void SetMakeLanguageCode(std::string code);
 std::string MakeLanguageCode();
 
-// Tests: empty build lists, the intro switch off, no make-language code.
+// Tests: empty build lists, the intro and hidden-files switches off, no make-language code.
 void ResetPakBuild();
 
 // How a pack built while the game runs stores its entries (the saved games and the campaign store choose).

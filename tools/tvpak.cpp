@@ -1,12 +1,13 @@
 // tvpak: builds, lists and unpacks pack files with the game's own pack code.
 //
-//   tvpak build PACK TREE [--no-compression] [--no-scramble]
+//   tvpak build PACK TREE [--no-compression] [--no-scramble] [--with-hidden]
 //   tvpak list PACK [FOLDER [MASKS]]
 //   tvpak cat PACK ENTRY
 //   tvpak extract PACK FOLDER
 //
 // PACK is a pack file (".TVP" is added when the name lacks it). A build brings an existing pack up to date: only files
-// whose size or time changed are appended. `cat` writes what a read of the entry gives: for a sound entry its stored
+// whose size or time changed are appended; --with-hidden packs the files whose path holds "^" too, which a build
+// otherwise leaves out. `cat` writes what a read of the entry gives: for a sound entry its stored
 // header and data. Errors go to standard error with a non-zero exit.
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include "core/file_list.h"
 #include "core/log_channels.h"
 #include "core/pak.h"
+#include "core/pak_build.h"
 #include "core/pak_vfs.h"
 #include "core/pakformat/pack_entry.h"
 #include "core/pakformat/pack_errors.h"
@@ -44,7 +46,7 @@ public:
 };
 
 constexpr std::string_view UsageText =
-    "usage: tvpak build PACK TREE [--no-compression] [--no-scramble]\n"
+    "usage: tvpak build PACK TREE [--no-compression] [--no-scramble] [--with-hidden]\n"
     "       tvpak list PACK [FOLDER [MASKS]]\n"
     "       tvpak cat PACK ENTRY\n"
     "       tvpak extract PACK FOLDER\n";
@@ -96,6 +98,8 @@ int Build(const std::vector<std::string>& args) {
             noCompression = true;
         } else if (args[i] == "--no-scramble") {
             noScramble = true;
+        } else if (args[i] == "--with-hidden") {
+            core::SetHiddenFilesPacked(true);
         } else {
             return Usage();
         }

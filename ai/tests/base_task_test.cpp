@@ -81,6 +81,21 @@ TEST_F(BaseTaskTest, ADepotOnAnEmptyHexComesFirstAndTheOtherJobsOnceItStands) {
     EXPECT_EQ(Head(engineer), "B 14,8 " + std::to_string(tiny::Workshop) + " 2");
 }
 
+// A kind the builder's nation has no type of (the tiny rules have no breastwork) is no job: the builder is never
+// sent to lay down a building of type 0, which no site fits and which would hold it for good, and the next job
+// comes.
+TEST_F(BaseTaskTest, AKindTheNationCannotBuildIsDroppedAndTheNextJobComes) {
+    world::tclovek& engineer = Human(4, 4, tiny::Engineer);
+    fixtures::MakeBuilding({.side = 1, .nation = 1, .x = 10, .y = 8}, tiny::Depot);
+    Start("McBase(1, [" + U(engineer) + "], [[b_breastwork, 12, 12, 0], [b_workshop, 14, 8, 2]], [], [], []);");
+    for (int step = 0; step < 3 && Head(engineer).empty(); ++step) {
+        Step();
+        EXPECT_NE(Head(engineer).substr(0, 7), "B 12,12") << "step " << step;
+    }
+    EXPECT_EQ(Head(engineer), "B 14,8 " + std::to_string(tiny::Workshop) + " 2");
+    for (const McBaseJob& job : State().jobs) EXPECT_NE(job.buildingOrLab, world::BuildingKind::Breastwork);
+}
+
 TEST_F(BaseTaskTest, WhenEveryJobIsDoneTheTaskEndsUnlessToldToContinue) {
     world::tclovek& engineer = Human(4, 4, tiny::Engineer);
     world::tbuilding& depot = fixtures::MakeBuilding({.side = 1, .nation = 1, .x = 10, .y = 8}, tiny::Depot);

@@ -291,8 +291,9 @@ TEST_F(PakBuildTest, UpdatesAppendOnlyWhatChanged) {
     EXPECT_EQ(fresh, Build());
 }
 
-// What a build leaves out: "^" in a file's or folder's path, other languages' folders, the pack itself (and its
-// temporary file) when it lies inside its tree, and the intro's plain background sound during the intro build.
+// What a build leaves out: "^" in a file's or folder's path (unless hidden files are packed), other languages'
+// folders, the pack itself (and its temporary file) when it lies inside its tree, and the intro's plain background
+// sound during the intro build.
 TEST_F(PakBuildTest, FiltersLeaveFilesOut) {
     Source("keep.txt", Bytes("k"));
     Source("x^y.txt", Bytes("caret"));
@@ -305,17 +306,20 @@ TEST_F(PakBuildTest, FiltersLeaveFilesOut) {
     struct Case {
         const char* makeCode;
         bool intro;
+        bool hidden;
         std::vector<std::string> names;
     };
     const Case cases[] = {
-        {"", false, {"keep.txt", "Intro\\plocha_c.wav", "Texts\\base.bin"}},
-        {"#GER", false, {"keep.txt", "Intro\\plocha_c.wav", "Texts\\base.bin", "Texts\\#GER\\texts.bin"}},
-        {"#fra", true, {"keep.txt", "Texts\\base.bin", "Texts\\#FRA\\texts.bin"}},
+        {"", false, false, {"keep.txt", "Intro\\plocha_c.wav", "Texts\\base.bin"}},
+        {"#GER", false, false, {"keep.txt", "Intro\\plocha_c.wav", "Texts\\base.bin", "Texts\\#GER\\texts.bin"}},
+        {"#fra", true, false, {"keep.txt", "Texts\\base.bin", "Texts\\#FRA\\texts.bin"}},
+        {"", false, true, {"keep.txt", "x^y.txt", "Intro\\plocha_c.wav", "Texts\\base.bin", "^old\\a.txt"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.makeCode);
+        SCOPED_TRACE(std::string(c.makeCode) + (c.hidden ? " with hidden files" : ""));
         SetMakeLanguageCode(c.makeCode);
         SetIntroBuild(c.intro);
+        SetHiddenFilesPacked(c.hidden);
         fs::remove(packPath);
         EXPECT_EQ(Names(Build()), c.names);
     }

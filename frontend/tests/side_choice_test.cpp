@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -165,6 +166,25 @@ TEST_P(SkirmishTest, TheListHoldsTheShownFoldersAndTheChoiceFollowsTheSelection)
     dialog->Hide();
     Runs({[&](shell::TDXForm&) { return ClickOn(*dialog->cancelButton); }});
     EXPECT_EQ(dialog->ShowModal(), 2);
+}
+
+// The default game pack holds the hidden duel beside the skirmish the player starts: the list shows only the latter.
+TEST_P(SkirmishTest, TheDefaultPackListsRidgeAndHidesTheDuel) {
+    const std::string file = TREV_GAME_PACK;
+    core::TPak game("Default pack", "", "|" + file.substr(0, file.size() - 4));
+    const core::PakEntryRecord* duel = game.FindFile("Missions\\_skirmish\\^RidgeAuto\\main.src");
+    ASSERT_NE(duel, nullptr) << "the duel is packed";
+    game.UnFindFile(duel);
+    dialog->pack = &game;
+    std::vector<std::u16string> listed;
+    Runs({[&](shell::TDXForm&) {
+        listed = dialog->list->items;
+        return ClickOn(*dialog->cancelButton);
+    }});
+    EXPECT_EQ(dialog->ShowModal(), 2);
+    dialog->pack = pack.get();
+    EXPECT_NE(std::find(listed.begin(), listed.end(), u"Ridge"), listed.end());
+    for (const std::u16string& name : listed) EXPECT_NE(name.front(), u'^');
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen565, SideChoiceTest, ::testing::Values(true));

@@ -165,15 +165,16 @@ TEST_F(TvmissionTest, AMapThatFailsToLoadNamesItsFileAndLineAndLeavesNoTwin) {
 
 // The build's missions: every folder of data/Missions, and every folder inside one whose name begins with "__" (the
 // missions of a campaign: "__Am\01" is the folder __Am/01) or inside "_multiplayer" (the multiplayer maps) or
-// "_skirmish" (the skirmish missions), is in the default game pack as it stands, but for a folder whose name holds
-// "^", which the pack builder never packs, a map's descriptions "MultiDesc*.txt" made UTF-16 "MultiDesc*.wri", with the
-// binary twin of its map as tvmission makes it, and has its (empty) speech pack on the second disc beside the packs,
-// named as the game names it: the mission's name in lower case, without its leading "_", its first "\" and its first
+// "_skirmish" (the skirmish missions), is in the default game pack as it stands (a "^" folder, which plays on another
+// mission's map, with its own files at least), a map's descriptions "MultiDesc*.txt" made UTF-16 "MultiDesc*.wri", with
+// the binary twin of its map as tvmission makes it, and has its (empty) speech pack on the second disc beside the
+// packs, named as the game names it: the mission's name in lower case, without its leading "_", its first "\" and its
+// first
 // "_cont".
 TEST_F(TvmissionTest, TheDefaultMissionsAreInTheGamePackWithTheirTwinsAndSpeechPacks) {
     const fs::path missions = fs::path(TREV_SOURCE_DIR) / "data" / "Missions";
     std::vector<std::pair<fs::path, std::string>> folders;  // with the mission's name
-    std::vector<std::string> hidden;                        // the "^" missions
+    std::vector<std::pair<fs::path, std::string>> hidden;   // the "^" missions, on another mission's map
     for (const auto& folder : fs::directory_iterator(missions)) {
         if (!folder.is_directory()) continue;
         const std::string name = folder.path().filename().string();
@@ -185,7 +186,7 @@ TEST_F(TvmissionTest, TheDefaultMissionsAreInTheGamePackWithTheirTwinsAndSpeechP
             if (!inner.is_directory()) continue;
             const std::string innerName = inner.path().filename().string();
             if (innerName.find('^') != std::string::npos) {
-                hidden.push_back(name + "\\" + innerName);
+                hidden.emplace_back(inner.path(), name + "\\" + innerName);
                 continue;
             }
             folders.emplace_back(inner.path(), name + "\\" + innerName);
@@ -231,9 +232,11 @@ TEST_F(TvmissionTest, TheDefaultMissionsAreInTheGamePackWithTheirTwinsAndSpeechP
             EXPECT_EQ(voices.Directory().Count(), 0u);
         }
         EXPECT_FALSE(game.LoadFile("Campaigns\\hints.wri").empty());
-        for (const std::string& mission : hidden) {
-            const std::string entry = "Missions\\" + mission + "\\description.txt";
-            EXPECT_EQ(game.Directory().Find(entry), nullptr) << entry;
+        for (const auto& [folder, mission] : hidden) {
+            for (const auto& file : fs::directory_iterator(folder)) {
+                const std::string entry = "Missions\\" + mission + "\\" + file.path().filename().string();
+                EXPECT_EQ(game.LoadFile(entry), platform::ReadFileBytes(file.path())) << entry;
+            }
         }
     }
     platform::SetProgramFolder("");

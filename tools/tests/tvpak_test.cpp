@@ -90,6 +90,25 @@ TEST_F(TvpakTest, BuildThenCatGivesFilesBack) {
     }
 }
 
+// A folder or file whose name holds "^" is left out of a build, unless --with-hidden asks for them.
+TEST_F(TvpakTest, HiddenFilesArePackedOnlyWhenAsked) {
+    Source("Missions/^Duel/main.src", "duel");
+    Source("Missions/Open/main.src", "open");
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "with hidden files" : "without");
+        fs::remove_all(tree.Root() / "out");
+        std::vector<std::string> arguments = {"build", Pack(), Src()};
+        if (hidden) arguments.push_back("--with-hidden");
+        ASSERT_EQ(Tool(arguments).exitCode, 0);
+        EXPECT_EQ(Tool({"cat", Pack(), "Missions\\Open\\main.src"}).out, "open");
+        const ProgramRun duel = Tool({"cat", Pack(), "Missions\\^Duel\\main.src"});
+        EXPECT_EQ(duel.exitCode == 0, hidden) << duel.err;
+        if (hidden) {
+            EXPECT_EQ(duel.out, "duel");
+        }
+    }
+}
+
 // The whole listing follows the directory's key order (letters folded, "_" after them), not the order of building;
 // a folder listing gives its matching files, then its subfolders.
 TEST_F(TvpakTest, ListingIsSortedAsTheDirectory) {
@@ -231,11 +250,6 @@ TEST(DefaultPacks, BuildMakesThePacksStartUpOpens) {
             if (!item.is_regular_file()) continue;
             std::string name = fs::relative(item.path(), TREV_GAME_TREE).string();
             for (char& c : name) c = c == '/' ? '\\' : c;
-            // A path that holds "^" is the developers' own and never packed.
-            if (name.find('^') != std::string::npos) {
-                EXPECT_EQ(game.Directory().Find(name), nullptr) << name;
-                continue;
-            }
             EXPECT_EQ(game.LoadFile(name), platform::ReadFileBytes(item.path())) << name;
             ++files;
         }

@@ -166,8 +166,8 @@ TEST_F(TvrunMissionTest, AMissionGivesTheSameLinesTwiceAndItsResultEndsTheRun) {
 }
 
 // Every mission of the default packs (a campaign's missions by their folder, "__Am\01", the multiplayer maps and the
-// skirmish missions by theirs, "_multiplayer\Crossing", "_skirmish\Ridge"; a "^" folder is never packed), run as the
-// game runs a single mission: two runs agree line for line, and the grid's
+// skirmish missions by theirs, "_multiplayer\Crossing", "_skirmish\Ridge", the hidden "_skirmish\^RidgeAuto" too),
+// run as the game runs a single mission: two runs agree line for line, and the grid's
 // occupants agree with the objects after every tick.
 TEST_F(TvrunMissionTest, EveryDefaultMissionRunsTheSameTwice) {
     std::vector<std::string> missions;
@@ -179,7 +179,7 @@ TEST_F(TvrunMissionTest, EveryDefaultMissionRunsTheSameTwice) {
         }
         for (const fs::directory_entry& m : fs::directory_iterator(e.path())) {
             const std::string inner = m.path().filename().string();
-            if (inner.find('^') == std::string::npos) missions.push_back(name + "\\" + inner);
+            missions.push_back(name + "\\" + inner);
         }
     }
     ASSERT_FALSE(missions.empty());
