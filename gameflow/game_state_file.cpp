@@ -8,6 +8,7 @@
 #include "gameflow/corpse_section.h"
 #include "gameflow/effect_sections.h"
 #include "gameflow/environment_section.h"
+#include "gameflow/flow_hooks.h"
 #include "gameflow/fog_object_section.h"
 #include "gameflow/gsformat/gs_keywords.h"
 #include "gameflow/interface_sections.h"
@@ -244,6 +245,10 @@ void LoadGameStateFile(std::string_view folder, std::string_view fileName, GsMod
         context.refs.Resolve();
         for (const std::function<void()>& step : context.afterRefs) step();
         dropped.Release();
+        // The objects section builds the screen sectors before its objects; a map without one (a mission whose
+        // script places every unit) needs them all the same, or the view finds no seen ground to draw.
+        if (world::MapGrid != nullptr && !CurrentScreenSectorHooks().SectorsReady())
+            CurrentScreenSectorHooks().FreeSectorsAndReset();
         if (world::PlayerSide != 0) world::ViewingSide = static_cast<uint8_t>(world::SideTeam[world::PlayerSide]);
     }
     {

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -15,10 +16,12 @@
 #include "script/game_var_table.h"
 #include "script/game_variables.h"
 #include "script/script_events.h"
+#include "script/script_game_state.h"
 #include "script/script_state.h"
 #include "script/script_tags.h"
 #include "script/threads.h"
 #include "script/values.h"
+#include "world/object_table.h"
 #include "world/world_hooks.h"
 
 namespace zorl {
@@ -285,6 +288,182 @@ void ReadVariableSection(SavedLines& lines, std::vector<tvar>& values, const std
             ReadValueFromLines(lines, dropped.v);
         }
     }
+}
+
+// --- the creation parameters ---
+
+// The game variables reach only part of the parameters of the next unit: the rest (the requested number and
+// identifier, the lives, the face and the vehicle the last creation chose, the skills as experience, the speaker
+// and voice of a stored character, the driver and the mason, the base) follows the game variables in a section of
+// its own, so that a loaded game holds the records the running one held. The section's lines:
+//   CREATION
+//   id placed x y dir side nation lives         (the common head)
+//   ident                                        (a value line)
+//   gender class importance faceSource faceIndex faceSeed attributes(2) baseSkills(4) skills(4) skillsAreExperience
+//   lastMission aggressivity container crawl speaker voice
+//   name, galleryName                            (two value lines)
+//   chassis engine control weapon energyStore driver
+//   buildingType level baseNumber mason labPartA labPartB
+// An object goes in as its number (0 for none) and comes back as the object of that kind with that number. A reader
+// without the section keeps what the game variables gave; a section that is not of its form changes nothing.
+constexpr std::string_view CreationKeyword = "CREATION";
+
+template <class T>
+int32_t ObjectNumber(const world::Ref<T>& ref) {
+    return ref ? ref->id : 0;
+}
+
+void AppendStringLine(std::string& out, const std::string& text) {
+    ScopedVar v;
+    set_var_string(v.v, new_str_rec(text));
+    AppendValueLines(out, v.v);
+}
+
+void AppendCreationSection(std::string& out) {
+    const ScriptGameStateRecord& s = ScriptGameState;
+    const world::tcreatehead& uc = s.uc;
+    const world::thumancreate& hc = s.hc;
+    const world::tvehiclecreate& vc = s.vc;
+    const world::tbuildingcreate& bc = s.bc;
+    AddSavedLine(out, CreationKeyword);
+    AddSavedLine(out, JoinNumbers({uc.id, uc.placed, uc.x, uc.y, uc.dir, uc.side, uc.nation, uc.lives}));
+    AppendStringLine(out, uc.ident.str());
+    AddSavedLine(out, JoinNumbers({hc.gender,
+                                   hc.humanClass,
+                                   hc.importance,
+                                   hc.faceSource,
+                                   hc.faceIndex,
+                                   hc.faceSeed,
+                                   hc.attributes[1],
+                                   hc.attributes[2],
+                                   hc.baseSkills[1],
+                                   hc.baseSkills[2],
+                                   hc.baseSkills[3],
+                                   hc.baseSkills[4],
+                                   hc.skills[1],
+                                   hc.skills[2],
+                                   hc.skills[3],
+                                   hc.skills[4],
+                                   hc.skillsAreExperience,
+                                   hc.lastMission,
+                                   hc.aggressivity,
+                                   ObjectNumber(hc.container),
+                                   hc.crawl,
+                                   static_cast<uint8_t>(hc.speaker),
+                                   hc.voice}));
+    AppendStringLine(out, hc.name);
+    AppendStringLine(out, hc.galleryName);
+    AddSavedLine(out,
+                 JoinNumbers({vc.chassis, vc.engine, vc.control, vc.weapon, vc.energyStore, ObjectNumber(vc.driver)}));
+    AddSavedLine(
+        out, JoinNumbers({bc.buildingType, bc.level, bc.baseNumber, ObjectNumber(bc.mason), bc.labPartA, bc.labPartB}));
+}
+
+// The numbers of the next line when it holds `count` of them, each within its range ({low, high} by position);
+// otherwise the line is given back to be read as a keyword.
+bool ReadCreationNumbers(SavedLines& lines, std::span<const std::pair<int32_t, int32_t>> ranges,
+                         std::vector<int32_t>& numbers) {
+    if (lines.AtEnd()) return false;
+    std::string line = lines.Next();
+    bool fits = ParseNumberLine(line, numbers) && numbers.size() == ranges.size();
+    for (size_t k = 0; fits && k < numbers.size(); ++k) {
+        fits = numbers[k] >= ranges[k].first && numbers[k] <= ranges[k].second;
+    }
+    if (!fits) lines.GiveBack(std::move(line));
+    return fits;
+}
+
+bool ReadCreationString(SavedLines& lines, std::string& text) {
+    if (lines.AtEnd()) return false;
+    std::string line = lines.Next();
+    ScopedVar v;
+    int32_t count = -1;
+    if (!ParseValueLine(line, v.v, count) || v.v.kind != VarKind::String) {
+        finalize_var(v.v);
+        lines.GiveBack(std::move(line));
+        return false;
+    }
+    text = var_to_string(v.v);
+    return true;
+}
+
+// The object of kind T numbered `number`, none for 0 or a number that holds no such object.
+template <class T>
+T* CreationObject(int32_t number) {
+    return world::As<T>(world::ObjectAt(number));
+}
+
+void ReadCreationSection(SavedLines& lines) {
+    using Range = std::pair<int32_t, int32_t>;
+    constexpr int32_t Any = std::numeric_limits<int32_t>::max();
+    constexpr int32_t AnyLow = std::numeric_limits<int32_t>::min();
+    constexpr Range Whole{AnyLow, Any}, Byte{0, 255}, Flag{0, 1}, Short{-32768, 32767};
+    constexpr Range Object = Short;  // an object off the table comes back as none
+    static constexpr Range headRanges[] = {Whole, Flag, Whole, Whole, Byte, Byte, Byte, Whole};
+    static constexpr Range humanRanges[] = {Byte,  Byte,  Byte,  Byte,   Whole, Whole, Whole, Whole,
+                                            Whole, Whole, Whole, Whole,  Whole, Whole, Whole, Whole,
+                                            Flag,  Whole, Whole, Object, Flag,  Byte,  Byte};
+    static constexpr Range vehicleRanges[] = {Whole, Whole, Whole, Whole, Whole, Object};
+    static constexpr Range buildingRanges[] = {Whole, Byte, Short, Object, Byte, Byte};
+
+    // Read whole into copies first: a section cut or damaged on any line changes nothing.
+    std::vector<int32_t> head, human, vehicle, building;
+    std::string ident, name, gallery;
+    if (!ReadCreationNumbers(lines, headRanges, head) || !ReadCreationString(lines, ident) ||
+        !ReadCreationNumbers(lines, humanRanges, human) || !ReadCreationString(lines, name) ||
+        !ReadCreationString(lines, gallery) || !ReadCreationNumbers(lines, vehicleRanges, vehicle) ||
+        !ReadCreationNumbers(lines, buildingRanges, building)) {
+        return;
+    }
+    ScriptGameStateRecord& s = ScriptGameState;
+    world::tcreatehead& uc = s.uc;
+    uc.id = head[0];
+    uc.placed = head[1] != 0;
+    uc.x = head[2];
+    uc.y = head[3];
+    uc.dir = static_cast<uint8_t>(head[4]);
+    uc.side = static_cast<uint8_t>(head[5]);
+    uc.nation = static_cast<uint8_t>(head[6]);
+    uc.lives = head[7];
+    uc.ident = ident;
+
+    world::thumancreate& hc = s.hc;
+    hc.gender = static_cast<uint8_t>(human[0]);
+    hc.humanClass = static_cast<uint8_t>(human[1]);
+    hc.importance = static_cast<uint8_t>(human[2]);
+    hc.faceSource = static_cast<uint8_t>(human[3]);
+    hc.faceIndex = human[4];
+    hc.faceSeed = human[5];
+    for (int32_t k = 1; k <= 2; ++k) hc.attributes[k] = human[static_cast<size_t>(5 + k)];
+    for (int32_t k = 1; k <= 4; ++k) {
+        hc.baseSkills[k] = human[static_cast<size_t>(7 + k)];
+        hc.skills[k] = human[static_cast<size_t>(11 + k)];
+    }
+    hc.skillsAreExperience = human[16] != 0;
+    hc.lastMission = human[17];
+    hc.aggressivity = human[18];
+    hc.container = CreationObject<world::tvehicle>(human[19]);
+    hc.crawl = human[20] != 0;
+    hc.speaker = static_cast<char>(static_cast<uint8_t>(human[21]));
+    hc.voice = static_cast<uint8_t>(human[22]);
+    hc.name = name;
+    hc.galleryName = gallery;
+
+    world::tvehiclecreate& vc = s.vc;
+    vc.chassis = vehicle[0];
+    vc.engine = vehicle[1];
+    vc.control = vehicle[2];
+    vc.weapon = vehicle[3];
+    vc.energyStore = vehicle[4];
+    vc.driver = CreationObject<world::tclovek>(vehicle[5]);
+
+    world::tbuildingcreate& bc = s.bc;
+    bc.buildingType = building[0];
+    bc.level = static_cast<uint8_t>(building[1]);
+    bc.baseNumber = static_cast<int16_t>(building[2]);
+    bc.mason = CreationObject<world::tclovek>(building[3]);
+    bc.labPartA = static_cast<uint8_t>(building[4]);
+    bc.labPartB = static_cast<uint8_t>(building[5]);
 }
 
 // --- threads ---
@@ -650,6 +829,7 @@ std::string ScriptStateText() {
 
     AddSavedLine(out, "TV_VAR");
     for (int32_t number : WritableGameVariables()) AppendValueLines(out, ZORL_get_game_var(number));
+    AppendCreationSection(out);
 
     AddSavedLine(out, "INST");
     AddSavedLine(out, SumsLine(InstructionSums(image.code)));
@@ -740,6 +920,8 @@ void ReadScriptState(core::PakTextFile& file) {
                 ReadValueFromLines(lines, value.v);
                 ZORL_set_game_var(number, value.v);
             }
+        } else if (line == CreationKeyword) {
+            ReadCreationSection(lines);
         } else if (line == "INST") {
             std::vector<int32_t> numbers;
             const CodeSums sums = InstructionSums(image.code);

@@ -1,6 +1,7 @@
 // The saved script state "zorl.txt": the values of the non-local variables and of the writable game variables, the
-// check sums of the code image, the enabled flags and marks of the triggers and handlers, every live thread with its
-// stacks and wait, and the tags. Loading restores it into the code image compiled or loaded for the mission before.
+// whole of the parameters of the next unit the creation built-ins make, the check sums of the code image, the enabled
+// flags and marks of the triggers and handlers, every live thread with its stacks and wait, and the tags. Loading
+// restores it into the code image compiled or loaded for the mission before.
 //
 // The file is a text of lines ending in CR LF; a value takes one line or, a list, one line for its head, one value
 // per element and a line "]". The reader acts on keyword lines and passes over any other line, so a line this

@@ -31,6 +31,7 @@
 #include "platform/paths.h"
 #include "render/ground_cache.h"
 #include "render/ground_layer.h"
+#include "render/screen_sectors.h"
 #include "render/sprite_makers.h"
 #include "render/terrain_tiles.h"
 #include "render/view_frame.h"
@@ -164,6 +165,9 @@ TEST(MissionFrames, OneMissionInThisProcess) {
         if (world::MapGrid == nullptr) break;
         SCOPED_TRACE("tick " + std::to_string(tick));
         const uint64_t state = flow::GameStateHash();
+        // The view's fog stage answers from the screen sectors, which the map's load builds: without them it takes
+        // every hex for never seen. (Releasing the view frees them, so only the first moment finds the load's.)
+        if (moment == 1) EXPECT_TRUE(render::SectorsReady());
         const std::vector<Frame> frames = DrawFrames(cache == "1");
         EXPECT_TRUE(render::TerrainLoaded());
         for (size_t f = 0; f < frames.size(); ++f) {
@@ -191,7 +195,8 @@ TEST(MissionFrames, OneMissionInThisProcess) {
 TEST(MissionFrames, TheComposedGroundDrawsEveryFrameOfTheDefaultMissions) {
     const fixtures::TempTree config;
     const fixtures::TempTree scratch;
-    for (const char* mission : {"Outpost", "Meadow", "Drill"})
+    // Ridge's map holds no objects: its script places every unit.
+    for (const char* mission : {"Outpost", "Meadow", "Drill", "_skirmish\\Ridge"})
         for (const char* edition : {"small", "full"}) {
             SCOPED_TRACE(std::string(mission) + " " + edition);
             std::string digests[2];

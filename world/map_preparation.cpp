@@ -9,6 +9,7 @@
 #include "core/edition.h"
 #include "platform/error.h"
 #include "world/helpers.h"
+#include "world/map_areas.h"
 #include "world/map_grid.h"
 
 namespace world {
@@ -67,6 +68,9 @@ private:
 
 void PrepareMapTerrain() {
     ComputeNodeHeights();
+    // The areas' screen bounds follow the heights of their hexes' corners: a map's areas are read before its
+    // heights are computed (a saved game's, after the heights it holds), so both come to the same bounds here.
+    for (int32_t n = 1; n <= AreaCount(); ++n) ComputeAreaBounds(n);
     ComputeHexSlopes();
     ResolveSlopeDirections();
     ComputeNodeShading();

@@ -8,8 +8,8 @@
 
 namespace world {
 
-// After a map has been read: ComputeNodeHeights, ComputeHexSlopes, ResolveSlopeDirections, ComputeNodeShading,
-// then the movement-data rebuild.
+// After a map has been read: ComputeNodeHeights and the screen bounds of every area (which follow the heights),
+// ComputeHexSlopes, ResolveSlopeDirections, ComputeNodeShading, then the movement-data rebuild.
 void PrepareMapTerrain();
 
 // Node heights in pixels of the current edition: a hex centre lies at the sum of the lowest and highest level

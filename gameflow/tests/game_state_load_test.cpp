@@ -305,6 +305,22 @@ TEST_F(LoadTest, GroundPictureAndScreenSectors) {
     }
 }
 
+// A map whose units the script places has no objects section, which is where the screen sectors are built: the
+// load builds them at its end, once, and leaves sectors that stand as they are.
+TEST_F(LoadTest, AMapWithoutObjectsGetsItsScreenSectors) {
+    fixtures::RecordingSectors& sectors = Sectors();
+    for (GsMode form : BothForms) {
+        SCOPED_TRACE(FormName(form));
+        for (const bool ready : {false, true}) {
+            sectors.calls.clear();
+            sectors.ready = ready;
+            LoadBuilt(MapWith(nullptr), form);
+            EXPECT_EQ(sectors.calls,
+                      ready ? std::vector<std::string>{} : std::vector<std::string>{"FreeSectorsAndReset"});
+        }
+    }
+}
+
 TEST_F(LoadTest, NodeRowsOfMapsMadeOutsideTheGame) {
     for (GsMode form : BothForms) {
         SCOPED_TRACE(FormName(form));

@@ -26,6 +26,7 @@
 #include "tests/fixtures/recording_world_hooks.h"
 #include "tests/fixtures/temp_tree.h"
 #include "world/game_state.h"
+#include "world/object_table.h"
 #include "world/world_hooks.h"
 
 namespace zorl::testing {
@@ -472,6 +473,13 @@ on UnitGoesToSleep(u) do DebugLog('sleep');
 std::string CurrentTvVarLines() {
     const std::string text = ScriptStateText();
     const size_t from = text.find("TV_VAR\r\n") + 8;
+    return text.substr(from, text.find("CREATION\r\n") - from);
+}
+
+// The writer's section of the creation parameters as they stand.
+std::string CurrentCreationLines() {
+    const std::string text = ScriptStateText();
+    const size_t from = text.find("CREATION\r\n");
     return text.substr(from, text.find("INST\r\n") - from);
 }
 
@@ -481,6 +489,9 @@ TEST_F(SavedStateTest, AHandWrittenFileLoadsAndIsWrittenBackTheSameButForTheMark
     Load(file);
     EXPECT_TRUE(Queries().empty());
     std::string expected = file;
+    // A file without the creation section (an older writer's) leaves the records as a fresh start and the game
+    // variables made them.
+    expected.insert(expected.find("INST\r\n"), CurrentCreationLines());
     expected.insert(
         expected.find("THREADS\r\n"), "MARKS\r\n0 0\r\n" + [] {
             std::string zeros = "0";
@@ -488,6 +499,99 @@ TEST_F(SavedStateTest, AHandWrittenFileLoadsAndIsWrittenBackTheSameButForTheMark
             return zeros;
         }() + "\r\n");
     EXPECT_EQ(ScriptStateText(), expected);
+}
+
+// The parameters of the next unit beyond what the game variables reach (the requested number and identifier, the
+// face and the vehicle the last creation chose, a stored character's experience, speaker and voice, the driver,
+// the mason and the base) come back as they stood, objects by their numbers: the script cells hash as before.
+class CreationRecordsTest : public SavedStateTest {
+protected:
+    CreationRecordsTest() {
+        Compile("var a;\n");
+        RunTicks(0, 1);  // a loaded game has taken its first step
+        vehicle = world::NewNumberedRecord<world::tvehicle>(7);
+        human = world::NewNumberedRecord<world::tclovek>(9);
+        ScriptGameStateRecord& s = ScriptGameState;
+        s.uc.id = 1500;
+        s.uc.ident = "hero";
+        s.uc.lives = 640;
+        s.uc.x = 12;
+        s.hc.name = "Ann\r\nLee";  // written in its hexadecimal form
+        s.hc.faceSource = 1;
+        s.hc.faceSeed = -123456789;
+        s.hc.skills[3] = 4;
+        s.hc.skillsAreExperience = true;
+        s.hc.container = vehicle;
+        s.hc.crawl = true;
+        s.hc.speaker = static_cast<char>(0xE9);
+        s.hc.voice = 3;
+        s.vc.driver = human;
+        s.vc.energyStore = -250;
+        s.bc.baseNumber = 4;
+        s.bc.mason = human;
+    }
+    ~CreationRecordsTest() override { ClearScriptGameState(); }
+    static uint64_t Hash() {
+        core::StateHasher hasher;
+        core::HashCells(hasher, ScriptStateCells());
+        return hasher.Value();
+    }
+    world::tvehicle* vehicle = nullptr;
+    world::tclovek* human = nullptr;
+};
+
+TEST_F(CreationRecordsTest, ComeBackAsTheyStood) {
+    const uint64_t before = Hash();
+    const std::string text = ScriptStateText();
+    ClearScriptGameState();
+    Compile("var a;\n");
+    ASSERT_NE(Hash(), before);
+    Load(text);
+    EXPECT_EQ(Hash(), before);
+    EXPECT_EQ(ScriptGameState.hc.container.get(), vehicle);
+    EXPECT_EQ(ScriptGameState.bc.mason.get(), human);
+    EXPECT_EQ(ScriptGameState.hc.voice, 3);
+    EXPECT_EQ(ScriptStateText(), text);
+}
+
+TEST_F(CreationRecordsTest, ADamagedSectionOrAMissingObjectLeavesWhatItCannotRead) {
+    const std::string text = ScriptStateText();
+    const std::string section = CurrentCreationLines();
+    const size_t at = text.find(section);
+    auto loadedHash = [this](const std::string& file) {
+        ClearScriptGameState();
+        Compile("var a;\n");
+        Load(file);
+        return Hash();
+    };
+    std::string without = text;
+    without.erase(at, section.size());
+    const uint64_t withoutSection = loadedHash(without);
+    EXPECT_NE(withoutSection, loadedHash(text));
+    // Each line of the section in turn made unreadable: the whole section is passed over and what follows it is
+    // still read.
+    size_t lineStart = at + section.find("\r\n") + 2;
+    int lines = 0;
+    while (lineStart < at + section.size()) {
+        SCOPED_TRACE("line " + std::to_string(++lines));
+        std::string damaged = text;
+        damaged.insert(lineStart, "x");
+        EXPECT_EQ(loadedHash(damaged), withoutSection);
+        lineStart = text.find("\r\n", lineStart) + 2;
+    }
+    EXPECT_EQ(lines, 7);
+    EXPECT_TRUE(Queries().empty());
+
+    // The vehicle gone and the human's number held by a vehicle: both references come back as none.
+    ClearScriptGameState();
+    Compile("var a;\n");
+    world::ReleaseObjectRecord(human);
+    world::NewNumberedRecord<world::tvehicle>(9);
+    Load(text);
+    EXPECT_EQ(ScriptGameState.hc.container.get(), vehicle);
+    EXPECT_EQ(ScriptGameState.vc.driver.get(), nullptr);
+    EXPECT_EQ(ScriptGameState.bc.mason.get(), nullptr);
+    EXPECT_EQ(ScriptGameState.uc.ident.str(), "hero");
 }
 
 TEST_F(SavedStateTest, AnInterruptedThreadThatEndsLetsTriggersRunAtTheNextStep) {

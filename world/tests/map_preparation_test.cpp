@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "core/pakformat/crc32.h"
 #include "core/random_streams.h"
 #include "platform/byte_io.h"
+#include "world/map_areas.h"
 #include "world/map_grid.h"
 
 namespace world {
@@ -29,6 +31,7 @@ protected:
         core::SeedRandomStreams(12345);
     }
     void TearDown() override {
+        FreeAllAreas();
         ResetMapGrid();
         ResetMapPreparation();
         core::ResetEdition();
@@ -214,6 +217,40 @@ TEST_F(MapPreparationTest, HeightsAloneFollowTheEditionInUse) {
     EXPECT_EQ(MapNode(1, 1).height, 4);
     EXPECT_EQ(MapCell(3, 1).slope, slope);
     EXPECT_EQ(MapNode(4, 6).shade, shade);
+}
+
+// A map's areas are read before its heights are computed, and a saved game's after the heights it holds: the
+// preparation gives every area the bounds of its hexes at the prepared heights, whichever came first, so a game
+// started and the same game saved and loaded hash alike.
+TEST_F(MapPreparationTest, AreasTakeTheBoundsOfThePreparedHeights) {
+    const std::vector<std::pair<HexPos, int32_t>> hill = {{{3, 4}, 3}, {{4, 4}, 4}, {{3, 5}, 2}};
+    for (EditionKind edition : {EditionKind::Small, EditionKind::Full}) {
+        SCOPED_TRACE(core::EditionConstantsOf(edition).name);
+        core::ScopedEdition scoped(edition);
+        BuildMap(8, 8, 0, hill);
+        // An area of the hill's hexes and one of a hex on flat ground, their bounds computed on the heights as read
+        // (none yet).
+        const int32_t onHill = NewArea("hill", 0, false, NoAreaShortcut, 0, 0, 8, 8);
+        for (const auto& [hex, level] : hill) AreaAt(onHill)->hexes.At(hex.x, hex.y) = 1;
+        const int32_t onFlat = NewArea("flat", 0, false, NoAreaShortcut, 1, 1, 1, 1);
+        AreaAt(onFlat)->hexes.At(0, 0) = 1;
+        ComputeAreaBounds(onHill);
+        ComputeAreaBounds(onFlat);
+        const core::Rectangle hillAsRead = AreaAt(onHill)->bounds;
+        const core::Rectangle flatAsRead = AreaAt(onFlat)->bounds;
+
+        PrepareMapTerrain();
+        core::Rectangle expected = core::UnsetRect;
+        for (const auto& [hex, level] : hill) expected = core::RectUnion(expected, HexScreenRect(hex.x, hex.y));
+        EXPECT_EQ(AreaAt(onHill)->bounds, expected);
+        EXPECT_LT(AreaAt(onHill)->bounds.top, hillAsRead.top);
+        EXPECT_EQ(AreaAt(onFlat)->bounds, flatAsRead);
+
+        // Prepared again (a loaded game), nothing moves.
+        PrepareMapTerrain();
+        EXPECT_EQ(AreaAt(onHill)->bounds, expected);
+        FreeAllAreas();
+    }
 }
 
 TEST_F(MapPreparationTest, MovementDataRebuildComesLast) {
