@@ -59,10 +59,10 @@ constexpr int ServerRow[] = {FormLeftTop.x + 48, FormLeftTop.y + 80, FormLeftTop
 constexpr int PlayerRow[] = {FormLeftTop.x + 416, FormLeftTop.y + 80, FormLeftTop.x + 700, FormLeftTop.y + 94};
 constexpr Point ServerListBlank{FormLeftTop.x + 48, FormLeftTop.y + 300};
 constexpr Point PlayerListBlank{FormLeftTop.x + 416, FormLeftTop.y + 300};
-// The lobby ("Multi", 800 x 600 at (0, 0)): its frame's corner, and its Leave button at (672, 520), "alien button"
-// nx 10 (104 x 28).
+// The lobby ("Multi", 800 x 600 at (0, 0)): its frame's corner, and its Leave button at (560, 520), "alien button"
+// nx 16 (152 x 28).
 constexpr Point LobbyCorner{5, 5};
-constexpr Point LeaveButton{672 + 104 / 2, 520 + 28 / 2};
+constexpr Point LeaveButton{560 + 152 / 2, 520 + 28 / 2};
 // Where the pointer rests for every shot.
 constexpr Point Rest{790, 300};
 
