@@ -67,10 +67,9 @@ void TChatForm::LayOut() {
         titleLabel->SetBounds((formWidth - textWidth) / 2, titleLabel->top, textWidth, titleLabel->height);
     }
 
-    shell::OElement editWindow = ChatElement("MultiChat edit", "window");
+    // The edit lays its frame and text out in its own coordinates; the place moves the edit itself.
+    const shell::OElement editWindow = ChatElement("MultiChat edit", "window");
     const shell::OElement at = ChatElement(ChatTemplate, "edit");
-    editWindow.x = at.x;
-    editWindow.y = at.y;
     edit->SetElement(editWindow);
     const int32_t editWidth = edit->width > 0 ? edit->width : editWindow.width;
     const int32_t editHeight = edit->height > 0 ? edit->height : editWindow.height;

@@ -268,10 +268,9 @@ void TOPMultiForm::LayOut() {
     chatList->SetElement(chatWindow);
     for (auto [edit, templateName, placeName] :
          {std::tuple{chatEdit, "Chat edit", "chatedit"}, std::tuple{nameEdit, "Name edit", "nameedit"}}) {
-        OElement window = Element(templateName, "window");
+        // The edit lays its frame and text out in its own coordinates; the place moves the edit itself.
+        const OElement window = Element(templateName, "window");
         const OElement at = Element("Multi", placeName);
-        window.x = at.x;
-        window.y = at.y;
         edit->SetElement(window);
         edit->SetBounds(at.x, at.y, edit->width > 0 ? edit->width : window.width,
                         edit->height > 0 ? edit->height : window.height);

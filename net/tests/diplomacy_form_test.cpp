@@ -536,6 +536,16 @@ TEST_P(DiplomacyFormTest, TheChatFormSendsWithEnterAndDropsWithEscape) {
     }
     EXPECT_EQ(ChatsOf(other).back(), u"[Ann]  hello");
     EXPECT_EQ(chat->titleLabel->caption, u"Message");
+    // The edit's frame and text lie inside the edit, and the edit inside the form.
+    EXPECT_LE(chat->edit->Right(), chat->width);
+    EXPECT_LE(chat->edit->Bottom(), chat->height);
+    for (const shell::TDXControl* part : chat->edit->children) {
+        if (part->width == 0) continue;
+        EXPECT_GE(part->left, 0) << part->name;
+        EXPECT_GE(part->top, 0) << part->name;
+        EXPECT_LE(part->Right(), chat->edit->width) << part->name;
+        EXPECT_LE(part->Bottom(), chat->edit->height) << part->name;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen565, DiplomacyFormTest, ::testing::Values(true));

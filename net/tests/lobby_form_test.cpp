@@ -688,14 +688,19 @@ TEST_P(LobbyTest, TheDefaultLooksHoldEveryElementTheLobbyAndTheWaitWindowLayOutA
             // The panels, the chat list and the chat edit stand one below the other.
             EXPECT_LE(lobby->panels[PlayersTab]->Bottom(), lobby->chatList->top);
             EXPECT_LE(lobby->chatList->Bottom(), lobby->chatEdit->top);
-            // The map panel's controls lie inside it.
-            const shell::TDXControl* map = lobby->panels[MapTab];
-            for (const shell::TDXControl* child : map->children) {
-                if (child->width == 0) continue;
-                EXPECT_GE(child->left, 0) << child->name;
-                EXPECT_GE(child->top, 0) << child->name;
-                EXPECT_LE(child->Right(), map->width) << child->name;
-                EXPECT_LE(child->Bottom(), map->height) << child->name;
+            // The map panel's controls lie inside it, and the two edits' frames and texts inside the edits (their
+            // own coordinates start at the edit's corner).
+            for (const shell::TDXControl* holder :
+                 {lobby->panels[MapTab], static_cast<shell::TDXControl*>(lobby->nameEdit),
+                  static_cast<shell::TDXControl*>(lobby->chatEdit)}) {
+                SCOPED_TRACE(holder->name);
+                for (const shell::TDXControl* child : holder->children) {
+                    if (child->width == 0) continue;
+                    EXPECT_GE(child->left, 0) << child->name;
+                    EXPECT_GE(child->top, 0) << child->name;
+                    EXPECT_LE(child->Right(), holder->width) << child->name;
+                    EXPECT_LE(child->Bottom(), holder->height) << child->name;
+                }
             }
         }
         WaitWindow()->Hide();
