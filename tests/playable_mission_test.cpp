@@ -25,6 +25,7 @@
 #include "shell/message_loop.h"
 #include "shell/run_game.h"
 #include "shell/top_forms.h"
+#include "tests/drill_packs.h"
 #include "tests/fixtures/bytes.h"
 #include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/temp_tree.h"
@@ -131,10 +132,7 @@ std::vector<uint16_t> Box(const std::vector<uint8_t>& shot, Point centre) {
 class PlayableMissionTest : public ::testing::TestWithParam<EditionPlan> {
 protected:
     void SetUp() override {
-        for (const char* pack : {"Data1.TVP", "Data2.TVP", "Data3.TVP", "Disk2/drill.TVP", "drill_data.TVP"}) {
-            fs::create_directories((game.Root() / pack).parent_path());
-            fs::copy_file(fs::path(TREV_BIN_DIR) / pack, game.Root() / pack);
-        }
+        fixtures::CopyDrillPacks(game.Root());
         platform::SetProgramFolder(game.Folder());
         fixtures::SavedEnvironment::Set("TREV_CONFIG_DIR", config.Folder().c_str());
         fixtures::SavedEnvironment::Set("TREV_HEADLESS", nullptr);
