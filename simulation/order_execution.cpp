@@ -633,8 +633,9 @@ void ExecuteHeadOrder(tmapobject& object) {
             RunArrivalActions(object, searched);
         }
     }
-    // 12: a plan of no path is never kept (the waits that skip the actions can leave one).
-    if (object.plan == -1) object.plan = 0;
+    // 12: a plan of no path is never kept (the waits that skip the actions can leave one), nor the plan of a human
+    // the actions took into a vehicle or building: it walks no further from inside.
+    if (object.plan == -1 || (tookOff && !StandsOnGrid(object))) object.plan = 0;
     if (object.activity == actIdle && object.plan > 0) StartNextMove(object);
     // 13
     putBack();

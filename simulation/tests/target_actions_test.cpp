@@ -16,6 +16,7 @@
 #include "platform/clock.h"
 #include "platform/scoped_hook.h"
 #include "simulation/delayed_effects.h"
+#include "simulation/order_execution.h"
 #include "simulation/sim_hooks.h"
 #include "tests/fixtures/map_makers.h"
 #include "tests/fixtures/simulation_test.h"
@@ -458,6 +459,26 @@ TEST_F(TargetActionsTest, AHumanEntersABuildingWithRoomAndAFullOneSaysSo) {
     EXPECT_EQ(late->orders, nullptr);
     depot->occupantCount = 1;
     SetSideMessageHook({});
+}
+
+// A human that reaches the entrance with moves of its plan left, under a repeating 'e' that a move follows, goes in
+// and stays in: it takes no further step from inside, which would put it on a hex of the building's body.
+TEST_F(TargetActionsTest, AHumanThatEntersWithMovesLeftWalksNoFurther) {
+    tbuilding* depot = Building({1, tiny::NationA, 20, 10, 2}, tiny::Depot);
+    ASSERT_NE(depot, nullptr);
+    tclovek* human = As<tclovek>(AtEntrance(*depot, false));
+    ASSERT_NE(human, nullptr);
+    Add(*human, 'e', depot)->repeat = true;
+    OrderNode* move = Add(*human, 'M');
+    move->x = human->x + 4;
+    move->y = human->y;
+    human->plan = 1 + 16 * 1;
+    ExecuteHeadOrder(*human);
+    EXPECT_EQ(human->container.get(), depot);
+    EXPECT_EQ(human->activity, actIdle);
+    EXPECT_EQ(human->plan, 0);
+    EXPECT_EQ(human->placeCount, 0);
+    for (const HexPos& hex : ObjectBodyHexes(*depot)) EXPECT_EQ(MapCell(hex.x, hex.y).occupant, depot);
 }
 
 // 'B' by an engineer beside the site: a free site within the base starts the building and the engineer helps; the
