@@ -28,10 +28,19 @@ const std::array<uint8_t, 4> RelayLoopback = {127, 0, 0, 1};
 // What a client shows, for a failure's message.
 std::string Describe(const TMulti& multi) {
     size_t records = multi.Messages().size();
-    return "connected " + std::to_string(multi.Connected()) + " lost " + std::to_string(multi.HostLost()) + " queued " +
-           std::to_string(multi.QueuedSettings().size()) + " chat acknowledged " +
-           std::to_string(multi.ChatAcknowledged()) + " records " + std::to_string(records) + " table " +
-           std::to_string(multi.HeldTableVersion()) + "\n";
+    std::string text = "connected " + std::to_string(multi.Connected()) + " lost " + std::to_string(multi.HostLost()) +
+                       " queued " + std::to_string(multi.QueuedSettings().size()) + " chat acknowledged " +
+                       std::to_string(multi.ChatAcknowledged()) + " records " + std::to_string(records) + " table " +
+                       std::to_string(multi.HeldTableVersion()) + " local " + std::to_string(multi.Game().localIndex) +
+                       " players";
+    const MultiGame game = multi.Game();
+    for (int32_t i = 0; i < game.playerCount && i < static_cast<int32_t>(game.players.size()); ++i) {
+        const MultiPlayer& p = game.players[static_cast<size_t>(i)];
+        text += " " + std::string(p.name.begin(), p.name.end()) + "/" + std::to_string(p.nation) + "/" +
+                std::to_string(p.position) + "/" + std::to_string(p.colour) + "/" + std::to_string(p.sideLock) + "/" +
+                std::to_string(p.ready);
+    }
+    return text + "\n";
 }
 
 std::vector<MessageRecord> ChatRecords(const TMulti& multi) {
@@ -168,6 +177,9 @@ TEST(MultiRelayTest, AHostAndThreeClientsBehindALossyRelayAgreeOnTheLobby) {
         std::this_thread::sleep_for(50ms);
     }
 
+    // A client is seated at its first keep-alive after the join's answer, so the relay's losses and holds can seat a
+    // later joiner first: each client's entry is the one its own table names.
+    auto entryOf = [&](int i) { return static_cast<size_t>(clients[i]->Game().localIndex); };
     // Converged: every queue empty, every chat acknowledged, 30 chat records everywhere, and every table showing the
     // values each client's last settings set. The records take longest: a client takes only the next one in order,
     // and asks again from there at the next status, while the relay reorders every batch the host sends.
@@ -175,12 +187,13 @@ TEST(MultiRelayTest, AHostAndThreeClientsBehindALossyRelayAgreeOnTheLobby) {
         for (int i = 0; i < Clients; ++i) {
             if (!clients[i]->QueuedSettings().empty()) return false;
             if (clients[i]->ChatAcknowledged() != 10) return false;
+            if (entryOf(i) < 1 || entryOf(i) > static_cast<size_t>(Clients)) return false;
         }
         for (TMulti* m : all) {
             if (ChatRecords(*m).size() != 30u) return false;
             MultiGame game = m->Game();
             for (int i = 0; i < Clients; ++i) {
-                if (!SameEntry(game.players[static_cast<size_t>(i + 1)], scripts[i].expected)) return false;
+                if (!SameEntry(game.players[entryOf(i)], scripts[i].expected)) return false;
             }
         }
         return true;
@@ -201,7 +214,7 @@ TEST(MultiRelayTest, AHostAndThreeClientsBehindALossyRelayAgreeOnTheLobby) {
         EXPECT_EQ(all[m]->HeldTableVersion(), 4 + changes);
         EXPECT_EQ(all[m]->HeldOptionsVersion(), host.HeldOptionsVersion());
         MultiGame game = all[m]->Game();
-        EXPECT_EQ(game.localIndex, static_cast<int32_t>(m));
+        EXPECT_EQ(game.localIndex, m == 0 ? 0 : static_cast<int32_t>(entryOf(static_cast<int>(m - 1))));
         EXPECT_EQ(game.playerCount, 4);
         EXPECT_TRUE(game.players == first.players);
         std::vector<MessageRecord> chats = ChatRecords(*all[m]);
@@ -215,7 +228,7 @@ TEST(MultiRelayTest, AHostAndThreeClientsBehindALossyRelayAgreeOnTheLobby) {
     for (int i = 0; i < Clients; ++i) {
         std::vector<std::u16string> sent;
         for (const MessageRecord& record : firstChats) {
-            if (record.sender == i + 1) sent.push_back(record.text);
+            if (record.sender == static_cast<int32_t>(entryOf(i))) sent.push_back(record.text);
         }
         std::vector<std::u16string> wanted;
         for (const Script::Action& a : scripts[i].actions) {
