@@ -595,7 +595,10 @@ bool TDXImageEdit::HandleEvent(TDXEvent& event) {
                     if (onEscape) onEscape(this);
                     return true;
                 default:
-                    if (event.key > 0 && event.key < 0x10000) TypeCharacter(static_cast<char16_t>(event.key));
+                    // Control characters are no text, as in the plain edit: the Enter key's own character 13
+                    // follows its press, and typed in it would stand unseen and put the cursor on a line of its own.
+                    if (event.key >= 32 && event.key != 127 && event.key < 0x10000)
+                        TypeCharacter(static_cast<char16_t>(event.key));
                     return false;
             }
         }

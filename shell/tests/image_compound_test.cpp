@@ -473,6 +473,10 @@ TEST_P(ImageEditTest, TypedCharactersAreRefusedByTheRules) {
         {"blank after a blank", "ab ", "", -1, ' ', "ab "},
         {"blank after a letter", "ab", "", -1, ' ', "ab "},
         {"tab", "ab", "", -1, '\t', "ab"},
+        {"carriage return", "ab", "", -1, '\r', "ab"},
+        {"line feed", "ab", "", -1, '\n', "ab"},
+        {"another control character", "ab", "", -1, '\x01', "ab"},
+        {"delete character", "ab", "", -1, '\x7f', "ab"},
         {"grave accent", "ab", "", -1, '`', "ab"},
     };
     for (const Case& c : cases) {
@@ -590,6 +594,43 @@ TEST_P(ImageEditTest, TheCursorFollowsTheCaretOverWrappedLines) {
         edit->Tick();
         EXPECT_EQ(edit->cursor->left, c.left);
         EXPECT_EQ(edit->cursor->top, c.top);
+    }
+}
+
+TEST_P(ImageEditTest, AnEmptyWrappedEditHasItsCursorWhereItsFirstLetterGoes) {
+    // A chat line: Enter sends the text and empties the edit; the key's press also brings its character 13.
+    struct Case {
+        const char* what;
+        const char* typed;
+        bool backspaces;  // each typed letter taken back with Backspace
+        bool enter;       // then Enter, as a key press and its character
+        int32_t left;
+    };
+    const Case cases[] = {
+        {"never typed", "", false, false, 2},
+        {"emptied by Backspace", "ab", true, false, 2},
+        {"emptied by Enter", "ab", false, true, 2},
+        {"one letter", "a", false, false, 2 + 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDXImageEdit* edit = Edit();
+        edit->SetWordWrap(true);
+        edit->maxLength = 100;
+        edit->maxLines = 3;
+        edit->onEnter = [](TDXImageEdit* e) { e->SetText(""); };
+        Type(edit, c.typed);
+        if (c.backspaces)
+            for (size_t n = 0; n < std::string(c.typed).size(); ++n) Key(edit, 8, EventChar);
+        if (c.enter) {
+            EXPECT_TRUE(Key(edit, platform::VkReturn));
+            Key(edit, 13, EventChar);
+        }
+        edit->Tick();
+        EXPECT_EQ(edit->text, c.backspaces || c.enter ? "" : c.typed);
+        EXPECT_EQ(edit->cursor->left, c.left);
+        EXPECT_EQ(edit->cursor->top, edit->textControl->top);
+        edit->Destroy();
     }
 }
 
