@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -565,27 +566,15 @@ void TReview::BuildingFilterChanged() {
 }
 
 void TReview::SortChanged(int32_t n, bool people) {
-    shell::TDXImageCheckbox** boxes = people ? peopleSortBoxes.data() : vehicleSortBoxes.data();
-    const size_t count = people ? peopleSortBoxes.size() : vehicleSortBoxes.size();
-    int32_t& key = people ? peopleSortKey : vehicleSortKey;
-    if (n < 1 || n > static_cast<int32_t>(count)) return;
-    shell::TDXImageCheckbox* box = boxes[n - 1];
-    if (box->checked) {
-        key = n;
-        for (size_t i = 0; i < count; ++i)
-            if (static_cast<int32_t>(i) + 1 != n) boxes[i]->SetChecked(false);
-        if (sortingSuppressed) return;
+    const std::span<shell::TDXImageCheckbox* const> boxes =
+        people ? std::span<shell::TDXImageCheckbox* const>(peopleSortBoxes)
+               : std::span<shell::TDXImageCheckbox* const>(vehicleSortBoxes);
+    shell::CheckBoxGroupChanged(boxes, people ? peopleSortKey : vehicleSortKey, n, sortingSuppressed, [this, people] {
         if (people)
             RebuildPeople();
         else
             RebuildVehicles();
-        return;
-    }
-    // One box of each group stays checked: the key's own box is checked again, without sorting anew.
-    if (n != key) return;
-    sortingSuppressed = true;
-    box->SetChecked(true);
-    sortingSuppressed = false;
+    });
 }
 
 void TReview::PeopleSortChanged(int32_t n) {

@@ -417,23 +417,12 @@ void TTeamForm::Command(int32_t id) {
 // --- sorting ---
 
 void TTeamForm::SortChanged(std::array<shell::TDXImageCheckbox*, 5>& boxes, int32_t& key, int32_t n, bool team) {
-    shell::TDXImageCheckbox* box = boxes[static_cast<size_t>(n - 1)];
-    if (box->checked) {
-        key = n;
-        for (size_t i = 0; i < boxes.size(); ++i)
-            if (static_cast<int32_t>(i) + 1 != n) boxes[i]->SetChecked(false);
-        if (sortingSuppressed) return;
+    shell::CheckBoxGroupChanged(boxes, key, n, sortingSuppressed, [this, team] {
         if (team)
             SortTeam();
         else
             SortAvailable();
-        return;
-    }
-    // One box of each group stays checked: the key's own box is checked again, without sorting anew.
-    if (n != key) return;
-    sortingSuppressed = true;
-    box->SetChecked(true);
-    sortingSuppressed = false;
+    });
 }
 
 void TTeamForm::TeamSortChanged(int32_t n) {

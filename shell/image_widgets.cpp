@@ -417,6 +417,23 @@ void TDXImageCheckbox::Draw() {
     if (parent) parent->Invalidate();
 }
 
+void CheckBoxGroupChanged(std::span<TDXImageCheckbox* const> boxes, int32_t& key, int32_t n, bool& quiet,
+                          const std::function<void()>& chosen) {
+    if (n < 1 || n > static_cast<int32_t>(boxes.size())) return;
+    TDXImageCheckbox* box = boxes[static_cast<size_t>(n - 1)];
+    if (box->checked) {
+        key = n;
+        for (size_t i = 0; i < boxes.size(); ++i)
+            if (static_cast<int32_t>(i) + 1 != n) boxes[i]->SetChecked(false);
+        if (!quiet && chosen) chosen();
+        return;
+    }
+    if (n != key) return;
+    quiet = true;
+    box->SetChecked(true);
+    quiet = false;
+}
+
 // --- TDXImageText ---
 
 namespace {

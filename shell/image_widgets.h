@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -169,6 +170,13 @@ protected:
 private:
     void PlaceLabel();
 };
+
+// A group of check boxes of which exactly one stays checked, the box of `key` (1-based). Box n changed: checked, n
+// becomes the key, the other boxes are unchecked and `chosen` runs unless `quiet` is set; unchecked, the key's own
+// box is checked again with `quiet` set, so that `chosen` does not run for it. A number outside the group does
+// nothing.
+void CheckBoxGroupChanged(std::span<TDXImageCheckbox* const> boxes, int32_t& key, int32_t n, bool& quiet,
+                          const std::function<void()>& chosen);
 
 // A line of text over an optional back colour; in coded mode "#" sequences move the text or change its colour.
 class TDXImageText : public TDXControl {

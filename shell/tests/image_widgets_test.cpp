@@ -455,6 +455,59 @@ TEST_P(ImageWidgetsTest, TheCheckBoxPicksItsPicturesWhenCheckedOrAskedAgain) {
     EXPECT_EQ(changes, 2);
 }
 
+TEST_P(ImageWidgetsTest, OneBoxOfAGroupStaysCheckedAndOnlyANewChoiceRunsTheChoice) {
+    std::vector<TDXImageCheckbox*> boxes;
+    int32_t key = 0;
+    bool quiet = false;
+    std::vector<int32_t> chosen;
+    for (int n = 1; n <= 3; ++n) {
+        TDXImageCheckbox* box = Make<TDXImageCheckbox>("Options:box|" + std::string(1, static_cast<char>('a' + n)));
+        box->onChange = [&, n](TDXImageCheckbox*) {
+            CheckBoxGroupChanged(boxes, key, n, quiet, [&, n] { chosen.push_back(n); });
+        };
+        boxes.push_back(box);
+    }
+    auto checked = [&] {
+        std::vector<bool> out;
+        for (const TDXImageCheckbox* box : boxes) out.push_back(box->checked);
+        return out;
+    };
+    struct Step {
+        const char* what;
+        int32_t box;  // 1-based; 0: none
+        bool check;   // SetChecked with this
+        std::vector<bool> checked;
+        int32_t key;
+        std::vector<int32_t> chosen;
+    };
+    const Step steps[] = {
+        {"the first choice", 1, true, {true, false, false}, 1, {1}},
+        {"another box takes over and unchecks the first", 3, true, {false, false, true}, 3, {1, 3}},
+        // Unchecking the key's box checks it again, without choosing anew.
+        {"the checked box clicked again", 3, false, {false, false, true}, 3, {1, 3}},
+        {"a box checked by the program", 2, true, {false, true, false}, 2, {1, 3, 2}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        boxes[static_cast<size_t>(s.box - 1)]->SetChecked(s.check);
+        EXPECT_EQ(checked(), s.checked);
+        EXPECT_EQ(key, s.key);
+        EXPECT_EQ(chosen, s.chosen);
+        EXPECT_FALSE(quiet);
+    }
+    // While quiet, a new key is taken and the others unchecked, but nothing is chosen.
+    quiet = true;
+    boxes[0]->SetChecked(true);
+    EXPECT_EQ(checked(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(key, 1);
+    EXPECT_EQ(chosen, (std::vector<int32_t>{1, 3, 2}));
+    quiet = false;
+    // Numbers outside the group change nothing.
+    for (int32_t n : {0, 4, -1}) CheckBoxGroupChanged(boxes, key, n, quiet, [&] { chosen.push_back(99); });
+    EXPECT_EQ(key, 1);
+    EXPECT_EQ(chosen.size(), 3u);
+}
+
 // --- The scroll bar ---
 
 class ImageScrollBarTest : public ImageWidgetsTest {
