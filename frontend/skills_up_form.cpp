@@ -1,5 +1,8 @@
 #include "frontend/skills_up_form.h"
 
+#include <utility>
+#include <vector>
+
 #include "core/text_table.h"
 #include "engine/display_cells.h"
 #include "frontend/between_mission_cells.h"
@@ -29,6 +32,29 @@ shell::TDXLabel* MakeSkillsUpLabel(shell::TDXControl* parent, const char* labelN
 }
 
 }  // namespace
+
+SkillsUpWords SplitRewardText(std::string_view text) {
+    constexpr std::string_view Break = "\\n";
+    std::vector<std::u16string> lines;
+    for (size_t from = 0;;) {
+        const size_t at = text.find(Break, from);
+        std::u16string line = platform::Utf8ToUtf16(text.substr(from, at == std::string_view::npos ? at : at - from));
+        // A blank before a break would wrap as a line of its own.
+        line.erase(line.find_last_not_of(u' ') + 1);
+        lines.push_back(std::move(line));
+        if (at == std::string_view::npos) break;
+        from = at + Break.size();
+    }
+    SkillsUpWords words;
+    words.explanation = lines.front();
+    size_t next = 1;
+    while (next < lines.size() && lines[next].empty()) ++next;
+    for (size_t i = next; i < lines.size(); ++i) {
+        if (i > next) words.hint += u"\r\n";
+        words.hint += lines[i];
+    }
+    return words;
+}
 
 int32_t SkillsUpShownExperience(int32_t points) {
     return platform::RoundHalfEven32(points * 1.75) / ExperiencePerPoint;
@@ -91,15 +117,21 @@ void TSkillsUp::FormShow() {
     // is 0 for every width) and the first show there (-1 div the width is 0 too).
     const int32_t screenWidth = engine::DisplayState.screenWidth;
     if (screenWidth != layoutWidth_ || engine::InterfaceIndex != layoutIndex_) Layout(screenWidth);
-    // 2
-    std::u16string explanation = core::GetText(SkillsUpExplanationText);
-    const size_t at = explanation.find(u"%s");
-    if (at != std::u16string::npos) {
-        const std::string number = std::to_string(SkillsUpShownExperience(SkillGainAmount));
-        explanation.replace(at, 2, std::u16string(number.begin(), number.end()));
+    // 2: the reward's own words when it gave some, else the form's texts.
+    if (!rewardText.empty()) {
+        const SkillsUpWords words = SplitRewardText(rewardText);
+        explanationLabel->SetCaption(words.explanation);
+        hintLabel->SetCaption(words.hint);
+    } else {
+        std::u16string explanation = core::GetText(SkillsUpExplanationText);
+        const size_t at = explanation.find(u"%s");
+        if (at != std::u16string::npos) {
+            const std::string number = std::to_string(SkillsUpShownExperience(SkillGainAmount));
+            explanation.replace(at, 2, std::u16string(number.begin(), number.end()));
+        }
+        explanationLabel->SetCaption(explanation);
+        hintLabel->SetCaption(core::GetText(SkillsUpHintText));
     }
-    explanationLabel->SetCaption(explanation);
-    hintLabel->SetCaption(core::GetText(SkillsUpHintText));
     info->Show();
     CurrentInfoPanel = shell::ControlHandle<TInfo>(info);
     panel->current = -1;
@@ -121,6 +153,7 @@ void TSkillsUp::Command(int32_t id) {
 
 void TSkillsUp::Clear() {
     info->Clear();
+    rewardText.clear();
     // No entry, no pending gain: an empty list explains 0.
     SetCurrent(nullptr);
     panel->entries.clear();

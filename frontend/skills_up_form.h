@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "frontend/face_grid.h"
 #include "shell/dx_control.h"
@@ -26,6 +27,15 @@ inline constexpr int32_t SkillsUpCaptionText = 738;
 inline constexpr int32_t SkillsUpExplanationText = 741;
 inline constexpr int32_t SkillsUpHintText = 742;
 
+// The words of a reward handed over to the form, as it shows them: each "\n" written as the two characters backslash
+// and n is a line break, and blanks at the end of a line are dropped. The first line is the explanation; the rest,
+// after the empty lines that follow it, is the hint (empty when there is none).
+struct SkillsUpWords {
+    std::u16string explanation;
+    std::u16string hint;
+};
+SkillsUpWords SplitRewardText(std::string_view text);
+
 // The whole experience a character gains from the points, as the explanation shows it: the chosen skill's share
 // and a quarter for each of the three others, in experience points (points x 1.75 rounded to the nearest, div 30).
 int32_t SkillsUpShownExperience(int32_t points);
@@ -36,7 +46,7 @@ public:
     void FormShow() override;
     void Command(int32_t id) override;
 
-    // The info panel emptied and every entry freed.
+    // The info panel emptied, every entry freed and the reward's words dropped.
     void Clear();
     // A human n gets an entry with the points, on its class's main skill; anything else is left out.
     void AddCharacter(int32_t n, int32_t points);
@@ -59,7 +69,8 @@ public:
     shell::TDXLabel* hintLabel = nullptr;
     TFaceEntry* currentEntry = nullptr;
     TInfo* info = nullptr;
-    // The reward's own words, handed over by the built-in and kept; the explanation shows text 741.
+    // The reward's own words, handed over by the built-in: shown in place of texts 741 and 742 when given (empty:
+    // none; emptied by Clear).
     std::string rewardText;
 
 protected:

@@ -165,6 +165,51 @@ TEST_P(SkillsUpFormTest, AnEmptyListOpensAndOkClosesIt) {
     EXPECT_EQ(form->ResultOf(5), 0);
 }
 
+TEST_P(SkillsUpFormTest, TheRewardsOwnWordsStandInPlaceOfTheFormsTextsUntilTheNextClear) {
+    Human(5, 1);
+    form->Clear();
+    form->rewardText = "You gained 600 points. \\n\\nPick one. \\nThen OK.";
+    form->AddCharacter(5, 18000);
+    Runs({[this](shell::TDXForm&) {
+        EXPECT_EQ(form->explanationLabel->caption, u"You gained 600 points.");
+        EXPECT_EQ(form->hintLabel->caption, u"Pick one.\r\nThen OK.");
+        EXPECT_EQ(form->captionLabel->caption, u"Skills up");
+        return ClickOn(*form->okButton);
+    }});
+    EXPECT_EQ(form->ShowModal(), SkillsUpOkCommand);
+    // Filled again without words of its own, the form says its own texts.
+    form->Clear();
+    EXPECT_EQ(form->rewardText, "");
+    form->AddCharacter(5, 18000);
+    Runs({[this](shell::TDXForm&) {
+        EXPECT_EQ(form->explanationLabel->caption, u"Each gains 1050 points");
+        EXPECT_EQ(form->hintLabel->caption, u"Pick a skill");
+        return ClickOn(*form->okButton);
+    }});
+    EXPECT_EQ(form->ShowModal(), SkillsUpOkCommand);
+}
+
+TEST(SplitRewardTextTest, TheFirstLineExplainsAndTheRestAfterTheEmptyLinesHints) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::u16string explanation, hint;
+    };
+    const Case cases[] = {
+        {"one line", "All of it", u"All of it", u""},
+        {"no empty line", "First\\nSecond", u"First", u"Second"},
+        {"empty lines and blanks skipped", "First \\n \\n\\nSecond  \\nThird ", u"First", u"Second\r\nThird"},
+        {"a break at the end", "First\\n", u"First", u""},
+        {"a lone backslash is text", "a\\b", u"a\\b", u""},
+        {"nothing before the first break", "\\nHint", u"", u"Hint"},
+    };
+    for (const Case& c : cases) {
+        const SkillsUpWords words = SplitRewardText(c.text);
+        EXPECT_EQ(words.explanation, c.explanation) << c.name;
+        EXPECT_EQ(words.hint, c.hint) << c.name;
+    }
+}
+
 TEST(SkillsUpShownExperienceTest, AllTheSkillsShareRoundedToTheNearestThenWholePoints) {
     struct Case {
         int32_t points, shown;

@@ -1,7 +1,7 @@
 // The skills-up form in the whole program: the third American mission rewards two of the Drill's soldiers two seconds
-// in. The form shows over the field (a shot before it and one with it); the player clicks each soldier's face, the
-// mechanical skill's button and at last OK; each soldier then has the table's points in that skill and a quarter of
-// them in the other three.
+// in. The form shows over the field (a shot before it and one with it) in the script's words; the player clicks each
+// soldier's face, the mechanical skill's button and at last OK; each soldier then has the table's points in that
+// skill and a quarter of them in the other three.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,7 +12,9 @@
 #include "frontend/face_grid.h"
 #include "frontend/skills_up_form.h"
 #include "frontend/unit_info_panel.h"
+#include "platform/text.h"
 #include "shell/image_widgets.h"
+#include "shell/plain_widgets.h"
 #include "tests/form_mission.h"
 #include "world/object_records.h"
 #include "world/object_table.h"
@@ -45,6 +47,7 @@ TEST_F(SkillsUpProgramTest, TheRewardedSoldiersGetThePointsInTheSkillThePlayerCl
     std::string shotWithForm;
     engine::Rectangle formRect{};
     const shell::TDXForm* shownForm = nullptr;
+    std::u16string explanation, hint;
     std::array<SkillExperience, 2> before{}, after{};
     shell::PendingFrameCallback = [&, frame = 0](shell::TDXForm* form) mutable {
         auto* skills = dynamic_cast<frontend::TSkillsUp*>(form);
@@ -55,6 +58,8 @@ TEST_F(SkillsUpProgramTest, TheRewardedSoldiersGetThePointsInTheSkillThePlayerCl
             for (const auto& entry : skills->panel->entries) faces.push_back(entry->object);
             for (size_t i = 0; i < Rewarded.size(); ++i) before[i] = SkillExperienceOf(Rewarded[i]);
             formRect = skills->ScreenRect();
+            explanation = skills->explanationLabel->caption;
+            hint = skills->hintLabel->caption;
         }
         if (step == 5) engine::SaveScreenShot(false, shotWithForm);
         // Face i at step 10 + 10 i, its skill button 5 frames later, OK at the end.
@@ -78,6 +83,11 @@ TEST_F(SkillsUpProgramTest, TheRewardedSoldiersGetThePointsInTheSkillThePlayerCl
         for (size_t i = 0; i < Rewarded.size(); ++i) after[i] = SkillExperienceOf(Rewarded[i]);
     });
     EXPECT_EQ(faces, (std::vector<int32_t>{Rewarded.begin(), Rewarded.end()}));
+    // The form speaks the script's words: the points in whole experience, then how to spend them.
+    EXPECT_EQ(explanation, u"You gained 600 experience points for each of your characters.");
+    EXPECT_TRUE(hint.starts_with(u"Select a character and then select skill")) << platform::Utf16ToUtf8(hint);
+    EXPECT_TRUE(hint.ends_with(u"closer.\r\nWhen you go through all your characters, click OK."))
+        << platform::Utf16ToUtf8(hint);
     ASSERT_TRUE(closed) << "the form never came or never went";
     for (size_t i = 0; i < Rewarded.size(); ++i) {
         for (int32_t k = 1; k <= 4; ++k) {
