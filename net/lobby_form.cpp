@@ -164,8 +164,9 @@ void TOPMultiForm::FormCreate() {
     nameEdit = Create<shell::TDXImageEdit>(this, 0, 0, 0, 0, "Name edit:|$E1");
     chatEdit = Create<shell::TDXImageEdit>(this, 0, 0, 0, 0, "Chat edit:|$E2");
     for (int32_t n = 1; n <= 5; ++n) {
-        shell::TDXImageCheckbox* tab =
-            Create<shell::TDXImageCheckbox>(this, 0, 0, 0, 0, "Multi:|$Zal" + std::to_string(n));
+        shell::TDXImageCheckbox* tab = shell::TDXImageCheckbox::CreateWithCaption(
+            this, 0, 0, 0, 0, "Multi:|", core::GetText(TabCaptions[static_cast<size_t>(n - 1)]),
+            "$Zal" + std::to_string(n));
         tab->onChange = [this, n](shell::TDXImageCheckbox*) { TabClicked(n); };
         tabs[static_cast<size_t>(n)] = tab;
     }

@@ -69,6 +69,8 @@ inline constexpr int32_t LockTip = 827;
 inline constexpr int32_t ReadyTip = 863;
 inline constexpr int32_t ChatEditTip = 861;
 inline constexpr std::array<int32_t, 5> TabTips = {852, 853, 854, 856, 855};
+// The tabs' captions, tabs 1..5: short names that fit beside the boxes; the tool-tips say more.
+inline constexpr std::array<int32_t, 5> TabCaptions = {805, 806, 807, 815, 816};
 // The option indices of the lock or ready box and of the three lobby option boxes.
 inline constexpr int32_t LockOption = 26;
 // The lobby settings' fields.

@@ -71,8 +71,9 @@ void TMMapGame::Init() {
         shell::TDXLabel* note =
             Create<shell::TDXLabel>(this, 0, 0, 0, 0, "MapGame DescriptionOH" + std::to_string(i + 1));
         note->autoColor = false;
+        // A note wider than its place wraps there, each line centred, rather than running past the panel.
         shell::PlaceLabel(*note, PanelElement("MapGame", i == 0 ? "hint1" : "hint2"),
-                          engine::TextCentre | engine::TextCentreLines);
+                          shell::WordWrapFlag | engine::TextCentre | engine::TextCentreLines);
         note->SetCaption(core::GetText(i == 0 ? MapNoteText : MapNoteText2));
         notes[static_cast<size_t>(i)] = note;
     }

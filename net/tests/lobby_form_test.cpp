@@ -17,6 +17,7 @@
 #include "core/data_setup.h"
 #include "core/reg_tree.h"
 #include "core/text_sources.h"
+#include "engine/font.h"
 #include "ingame/multiplayer_cells.h"
 #include "ingame/screen/game_screen.h"
 #include "ingame/tests/dialog_fixture.h"
@@ -31,6 +32,7 @@
 #include "platform/scoped_hook.h"
 #include "platform/text.h"
 #include "shell/command_line.h"
+#include "shell/dx_canvas.h"
 #include "shell/floating_hint.h"
 #include "shell/image_compound.h"
 #include "shell/image_widgets.h"
@@ -55,8 +57,11 @@ const NetAddress OwnAt = IpAddress({10, 7, 0, 1}, 41000);
 const NetAddress OtherAt = IpAddress({10, 7, 0, 2}, 41000);
 
 constexpr const char* LobbyTexts =
-    "483\tYes\n484\tNo\n485\tOK\n803\tLeave\n804\tStart\n810\tUS\n811\tAR\n812\tRU\n817\tLock\n"
-    "818\tReady\n821\tNote one\n822\tNote two\n823\tDrop\n824\tJoin team\n825\tLeave team\n"
+    "483\tYes\n484\tNo\n485\tOK\n803\tLeave\n804\tStart\n805\tTeams\n806\tOptions\n807\tMap\n810\tUS\n"
+    "811\tAR\n812\tRU\n815\tKick\n816\tGames\n817\tLock\n"
+    "818\tReady\n821\tThe host chooses the map and its game type.\n"
+    "822\tEvery player sees the map's picture, description and rules.\n"
+    "823\tDrop\n824\tJoin team\n825\tLeave team\n"
     "827\tLock tip\n828\tLocked\n829\tLock side tip\n830\tTeam\n831\tRandom positions\n"
     "832\tPositions tip\n834\tShared tip\n835\tRandom colours\n836\tColours tip\n837\tShared sides\n"
     "841\tJoin\n842\tSide tip\n844\tLeave\n845\tTeam tip\n848\tLocation tip\n849\tColour tip\n"
@@ -448,6 +453,14 @@ TEST_P(LobbyTest, OnlyTheHostChangesTheOptionBoxesAndItsBoxSendsLockWhereAClient
         EXPECT_EQ(lobby->startButton->visible, c.hosting);
         EXPECT_EQ(lobby->currentTab, c.hosting ? MapTab : PlayersTab);
         EXPECT_EQ(lobby->tabs[KickTab]->visible, c.hosting);
+        // A client's tab strip frame stands in the kick tab's place, over none of the tabs it shows.
+        EXPECT_EQ(lobby->tabFrame->visible, !c.hosting);
+        for (int32_t n = 1; n <= 5 && !c.hosting; ++n) {
+            const shell::TDXImageCheckbox* tab = lobby->tabs[static_cast<size_t>(n)];
+            const shell::TDXControl* strip = lobby->tabFrame;
+            if (!tab->visible) continue;
+            EXPECT_TRUE(strip->Right() <= tab->left || tab->Right() <= strip->left) << "tab " << n;
+        }
         const size_t locks = QueuedOf(Multi(), LockField).size();
         const size_t readies = QueuedOf(Multi(), ReadyField).size();
         lobby->lockBox->SetChecked(true);
@@ -605,6 +618,23 @@ TEST_P(LobbyTest, TabsShowOnePanelAndTheCurrentTabCannotBeSwitchedOff) {
     EXPECT_TRUE(lobby->tabs[OptionsTab]->checked);
     EXPECT_EQ(shownPanels(), std::vector<int32_t>{OptionsTab});
     EXPECT_EQ(lobby->panels[OptionsTab]->name, "Panel Options");
+
+    // Each tab names its panel beside its box; the five stand in one row over the panels, clear of each other.
+    const std::u16string captions[] = {u"Teams", u"Options", u"Map", u"Kick", u"Games"};
+    const shell::TDXControl* panel = lobby->panels[PlayersTab];
+    for (int32_t n = 1; n <= 5; ++n) {
+        SCOPED_TRACE(n);
+        const shell::TDXImageCheckbox* tab = lobby->tabs[static_cast<size_t>(n)];
+        EXPECT_EQ(tab->label->caption, captions[n - 1]);
+        EXPECT_TRUE(tab->label->visible);
+        EXPECT_GT(tab->label->width, 0);
+        EXPECT_LE(tab->label->left + tab->label->width, tab->width) << "the caption inside the box's width";
+        EXPECT_EQ(tab->top, lobby->tabs[PlayersTab]->top);
+        EXPECT_LE(tab->Bottom(), panel->top);
+        if (n < 5) EXPECT_LT(tab->Right(), lobby->tabs[static_cast<size_t>(n + 1)]->left);
+    }
+    EXPECT_GE(lobby->tabs[PlayersTab]->left, panel->left);
+    EXPECT_LE(lobby->tabs[ServersTab]->Right(), panel->Right());
 }
 
 TEST_P(LobbyTest, TheDefaultLooksHoldEveryElementTheLobbyAndTheWaitWindowLayOutAndTheyFitTheirForms) {
@@ -701,6 +731,22 @@ TEST_P(LobbyTest, TheDefaultLooksHoldEveryElementTheLobbyAndTheWaitWindowLayOutA
                     EXPECT_LE(child->Right(), holder->width) << child->name;
                     EXPECT_LE(child->Bottom(), holder->height) << child->name;
                 }
+            }
+        }
+        if (look == 0) {
+            // The map panel's notes keep their words inside their places: a long one wraps there.
+            const TMMapGame* map = lobby->mapPanel;
+            ASSERT_NE(map, nullptr);
+            for (const shell::TDXLabel* note : map->notes) {
+                SCOPED_TRACE(note->name);
+                const engine::TDXFont* font = note->canvas->font;
+                ASSERT_NE(font, nullptr);
+                const engine::TWrappedText lines = font->WrapText(note->caption, note->width);
+                const bool wraps = (note->textFlags & shell::WordWrapFlag) != 0;
+                EXPECT_LE(wraps ? lines.widest : font->TextWidth(note->caption), note->width);
+                EXPECT_GE(note->height, font->lineHeight * static_cast<int32_t>(wraps ? lines.lines.size() : 1));
+                EXPECT_LE(note->Right(), map->width);
+                EXPECT_LE(note->Bottom(), map->height);
             }
         }
         WaitWindow()->Hide();
