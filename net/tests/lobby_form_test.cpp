@@ -453,7 +453,7 @@ TEST_P(LobbyTest, OnlyTheHostChangesTheOptionBoxesAndItsBoxSendsLockWhereAClient
         EXPECT_EQ(lobby->startButton->visible, c.hosting);
         EXPECT_EQ(lobby->currentTab, c.hosting ? MapTab : PlayersTab);
         EXPECT_EQ(lobby->tabs[KickTab]->visible, c.hosting);
-        // A client's tab strip frame stands in the kick tab's place, over none of the tabs it shows.
+        // A client's tab strip frame stands beside the tabs it shows, over none of them.
         EXPECT_EQ(lobby->tabFrame->visible, !c.hosting);
         for (int32_t n = 1; n <= 5 && !c.hosting; ++n) {
             const shell::TDXImageCheckbox* tab = lobby->tabs[static_cast<size_t>(n)];
