@@ -603,6 +603,7 @@ constexpr Battle Battles[] = {
     {"the river left alone", 1, "__Am\\02", false, 40000, -4},
     {"the river played", 1, "__Am\\02", true, 20000, 1},
     {"the hills left alone", 2, "__Am\\03", false, 100000, -4},
+    {"the hills played", 2, "__Am\\03", true, 45000, 1},
 };
 
 struct BattleRun {
