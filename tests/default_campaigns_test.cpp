@@ -3,8 +3,8 @@
 // left as lost through the end-mission event; each is won along the campaign's road on the goal its main objective
 // names (a human sent to the hex, or the enemy depot there destroyed), with its medals, the experience reward and the
 // team stored for the next mission, which offers and places it; the medals the scripts add have their lines in the
-// missions' texts; and the campaign missions' headers and loading pictures in the game pack belong to the missions of
-// the campaigns.
+// missions' texts; the campaign missions' headers and loading pictures in the game pack belong to the missions of the
+// campaigns; and the American battles on their large maps are lost left alone and won by an attack.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -587,10 +587,11 @@ TEST_F(DefaultCampaignsTest, TheHeadersAndLoadingPicturesBelongToTheCampaignsMis
 }
 
 // The American campaign's battles, started from the won first mission's node with a store holding no team, so that
-// the mission's own people play: left alone, the player sees the Russians build (a building more than the depot they
+// the mission's own people play: left alone, the player sees the Russians build (a building more than those they
 // start with), produce a vehicle and attack (one of the player's people hurt or killed) within 20,000 ticks, and the
-// mission goes on to its lost result; played by the commands of the table (the player's people and vehicles sent at
-// the Russian depot), it is won. Every run is made twice and samples the state hash alike.
+// mission goes on to its lost result; played (every 1,000 ticks all the player's people and vehicles on the map sent
+// to attack the Russian depot the main objective names), it is won. Every run is made twice and samples the state
+// hash alike.
 struct Battle {
     const char* name;
     int32_t answer;  // of the first mission's node
