@@ -1,9 +1,10 @@
 // The missions of the default campaigns, started headless from their progress nodes as the campaign screen starts
 // them, on the packs of the build: each sets its objectives, shows the mission's clock among the message lines and is
-// left as lost through the end-mission event; each is won along the campaign's road by a human sent to the goal hex
-// its main objective names, with its medals, the experience reward and the team stored for the next mission, which
-// offers and places it; the medals the scripts add have their lines in the missions' texts; and the campaign
-// missions' headers and loading pictures in the game pack belong to the missions of the campaigns.
+// left as lost through the end-mission event; each is won along the campaign's road on the goal its main objective
+// names (a human sent to the hex, or the enemy depot there destroyed), with its medals, the experience reward and the
+// team stored for the next mission, which offers and places it; the medals the scripts add have their lines in the
+// missions' texts; the campaign missions' headers and loading pictures in the game pack belong to the missions of the
+// campaigns; and the American battles on their large maps are lost left alone and won by an attack.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,6 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "ai/ai_cells.h"
+#include "ai/script_task_calls.h"
+#include "ai/task_table.h"
 #include "core/data_setup.h"
 #include "core/pak.h"
 #include "core/pak_vfs.h"
@@ -35,6 +39,7 @@
 #include "gameflow/flow_cells.h"
 #include "gameflow/game_end.h"
 #include "gameflow/game_start.h"
+#include "gameflow/game_state_hash.h"
 #include "gameflow/game_tick.h"
 #include "gameflow/main_definitions.h"
 #include "gameflow/message_lines.h"
@@ -43,10 +48,12 @@
 #include "ingame/screen/game_screen_start.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
+#include "platform/scoped_hook.h"
 #include "platform/text.h"
 #include "script/builtins_campaign.h"
 #include "script/builtins_results.h"
 #include "script/compile_mission.h"
+#include "script/group_task_calls.h"
 #include "script/lexer.h"
 #include "script/mission_result.h"
 #include "script/objectives.h"
@@ -58,9 +65,12 @@
 #include "script/script_state.h"
 #include "script/values.h"
 #include "simulation/command_queue.h"
+#include "simulation/sim_hooks.h"
+#include "simulation/simulation_cells.h"
 #include "tests/fixtures/leaving_query_hooks.h"
 #include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/temp_tree.h"
+#include "wiring/game_sim_hooks.h"
 #include "world/game_state.h"
 #include "world/object_records.h"
 #include "world/object_table.h"
@@ -185,6 +195,9 @@ protected:
         flow::ReleaseGroundPak();
         world::ResetWorldState();
         core::ResetCells(flow::FlowStateCells());
+        core::ResetCells(sim::SimulationStateCells());
+        core::ResetCells(ai::GroupTaskStateCells());
+        ai::ResetMcKindRows();
         world::LoadGameRules();
         flow::CounterTexts.LoadFromFile(core::LocalizeGamePakName("Texts\\Counters.wri"));
         core::SeedRandomStreams(1);
@@ -194,6 +207,13 @@ protected:
 
     fixtures::TempTree game_;
     fixtures::TempTree config_;
+    ai::ScriptTaskCalls taskCalls_;
+    platform::ScopedDevice<zorl::GroupTaskCalls> calls_{zorl::CurrentGroupTaskCalls, zorl::SetGroupTaskCalls,
+                                                        &taskCalls_};
+    // The unit simulation's hooks and the group tasks as the headless game installs them: the missions' computer
+    // sides act through them.
+    wiring::GameSimHooks simHooks_{wiring::Mode::Headless};
+    platform::ScopedDevice<sim::SimHooks> simGuard_{sim::CurrentSimHooks, sim::SetSimHooks, &simHooks_};
     fixtures::SavedEnvironment environment_{"TREV_CONFIG_DIR"};
     fixtures::LeavingQueryHooks query_;
 };
@@ -315,11 +335,11 @@ TEST_F(DefaultCampaignsTest, EachMissionShowsItsObjectivesAndClockAndIsLeftAsLos
     EXPECT_EQ(started.size(), std::size(NodeStarts));
 }
 
-// Along each road every mission is won by one move: a human of the player sent to the goal hex of the main
-// objective. The victory shows the mission's title and both medals, the reward goes to the people on the map (in
-// skill 2, as the player chose), and the whole team is stored for the next mission, which makes it again: the
-// first soldier fixed in the team, the three others to hire, two of them, and those going along placed by the
-// depot and named in the script log. The campaign's last missions give no reward and close the campaign.
+// Along each road every mission is won on the goal of its main objective: a human of the player sent to the goal
+// hex, or the enemy depot standing there felled. The victory shows the mission's title and both medals, the reward goes
+// to the people on the map (in skill 2, as the player chose), and the whole team is stored for the next mission, which
+// makes it again: the first soldier fixed in the team, the three others to hire, two of them, and those going along
+// placed by the depot and named in the script log. The campaign's last missions give no reward and close the campaign.
 TEST_F(DefaultCampaignsTest, EachMissionIsWonOnItsGoalAndCarriesTheTeamOn) {
     std::vector<std::string> log;
     zorl::SetRuntimeErrorSink([&](const std::string& line) { log.push_back(line); });
@@ -341,9 +361,18 @@ TEST_F(DefaultCampaignsTest, EachMissionIsWonOnItsGoalAndCarriesTheTeamOn) {
             world::SetWorldHooks(&query_);
             for (int32_t t = 0; t < 5; ++t) flow::GameTick();
 
-            const std::vector<world::tclovek*> people = PlacedPeople();
-            ASSERT_FALSE(people.empty());
+            const std::vector<world::tclovek*> placed = PlacedPeople();
+            ASSERT_FALSE(placed.empty());
             const bool first = node == road.campaign;
+            // The team's people on the map: all of them in a first mission; later, those the team form offered,
+            // beside whom the mission may put people of its own (a crew, a strike force).
+            std::vector<world::tclovek*> people;
+            for (world::tclovek* h : placed) {
+                bool offered = false;
+                for (const auto& [panel, units] : hooks.panels)
+                    for (int32_t unit : units) offered = offered || unit == h->id;
+                if (first || offered) people.push_back(h);
+            }
             if (first) {
                 // The four of the campaign stand on the map; nobody is asked.
                 EXPECT_FALSE(hooks.teamShown);
@@ -372,25 +401,44 @@ TEST_F(DefaultCampaignsTest, EachMissionIsWonOnItsGoalAndCarriesTheTeamOn) {
                 for (const auto& [unit, may] : hooks.classMayChange) EXPECT_TRUE(may) << unit;
                 EXPECT_EQ(hooks.classOptions,
                           (std::map<int32_t, std::pair<int32_t, int32_t>>{{1, {1, 1000}}, {2, {0, 1000}}}));
-                // The form answered as offered: the soldier alone goes along, by the depot, and is logged.
+                // The form answered as offered: the soldier alone of the team goes along, by the depot, and is
+                // logged; the mission's own people stand beside him.
                 ASSERT_EQ(people.size(), 1u);
                 EXPECT_EQ(people[0], soldier);
-                ASSERT_EQ(log.size(), 1u);
+                std::string logText;
+                for (const std::string& line : log) logText += line + "\n";
+                ASSERT_EQ(log.size(), 1u) << logText;
                 EXPECT_EQ(log[0], "[" + PlacedLine(*soldier) + "]");
             }
 
             const int32_t points = zorl::RewardPoints(world::CurrentMission, 2);
 
-            // One human sent to the goal.
+            // The main objective's goal: a hex to reach, where one human is sent, or an enemy depot to destroy,
+            // which falls as a script's KillUnit fells it.
             ASSERT_FALSE(zorl::ObjectiveList.empty());
-            const std::optional<GoalHex> goal = GoalOf(zorl::ObjectiveList.front().text);
-            ASSERT_TRUE(goal) << zorl::ObjectiveList.front().text;
-            char text[64];
-            std::snprintf(text, sizeof text, "%06d>M0001:%04d to:%04d,%04d ", world::CurrentTick, people[0]->id,
-                          goal->x, goal->y);
-            sim::PostCommand(text);
+            const std::string& objective = zorl::ObjectiveList.front().text;
+            const std::optional<GoalHex> goal = GoalOf(objective);
+            ASSERT_TRUE(goal) << objective;
+            if (objective.starts_with("Destroy")) {
+                world::tmapobject* depot = nullptr;
+                for (int32_t n = 1; n <= world::ObjectCount(); ++n) {
+                    world::tmapobject* o = world::ObjectAt(n);
+                    if (o != nullptr && o->kind == world::ObjectKind::Building && o->x == goal->x && o->y == goal->y)
+                        depot = o;
+                }
+                ASSERT_NE(depot, nullptr) << "no building at " << goal->x << ", " << goal->y;
+                EXPECT_EQ(depot->side, 2);
+                for (int32_t t = 0; t < 300; ++t) flow::GameTick();
+                ASSERT_EQ(flow::GameResult, 0) << "won before the depot fell";
+                depot->lives = 0;
+            } else {
+                char text[64];
+                std::snprintf(text, sizeof text, "%06d>M0001:%04d to:%04d,%04d ", world::CurrentTick, people[0]->id,
+                              goal->x, goal->y);
+                sim::PostCommand(text);
+            }
             for (int32_t t = 0; t < 3000 && flow::GameResult == 0; ++t) flow::GameTick();
-            ASSERT_EQ(flow::GameResult, 1) << "not won by the walk to " << goal->x << ", " << goal->y;
+            ASSERT_EQ(flow::GameResult, 1) << "not won on the goal " << goal->x << ", " << goal->y;
             EXPECT_EQ(query_.asked, 0);
 
             // Both medals gained (nobody was lost), with the mission's lines, and the fourth for a game not loaded.
@@ -536,6 +584,129 @@ TEST_F(DefaultCampaignsTest, TheHeadersAndLoadingPicturesBelongToTheCampaignsMis
         }
     }
     for (const std::string& key : keys) EXPECT_TRUE(missions.count(key)) << key << " is no campaign mission";
+}
+
+// The American campaign's battles, started from the won first mission's node with a store holding no team, so that
+// the mission's own people play: left alone, the player sees the Russians build (a building more than those they
+// start with), produce a vehicle and attack (one of the player's people hurt or killed) within 20,000 ticks, and the
+// mission goes on to its lost result; played (every 1,000 ticks all the player's people and vehicles on the map sent
+// to attack the Russian depot the main objective names), it is won. Every run is made twice and samples the state
+// hash alike.
+struct Battle {
+    const char* name;
+    int32_t answer;  // of the first mission's node
+    const char* mission;
+    bool played;
+    int32_t tickLimit;
+    int32_t result;
+};
+constexpr Battle Battles[] = {
+    {"the river left alone", 1, "__Am\\02", false, 40000, -4},
+    {"the river played", 1, "__Am\\02", true, 20000, 1},
+    {"the hills left alone", 2, "__Am\\03", false, 100000, -4},
+    {"the hills played", 2, "__Am\\03", true, 45000, 1},
+};
+
+struct BattleRun {
+    std::vector<uint64_t> hashes;  // every 100th tick's
+    int32_t result = 0;
+    int32_t endTick = 0;
+    // Until tick 20,000: the Russians' buildings at the start and all they had, their vehicles, the player's hurt.
+    int32_t russianBuildingsAtStart = 0, russianBuildings = 0, russianVehicles = 0, playerHurt = 0;
+};
+
+int32_t CountObjects(int32_t side, uint8_t kind) {
+    int32_t n = 0;
+    for (int32_t i = 1; i <= world::ObjectCount(); ++i)
+        if (const world::tmapobject* o = world::ObjectAt(i); o && o->side == side && o->kind == kind) ++n;
+    return n;
+}
+
+TEST_F(DefaultCampaignsTest, TheAmericanBattlesAreWonByAnAttackAndLostLeftAlone) {
+    WriteFirstMissionSave("Am");
+    for (const Battle& battle : Battles) {
+        SCOPED_TRACE(battle.name);
+        auto run = [&] {
+            BattleRun r;
+            FreshWorld();
+            query_ = {};
+            RoadScriptHooks hooks;
+            zorl::SetScriptHooks(&hooks);
+            flow::LoadCampaignDefinition("Am");
+            EXPECT_NO_THROW(flow::StartCampaignMission("Am01-0$A.txt", battle.answer));
+            EXPECT_EQ(zorl::ScriptMission(), battle.mission);
+            world::SetWorldHooks(&query_);
+            // Who of the player's people was hurt, and which buildings and vehicles the Russians had, by number.
+            std::set<int32_t> hurt, buildings, vehicles;
+            world::tmapobject* depot = nullptr;
+            for (int32_t t = 1; t <= battle.tickLimit && flow::GameResult == 0; ++t) {
+                if (t == 2) {
+                    r.russianBuildingsAtStart = CountObjects(2, world::ObjectKind::Building);
+                    // The depot the main objective names.
+                    const std::optional<GoalHex> goal = GoalOf(zorl::ObjectiveList.front().text);
+                    EXPECT_TRUE(goal);
+                    for (int32_t i = 1; goal && i <= world::ObjectCount(); ++i)
+                        if (world::tmapobject* o = world::ObjectAt(i); o && o->side == 2 &&
+                                                                       o->kind == world::ObjectKind::Building &&
+                                                                       o->x == goal->x && o->y == goal->y)
+                            depot = o;
+                    EXPECT_NE(depot, nullptr);
+                }
+                // Played: every 1,000 ticks all the player's people and vehicles on the map attack the depot.
+                if (battle.played && depot != nullptr && t % 1000 == 2) {
+                    std::string list;
+                    int32_t count = 0;
+                    for (int32_t i = 1; i <= world::ObjectCount() && count < 30; ++i) {
+                        const world::tmapobject* o = world::ObjectAt(i);
+                        if (o == nullptr || o->side != 1 || !o->placed || o->lives <= 0) continue;
+                        if (o->kind != world::ObjectKind::Human && o->kind != world::ObjectKind::Vehicle) continue;
+                        char unit[8];
+                        std::snprintf(unit, sizeof unit, "%c%04d", count == 0 ? ':' : ',', o->id);
+                        list += unit;
+                        ++count;
+                    }
+                    char head[32];
+                    std::snprintf(head, sizeof head, "%06d>A%04d", world::CurrentTick, count);
+                    char tail[32];
+                    std::snprintf(tail, sizeof tail, " unit:%04d ", depot->id);
+                    if (count > 0) sim::PostCommand(std::string(head) + list + tail);
+                }
+                flow::GameTick();
+                if (t % 100 == 0) r.hashes.push_back(flow::GameStateHash());
+                if (t <= 20000) {
+                    for (int32_t i = 1; i <= world::ObjectCount(); ++i) {
+                        const world::tmapobject* o = world::ObjectAt(i);
+                        if (o == nullptr) continue;
+                        if (o->side == 1 && o->kind == world::ObjectKind::Human && o->lives < o->maxLives)
+                            hurt.insert(o->id);
+                        if (o->side == 2 && o->kind == world::ObjectKind::Building) buildings.insert(o->id);
+                        if (o->side == 2 && o->kind == world::ObjectKind::Vehicle) vehicles.insert(o->id);
+                    }
+                }
+            }
+            r.playerHurt = static_cast<int32_t>(hurt.size());
+            r.russianBuildings = static_cast<int32_t>(buildings.size());
+            r.russianVehicles = static_cast<int32_t>(vehicles.size());
+            r.result = flow::GameResult;
+            r.endTick = world::CurrentTick;
+            zorl::SetScriptHooks(nullptr);
+            world::SetWorldHooks(nullptr);
+            return r;
+        };
+        const BattleRun first = run();
+        EXPECT_EQ(first.result, battle.result) << "at tick " << first.endTick;
+        if (!battle.played) {
+            // The crane is the Russians' vehicle at the start: a vehicle more is one they made.
+            EXPECT_GT(first.russianBuildings, first.russianBuildingsAtStart);
+            EXPECT_GE(first.russianVehicles, 2);
+            EXPECT_GT(first.playerHurt, 0);
+        }
+        const BattleRun second = run();
+        EXPECT_EQ(second.result, first.result);
+        EXPECT_EQ(second.endTick, first.endTick);
+        EXPECT_EQ(second.hashes, first.hashes);
+        if (HasFailure()) return;
+    }
 }
 
 }  // namespace
