@@ -367,7 +367,7 @@ void Parking(McSWorkPlace& w, const McSkirmishState& state) {
                 continue;
             }
             bool coming = false;
-            for (int32_t q = 1; q < w.workers.count && !coming; ++q) {
+            for (int32_t q = 0; q < w.workers.count && !coming; ++q) {
                 const world::tmapobject* u = McObjectOfUnit(w.workers.ids[static_cast<size_t>(q)]);
                 if (u != nullptr && HeadLetter(*u) == 'E' && u->orders->target.get() == v) {
                     McIdArrayDeleteAt(q + 1, w.workers);

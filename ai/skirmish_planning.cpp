@@ -212,7 +212,13 @@ bool SkirmishPlanner::Classify() {
         const world::tmapobject* o = McObjectOfUnit((*slot_.members)[static_cast<size_t>(i)]);
         if (o == nullptr) continue;
         int32_t category = 0;
-        if (world::As<world::tclovek>(o) != nullptr) {
+        if (const world::tclovek* h = world::As<world::tclovek>(o)) {
+            // The driver of a vehicle that another group task commands stays at the wheel: taken out for work
+            // here, he would leave that task a vehicle that nobody can move.
+            const world::tmapobject* c = h->container.get();
+            if (c != nullptr && world::As<world::tvehicle>(c) != nullptr && c->taskHandle != 0 &&
+                c->taskHandle != slot_.handle)
+                continue;
             const int32_t type = world::HumanClassType(o);
             if (type >= world::ClassType::Soldier && type <= world::ClassType::Scientist) category = McSPeople;
             if (type == world::ClassType::Apeman) category = McSApemen;

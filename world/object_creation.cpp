@@ -562,6 +562,10 @@ tbuilding* NewDetachedBuilding(const tbuildingcreate& record) {
     FillCreationValues(*b, record, ObjectKind::Building);
     b->id = 0;
     FillBuildingValues(*b, record);
+    // A remembered image keeps the level and the base of the building it shows, as a saved game holds them; a base
+    // is never asked for.
+    b->level = record.level;
+    b->baseNumber = std::max<int16_t>(record.baseNumber, 0);
     FillBuildingWeaponsAndLab(*b, record);
     WorldHooks& hooks = CurrentWorldHooks();
     hooks.LoadBuildingSpriteSets(*b);

@@ -40,7 +40,8 @@ tvehicle* NewVehicleObject(const tvehiclecreate& record);
 // anything is allocated, so the table stays as it was.
 tbuilding* NewBuildingObject(tbuildingcreate& record);
 // A building record with number 0, in neither the table nor the map, for the game-state loader; its footprint,
-// entrances, ring and base stay empty. Raises like NewBuildingObject on an unknown type.
+// entrances and ring stay empty, its level and base are the record's (a new base, below 0, is none). Raises like
+// NewBuildingObject on an unknown type.
 tbuilding* NewDetachedBuilding(const tbuildingcreate& record);
 
 // A placed Behemoth (chassis 25) of the side at the hex, when CanCreateVehicle lets it stand there; the ground under

@@ -16,6 +16,7 @@
 #include "world/bases.h"
 #include "world/game_state.h"
 #include "world/object_predicates.h"
+#include "world/order_queue.h"
 
 namespace ai {
 namespace {
@@ -323,6 +324,20 @@ const OrdersCase OrdersCaseTable[] = {
          t.Place(McSParkingWork, nullptr, 3, 1);
      },
      {"w1: P1", "V: U"}},
+    // The first of the workers is already on his way to the empty vehicle: his walk is not begun anew, and the
+    // next worker is not sent to it too.
+    {"AWorkerOnHisWayToTheVehicleKeepsHisWalk",
+     [](SkirmishOrdersTest& t) {
+         t.Depot();
+         world::tvehicle& v = t.ParkedOutside("V", false);
+         world::tclovek& p = t.Person("P1", 18, 22, OrdSoldier);
+         world::OrderNode* walk = world::SetOrder(p, false);
+         walk->letter = 'E';
+         walk->target = &v;
+         t.Person("P2", 20, 22, OrdSoldier);
+         t.Place(McSParkingWork, nullptr, 3, 2);
+     },
+     {"w1: P2", "P1: E@V"}},
     // A mechanic inside: chassis, engine, control and weapon 1, 1, 1, 2.
     {"AFactoryProducesTheVehicle",
      [](SkirmishOrdersTest& t) {

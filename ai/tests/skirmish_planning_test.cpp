@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -445,6 +446,30 @@ TEST_F(SkirmishPlanWorld, TheMembersFallIntoTheirCategoriesAndWithoutASideTheRun
     EXPECT_FALSE(McSkirmishPlan(slot_, none));
     EXPECT_EQ(State().side, 0);
     EXPECT_TRUE(none.workPlaces.empty());
+}
+
+// A driver whose vehicle another group task commands is no worker: the work would take him out and leave that task
+// a vehicle nobody moves. At the wheel of a vehicle no task, or this one, commands, he is a worker as before.
+TEST_F(SkirmishPlanWorld, TheDriverOfAnotherTasksVehicleIsNoWorker) {
+    world::tvehicle& held = Vehicle(20, 12, MachineGun, 2);
+    world::tvehicle& free = Vehicle(26, 12, MachineGun, 2);
+    world::tvehicle& own = Vehicle(32, 12, MachineGun, 2);
+    ASSERT_NE(held.driver.get(), nullptr);
+    ASSERT_NE(free.driver.get(), nullptr);
+    ASSERT_NE(own.driver.get(), nullptr);
+    held.taskHandle = McSlotAt(slot_).handle + 1;
+    own.taskHandle = McSlotAt(slot_).handle;
+    for (const world::tvehicle* v : {&held, &free, &own}) Member(*v->driver.get());
+    McSkirmishRun run;
+    ASSERT_TRUE(McSkirmishPlan(slot_, run));
+    const std::vector<int32_t>& people = run.Category(McSPeople);
+    const auto has = [&](const world::tvehicle& v) {
+        return std::find(people.begin(), people.end(), v.driver.get()->id) != people.end();
+    };
+    EXPECT_FALSE(has(held));
+    EXPECT_TRUE(has(free));
+    EXPECT_TRUE(has(own));
+    EXPECT_EQ(people.size(), 3U);  // the fixture's soldier and the two free drivers
 }
 
 TEST_F(SkirmishPlanWorld, TheDepotsCrateListRanksByDistanceAndLoads) {

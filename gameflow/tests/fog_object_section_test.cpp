@@ -66,6 +66,9 @@ protected:
         FogObjectRecord record;
         record.building = world::NewDetachedBuilding(r);
         record.building->turretWeapon = 5;
+        // As the image of a building of base 2 that its builder raised at level 4.
+        record.building->level = 4;
+        record.building->baseNumber = 2;
         record.building->drawX = 28, record.building->drawY = 24;
         record.building->activity = 7;
         record.shape = world::NewShape(3);
@@ -104,6 +107,8 @@ TEST_F(FogObjectTest, RememberedObjectsGoThroughAFileAndBackUnchanged) {
         EXPECT_EQ(tower.buildingType, 2);
         EXPECT_EQ(tower.turretWeapon, 5);
         EXPECT_EQ(tower.activity, 7u);
+        EXPECT_EQ(tower.level, 4);
+        EXPECT_EQ(tower.baseNumber, 2);
         EXPECT_FALSE(tower.placed);
         EXPECT_EQ(tower.id, 0);
         EXPECT_EQ(memory.kept[0].shape, RememberedTower().shape);
