@@ -285,8 +285,15 @@ TEST_F(DefaultRulesTest, TechnologiesAndUpgradesHangTogether) {
             EXPECT_GE(u.level[static_cast<size_t>(l)], u.level[static_cast<size_t>(l - 1)]) << n;
             EXPECT_GE(u.tech[static_cast<size_t>(l)], 1) << n;
             EXPECT_LE(u.tech[static_cast<size_t>(l)], DefinedTechnologyCount) << n;
+            // Only these technologies raise upgrades when researched.
+            EXPECT_GE(u.tech[static_cast<size_t>(l)], 48) << n;
+            EXPECT_LE(u.tech[static_cast<size_t>(l)], 68) << n;
         }
+        // A loaded game computes every unit afresh: a level gained must recompute every kind of unit at once, or
+        // the units keep values a load would not give them.
+        EXPECT_TRUE(u.uhp && u.uvp && u.ubp) << n;
     }
+    for (int32_t n : {26, 30, 31, 33, 35}) EXPECT_TRUE(Upgrades[static_cast<size_t>(n)].los) << "sight upgrade " << n;
 }
 
 TEST_F(DefaultRulesTest, NamesCanBeDrawnForEveryColumnAndEveryExclamationCanBeSaid) {
