@@ -24,11 +24,16 @@ using core::Hashed;
 using core::HashOf;
 using core::StateHasher;
 
-// A marked thread goes in as its place in the thread list (1 the first), 0 for none.
+// Only the live threads are state: a thread that ended this tick stays in the list until the next sweep, and a saved
+// game holds the live ones alone.
+
+// A marked thread goes in as its place among the live threads (1 the first), 0 for none or an ended one.
 void HashThreadPlace(StateHasher& h, const tscriptthread* marked) {
     int32_t place = 0;
-    int32_t k = 1;
-    for (const tscriptthread* t = ThreadList; t != nullptr && place == 0; t = t->next, ++k) {
+    int32_t k = 0;
+    for (const tscriptthread* t = ThreadList; t != nullptr && place == 0; t = t->next) {
+        if (!t->live) continue;
+        ++k;
         if (t == marked) place = k;
     }
     h.Add(place);
@@ -60,6 +65,7 @@ void HashScriptVariables(StateHasher& h) {
 // A thread's owner goes in as the entry address of its block (-1 for none).
 void HashScriptThreads(StateHasher& h) {
     for (const tscriptthread* t = ThreadList; t != nullptr; t = t->next) {
+        if (!t->live) continue;
         h.Add(t->live, t->ip, t->waitKind, t->waitTicks, t->waitHandle, t->sync,
               t->owner != nullptr ? t->owner->entry : int32_t{-1}, t->paramDepth, t->evalDepth, t->callDepth);
         HashSavedValue(h, t->R);

@@ -42,6 +42,12 @@ CodeImage ImageWithOneTrigger() {
     return image;
 }
 
+tscriptthread* LiveThread() {
+    tscriptthread* t = alloc_thread();
+    t->live = true;
+    return t;
+}
+
 class ScriptCellsTest : public ::testing::Test {
 protected:
     ScriptCellsTest() { ResetScriptRuntime(); }
@@ -58,9 +64,9 @@ TEST_F(ScriptCellsTest, EveryCellChangesTheHashAndItsResetBringsBackTheFreshHash
         {"ScriptsLoaded", [] { ScriptsLoaded = true; }},
         {"FirstTickDone", [] { FirstTickDone = true; }},
         {"ScriptClockOffset", [] { ScriptClockOffset = -35; }},
-        {"InterruptedThread", [] { alloc_thread(), InterruptedThread = alloc_thread(); }},
-        {"ExclusiveThread", [] { alloc_thread(), ExclusiveThread = alloc_thread(); }},
-        {"ScriptThreads", [] { alloc_thread(); }},
+        {"InterruptedThread", [] { LiveThread(), InterruptedThread = LiveThread(); }},
+        {"ExclusiveThread", [] { LiveThread(), ExclusiveThread = LiveThread(); }},
+        {"ScriptThreads", [] { LiveThread(); }},
         {"ScriptVariables", [] { set_var_int(ScriptVariables().module.emplace_back(), 3); }},
         {"ScriptTags", [] { ZORL_set_tag(4, 1); }},
         {"UnitNames",
@@ -117,6 +123,23 @@ TEST_F(ScriptCellsTest, EveryCellChangesTheHashAndItsResetBringsBackTheFreshHash
         EXPECT_EQ(ScriptCellsHash(), fresh);
     }
     EXPECT_EQ(names.size(), changes.size()) << "a change in this test for a cell that is not registered";
+}
+
+// A thread that ended this tick waits in the list for the next sweep; a saved game holds only the live threads, so
+// the ended one counts for nothing: neither itself nor in the places of the marked threads behind it.
+TEST_F(ScriptCellsTest, AnEndedThreadAwaitingTheSweepHashesAsIfSwept) {
+    tscriptthread* first = LiveThread();
+    tscriptthread* ended = LiveThread();
+    tscriptthread* last = LiveThread();
+    last->ip = 7;
+    ExclusiveThread = last;
+    first->ip = 3;
+    ended->live = false;
+    const uint64_t withEnded = ScriptCellsHash();
+    ZORL_sweep_threads();
+    EXPECT_EQ(ScriptCellsHash(), withEnded);
+    EXPECT_EQ(ThreadList, first);
+    EXPECT_EQ(first->next, last);
 }
 
 }  // namespace
