@@ -893,10 +893,15 @@ const std::vector<StateItem>& BuildingItems() {
          nullptr,
          WriteAdvantage,
          ReadAdvantage},
+        // A workshop or factory keeps its last product after the delivery (its extensions and power go by it), so
+        // an idle one that holds one writes it too.
         {kw::CONSTRUCT,
          BuildingBit,
          [](const tm& o) {
-             return BuildingKindIn(o, {2, 3}) && InActivity(o, {23, 24, 29, 30});
+             const auto& product = KindRecord<tb>(o).research;
+             const bool holdsProduct =
+                 std::any_of(product.begin(), product.end(), [](int32_t part) { return part != 0; });
+             return BuildingKindIn(o, {2, 3}) && (InActivity(o, {23, 24, 29, 30}) || holdsProduct);
          },
          {OSI_INT(tb, research[1]), OSI_INT(tb, research[2]), OSI_INT(tb, research[3]), OSI_INT(tb, research[4])}},
         {kw::RESEARCH,

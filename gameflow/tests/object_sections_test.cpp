@@ -962,6 +962,42 @@ TEST_F(ObjectSectionTest, ALoadGivesABuildingSiteTheMaximumItsConstructionKeeps)
     world::DefBuildings.building[2].upgradedFrom = -1;
 }
 
+// A workshop keeps its product after the delivery, idle: a load gives it back, as it does while it works.
+TEST_F(ObjectSectionTest, AWorkshopKeepsItsLastProductThroughALoad) {
+    int32_t type = 0;
+    for (int32_t t = 1; t <= world::BuildingCount && type == 0; ++t) {
+        if (world::BuildingKindOf(t) == world::BuildingKind::Workshop) type = t;
+    }
+    ASSERT_NE(type, 0) << "no workshop in the rules";
+    for (const world::ActivityCode activity : {world::actIdle, world::actProduce}) {
+        SCOPED_TRACE(activity);
+        ForgetEverything();
+        MakeFlatMap(10, 8);
+        world::tbuildingcreate b;
+        b.placed = true;
+        At(b, 4, 5);
+        b.side = 1;
+        b.lives = 1000;
+        b.buildingType = static_cast<uint8_t>(type);
+        int32_t message = 0;
+        ASSERT_TRUE(world::CanCreateBuilding(b, true, message, true));
+        tbuilding* made = world::NewBuildingObject(b);
+        ASSERT_NE(made, nullptr);
+        made->activity = activity;
+        made->research[1] = 2, made->research[2] = 1, made->research[3] = 1, made->research[4] = 2;
+        WriteGameState("", "workshop.bin", GsMode::Binary);
+
+        ForgetEverything();
+        Load("workshop.bin", GsMode::Binary);
+        const tbuilding* building = world::As<tbuilding>(ObjectAt(1));
+        ASSERT_NE(building, nullptr);
+        EXPECT_EQ(building->research[1], 2);
+        EXPECT_EQ(building->research[2], 1);
+        EXPECT_EQ(building->research[3], 1);
+        EXPECT_EQ(building->research[4], 2);
+    }
+}
+
 TEST_F(ObjectSectionTest, ASecondObjectSectionFreesTheFirstsObjectsFromTheGrid) {
     // The grid of the first section stays (no SIZE before the second), so its hexes must not keep the freed units.
     for (GsMode form : UnitFileForms) {
