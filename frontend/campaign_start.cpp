@@ -1,5 +1,8 @@
 #include "frontend/campaign_start.h"
 
+#include <algorithm>
+#include <span>
+
 #include "core/data_setup.h"
 #include "core/log_channels.h"
 #include "engine/sequence_script.h"
@@ -8,6 +11,7 @@
 #include "gameflow/campaign_store.h"
 #include "gameflow/campaign_tree.h"
 #include "gameflow/game_end.h"
+#include "ingame/dialogs/query_dialog.h"
 #include "ingame/screen/game_screen.h"
 #include "ingame/screen/hint_panel.h"
 #include "platform/clock.h"
@@ -96,6 +100,15 @@ void PlayCampaignMissionOnGameScreen(const std::string& saveFile) {
     screen->Show();
 }
 
+void AskCampaignQuestion(const tcampsave& node) {
+    if (node.mission <= 0 || node.mission > flow::MaxCampaignMission) return;
+    const flow::CampaignMission& mission = flow::LoadedCampaign.missions[static_cast<size_t>(node.mission)];
+    if (!mission.hasQuestion || mission.successorCount < 1) return;
+    const std::span<const std::u16string> answers(
+        mission.answers.data(), static_cast<size_t>(std::min(mission.successorCount, flow::MaxCampaignAnswers)));
+    engine::SequenceResult = ingame::ShowQuery(mission.question, answers, false) + 1;
+}
+
 void SetSequenceCharacterFlags(const tcampsave* node) {
     std::array<bool, SequenceCharacters.size()> alive{true, true, true};
     if (node && node->mission > 0) {
@@ -145,6 +158,8 @@ void TCampForm::StartMission(tcampsave* node) {
     if (NextMissionNode) flow::RemoveCampaignSave(NextMissionNode);
     // Asked to start from the provisional node itself (which names no save), nothing is left once it is removed.
     if (!started) return;
+    // Over the screen the player came from, before anything of the start.
+    if (!point) AskCampaignQuestion(*node);
     ingame::SetEndOfGameHook(ReturnToCampaignScreen);
     if (ingame::TDesktopImg* desktop = DesktopImageForm()) desktop->Hide();
 

@@ -1,6 +1,7 @@
 // The start of the campaign mission after a progress node (TCampForm::StartMission): at the fixed points of each
 // side's campaign a video sequence plays first and, when it ends, starts the mission itself or, at the campaign's
-// closing points, goes back to the campaign screen; anywhere else the mission starts at once on the game screen. Also
+// closing points, goes back to the campaign screen; anywhere else the mission starts at once on the game screen, once
+// the player has answered the question the campaign's definition gives the node's mission, if any. Also
 // the end-of-game hook of campaign games, the reject sequence that an extraordinary end of a game leaves pending, and
 // the three character conditions the sequences branch on. Main thread only.
 #pragma once
@@ -57,6 +58,11 @@ void SetSequenceCharacterFlags(const flow::tcampsave* node);
 
 // Starts the campaign mission after the save of the file name (save name + ".txt") on the game screen and shows it.
 void PlayCampaignMissionOnGameScreen(const std::string& saveFile);
+
+// The question the campaign's definition gives the node's mission (NEXTQ), where no sequence plays after the node to
+// choose the way: the query box asks it with its answers (Escape refused but with one answer) and the answer's number
+// (from 1) becomes engine::SequenceResult, the answer the mission's start takes. Nothing for a mission without one.
+void AskCampaignQuestion(const flow::tcampsave& node);
 
 // The two sequence forms the game screen made at start-up; none before.
 shell::TVexSeqForm* FullScreenSequenceForm();

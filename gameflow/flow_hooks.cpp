@@ -102,6 +102,7 @@ bool ScreenSectorHooks::SectorsReady() {
     return true;
 }
 void ScreenSectorHooks::FreeSectorsAndReset() {}
+void ScreenSectorHooks::FreeSectors() {}
 void ScreenSectorHooks::SaveSectors(std::string_view) {}
 void ScreenSectorHooks::LoadSectors(std::string_view) {}
 

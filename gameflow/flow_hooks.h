@@ -146,6 +146,8 @@ public:
     virtual bool SectorsReady();
     // Frees the grid (if any) and builds it for the current map.
     virtual void FreeSectorsAndReset();
+    // Frees the grid with the map it was built over (the game's clean-up); nothing by default.
+    virtual void FreeSectors();
     // The side file of the sectors at the path (a system name); nothing is stored by default.
     virtual void SaveSectors(std::string_view path);
     virtual void LoadSectors(std::string_view path);

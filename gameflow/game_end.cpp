@@ -211,7 +211,11 @@ const CleanupCalls& DefaultCleanupCalls() {
         [] { CurrentGameFlowHooks().StopAllSounds(); },
         zorl::ZORL_free_all,
         [] { CurrentGameFlowHooks().FreeUnitGroups(); },
-        world::ClearWorld,
+        // The screen sectors go with the map they were built over, view or none: the next map's load builds its own.
+        [] {
+            world::ClearWorld();
+            CurrentScreenSectorHooks().FreeSectors();
+        },
         [] { CurrentGameFlowHooks().FreeGameView(); },
         [] {
             ClearCampaignStore(0);

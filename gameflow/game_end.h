@@ -79,10 +79,10 @@ const CleanupCalls& DefaultCleanupCalls();
 
 // Frees everything of one game, in this order: the music countdown becomes 1 when it is 0; every sound stops;
 // GameRunning is cleared; the scripts' image, scopes and threads; the unit groups; the world (objects, corpses,
-// environment, battle flags, map grid); the colour profiles and the view's resources; both sets of the campaign
-// store; the ground picture names; the scripts' unit names; the in-game sequence mode; the mission dialogue texts;
-// the group tasks; the ambient sounds; the map areas; the first clean-up hook; the placement preview; the second
-// hook; the speech pack and the ground pack are unlinked; the message lines are emptied.
+// environment, battle flags, map grid, and the screen sectors built over it); the colour profiles and the view's
+// resources; both sets of the campaign store; the ground picture names; the scripts' unit names; the in-game sequence
+// mode; the mission dialogue texts; the group tasks; the ambient sounds; the map areas; the first clean-up hook; the
+// placement preview; the second hook; the speech pack and the ground pack are unlinked; the message lines are emptied.
 void EndGameCleanup(const CleanupCalls& calls);
 void EndGameCleanup();
 

@@ -64,6 +64,8 @@ public:
             SDL_Event e{};
             e.type = SDL_QUIT;
             Add(e);
+        } else if (event == "UNTIL") {
+            Until();
         } else {
             Fail("unknown event \"" + word + "\"");
         }
@@ -114,6 +116,20 @@ private:
     void Add(const SDL_Event& event) { events_.push_back({at_, event}); }
 
     void Window(uint8_t which) { Add(WindowEvent(which)); }
+
+    void Until() {
+        const std::string kind = FoldUpper(Word());
+        const std::string argument(Trim(line_));
+        line_ = {};
+        if (kind != "FORM" && kind != "FILE" && kind != "TICK") Fail("form, file or tick expected");
+        if (argument.empty()) Fail(kind == "TICK" ? "a tick expected" : "a name expected");
+        uint32_t tick = 0;
+        if (kind == "TICK" && !Number(argument, tick)) Fail("\"" + argument + "\" is not a tick");
+        ScriptedEvent wait{at_, SDL_Event{}};
+        wait.untilKind = kind == "FORM" ? "form" : kind == "FILE" ? "file" : "tick";
+        wait.untilArgument = argument;
+        events_.push_back(std::move(wait));
+    }
 
     uint16_t Mods() const {
         uint16_t mods = KMOD_NUM;

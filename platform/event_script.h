@@ -9,6 +9,9 @@
 //                     at a point other than the last one the pointer first moves there, as a mouse reports it
 //   wheel n x y       n steps, positive away from the user
 //   focus on|off, minimise, restore, close, quit
+//   until form NAME   holds the script until the state comes (script_conditions.h): a top-level form of the NAME
+//   until file NAME   (the rest of the line) is shown; a file of the system name NAME exists; the game's tick has
+//   until tick N      reached N. The next line's delay counts from the moment the state came.
 // Points are pixels of the picture the program shows, wherever the window shows it (scaled or centred).
 // Blank lines and lines starting with "#" are skipped.
 #pragma once
@@ -23,8 +26,12 @@
 namespace platform {
 
 struct ScriptedEvent {
-    uint32_t atMs;  // from the start of the script
+    uint32_t atMs;  // from the start of the script, the waits of the lines "until" not counted
     SDL_Event event;
+    // A line "until": the kind of state ("form", "file", "tick") and its argument; no event. Empty for an event.
+    std::string untilKind;
+    std::string untilArgument;
+    bool IsWait() const { return !untilKind.empty(); }
 };
 
 // SDL events as a user's actions make them: the script's, and those the tests of what reads events feed it.

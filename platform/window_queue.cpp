@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/script_conditions.h"
+
 namespace platform {
 
 namespace {
@@ -25,6 +27,7 @@ void QueuedWindowSystem::SetScript(std::vector<ScriptedEvent> events, bool endWh
     script_ = std::move(events);
     scriptNext_ = 0;
     scriptStarted_ = false;
+    waiting_ = false;
     endWhenSpent_ = endWhenSpent;
     closeGiven_ = false;
     endQuitGiven_ = false;
@@ -33,14 +36,37 @@ void QueuedWindowSystem::SetScript(std::vector<ScriptedEvent> events, bool endWh
 void QueuedWindowSystem::StartScript() {
     if (scriptStarted_) return;
     scriptStarted_ = true;
-    scriptStart_ = Now();
+    scriptBase_ = Now();
+    baseAt_ = 0;
 }
 
 bool QueuedWindowSystem::DueScriptEvent(SDL_Event& event) {
     StartScript();
-    if (ScriptSpent() || !Reached(scriptStart_ + script_[scriptNext_].atMs, Now())) return false;
-    event = script_[scriptNext_++].event;
-    return true;
+    const uint32_t now = Now();
+    while (!ScriptSpent() && Reached(DueAt(scriptNext_), now)) {
+        const ScriptedEvent& next = script_[scriptNext_];
+        if (!next.IsWait()) {
+            event = next.event;
+            ++scriptNext_;
+            return true;
+        }
+        if (!waiting_) {
+            waiting_ = true;
+            waitSince_ = now;
+        }
+        const bool holds = ScriptConditionHolds(next.untilKind, next.untilArgument);
+        if (!holds && !Reached(waitSince_ + ScriptWaitLimitMs, now)) return false;
+        if (!holds) {
+            std::fprintf(stderr, "The events script waited %u s for %s %s: going on\n", ScriptWaitLimitMs / 1000,
+                         next.untilKind.c_str(), next.untilArgument.c_str());
+        }
+        // What follows counts from now.
+        waiting_ = false;
+        scriptBase_ = now;
+        baseAt_ = next.atMs;
+        ++scriptNext_;
+    }
+    return false;
 }
 
 void QueuedWindowSystem::Translate(const SDL_Event& event) {
@@ -150,7 +176,11 @@ std::optional<uint32_t> QueuedWindowSystem::NextDue(uint32_t now) {
         uint32_t wait = Until(due, now);
         if (!next || wait < *next) next = wait;
     };
-    if (!ScriptSpent()) consider(scriptStart_ + script_[scriptNext_].atMs);
+    if (!ScriptSpent()) {
+        // A wait that holds the script looks at its state again shortly.
+        const uint32_t due = DueAt(scriptNext_);
+        consider(script_[scriptNext_].IsWait() && Reached(due, now) ? now + ScriptWaitPollMs : due);
+    }
     if (endWhenSpent_ && closeGiven_ && !endQuitGiven_) consider(closeAt_ + SpentScriptQuitDelayMs);
     std::lock_guard<std::mutex> guard(mutex_);
     for (const auto& [id, timer] : timers_) consider(timer.due);

@@ -41,9 +41,9 @@ public:
     Point ClientToScreen(Point point) const override;
     Size ClientSize() const override { return translator_.ClientSize(); }
 
-    // Events to feed at their times, counted from the first message request after this call. With `endWhenSpent`
-    // the window gets a close on the first empty queue once they are all given (at once without events), and a quit
-    // SpentScriptQuitDelayMs after that.
+    // Events to feed at their times, counted from the first message request after this call and, after a line
+    // "until", from the moment its state came. With `endWhenSpent` the window gets a close on the first empty queue
+    // once they are all given (at once without events), and a quit SpentScriptQuitDelayMs after that.
     void SetScript(std::vector<ScriptedEvent> events, bool endWhenSpent);
 
 protected:
@@ -61,7 +61,8 @@ protected:
     virtual void EmptyPeek(std::optional<uint32_t> /*nextDueMs*/) {}
 
     void Translate(const SDL_Event& event);
-    // The next scripted event when it is due; false when none is due yet.
+    // The next scripted event when it is due; false when none is due yet or a line "until" holds the script (its
+    // state is asked here, on the main thread).
     bool DueScriptEvent(SDL_Event& event);
     bool ScriptSpent() const { return scriptNext_ >= script_.size(); }
     // Something waits in the queue (a posted message or a quit) that a wait must not sleep past.
@@ -87,6 +88,8 @@ private:
     };
     bool Take(Message& message, bool remove);
     void StartScript();
+    // When the script's entry is due: its delay counted from the script's start or the last wait's end.
+    uint32_t DueAt(size_t index) const { return scriptBase_ + (script_[index].atMs - baseAt_); }
     // Milliseconds to the next scripted event, timer or end of run; none when nothing is ahead.
     std::optional<uint32_t> NextDue(uint32_t now);
 
@@ -107,7 +110,11 @@ private:
     std::vector<ScriptedEvent> script_;
     size_t scriptNext_ = 0;
     bool scriptStarted_ = false;
-    uint32_t scriptStart_ = 0;
+    // The time the entries' atMs count from, and the atMs that time stands for (both move at the end of a wait).
+    uint32_t scriptBase_ = 0;
+    uint32_t baseAt_ = 0;
+    bool waiting_ = false;
+    uint32_t waitSince_ = 0;
     bool endWhenSpent_ = false;
     bool closeGiven_ = false;
     uint32_t closeAt_ = 0;

@@ -241,7 +241,6 @@ void InstallSectorStage() {
     ViewStageHooks& s = ViewStages();
     s.popDirtySector = [](core::Rectangle& rect) { return PopDirtySector(rect); };
     s.getRectFog = [](const core::Rectangle& rect) { return GetRectFog(rect); };
-    s.freeSectorGrid = [] { FreeSectorGrid(); };
 }
 
 void UninstallSectorStage() {
@@ -249,7 +248,6 @@ void UninstallSectorStage() {
     ViewStageHooks& s = ViewStages();
     s.popDirtySector = neutral.popDirtySector;
     s.getRectFog = neutral.getRectFog;
-    s.freeSectorGrid = neutral.freeSectorGrid;
 }
 
 }  // namespace render

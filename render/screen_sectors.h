@@ -112,7 +112,7 @@ bool HexAtScreenPoint(int32_t x, int32_t y, int32_t& column, int32_t& row);
 void SaveSectors(std::string_view path);
 void LoadSectors(std::string_view path);
 
-// Sets the sector stage of the game view (PopDirtySector, GetRectFog, FreeSectorGrid), and puts it back to neutral.
+// Sets the sector stage of the game view (PopDirtySector, GetRectFog), and puts it back to neutral.
 void InstallSectorStage();
 void UninstallSectorStage();
 

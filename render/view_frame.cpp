@@ -157,7 +157,6 @@ void ResetGameView() {
 
 void FreeGameView() {
     ViewStages().freeGround();
-    ViewStages().freeSectorGrid();
     ViewStages().clearExplosions();
 }
 

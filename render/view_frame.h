@@ -69,6 +69,8 @@ void SaveExtraOptions();
 void InitGameView();
 void StartGameView();
 void ResetGameView();
+// Frees what the view owns: the ground and the explosions. The screen sectors are the map's: its load builds them and
+// the game's clean-up frees them with it, so that a view made again over the same map still finds them.
 void FreeGameView();
 // One game tick of the view: every machine runs it, with or without a view.
 void ViewTick();

@@ -27,7 +27,6 @@ ViewStageHooks NeutralStages() {
     };
     s.popDirtySector = [](core::Rectangle&) { return false; };
     s.getRectFog = [](const core::Rectangle&) { return 1; };
-    s.freeSectorGrid = none;
     s.updateObjectScreenPos = [](world::tmapobject&) {};
     s.makeHumanSprite = [](world::tclovek&, uint8_t) {};
     s.makeVehicleSprite = [](world::tvehicle&, uint8_t) {};

@@ -32,7 +32,6 @@ struct ViewStageHooks {
     std::function<bool(core::Rectangle& rect)> popDirtySector;
     // The fog of a rectangle; neutral: 1.
     std::function<int32_t(const core::Rectangle& rect)> getRectFog;
-    std::function<void()> freeSectorGrid;
     // ---- The sprite makers and the animation steps
     std::function<void(world::tmapobject& object)> updateObjectScreenPos;
     std::function<void(world::tclovek& human, uint8_t mode)> makeHumanSprite;

@@ -160,6 +160,11 @@ void HideActiveForms(int32_t limit) {
     WidgetState.activeForm = nullptr;
 }
 
+bool ActiveFormIs(std::string_view name) {
+    const TDXControl* form = WidgetState.activeForm;
+    return form != nullptr && form->visible && form->name == name;
+}
+
 void ResetTopForms() {
     TopForms = {};
     CreateJoinForm = {};

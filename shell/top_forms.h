@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "shell/dx_control.h"
 
@@ -111,6 +112,9 @@ void ShowFirstForm(FirstForm first);
 // Hides the active form until there is none; after `limit` hides the active form is cleared.
 inline constexpr int32_t ActiveFormHideLimit = 1000;
 void HideActiveForms(int32_t limit = ActiveFormHideLimit);
+
+// Whether the form in front, the active one that takes the input, is shown and named `name`.
+bool ActiveFormIs(std::string_view name);
 
 // Forgets the forms, the create-or-join form and the hooks (tests).
 void ResetTopForms();

@@ -89,9 +89,9 @@ constexpr const char* ExtraordinaryScript = "starting begin YouDidSomethingExtra
 constexpr const char* FollowOnScript = "starting begin ChangeMap(0, '%14b'); end;\r\n";
 
 // Both sides: missions 1 to 20, each leading to the next, but that mission 11 asks which of 12 and 13 follows (12
-// leads to 14), and 5, 8 and 20 end the campaign. The American missions 2, 3, 5, 7 and 8 are won at once (7 shows
-// its medals first), 10
-// ends extraordinarily and 14 asks for the follow-on mission "__Am\14b".
+// leads to 14), 16, where no sequence plays, which of 17 and 18, and 5, 8 and 20 end the campaign. The American
+// missions 2, 3, 5, 7 and 8 are won at once (7 shows its medals first), 10 ends extraordinarily and 14 asks for the
+// follow-on mission "__Am\14b".
 std::u16string Definition() {
     std::string text = "CAMPAIGN Fixture\r\nMISSION 0 NAME \"Start\" NEXT 1\r\n";
     for (int m = 1; m <= 20; ++m) {
@@ -99,6 +99,8 @@ std::u16string Definition() {
                 std::to_string(m);
         if (m == 11) {
             text += " NEXTQ \"Which way?\" 2 \"Marsh\" 12 \"Pass\" 13";
+        } else if (m == 16) {
+            text += " NEXTQ \"Which road?\" 2 \"Ford\" 17 \"Bridge\" 18";
         } else if (m == 5 || m == 8 || m == 20) {
             text += " FINISH";
         } else {
@@ -412,7 +414,9 @@ struct SideCase {
     const char* script;  // the sequence it plays; none: the mission starts at once
     bool fullScreen;
     const char* mission;  // started on the game screen
-    int32_t answer;       // given in the query box after the sequence; -1: none is asked
+    int32_t answer;       // given in the query box (after the sequence, if any); -1: none is asked
+    // The question asked: none, the sequence's (text 770).
+    const char16_t* question = nullptr;
 };
 void PrintTo(const SideCase& c, std::ostream* out) {
     *out << (c.save ? c.save : c.side) << " answer " << c.answer;
@@ -420,8 +424,9 @@ void PrintTo(const SideCase& c, std::ostream* out) {
 
 class CampaignSideTest : public CampaignRoadTest, public ::testing::WithParamInterface<SideCase> {};
 
-// Between the sequence points (the American mission 4, the Russian 3) the next mission starts at once; a sequence
-// ends in its follow-up mission, and after the American mission 11 the fork's answer picks the way.
+// Between the sequence points (the American mission 4, the Russian 3) the next mission starts at once, once the
+// question of the campaign's definition is answered where the mission has one (16); a sequence ends in its follow-up
+// mission, and after the American mission 11 the fork's answer picks the way.
 TEST_P(CampaignSideTest, TheNodeStartsItsMissionOnTheGameScreenAtOnceOrAfterItsSequence) {
     const SideCase& c = GetParam();
     if (c.save) WriteSaves({c.save});
@@ -429,6 +434,8 @@ TEST_P(CampaignSideTest, TheNodeStartsItsMissionOnTheGameScreenAtOnceOrAfterItsS
     ASSERT_EQ(frontend::SelectedCampaignNode.get(), c.save ? Find(c.save) : flow::CampaignRoot());
     {
         sleeps.Forget();
+        // Without a sequence the question comes over the campaign screen, before the mission starts.
+        if (!c.script && c.answer >= 0) AnswerQuery(static_cast<size_t>(c.answer));
         Open();
         EXPECT_FALSE(campaign->visible || desktop->visible);
         EXPECT_FALSE(frontend::NextMissionNode);
@@ -447,7 +454,8 @@ TEST_P(CampaignSideTest, TheNodeStartsItsMissionOnTheGameScreenAtOnceOrAfterItsS
     EXPECT_TRUE(CampaignGameRuns(c.mission)) << zorl::ScriptMission();
     EXPECT_FALSE(campaign->visible);
     if (c.answer >= 0) {
-        EXPECT_EQ(asked, std::vector<std::u16string>{core::GetText(shell::SequenceQuestionText)});
+        EXPECT_EQ(asked,
+                  std::vector<std::u16string>{c.question ? c.question : core::GetText(shell::SequenceQuestionText)});
         EXPECT_FALSE(escapeAllowed);
         EXPECT_EQ(flow::CampaignAnswer, c.answer + 1);
     } else {
@@ -461,7 +469,9 @@ INSTANTIATE_TEST_SUITE_P(Nodes, CampaignSideTest,
                                            SideCase{"Am", nullptr, "AM\\HMV1.seq", true, "__Am\\01", -1},
                                            SideCase{"Ru", "Ru07-0$B", "Ru\\HMV3.seq", false, "__Ru\\08", -1},
                                            SideCase{"Am", "Am11-0$B", "AM\\HMV4.seq", true, "__Am\\13", 1},
-                                           SideCase{"Am", "Am11-0$B", "AM\\HMV4.seq", true, "__Am\\12", 0}));
+                                           SideCase{"Am", "Am11-0$B", "AM\\HMV4.seq", true, "__Am\\12", 0},
+                                           SideCase{"Am", "Am16-0$B", nullptr, true, "__Am\\18", 1, u"Which road?"},
+                                           SideCase{"Ru", "Ru16-0$B", nullptr, false, "__Ru\\17", 0, u"Which road?"}));
 
 TEST_F(CampaignRoadTest, WonMissionsGoOnThroughTheSequencesToTheCampaignScreenOrTheCampaignsEnd) {
     // From mission 1: 2 and 3 are won at once, the sequence after 3 starts 4. From 6: 7 and 8 are won, and the

@@ -166,8 +166,8 @@ TEST(MissionFrames, OneMissionInThisProcess) {
         SCOPED_TRACE("tick " + std::to_string(tick));
         const uint64_t state = flow::GameStateHash();
         // The view's fog stage answers from the screen sectors, which the map's load builds: without them it takes
-        // every hex for never seen. (Releasing the view frees them, so only the first moment finds the load's.)
-        if (moment == 1) EXPECT_TRUE(render::SectorsReady());
+        // every hex for never seen. They are the map's, so the view released after each moment leaves them.
+        EXPECT_TRUE(render::SectorsReady());
         const std::vector<Frame> frames = DrawFrames(cache == "1");
         EXPECT_TRUE(render::TerrainLoaded());
         for (size_t f = 0; f < frames.size(); ++f) {

@@ -51,7 +51,8 @@
 //                                           wrong length (length) or a wrong check value (check)
 // Each process builds the scenario's battlefield, joins, starts the multiplayer game as the lobby would and makes the
 // battlefield ready where the game screen's start would; then every frame runs the game's multiplayer frame work and
-// the lockstep's pacing over the game tick. A line a tick with the hash is printed, with --commands also a line
+// the lockstep's pacing over the game tick. A line a tick with the hash is printed, once for each tick (the game tick
+// that ends the game leaves the tick as it was and prints none), with --commands also a line
 // "command TICK SENDER TEXT" for each command the tick ran; the objects' lines follow the last tick. The machine that
 // hosts the game (the host, or the one a host migration made host) keeps it running (unprinted) until the other players
 // have left. Exit code 0 after the ticks, 3 when the game is left (the frame work answers so) or was never entered; the
@@ -1546,20 +1547,27 @@ int RunNetwork(const Options& options) {
     // The first checked tick whose values parted (the game's vote may clear the failure again once this machine
     // agrees with the most; the run still ends as one that went out of step).
     int32_t outOfStepAt = -1;
+    // The last tick reported. A game tick that leaves the tick as it was (the one that ends the game, or a frozen
+    // world's) is no tick of its own: it prints no second line for the tick, only the commands it ran.
+    int32_t reportedTick = world::CurrentTick;
     // A tick's line and, with --commands, the commands it ran; past the last tick the game runs on unprinted.
     auto report = [&] {
         if (sim::SyncFailure != nullptr && outOfStepAt < 0) outOfStepAt = sim::SyncFailure->tick;
         if (world::CurrentTick == options.leaveAt) leaving = true;
+        const bool newTick = world::CurrentTick != reportedTick;
+        reportedTick = world::CurrentTick;
         if (world::CurrentTick > options.ticks) {
             recorder.taken.clear();
             return;
         }
-        std::printf("%d %016llx\n", world::CurrentTick, static_cast<unsigned long long>(flow::GameStateHash()));
+        if (newTick)
+            std::printf("%d %016llx\n", world::CurrentTick, static_cast<unsigned long long>(flow::GameStateHash()));
         if (options.commands) {
             for (const sim::TickCommand& c : recorder.taken)
                 std::printf("command %d %d %s\n", world::CurrentTick, c.player, Shown(c.text).c_str());
         }
         recorder.taken.clear();
+        if (!newTick) return;
         if (options.check) {
             const std::string mismatch = fixtures::CheckGridOccupancy();
             if (!mismatch.empty()) {

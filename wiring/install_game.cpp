@@ -1,7 +1,9 @@
 #include "wiring/install_game.h"
 
+#include <charconv>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "ai/script_task_calls.h"
 #include "core/pak_link.h"
@@ -27,6 +29,7 @@
 #include "net/multiplayer_screens.h"
 #include "net/net_ports.h"
 #include "platform/error.h"
+#include "platform/script_conditions.h"
 #include "platform/system_info.h"
 #include "render/birds.h"
 #include "render/building_sprites.h"
@@ -133,6 +136,19 @@ struct InstalledGame {
 };
 
 std::unique_ptr<InstalledGame> installedGame;
+
+// The states an events script's line "until" waits for that the game knows: "form NAME", the form in front has the
+// name; "tick N", a game runs and its tick has reached N.
+bool ScriptStateHolds(std::string_view kind, std::string_view argument) {
+    if (kind == "form") return shell::ActiveFormIs(argument);
+    if (kind == "tick") {
+        int32_t tick = 0;
+        const auto [end, error] = std::from_chars(argument.data(), argument.data() + argument.size(), tick);
+        return error == std::errc() && end == argument.data() + argument.size() && world::GameRunning &&
+               world::CurrentTick >= tick;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -273,6 +289,8 @@ void InstallGame(Mode mode) {
         shell::SetShowMainMenuHook(frontend::ShowMainMenu);
         // The main menu's quit shows the outro first.
         shell::SetCloseHook(frontend::OutroCloseHook);
+        // An events script's waits: for the form in front, or for a game's tick.
+        platform::SetScriptConditionHook(ScriptStateHolds);
     }
 }
 
@@ -312,6 +330,7 @@ void UninstallGame() {
     if (installedGame->portsBefore) net::SetNetPorts(*installedGame->portsBefore);
     shell::SetShowMainMenuHook({});
     shell::SetCloseHook({});
+    platform::SetScriptConditionHook({});
     world::SetRenderReleaseHook({});
     world::SetPortraits(nullptr);
     render::UninstallPortraitStage();

@@ -134,6 +134,12 @@ TEST(EventScript, BadLinesNameTheLineAndTheFault) {
         {"0 text \"" + std::string(40, '\xBF') + "\"", "script line 1: invalid UTF-8 in text"},
         {"0 focus maybe", "script line 1: focus on or off expected"},
         {"0 close now", "script line 1: unexpected \"now\""},
+        {"0 until", "script line 1: form, file or tick expected"},
+        {"0 until window Main", "script line 1: form, file or tick expected"},
+        {"0 until form", "script line 1: a name expected"},
+        {"0 until tick", "script line 1: a tick expected"},
+        {"0 until tick -3", "script line 1: \"-3\" is not a tick"},
+        {"0 until tick 5 6", "script line 1: \"5 6\" is not a tick"},
     };
     for (const Case& c : cases) {
         try {

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "platform/headless_window.h"
+#include "platform/paths.h"
+#include "platform/scoped_hook.h"
+#include "platform/script_conditions.h"
 #include "platform/tests/input_events.h"
+#include "tests/fixtures/temp_tree.h"
 
 namespace platform {
 namespace {
@@ -111,6 +117,64 @@ TEST(WindowQueue, WaitingMovesTheFakeClockToWhatIsDue) {
     f.system.WaitMessage();
     poster.join();
     EXPECT_EQ(f.Drain(), (std::vector<Message>{{MsgCommand, 9, 0}}));
+}
+
+// A line "until" holds the script until its state comes, however late, and the next delay counts from then; a state
+// that never comes lets the script go on after the limit, with a line on standard error.
+TEST(WindowQueue, AWaitHoldsTheScriptUntilItsStateComes) {
+    HeadlessFixture f;
+    uint32_t shownAt = 0;
+    std::vector<std::string> asked;
+    ScopedHook hook(SetScriptConditionHook, [&](std::string_view kind, std::string_view argument) {
+        asked.push_back(std::string(kind) + " " + std::string(argument));
+        return argument == "Choose side" && shownAt != 0 && f.clock.TickCount() >= shownAt;
+    });
+    f.system.SetScript(ParseEventScript("100 move 1 1\n"
+                                        "200 until form Choose side\n"
+                                        "50 move 2 2\n"
+                                        "0 until tick 7\n"
+                                        "30 move 3 3\n",
+                                        "script"),
+                       false);
+    Message m;
+    ASSERT_TRUE(f.system.GetMessage(m));
+    EXPECT_EQ(m, (Message{MsgMouseMove, 0, 0x10001}));
+    EXPECT_EQ(f.clock.TickCount(), 1100u);
+    // The form comes five seconds later than the script's times would have it.
+    shownAt = 6300;
+    ASSERT_TRUE(f.system.GetMessage(m));
+    EXPECT_EQ(m, (Message{MsgMouseMove, 0, 0x20002}));
+    EXPECT_GE(f.clock.TickCount(), 6350u);
+    EXPECT_LE(f.clock.TickCount(), 6350u + ScriptWaitPollMs);
+    EXPECT_EQ(asked.front(), "form Choose side");
+    // No tick ever comes: the limit, then the script goes on.
+    const uint32_t waitFrom = f.clock.TickCount();
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(f.system.GetMessage(m));
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(m, (Message{MsgMouseMove, 0, 0x30003}));
+    EXPECT_GE(f.clock.TickCount(), waitFrom + ScriptWaitLimitMs + 30);
+    EXPECT_LE(f.clock.TickCount(), waitFrom + ScriptWaitLimitMs + 30 + ScriptWaitPollMs);
+    EXPECT_EQ(asked.back(), "tick 7");
+    EXPECT_EQ(err, "The events script waited 120 s for tick 7: going on\n");
+}
+
+// A file's state is the platform's own, a system name below the program folder; another kind without the game's
+// hook never holds.
+TEST(WindowQueue, AWaitForAFileEndsWhenTheFileIsThere) {
+    fixtures::TempTree tree;
+    platform::SetProgramFolder(tree.Folder());
+    EXPECT_FALSE(ScriptConditionHolds("file", "Shots\\ScreenShot000.tga"));
+    EXPECT_FALSE(ScriptConditionHolds("form", "MainMenu"));
+    HeadlessFixture f;
+    f.system.SetScript(ParseEventScript("0 until file Shots\\ScreenShot000.tga\n0 move 4 4\n", "script"), false);
+    Message m;
+    EXPECT_FALSE(f.system.PeekMessage(m, true));
+    EXPECT_FALSE(f.system.PeekMessage(m, true));
+    tree.Write("shots/screenshot000.TGA", "");
+    ASSERT_TRUE(f.system.PeekMessage(m, true));
+    EXPECT_EQ(m, (Message{MsgMouseMove, 0, 0x40004}));
+    platform::SetProgramFolder("");
 }
 
 TEST(WindowQueue, KeyStateFollowsTheMessagesTakenNotTheQueuesTail) {

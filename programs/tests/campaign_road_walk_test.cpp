@@ -1,11 +1,11 @@
 // The campaign's road through won missions in the whole program, as a new user walks it with the mouse and the keys:
 // a new profile on the American side wins the first mission by sending a soldier to the goal hex, goes through the
-// victory form, the skills-up form (skill 2 for everyone) and the debriefing into the second mission's team
-// selection, hires two, looks at the team review, leaves the mission through the objectives window and ends at the
-// campaign screen, the credits and the closing picture; a second run of the same profile on the Russian side wins
-// both of its missions and ends the campaign. Every run plays a file of input events in a game folder with all the
-// packs of the build, under SDL's dummy drivers and headless; the checks compare screenshots, pictures of the packs
-// and the files the runs leave, never times.
+// victory form, the skills-up form (skill 2 for everyone), the debriefing and the campaign's question of the way into
+// the second mission's team selection, hires two, looks at the team review, leaves the mission through the objectives
+// window and ends at the campaign screen, the credits and the closing picture; a second run of the same profile on the
+// Russian side wins both of its missions and ends the campaign. Every run plays a file of input events in a game folder
+// with all the packs of the build, under SDL's dummy drivers and headless; each step waits for the form it is meant
+// for, and the checks compare screenshots, pictures of the packs and the files the runs leave, never times.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -75,6 +75,9 @@ constexpr Spot SkillsOk{472 + 33, 634 + 11};
 // The debriefing, the whole menu screen of 800 x 600: its continue button, 90 x 22 at (600, 540), which sends 702
 // after the campaign's last mission.
 constexpr Spot ContinueButton{600 + 45, 540 + 11};
+// The campaign's question after the first American mission over it (read off its shot): the query box, 280 wide, at
+// (260, 173) under its two lines of text, its answers 24 high from 58 down; the first, "Along the river", centred.
+constexpr Spot FirstAnswer{800 / 2, 173 + 58 + 24 / 2};
 // The team selection, 980 x 712 at (22, 28): the first candidate's face of "selectable" at (522, 93), 54 x 64 (a
 // double click hires it, and the next candidate moves up into its place); its OK, 66 x 22 at (782, 696).
 constexpr Spot FirstCandidate{522 + 27, 93 + 32};
@@ -113,14 +116,24 @@ std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
 std::vector<Step> Click(int wait, Spot p, const char* button = "left") {
     return {{wait, std::string("click ") + button + " " + At(p)}};
 }
+// The walk goes on once the form is in front (its name in the forms' tables), however long the way there took: a
+// step's time counts from then, so that a slow machine meets each form as a quick one does.
+std::vector<Step> Until(const std::string& form) {
+    return {{0, "until form " + form}};
+}
+// The battlefield in front, its game a second on.
+std::vector<Step> UntilBattlefield() {
+    return Until("GameScreen") + std::vector<Step>{{0, "until tick 35"}};
+}
 
-// A mission won: one of the people clicked and sent to the goal; the victory form with its medals and OK (shot).
+// A mission won: one of the people clicked and sent to the goal; the victory form with its medals (a gained one grows
+// in well under a second) and OK (shot).
 std::vector<Step> WinOn(Spot figure, Spot goal) {
-    return Click(300, figure) + Click(300, goal, "right") + Shoot(9000);
+    return Click(300, figure) + Click(300, goal, "right") + Until("VictoryForm") + Shoot(2500);
 }
 // The skills-up form (shot), skill 2 for each of the four, OK.
 std::vector<Step> RewardInSkill2() {
-    std::vector<Step> steps = Shoot(2000);
+    std::vector<Step> steps = Until("SkillsUpForm") + Shoot(2000);
     for (Spot face : RewardFaces) steps = steps + Click(500, face) + Click(500, SkillButton2);
     return steps + Click(500, SkillsOk);
 }
@@ -221,29 +234,35 @@ TEST_P(CampaignRoadWalkTest, BothCampaignsAlongTheirWonMissions) {
     const EditionPlan& plan = Plan();
 
     // The American run: the shots V (victory), S (skills-up), D (debriefing), T (team selection), R (review), C
-    // (campaign screen), K (credits), O (the closing picture).
+    // (campaign screen), K (credits), O (the closing picture). The won first mission asks which way to go: the first
+    // answer takes the river to the second mission.
     const std::vector<Step> american =
-        Click(1500, ProfileButton) + Click(700, NewProfileButton) +
-        std::vector<Step>{{700, "text \"Vera\""}, {300, "key Return"}} + Click(700, CampaignButton) +
-        Click(700, AmericanButton) + Click(1000, OpenButton) + std::vector<Step>{{2000, "key End"}} +
-        std::vector<Step>{{6000, "move " + At(Rest)}} + WinOn(plan.Figure(12, 11), plan.Centre(9, 8)) +
-        Click(300, VictoryOk) + RewardInSkill2() + Shoot(3000) + Click(300, ContinueButton) + Shoot(3000) + Hire2() +
-        Click(700, TeamOk) + Click(4000, ReviewButton) + Shoot(1000) +
+        Until("MainMenu") + Click(1500, ProfileButton) + Until("Profile") + Click(700, NewProfileButton) +
+        Until("Add player") + std::vector<Step>{{700, "text \"Vera\""}, {300, "key Return"}} + Until("MainMenu") +
+        Click(700, CampaignButton) + Until("Choose side") + Click(700, AmericanButton) + Until("CampForm") +
+        Click(1000, OpenButton) + Until("VexSeqForm") + std::vector<Step>{{2000, "key End"}} + UntilBattlefield() +
+        std::vector<Step>{{1000, "move " + At(Rest)}} + WinOn(plan.Figure(12, 11), plan.Centre(9, 8)) +
+        Click(300, VictoryOk) + RewardInSkill2() + Until("Debriefing") + Shoot(3000) + Click(300, ContinueButton) +
+        Until("DialogForm") + Click(700, FirstAnswer) + Until("TeamForm") + Shoot(3000) + Hire2() + Click(700, TeamOk) +
+        Until("GameScreen") + Click(4000, ReviewButton) + Until("ReviewTeamForm") + Shoot(1000) +
         // Esc closes the review; the objectives window's end-mission button and leave.
-        std::vector<Step>{{300, "key Escape"}} + Click(1000, ObjectivesButton) + Click(1000, EndMissionButton) +
-        Click(1000, LeaveAnswer) + Shoot(2000) + std::vector<Step>{{300, "key Escape"}} + Click(1000, CreditsButton) +
-        Shoot(1500) + std::vector<Step>{{300, "key Escape"}} + Click(1000, QuitButton) + Shoot(1000) +
-        std::vector<Step>{{300, "key Escape"}};
+        std::vector<Step>{{300, "key Escape"}} + Until("GameScreen") + Click(1000, ObjectivesButton) +
+        Until("DialogForm") + Click(1000, EndMissionButton) + Click(1000, LeaveAnswer) + Until("CampForm") +
+        Shoot(2000) + std::vector<Step>{{300, "key Escape"}} + Until("MainMenu") + Click(1000, CreditsButton) +
+        Until("TitleForm") + Shoot(1500) + std::vector<Step>{{300, "key Escape"}} + Until("MainMenu") +
+        Click(1000, QuitButton) + Until("OutroForm") + Shoot(1000) + std::vector<Step>{{300, "key Escape"}};
     // The Russian run of the same profile, asked nothing (it chose a side before); the shots V1 (victory), S, D1, T,
     // V2, D2 (the debriefing of the campaign's end), C (campaign screen), O.
     const std::vector<Step> russian =
-        Click(1500, CampaignButton) + Click(700, RussianButton) + Click(1000, OpenButton) +
-        std::vector<Step>{{2000, "key End"}} + std::vector<Step>{{6000, "move " + At(Rest)}} +
-        WinOn(plan.Figure(6, 4), plan.Centre(6, 1)) + Click(300, VictoryOk) + RewardInSkill2() + Shoot(3000) +
-        Click(300, ContinueButton) + Shoot(3000) + Hire2() + Click(700, TeamOk) +
-        std::vector<Step>{{4000, "move " + At(Rest)}} + WinOn(plan.Figure(13, 12), plan.Centre(16, 14)) +
-        Click(300, VictoryOk) + Shoot(3000) + Click(300, ContinueButton) + Shoot(2000) +
-        std::vector<Step>{{300, "key Escape"}} + Click(1000, QuitButton) + Shoot(1000) +
+        Until("MainMenu") + Click(1500, CampaignButton) + Until("Choose side") + Click(700, RussianButton) +
+        Until("CampForm") + Click(1000, OpenButton) + Until("VexSeqForm") + std::vector<Step>{{2000, "key End"}} +
+        UntilBattlefield() + std::vector<Step>{{1000, "move " + At(Rest)}} +
+        WinOn(plan.Figure(6, 4), plan.Centre(6, 1)) + Click(300, VictoryOk) + RewardInSkill2() + Until("Debriefing") +
+        Shoot(3000) + Click(300, ContinueButton) + Until("TeamForm") + Shoot(3000) + Hire2() + Click(700, TeamOk) +
+        Until("GameScreen") + std::vector<Step>{{4000, "move " + At(Rest)}} +
+        WinOn(plan.Figure(13, 12), plan.Centre(16, 14)) + Click(300, VictoryOk) + Until("Debriefing") + Shoot(3000) +
+        Click(300, ContinueButton) + Until("CampForm") + Shoot(2000) + std::vector<Step>{{300, "key Escape"}} +
+        Until("MainMenu") + Click(1000, QuitButton) + Until("OutroForm") + Shoot(1000) +
         std::vector<Step>{{300, "key Escape"}};
 
     const std::vector<std::vector<std::string>> backends = {

@@ -717,12 +717,18 @@ TEST_F(TvrunLobbyMapTest, ThreeProcessesThroughALossyRelayStartCrossingTeamsAndT
     EXPECT_EQ(Numbers(definition[13]), (std::vector<int>{3, -1, -1, -1, -1, -1, -1, -1}));
     EXPECT_EQ(Numbers(definition[34]).at(1), 0) << "the host's time limit over the map's default";
 
-    // The limit's tick ends the game alike everywhere: team 1, two sides' soldiers against one, wins.
+    // The limit's tick ends the game alike everywhere: team 1, two sides' soldiers against one, wins. The game tick
+    // that ends it leaves the tick as it was and is no tick of its own: every tick has one line, in order.
     const int results[] = {11, 11, 10};
     for (size_t i = 0; i < runs.size(); ++i) {
         const std::vector<std::string> lines = TickLines(runs[i]);
         ASSERT_FALSE(lines.empty());
         EXPECT_EQ(lines.back().substr(0, 5), "2100 ") << "player " << i;
+        for (size_t k = 0; k < lines.size(); ++k) {
+            if (lines[k].substr(0, lines[k].find(' ')) == std::to_string(k + 1)) continue;
+            ADD_FAILURE() << "player " << i << ": line " << k << " is " << lines[k];
+            break;
+        }
         EXPECT_EQ(Lines(runs[i].out, "result "), std::vector<std::string>{"result " + std::to_string(results[i])})
             << "player " << i;
     }

@@ -13,6 +13,7 @@
 #include "gameflow/game_tick.h"
 #include "gameflow/mission_start.h"
 #include "platform/scoped_hook.h"
+#include "render/screen_sectors.h"
 #include "render/view_frame.h"
 #include "render/view_stages.h"
 #include "script/script_events.h"
@@ -84,7 +85,7 @@ TEST_F(GameStartWiringTest, AStartResetsTheResultOnceAndRunsTheViewLifeCycleInOr
         // The rest of the view's stages ask for pictures and colours this test has none of.
         for (std::function<void()>* stage :
              {&stages.setTextOutColour, &stages.initGameOverlays, &stages.startGameOverlays, &stages.resetGameOverlays,
-              &stages.clearExplosions, &stages.clearCommandMarkers, &stages.clearFogObjects, &stages.freeSectorGrid})
+              &stages.clearExplosions, &stages.clearCommandMarkers, &stages.clearFogObjects})
             *stage = [] {};
         engine::ExtraOptions.fill(9);
 
@@ -106,7 +107,11 @@ TEST_F(GameStartWiringTest, AStartResetsTheResultOnceAndRunsTheViewLifeCycleInOr
         EXPECT_EQ(scriptHooks.resets, 1);
         EXPECT_EQ(flow::GameResult, 0);
         EXPECT_TRUE(zorl::ScriptsLoaded);
+        // The map's load builds the screen sectors and the clean-up frees them with the map, view or none, so that
+        // the next map's load builds its own.
+        EXPECT_TRUE(render::SectorsReady());
         flow::EndGameCleanup();
+        EXPECT_FALSE(render::SectorsReady());
 
         if (mode == Mode::Window) {
             EXPECT_EQ(view, (Log{"InitGameView", "ResetGameView", "StartGameView", "FreeGameView"}));

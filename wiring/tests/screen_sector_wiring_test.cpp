@@ -9,6 +9,7 @@
 
 #include "gameflow/flow_hooks.h"
 #include "render/screen_sectors.h"
+#include "render/view_frame.h"
 #include "render/view_stages.h"
 #include "tests/fixtures/map_makers.h"
 #include "tests/fixtures/pack_builder.h"
@@ -48,8 +49,12 @@ TEST_F(ScreenSectorWiringTest, ALoadedGameRebuildsTheGridAndItsSideFileHoldsNoth
     EXPECT_GE(world::MapCell(3, 3).sectorLink1, 0) << "the hexes have their homes";
     hooks.SaveSectors(file);
     EXPECT_FALSE(std::filesystem::exists(file));
-    // The view's end frees it.
-    render::ViewStages().freeSectorGrid();
+    // The grid is the map's: the view's end keeps it for a view made again over the same map; the game's clean-up
+    // frees it with the map.
+    render::FreeGameView();
+    EXPECT_TRUE(hooks.SectorsReady());
+    EXPECT_GE(world::MapCell(3, 3).sectorLink1, 0);
+    hooks.FreeSectors();
     EXPECT_FALSE(hooks.SectorsReady());
 }
 
