@@ -99,7 +99,7 @@ trev_test_flags(trev_test_pch)
 
 # What the test run starts in a build, as the target test_run: every test program (with the tools and data each one
 # names as its dependencies), the game with its packs (the whole-program tests copy all of them into their game
-# folders), the tools registered as tests of their own and those of the determination check. The sanitizer pass builds
+# folders), the tools registered as tests of their own and those of the determinism check. The sanitizer pass builds
 # only this; benchmarks and tools no test starts are built in the plain pass alone.
 # trev_test_needs(TARGET...): the targets join test_run (the top-level CMakeLists.txt makes it).
 function(trev_test_needs)
