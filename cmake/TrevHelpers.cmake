@@ -97,6 +97,15 @@ target_precompile_headers(trev_test_pch PRIVATE
   <set> <string> <string_view> <utility> <vector>)
 trev_test_flags(trev_test_pch)
 
+# What the test run starts in a build, as the target test_run: every test program (with the tools and data each one
+# names as its dependencies), the game with its packs (the whole-program tests copy all of them into their game
+# folders), the tools registered as tests of their own and those of the determinism check. The sanitizer pass builds
+# only this; benchmarks and tools no test starts are built in the plain pass alone.
+# trev_test_needs(TARGET...): the targets join test_run (the top-level CMakeLists.txt makes it).
+function(trev_test_needs)
+  set_property(GLOBAL APPEND PROPERTY TREV_TEST_RUN_TARGETS ${ARGN})
+endfunction()
+
 # How test programs are registered with CTest. Test by test (the default), so that ctest -R picks tests by name; or
 # in shards, a few dozen tests per process: starting a test program costs a sixth of a second of processor time, over
 # half a second under the sanitizers, which for over a thousand tests is more than running them all. The whole run
@@ -109,11 +118,14 @@ option(TREV_TEST_SHARDS "Register each test program as a few shards instead of t
 #   APART REGEX, ALONE SOURCE...: see trev_unity_batches.
 #   SHARDS N: N shards instead of one for every three sources, for a program of few sources whose tests each run for
 #   long (whole programs, processes on sockets), so that no one shard holds most of the run's time.
+#   PLAIN_ONLY TEST...: full names of tests (GoogleTest's, patterns allowed) that run in the plain build only, where
+#   the sanitizer build would add nothing to what they find (say one edition of a whole-program walk whose code the
+#   other edition's sanitized walk runs as well). Each one needs the reason beside it.
 #   FIRST: its tests start before the others' (a higher cost for CTest). In a fresh build folder CTest knows no
 #   times yet and starts the tests in the order they were registered; the long ones, registered last, would run on
 #   alone at the end while the other cores had nothing left to do.
 function(trev_tests name)
-  cmake_parse_arguments(ARG "FIRST" "APART;FOLDER;SHARDS" "DEPS;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "FIRST" "APART;FOLDER;SHARDS" "DEPS;ALONE;PLAIN_ONLY" ${ARGN})
   if(NOT ARG_FOLDER)
     set(ARG_FOLDER ${CMAKE_CURRENT_SOURCE_DIR}/tests)
   endif()
@@ -122,6 +134,7 @@ function(trev_tests name)
     return()
   endif()
   add_executable(${name} ${sources})
+  trev_test_needs(${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} trev_fixtures GTest::gtest GTest::gtest_main GTest::gmock)
   trev_test_flags(${name} APART "${ARG_APART}" ALONE ${ARG_ALONE})
@@ -130,6 +143,11 @@ function(trev_tests name)
   set(cost 0)
   if(ARG_FIRST)
     set(cost 1000)
+  endif()
+  set(filter "")
+  if(TREV_SANITIZE AND ARG_PLAIN_ONLY)
+    list(JOIN ARG_PLAIN_ONLY ":" filter)
+    set(filter "-${filter}")
   endif()
   if(TREV_TEST_SHARDS)
     # A few tests per process: one ctest test per shard of the program (GoogleTest's own sharding deals the tests
@@ -145,8 +163,16 @@ function(trev_tests name)
       # The time limit finds a hung shard; a slow machine under the sanitizers runs the longest in minutes.
       set_tests_properties(${name}.shard${index} PROPERTIES TIMEOUT 1800 COST ${cost} ENVIRONMENT
                            "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+      if(filter)
+        set_property(TEST ${name}.shard${index} APPEND PROPERTY ENVIRONMENT "GTEST_FILTER=${filter}")
+      endif()
     endforeach()
   else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 COST ${cost} ENVIRONMENT "${environment}")
+    set(discover_filter)
+    if(filter)
+      set(discover_filter TEST_FILTER "${filter}")
+    endif()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 ${discover_filter} PROPERTIES TIMEOUT 300 COST ${cost}
+                         ENVIRONMENT "${environment}")
   endif()
 endfunction()
