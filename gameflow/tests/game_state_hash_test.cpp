@@ -51,12 +51,12 @@ protected:
         core::ResetCells(engine::EngineStateCells());
         core::ResetCells(FlowStateCells());
     }
-    // Seeded streams, a delayed effect, a script thread and a script variable.
+    // Seeded streams, a delayed effect, a live script thread and a script variable.
     static void BuildState() {
         ResetEveryTable();
         core::SeedRandomStreams(31);
         sim::AddDelayedEvent(10, 5, nullptr, {1, 2, 3}, 4, 5, 0, -1, -1);
-        zorl::alloc_thread();
+        zorl::alloc_thread()->live = true;
         zorl::set_var_int(zorl::ScriptVariables().module.emplace_back(), 3);
     }
 };
