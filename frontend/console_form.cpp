@@ -1,6 +1,7 @@
 #include "frontend/console_form.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,10 @@ void TConsoleForm::FormCreate() {
     list->tabStop = false;
     shell::ControlHandle<TConsoleForm> self(this);
     core::SetConsoleOutputHook([self](const std::string& line) {
+        // The terminal the game runs from shows the lines as well: the chat and the messages of a multiplayer game
+        // come to the console while the form is hidden.
+        std::fputs((line + "\n").c_str(), stdout);
+        std::fflush(stdout);
         if (TConsoleForm* console = self.Get()) console->AddLine(line);
     });
     AddLine("Running: " + platform::ExecutablePath() + "    Resolution:" +

@@ -382,7 +382,12 @@ void TDXImageComboBox::SetBackColour(int32_t colour) {
 }
 
 void TDXImageComboBox::ToggleDropDown() {
-    if (TDXDropForm* form = dropForm.Get()) form->SetVisible(!form->visible);
+    TDXDropForm* form = dropForm.Get();
+    if (!form) return;
+    // The list opens under the box where the box stands now: a form that placed itself after its boxes were made
+    // (one centred on the screen as it shows) has moved them since their last alignment.
+    if (!form->visible) Realign();
+    form->SetVisible(!form->visible);
 }
 
 void TDXImageComboBox::CloseDropDown() {

@@ -86,7 +86,12 @@ shell::TDXImage* GameMultiplayerScreens::DebriefIcon(int32_t kind, int32_t side)
 }
 
 void GameMultiplayerScreens::HideDesktopImage() {
-    if (ingame::TDesktopImg* desktop = DesktopImage(); desktop && desktop->image) desktop->HideImage();
+    ingame::TDesktopImg* desktop = DesktopImage();
+    if (!desktop) return;
+    if (desktop->image) desktop->HideImage();
+    // The main menu leaves the desktop form shown under the create/join form and the lobby; it is a form of the menu
+    // screen mode, which no game form may be shown beside.
+    if (desktop->visible) desktop->Hide();
 }
 
 void GameMultiplayerScreens::ShowDesktopImage() {

@@ -93,7 +93,10 @@ TEST_P(ConsoleFormTest, FirstLinesNameTheProgramAndTheScreenAndTheSinkTakesEvery
 
     // Lines arrive whether the console is shown or not, and the last becomes the selected one.
     console->Hide();
+    ::testing::internal::CaptureStdout();
     core::ConsoleWrite("from elsewhere");
+    // The terminal gets the line too.
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "from elsewhere\n");
     EXPECT_EQ(Written(), Lines{"from elsewhere"});
     EXPECT_EQ(Selected(), "from elsewhere");
 

@@ -4,24 +4,34 @@
 // form and Join, and leaves the lobby again; C joins A at start-up with the join switch (/J) and no choice. The test
 // waits for the screenshots the programs write, never for a time; a program kept open is ended by the window's close
 // request (SIGTERM), which ends it as its close button would.
+// And a whole game as two people play it from the main menu, in both editions: A creates a game of Crossing with a
+// time limit of one minute and chats; B joins it, takes a name, a colour and the ready box and chats; A starts. In the
+// game both send their soldiers off, B takes A's side for a friend, A chats and reads the help; at the time limit both
+// pass the multiplayer debriefing to the main menu and quit. The checks read what the programs leave in their game
+// folders when they have ended: the shots, the script logs and the definition logs.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/file_io.h"
 #include "programs/tests/program_screens.h"
+#include "tests/fixtures/bytes.h"
 #include "tests/fixtures/program_run.h"
 #include "tests/fixtures/temp_tree.h"
 #include "tests/fixtures/tga_reading.h"
@@ -139,6 +149,15 @@ public:
         const fs::path path = tree_.Root() / file;
         return fs::exists(path) ? platform::ReadFileBytes(path) : std::vector<uint8_t>{};
     }
+    // The text of the log file of its game folder whose name holds `part`, "" when there is none.
+    std::string Log(const std::string& part) const {
+        for (const fs::directory_entry& file : fs::directory_iterator(tree_.Root())) {
+            const std::string name = file.path().filename().string();
+            if (name.starts_with("LOG_") && name.find(part) != std::string::npos)
+                return fixtures::ReadText(file.path());
+        }
+        return "";
+    }
     // Asks the window to close, as its close button does.
     void Close() const {
         if (running_ && running_->Pid() > 0) ::kill(running_->Pid(), SIGTERM);
@@ -165,6 +184,123 @@ std::string Shoot(int wait) {
 }
 // A run ends when its script is spent: one that the test closes waits long after its last shot.
 const std::string StayOpen = "250000 move " + At(Rest) + "\n";
+
+// An event script, step by step; each step's wait counts from the step before.
+class Steps {
+public:
+    // Ctrl+F12 with the pointer at rest, `wait` after the last step.
+    Steps& Shot(int wait = 1000) { return Line(wait, "move " + At(Rest)).Line(300, "key ctrl+F12"); }
+    Steps& Click(Point p, int wait = 400, const char* button = "left") {
+        return Line(wait, std::string("click ") + button + " " + At(p));
+    }
+    Steps& Key(const std::string& name, int wait = 300) { return Line(wait, "key " + name); }
+    Steps& Type(const std::string& text, int wait = 300) { return Line(wait, "text \"" + text + "\""); }
+    // A box drawn with the left button from one corner to the other, in steps.
+    Steps& Box(Point from, Point to, int wait = 400) {
+        Line(wait, "down left " + At(from));
+        for (int i = 1; i <= 4; ++i)
+            Line(50, "move " + At({from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4}));
+        return Line(100, "up left " + At(to));
+    }
+    Steps& Line(int wait, const std::string& event) {
+        text += std::to_string(wait) + " " + event + "\n";
+        return *this;
+    }
+    std::string text;
+};
+
+// A value of the script's log: a number or a list of values.
+struct Value {
+    int number = 0;
+    std::vector<Value> list;
+    bool isList = false;
+};
+
+// A value of the log's text from `at`, past its end; a list "[a,b,...]" or a number.
+Value ReadValue(const std::string& text, size_t& at) {
+    Value value;
+    while (at < text.size() && text[at] == ' ') ++at;
+    if (at < text.size() && text[at] == '[') {
+        value.isList = true;
+        ++at;
+        while (at < text.size() && text[at] != ']') {
+            value.list.push_back(ReadValue(text, at));
+            while (at < text.size() && (text[at] == ',' || text[at] == ' ')) ++at;
+        }
+        ++at;
+        return value;
+    }
+    const size_t from = at;
+    if (at < text.size() && text[at] == '-') ++at;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+    value.number = from < at ? std::stoi(text.substr(from, at - from)) : 0;
+    return value;
+}
+
+// A line the map's script logs every five seconds: the tick; for each side in play its humans (number, x, y, lives);
+// and each side's attitude to each other side.
+struct Census {
+    int tick = 0;
+    std::map<int, std::vector<std::array<int, 4>>> humans;
+    std::map<std::pair<int, int>, int> attitudes;
+};
+
+// The census lines of a script log; lines of another shape are left out.
+std::vector<Census> CensusLines(const std::string& log) {
+    std::vector<Census> lines;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);) {
+        size_t at = 0;
+        const Value value = ReadValue(line, at);
+        if (!value.isList || value.list.size() < 2 || value.list.front().isList || !value.list.back().isList) continue;
+        Census census;
+        census.tick = value.list.front().number;
+        for (size_t k = 1; k + 1 < value.list.size(); ++k) {
+            const Value& side = value.list[k];
+            if (!side.isList || side.list.empty()) continue;
+            std::vector<std::array<int, 4>>& humans = census.humans[side.list[0].number];
+            for (size_t h = 1; h < side.list.size(); ++h) {
+                const std::vector<Value>& u = side.list[h].list;
+                if (u.size() == 4) humans.push_back({u[0].number, u[1].number, u[2].number, u[3].number});
+            }
+        }
+        for (const Value& side : value.list.back().list) {
+            if (!side.isList || side.list.empty()) continue;
+            for (size_t t = 1; t < side.list.size(); ++t) {
+                const std::vector<Value>& other = side.list[t].list;
+                if (other.size() == 2) census.attitudes[{side.list[0].number, other[0].number}] = other[1].number;
+            }
+        }
+        lines.push_back(census);
+    }
+    return lines;
+}
+
+// The lines of the definition block of a log channel 7 text, from the first colour's line to its end mark.
+std::vector<std::string> DefinitionBlock(const std::string& log) {
+    std::vector<std::string> block;
+    std::istringstream in(log);
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.starts_with("MultiDef.Colors[1]")) inside = true;
+        if (inside) block.push_back(line);
+        if (line == "END OF DumpMultiDef") inside = false;
+    }
+    return block;
+}
+
+// The numbers of a definition line after its title: a colour's nation, team, position, extra, player count and
+// players; the map parameters.
+std::vector<int> Numbers(std::string line) {
+    const size_t title = line.find(']');
+    line = line.substr(title != std::string::npos ? title + 1 : std::min(line.find(' '), line.size()));
+    std::istringstream words(line);
+    std::vector<int> numbers;
+    for (std::string word; words >> word;)
+        if (word != "Players:") numbers.push_back(std::stoi(word));
+    return numbers;
+}
 
 class MultiplayerRoadTest : public ::testing::TestWithParam<const char*> {};
 
@@ -216,6 +352,223 @@ TEST_P(MultiplayerRoadTest, AHostsBJoinsFromTheMenuAndLeavesAndCJoinsWithTheSwit
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, MultiplayerRoadTest, ::testing::Values(TREV_GAME_PROGRAM),
+                         [](const auto& info) { return fs::path(info.param).filename().string(); });
+
+// ---- A game played from the menu to its end ----
+
+// The lobby as the host sees it: the tabs' boxes at (24, 40), (56, 40) and (88, 40) of "Multi" (players, options,
+// map), 16 pixels square; the map tab's map combo box at (8, 178) of "MapGame" in the panel at (24, 64), its list's
+// rows 15 pixels apart from 20 below the box's top; the options tab's second combo box ("Time limit") below its
+// caption at the panel's "hint1" place, its list the same; the chat edit "chatedit" at (24, 556), 456 x 28; the name
+// edit at (560, 84), 200 x 28; the lock box, a joined player's ready box, at (560, 130); Start at (560, 480).
+constexpr Point PlayersTab{32, 47}, OptionsTab{64, 47};
+constexpr Point MapCombo{158, 251}, FirstMap{60, 272};
+constexpr Point TimeLimitCombo{150, 150}, OneMinute{60, 171};
+constexpr Point ChatEdit{250, 570}, NameEdit{660, 98}, ReadyBox{568, 137}, StartButton{560 + 152 / 2, 480 + 28 / 2};
+// The players tab: a side line ("Player", "alien button" nx 53: 460 x 28) for each side, from (44, 64) 28 pixels
+// apart; the second line's colour combo box at 106 of the line, its list's rows ("?", 1, 2, ...) 15 pixels apart.
+constexpr int SideLineLeft = 44, SideLineTop = 64, SideLineStep = 28, SideLineWidth = 446;
+constexpr Point SecondColourCombo{178, 105}, ColourThree{158, 171};
+// The game screen (1024 x 768): the top bar's diplomacy and help buttons; the third face of the face panel (the
+// soldiers come before the engineer); the middle of the minimap, the middle of the map, where the soldiers are sent.
+constexpr Point DiplomacyButton{186, 18}, HelpButton{332, 18}, SoldierFace{494, 732}, MapMiddle{890, 663};
+// The diplomacy window ("Diplomacie", centred): the first other side's own attitude box and the first row of its list
+// ("friend") under it; OK.
+constexpr Point AttitudeBox{480, 358}, FriendRow{470, 381}, DiplomacyOk{512, 500};
+// Whether a shot of the menu's screen mode is the empty frame of the mode's switch: black at every eighth pixel.
+bool Blank(const std::vector<uint8_t>& shot) {
+    for (int y = 0; y < 600; y += 8)
+        for (int x = 0; x < 800; x += 8)
+            if (Tga555At(shot, x, y) != 0) return false;
+    return true;
+}
+// The main menu's Quit, which brings the closing picture.
+constexpr Point QuitButton{ButtonLeft + ButtonWidth / 2, ButtonTops[5] + 28 / 2};
+
+// Each player selects its soldiers (a click on a soldier's face, then a double click selects every soldier), keeps
+// them as group 1 and centres the view on them (1 twice), and sends them off with the right button on the minimap.
+void SendSoldiers(Steps& steps) {
+    steps.Click(SoldierFace).Line(400, "dblclick left " + At(SoldierFace));
+    steps.Key("ctrl+1").Key("1").Key("1", 120);
+    steps.Click(MapMiddle, 600, "right");
+}
+
+// The end of a game for a script whose waits cannot know when it comes: over and over, a shot, Enter (in the game it
+// opens the chat line, or sends its empty text, which goes nowhere; in the debriefing it closes the form), a shot,
+// and a click on the main menu's Quit (in the game a click on the field; at the closing picture the end).
+void UntilTheEnd(Steps& steps, int rounds) {
+    // Enter goes with the shot at once, so that no debriefing comes and goes between the two.
+    for (int i = 0; i < rounds; ++i) steps.Shot(2500).Key("Return", 0).Shot(1500).Click(QuitButton, 300);
+}
+
+// Whether the rectangle (left, top, width, height) of the shot holds anything but the colour at `blank`.
+bool Drawn(const std::vector<uint8_t>& shot, int left, int top, int width, int height, Point blank) {
+    const int rect[4] = {left, top, left + width, top + height};
+    return Written(shot, rect, blank) > width;
+}
+
+// The side lines of a lobby shot: lines drawn one after the other from the first.
+int SideLines(const std::vector<uint8_t>& shot) {
+    int lines = 0;
+    while (lines < 8 && Drawn(shot, SideLineLeft, SideLineTop + lines * SideLineStep + 2, SideLineWidth, 24,
+                              {SideLineLeft + SideLineWidth + 60, 200}))
+        ++lines;
+    return lines;
+}
+
+// The hex distance, as the map's rows and columns count it, near enough: the larger of the two steps.
+int Distance(int x1, int y1, int x2, int y2) {
+    return std::max(std::abs(x1 - x2), std::abs(y1 - y2));
+}
+
+// The camps of the map's positions 1 to 4.
+constexpr int CampX[] = {0, 12, 55, 37, 80}, CampY[] = {0, 8, 8, 57, 57};
+
+class PeoplesRoadTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PeoplesRoadTest, TwoPeopleChooseTalkPlayToTheTimeLimitAndQuit) {
+    const uint16_t port = FreePort();
+    ASSERT_NE(port, 0);
+    Machine a(GetParam(), "A"), b(GetParam(), "B");
+
+    // A: the menu, Multiplayer, Create; Crossing with a time limit of one minute; "hello"; once B is ready, Start.
+    Steps host;
+    host.Shot(2000).Click(MultiplayerButton).Shot(1500).Click({FormLeftTop.x + 200 + 152 / 2, FormLeftTop.y + 398});
+    host.Shot(2500);
+    host.Click(MapCombo).Click(FirstMap).Click(OptionsTab).Click(TimeLimitCombo).Click(OneMinute).Click(PlayersTab);
+    host.Click(ChatEdit).Type("hello").Key("Return");
+    // B's walk from its start to its ready box takes some 25 seconds.
+    host.Shot(24000).Click(StartButton);
+    // The game: the soldiers sent off; "gg" on the chat line; the help for five seconds.
+    host.Shot(6000);
+    SendSoldiers(host);
+    host.Shot(1500).Key("Return", 3000).Type("gg").Key("Return").Click(HelpButton, 2000).Shot(500);
+    host.Key("Escape", 4500).Shot(1000);
+    UntilTheEnd(host, 45);
+    a.Start({"SKIP", "WINDOW", "LOG"}, host.text, port);
+    ASSERT_FALSE(a.WaitForShot(2).empty()) << "A never showed its lobby";
+
+    // B: the menu, Multiplayer, A's game, Join; the name "Ben", colour 3, "hi", ready.
+    Steps joiner;
+    joiner.Shot(2500).Click(MultiplayerButton).Shot(2500).Click(FirstServer).Click(JoinButton, 500).Shot(2500);
+    joiner.Click(SecondColourCombo).Click(ColourThree, 600).Click(NameEdit, 600).Key("End");
+    for (int i = 0; i < 16; ++i) joiner.Key("Backspace", 50);
+    joiner.Type("Ben").Key("Return").Click(ChatEdit).Type("hi").Key("Return").Click(ReadyBox).Shot(600);
+    // The game: the soldiers sent off; A's side a friend.
+    SendSoldiers(joiner.Line(21000, "move " + At(Rest)));
+    joiner.Click(DiplomacyButton, 3000).Click(AttitudeBox, 1000).Click(FriendRow, 600).Shot(600);
+    joiner.Click(DiplomacyOk, 300);
+    UntilTheEnd(joiner, 45);
+    b.Start({"SKIP", "WINDOW", "LOG"}, joiner.text, port);
+
+    const fixtures::ProgramRun hosted = a.Wait(), joined = b.Wait();
+    EXPECT_EQ(hosted.exitCode, 0) << hosted.err;
+    EXPECT_EQ(joined.exitCode, 0) << joined.err;
+
+    // B's console (the terminal) has A's chat line once.
+    size_t chats = 0;
+    std::istringstream out(joined.out);
+    for (std::string line; std::getline(out, line);) chats += line.find("gg") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(chats, 1u) << joined.out;
+
+    // Each lobby shows both sides' lines before the start.
+    EXPECT_EQ(SideLines(a.Shot(3)), 2) << "A's lobby";
+    EXPECT_EQ(SideLines(b.Shot(3)), 2) << "B's lobby";
+
+    // One definition on both machines: B plays colour 3, A the colour the set-up gave it; the time limit's first
+    // entry.
+    const std::vector<std::string> definition = DefinitionBlock(a.Log("Multi2"));
+    ASSERT_GE(definition.size(), 8u) << "no definition in A's channel 7";
+    EXPECT_EQ(DefinitionBlock(b.Log("Multi2")), definition);
+    int hostSide = 0, inPlay = 0;
+    for (size_t k = 0; k < 8; ++k) {
+        const std::vector<int> colour = Numbers(definition[k]);
+        ASSERT_GE(colour.size(), 6u) << definition[k];
+        if (colour[4] == 0) continue;
+        ++inPlay;
+        EXPECT_EQ(colour[4], 1) << definition[k];
+        if (colour[5] == 0) hostSide = static_cast<int>(k) + 1;
+        if (colour[5] == 1) {
+            EXPECT_EQ(k, 2u) << "B's colour";
+        }
+    }
+    EXPECT_EQ(inPlay, 2);
+    ASSERT_NE(hostSide, 0);
+    const std::string channel = a.Log("Multi2");
+    const size_t paramsAt = channel.find("MultiMap.MapParams");
+    ASSERT_NE(paramsAt, std::string::npos);
+    const std::vector<int> params = Numbers(channel.substr(paramsAt, channel.find('\n', paramsAt) - paramsAt));
+    ASSERT_GE(params.size(), 2u);
+    EXPECT_EQ(params[1], 0) << "the time limit of one minute";
+
+    // One game on both machines, never out of step.
+    const std::string hostLog = a.Log("zorl"), joinerLog = b.Log("zorl");
+    EXPECT_EQ(hostLog, joinerLog);
+    for (const std::string* log : {&hostLog, &joinerLog}) EXPECT_EQ(log->find("DUMPED:"), std::string::npos);
+    const std::vector<Census> census = CensusLines(hostLog);
+    ASSERT_GE(census.size(), 10u) << hostLog;
+    ASSERT_EQ(census.front().humans.size(), 2u) << hostLog;
+    for (const auto& [side, humans] : census.front().humans) {
+        // The side's soldiers on their way off their camp (in the middle of the map they meet the other side's).
+        ASSERT_TRUE(side == hostSide || side == 3) << hostLog;
+        const int position = Numbers(definition[static_cast<size_t>(side - 1)])[2];
+        ASSERT_TRUE(position >= 1 && position <= 4) << definition[static_cast<size_t>(side - 1)];
+        int mostAway = 0;
+        for (const Census& line : census) {
+            int away = 0;
+            for (const auto& human : line.humans.at(side))
+                away += Distance(human[1], human[2], CampX[position], CampY[position]) > 5;
+            mostAway = std::max(mostAway, away);
+        }
+        EXPECT_GE(mostAway, 4) << "side " << side;
+    }
+    // B's side takes A's for a friend at one tick, and keeps it.
+    const int own = 3, other = hostSide;
+    size_t changed = 0;
+    for (size_t k = 0; k < census.size(); ++k) {
+        const int attitude = census[k].attitudes.at({own, other});
+        if (k > 0 && attitude != census[k - 1].attitudes.at({own, other})) {
+            EXPECT_EQ(changed, 0u) << "a second change at " << census[k].tick;
+            changed = k;
+        }
+    }
+    ASSERT_GT(changed, 0u) << "B's side never changed its attitude";
+    EXPECT_EQ(census[changed].attitudes.at({other, own}), 2) << "A's side keeps its own";
+    EXPECT_EQ(census.front().attitudes.at({own, other}), 2);
+    EXPECT_EQ(census.back().attitudes.at({own, other}), 1);
+    EXPECT_EQ(census.back().attitudes.at({other, own}), 2) << "A's side keeps its own";
+
+    // At the time limit the debriefing (a shot of the menu's screen mode, neither empty nor the menu), then the main
+    // menu, on both machines. A's shots of the game begin with its fifth, B's with its fifth; A's seventh is the help.
+    const int menuRect[4] = {program_screens::MenuLeft, program_screens::MenuTop,
+                             program_screens::MenuLeft + program_screens::MenuWidth,
+                             program_screens::MenuTop + program_screens::MenuHeight};
+    for (auto [m, firstOfTheEnd] : {std::pair{&a, 8}, std::pair{&b, 5}}) {
+        const std::vector<uint8_t> start = m->Shot(0);
+        int debriefing = -1, menu = -1;
+        for (int n = firstOfTheEnd; n < 300 && menu < 0; ++n) {
+            const std::vector<uint8_t> shot = m->Shot(n);
+            if (shot.empty()) break;
+            if (fixtures::TgaSizeOf(shot) != fixtures::TgaSize{800, 600}) continue;
+            int differing = 0;
+            for (int y = menuRect[1]; y < menuRect[3]; ++y)
+                for (int x = menuRect[0]; x < menuRect[2]; ++x)
+                    differing += Tga555At(shot, x, y) != Tga555At(start, x, y);
+            if (differing < 100) {
+                menu = n;
+            } else if (debriefing < 0 && !Blank(shot)) {
+                debriefing = n;
+            }
+        }
+        // The loop's Enter can close the debriefing before a shot catches it; a shot of it comes before the menu.
+        EXPECT_GE(menu, firstOfTheEnd) << "no main menu after the game";
+        if (debriefing >= 0) {
+            EXPECT_LT(debriefing, menu);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, PeoplesRoadTest, ::testing::Values(TREV_GAME_PROGRAM, TREV_FULL_PROGRAM),
                          [](const auto& info) { return fs::path(info.param).filename().string(); });
 
 }  // namespace

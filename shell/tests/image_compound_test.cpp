@@ -352,6 +352,20 @@ TEST_P(ImageComboTest, TheBoxOpensItsListBelowOrAboveNearTheBottom) {
     }
 }
 
+// A form that moves after its boxes were made (one centred as it shows) takes them along; their lists open under them.
+TEST_P(ImageComboTest, TheListOpensUnderTheBoxAfterItsFormMoved) {
+    TDXImageComboBox* combo = Combo(10, 20);
+    const int32_t formLeft = form->left, formTop = form->top;
+    form->SetBounds(formLeft + 90, formTop + 30, form->width, form->height);
+    Play("0 click left " + std::to_string(combo->ScreenLeft() + 5) + " " + std::to_string(combo->ScreenTop() + 5) +
+         "\n");
+    ASSERT_TRUE(combo->DropForm()->visible);
+    EXPECT_EQ(combo->listBox->left, combo->ScreenLeft());
+    EXPECT_EQ(combo->listBox->top, combo->ScreenTop() + combo->height);
+    combo->Destroy();
+    form->SetBounds(formLeft, formTop, form->width, form->height);
+}
+
 TEST_P(ImageComboTest, ChoosingAnItemSetsTheTextClosesTheListAndGivesTheFocusBack) {
     TDXImageComboBox* combo = Combo(100, 50);
     Play("0 click left 105 55\n");
