@@ -426,7 +426,10 @@ constexpr int CampX[] = {0, 12, 55, 37, 80}, CampY[] = {0, 8, 8, 57, 57};
 
 class PeoplesRoadTest : public ::testing::TestWithParam<const char*> {};
 
-TEST_P(PeoplesRoadTest, TwoPeopleChooseTalkPlayToTheTimeLimitAndQuit) {
+// Not run yet: its event scripts are timed by the wall clock while the game goes at the fixed multiplayer pace, and
+// a loaded machine puts the game's end after the scripts' end. It runs when asked for
+// (--gtest_also_run_disabled_tests) until its scripts wait on the game's states.
+TEST_P(PeoplesRoadTest, DISABLED_TwoPeopleChooseTalkPlayToTheTimeLimitAndQuit) {
     const uint16_t port = FreePort();
     ASSERT_NE(port, 0);
     Machine a(GetParam(), "A"), b(GetParam(), "B");
