@@ -25,24 +25,16 @@ namespace fs = std::filesystem;
 
 using fixtures::Tga555At;
 using fixtures::TgaSizeOf;
-using program_screens::ButtonHeight;
-using program_screens::ButtonLeft;
-using program_screens::ButtonTops;
-using program_screens::ButtonWidth;
 
-struct Spot {
-    int x, y;
-};
-std::string At(Spot p) {
-    return std::to_string(p.x) + " " + std::to_string(p.y);
-}
+using program_screens::At;
+using program_screens::Spot;
 
 // The main menu's buttons (program_screens.h; "current user", "campaign", "multiplayer", "options", "credits" and
 // "quit" of the menu's six shown buttons).
-constexpr Spot ProfileButton{ButtonLeft + ButtonWidth / 2, ButtonTops[0] + ButtonHeight / 2};
-constexpr Spot CampaignButton{ButtonLeft + ButtonWidth / 2, ButtonTops[1] + ButtonHeight / 2};
-constexpr Spot CreditsButton{ButtonLeft + ButtonWidth / 2, ButtonTops[4] + ButtonHeight / 2};
-constexpr Spot QuitButton{ButtonLeft + ButtonWidth / 2, ButtonTops[5] + ButtonHeight / 2};
+constexpr Spot ProfileButton = program_screens::MenuButton(0);
+constexpr Spot CampaignButton = program_screens::MenuButton(1);
+constexpr Spot CreditsButton = program_screens::MenuButton(4);
+constexpr Spot QuitButton = program_screens::MenuButton(5);
 // The profile dialog's new button, the side choice's pictures and the campaign screen's open button, as the player's
 // road test works them out (player_road_test.cpp).
 constexpr Spot NewProfileButton{(800 - 336) / 2 + 216 + 104 / 2, (600 - 292) / 2 + 48 + 28 / 2};

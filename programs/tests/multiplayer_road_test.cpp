@@ -43,19 +43,12 @@ namespace {
 namespace fs = std::filesystem;
 
 using fixtures::Tga555At;
-using program_screens::ButtonLeft;
-using program_screens::ButtonTops;
-using program_screens::ButtonWidth;
 
-struct Point {
-    int x, y;
-};
-std::string At(Point p) {
-    return std::to_string(p.x) + " " + std::to_string(p.y);
-}
+using program_screens::At;
+using Point = program_screens::Spot;
 
 // The main menu's Multiplayer button (see program_screens.h).
-constexpr Point MultiplayerButton{ButtonLeft + ButtonWidth / 2, ButtonTops[2] + 28 / 2};
+constexpr Point MultiplayerButton = program_screens::MenuButton(2);
 // The create/join form ("Start MultiServer" of UIDlgAlien.txt): its frame "alien window" nx 60 and ny 9 (24 + 60 x
 // 12 + 24 by 48 + 9 x 44 + 24, 768 x 468) centred across and in the band from 100 to 600 down, at (16, 116). Its
 // server list at (24, 40) and its players list at (392, 40), their first rows at (24, 40) of the list; its Join
@@ -383,7 +376,7 @@ bool Blank(const std::vector<uint8_t>& shot) {
     return true;
 }
 // The main menu's Quit, which brings the closing picture.
-constexpr Point QuitButton{ButtonLeft + ButtonWidth / 2, ButtonTops[5] + 28 / 2};
+constexpr Point QuitButton = program_screens::MenuButton(5);
 
 // Each player selects its soldiers (a click on a soldier's face, then a double click selects every soldier), keeps
 // them as group 1 and centres the view on them (1 twice), and sends them off with the right button on the minimap.

@@ -32,17 +32,13 @@ using program_screens::ButtonLeft;
 using program_screens::ButtonTops;
 using program_screens::ButtonWidth;
 
-struct Point {
-    int x, y;
-};
-std::string At(Point p) {
-    return std::to_string(p.x) + " " + std::to_string(p.y);
-}
+using program_screens::At;
+using Point = program_screens::Spot;
 
 // The main menu's buttons (see program_screens.h): the profile, the campaign and the quit button.
-constexpr Point ProfileButton{ButtonLeft + ButtonWidth / 2, ButtonTops[0] + ButtonHeight / 2};
-constexpr Point CampaignButton{ButtonLeft + ButtonWidth / 2, ButtonTops[1] + ButtonHeight / 2};
-constexpr Point QuitButton{ButtonLeft + ButtonWidth / 2, ButtonTops[5] + ButtonHeight / 2};
+constexpr Point ProfileButton = program_screens::MenuButton(0);
+constexpr Point CampaignButton = program_screens::MenuButton(1);
+constexpr Point QuitButton = program_screens::MenuButton(5);
 // The profile dialog ("Profile" of UIDlgAlien.txt): its frame "alien window" nx 24 and ny 5 (24 + 24 x 12 + 24 by
 // 48 + 5 x 44 + 24, 336 x 292) centred on the screen at (232, 154); its new button at (216, 48), "alien button" nx 10
 // (12 + 10 x 8 + 12 by 28, 104 x 28). The name dialog that follows takes the typed name and Enter.

@@ -106,6 +106,17 @@ protected:
 constexpr int MenuLeft = (800 - 276) / 2, MenuTop = (500 - 336) / 2 + 100, MenuWidth = 276, MenuHeight = 336;
 constexpr int ButtonLeft = MenuLeft + 22, ButtonWidth = 232, ButtonHeight = 28;
 constexpr int ButtonTops[] = {MenuTop + 56, MenuTop + 100, MenuTop + 144, MenuTop + 188, MenuTop + 232, MenuTop + 276};
+// A place on the screen, and its text in an event file ("x y").
+struct Spot {
+    int x, y;
+};
+inline std::string At(Spot p) {
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+// The middle of the main menu's button k (0 the first of the six).
+constexpr Spot MenuButton(int k) {
+    return {ButtonLeft + ButtonWidth / 2, ButtonTops[k] + ButtonHeight / 2};
+}
 inline bool InMenu(int x, int y) {
     return x >= MenuLeft && x < MenuLeft + MenuWidth && y >= MenuTop && y < MenuTop + MenuHeight;
 }
