@@ -7,13 +7,11 @@
 #include "world/creation_checks.h"
 #include "world/environment_elements.h"
 #include "world/map_grid.h"
+#include "world/object_table.h"
 #include "world/rules_environments.h"
 
 namespace flow {
 namespace {
-
-// Bit of a hex's drawBits: the hex is an element's own position.
-constexpr uint8_t ElementOwnHexBit = 1u << 3;
 
 [[noreturn]] void EnvironmentUnknownField(const GsReader& r, char letter, uint8_t keyword) {
     r.Fatal(std::string("Unknown field '") + letter + "' in " + GsKeywordText(keyword));
@@ -82,25 +80,27 @@ void WriteEnvironment(GsWriteContext& c) {
         w.WriteString(set.name);
         w.NewLine();
     }
-    if (const world::tmapgrid* g = world::MapGrid) {
-        for (int32_t y = g->firstRow; y <= g->lastRow; ++y) {
-            for (int32_t x = g->rowFirstColumn[y]; x <= g->rowLastColumn[y]; ++x) {
-                const world::tmapcell& cell = g->Cell(x, y);
-                if ((cell.drawBits & ElementOwnHexBit) == 0 || cell.element == nullptr) continue;
-                const world::tenvelement& e = *cell.element;
-                w.WriteKeyword(kw::ON_HEX);
-                w.WriteInt(x);
-                w.WriteInt(y);
-                w.NewLine();
-                w.Indent();
-                GsRow row;
-                row.PutField('s', e.set);
-                row.PutField('i', e.variant);
-                if (e.elementType != 0) row.PutField('o', e.elementType);
-                row.Write(w);
-                w.NewLine();
-                w.Unindent();
-            }
+    // Each element from its own record, in the order of the list. A hex's element pointer is no witness of the
+    // element standing there: a wide element (a boulder over its six neighbours, a footprint of several hexes) made
+    // after a smaller one beside it takes over that one's hex, and the hex would write the wide element a second
+    // time in place of its own. Made again in the list's order, the elements take the same places in the list and
+    // the same hexes of the grid as before the save.
+    if (world::MapGrid != nullptr) {
+        for (int32_t i = 1; i <= world::EnvElementCount(); ++i) {
+            const world::tenvelement& e = *world::EnvElementAt(i);
+            if (world::IsOutOfMap(e.x, e.y)) continue;
+            w.WriteKeyword(kw::ON_HEX);
+            w.WriteInt(e.x);
+            w.WriteInt(e.y);
+            w.NewLine();
+            w.Indent();
+            GsRow row;
+            row.PutField('s', e.set);
+            row.PutField('i', e.variant);
+            if (e.elementType != 0) row.PutField('o', e.elementType);
+            row.Write(w);
+            w.NewLine();
+            w.Unindent();
         }
     }
     w.Unindent();

@@ -19,6 +19,7 @@
 #include "world/creation_checks.h"
 #include "world/environment_elements.h"
 #include "world/game_state.h"
+#include "world/hex_geometry.h"
 #include "world/map_grid.h"
 #include "world/object_table.h"
 #include "world/rules_environments.h"
@@ -177,6 +178,46 @@ TEST_F(SceneryFileTest, ElementsAndCorpsesGoThroughAFileAndBackUnchanged) {
         for (const auto& corpse : world::CorpseList()) ages.push_back(corpse->age);
         EXPECT_EQ(ages, (std::vector<int32_t>{30, 20, 10}));  // newest first, as before
         EXPECT_EQ(world::CorpseList().front()->headCode.str(), "ape");
+    }
+}
+
+// A rock of set 2 (type 3) takes its six neighbours' hexes, the pine made before it on one of them too; the pine
+// stays in the list. Made in another order than the hexes', the list and every hex's element must come back as they
+// were: neither the pine lost to a second rock, nor the list reordered.
+TEST_F(SceneryFileTest, ElementsUnderAWideOneAndTheListsOrderComeBackFromAFile) {
+    // Each element's place in the list and hex, then each hex's element by its place in the list.
+    const auto scenery = [] {
+        std::vector<int32_t> v;
+        for (int32_t i = 1; i <= world::EnvElementCount(); ++i) {
+            const world::tenvelement& e = *world::EnvElementAt(i);
+            v.insert(v.end(), {e.listIndex, e.x, e.y, e.set, e.variant});
+        }
+        const world::tmapgrid& g = *world::MapGrid;
+        for (int32_t y = g.firstRow; y <= g.lastRow; ++y) {
+            for (int32_t x = g.rowFirstColumn[y]; x <= g.rowLastColumn[y]; ++x) {
+                const world::tenvelement* e = g.Cell(x, y).element;
+                v.push_back(e != nullptr ? e->listIndex : 0);
+            }
+        }
+        return v;
+    };
+    for (GsMode form : SceneryForms) {
+        SCOPED_TRACE(SceneryFormName(form));
+        ForgetEverything();
+        MakeFlatMap(6, 5);
+        const world::HexPos rock{3, 2};
+        const world::HexPos underRock = world::StepHex(rock, 1);
+        ASSERT_NE(MakeElement(underRock.x, underRock.y, 1, 1), nullptr) << world::LastPlacementError;
+        ASSERT_NE(MakeElement(rock.x, rock.y, 2, 2), nullptr) << world::LastPlacementError;
+        ASSERT_NE(MakeElement(5, 1, 1, 2), nullptr) << world::LastPlacementError;
+        ASSERT_EQ(world::MapCell(underRock.x, underRock.y).element->set, 2);
+        const std::vector<int32_t> before = scenery();
+        const std::string file = form == GsMode::Text ? "map.txt" : "map.bin";
+        MakeFolder("saved");
+        WriteGameState("saved/", file, form);
+        ForgetEverything();
+        Load("saved/" + file, form);
+        EXPECT_EQ(scenery(), before);
     }
 }
 
