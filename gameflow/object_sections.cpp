@@ -91,7 +91,7 @@ struct DefinitionValues {
     world::tbuildingcreate building;
     world::tcratecreate crate;
     int32_t crateTicks = 0;
-    // A human of a saved game made off the map because its hex was taken: its state must put it inside.
+    // A human of a saved game made off the map because its hex was taken or is none: its state must put it inside.
     bool madeOffMap = false;
 };
 
@@ -215,10 +215,13 @@ bool ReadDefinitionItem(GsReader& r, uint8_t k, DefinitionValues& d) {
 }
 
 // A placed human whose hex holds an object already: it is inside a building (which keeps the human on its own hex)
-// or, in a saved game, a vehicle, or it would stand on another object. Its state says which (INSIDE). A mission's
-// map seats a human in a vehicle through the creation check, as a script does.
+// or, in a saved game, a vehicle, or it would stand on another object. In a saved game, a placed human on no hex of
+// the map is inside too: a script that puts a human into a building leaves it the position it was made with, which
+// for a human made off the map is none. Its state says which (INSIDE). A mission's map seats a human in a vehicle
+// through the creation check, as a script does.
 bool HexTakenForPlacedHuman(const world::thumancreate& record, GsFileKind fileKind) {
-    if (!record.placed || !world::IsHexOnMap(record.x, record.y)) return false;
+    if (!record.placed) return false;
+    if (!world::IsHexOnMap(record.x, record.y)) return fileKind == GsFileKind::SavedGame;
     const tmapobject* occupant = world::MapCell(record.x, record.y).occupant;
     if (occupant == nullptr) return false;
     return fileKind == GsFileKind::SavedGame || world::As<tbuilding>(occupant) != nullptr;
@@ -361,9 +364,10 @@ uint8_t ReadUnitEntry(GsLoadContext& c) {
     const bool inside = ReadObjectState(c, object, kind);
     if (object != nullptr && world::As<tclovek>(object) != nullptr) {
         if (madeOffMap && !inside) {
+            const char* why = world::IsHexOnMap(object->x, object->y) ? "Cannot create on another object!"
+                                                                      : "Coordinates out of map!";
             r.Fatal("Unit " + std::to_string(number) +
-                    (c.kind == GsFileKind::SavedGame ? " cannot be made again" : " cannot be made") +
-                    ": Cannot create on another object!");
+                    (c.kind == GsFileKind::SavedGame ? " cannot be made again: " : " cannot be made: ") + why);
         }
         // A human inside a vehicle or building that comes later in the file (or that it boarded from a
         // neighbouring hex) was put on its hex by the creation: an occupant is on no hex.

@@ -86,6 +86,17 @@ constexpr const char* DrillScript =
     "every 23 do begin r := r + n * Rand(1, 1000); enable; end;\r\n"
     "every 150 do begin n := n - Rand(1, 50); end;\r\n";
 
+// A depot with a soldier the script put into it: the soldier was never on the map, and keeps the position of its
+// creation record (none).
+constexpr const char* GarrisonScript =
+    "var b, h;\r\n"
+    "starting begin\r\n"
+    "  InitUc; InitBc; uc_side := 1; uc_nation := 1; bc_type := b_depot; uc_placed := true; uc_x := 10; uc_y := 8;\r\n"
+    "  b := CreateBuilding;\r\n"
+    "  InitUc; InitHc; uc_side := 1; uc_nation := 1; h := CreateHuman;\r\n"
+    "  PlaceHumanInUnit(h, b);\r\n"
+    "end;\r\n";
+
 class SavedGamesTest : public fixtures::CampaignTest {
 protected:
     void SetUp() override {
@@ -99,6 +110,11 @@ protected:
                              "END_OF_MISSION\r\n")},
                   {"Missions\\drill\\map.txt", EmptyMap()},
                   {"Missions\\drill\\main.src", TextBytes(DrillScript)},
+                  {"Missions\\garrison\\description.txt",
+                   TextBytes("MISSION\r\nMAP map.txt\r\nSOURCE_CODES ENABLED main END_OF_SOURCE_CODES\r\n"
+                             "END_OF_MISSION\r\n")},
+                  {"Missions\\garrison\\map.txt", EmptyMap()},
+                  {"Missions\\garrison\\main.src", TextBytes(GarrisonScript)},
                   {"Campaigns\\hints.wri", fixtures::WideFileBytes(u"Restart\r\nTry again.\r\n")}});
         SelectProfile();
         fixtures::LoadTinyRules();
@@ -753,6 +769,51 @@ TEST_F(SavedGamesTest, TheStrengthWeightsComeBackBitForBit) {
     EXPECT_EQ(ai::McWeights.w2, written.w2);
     EXPECT_EQ(GameStateHash(), hash);
     EndGameCleanup();
+}
+
+// A human a script put into a building is on no hex and keeps the position its creation gave it: the save holds it
+// as off the map, and the load puts it inside again, the state as the save left it.
+TEST_F(SavedGamesTest, AHumanAScriptPutIntoABuildingIsInsideItAgainAfterALoad) {
+    // The building and its one occupant, each by its number; both 0 while the script has not made them.
+    const auto garrison = [] {
+        for (world::tmapobject& o : world::TableObjects()) {
+            const auto* building = world::As<world::tbuilding>(&o);
+            if (building == nullptr || building->occupantCount != 1) continue;
+            const world::tclovek* human = world::As<world::tclovek>(building->occupants[1].get());
+            if (human == nullptr || human->container.get() != building || !human->placed) continue;
+            return std::pair<int32_t, int32_t>{building->id, human->id};
+        }
+        return std::pair<int32_t, int32_t>{0, 0};
+    };
+    const auto play = [](int32_t ticks) {
+        std::vector<uint64_t> hashes;
+        for (int32_t i = 0; i < ticks; ++i) {
+            GameTick();
+            hashes.push_back(GameStateHash());
+        }
+        return hashes;
+    };
+    core::SeedRandomStreams(1);
+    StartMissionGame("garrison");
+    play(3);
+    const std::pair<int32_t, int32_t> inside = garrison();
+    ASSERT_NE(inside.first, 0);
+    const uint64_t saved = GameStateHash();
+    const std::vector<uint64_t> plain = play(20);
+    EndGameCleanup();
+
+    core::SeedRandomStreams(1);
+    StartMissionGame("garrison");
+    play(3);
+    ASSERT_TRUE(SaveGame("Garrison"));
+    EndGameCleanup();
+    ASSERT_EQ(ErrorOf([] { StartSavedGame("Garrison"); }), "");
+    EXPECT_EQ(garrison(), inside);
+    const world::tmapobject* building = world::ObjectAt(inside.first);
+    ASSERT_NE(building, nullptr);
+    EXPECT_EQ(world::MapCell(building->x, building->y).occupant, building);
+    EXPECT_EQ(GameStateHash(), saved);
+    EXPECT_EQ(play(20), plain);
 }
 
 // The drill saved at every tick of 300, ended and started again from the save in the same process: from the tick on
