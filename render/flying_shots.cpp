@@ -10,7 +10,6 @@
 #include "engine/assets/game_graphics.h"
 #include "engine/pic_set.h"
 #include "render/explosion_effects.h"
-#include "render/ground_marks.h"
 #include "render/laser_beams.h"
 #include "render/overlay_pass.h"
 #include "render/overlay_stages.h"
@@ -18,6 +17,7 @@
 #include "render/sprite_makers.h"
 #include "render/sprite_palettes.h"
 #include "world/game_state.h"
+#include "world/ground_cover.h"
 #include "world/hex_geometry.h"
 #include "world/map_grid.h"
 
@@ -257,7 +257,7 @@ void MoveShots() {
 void ShotImpact(TStrela& s) {
     if (!world::IsHexOnMap(s.explosionX, s.explosionY)) return;
     const world::NodePos node = world::HexCornerNode(s.explosionX, s.explosionY, s.explosionCorner);
-    ResetGroundMarks(node.nx, node.ny);
+    world::ResetGroundMarks(node.nx, node.ny);
     int32_t effect = 0;
     switch (s.explosionKind) {
         case 1: effect = 2; break;

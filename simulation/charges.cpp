@@ -1,8 +1,8 @@
 #include "simulation/charges.h"
 
 #include "simulation/shots.h"
-#include "simulation/sim_hooks.h"
 #include "world/game_state.h"
+#include "world/ground_cover.h"
 #include "world/hex_geometry.h"
 #include "world/map_markers.h"
 #include "world/mines.h"
@@ -26,7 +26,7 @@ int8_t SignedKind(const world::MapMarker& marker) {
 void GoOff(int32_t n) {
     const world::MapMarker& charge = world::MapMarkerList.entries[n];
     const world::NodePos node = world::HexToNode(charge.x, charge.y);
-    CurrentSimHooks().ResetGroundMarks(node.nx, node.ny);
+    world::ResetGroundMarks(node.nx, node.ny);
     world::tclovek* layer = world::As<world::tclovek>(world::ObjectAt(charge.owner));
     ScheduleExplosion(1, ChargeImpactKind, layer, world::ChargeValuesFor(layer), charge.x, charge.y,
                       ChargeImpactSpread);

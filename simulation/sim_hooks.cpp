@@ -19,7 +19,6 @@ void SimHooks::AddMaterializationEffect(int32_t, int32_t, int32_t) {}
 void SimHooks::AddWarpEffect(int32_t, int32_t, int32_t) {}
 void SimHooks::AddExplosion(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) {}
 void SimHooks::LaunchShot(world::tmapobject&, int32_t, int32_t, int32_t, int32_t, int32_t) {}
-void SimHooks::ResetGroundMarks(int32_t, int32_t) {}
 
 void SimHooks::UpdateFactoryChoices() {}
 void SimHooks::RequestPanelRefresh(Panel) {}

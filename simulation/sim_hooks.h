@@ -59,8 +59,6 @@ public:
     // ticks; it is only drawn.
     virtual void LaunchShot(world::tmapobject& source, int32_t flightTicks, int32_t x, int32_t y, int32_t spread,
                             int32_t kind);
-    // Clears the ground detail marks of the hex whose centre node is given and of its six neighbours.
-    virtual void ResetGroundMarks(int32_t nx, int32_t ny);
 
     // ---- The in-game interface
     // Rebuilds the component choices of the selected factory.

@@ -785,7 +785,6 @@ public:
                     int32_t kind) override {
         passOn_.LaunchShot(source, flightTicks, x, y, spread, kind);
     }
-    void ResetGroundMarks(int32_t nx, int32_t ny) override { passOn_.ResetGroundMarks(nx, ny); }
     void UpdateFactoryChoices() override { passOn_.UpdateFactoryChoices(); }
     void RequestPanelRefresh(sim::Panel panel) override { passOn_.RequestPanelRefresh(panel); }
     uint8_t McTaskKind(int32_t handle) override { return passOn_.McTaskKind(handle); }

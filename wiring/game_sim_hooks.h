@@ -14,7 +14,6 @@
 #include "net/lockstep.h"
 #include "render/explosion_effects.h"
 #include "render/flying_shots.h"
-#include "render/ground_marks.h"
 #include "render/smoke.h"
 #include "simulation/sim_hooks.h"
 #include "wiring/game_mode.h"
@@ -38,10 +37,9 @@ public:
     void StopWeaponSound(world::tmapobject& object) override;
     void RestartBuildingSound(world::tbuilding& building) override;
 
-    // ---- Battlefield effects: the smoke of the object tick and the ground marks of timed charges, on every machine
+    // ---- Battlefield effects: the smoke of the object tick, on every machine
     void SetSmokeLevel(world::tmapobject& object, int32_t level) override { render::SetSmokeLevel(object, level); }
     void SmokeTick(world::tmapobject& object) override { render::SmokeTick(object); }
-    void ResetGroundMarks(int32_t nx, int32_t ny) override { render::ResetGroundMarks(nx, ny); }
     // ---- Battlefield effects: the explosion's corner, kind, mode, frame and fog switch; the materialisation's and
     // the warp's last value is the fog switch and the warp's kind, which the drawing does not tell apart.
     void AddExplosion(int32_t x, int32_t y, int32_t corner, int32_t kind, int32_t mode, int32_t frame,

@@ -29,9 +29,11 @@ void SetNodeCoverLevel(tmapnode& n, int32_t level) {
     n.growth = static_cast<uint8_t>((n.growth & 0xF8) | (level & 7));
 }
 
-// The end of every change of a node: redraw it and let the viewing side's memory follow.
+// The end of every change of a node: redraw it, keep the ground values it feeds current and let the viewing side's
+// memory follow.
 void CoverNodeChanged(int32_t nx, int32_t ny, tmapnode& n) {
     n.flags |= 1;
+    RefreshGroundValuesAt(nx, ny);
     RefreshNodeMemory(nx, ny);
 }
 
@@ -182,6 +184,21 @@ void WearNodeGrowth(int32_t nx, int32_t ny, int32_t a, int32_t b) {
     CoverNodeChanged(nx, ny, n);
 }
 
+void ResetGroundMarks(int32_t nx, int32_t ny) {
+    if (MapGrid == nullptr) return;
+    const auto flatten = [](int32_t mx, int32_t my, bool centre) {
+        if (IsNodeOutOfMap(mx, my)) return;
+        tmapnode& n = MapNode(mx, my);
+        const int32_t high = centre ? 0 : (n.cover & 15) / 2;
+        const int32_t low = centre ? 0 : (n.growth & 7) / 2;
+        n.cover = static_cast<uint8_t>((n.cover & 0xF0) | high);
+        n.growth = static_cast<uint8_t>((n.growth & 0xF8) | low);
+        CoverNodeChanged(mx, my, n);
+    };
+    flatten(nx, ny, true);
+    for (size_t i = 0; i < 6; ++i) flatten(nx + HexDx[i], ny + HexDy[i], false);
+}
+
 void ReduceHexGrass(int32_t x, int32_t y, int32_t a) {
     ForEachCoverNodeOfHex(x, y, {CoverCentreCorner, 0, 1}, LowerNodeCover, a);
 }
@@ -200,6 +217,7 @@ void ClearGrassAt(int32_t x, int32_t y) {
         n.cover = 0;
         n.growth = 0;
         n.flags |= 1;
+        RefreshGroundValuesAt(p.nx, p.ny);
     }
     RefreshHexGroundMemory(x, y);
 }
@@ -213,6 +231,7 @@ void ScarGroundAtCorner(int32_t x, int32_t y, int32_t tx, int32_t ty) {
         n.cover = 0;
         n.growth = 0;
         n.flags |= 1;
+        RefreshGroundValuesAt(toward.nx, toward.ny);
     }
     for (int32_t corner : {PositiveMod(d + 1, 6), PositiveMod(d + 5, 6), CoverCentreCorner}) {
         const NodePos p = HexCornerNode(x, y, corner);
@@ -224,6 +243,7 @@ void ScarGroundAtCorner(int32_t x, int32_t y, int32_t tx, int32_t ty) {
         n.growth &= 0x88;
         SetNodeCoverLevel(n, level);
         n.flags |= 1;
+        RefreshGroundValuesAt(p.nx, p.ny);
     }
     RefreshHexGroundMemory(x, y);
 }

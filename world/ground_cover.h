@@ -2,8 +2,9 @@
 // growth bytes) and its growth (0..31, the top five growth bits), and the relief offsets that craters cut. Objects
 // trample the cover, explosions burn it and cut craters, and it regrows a little every fifth game tick.
 //
-// Every change of a node sets its `flags` bit 0 (the drawing redraws it) and refreshes the viewing side's memory of
-// it (ground_memory.h). Node operations do nothing for a node off the map.
+// Every change of a node sets its `flags` bit 0 (the drawing redraws it), recomputes the ground values of the hexes
+// it belongs to (RefreshGroundValuesAt, movement_data.h) and refreshes the viewing side's memory of it
+// (ground_memory.h). Node operations do nothing for a node off the map.
 #pragma once
 
 #include <cstdint>
@@ -17,6 +18,10 @@ void LowerNodeCover(int32_t nx, int32_t ny, int32_t a);
 // Wears the node's growth w down by a (to 0 when a is above w) and then holds it below b: a result above b becomes
 // b, one of b - 1 or b becomes b - 2.
 void WearNodeGrowth(int32_t nx, int32_t ny, int32_t a, int32_t b);
+// The ground marks of a blast at a node (where shots hit and timed charges go off, on every machine): a node on the
+// map loses both parts of its cover level (the four bits in `cover`, the low three bits of `growth`); each of its six
+// neighbours that lies on the map has both parts halved. Nothing without a map.
+void ResetGroundMarks(int32_t nx, int32_t ny);
 // LowerNodeCover by a at the hex's centre node and its corners 0 and 1.
 void ReduceHexGrass(int32_t x, int32_t y, int32_t a);
 // LowerNodeCover by 9 at the hex's centre node and by 3 at each of its six corners.

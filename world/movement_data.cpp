@@ -191,4 +191,16 @@ void RebuildHexMovement(int32_t x, int32_t y) {
     ComputeAllMoveIndexes(x, y);
 }
 
+void RefreshGroundValuesAt(int32_t nx, int32_t ny) {
+    // The node is corner d of the hex whose centre lies at the node minus offset d, when that is a centre node (a
+    // node whose coordinates sum to 2 modulo 3); d = 6 is the node's own hex when it is a centre.
+    for (int32_t d = 0; d <= 6; ++d) {
+        const int32_t cx = nx - HexDx[static_cast<size_t>(d)];
+        const int32_t cy = ny - HexDy[static_cast<size_t>(d)];
+        if (PositiveMod(cx + cy, 3) != 2) continue;
+        const HexPos h = NodeToHex(cx, cy);
+        ComputeGroundValue(h.x, h.y);
+    }
+}
+
 }  // namespace world

@@ -48,6 +48,11 @@ void RebuildSlopeDataAround(int32_t x, int32_t y, int32_t r);
 void RebuildSlopesAround(int32_t x, int32_t y, int32_t n);
 // ComputeGroundValue and the seven move indexes of one on-map hex.
 void RebuildHexMovement(int32_t x, int32_t y);
+// ComputeGroundValue for every on-map hex that has the node as its centre or as one of its corners: the hexes whose
+// ground value the node's cover and growth feed. Every change of a node's cover or growth ends with it, so that the
+// ground values always equal those a load computes afresh from the nodes. The move indexes need no update: they
+// read only whether a ground value is impassable, which the ground kind alone decides.
+void RefreshGroundValuesAt(int32_t nx, int32_t ny);
 
 // Calls f(x, y) for every hex of ring r (r >= 1) around (x, y), on the map or not: from the hex r steps away in
 // direction 4, r steps in each direction 0..5, each hex after its step.

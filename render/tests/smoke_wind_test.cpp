@@ -1,5 +1,5 @@
-// The wind against a script of its own, the ends of a segment, the ring of smoke puffs, the click markers on their
-// way and the ground marks of a blast at the map's edge.
+// The wind against a script of its own, the ends of a segment, the ring of smoke puffs and the click markers on their
+// way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 
 #include "core/random_streams.h"
 #include "render/command_markers.h"
-#include "render/ground_marks.h"
 #include "render/smoke.h"
 #include "render/tests/overlay_fixture.h"
 #include "render/wind.h"
@@ -297,49 +296,6 @@ TEST_F(ClickMarkers, AnObjectTargetStaysWhereTheObjectWasAndThe101stIsRefused) {
     // A freed slot low down is taken again first.
     CommandMarkers.slots[5].active = false;
     EXPECT_EQ(AddCommandMarker(0, 0, 3, 3, nullptr, 2), 5);
-}
-
-class GroundMarks : public OverlayScene {
-protected:
-    void SetUp() override { MakeScene(10, 10, 0, 0, 600, 400); }
-};
-
-TEST_F(GroundMarks, ABlastAtTheEdgeZeroesItsNodeAndHalvesOnlyNeighboursOnTheMap) {
-    const world::tmapgrid& g = *world::MapGrid;
-    // The first node of the first node row: some of its neighbours lie off the map.
-    const int32_t nx = g.nodeRowFirst[g.firstNodeRow];
-    const int32_t ny = g.firstNodeRow;
-    world::RevealAll = 1;
-    int32_t onMap = 0;
-    for (size_t i = 0; i < 6; ++i) {
-        const int32_t x = nx + world::HexDx[i];
-        const int32_t y = ny + world::HexDy[i];
-        if (world::IsNodeOutOfMap(x, y)) continue;
-        ++onMap;
-        world::tmapnode& n = world::MapNode(x, y);
-        n.cover = 0xA7;   // terrain bits A, level bits 7
-        n.growth = 0xF5;  // growth 30, low level bits 5
-    }
-    ASSERT_GT(onMap, 0);
-    ASSERT_LT(onMap, 6);
-    world::MapNode(nx, ny).cover = 0x3F;
-    world::MapNode(nx, ny).growth = 0x0E;
-    ResetGroundMarks(nx, ny);
-    EXPECT_EQ(world::MapNode(nx, ny).cover, 0x30);
-    EXPECT_EQ(world::MapNode(nx, ny).growth, 0x08);
-    for (size_t i = 0; i < 6; ++i) {
-        const int32_t x = nx + world::HexDx[i];
-        const int32_t y = ny + world::HexDy[i];
-        if (world::IsNodeOutOfMap(x, y)) continue;
-        const world::tmapnode& n = world::MapNode(x, y);
-        EXPECT_EQ(n.cover, 0xA3) << i;
-        EXPECT_EQ(n.growth, 0xF2) << i;
-        // The remembered look caught up with the new one (the map is revealed).
-        EXPECT_EQ(n.rememberedCover, n.cover) << i;
-        EXPECT_EQ(n.rememberedGrowth & 7, n.growth & 7) << i;
-    }
-    // Off the map: nothing at all, and no fault.
-    ResetGroundMarks(-50, -50);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "world/environment_elements.h"
 #include "world/game_state.h"
 #include "world/map_grid.h"
+#include "world/movement_data.h"
 #include "world/object_removal.h"
 #include "world/object_table.h"
 #include "world/occupancy.h"
@@ -95,6 +96,51 @@ TEST_F(ExplosionsTest, CratersByTheKindOfTheDestroyedObject) {
             MapNode(nx, ny).growth = 7;
         });
         if (object != nullptr) RemoveGameObject(*object, false);
+    }
+}
+
+// A load computes every hex's ground value afresh from the nodes; the craters must leave the ones it computes, also
+// on the hexes just outside the rebuilt rings that share a corner node with a crater hex.
+TEST_F(ExplosionsTest, CratersLeaveTheGroundValuesAFreshComputationGives) {
+    struct Case {
+        const char* what;
+        void (*blast)();
+    };
+    const Case cases[] = {
+        {"a crate's crater", [] { ExplosionDamage(nullptr, 20, 15); }},
+        {"a vehicle's crater",
+         [] {
+             ExplosionDamage(fixtures::SimulationTest::Vehicle({1, tiny::NationA, 20, 15, 0}, tiny::SmallChassis,
+                                                               tiny::Combustion, tiny::Manual, tiny::Gun),
+                             20, 15);
+         }},
+        {"a rocket's ring 6",
+         [] {
+             DelayedEvent event;
+             event.x = 20;
+             event.y = 15;
+             BlastRingTerrain(event, 6);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RebuildSlopeData();
+        const uint8_t before = MapCell(20, 15).groundValue;
+        c.blast();
+        std::vector<uint8_t> kept;
+        world::ForEachHex(*MapGrid, [&](int32_t x, int32_t y) { kept.push_back(MapCell(x, y).groundValue); });
+        RebuildSlopeData();
+        size_t i = 0;
+        int32_t changed = 0;
+        world::ForEachHex(*MapGrid, [&](int32_t x, int32_t y) {
+            EXPECT_EQ(kept[i], MapCell(x, y).groundValue) << x << "," << y;
+            changed += kept[i++] != before;
+        });
+        EXPECT_GT(changed, 0);
+        world::ForEachNode(*MapGrid, [](int32_t nx, int32_t ny) {
+            MapNode(nx, ny).cover = 15;
+            MapNode(nx, ny).growth = 7;
+        });
     }
 }
 

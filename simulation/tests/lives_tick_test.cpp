@@ -54,9 +54,6 @@ public:
     void RestartBuildingSound(tbuilding& b) override {
         calls.push_back("RestartBuildingSound(#" + std::to_string(b.id) + ")");
     }
-    void ResetGroundMarks(int32_t nx, int32_t ny) override {
-        calls.push_back("ResetGroundMarks(" + std::to_string(nx) + ", " + std::to_string(ny) + ")");
-    }
 };
 
 class LivesTickTest : public fixtures::SimulationTest {
@@ -626,6 +623,8 @@ TEST_F(ChargesTickTest, AChargeLaidAs156GoesOffAHundredTicksLaterAndItsImpactLan
     ASSERT_NE(layer, nullptr);
     ASSERT_NE(victim, nullptr);
     const int32_t laid = CurrentTick;
+    const NodePos node = HexToNode(layer->x, layer->y);
+    MapNode(node.nx, node.ny).cover |= 0x0F;
     ASSERT_TRUE(LayMine(layer));
     ChargesTick();  // the rest of the tick it was laid in
     DelayedEventsTick();
@@ -638,6 +637,8 @@ TEST_F(ChargesTickTest, AChargeLaidAs156GoesOffAHundredTicksLaterAndItsImpactLan
         if (MapMarkerList.count < count) {
             wentOff = CurrentTick;
             EXPECT_TRUE(ImpactWaits());
+            // The ground marks where it lay are reset at once; the impact's crater comes only the next tick.
+            EXPECT_EQ(MapNode(node.nx, node.ny).cover & 15, 0);
         }
         const int32_t lives = victim->lives;
         DelayedEventsTick();
@@ -645,9 +646,6 @@ TEST_F(ChargesTickTest, AChargeLaidAs156GoesOffAHundredTicksLaterAndItsImpactLan
     }
     EXPECT_EQ(wentOff - laid, 100);
     EXPECT_EQ(landed - wentOff, 1);
-    const NodePos node = HexToNode(layer->x, layer->y);
-    EXPECT_EQ(simHooks.calls, std::vector<std::string>{"ResetGroundMarks(" + std::to_string(node.nx) + ", " +
-                                                       std::to_string(node.ny) + ")"});
 }
 
 TEST_F(ChargesTickTest, TheEntryThatMovesUpIntoAGoneChargesPlaceWaitsForTheNextTick) {

@@ -38,7 +38,6 @@ public:
     void LaunchShot(world::tmapobject&, int32_t, int32_t, int32_t, int32_t, int32_t) override {
         calls.push_back("LaunchShot");
     }
-    void ResetGroundMarks(int32_t, int32_t) override { calls.push_back("ResetGroundMarks"); }
     void UpdateFactoryChoices() override { calls.push_back("UpdateFactoryChoices"); }
     void RequestPanelRefresh(Panel) override { calls.push_back("RequestPanelRefresh"); }
     uint8_t McTaskKind(int32_t) override {
@@ -85,7 +84,6 @@ protected:
             {"AddWarpEffect", [] { CurrentSimHooks().AddWarpEffect(4, 5, 1); }},
             {"AddExplosion", [] { CurrentSimHooks().AddExplosion(4, 5, 6, 5, 1, 0, 0); }},
             {"LaunchShot", [this] { CurrentSimHooks().LaunchShot(vehicle, 8, 4, 5, 6, -1); }},
-            {"ResetGroundMarks", [] { CurrentSimHooks().ResetGroundMarks(8, 10); }},
             {"UpdateFactoryChoices", [] { CurrentSimHooks().UpdateFactoryChoices(); }},
             {"RequestPanelRefresh", [] { CurrentSimHooks().RequestPanelRefresh(Panel::Research); }},
             {"McTaskKind", [] { CurrentSimHooks().McTaskKind(0x105); }},

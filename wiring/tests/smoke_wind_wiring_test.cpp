@@ -1,4 +1,4 @@
-// The smoke, the ground marks and the wind in the installed game: the world's, the simulation's and the game
+// The smoke and the wind in the installed game: the world's, the simulation's and the game
 // flow's calls reach the drawing, and a saved game brings back the puffs of a smoking vehicle and the wind's times
 // with its stream going on alike.
 #include <gtest/gtest.h>
@@ -87,7 +87,7 @@ protected:
     }
 };
 
-TEST_F(SmokeWindWiring, TheInstalledHooksReachTheSmokeTheGroundAndTheWind) {
+TEST_F(SmokeWindWiring, TheInstalledHooksReachTheSmokeAndTheWind) {
     // The vehicle maker's emitter: puffs live 12 steps, no smoke yet.
     world::tvehicle& v = LoadVehicle();
     const render::SmokeEmitter* e = render::EmitterOf(v);
@@ -101,11 +101,6 @@ TEST_F(SmokeWindWiring, TheInstalledHooksReachTheSmokeTheGroundAndTheWind) {
     world::CurrentTick = 4;
     sim::CurrentSimHooks().SmokeTick(v);
     EXPECT_EQ(v.smokeCount, 2) << "born, and the next one waits";
-    // The ground marks of a timed charge.
-    const int32_t nx = 2 * 5, ny = 2 * 3;
-    world::MapNode(nx, ny).cover = 0x0F;
-    sim::CurrentSimHooks().ResetGroundMarks(nx, ny);
-    EXPECT_EQ(world::MapNode(nx, ny).cover & 15, 0);
     // The game tick's wind step and the saved game's view of the wind.
     flow::CurrentGameFlowHooks().UpdateWind();
     EXPECT_EQ(render::Wind.tick, 1);

@@ -319,5 +319,82 @@ TEST_F(GroundCoverTest, GrowthReachingEightRebuildsTheHexAndItsEighteenNeighbour
     EXPECT_EQ(MapCell(X, Y).groundValue, 32);
 }
 
+TEST_F(GroundCoverTest, ResetGroundMarksAtTheEdgeZeroesItsNodeAndHalvesOnlyNeighboursOnTheMap) {
+    MakeFlatMap(9, 9);
+    const tmapgrid& g = *MapGrid;
+    // The first node of the first node row: some of its neighbours lie off the map.
+    const int32_t nx = g.nodeRowFirst[g.firstNodeRow];
+    const int32_t ny = g.firstNodeRow;
+    RevealAll = 1;
+    int32_t onMap = 0;
+    for (size_t i = 0; i < 6; ++i) {
+        const int32_t x = nx + HexDx[i];
+        const int32_t y = ny + HexDy[i];
+        if (IsNodeOutOfMap(x, y)) continue;
+        ++onMap;
+        MapNode(x, y).cover = 0xA7;   // terrain bits A, level bits 7
+        MapNode(x, y).growth = 0xF5;  // growth 30, low level bits 5
+    }
+    ASSERT_GT(onMap, 0);
+    ASSERT_LT(onMap, 6);
+    MapNode(nx, ny).cover = 0x3F;
+    MapNode(nx, ny).growth = 0x0E;
+    ResetGroundMarks(nx, ny);
+    EXPECT_EQ(MapNode(nx, ny).cover, 0x30);
+    EXPECT_EQ(MapNode(nx, ny).growth, 0x08);
+    for (size_t i = 0; i < 6; ++i) {
+        const int32_t x = nx + HexDx[i];
+        const int32_t y = ny + HexDy[i];
+        if (IsNodeOutOfMap(x, y)) continue;
+        const tmapnode& n = MapNode(x, y);
+        EXPECT_EQ(n.cover, 0xA3) << i;
+        EXPECT_EQ(n.growth, 0xF2) << i;
+        // The remembered look caught up with the new one (the map is revealed).
+        EXPECT_EQ(n.rememberedCover, n.cover) << i;
+        EXPECT_EQ(n.rememberedGrowth & 7, n.growth & 7) << i;
+    }
+    // Off the map: nothing at all, and no fault.
+    ResetGroundMarks(-50, -50);
+}
+
+// A saved game holds the nodes, and its load computes every hex's ground value afresh from them: whatever changes
+// a node's cover or growth must leave the ground values (and the move indexes) that a fresh computation gives, on
+// every hex the node belongs to, without a rebuild of its own.
+TEST_F(GroundCoverTest, EveryChangeOfTheGrassLeavesTheGroundValuesAFreshComputationGives) {
+    MakeFlatMap(9, 9);
+    struct Case {
+        const char* what;
+        void (*op)();
+    };
+    const Case cases[] = {
+        {"reduce hex grass", [] { ReduceHexGrass(X, Y, 20); }},
+        {"ground marks at a centre", [] { ResetGroundMarks(HexToNode(X, Y).nx, HexToNode(X, Y).ny); }},
+        {"ground marks at a corner", [] { ResetGroundMarks(HexCornerNode(X, Y, 1).nx, HexCornerNode(X, Y, 1).ny); }},
+        {"lower one corner", [] { LowerNodeCover(HexCornerNode(X, Y, 4).nx, HexCornerNode(X, Y, 4).ny, 40); }},
+        {"wear one corner", [] { WearNodeGrowth(HexCornerNode(X, Y, 3).nx, HexCornerNode(X, Y, 3).ny, 20, 25); }},
+        {"trample", [] { TrampleGrassAt(X, Y); }},
+        {"clear", [] { ClearGrassAt(X, Y); }},
+        {"scar", [] { ScarGroundAtCorner(X, Y, X + 1, Y); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetAllNodes(0x0F, 0xFF);
+        RebuildSlopeData();
+        const uint8_t before = MapCell(X, Y).groundValue;
+        c.op();
+        std::map<std::pair<int32_t, int32_t>, tmapcell> kept;
+        ForEachHex([&](int32_t x, int32_t y) { kept[{x, y}] = MapCell(x, y); });
+        RebuildSlopeData();
+        int32_t changed = 0;
+        ForEachHex([&](int32_t x, int32_t y) {
+            const tmapcell& was = kept[{x, y}];
+            EXPECT_EQ(was.groundValue, MapCell(x, y).groundValue) << x << "," << y;
+            EXPECT_EQ(was.moveIndex, MapCell(x, y).moveIndex) << x << "," << y;
+            changed += was.groundValue != before;
+        });
+        EXPECT_GT(changed, 0) << "the change reaches a ground value";
+    }
+}
+
 }  // namespace
 }  // namespace world
