@@ -14,9 +14,11 @@
 #include "net/multi.h"
 #include "net/multiplayer_screens.h"
 #include "platform/text.h"
+#include "platform/window.h"
 #include "shell/dx_widgets.h"
 #include "shell/image_compound.h"
 #include "shell/image_widgets.h"
+#include "shell/message_loop.h"
 #include "shell/plain_widgets.h"
 #include "shell/template_label.h"
 #include "shell/ui_tables.h"
@@ -424,6 +426,16 @@ void TDiplomacyForm::CheckRecipients(int32_t id) {
             case RecipientsNoneCommand: panel->recipientBox->SetChecked(false); break;
             default: break;
         }
+    }
+}
+
+void TDiplomacyForm::KeyDown(int32_t key, int32_t /*shift*/) {
+    if (key == platform::VkReturn) {
+        shell::KeyHandled = true;
+        Command(DiplomacyOkCommand);
+    } else if (key == platform::VkEscape) {
+        shell::KeyHandled = true;
+        modalResult = DiplomacyCancelled;
     }
 }
 

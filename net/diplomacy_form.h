@@ -31,6 +31,8 @@ inline constexpr int32_t RecipientsFriendsCommand = 688;
 inline constexpr int32_t RecipientsTeamCommand = 689;
 inline constexpr int32_t RecipientsOwnSideCommand = 690;
 inline constexpr int32_t RecipientsNoneCommand = 691;
+// The run's answer when Escape closed the window: the recipient boxes are not taken.
+inline constexpr int32_t DiplomacyCancelled = -1;
 // The texts of the window.
 inline constexpr int32_t DiplomacyTitleText = 673;
 inline constexpr int32_t FriendText = 674;
@@ -88,6 +90,8 @@ public:
     void FormShow() override;
     // Both attitude boxes of every other side back in line with the table where they differ.
     void Tick() override;
+    // Enter is OK; Escape closes the window without taking the recipient boxes.
+    void KeyDown(int32_t key, int32_t shift) override;
     void Command(int32_t id) override;
     // The window lays itself out again when next shown.
     void Relayout() { laidOutIndex = -1; }
@@ -126,7 +130,8 @@ private:
 
 // The game screen's diplomacy form, none without one.
 TDiplomacyForm* DiplomacyForm();
-// The debriefing icons made on the form, the form run modally (until OK), the icons freed; the run's answer.
+// The debriefing icons made on the form, the form run modally (until OK or Escape), the icons freed; the run's
+// answer.
 int32_t RunDiplomacyForm(TDiplomacyForm& form);
 // RunDiplomacyForm of the game screen's diplomacy form.
 void ShowDiplomacyForm();

@@ -454,6 +454,9 @@ void TOPMultiForm::RefreshFromTables() {
                              world::MultiDescText(platform::Utf16ToUtf8(variant)));
     const GameSetupResult& result = setup.Result();
     if (result.allowed) {
+        // The reason goes from the status line with the block (a player's ready flag came, say); a combo box's hint
+        // shown in its place stays.
+        if (!startReason.empty() && statusLabel->caption == startReason) statusLabel->SetCaption(u"");
         startBlocked = false;
         startReason.clear();
     } else {

@@ -24,6 +24,7 @@
 #include "net/server.h"
 #include "platform/scoped_hook.h"
 #include "platform/text.h"
+#include "platform/window.h"
 #include "shell/image_compound.h"
 #include "shell/image_widgets.h"
 #include "shell/message_loop.h"
@@ -505,6 +506,42 @@ TEST_P(DiplomacyFormTest, TheRunMakesTheIconsAndEndsWithOk) {
     std::vector<std::pair<int32_t, int32_t>> asked = screens.asked;
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked, (std::vector<std::pair<int32_t, int32_t>>{{2, 1}, {2, 2}, {2, 3}, {2, 4}}));
+}
+
+// The keys of the modal run, through the desktop as a player presses them: Enter is OK and takes the recipient boxes,
+// Escape closes the window and leaves the flags as they were.
+TEST_P(DiplomacyFormTest, EnterIsOkAndEscapeClosesWithoutTakingTheBoxes) {
+    ASSERT_NO_FATAL_FAILURE(StartGame(false));
+    form->Command(RecipientsNoneCommand);
+    form->Command(DiplomacyOkCommand);
+    form->Hide();
+    struct Case {
+        int key;
+        int32_t answer;
+        uint8_t sideTwoRecipient;
+    };
+    const Case cases[] = {{platform::VkEscape, DiplomacyCancelled, 0}, {platform::VkReturn, DiplomacyOkCommand, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        shell::PendingFrameCallback = [this, &c, frames = 0](shell::TDXForm* shownForm) mutable {
+            if (shownForm != form) return;
+            ++frames;
+            if (frames == 2) Click(*form->Panel(2)->recipientBox);
+            if (frames == 3) {
+                shell::WidgetState.desktop->DispatchMessage(platform::MsgKeyDown, static_cast<platform::WParam>(c.key),
+                                                            0);
+                shell::WidgetState.desktop->DispatchMessage(platform::MsgKeyUp, static_cast<platform::WParam>(c.key),
+                                                            0);
+            }
+            // A key that closes nothing: the run ends anyway, and the answer tells.
+            if (frames == 20) form->modalResult = 1;
+        };
+        EXPECT_EQ(RunDiplomacyForm(*form), c.answer);
+        shell::PendingFrameCallback = nullptr;
+        EXPECT_FALSE(form->visible);
+        EXPECT_EQ(Multi().Game().def.colors[1].recipient, c.sideTwoRecipient);
+    }
+    EXPECT_EQ(hooks.posted, 0);
 }
 
 // The chat form: Enter sends the text to the recipients and hides the form, Escape drops it.

@@ -402,8 +402,15 @@ TEST_P(LobbyTest, TheStartShowsTheSetUpsReasonWhileBlockedAndStartsTheGameOnceAl
     EXPECT_TRUE(lobby->visible);
     EXPECT_EQ(Host().State(), ServerState::Lobby);
 
+    // The host has been chatting: the focus stays in the chat edit while the second client's ready flag comes, and
+    // the reason leaves the status line with the block.
+    shell::TDXControl::SetFocus(lobby->chatEdit);
+    Step();
+    EXPECT_EQ(lobby->statusLabel->caption, u"Not ready");
     other.SetLobbyValue(ReadyField, 1);
     ASSERT_TRUE(StepUntil([&] { return !lobby->startBlocked && lobby->setup.Result().allowed; }));
+    EXPECT_EQ(lobby->statusLabel->caption, u"");
+    EXPECT_EQ(shell::WidgetState.focus, lobby->chatEdit);
     EXPECT_TRUE(lobby->startButton->visible);
     lobby->Command(LobbyStartCommand);
     Step(false);

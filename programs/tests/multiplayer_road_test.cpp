@@ -155,6 +155,7 @@ public:
     void Close() const {
         if (running_ && running_->Pid() > 0) ::kill(running_->Pid(), SIGTERM);
     }
+    const fs::path& Folder() const { return tree_.Root(); }
     fixtures::ProgramRun Wait() {
         fixtures::ProgramRun run = running_->Wait();
         ended_ = true;
@@ -195,6 +196,13 @@ public:
             Line(50, "move " + At({from.x + (to.x - from.x) * i / 4, from.y + (to.y - from.y) * i / 4}));
         return Line(100, "up left " + At(to));
     }
+    // The script holds until the state comes (a form in front, a file, the game's tick); the next step's wait counts
+    // from then.
+    Steps& Until(const std::string& kind, const std::string& argument) {
+        return Line(0, "until " + kind + " " + argument);
+    }
+    Steps& UntilForm(const std::string& form) { return Until("form", form); }
+    Steps& UntilTick(int tick) { return Until("tick", std::to_string(tick)); }
     Steps& Line(int wait, const std::string& event) {
         text += std::to_string(wait) + " " + event + "\n";
         return *this;
@@ -349,14 +357,17 @@ INSTANTIATE_TEST_SUITE_P(Editions, MultiplayerRoadTest, ::testing::Values(TREV_G
 
 // ---- A game played from the menu to its end ----
 
-// The lobby as the host sees it: the tabs' boxes at (24, 40), (56, 40) and (88, 40) of "Multi" (players, options,
+// The lobby as the host sees it: the tabs' boxes at (24, 40), (120, 40) and (216, 40) of "Multi" (players, options,
 // map), 16 pixels square; the map tab's map combo box at (8, 178) of "MapGame" in the panel at (24, 64), its list's
 // rows 15 pixels apart from 20 below the box's top; the options tab's second combo box ("Time limit") below its
 // caption at the panel's "hint1" place, its list the same; the chat edit "chatedit" at (24, 556), 456 x 28; the name
 // edit at (560, 84), 200 x 28; the lock box, a joined player's ready box, at (560, 130); Start at (560, 480).
-constexpr Point PlayersTab{32, 47}, OptionsTab{64, 47};
+constexpr Point PlayersTab{32, 47}, OptionsTab{128, 47}, MapTab{224, 47};
 constexpr Point MapCombo{158, 251}, FirstMap{60, 272};
 constexpr Point TimeLimitCombo{150, 150}, OneMinute{60, 171};
+// The status line "status" at (560, 256), 208 x 128; the lobby's background beside the option boxes.
+constexpr int StatusLine[] = {560, 256, 768, 300};
+constexpr Point StatusBlank{760, 290};
 constexpr Point ChatEdit{250, 570}, NameEdit{660, 98}, ReadyBox{568, 137}, StartButton{560 + 152 / 2, 480 + 28 / 2};
 // The players tab: a side line ("Player", "alien button" nx 53: 460 x 28) for each side, from (44, 64) 28 pixels
 // apart; the second line's colour combo box at 106 of the line, its list's rows ("?", 1, 2, ...) 15 pixels apart.
@@ -368,6 +379,10 @@ constexpr Point DiplomacyButton{186, 18}, HelpButton{332, 18}, SoldierFace{494, 
 // The diplomacy window ("Diplomacie", centred): the first other side's own attitude box and the first row of its list
 // ("friend") under it; OK.
 constexpr Point AttitudeBox{480, 358}, FriendRow{470, 381}, DiplomacyOk{512, 500};
+// The multiplayer debriefing (800 x 600): a point of each of its tab boxes ("zalozka1".."zalozka4" at (650, 130),
+// (650, 176), (650, 222) and (650, 268), the ticked one lit), and one of the form's background below them.
+constexpr Point DebriefingTabs[] = {{665, 140}, {665, 186}, {665, 232}, {665, 278}};
+constexpr Point DebriefingBackground{700, 320};
 // Whether a shot of the menu's screen mode is the empty frame of the mode's switch: black at every eighth pixel.
 bool Blank(const std::vector<uint8_t>& shot) {
     for (int y = 0; y < 600; y += 8)
@@ -386,12 +401,12 @@ void SendSoldiers(Steps& steps) {
     steps.Click(MapMiddle, 600, "right");
 }
 
-// The end of a game for a script whose waits cannot know when it comes: over and over, a shot, Enter (in the game it
-// opens the chat line, or sends its empty text, which goes nowhere; in the debriefing it closes the form), a shot,
-// and a click on the main menu's Quit (in the game a click on the field; at the closing picture the end).
-void UntilTheEnd(Steps& steps, int rounds) {
-    // Enter goes with the shot at once, so that no debriefing comes and goes between the two.
-    for (int i = 0; i < rounds; ++i) steps.Shot(2500).Key("Return", 0).Shot(1500).Click(QuitButton, 300);
+// The end of the game at its time limit, as a player meets it: the multiplayer debriefing (a shot), Enter closes it;
+// the main menu (a shot), Quit and the closing picture, which Escape ends. The game's minute ends at its tick 2100:
+// the script waits for it in two steps, each well within the longest wait of a line.
+void ToTheEnd(Steps& steps) {
+    steps.UntilTick(1200).UntilForm("MultiDebriefing").Shot(1500).Key("Return");
+    steps.UntilForm("MainMenu").Shot(1000).Click(QuitButton).UntilForm("OutroForm").Key("Escape", 1000);
 }
 
 // Whether the rectangle (left, top, width, height) of the shot holds anything but the colour at `blank`.
@@ -419,47 +434,59 @@ constexpr int CampX[] = {0, 12, 55, 37, 80}, CampY[] = {0, 8, 8, 57, 57};
 
 class PeoplesRoadTest : public ::testing::TestWithParam<const char*> {};
 
-// Not run yet: its event scripts are timed by the wall clock while the game goes at the fixed multiplayer pace, and
-// a loaded machine puts the game's end after the scripts' end. It runs when asked for
-// (--gtest_also_run_disabled_tests) until its scripts wait on the game's states.
-TEST_P(PeoplesRoadTest, DISABLED_TwoPeopleChooseTalkPlayToTheTimeLimitAndQuit) {
+// Each script waits for the forms, the game's ticks and the other machine's shot where a player would look before the
+// next step, so that a loaded machine meets every step as a quick one does.
+TEST_P(PeoplesRoadTest, TwoPeopleChooseTalkPlayToTheTimeLimitAndQuit) {
     const uint16_t port = FreePort();
     ASSERT_NE(port, 0);
     Machine a(GetParam(), "A"), b(GetParam(), "B");
 
     // A: the menu, Multiplayer, Create; Crossing with a time limit of one minute; "hello"; once B is ready, Start.
     Steps host;
-    host.Shot(2000).Click(MultiplayerButton).Shot(1500).Click({FormLeftTop.x + 200 + 152 / 2, FormLeftTop.y + 398});
-    host.Shot(2500);
-    host.Click(MapCombo).Click(FirstMap).Click(OptionsTab).Click(TimeLimitCombo).Click(OneMinute).Click(PlayersTab);
+    host.UntilForm("MainMenu").Shot().Click(MultiplayerButton).UntilForm("OPSerMulti").Shot();
+    host.Click({FormLeftTop.x + 200 + 152 / 2, FormLeftTop.y + 398}).UntilForm("OPMulti").Shot(2500);
+    host.Click(MapTab)
+        .Click(MapCombo)
+        .Click(FirstMap)
+        .Click(OptionsTab)
+        .Click(TimeLimitCombo)
+        .Click(OneMinute)
+        .Click(PlayersTab);
     host.Click(ChatEdit).Type("hello").Key("Return");
-    // B's walk from its start to its ready box takes some 25 seconds.
-    host.Shot(24000).Click(StartButton);
-    // The game: the soldiers sent off; "gg" on the chat line; the help for five seconds.
-    host.Shot(6000);
+    // B's shot after its ready box; its ready flag comes to A's lobby soon after.
+    host.Until("file", (b.Folder() / "ScreenShot003.tga").string()).Shot(2500).Click(StartButton);
+    // The game: the soldiers sent off; Enter opens the chat line (a shot), "gg" sent; at 20 seconds the help, still
+    // open at 25 seconds (a shot each), closed by Escape.
+    host.UntilForm("GameScreen").UntilTick(70).Shot(500);
     SendSoldiers(host);
-    host.Shot(1500).Key("Return", 3000).Type("gg").Key("Return").Click(HelpButton, 2000).Shot(500);
-    host.Key("Escape", 4500).Shot(1000);
-    UntilTheEnd(host, 45);
+    host.Key("Return", 1500).UntilForm("ChatForm").Shot(300).Type("gg").Key("Return").UntilForm("GameScreen");
+    host.UntilTick(700).Click(HelpButton).UntilForm("HelpForm").Shot(300).UntilTick(875).Shot(0);
+    host.Key("Escape").UntilForm("GameScreen").Shot(500);
+    ToTheEnd(host);
     a.Start({"SKIP", "WINDOW", "LOG"}, host.text, port);
     ASSERT_FALSE(a.WaitForShot(2).empty()) << "A never showed its lobby";
 
     // B: the menu, Multiplayer, A's game, Join; the name "Ben", colour 3, "hi", ready.
     Steps joiner;
-    joiner.Shot(2500).Click(MultiplayerButton).Shot(2500).Click(FirstServer).Click(JoinButton, 500).Shot(2500);
+    joiner.UntilForm("MainMenu").Shot().Click(MultiplayerButton).UntilForm("OPSerMulti").Shot(2500);
+    joiner.Click(FirstServer).Click(JoinButton, 500).UntilForm("OPMulti").Shot(2500);
     joiner.Click(SecondColourCombo).Click(ColourThree, 600).Click(NameEdit, 600).Key("End");
     for (int i = 0; i < 16; ++i) joiner.Key("Backspace", 50);
     joiner.Type("Ben").Key("Return").Click(ChatEdit).Type("hi").Key("Return").Click(ReadyBox).Shot(600);
-    // The game: the soldiers sent off; A's side a friend.
-    SendSoldiers(joiner.Line(21000, "move " + At(Rest)));
-    joiner.Click(DiplomacyButton, 3000).Click(AttitudeBox, 1000).Click(FriendRow, 600).Shot(600);
-    joiner.Click(DiplomacyOk, 300);
-    UntilTheEnd(joiner, 45);
+    // The game: the soldiers sent off; A's side a friend (a shot of the window), OK.
+    joiner.UntilForm("GameScreen").UntilTick(70);
+    SendSoldiers(joiner);
+    joiner.UntilTick(350).Click(DiplomacyButton).UntilForm("DiplomacyForm").Click(AttitudeBox, 1000);
+    joiner.Click(FriendRow, 600).Shot(600).Click(DiplomacyOk, 300).UntilForm("GameScreen");
+    ToTheEnd(joiner);
     b.Start({"SKIP", "WINDOW", "LOG"}, joiner.text, port);
 
     const fixtures::ProgramRun hosted = a.Wait(), joined = b.Wait();
     EXPECT_EQ(hosted.exitCode, 0) << hosted.err;
     EXPECT_EQ(joined.exitCode, 0) << joined.err;
+    // Every state the scripts waited for came.
+    for (const fixtures::ProgramRun* run : {&hosted, &joined})
+        EXPECT_EQ(run->err.find("The events script waited"), std::string::npos) << run->err;
 
     // B's console (the terminal) has A's chat line once.
     size_t chats = 0;
@@ -470,6 +497,8 @@ TEST_P(PeoplesRoadTest, DISABLED_TwoPeopleChooseTalkPlayToTheTimeLimitAndQuit) {
     // Each lobby shows both sides' lines before the start.
     EXPECT_EQ(SideLines(a.Shot(3)), 2) << "A's lobby";
     EXPECT_EQ(SideLines(b.Shot(3)), 2) << "B's lobby";
+    // Once B is ready the host's status line says nothing, though A's focus stayed in its chat edit.
+    EXPECT_EQ(Written(a.Shot(3), StatusLine, StatusBlank), 0) << "A's status line";
 
     // One definition on both machines: B plays colour 3, A the colour the set-up gave it; the time limit's first
     // entry.
@@ -534,33 +563,42 @@ TEST_P(PeoplesRoadTest, DISABLED_TwoPeopleChooseTalkPlayToTheTimeLimitAndQuit) {
     EXPECT_EQ(census.back().attitudes.at({own, other}), 1);
     EXPECT_EQ(census.back().attitudes.at({other, own}), 2) << "A's side keeps its own";
 
-    // At the time limit the debriefing (a shot of the menu's screen mode, neither empty nor the menu), then the main
-    // menu, on both machines. A's shots of the game begin with its fifth, B's with its fifth; A's seventh is the help.
+    // A's game went on while its help was open: the help shown at once and still at the later tick (the wait for the
+    // tick came, see above), the game screen after it.
+    const fixtures::TgaSize menuMode{800, 600}, gameMode = fixtures::TgaSizeOf(a.Shot(4));
+    EXPECT_NE(gameMode, menuMode);
+    EXPECT_EQ(fixtures::TgaSizeOf(a.Shot(5)), gameMode) << "the chat line over the game";
+    EXPECT_EQ(fixtures::TgaSizeOf(a.Shot(6)), menuMode) << "the help";
+    EXPECT_TRUE(a.Shot(7) == a.Shot(6)) << "the help, unchanged, at the later tick";
+    EXPECT_EQ(fixtures::TgaSizeOf(a.Shot(8)), gameMode);
+
+    // At the time limit the debriefing (a shot of the menu's screen mode, neither empty nor the menu), then Enter and
+    // the main menu, on both machines.
     const int menuRect[4] = {program_screens::MenuLeft, program_screens::MenuTop,
                              program_screens::MenuLeft + program_screens::MenuWidth,
                              program_screens::MenuTop + program_screens::MenuHeight};
-    for (auto [m, firstOfTheEnd] : {std::pair{&a, 8}, std::pair{&b, 5}}) {
-        const std::vector<uint8_t> start = m->Shot(0);
-        int debriefing = -1, menu = -1;
-        for (int n = firstOfTheEnd; n < 300 && menu < 0; ++n) {
-            const std::vector<uint8_t> shot = m->Shot(n);
-            if (shot.empty()) break;
-            if (fixtures::TgaSizeOf(shot) != fixtures::TgaSize{800, 600}) continue;
-            int differing = 0;
+    for (auto [m, debriefing] : {std::pair{&a, 9}, std::pair{&b, 5}}) {
+        const std::vector<uint8_t> start = m->Shot(0), debriefed = m->Shot(debriefing), menu = m->Shot(debriefing + 1);
+        ASSERT_EQ(fixtures::TgaSizeOf(debriefed), menuMode);
+        ASSERT_EQ(fixtures::TgaSizeOf(menu), menuMode);
+        EXPECT_TRUE(m->Shot(debriefing + 2).empty()) << "a shot after the menu's";
+        auto differing = [&](const std::vector<uint8_t>& shot) {
+            int count = 0;
             for (int y = menuRect[1]; y < menuRect[3]; ++y)
-                for (int x = menuRect[0]; x < menuRect[2]; ++x)
-                    differing += Tga555At(shot, x, y) != Tga555At(start, x, y);
-            if (differing < 100) {
-                menu = n;
-            } else if (debriefing < 0 && !Blank(shot)) {
-                debriefing = n;
-            }
-        }
-        // The loop's Enter can close the debriefing before a shot catches it; a shot of it comes before the menu.
-        EXPECT_GE(menu, firstOfTheEnd) << "no main menu after the game";
-        if (debriefing >= 0) {
-            EXPECT_LT(debriefing, menu);
-        }
+                for (int x = menuRect[0]; x < menuRect[2]; ++x) count += Tga555At(shot, x, y) != Tga555At(start, x, y);
+            return count;
+        };
+        EXPECT_FALSE(Blank(debriefed));
+        EXPECT_GE(differing(debriefed), 100) << "the debriefing, not the menu";
+        // A game without a score opens on tab 3, and has no tab 4.
+        uint16_t tab[4];
+        for (int k = 0; k < 4; ++k) tab[k] = Tga555At(debriefed, DebriefingTabs[k].x, DebriefingTabs[k].y);
+        const uint16_t background = Tga555At(debriefed, DebriefingBackground.x, DebriefingBackground.y);
+        EXPECT_EQ(tab[0], tab[1]) << "tabs 1 and 2 alike";
+        EXPECT_NE(tab[0], background);
+        EXPECT_NE(tab[2], tab[0]) << "tab 3 lit";
+        EXPECT_EQ(tab[3], background) << "no tab 4";
+        EXPECT_LT(differing(menu), 100) << "the main menu after the debriefing";
     }
 }
 

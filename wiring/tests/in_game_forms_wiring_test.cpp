@@ -23,9 +23,13 @@
 #include "ingame/screen/game_screen.h"
 #include "net/chat_form.h"
 #include "net/diplomacy_form.h"
+#include "net/multi.h"
+#include "platform/text.h"
+#include "platform/window.h"
 #include "script/compile_mission.h"
 #include "script/lexer.h"
 #include "script/script_events.h"
+#include "shell/image_compound.h"
 #include "shell/message_loop.h"
 #include "shell/plain_widgets.h"
 #include "shell/screen_modes.h"
@@ -121,6 +125,43 @@ TEST_P(InGameFormsWiringTest, TheScreensHooksShowTheMultiplayerLayersChatAndDipl
     EXPECT_EQ(diplomacy->laidOutIndex, engine::InterfaceIndex);
     hooks.RelayoutDiplomacyForm();
     EXPECT_EQ(diplomacy->laidOutIndex, -1);
+}
+
+// The chat line as a player uses it in a multiplayer game, the keys through the desktop as the window gives them (a
+// press, Enter's own character after it, the release): Enter on the game screen opens the line empty; Enter on the
+// empty line closes it and sends nothing; a typed line goes once; Escape drops the line.
+TEST_P(InGameFormsWiringTest, EnterOpensTheChatLineEmptyAndOnlyATypedLineIsSent) {
+    auto* chat = dynamic_cast<net::TChatForm*>(screen->InGameForm("ChatForm"));
+    ASSERT_NE(chat, nullptr);
+    world::MultiplayerGame = true;
+    shell::TDXControl* desktop = shell::WidgetState.desktop;
+    auto press = [desktop](platform::WParam key) {
+        desktop->DispatchMessage(platform::MsgKeyDown, key, 0);
+        if (key == platform::VkReturn || key == platform::VkEscape) desktop->DispatchMessage(platform::MsgChar, key, 0);
+        desktop->DispatchMessage(platform::MsgKeyUp, key, 0);
+    };
+    const std::vector<std::u16string> before = net::Multi().ChatTexts();
+    struct Case {
+        const char* typed;
+        int closeKey;
+        size_t sent;
+    };
+    const Case cases[] = {{"", platform::VkReturn, 0}, {"gg", platform::VkReturn, 1}, {"gone", platform::VkEscape, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        press(platform::VkReturn);
+        ASSERT_TRUE(chat->visible) << "Enter opens the chat line";
+        EXPECT_EQ(chat->edit->text, "") << "the opening key is not typed";
+        for (const char* t = c.typed; *t != 0; ++t) desktop->DispatchMessage(platform::MsgChar, *t, 0);
+        press(c.closeKey);
+        EXPECT_FALSE(chat->visible);
+        const std::vector<std::u16string> texts = net::Multi().ChatTexts();
+        ASSERT_EQ(texts.size(), before.size() + c.sent);
+        if (c.sent > 0) {
+            EXPECT_TRUE(texts.back().ends_with(u"]  gg")) << platform::Utf16ToUtf8(texts.back());
+        }
+    }
+    world::MultiplayerGame = false;
 }
 
 TEST_P(InGameFormsWiringTest, OutsideACampaignContinuingTheDebriefingLeavesTheGame) {
