@@ -79,13 +79,6 @@ Frame TakeFrame() {
     return f;
 }
 
-size_t Differing(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
-    if (a.size() != b.size()) return std::max(a.size(), b.size());
-    size_t n = 0;
-    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
-    return n;
-}
-
 // The hexes the player sees whose centre lies in the view, where the ground layer still holds the fill of the
 // view's start (pure red) or black: ground that was never drawn.
 int32_t SeenHexesWithoutGround(const Frame& f, int32_t width, int32_t height) {
@@ -263,8 +256,12 @@ TEST(MissionFrames, TheComposedGroundDrawsEveryFrameOfTheDefaultMissions) {
             const auto known = std::find_if(FrameChecksums.begin(), FrameChecksums.end(), [&](const FrameChecksum& c) {
                 return c.mission == std::string(mission) && c.edition == std::string(edition);
             });
-            ASSERT_NE(known, FrameChecksums.end()) << "no checksum; take them again:\n" << table;
-            EXPECT_EQ(known->checksum, checksum) << "the frames are not those drawn before";
+            ASSERT_NE(known, FrameChecksums.end()) << "no checksum: TREV_PRINT_FRAME_CHECKSUMS=1 prints the table";
+            // A new way of drawing that draws other pixels, or a change of the mission's data or pictures (then
+            // the table is taken again).
+            EXPECT_EQ(known->checksum, checksum)
+                << "the frames are not those drawn before; if the mission's data or pictures changed, "
+                   "TREV_PRINT_FRAME_CHECKSUMS=1 prints the table again";
         }
     if (print) std::cout << "    // TREV_FRAME_CHECKSUMS_BEGIN\n" << table << "    // TREV_FRAME_CHECKSUMS_END\n";
 }
