@@ -17,11 +17,11 @@
 // holds ("ground_cache_max_MB").
 //
 // The trees and crates are drawn by their sprite makers from depth-tested palette sets ('Z') in the asset tables.
-// The humans are soldiers standing at their positions, drawn by the human sprite maker through AddHumanFrames; the
-// vehicles are two-wheeled chassis with a turret in the six hex directions, drawn by the vehicle sprite maker through
-// AddVehicleChassis; the buildings are depots standing on hexes, drawn by the building sprite maker through
-// AddBuildingFrames from their body and shadow sets. The counters "made_trees_crates", "made_vehicles" and
-// "made_buildings" tell how many of each the makers composed in the last frame.
+// The humans are soldiers standing at their positions, each a body with its head, drawn by the human sprite maker
+// through AddHumanFrames; the vehicles are two-wheeled chassis with a turret in the six hex directions, drawn by the
+// vehicle sprite maker through AddVehicleChassis; the buildings are depots standing on hexes, drawn by the building
+// sprite maker through AddBuildingFrames from their body and shadow sets. The counters "made_trees_crates",
+// "made_heads", "made_vehicles" and "made_buildings" tell how many of each the makers composed in the last frame.
 //
 // Every case runs the overlay pass: each frame it restores the background under the last frame's items, walks the
 // visible hexes once and draws 60 map markers (oil sources and mines in view) over the object layer, and the status
@@ -243,7 +243,12 @@ struct Scene {
         soldier.animCount = 90;
         soldier.symbols[1][0] = "bench-soldier";
         const std::string soldierSet = engine::GraphicsFolder("people") + "bench-soldier";
-        ZSet(soldierSet, 20, 30, 6 * soldier.animCount, true, engine::ObjectSpriteTable()[soldierSet]);
+        // The soldiers' frames hold the head's, the aim's and the foot's points, and the head set their head
+        // variant names, so that the maker puts a head on every body as the game's sets have it.
+        ZSet(soldierSet, 20, 30, 6 * soldier.animCount, true, engine::ObjectSpriteTable()[soldierSet],
+             {0, 0, -28, 6, 0, -16, 0, 0, -2});
+        const std::string headSet = engine::GraphicsFolder("people") + "m-0head";
+        ZSet(headSet, 8, 8, 72, false, engine::ObjectSpriteTable()[headSet]);
         // The vehicles: a chassis of 72 frames with its marker points (head, weapon, six wheels, control), two
         // wheels of 108 frames with their anchors, a turret of 288 frames with its muzzle points.
         world::tdefvehicles& vehicles = world::DefVehicles;
@@ -662,6 +667,14 @@ void Frames(benchmark::State& state) {
     for (world::tmapobject* crate : world::OffTableObjects())
         composed += crate->pic1 && !static_cast<render::TRegPic*>(crate->pic1.get())->Items().empty();
     state.counters["made_trees_crates"] = composed;
+    // The humans whose head the human maker composed in the last frame.
+    const engine::AssetSlot* head = engine::ObjectSprite(engine::GraphicsFolder("people") + "m-0head");
+    int32_t heads = 0;
+    for (world::tmapobject& o : world::TableObjects())
+        if (o.kind == world::ObjectKind::Human && o.pic1 && head != nullptr)
+            for (const auto* item : static_cast<render::TRegPic*>(o.pic1.get())->Items())
+                heads += item->set == head->set.get();
+    state.counters["made_heads"] = heads;
     // The vehicles whose chassis, wheels and turret the vehicle maker composed in the last frame.
     int32_t vehicles = 0;
     for (world::tmapobject& o : world::TableObjects())
