@@ -8,7 +8,8 @@
 // terrain is set as a map sets it, so the view's start keeps it and the ground is drawn from the tiles.
 //
 // Each case runs with the composed ground kept in blocks ("cache" 1) and with the ground drawn from the tiles and
-// pictures every time (0). It reports frames per second ("fps"), the time of one memcpy of the 1024 x 768 16-bit
+// pictures every time (0), in the small edition ("full" 0) and in the full one (1), whose hexes, tiles and folders
+// the scene follows. It reports frames per second ("fps"), the time of one memcpy of the 1024 x 768 16-bit
 // frame ("memcpy_us") and the ratio of a frame's time to it ("frame/memcpy"); the time a frame spends in the ground
 // ("ground_us"), in the overlay pass ("overlay_us") and in the rest, mostly the object layer ("objects_us"); the
 // blocks of composed ground held and their memory ("ground_blocks", "ground_cache_MB"), what blocks over the whole
@@ -16,14 +17,14 @@
 // holds ("ground_cache_max_MB").
 //
 // The trees and crates are drawn by their sprite makers from depth-tested palette sets ('Z') in the asset tables.
-// The humans are soldiers standing at their positions, drawn by the human sprite maker through AddHumanFrames; the
-// vehicles are two-wheeled chassis with a turret in the six hex directions, drawn by the vehicle sprite maker through
-// AddVehicleChassis; the buildings are depots standing on hexes, drawn by the building sprite maker through
-// AddBuildingFrames from their body and shadow sets. The counters "made_trees_crates", "made_vehicles" and
-// "made_buildings" tell how many of each the makers composed in the last frame.
+// The humans are soldiers standing at their positions, each a body with its head, drawn by the human sprite maker
+// through AddHumanFrames; the vehicles are two-wheeled chassis with a turret in the six hex directions, drawn by the
+// vehicle sprite maker through AddVehicleChassis; the buildings are depots standing on hexes, drawn by the building
+// sprite maker through AddBuildingFrames from their body and shadow sets. The counters "made_trees_crates",
+// "made_heads", "made_vehicles" and "made_buildings" tell how many of each the makers composed in the last frame.
 //
 // Every case runs the overlay pass: each frame it restores the background under the last frame's items, walks the
-// visible hexes twice and draws 60 map markers (oil sources and mines in view) over the object layer, and the status
+// visible hexes once and draws 60 map markers (oil sources and mines in view) over the object layer, and the status
 // marks of the selected units: every tenth human, vehicle and building, with its life bar and selection frame.
 #include <benchmark/benchmark.h>
 
@@ -152,6 +153,7 @@ struct Scene {
 
     Scene() {
         engine::ScreenIs565 = true;
+        const core::EditionConstants& e = core::CurrentEdition();
         world::ResetWorldState();
         world::SetRenderReleaseHook(render::ReleaseRenderResource);
         engine::ResetRedrawRects();
@@ -202,8 +204,8 @@ struct Scene {
                     b->side = uint8_t(1 + i % 8);
                     b->lives = b->maxLives = b->initialLives = 1000;
                     // The hex under the position.
-                    b->y = y / 12;
-                    b->x = (x + 9 * b->y) / 18;
+                    b->y = y / e.rowStep;
+                    b->x = (x + e.halfWidth * b->y) / e.columnStep;
                 }
                 if (kind == world::ObjectKind::Vehicle) {
                     auto* v = static_cast<world::tvehicle*>(o);
@@ -217,8 +219,8 @@ struct Scene {
                     v->dir = uint8_t(i % 6);
                     v->turretAngle = int8_t(6 * (i % 6));
                     // The hex under the position, for the maker's view test.
-                    v->y = y / 12;
-                    v->x = (x + 9 * v->y) / 18;
+                    v->y = y / e.rowStep;
+                    v->x = (x + e.halfWidth * v->y) / e.columnStep;
                     v->fromToPos[3] = v->fromToPos[6] = int16_t(i % 6);
                     v->fromToXY[1] = v->fromToXY[3] = x;
                     v->fromToXY[2] = v->fromToXY[4] = y;
@@ -241,7 +243,12 @@ struct Scene {
         soldier.animCount = 90;
         soldier.symbols[1][0] = "bench-soldier";
         const std::string soldierSet = engine::GraphicsFolder("people") + "bench-soldier";
-        ZSet(soldierSet, 20, 30, 6 * soldier.animCount, true, engine::ObjectSpriteTable()[soldierSet]);
+        // The soldiers' frames hold the head's, the aim's and the foot's points, and the head set their head
+        // variant names, so that the maker puts a head on every body as the game's sets have it.
+        ZSet(soldierSet, 20, 30, 6 * soldier.animCount, true, engine::ObjectSpriteTable()[soldierSet],
+             {0, 0, -28, 6, 0, -16, 0, 0, -2});
+        const std::string headSet = engine::GraphicsFolder("people") + "m-0head";
+        ZSet(headSet, 8, 8, 72, false, engine::ObjectSpriteTable()[headSet]);
         // The vehicles: a chassis of 72 frames with its marker points (head, weapon, six wheels, control), two
         // wheels of 108 frames with their anchors, a turret of 288 frames with its muzzle points.
         world::tdefvehicles& vehicles = world::DefVehicles;
@@ -349,8 +356,8 @@ struct Scene {
         u32(20);
         for (uint32_t p = 0; p < 20; ++p) {
             const world::ViewState& v = world::ViewOrigin;
-            u32(uint32_t((v.x + 40 + int32_t(p % 5) * 150) * 14 / 9));
-            u32(uint32_t((v.y + 40 + int32_t(p / 5) * 130) * 12 / 8));
+            u32(uint32_t((v.x + 40 + int32_t(p % 5) * 150) * 28 / e.columnStep));
+            u32(uint32_t((v.y + 40 + int32_t(p / 5) * 130) * 18 / e.rowStep));
             u32(120);
             u32(0);
             for (int32_t k = 0; k < 120; ++k) paths.push_back(uint8_t((k / 15 % 8) | (p % 4) << 4));
@@ -494,10 +501,11 @@ struct Scene {
             engine::LoadPicSetA(name, slot.set, false);
         }
         const world::ViewState& v = world::ViewOrigin;
-        const int32_t firstRow = v.y / 12 + 2;
+        const core::EditionConstants& e = core::CurrentEdition();
+        const int32_t firstRow = v.y / e.rowStep + 2;
         for (int32_t i = 0; i < 60; ++i) {
             const int32_t row = firstRow + int32_t(rng() % 55);
-            const int32_t column = (row + 1) / 2 + v.x / 18 + 2 + int32_t(rng() % 50);
+            const int32_t column = (row + 1) / 2 + v.x / e.columnStep + 2 + int32_t(rng() % 50);
             world::MapMarker& m = world::MapMarkerList.entries[++world::MapMarkerList.count];
             m.x = column;
             m.y = row;
@@ -529,8 +537,9 @@ struct Scene {
         // The overlay pass finds a unit on its hex: each selected one stands on a hex of its own in the view, every
         // third hex of every fourth row.
         const world::ViewState& v = world::ViewOrigin;
-        int32_t row = v.y / 12 + 4;
-        int32_t column = (row + 1) / 2 + v.x / 18 + 2;
+        const core::EditionConstants& e = core::CurrentEdition();
+        int32_t row = v.y / e.rowStep + 4;
+        int32_t column = (row + 1) / 2 + v.x / e.columnStep + 2;
         int32_t n = 0;
         for (world::tmapobject& o : world::TableObjects()) {
             if (o.kind != world::ObjectKind::Human && o.kind != world::ObjectKind::Vehicle &&
@@ -542,9 +551,9 @@ struct Scene {
             cell.occupant = &o;
             cell.drawBits |= 2;
             column += 3;
-            if (column > (row + 1) / 2 + (v.x + Width) / 18 - 2) {
+            if (column > (row + 1) / 2 + (v.x + Width) / e.columnStep - 2) {
                 row += 4;
-                column = (row + 1) / 2 + v.x / 18 + 2;
+                column = (row + 1) / 2 + v.x / e.columnStep + 2;
             }
         }
     }
@@ -604,6 +613,8 @@ enum Case { RedrawAll, Scroll8, Still, HumansChanged, FogBorder };
 
 void Frames(benchmark::State& state) {
     const double memcpyUs = MemcpyMicroseconds();
+    // The edition first: the scene's hexes, folders and tiles follow it.
+    const core::ScopedEdition edition(state.range(2) != 0 ? core::EditionKind::Full : core::EditionKind::Small);
     Scene scene;
     if (!render::TerrainLoaded()) {
         state.SkipWithError("the terrain tiles were not loaded");
@@ -656,6 +667,14 @@ void Frames(benchmark::State& state) {
     for (world::tmapobject* crate : world::OffTableObjects())
         composed += crate->pic1 && !static_cast<render::TRegPic*>(crate->pic1.get())->Items().empty();
     state.counters["made_trees_crates"] = composed;
+    // The humans whose head the human maker composed in the last frame.
+    const engine::AssetSlot* head = engine::ObjectSprite(engine::GraphicsFolder("people") + "m-0head");
+    int32_t heads = 0;
+    for (world::tmapobject& o : world::TableObjects())
+        if (o.kind == world::ObjectKind::Human && o.pic1 && head != nullptr)
+            for (const auto* item : static_cast<render::TRegPic*>(o.pic1.get())->Items())
+                heads += item->set == head->set.get();
+    state.counters["made_heads"] = heads;
     // The vehicles whose chassis, wheels and turret the vehicle maker composed in the last frame.
     int32_t vehicles = 0;
     for (world::tmapobject& o : world::TableObjects())
@@ -692,10 +711,11 @@ void Frames(benchmark::State& state) {
     }
     state.counters["ground_cache_max_MB"] = double(render::MaxGroundBlocks * render::GroundBlockBytes()) / (1 << 20);
 }
-// Each case with the composed ground (cache 1) and with the ground drawn from the tiles and pictures (cache 0).
+// Each case with the composed ground (cache 1) and with the ground drawn from the tiles and pictures (cache 0), in
+// the small edition (full 0) and the full one (full 1).
 BENCHMARK(Frames)
-    ->ArgNames({"case", "cache"})
-    ->ArgsProduct({{RedrawAll, Scroll8, Still, HumansChanged, FogBorder}, {0, 1}})
+    ->ArgNames({"case", "cache", "full"})
+    ->ArgsProduct({{RedrawAll, Scroll8, Still, HumansChanged, FogBorder}, {0, 1}, {0, 1}})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "render/object_layer.h"
 
+#include <vector>
+
 #include "engine/drawing_state.h"
 #include "engine/layer_blit.h"
 #include "engine/redraw_rects.h"
@@ -210,16 +212,22 @@ void DrawObjectsInRect(const core::Rectangle& viewRect) {
     const core::Rectangle area = core::ViewRectToWorld(viewRect, view.left, view.top);
     const bool corpses = engine::ExtraOptions[engine::EoColdMeats] != 0;
     ObjectDrawList& list = ObjectDraws();
+    // The pictures that meet the rectangle, in list order, found once for the three passes: a frame repaints many
+    // small rectangles, and each would otherwise ask every picture of the list three times.
+    static std::vector<const ObjectDrawEntry*> meeting;
+    meeting.clear();
+    for (int32_t i = 0; i < list.count; ++i) {
+        const ObjectDrawEntry& e = list.entries[static_cast<size_t>(i)];
+        if (e.kind == ThingCorpse && !corpses) continue;
+        if (core::RectsIntersect(e.pic->DirtyRect(), area)) meeting.push_back(&e);
+    }
     for (int pass = 1; pass <= 3; ++pass) {
-        for (int32_t i = 0; i < list.count; ++i) {
-            const ObjectDrawEntry& e = list.entries[static_cast<size_t>(i)];
-            if (e.kind == ThingCorpse && !corpses) continue;
-            if ((pass == 1) == e.zCount) continue;
-            if (!core::RectsIntersect(e.pic->DirtyRect(), area)) continue;
+        for (const ObjectDrawEntry* e : meeting) {
+            if ((pass == 1) == e->zCount) continue;
             if (pass < 3)
-                DrawObjectPicture(layer, *e.pic);
+                DrawObjectPicture(layer, *e->pic);
             else
-                DrawObjectPictureDither(layer, *e.pic);
+                DrawObjectPictureDither(layer, *e->pic);
         }
     }
 }

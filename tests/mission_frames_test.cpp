@@ -1,14 +1,21 @@
 // The game view's frames of the default missions, both editions, on the default packs of the build: the frames drawn
 // with the composed ground kept in blocks are those drawn from the tiles and pictures every time, byte for byte in
 // colours and depths, at the start and after scrolls in the four directions, at three moments of each mission; and
-// every frame has the map's ground (its terrain tiles) under every hex the player sees. Each mission and edition runs
-// in a process of its own, as a game program runs one game.
+// every frame has the map's ground (its terrain tiles) under every hex the player sees; and the frames are those the
+// renderer drew when their checksums were taken, so that a faster way of drawing them draws the same pixels and
+// depths. Each mission and edition runs in a process of its own, as a game program runs one game.
+//
+// The checksums stand in FrameChecksums below. A change of a default mission's map, units or pictures changes its
+// frames: take them again with TREV_PRINT_FRAME_CHECKSUMS=1 set for the test
+// (TREV_PRINT_FRAME_CHECKSUMS=1 build/tests/trev_game_tests --gtest_filter=MissionFrames.*), which prints the table's
+// lines to paste in place of the old ones, once the frames drawn with and without the composed ground agree.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <span>
 #include <sstream>
 #include <string>
@@ -70,13 +77,6 @@ Frame TakeFrame() {
             f.groundDepth.push_back(engine::LayerZPlane(*g)[at]);
         }
     return f;
-}
-
-size_t Differing(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b) {
-    if (a.size() != b.size()) return std::max(a.size(), b.size());
-    size_t n = 0;
-    for (size_t i = 0; i < a.size(); ++i) n += a[i] != b[i];
-    return n;
 }
 
 // The hexes the player sees whose centre lies in the view, where the ground layer still holds the fill of the
@@ -191,10 +191,39 @@ TEST(MissionFrames, OneMissionInThisProcess) {
     core::ShutdownCoreServices();
 }
 
+// A 64-bit digest of a process's lines: every plane of every frame it drew.
+uint64_t Checksum(const std::string& lines) {
+    uint64_t digest = 14695981039346656037ull;
+    for (const char c : lines) digest = (digest ^ uint8_t(c)) * 1099511628211ull;
+    return digest;
+}
+
+struct FrameChecksum {
+    const char* mission;
+    const char* edition;
+    uint64_t checksum;
+};
+
+// The frames of each mission and edition as the renderer drew them (see the top of the file to take them again).
+const std::vector<FrameChecksum> FrameChecksums = {
+    // TREV_FRAME_CHECKSUMS_BEGIN
+    {"Outpost", "small", 2170512259655152275ull},
+    {"Outpost", "full", 7572803507078330271ull},
+    {"Meadow", "small", 1405962645707677880ull},
+    {"Meadow", "full", 7871449816320488409ull},
+    {"Drill", "small", 10897580099414615919ull},
+    {"Drill", "full", 18066118581552522204ull},
+    {"_skirmish\\Ridge", "small", 17275604060473790317ull},
+    {"_skirmish\\Ridge", "full", 928680156084112918ull},
+    // TREV_FRAME_CHECKSUMS_END
+};
+
 // Each mission and edition drawn by two processes, one with the composed ground and one without.
 TEST(MissionFrames, TheComposedGroundDrawsEveryFrameOfTheDefaultMissions) {
     const fixtures::TempTree config;
     const fixtures::TempTree scratch;
+    const bool print = std::getenv("TREV_PRINT_FRAME_CHECKSUMS") != nullptr;
+    std::string table;
     // Ridge's map holds no objects: its script places every unit.
     for (const char* mission : {"Outpost", "Meadow", "Drill", "_skirmish\\Ridge"})
         for (const char* edition : {"small", "full"}) {
@@ -218,7 +247,23 @@ TEST(MissionFrames, TheComposedGroundDrawsEveryFrameOfTheDefaultMissions) {
             // Five frames of four planes at each moment the mission reached.
             EXPECT_GE(std::count(digests[0].begin(), digests[0].end(), '\n'), 20);
             EXPECT_EQ(digests[0], digests[1]);
+            const uint64_t checksum = Checksum(digests[1]);
+            std::string name = mission;
+            for (size_t at = name.find('\\'); at != std::string::npos; at = name.find('\\', at + 2))
+                name.insert(at, "\\");
+            table += "    {\"" + name + "\", \"" + edition + "\", " + std::to_string(checksum) + "ull},\n";
+            if (print) continue;
+            const auto known = std::find_if(FrameChecksums.begin(), FrameChecksums.end(), [&](const FrameChecksum& c) {
+                return c.mission == std::string(mission) && c.edition == std::string(edition);
+            });
+            ASSERT_NE(known, FrameChecksums.end()) << "no checksum: TREV_PRINT_FRAME_CHECKSUMS=1 prints the table";
+            // A new way of drawing that draws other pixels, or a change of the mission's data or pictures (then
+            // the table is taken again).
+            EXPECT_EQ(known->checksum, checksum)
+                << "the frames are not those drawn before; if the mission's data or pictures changed, "
+                   "TREV_PRINT_FRAME_CHECKSUMS=1 prints the table again";
         }
+    if (print) std::cout << "    // TREV_FRAME_CHECKSUMS_BEGIN\n" << table << "    // TREV_FRAME_CHECKSUMS_END\n";
 }
 
 }  // namespace

@@ -191,6 +191,29 @@ TEST_F(ObjectLayerTest, CorpsesFollowTheirOptionAndExtraPassesFourAreNeverDrawn)
     }
 }
 
+TEST_F(ObjectLayerTest, CountedPicturesComeAfterTheRestAndOnlyThoseMeetingTheRectangleAreDrawn) {
+    engine::TPicSet* red = Solid(0xF800);
+    engine::TPicSet* green = Solid(0x07E0);
+    engine::TPicSet* blue = Solid(0x001F);
+    // The counted picture is listed first and still lies over the plain one; the far one is in the layer but not
+    // in the rectangle repainted.
+    TRegPic counted("counted");
+    counted.AddItem(4, 4, nullptr, 1, red, -1);
+    counted.zCount = true;
+    TRegPic plain("plain");
+    plain.AddItem(6, 6, nullptr, 1, green, -1);
+    TRegPic far("far");
+    far.AddItem(40, 4, nullptr, 1, blue, -1);
+    ObjectDraws().count = 0;
+    for (TRegPic* pic : {&counted, &plain, &far}) RegisterObjectPic(pic, ThingObject);
+    ASSERT_EQ(ObjectDraws().count, 3);
+    engine::clear_layer(ObjectLayer(), 0);
+    DrawObjectsInRect({0, 0, 20, 20});
+    EXPECT_EQ(Px(7, 7), 0xF800);
+    EXPECT_EQ(Px(13, 13), 0x07E0);
+    EXPECT_EQ(Px(41, 5), 0x0000);
+}
+
 TEST_F(ObjectLayerTest, DrawModesFollowWhatThePlayersTeamSees) {
     fixtures::MakeFlatMapOf(10, 10);
     InstallStandIns();
