@@ -820,6 +820,13 @@ void TMulti::SetConnected(bool on) {
             commandsHist_.Clear();
             myCommands_.Clear();
         }
+        // A new connection starts from a clean game block: nothing of an earlier game (its players, options,
+        // sides and chat recipients) is taken into this one. The own command bits follow the cleared own index.
+        {
+            Hold settings(settingsLock_);
+            game_ = MultiGame{};
+        }
+        playerBits_.store(1u << 28);
         hostSilent_.store(false);
         hostLost_.store(false);
         leaveFailed_.store(false);

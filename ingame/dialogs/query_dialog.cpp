@@ -125,11 +125,20 @@ void TDialogForm::FormCreate() {
     backgroundColor = DialogGrey;
 }
 
-void TDialogForm::KeyDown(int32_t key, int32_t /*shift*/) {
+void TDialogForm::KeyDown(int32_t key, int32_t shift) {
     if ((key == platform::VkReturn || key == platform::VkSpace) && buttonCount == 1) {
         modalResult = 1;
     } else if (key == platform::VkEscape && allowEscape) {
         modalResult = -1;
+    } else if (!(shift & shell::CtrlHeld)) {
+        // The dialog holds the focus, so a button's hot key comes here: it chooses the button that shows it.
+        for (TDXImageButton* button : buttons) {
+            if (!button->visible || !button->enabled || button->hotKey == shell::ImageButtonNoHotKey ||
+                key != static_cast<uint8_t>(button->hotKey))
+                continue;
+            button->Click();
+            return;
+        }
     }
 }
 

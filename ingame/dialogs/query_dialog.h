@@ -49,7 +49,7 @@ public:
     // Background grey (0x808080).
     void FormCreate() override;
     // Enter and Space choose the only button of a one-button dialog (modal result 1); Esc closes with -1 when
-    // escape is allowed; other keys do nothing.
+    // escape is allowed; the hot key of a shown, enabled button (without Ctrl) clicks it; other keys do nothing.
     void KeyDown(int32_t key, int32_t shift) override;
     // A clicked button's command number becomes the modal result.
     void Command(int32_t id) override;

@@ -46,8 +46,20 @@ TEST_P(QueryTest, EachAnswerOfTheUserGivesItsResult) {
          [](const ShownDialog& d) { return Key("Escape") + Key("Return") + Key("Space") + Click(d.buttons[1]); }, 1},
         {"two answers, Esc allowed", YesNo, true, [](const ShownDialog&) { return Key("Escape"); }, QueryEscaped},
         {"two answers, the first clicked", YesNo, true, [](const ShownDialog& d) { return Click(d.buttons[0]); }, 0},
-        // The hot key of a caption does not reach the buttons while the dialog holds the focus.
-        {"a hot key", {u"|Yes", u"|No"}, false, [](const ShownDialog& d) { return Key("N") + Click(d.buttons[0]); }, 0},
+        // The dialog holds the focus: the marked letter of a caption, as its button shows it, chooses that answer.
+        {"a hot key", {u"|Yes", u"|No"}, false, [](const ShownDialog&) { return Key("N"); }, 1},
+        {"a marked lower-case letter", {u"Y|es", u"N|o"}, false, [](const ShownDialog&) { return Key("E"); }, 0},
+        // With Ctrl held, or a letter no caption marks, nothing is chosen: the click decides.
+        {"a hot key with Ctrl",
+         {u"|Yes", u"|No"},
+         false,
+         [](const ShownDialog& d) { return Key("ctrl+N") + Click(d.buttons[0]); },
+         0},
+        {"an unmarked letter",
+         {u"|Yes", u"|No"},
+         false,
+         [](const ShownDialog& d) { return Key("E") + Key("S") + Click(d.buttons[1]); },
+         1},
     };
     const size_t forms = shell::WidgetState.desktop->children.size();
     for (const Case& c : cases) {

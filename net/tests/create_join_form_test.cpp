@@ -25,6 +25,7 @@
 #include "net/multi_game.h"
 #include "net/multiplayer_screens.h"
 #include "net/server.h"
+#include "net/tests/layout_checks.h"
 #include "platform/text.h"
 #include "platform/window.h"
 #include "shell/command_line.h"
@@ -495,17 +496,7 @@ TEST_P(CreateJoinTest, TheDefaultLookHoldsTheFormsAndPanelsElementsAndTheyFitThe
     form->Show();
     lobby->Show();
     std::vector<const shell::TDXControl*> holders = {form, ServersPanel(), KickPanel()};
-    for (const shell::TDXControl* holder : holders) {
-        SCOPED_TRACE(holder->name);
-        EXPECT_GT(holder->width, 0);
-        for (const shell::TDXControl* child : holder->children) {
-            if (child->width == 0) continue;
-            EXPECT_GE(child->left, 0) << child->name;
-            EXPECT_GE(child->top, 0) << child->name;
-            EXPECT_LE(child->Right(), holder->width) << child->name;
-            EXPECT_LE(child->Bottom(), holder->height) << child->name;
-        }
-    }
+    for (const shell::TDXControl* holder : holders) layout_checks::ExpectChildrenInside(*holder, false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen565, CreateJoinTest, ::testing::Values(true));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core/data_setup.h"
+#include "core/file_list.h"
 #include "core/reg_tree.h"
 #include "core/text_sources.h"
 #include "engine/font.h"
@@ -28,6 +29,7 @@
 #include "net/multi_game.h"
 #include "net/multiplayer_screens.h"
 #include "net/server.h"
+#include "net/tests/layout_checks.h"
 #include "net/wait_window.h"
 #include "platform/scoped_hook.h"
 #include "platform/text.h"
@@ -328,6 +330,39 @@ TEST_P(LobbyTest, CreatingAGameTakesTheFirstMapAndItsFirstVariantUnlessAMapIsSet
     lobby->CreateGame();
     ASSERT_TRUE(Multi().IsHostConnected());
     ASSERT_TRUE(StepUntil([&] { return Host().MapName() == u"Narrows\\"; }));
+}
+
+// The game's client stopped after a game (as the create/join form's return stops it) and started again hosts the next
+// one from a clean game block: none of the last game's sides or chat recipients.
+TEST_P(LobbyTest, AClientStoppedAndStartedAgainHostsWithNoneOfTheLastGamesSidesOrRecipients) {
+    HostWithTwo();
+    MultiDef def;
+    def.localSide = 2;
+    def.colors[1].names = u"Ann ";
+    def.colors[1].playerCount = 1;
+    def.colors[1].players[0] = 0;
+    Multi().SetSides(def);
+    Multi().SetRecipients({0, 1, 0, 0, 0, 0, 0, 1});
+    ASSERT_EQ(Multi().Game().def.colors[1].recipient, 1);
+
+    Multi().StopClient();
+    ASSERT_TRUE(Multi().Stopped());
+    ASSERT_EQ(slot.Current(), nullptr) << "the stop ends the host the client started";
+    // Started again without a socket thread: the test delivers the datagrams.
+    Multi().SetTestDriven(true);
+    Multi().StartClient();
+    lobby->CreateGame();
+    Multi().SetTestDriven(false);
+    ASSERT_TRUE(Multi().IsHostConnected());
+    ASSERT_NE(slot.Current(), nullptr);
+    EXPECT_EQ(Multi().Game().def, MultiDef{});
+    EXPECT_EQ(Multi().Game().playerCount, 0) << "until the new host's table comes";
+    // A chat text goes to none of the last game's sides.
+    Multi().SendChat(u"hi");
+    ASSERT_EQ(Multi().ChatTexts().size(), 1u);
+    EXPECT_EQ(Multi().ChatTexts()[0].substr(0, 1), u"\x01");
+    ASSERT_TRUE(StepUntil([&] { return Multi().Game().playerCount == 1; }));
+    EXPECT_EQ(Multi().Game().players[0].name, u"Ann");
 }
 
 TEST_P(LobbyTest, ChatFromAnotherPlayerAppearsWithin100MsAndRecordKindsShowTheirTexts) {
@@ -710,17 +745,7 @@ TEST_P(LobbyTest, TheDefaultLooksHoldEveryElementTheLobbyAndTheWaitWindowLayOutA
             lobby->Show();
         }
         WaitWindow()->Show();
-        for (shell::TDXForm* form : forms) {
-            SCOPED_TRACE(form->name);
-            EXPECT_GT(form->width, 0);
-            for (const shell::TDXControl* child : form->children) {
-                if (!child->visible || child->width == 0) continue;
-                EXPECT_GE(child->left, 0) << child->name;
-                EXPECT_GE(child->top, 0) << child->name;
-                EXPECT_LE(child->Right(), form->width) << child->name;
-                EXPECT_LE(child->Bottom(), form->height) << child->name;
-            }
-        }
+        for (shell::TDXForm* form : forms) layout_checks::ExpectChildrenInside(*form, true);
         if (look == 0) {
             // The panels, the chat list and the chat edit stand one below the other.
             EXPECT_LE(lobby->panels[PlayersTab]->Bottom(), lobby->chatList->top);
@@ -729,16 +754,8 @@ TEST_P(LobbyTest, TheDefaultLooksHoldEveryElementTheLobbyAndTheWaitWindowLayOutA
             // own coordinates start at the edit's corner).
             for (const shell::TDXControl* holder :
                  {lobby->panels[MapTab], static_cast<shell::TDXControl*>(lobby->nameEdit),
-                  static_cast<shell::TDXControl*>(lobby->chatEdit)}) {
-                SCOPED_TRACE(holder->name);
-                for (const shell::TDXControl* child : holder->children) {
-                    if (child->width == 0) continue;
-                    EXPECT_GE(child->left, 0) << child->name;
-                    EXPECT_GE(child->top, 0) << child->name;
-                    EXPECT_LE(child->Right(), holder->width) << child->name;
-                    EXPECT_LE(child->Bottom(), holder->height) << child->name;
-                }
-            }
+                  static_cast<shell::TDXControl*>(lobby->chatEdit)})
+                layout_checks::ExpectChildrenInside(*holder, false);
         }
         if (look == 0) {
             // The map panel's notes keep their words inside their places: a long one wraps there.
@@ -888,6 +905,107 @@ MapDescription FixtureMap() {
         ++map.positionCount;
     }
     return map;
+}
+
+// In the default look with the game's own colours, fonts and texts, at the letter spacing of the lobby's 800 x 600
+// screen: the map panel's lists show their longest entries whole, and the side lines and team boxes of the players
+// panel, as a host and as a client see them, hold their controls apart and inside them.
+TEST_P(LobbyTest, InTheGamesOwnFontsThePanelsShowTheirTextsWholeAndTheirControlsApart) {
+    pack_.files.erase(std::string(shell::UIColorsFileName));
+    pack_.files.erase("fonts\\w");
+    shell::LoadUIColors();
+    std::vector<std::string> fonts;
+    const core::TFileList files = core::ListPakFiles(core::GamePak(), "fonts", "*");
+    for (size_t i = 0; i < files.Count(); ++i) fonts.push_back(files.Get(i).name);
+    engine::SetFontList(fonts);
+    core::LoadTexts();
+    engine::LetterSpacing = 1;
+    HostWithTwo();
+    Step();
+
+    // The text of a combo starts 2 pixels into its caption and is cut at the caption's right edge.
+    TMMapGame* map = lobby->mapPanel;
+    layout_checks::ExpectChildrenInside(*map, false);
+    layout_checks::ExpectApart({map->mapList, map->variantList, map->mapPicture, map->descriptionImage});
+    ASSERT_FALSE(map->folders.empty());
+    for (const std::u16string& folder : map->folders) {
+        map->ListVariants(folder);
+        for (shell::TDXImageComboBox* combo : {map->mapList, map->variantList}) {
+            ASSERT_FALSE(combo->listBox->items.empty()) << combo->name;
+            int32_t colour = 0;
+            const engine::TDXFont* font = engine::GetColorFont(combo->captionRecord.colourName, colour);
+            ASSERT_NE(font, nullptr);
+            for (const std::u16string& entry : combo->listBox->items)
+                EXPECT_LE(font->TextWidth(entry), combo->caption->width - 2)
+                    << combo->name << ": " << platform::Utf16ToUtf8(entry);
+        }
+    }
+
+    // The players panel after each table: every shown line's controls lie inside it and overlap each other nowhere,
+    // the captions of the line's button and of the team boxes' buttons fit their buttons.
+    struct Seat {
+        int32_t team;
+        int32_t side;
+    };
+    struct Case {
+        const char* name;
+        int32_t local;
+        std::vector<Seat> seats;
+    };
+    const Case cases[] = {
+        {"a host sees the client's side to join", 0, {{0, 0}, {0, 1}}},
+        {"a client sees the host's side to join", 1, {{0, 0}, {0, 1}}},
+        {"a client shares the host's side and may leave it", 1, {{0, 0}, {0, 0}}},
+        {"a client in a team box sees the host's side in another", 1, {{1, 0}, {3, 0}}},
+        {"two sides in one team box", 0, {{1, 0}, {1, 1}}},
+    };
+    TMPlayers* panel = lobby->playersPanel;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MultiGame game = Multi().Held().game;
+        game.localIndex = c.local;
+        game.playerCount = static_cast<int32_t>(c.seats.size());
+        game.mapParams[SharedSidesOption] = 1;
+        game.teamLocation = {1, 0, 3};
+        for (size_t i = 0; i < c.seats.size(); ++i) {
+            game.players[i].team = c.seats[i].team;
+            game.players[i].side = c.seats[i].side;
+            game.players[i].sideLock = 0;
+        }
+        panel->Rebuild(game, FixtureMap(), lobby->counterLabel);
+        layout_checks::ExpectChildrenInside(*panel, true);
+        bool buttonShown = false;
+        for (size_t i = 0; i < panel->shown.lines.size(); ++i) {
+            const TStrana* line = panel->lines[i];
+            ASSERT_TRUE(line->visible);
+            layout_checks::ExpectChildrenInside(*line, true);
+            layout_checks::ExpectApart({line->namesLabel, line->colourCombo, line->positionCombo, line->nationCombo,
+                                        line->button, line->status, line->lockBox});
+            if (!line->button->visible) continue;
+            buttonShown = true;
+            int32_t colour = 0;
+            const engine::TDXFont* font = engine::GetColorFont(line->buttonElement.colourName, colour);
+            ASSERT_NE(font, nullptr);
+            EXPECT_LE(font->TextWidth(core::GetText(panel->shown.lines[i].buttonText)) + 4, line->button->width);
+        }
+        EXPECT_TRUE(buttonShown);
+        for (const TMTeam* box : panel->teams) {
+            if (!box || !box->visible) continue;
+            layout_checks::ExpectChildrenInside(*box, true);
+            int32_t colour = 0;
+            const engine::TDXFont* font = engine::GetColorFont(box->joinElement.colourName, colour);
+            ASSERT_NE(font, nullptr);
+            for (int32_t text : {JoinTeamText, LeaveTeamText})
+                EXPECT_LE(font->TextWidth(core::GetText(text)) + 4, box->joinButton->width) << text;
+            // Its side lines stand inside its frame, below its head.
+            for (size_t k : panel->shown.teams[static_cast<size_t>(box->team)].lines) {
+                const TStrana* line = panel->lines[k];
+                EXPECT_GE(line->top, box->top + TeamHeadHeight);
+                EXPECT_LE(line->Right(), box->Right());
+                EXPECT_LE(line->Bottom(), box->Bottom());
+            }
+        }
+    }
 }
 
 TEST_P(LobbyTest, TheOwnLinesChoicesAndTheTeamsLocationAreSentAndTheColourShowsAtOnce) {

@@ -212,6 +212,57 @@ TEST_F(MultiTest, JoinWhileConnectedAndHostAfterStopClientDoNothing) {
     EXPECT_EQ(stopped.StatusText(), u"");
 }
 
+// A client played in one game, stopped and started again joins the next with a clean game block: none of the first
+// game's players, options, sides, chat recipients or own command bits.
+TEST_F(MultiTest, AClientStoppedAndStartedAgainJoinsWithACleanGameBlock) {
+    multi.SetTestDriven(true);
+    multi.StartClient();
+    Connect();
+    multi.Dispatch(HostAt, TableOf(1, 3, 2));
+    Options options{1, u"Hills\\1", 77, 1, {}, {}};
+    options.mapParams[3] = 5;
+    options.teamLocation[0] = 2;
+    multi.Dispatch(HostAt, options);
+    MultiDef def;
+    def.localSide = 3;
+    def.colors[2].names = u"P2 ";
+    def.colors[2].playerCount = 1;
+    def.colors[2].players[0] = 2;
+    def.teams[0].sideCount = 1;
+    multi.SetSides(def);
+    multi.SetRecipients({1, 0, 1, 0, 0, 0, 0, 1});
+    multi.AddMyCommand("first");
+    {
+        const MultiGame first = multi.Game();
+        ASSERT_EQ(first.playerCount, 3);
+        ASSERT_EQ(first.mapName, u"Hills\\1");
+        ASSERT_EQ(first.def.colors[2].recipient, 1);
+        ASSERT_EQ(multi.MyCommands().at(0).playerSequence >> 28, 3u) << "own index 2";
+    }
+    multi.StopClient();
+    ASSERT_TRUE(multi.Stopped());
+    multi.StartClient();
+    EXPECT_FALSE(multi.Stopped());
+    ASSERT_TRUE(multi.Running());
+
+    Connect();
+    const MultiGame second = multi.Game();
+    EXPECT_EQ(second.playerCount, 0);
+    EXPECT_EQ(second.localIndex, 0);
+    EXPECT_EQ(second.seed, NoGameSeed);
+    EXPECT_EQ(second.mapName, u"");
+    EXPECT_EQ(second.mapParams, (std::array<int32_t, 30>{}));
+    EXPECT_EQ(second.teamLocation, (std::array<uint8_t, 8>{}));
+    EXPECT_EQ(second.def, MultiDef{}) << "no sides and no chat recipients of the first game";
+    for (const MultiPlayer& player : second.players) EXPECT_EQ(player, MultiPlayer{});
+    multi.AddMyCommand("second");
+    EXPECT_EQ(multi.MyCommands().at(0).playerSequence >> 28, 1u) << "own index 0 until the host's table says more";
+    // The new host's table fills it as usual.
+    multi.Dispatch(HostAt, TableOf(1, 2, 1));
+    EXPECT_EQ(multi.Game().playerCount, 2);
+    EXPECT_EQ(multi.Game().players[0].name, u"P0");
+}
+
 // ---- Staying connected ----
 
 TEST_F(MultiTest, AStatusWithMemberZeroDisconnectsAtOnce) {
