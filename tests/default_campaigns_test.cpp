@@ -4,7 +4,7 @@
 // names (a human sent to the hex, or the enemy depot there destroyed), with its medals, the experience reward and the
 // team stored for the next mission, which offers and places it; the medals the scripts add have their lines in the
 // missions' texts; the campaign missions' headers and loading pictures in the game pack belong to the missions of the
-// campaigns; and the American battles on their large maps are lost left alone and won by an attack.
+// campaigns; and the battles of both campaigns on their large maps are lost left alone and won when played.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -586,33 +586,42 @@ TEST_F(DefaultCampaignsTest, TheHeadersAndLoadingPicturesBelongToTheCampaignsMis
     for (const std::string& key : keys) EXPECT_TRUE(missions.count(key)) << key << " is no campaign mission";
 }
 
-// The American campaign's battles, started from the won first mission's node with a store holding no team, so that
-// the mission's own people play: left alone, the player sees the Russians build (a building more than those they
-// start with), produce a vehicle and attack (one of the player's people hurt or killed) within 20,000 ticks, and the
-// mission goes on to its lost result; played (every 1,000 ticks all the player's people and vehicles on the map sent
-// to attack the Russian depot the main objective names), it is won. Every run is made twice and samples the state
-// hash alike.
+// The campaigns' battles, started from the campaign's root or from its won first mission's node with a store holding
+// no team, so that the mission's own people play: left alone, the player sees the enemy attack (one of the player's
+// people hurt or killed) within 20,000 ticks, in the missions with an enemy base after it built (a building more than
+// those it starts with) and produced a vehicle, and the mission goes on to its lost result; played (every 1,000 ticks
+// all the player's people and vehicles on the map sent to attack the enemy depot the main objective names, or to
+// the hex it names), it is won. Every run is made twice and samples the state hash alike.
 struct Battle {
     const char* name;
-    int32_t answer;  // of the first mission's node
+    const char* campaign;
+    const char* node;  // the save name; the campaign's name for the root
+    int32_t answer;
     const char* mission;
     bool played;
+    bool enemyBase;
     int32_t tickLimit;
     int32_t result;
 };
 constexpr Battle Battles[] = {
-    {"the river left alone", 1, "__Am\\02", false, 40000, -4},
-    {"the river played", 1, "__Am\\02", true, 20000, 1},
-    {"the hills left alone", 2, "__Am\\03", false, 100000, -4},
-    {"the hills played", 2, "__Am\\03", true, 45000, 1},
+    {"the landing left alone", "Am", "Am", 1, "__Am\\01", false, false, 40000, -4},
+    {"the landing played", "Am", "Am", 1, "__Am\\01", true, false, 20000, 1},
+    {"the river left alone", "Am", "Am01-0$A", 1, "__Am\\02", false, true, 40000, -4},
+    {"the river played", "Am", "Am01-0$A", 1, "__Am\\02", true, true, 20000, 1},
+    {"the hills left alone", "Am", "Am01-0$A", 2, "__Am\\03", false, true, 100000, -4},
+    {"the hills played", "Am", "Am01-0$A", 2, "__Am\\03", true, true, 45000, 1},
+    {"the crossing left alone", "Ru", "Ru", 1, "__Ru\\01", false, false, 40000, -4},
+    {"the crossing played", "Ru", "Ru", 1, "__Ru\\01", true, false, 20000, 1},
+    {"the airfield left alone", "Ru", "Ru01-0$A", 1, "__Ru\\02", false, true, 40000, -4},
+    {"the airfield played", "Ru", "Ru01-0$A", 1, "__Ru\\02", true, true, 20000, 1},
 };
 
 struct BattleRun {
     std::vector<uint64_t> hashes;  // every 100th tick's
     int32_t result = 0;
     int32_t endTick = 0;
-    // Until tick 20,000: the Russians' buildings at the start and all they had, their vehicles, the player's hurt.
-    int32_t russianBuildingsAtStart = 0, russianBuildings = 0, russianVehicles = 0, playerHurt = 0;
+    // Until tick 20,000: the enemy's buildings at the start and all it had, its vehicles, the player's hurt.
+    int32_t enemyBuildingsAtStart = 0, enemyBuildings = 0, enemyVehicles = 0, playerHurt = 0;
 };
 
 int32_t CountObjects(int32_t side, uint8_t kind) {
@@ -622,8 +631,9 @@ int32_t CountObjects(int32_t side, uint8_t kind) {
     return n;
 }
 
-TEST_F(DefaultCampaignsTest, TheAmericanBattlesAreWonByAnAttackAndLostLeftAlone) {
+TEST_F(DefaultCampaignsTest, TheBattlesAreWonByAnAttackAndLostLeftAlone) {
     WriteFirstMissionSave("Am");
+    WriteFirstMissionSave("Ru");
     for (const Battle& battle : Battles) {
         SCOPED_TRACE(battle.name);
         auto run = [&] {
@@ -632,16 +642,19 @@ TEST_F(DefaultCampaignsTest, TheAmericanBattlesAreWonByAnAttackAndLostLeftAlone)
             query_ = {};
             RoadScriptHooks hooks;
             zorl::SetScriptHooks(&hooks);
-            flow::LoadCampaignDefinition("Am");
-            EXPECT_NO_THROW(flow::StartCampaignMission("Am01-0$A.txt", battle.answer));
+            flow::LoadCampaignDefinition(battle.campaign);
+            const std::string node =
+                battle.node == std::string(battle.campaign) ? battle.node : std::string(battle.node) + ".txt";
+            EXPECT_NO_THROW(flow::StartCampaignMission(node, battle.answer));
             EXPECT_EQ(zorl::ScriptMission(), battle.mission);
             world::SetWorldHooks(&query_);
-            // Who of the player's people was hurt, and which buildings and vehicles the Russians had, by number.
+            // Who of the player's people was hurt, and which buildings and vehicles the enemy had, by number.
             std::set<int32_t> hurt, buildings, vehicles;
             world::tmapobject* depot = nullptr;
+            std::optional<GoalHex> target;
             for (int32_t t = 1; t <= battle.tickLimit && flow::GameResult == 0; ++t) {
                 if (t == 2) {
-                    r.russianBuildingsAtStart = CountObjects(2, world::ObjectKind::Building);
+                    r.enemyBuildingsAtStart = CountObjects(2, world::ObjectKind::Building);
                     // The depot the main objective names.
                     const std::optional<GoalHex> goal = GoalOf(zorl::ObjectiveList.front().text);
                     EXPECT_TRUE(goal);
@@ -650,10 +663,13 @@ TEST_F(DefaultCampaignsTest, TheAmericanBattlesAreWonByAnAttackAndLostLeftAlone)
                                                                        o->kind == world::ObjectKind::Building &&
                                                                        o->x == goal->x && o->y == goal->y)
                             depot = o;
-                    EXPECT_NE(depot, nullptr);
+                    // The goal is the enemy depot there, or the hex itself.
+                    EXPECT_TRUE(depot != nullptr || !zorl::ObjectiveList.front().text.starts_with("Destroy"));
+                    if (goal) target = *goal;
                 }
-                // Played: every 1,000 ticks all the player's people and vehicles on the map attack the depot.
-                if (battle.played && depot != nullptr && t % 1000 == 2) {
+                // Played: every 1,000 ticks all the player's people and vehicles on the map attack the depot, or are
+                // sent to the goal hex.
+                if (battle.played && target && t % 1000 == 2) {
                     std::string list;
                     int32_t count = 0;
                     for (int32_t i = 1; i <= world::ObjectCount() && count < 30; ++i) {
@@ -666,9 +682,12 @@ TEST_F(DefaultCampaignsTest, TheAmericanBattlesAreWonByAnAttackAndLostLeftAlone)
                         ++count;
                     }
                     char head[32];
-                    std::snprintf(head, sizeof head, "%06d>A%04d", world::CurrentTick, count);
+                    std::snprintf(head, sizeof head, "%06d>%c%04d", world::CurrentTick, depot ? 'A' : 'M', count);
                     char tail[32];
-                    std::snprintf(tail, sizeof tail, " unit:%04d ", depot->id);
+                    if (depot)
+                        std::snprintf(tail, sizeof tail, " unit:%04d ", depot->id);
+                    else
+                        std::snprintf(tail, sizeof tail, " to:%04d,%04d ", target->x, target->y);
                     if (count > 0) sim::PostCommand(std::string(head) + list + tail);
                 }
                 flow::GameTick();
@@ -685,8 +704,8 @@ TEST_F(DefaultCampaignsTest, TheAmericanBattlesAreWonByAnAttackAndLostLeftAlone)
                 }
             }
             r.playerHurt = static_cast<int32_t>(hurt.size());
-            r.russianBuildings = static_cast<int32_t>(buildings.size());
-            r.russianVehicles = static_cast<int32_t>(vehicles.size());
+            r.enemyBuildings = static_cast<int32_t>(buildings.size());
+            r.enemyVehicles = static_cast<int32_t>(vehicles.size());
             r.result = flow::GameResult;
             r.endTick = world::CurrentTick;
             zorl::SetScriptHooks(nullptr);
@@ -696,10 +715,12 @@ TEST_F(DefaultCampaignsTest, TheAmericanBattlesAreWonByAnAttackAndLostLeftAlone)
         const BattleRun first = run();
         EXPECT_EQ(first.result, battle.result) << "at tick " << first.endTick;
         if (!battle.played) {
-            // The crane is the Russians' vehicle at the start: a vehicle more is one they made.
-            EXPECT_GT(first.russianBuildings, first.russianBuildingsAtStart);
-            EXPECT_GE(first.russianVehicles, 2);
             EXPECT_GT(first.playerHurt, 0);
+            if (battle.enemyBase) {
+                // The crane is the enemy's vehicle at the start: a vehicle more is one it made.
+                EXPECT_GT(first.enemyBuildings, first.enemyBuildingsAtStart);
+                EXPECT_GE(first.enemyVehicles, 2);
+            }
         }
         const BattleRun second = run();
         EXPECT_EQ(second.result, first.result);

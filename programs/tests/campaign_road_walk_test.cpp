@@ -1,11 +1,12 @@
 // The campaign's road through won missions in the whole program, as a new user walks it with the mouse and the keys:
-// a new profile on the American side wins the first mission by sending a soldier to the goal hex, goes through the
-// victory form, the skills-up form (skill 2 for everyone), the debriefing and the campaign's question of the way into
-// the second mission's team selection, hires two, looks at the team review, leaves the mission through the objectives
-// window and ends at the campaign screen, the credits and the closing picture; a second run of the same profile on the
-// Russian side wins both of its missions and ends the campaign. Every run plays a file of input events in a game folder
-// with all the packs of the build, under SDL's dummy drivers and headless; each step waits for the form it is meant
-// for, and the checks compare screenshots, pictures of the packs and the files the runs leave, never times.
+// a new profile on the American side wins the first mission by sending its four to the Russian outpost's gate, goes
+// through the victory form, the skills-up form (skill 2 for everyone), the debriefing and the campaign's question of
+// the way into the second mission's team selection, hires two, looks at the team review, leaves the mission through
+// the objectives window and ends at the campaign screen, the credits and the closing picture; a second run of the same
+// profile on the Russian side wins its first mission by sending its four to the American outpost's gate, takes the
+// team into the second and leaves it through the objectives window. Every run plays a file of input events in a game
+// folder with all the packs of the build, under SDL's dummy drivers and headless; each step waits for the form it is
+// meant for, and the checks compare screenshots, pictures of the packs and the files the runs leave, never times.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -118,10 +119,26 @@ std::vector<Step> UntilBattlefield() {
     return Until("GameScreen") + std::vector<Step>{{0, "until tick 35"}};
 }
 
-// A mission won: one of the people clicked and sent to the goal; the victory form with its medals (a gained one grows
-// in well under a second) and OK (shot).
-std::vector<Step> WinOn(Spot figure, Spot goal) {
-    return Click(300, figure) + Click(300, goal, "right") + Until("VictoryForm") + Shoot(2500);
+// A mission won by all its people sent to a goal beyond their sight: the game at its highest speed (the numeric
+// pad's plus, three steps up from the normal one), the people in the box from `from` to `to` (a hex's width wider on
+// either side) selected by dragging it and sent along the hops, each in sight once they reached the one before (a
+// click on ground never seen sends nobody there): the next hop at every 600th tick from tick 900; the victory form
+// with its medals (a gained one grows in well under a second) and OK (shot).
+std::vector<Step> WinAlong(Spot from, Spot to, const std::vector<Spot>& hops, int32_t column) {
+    from = {from.x - column, from.y - column};
+    to = {to.x + column, to.y + column};
+    std::vector<Step> steps{{300, "key Keypad +"},
+                            {200, "key Keypad +"},
+                            {200, "key Keypad +"},
+                            {300, "down left " + At(from)},
+                            {200, "move " + At(Spot{(from.x + to.x) / 2, (from.y + to.y) / 2})},
+                            {200, "move " + At(to)},
+                            {200, "up left " + At(to)}};
+    for (size_t i = 0; i < hops.size(); ++i) {
+        if (i > 0) steps.push_back({0, "until tick " + std::to_string(300 + 600 * i)});
+        steps = steps + Click(300, hops[i], "right");
+    }
+    return steps + Until("VictoryForm") + Shoot(2500);
 }
 // The skills-up form (shot), skill 2 for each of the four, OK.
 std::vector<Step> RewardInSkill2() {
@@ -211,7 +228,6 @@ protected:
 
 TEST_P(CampaignRoadWalkTest, BothCampaignsAlongTheirWonMissions) {
     const std::vector<uint8_t> outro = PackPicture("Data1.TVP", "interface\\demo-outro.tga");
-    const std::vector<uint8_t> wonOutro = PackPicture("Data1.TVP", "interface\\demo-outro-youwon.tga");
     const std::vector<uint8_t> creditsBack = PackPicture("Data1.TVP", "interface\\CreditsBk.tga");
     const std::vector<uint8_t> wonNode = PackPicture("Data1.TVP", "interface\\Amer\\Tree\\Yellow.tga");
     const std::vector<uint8_t> medal = PackPicture("Data1.TVP", "interface\\Amer\\Tree\\M1.tga");
@@ -233,7 +249,9 @@ TEST_P(CampaignRoadWalkTest, BothCampaignsAlongTheirWonMissions) {
         Until("Add player") + std::vector<Step>{{700, "text \"Vera\""}, {300, "key Return"}} + Until("MainMenu") +
         Click(700, CampaignButton) + Until("Choose side") + Click(700, AmericanButton) + Until("CampForm") +
         Click(1000, OpenButton) + Until("VexSeqForm") + std::vector<Step>{{2000, "key End"}} + UntilBattlefield() +
-        std::vector<Step>{{1000, "move " + At(Rest)}} + WinOn(plan.Figure(12, 11), plan.Centre(9, 8)) +
+        std::vector<Step>{{1000, "move " + At(Rest)}} +
+        WinAlong(plan.Centre(10, 11), plan.Centre(14, 14),
+                 {plan.Centre(20, 11), plan.Centre(26, 9), plan.Centre(31, 7)}, plan.column) +
         Click(300, VictoryOk) + RewardInSkill2() + Until("Debriefing") + Shoot(3000) + Click(300, ContinueButton) +
         Until("DialogForm") + Click(700, FirstAnswer) + Until("TeamForm") + Shoot(3000) + Hire2() + Click(700, TeamOk) +
         Until("GameScreen") + Click(4000, ReviewButton) + Until("ReviewTeamForm") + Shoot(1000) +
@@ -243,19 +261,20 @@ TEST_P(CampaignRoadWalkTest, BothCampaignsAlongTheirWonMissions) {
         Shoot(2000) + std::vector<Step>{{300, "key Escape"}} + Until("MainMenu") + Click(1000, CreditsButton) +
         Until("TitleForm") + Shoot(1500) + std::vector<Step>{{300, "key Escape"}} + Until("MainMenu") +
         Click(1000, QuitButton) + Until("OutroForm") + Shoot(1000) + std::vector<Step>{{300, "key Escape"}};
-    // The Russian run of the same profile, asked nothing (it chose a side before); the shots V1 (victory), S, D1, T,
-    // V2, D2 (the debriefing of the campaign's end), C (campaign screen), O.
+    // The Russian run of the same profile, asked nothing (it chose a side before): the first mission won, the second
+    // (a battle against the Americans' base) started with the team and left through the objectives window; the shots
+    // V (victory), S, D (debriefing), T, C (campaign screen), O.
     const std::vector<Step> russian =
         Until("MainMenu") + Click(1500, CampaignButton) + Until("Choose side") + Click(700, RussianButton) +
         Until("CampForm") + Click(1000, OpenButton) + Until("VexSeqForm") + std::vector<Step>{{2000, "key End"}} +
         UntilBattlefield() + std::vector<Step>{{1000, "move " + At(Rest)}} +
-        WinOn(plan.Figure(6, 4), plan.Centre(6, 1)) + Click(300, VictoryOk) + RewardInSkill2() + Until("Debriefing") +
-        Shoot(3000) + Click(300, ContinueButton) + Until("TeamForm") + Shoot(3000) + Hire2() + Click(700, TeamOk) +
-        Until("GameScreen") + std::vector<Step>{{4000, "move " + At(Rest)}} +
-        WinOn(plan.Figure(13, 12), plan.Centre(16, 14)) + Click(300, VictoryOk) + Until("Debriefing") + Shoot(3000) +
-        Click(300, ContinueButton) + Until("CampForm") + Shoot(2000) + std::vector<Step>{{300, "key Escape"}} +
-        Until("MainMenu") + Click(1000, QuitButton) + Until("OutroForm") + Shoot(1000) +
-        std::vector<Step>{{300, "key Escape"}};
+        WinAlong(plan.Centre(4, 3), plan.Centre(7, 6),
+                 {plan.Centre(11, 7), plan.Centre(18, 10), plan.Centre(22, 12), plan.Centre(26, 15)}, plan.column) +
+        Click(300, VictoryOk) + RewardInSkill2() + Until("Debriefing") + Shoot(3000) + Click(300, ContinueButton) +
+        Until("TeamForm") + Shoot(3000) + Hire2() + Click(700, TeamOk) + Until("GameScreen") +
+        Click(4000, ObjectivesButton) + Until("DialogForm") + Click(1000, EndMissionButton) + Click(1000, LeaveAnswer) +
+        Until("CampForm") + Shoot(2000) + std::vector<Step>{{300, "key Escape"}} + Until("MainMenu") +
+        Click(1000, QuitButton) + Until("OutroForm") + Shoot(1000) + std::vector<Step>{{300, "key Escape"}};
 
     const std::vector<std::vector<std::string>> backends = {
         {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
@@ -296,14 +315,16 @@ TEST_P(CampaignRoadWalkTest, BothCampaignsAlongTheirWonMissions) {
             others += log[0].find(std::string("[") + name) != std::string::npos;
         EXPECT_EQ(others, 2) << log[0];
 
-        const std::vector<std::vector<uint8_t>> ru = Walk(backend, russian, 8);
+        const std::vector<std::vector<uint8_t>> ru = Walk(backend, russian, 6);
         if (HasFailure()) return;
-        EXPECT_TRUE(ShowsPicture(ru[7], outro) || ShowsPicture(ru[7], wonOutro));
-        // The campaign's end: the debriefing read 702 and led to the campaign screen at once, with two won nodes.
-        EXPECT_EQ(TgaSizeOf(ru[5]), (fixtures::TgaSize{800, 600}));
-        EXPECT_EQ(TgaSizeOf(ru[6]), (fixtures::TgaSize{800, 600}));
-        EXPECT_NE(ru[5], ru[6]);
-        EXPECT_EQ(Saves().size(), 3u);
+        EXPECT_TRUE(ShowsPicture(ru[5], outro));
+        for (size_t menu : {2u, 4u}) EXPECT_EQ(TgaSizeOf(ru[menu]), (fixtures::TgaSize{800, 600})) << menu;
+        // The Russian first mission's won node beside the American one; the second mission's line: the fixed
+        // soldier first.
+        EXPECT_EQ(Saves().size(), 2u);
+        const std::vector<std::string> ruLog = Lines(ScriptLog());
+        ASSERT_EQ(ruLog.size(), 1u);
+        EXPECT_TRUE(ruLog[0].starts_with("[[\"Lev Gorin\",1,")) << ruLog[0];
     }
 }
 
