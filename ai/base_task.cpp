@@ -120,6 +120,9 @@ public:
             const int32_t y = job[2];
             if (!world::IsHexOnMap(x, y)) continue;
             const world::tbuilding* b = world::As<world::tbuilding>(world::OccupantAt(x, y));
+            // A site none of the builders can lay (their nation has no type of the kind) is no job: made again on
+            // every tick and dropped by the work, it would keep the task from ever ending and hold its builders.
+            if (b == nullptr && !SomeBuilderCanLay(kind)) continue;
             bool runs = b == nullptr || b->lives < FullLives;
             if (b != nullptr && !runs) {
                 const int32_t has = KindOfBuilding(*b);
@@ -150,6 +153,19 @@ public:
     bool Work(McBaseJob& job) { return job.kind == McBaseJob::Build ? Build(job) : Research(job); }
 
 private:
+    // Whether a builder among the members lays a type for the kind; true too while the task has no builder, whose
+    // jobs wait for one.
+    bool SomeBuilderCanLay(int32_t kind) const {
+        bool anyBuilder = false;
+        for (int32_t p = 0; p < s_.memberCount; ++p) {
+            const world::tmapobject* o = McObjectOfUnit((*s_.members)[static_cast<size_t>(p)]);
+            if (o == nullptr || !IsBuilder(*o)) continue;
+            if (LaidType(kind, o->nation) > 0) return true;
+            anyBuilder = true;
+        }
+        return !anyBuilder;
+    }
+
     // The type a builder lays down for the job's kind: the bottom of the kind's upgrade chain for its nation.
     static int32_t LaidType(int32_t kind, int32_t nation) {
         int32_t type = world::FindBuildingTypeOfNation(IsLabKind(kind) ? FirstLabKind : kind, nation);

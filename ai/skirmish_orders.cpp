@@ -519,7 +519,79 @@ int32_t McSSuitability(const world::tmapobject& member, const McSWorkPlace& w, c
     }
 }
 
+namespace {
+
+// The class a work place's orders make its people take; 0 for a job that changes no one's class.
+int32_t JobClass(const McSWorkPlace& w) {
+    switch (w.kind) {
+        case McSConstruction:
+        case McSCrateCollecting: return EngineerClass;
+        case McSFactoryWork: return MechanicClass;
+        case McSLaboratoryWork:
+        case McSDepositSurvey: return ScientistClass;
+        default: return 0;
+    }
+}
+
+// The people of each class against the places of the run that want that class. A person is sent to change class
+// only out of a class that has more people than its places want: taking one whose class has work waiting would
+// retrain them away from it, and a later run would retrain someone else back.
+class ClassBalance {
+public:
+    explicit ClassBalance(const McSkirmishRun& run) {
+        for (const int32_t unit : run.members[static_cast<size_t>(McSPeople - 1)]) {
+            const world::tmapobject* o = McObjectOfUnit(unit);
+            if (const int32_t k = o != nullptr ? Index(ClassOf(*o)) : -1; k >= 0) ++have_[static_cast<size_t>(k)];
+        }
+        for (const McSWorkPlace& w : run.workPlaces) {
+            if (const int32_t k = Index(JobClass(w)); k >= 0)
+                want_[static_cast<size_t>(k)] += w.quotas[static_cast<size_t>(McSPeople - 1)];
+        }
+    }
+    bool MayLeave(const world::tmapobject& person, const McSWorkPlace& place) const {
+        const int32_t k = Changes(person, place);
+        return k < 0 || have_[static_cast<size_t>(k)] > want_[static_cast<size_t>(k)];
+    }
+    // Whether the place wants a class that no member holds.
+    bool NobodyFor(const McSWorkPlace& place) const {
+        const int32_t k = Index(JobClass(place));
+        return k >= 0 && have_[static_cast<size_t>(k)] == 0;
+    }
+    void Take(const world::tmapobject& person, const McSWorkPlace& place) {
+        if (const int32_t k = Changes(person, place); k >= 0) {
+            --have_[static_cast<size_t>(k)];
+            ++have_[static_cast<size_t>(Index(JobClass(place)))];
+        }
+    }
+
+private:
+    static int32_t ClassOf(const world::tmapobject& o) {
+        const world::tclovek* h = HumanOf(&o);
+        return h != nullptr && IsPerson(o) ? h->humanClass : 0;
+    }
+    static int32_t Index(int32_t humanClass) {
+        switch (humanClass) {
+            case EngineerClass: return 0;
+            case MechanicClass: return 1;
+            case ScientistClass: return 2;
+            default: return -1;
+        }
+    }
+    // The index of the person's class when the place would change it, else -1.
+    static int32_t Changes(const world::tmapobject& person, const McSWorkPlace& place) {
+        const int32_t wanted = JobClass(place);
+        const int32_t own = ClassOf(person);
+        return wanted != 0 && own != wanted ? Index(own) : -1;
+    }
+
+    std::array<int32_t, 3> have_{};
+    std::array<int32_t, 3> want_{};
+};
+
+}  // namespace
+
 void McSAssignPass(const McSkirmishState& state, McSkirmishRun& run) {
+    ClassBalance classes(run);
     for (McSWorkPlace& w : run.workPlaces) {
         w.filled = 0;
         McIdArrayClear(w.workers);
@@ -538,16 +610,24 @@ void McSAssignPass(const McSkirmishState& state, McSkirmishRun& run) {
                 }
             }
             if (best == nullptr) break;
-            size_t chosen = members.size();
-            int32_t bestScore = 0;
-            for (size_t i = 0; i < members.size(); ++i) {
-                const world::tmapobject* o = McObjectOfUnit(members[i]);
-                const int32_t score = o != nullptr ? McSSuitability(*o, *best, state) : 0;
-                if (score > bestScore) {
-                    bestScore = score;
-                    chosen = i;
+            // The best suited of those who may change class for the place; when none may and the place's class
+            // has nobody at all, the best suited of all, so that no job waits for good on a class gone.
+            const auto choose = [&](bool balanced) {
+                size_t pick = members.size();
+                int32_t bestScore = 0;
+                for (size_t i = 0; i < members.size(); ++i) {
+                    const world::tmapobject* o = McObjectOfUnit(members[i]);
+                    if (o == nullptr || (balanced && !classes.MayLeave(*o, *best))) continue;
+                    const int32_t score = McSSuitability(*o, *best, state);
+                    if (score > bestScore) {
+                        bestScore = score;
+                        pick = i;
+                    }
                 }
-            }
+                return pick;
+            };
+            size_t chosen = choose(true);
+            if (chosen == members.size() && classes.NobodyFor(*best)) chosen = choose(false);
             uint8_t& quota = best->quotas[static_cast<size_t>(c - 1)];
             if (chosen == members.size()) {
                 quota = 0;
@@ -555,6 +635,7 @@ void McSAssignPass(const McSkirmishState& state, McSkirmishRun& run) {
             }
             --quota;
             best->filled = AddWeight(best->filled, c);
+            if (const world::tmapobject* o = McObjectOfUnit(members[chosen])) classes.Take(*o, *best);
             McIdArrayAdd(best->workers, members[chosen]);
             if (best->kind == McSCrateCollecting && run.firstCrateWorker == 0) run.firstCrateWorker = members[chosen];
             members.erase(members.begin() + static_cast<std::ptrdiff_t>(chosen));

@@ -44,6 +44,8 @@ constexpr int32_t TechApePsych = 2, TechMatDet = 7, TechMatPred = 9, TechSibDet 
 constexpr int32_t ExpectedCrateLoads = 14;  // a crate expected but unseen ranks 14 hexes farther
 constexpr int32_t CrateForesight = 90;      // ticks after its drop that an unseen crate is still expected
 constexpr int32_t CrateKeyLimit = 150;
+// The building kind of the oil power plant, which burns the base's oil.
+constexpr int32_t PlanOilPlantKind = 26;
 constexpr int32_t NoFactoryVehicleCans = 30;
 constexpr int32_t NoFactoryWeaponCans = 10;
 constexpr int32_t ParkingItem = 3;
@@ -310,7 +312,7 @@ void SkirmishPlanner::BuildWorkPlaces() {
     run_.workPlaces.clear();
     run_.depotCrates.clear();
     run_.baseNumber = 0;
-    run_.oilMine = run_.aldurMine = false;
+    run_.oilMine = run_.aldurMine = run_.oilPlant = false;
     const world::tbuilding* depot = nullptr;
     if (state_.baseDepot != 0) {
         const world::tmapobject* o = McObjectOfUnit(state_.baseDepot);
@@ -346,6 +348,7 @@ void SkirmishPlanner::BuildWorkPlaces() {
             const int32_t kind = world::ObjectBuildingKind(b);
             if (kind == world::BuildingKind::OilMine) run_.oilMine = true;
             if (kind == world::BuildingKind::AlduriteMine) run_.aldurMine = true;
+            if (kind == PlanOilPlantKind) run_.oilPlant = true;
             McSWorkPlace* w = nullptr;
             if (kind == world::BuildingKind::Workshop || kind == world::BuildingKind::Factory)
                 w = AddWorkPlace(McSFactoryWork, b->id);
@@ -683,6 +686,11 @@ void SkirmishPlanner::WalkStrategy() {
     run_.oil = pool != nullptr ? pool->oil : 0;
     run_.aldurite = pool != nullptr ? pool->aldurite : 0;
     run_.itemCounter = 1;
+    // An oil power plant without oil gives the base no power, and then no work place asks for oil: the crates,
+    // which bring oil as well as cans, come first.
+    if (run_.oilPlant && run_.oil <= 0) {
+        if (McSWorkPlace* crates = FreePlace(McSCrateCollecting)) Give(*crates);
+    }
     // By index: a copy of nothing, and the strategy is not changed while it is walked.
     for (size_t i = 0; i < state_.strategy.size(); ++i) {
         const McSStrategyItem item = state_.strategy[i];

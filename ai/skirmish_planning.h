@@ -99,7 +99,8 @@ struct McSkirmishRun {
     int32_t baseNumber = 0;                                      // the base depot's base; 0 none
     bool oilMine = false;
     bool aldurMine = false;
-    int32_t cans = 0;  // available materials, less what earlier items reserved; may become negative
+    bool oilPlant = false;  // an oil power plant of the base stands
+    int32_t cans = 0;       // available materials, less what earlier items reserved; may become negative
     int32_t oil = 0;
     int32_t aldurite = 0;
     std::vector<McSDepotCrate> depotCrates;  // rising keys, at most 10

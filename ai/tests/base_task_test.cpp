@@ -96,6 +96,19 @@ TEST_F(BaseTaskTest, AKindTheNationCannotBuildIsDroppedAndTheNextJobComes) {
     for (const McBaseJob& job : State().jobs) EXPECT_NE(job.buildingOrLab, world::BuildingKind::Breastwork);
 }
 
+// A plan left with nothing but such kinds is done: the task ends and its builder is free for other work, where
+// making the dropped jobs again on every tick would hold it for good.
+TEST_F(BaseTaskTest, APlanOfKindsTheNationCannotBuildEndsTheTaskAndFreesTheBuilder) {
+    world::tclovek& engineer = Human(4, 4, tiny::Engineer);
+    fixtures::MakeBuilding({.side = 1, .nation = 1, .x = 10, .y = 8}, tiny::Depot);
+    Start("McBase(1, [" + U(engineer) + "], [[b_breastwork, 12, 12, 0], [b_breastwork, 14, 12, 0]], [], [], []);");
+    EXPECT_EQ(engineer.taskHandle, 256);
+    EXPECT_EQ(Step(), std::vector<std::string>{"[256,0]"});
+    EXPECT_FALSE(McExists(256));
+    EXPECT_EQ(engineer.taskHandle, 0);
+    EXPECT_EQ(engineer.orders, nullptr);
+}
+
 TEST_F(BaseTaskTest, WhenEveryJobIsDoneTheTaskEndsUnlessToldToContinue) {
     world::tclovek& engineer = Human(4, 4, tiny::Engineer);
     world::tbuilding& depot = fixtures::MakeBuilding({.side = 1, .nation = 1, .x = 10, .y = 8}, tiny::Depot);

@@ -385,6 +385,31 @@ const OrdersCase OrdersCaseTable[] = {
          t.Serves(w, McSVehicles);
      },
      {"w1: Sol", "Sol: e@F ! 3/0"}},
+    // The mechanic is nearer the laboratory, but the factory wants the only mechanic there is: the engineer, whom
+    // no place of his class wants, is the one who changes, where taking the mechanic would retrain both.
+    {"NoOneIsRetrainedAwayFromAClassThatHasWorkWaiting",
+     [](SkirmishOrdersTest& t) {
+         t.Depot();
+         world::tbuilding& f = t.Object(OrdFactoryT, 24, 8, "F");
+         world::tbuilding& l = t.Object(OrdLabT, 36, 22, "L");
+         t.Person("Mec", 34, 21, OrdMechanic);
+         t.Person("Eng", 20, 10, OrdEngineer);
+         t.Place(McSLaboratoryWork, &l, 1, 1).x = 1;
+         t.Place(McSFactoryWork, &f, 2, 1);
+     },
+     {"w1: Eng", "w2: Mec", "L: i 1/0", "Mec: e@F", "Eng: e@L ! 4/0"}},
+    // Of two engineers the construction wants one: the other may change class for the laboratory.
+    {"AClassWithMorePeopleThanItsPlacesGivesOneUp",
+     [](SkirmishOrdersTest& t) {
+         t.Depot();
+         world::tbuilding& w = UnderConstruction(t.Object(OrdWorkshopT, 16, 8, "T"));
+         world::tbuilding& l = t.Object(OrdLabT, 36, 22, "L");
+         t.Person("E1", 18, 10, OrdEngineer);
+         t.Person("E2", 34, 21, OrdEngineer);
+         t.Place(McSConstruction, nullptr, 1, 1, &w);
+         t.Place(McSLaboratoryWork, &l, 2, 1).x = 1;
+     },
+     {"w1: E1", "w2: E2", "L: i 1/0", "E1: h@T", "E2: e@L ! 4/0"}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, SkirmishOrdersCases, testing::ValuesIn(OrdersCaseTable),

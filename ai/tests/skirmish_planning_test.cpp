@@ -20,6 +20,7 @@
 #include "world/hex_geometry.h"
 #include "world/map_grid.h"
 #include "world/map_markers.h"
+#include "world/occupancy.h"
 #include "world/rules_buildings.h"
 
 namespace ai {
@@ -544,6 +545,29 @@ TEST_F(SkirmishPlanWorld, TheCleanUpKeepsTheCratePlaceAndAddsTheParkingPlace) {
         for (int k = 0; k < 97; ++k) p *= 1.25;
         return p;
     }());
+}
+
+// An oil power plant with no oil left gives the base no power, and then nothing asks for the oil the crates bring:
+// the crate place comes first. A plant that has oil, or a plant of another kind, leaves it to the items.
+TEST_F(SkirmishPlanWorld, AnOilPlantWithoutOilPutsTheCratesFirst) {
+    constexpr int32_t OilPlantT = 27, SolarPlantT = 28;
+    struct Case {
+        int32_t plant;
+        int32_t oil;
+        const char* crates;
+    };
+    Depot(0);
+    for (const Case& c : {Case{OilPlantT, 0, "3 D 1 p1 - 0 1"}, Case{OilPlantT, 5, "3 D 1 p0 - 0 1"},
+                          Case{SolarPlantT, 0, "3 D 1 p0 - 0 1"}}) {
+        SCOPED_TRACE(std::to_string(c.plant) + " oil " + std::to_string(c.oil));
+        Pool().oil = c.oil;
+        world::tbuilding& plant = InBase(16, 8, c.plant, "P");
+        const PlanLines places = Plan();
+        ASSERT_FALSE(places.empty());
+        EXPECT_EQ(places[0], c.crates);
+        world::RemoveObjectFromMap(plant, false);
+        plant.placed = false;
+    }
 }
 
 TEST_F(SkirmishPlanWorld, AStandingDepotAtItsPositionBecomesTheBaseDepot) {
