@@ -514,8 +514,15 @@ void WriteObjectsSection(GsWriteContext& c) {
     GsWriter& w = c.writer;
     w.WriteKeywordLine(kw::NEW_UNITS);
     w.Indent();
-    for (const tmapobject& o : world::TableObjects()) WriteObject(c, o);
+    int32_t highest = 0;
+    for (const tmapobject& o : world::TableObjects()) {
+        WriteObject(c, o);
+        highest = o.id;
+    }
     for (const tmapobject* o : world::OffTableObjects()) WriteObject(c, *o);
+    // The numbers of objects gone since the last one left: the game goes on handing out numbers after them, and so
+    // must a load of it.
+    if (world::ObjectCount() > highest) WriteIntItem(w, kw::LAST, world::ObjectCount());
     w.Unindent();
     w.WriteKeywordLine(kw::END_OF_NEW_UNITS);
 }
@@ -537,14 +544,21 @@ void ReadObjectsSection(GsLoadContext& c) {
     if (c.kind == GsFileKind::MissionMap) world::RebuildBorderClasses();
     // The keywords between the entries are echoed by hand: an entry the reader passes over leaves no trace.
     uint8_t k = ReadKeywordUnechoed(r);
+    int32_t lastNumber = 0;
     while (k != kw::END_OF_NEW_UNITS) {
         switch (k) {
             case kw::UNIT: k = ReadUnitEntry(c); break;
+            case kw::LAST:
+                if (GsWriter* echo = r.Echo()) echo->WriteKeyword(kw::LAST);
+                lastNumber = ReadChecked(r, 0, world::ObjectTableSize, kw::LAST);
+                k = ReadKeywordUnechoed(r);
+                break;
             case GsEndOfFile: r.KeywordExpected("END_OF_NEW_UNITS");
             case GsNotKeyword: r.UnknownKeyword();
             default: r.UnexpectedKeyword(k);
         }
     }
+    world::RaiseObjectCount(lastNumber);
     if (GsWriter* echo = r.Echo()) echo->WriteKeyword(kw::END_OF_NEW_UNITS);
 }
 

@@ -117,6 +117,10 @@ bool UseUpObjectNumber() {
     return true;
 }
 
+void RaiseObjectCount(int32_t count) {
+    objectCount = std::max(objectCount, std::min(count, ObjectTableSize));
+}
+
 const std::forward_list<tmapobject*>& OffTableObjects() {
     return offTable;
 }

@@ -73,6 +73,9 @@ bool MoveToNewNumber(tmapobject& record);
 // False when it is 2000.
 bool UseUpObjectNumber();
 
+// Raises ObjectCount to count (at most 2000) when it is below: a saved game's numbers used up by objects gone since.
+void RaiseObjectCount(int32_t count);
+
 // The objects off the table, newest first (but those read from a game-state file, which keep the file's order).
 const std::forward_list<tmapobject*>& OffTableObjects();
 

@@ -97,6 +97,16 @@ constexpr const char* GarrisonScript =
     "  PlaceHumanInUnit(h, b);\r\n"
     "end;\r\n";
 
+// Three objects of which the last is gone again: the numbers handed out go beyond the highest one left.
+constexpr const char* GoneScript =
+    "var h;\r\n"
+    "starting begin\r\n"
+    "  InitUc; InitHc; uc_side := 2; uc_nation := 1; uc_placed := true; uc_x := 10; uc_y := 8; CreateHuman;\r\n"
+    "  uc_x := 12; CreateHuman;\r\n"
+    "  uc_x := 14; h := CreateHuman;\r\n"
+    "  DestroyUnit(h);\r\n"
+    "end;\r\n";
+
 class SavedGamesTest : public fixtures::CampaignTest {
 protected:
     void SetUp() override {
@@ -115,6 +125,11 @@ protected:
                              "END_OF_MISSION\r\n")},
                   {"Missions\\garrison\\map.txt", EmptyMap()},
                   {"Missions\\garrison\\main.src", TextBytes(GarrisonScript)},
+                  {"Missions\\gone\\description.txt",
+                   TextBytes("MISSION\r\nMAP map.txt\r\nSOURCE_CODES ENABLED main END_OF_SOURCE_CODES\r\n"
+                             "END_OF_MISSION\r\n")},
+                  {"Missions\\gone\\map.txt", EmptyMap()},
+                  {"Missions\\gone\\main.src", TextBytes(GoneScript)},
                   {"Campaigns\\hints.wri", fixtures::WideFileBytes(u"Restart\r\nTry again.\r\n")}});
         SelectProfile();
         fixtures::LoadTinyRules();
@@ -814,6 +829,26 @@ TEST_F(SavedGamesTest, AHumanAScriptPutIntoABuildingIsInsideItAgainAfterALoad) {
     EXPECT_EQ(world::MapCell(building->x, building->y).occupant, building);
     EXPECT_EQ(GameStateHash(), saved);
     EXPECT_EQ(play(20), plain);
+}
+
+// The numbers of objects gone before the save are used up in the loaded game too: the next object gets the number
+// it would have had, and the hash (which holds the count) is the saved one.
+TEST_F(SavedGamesTest, NumbersOfObjectsGoneBeforeTheSaveStayUsedUpAfterALoad) {
+    core::SeedRandomStreams(1);
+    StartMissionGame("gone");
+    GameTick();
+    const int32_t count = world::ObjectCount();
+    ASSERT_EQ(count, 3);
+    ASSERT_EQ(world::ObjectAt(3), nullptr);
+    const uint64_t saved = GameStateHash();
+    ASSERT_TRUE(SaveGame("Gone"));
+    EndGameCleanup();
+
+    ASSERT_EQ(ErrorOf([] { StartSavedGame("Gone"); }), "");
+    EXPECT_EQ(world::ObjectCount(), count);
+    EXPECT_EQ(GameStateHash(), saved);
+    EXPECT_EQ(world::ChooseObjectNumber(0), count + 1);
+    EndGameCleanup();
 }
 
 // The drill saved at every tick of 300, ended and started again from the save in the same process: from the tick on
