@@ -16,6 +16,7 @@
 #include "world/movement_data.h"
 #include "world/object_creation.h"
 #include "world/object_predicates.h"
+#include "world/object_removal.h"
 #include "world/object_table.h"
 #include "world/occupancy.h"
 #include "world/rules_buildings.h"
@@ -23,6 +24,7 @@
 #include "world/rules_shared_readers.h"
 #include "world/rules_sides.h"
 #include "world/rules_vehicles.h"
+#include "world/skills.h"
 #include "world/unit_stats.h"
 #include "world/world_hooks.h"
 
@@ -243,6 +245,11 @@ tmapobject* CreateHuman(DefinitionValues& d, GsFileKind fileKind) {
     if (human == nullptr) return nullptr;
     // The creation brings a human up to the mission being played; a saved one is where it was.
     if (fileKind == GsFileKind::SavedGame) human->lastMission = static_cast<uint8_t>(lastMission);
+    // The creation pins the experience of a skill at the top level to that level's threshold; a human that has gone on
+    // gaining it in the game keeps what it gained.
+    if (fileKind == GsFileKind::SavedGame && record.skillsAreExperience) {
+        for (int32_t i = 1; i <= world::HumanSkills; ++i) human->experience[i] = record.skills[i];
+    }
     if (d.madeOffMap) human->placed = true;
     // The creation gives a human without a voice one of its own; the file's voice is the one it had.
     if (d.voice != 0) human->voice = static_cast<uint8_t>(d.voice);
@@ -639,6 +646,8 @@ void FinishObjectsAfterLoad() {
             world::PutOnMap(*human, true);
         }
         world::RecomputeHumanStats(*human);
+        // A dead character's record holds what was kept of the human when it died, not what a creation works out.
+        if (human->deadRecord) world::ClearDeadCharacterDerivedValues(*human);
     }
     for (tmapobject& o : world::TableObjects()) {
         tvehicle* vehicle = world::As<tvehicle>(&o);

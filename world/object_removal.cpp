@@ -389,6 +389,15 @@ tclovek* KeepDeadCharacter(const tclovek& human) {
     return record;
 }
 
+void ClearDeadCharacterDerivedValues(tclovek& record) {
+    record.unitSize = 0;
+    record.damage.Fill(0);
+    record.minRange = 0;
+    record.maxRange = 0;
+    record.workRate = 0;
+    record.stepAnimation = false;
+}
+
 void RemoveGameObject(tmapobject& o, bool keepRecord) {
     WorldHooks& hooks = CurrentWorldHooks();
     // 1. A dead-character record only gives its slot back.

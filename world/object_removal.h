@@ -27,6 +27,11 @@ void RemoveGameObject(tmapobject& object, bool keepRecord);
 // and a shaded copy of its portrait; nil when ObjectCount has reached DeadRecordNumberLimit.
 tclovek* KeepDeadCharacter(const tclovek& human);
 
+// The values a human's creation works out that a dead-character record does not keep (its size, damage, ranges, work
+// rate and step-animation flag), back to those KeepDeadCharacter leaves: a saved game's dead record made again by the
+// creation is then the record the game held.
+void ClearDeadCharacterDerivedValues(tclovek& record);
+
 // Empties the world at the end of a mission: the ground spots, every corpse, every object of the table (lower
 // numbers first) and off it, every environment element and battle flag; ObjectCount 0, the base and pool lists
 // emptied, and the map grid freed. Makes no dead-character records once GameRunning has been cleared.

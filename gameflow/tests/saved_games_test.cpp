@@ -51,10 +51,12 @@
 #include "world/game_state.h"
 #include "world/map_grid.h"
 #include "world/message_log.h"
+#include "world/object_removal.h"
 #include "world/object_table.h"
 #include "world/order_queue.h"
 #include "world/side_contacts.h"
 #include "world/side_options.h"
+#include "world/skills.h"
 #include "world/state_cells.h"
 #include "world/unit_stats.h"
 #include "world/world_reset.h"
@@ -849,6 +851,73 @@ TEST_F(SavedGamesTest, NumbersOfObjectsGoneBeforeTheSaveStayUsedUpAfterALoad) {
     EXPECT_EQ(GameStateHash(), saved);
     EXPECT_EQ(world::ChooseObjectNumber(0), count + 1);
     EndGameCleanup();
+}
+
+// A skill at the top level still gains experience in the game; the load keeps what was gained rather than the top
+// level's threshold that a new human at that level starts with. A skill below the top keeps its value too.
+TEST_F(SavedGamesTest, ExperiencePastTheTopLevelComesBackFromASave) {
+    StartMissionGame("m");
+    world::tclovek& human = fixtures::MakeHuman({.side = 1, .nation = 1, .x = 4, .y = 4}, 1);
+    world::RecomputeObjectStats(human);  // as the end of a map's load gives them
+    const int32_t number = human.id;
+    world::AddSkillExperience(human, 1, world::SkillThreshold(world::MaxSkillLevel) + 12345);
+    world::AddSkillExperience(human, 1, 777);
+    world::AddSkillExperience(human, 2, world::SkillThreshold(2) + 5);
+    ASSERT_EQ(human.skillLevel[1], world::MaxSkillLevel);
+    const auto experience = human.experience;
+    const auto levels = human.skillLevel;
+    ASSERT_GT(experience[1], world::SkillThreshold(world::MaxSkillLevel - human.baseSkill[1]));
+    GameTick();
+    const uint64_t saved = GameStateHash();
+    ASSERT_TRUE(SaveGame("Veteran"));
+    EndGameCleanup();
+
+    ASSERT_EQ(ErrorOf([] { StartSavedGame("Veteran"); }), "");
+    const auto* loaded = world::As<world::tclovek>(world::ObjectAt(number));
+    ASSERT_NE(loaded, nullptr);
+    for (int32_t k = 1; k <= world::HumanSkills; ++k) {
+        EXPECT_EQ(loaded->experience[k], experience[k]) << "skill " << k;
+        EXPECT_EQ(loaded->skillLevel[k], levels[k]) << "skill " << k;
+    }
+    EXPECT_EQ(GameStateHash(), saved);
+}
+
+// The record a fallen character of the player's side leaves comes back from a save as it was, field for field (its
+// creation from the file would otherwise work out a size, ranges and a sight the record never had).
+TEST_F(SavedGamesTest, ADeadCharactersRecordComesBackFromASaveAsItWas) {
+    StartMissionGame("m");
+    world::PlayerSide = 1;  // the mission names no side of its own
+    world::MarkActiveSides();
+    world::tclovek& soldier = fixtures::MakeHuman({.side = 1, .nation = 1, .x = 4, .y = 4}, 1);
+    world::RecomputeObjectStats(soldier);
+    ASSERT_NE(soldier.maxRange, 0);
+    world::RemoveGameObject(soldier, true);
+    GameTick();
+    const world::tclovek* dead = nullptr;
+    for (const world::tmapobject& o : world::TableObjects()) {
+        if (o.deadRecord) dead = world::As<world::tclovek>(&o);
+    }
+    ASSERT_NE(dead, nullptr);
+    const int32_t number = dead->id;
+    const auto fields = [](const world::tmapobject& o) {
+        core::StateHasher h;
+        world::HashState(h, o);
+        return h.Value();
+    };
+    const uint64_t kept = fields(*dead);
+    const uint64_t saved = GameStateHash();
+    ASSERT_TRUE(SaveGame("Fallen"));
+    EndGameCleanup();
+
+    ASSERT_EQ(ErrorOf([] { StartSavedGame("Fallen"); }), "");
+    const auto* loaded = world::As<world::tclovek>(world::ObjectAt(number));
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(loaded->deadRecord);
+    EXPECT_FALSE(loaded->placed);
+    EXPECT_EQ(loaded->unitSize, 0);
+    EXPECT_EQ(loaded->maxRange, 0);
+    EXPECT_EQ(fields(*loaded), kept);
+    EXPECT_EQ(GameStateHash(), saved);
 }
 
 // The drill saved at every tick of 300, ended and started again from the save in the same process: from the tick on

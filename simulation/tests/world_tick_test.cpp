@@ -238,6 +238,19 @@ TEST_F(WorldTickTest, HeldAndRestartingCodesKeepTheirCounters) {
     }
 }
 
+TEST_F(WorldTickTest, APlantInReserveStaysInReserveRoundItsCycle) {
+    tclovek* unit = Soldier(5, 5);
+    unit->activity = actGenerateIdle;
+    unit->activityValue1 = 5;
+    unit->activityValue2 = 1;
+    for (int32_t t = 0; t < 12; ++t) {
+        ObjectTick(*unit);
+        ASSERT_EQ(unit->activity, actGenerateIdle) << "tick " << t;
+        ASSERT_GE(unit->activityValue2, 1);
+        ASSERT_LT(unit->activityValue2, unit->activityValue1);
+    }
+}
+
 TEST_F(WorldTickTest, ARemovalDuringTheObjectsOwnTickWaitsForItsEnd) {
     tclovek* human = Soldier(5, 5);
     human->idleTicks = 4199;
