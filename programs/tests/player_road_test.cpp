@@ -117,6 +117,10 @@ std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
 }
+// The script waits until the form is in front (its name in the forms' tables); the next step's time counts from then.
+std::vector<Step> Until(const std::string& form) {
+    return {{0, "until form " + form}};
+}
 
 // A pack's picture.
 std::vector<uint8_t> PackPicture(const char* pack, const std::string& name) {
@@ -187,26 +191,27 @@ TEST_P(PlayerRoadTest, FromTheMenuIntoTheFirstMissionAndBackOnBothSides) {
     const uint16_t amerRoot = Tga555At(amerFirst, 17, 12), amerNext = Tga555At(amerEmpty, 17, 12);
     const uint16_t rusRoot = Tga555At(rusFirst, 17, 12);
 
-    // The first run: the shots A to J, and the log window between G and H.
+    // The first run: the shots A to J, and the log window between G and H. The run goes on once each form is in
+    // front, however long the way there took.
     const std::vector<Step> first =
-        Shoot(1500) +
-        std::vector<Step>{{300, "click left " + At(ProfileButton)},
-                          {700, "click left " + At(NewProfileButton)},
-                          {700, "text \"Rita\""},
-                          {300, "key Return"}} +
-        Shoot(700) +
-        std::vector<Step>{{300, "click left " + At(CampaignButton)}, {700, "click left " + At(AmericanButton)}} +
-        Shoot(1000) +
-        // The briefing's sequence, ended by End; the loading form, then the mission.
-        std::vector<Step>{{300, "click left " + At(OpenButton)}, {2000, "key End"}} + Shoot(5000) +
-        std::vector<Step>{{300, "key space"}, {300, "key ctrl+F12"},  {2000, "key ctrl+F12"},
-                          {300, "key space"}, {3000, "key ctrl+F12"}, {300, "click left " + At(LogButton)}} +
+        Until("MainMenu") + Shoot(1500) + std::vector<Step>{{300, "click left " + At(ProfileButton)}} +
+        Until("Profile") + std::vector<Step>{{700, "click left " + At(NewProfileButton)}} + Until("Add player") +
+        std::vector<Step>{{700, "text \"Rita\""}, {300, "key Return"}} + Until("MainMenu") + Shoot(700) +
+        std::vector<Step>{{300, "click left " + At(CampaignButton)}} + Until("Choose side") +
+        std::vector<Step>{{700, "click left " + At(AmericanButton)}} + Until("CampForm") + Shoot(1000) +
+        // The briefing's sequence, ended by End; the loading form, then the mission, shot (D) a second into it and
+        // paused well before the landing's first line at tick 105: while a line is heard its speaker's mark on the
+        // map blinks on, paused or not, which E and F would catch.
+        std::vector<Step>{{300, "click left " + At(OpenButton)}} + Until("VexSeqForm") +
+        std::vector<Step>{{2000, "key End"}} + Until("GameScreen") + std::vector<Step>{{0, "until tick 35"}} +
+        Shoot(0) + std::vector<Step>{{300, "key space"}, {300, "key ctrl+F12"},  {2000, "key ctrl+F12"},
+                                     {300, "key space"}, {3000, "key ctrl+F12"}, {300, "click left " + At(LogButton)}} +
         // The log window, shown and hidden again by its button; the objectives button takes the next click.
         Shoot(700) +
         std::vector<Step>{{300, "click left " + At(LogButton)}, {300, "click left " + At(ObjectivesButton)}} +
         Shoot(700) +
         std::vector<Step>{{300, "click left " + At(EndMissionButton)}, {1000, "click left " + At(LeaveAnswer)}} +
-        Shoot(1500) + std::vector<Step>{{300, "key Escape"}} + Shoot(700) +
+        Until("CampForm") + Shoot(1500) + std::vector<Step>{{300, "key Escape"}} + Until("MainMenu") + Shoot(700) +
         std::vector<Step>{{300, "click left " + At(QuitButton)}, {500, "key Escape"}, {1000, "key ctrl+F12"}};
     // The second: the same profile on the Russian side, asked nothing.
     const std::vector<Step> second =
