@@ -63,7 +63,9 @@ TEST(ToolCommandLine, EveryToolPrintsItsUsageWhenAskedAndWhenGivenNothing) {
 // A test program that starts itself again to run one of its tests in a fresh process must run that test whole,
 // whatever share of the tests the runner gave this process.
 TEST(ToolCommandLine, AProgramStartedByATestLeavesTheRunnersShardingBehind) {
-    fixtures::SavedEnvironment saved({"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE"});
+    fixtures::SavedEnvironment saved(
+        {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE", "GTEST_FILTER"});
+    fixtures::SavedEnvironment::Set("GTEST_FILTER", "-Some.LeftOut");
     fixtures::SavedEnvironment::Set("GTEST_SHARD_INDEX", "8");
     fixtures::SavedEnvironment::Set("GTEST_TOTAL_SHARDS", "9");
     fixtures::SavedEnvironment::Set("GTEST_SHARD_STATUS_FILE", "/nonexistent/status");
