@@ -564,8 +564,9 @@ void ActivityStep(tmapobject& o) {
         case actBroken: o.activityValue2 = std::clamp(o.activityValue2, 1, std::max(o.activityValue1 - 1, 1)); return;
         case actHeld: o.activityValue2 = std::clamp(o.activityValue2, 1, std::max(o.activityValue1, 1)); return;
         case actGenerateIdle:
-            // A plant in reserve goes round its cycle for as long as it stands by: the counter restarts before it
-            // reaches the length, which would finish the activity and leave the plant idle until the next recount.
+            // A plant in reserve goes round its cycle for as long as it stands by: the counter restarts when it
+            // reaches the length, where the finish check would end the activity and leave the plant idle until the
+            // next recount.
             ++o.activityValue2;
             if (o.activityValue2 >= o.activityValue1) o.activityValue2 = 1;
             return;
