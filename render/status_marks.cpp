@@ -264,10 +264,11 @@ void DrawHumanMarks(world::tclovek& human) {
         AddMark("ramecky", p.x - 1, p.y - 5, HumanFrame(human));
     }
     if (flow::SpeakingObject != 0 && flow::SpeakingObject == human.id) {
-        if (const engine::AssetSlot* talk = MarkSlot("misc\\talk")) {
-            const int32_t frames = SlotFrames(talk);
-            OverlayAddPic(p.x + 5, p.y - 28, talk->set.get(), frames > 0 ? (FrameTime / 8) % frames + 1 : 1, nullptr);
-        }
+        // The mark keeps the game's time, as the other marks over units do: it stands still while the game is
+        // paused and keeps step with the game's speed.
+        if (const engine::AssetSlot* talk = MarkSlot("misc\\talk"))
+            OverlayAddPic(p.x + 5, p.y - 28, talk->set.get(), FastTickFrame(world::CurrentTick, SlotFrames(talk)),
+                          nullptr);
     }
     DrawPartnerMark(human, p.x, p.y);
 }

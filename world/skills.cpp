@@ -69,7 +69,9 @@ void AddExperienceToSkills(IndexedArray<uint8_t, 1, HumanSkills>& level,
         }
     }
     experience[k] = WrapSkillSum(experience[k], amount);
-    while (level[k] < MaxSkillLevel && experience[k] > SkillThreshold(int32_t{level[k]} - int32_t{base[k]} + 1)) {
+    // A level is reached at its threshold, the rule by which the levels are worked out from experience when a game
+    // is loaded (RecomputeSkillLevels): a human that reaches a threshold exactly is the same after a save and a load.
+    while (level[k] < MaxSkillLevel && experience[k] >= SkillThreshold(int32_t{level[k]} - int32_t{base[k]} + 1)) {
         ++level[k];
         SkillLevelUpFlags[k] = true;
     }

@@ -84,8 +84,9 @@ int32_t SkillLevelValue(const tclovek& human, int32_t k);
 
 // The core step. With useLimit, a running mission (CurrentMission not 0) and skillLimit[k] >= 0, the amount is cut to
 // the limit, which then falls by what is given (to 0 when cut; a limit already 0 gives nothing). Then the experience
-// grows by the amount and the level rises while it is below 10 and the experience exceeds (>) T[level - base + 1],
-// setting SkillLevelUpFlags[k]. The experience wraps as a 32-bit value.
+// grows by the amount and the level rises while it is below 10 and the experience reaches (>=) T[level - base + 1],
+// setting SkillLevelUpFlags[k]: the rule of RecomputeSkillLevels, so that a loaded game has the levels the running
+// one had. The experience wraps as a 32-bit value.
 void AddExperience(tclovek& human, int32_t k, int32_t amount, bool useLimit);
 
 // The notice of a rise: for the first skill (1 to 4) whose SkillLevelUpFlags is set, the human says exclamation

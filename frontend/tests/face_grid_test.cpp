@@ -163,8 +163,8 @@ TEST_P(FaceGridTest, GridFitsThePanelAndKeepsCurrentInsideTheList) {
 }
 
 TEST_P(FaceGridTest, SkillBarsShowThePresentLevelAndInTheSkillsUpFormThePendingGain) {
-    // Thresholds of levels 1..6: 30000, 90000, 210000, 330000, 600000, 1050000 (a level is passed when the
-    // experience exceeds it). 130000 points on skill 2 give skill 1 a quarter (242500: still 3), skill 2 reaches 2,
+    // Thresholds of levels 1..6: 30000, 90000, 210000, 330000, 600000, 1050000 (a level is reached at its
+    // threshold). 130000 points on skill 2 give skill 1 a quarter (242500: still 3), skill 2 reaches 2,
     // skill 3 a quarter (1072500: 6); all on skill 1 would give 340000 (4).
     world::tclovek* h = AddHuman(1, {3, 0, 5, 10}, {210000, 0, 1040000, 9000000});
     panel->UpdateGrid();

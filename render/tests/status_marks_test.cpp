@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "gameflow/speech_subtitle.h"
 #include "render/tests/overlay_fixture.h"
+#include "render/view_frame.h"
 #include "world/object_predicates.h"
 #include "world/rules_buildings.h"
 
@@ -275,6 +277,44 @@ TEST_F(StatusMarks, AHumansBarAndFrame) {
         EXPECT_EQ(std::make_pair(ItemsOf(frames)[0]->x, ItemsOf(frames)[0]->y), std::make_pair(p.x - 1, p.y - 5));
     }
     world::MainSelectedObject = nullptr;
+}
+
+// The talk mark over the speaker keeps the game's ticks: a paused game (the wall clock going on, the ticks not) holds
+// its frame.
+TEST_F(StatusMarks, TheTalkMarkStepsWithTheGameTicksNotTheWallClock) {
+    const engine::TPicSet* talk = GeneralA("misc\\talk", 4);
+    world::tclovek& h = Human(4, 4);
+    h.screenX = 200;
+    h.screenY = 150;
+    const world::ScreenPos p = MarkPoint(h);
+    struct Case {
+        const char* name;
+        int32_t tick, frameTime;
+        int32_t frame;
+    };
+    const Case cases[] = {
+        {"the start", 0, 0, 2},        {"paused: the wall clock alone moves", 0, 800, 2},
+        {"paused longer", 3, 5000, 2}, {"four ticks on", 4, 5000, 3},
+        {"eight ticks on", 8, 0, 4},   {"round to the first frame", 12, 0, 1},
+    };
+    const int32_t savedTick = world::CurrentTick;
+    flow::SpeakingObject = h.id;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world::CurrentTick = c.tick;
+        FrameTime = c.frameTime;
+        Pass([&] { DrawHumanMarks(h); });
+        ASSERT_EQ(ItemsOf(talk).size(), 1u);
+        EXPECT_EQ(ItemsOf(talk)[0]->frame, c.frame);
+        EXPECT_EQ(std::make_pair(ItemsOf(talk)[0]->x, ItemsOf(talk)[0]->y), std::make_pair(p.x + 5, p.y - 28));
+    }
+    // Nobody else gets it.
+    flow::SpeakingObject = h.id + 1;
+    Pass([&] { DrawHumanMarks(h); });
+    EXPECT_TRUE(ItemsOf(talk).empty());
+    flow::SpeakingObject = 0;
+    world::CurrentTick = savedTick;
+    FrameTime = 0;
 }
 
 TEST_F(StatusMarks, FireOfABurningVehicleButNotOfAMastodon) {

@@ -92,7 +92,7 @@ TEST_F(SkillsTest, BoundsOfTheBracketThatHoldsAValue) {
     }
 }
 
-// The levels follow from experience with >=, a rise by an award needs more than the threshold.
+// The levels follow from experience with >=, and a rise by an award comes at the threshold by the same rule.
 TEST_F(SkillsTest, LevelsFromExperience) {
     struct Case {
         const char* name;
@@ -121,16 +121,39 @@ TEST_F(SkillsTest, LevelsFromExperience) {
     }
     MultiplayerGame = false;
 
-    tclovek* human = Skilled(1, {{{0, 0, 30000}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}});
+    tclovek* human = Skilled(1, {{{0, 0, 29999}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}});
     AddExperience(*human, 1, 0, false);
     EXPECT_EQ(human->skillLevel[1], 0);
     EXPECT_FALSE(SkillLevelUpFlags[1]);
     AddExperience(*human, 1, 1, false);
-    EXPECT_EQ(human->skillLevel[1], 1);
+    EXPECT_EQ(human->skillLevel[1], 1) << "30000 is T[1] itself";
     EXPECT_TRUE(SkillLevelUpFlags[1]);
-    // One award may pass several thresholds: 30001 + 180000 = 210001 passes T[2] and T[3].
+    // One award may pass several thresholds: 30000 + 180000 = 210000 reaches T[2] and T[3].
     AddExperience(*human, 1, 180000, false);
     EXPECT_EQ(human->skillLevel[1], 3);
+}
+
+// An award that ends on a threshold, just below it or just past it gives the level that the levels worked out afresh
+// from the same experience give (as a load does): the running game and the loaded one agree.
+TEST_F(SkillsTest, AnAwardAndTheLevelsWorkedOutAfreshAgreeAtEveryThreshold) {
+    for (const bool multiplayer : {false, true}) {
+        MultiplayerGame = multiplayer;
+        for (const int32_t base : {0, 3}) {
+            for (int32_t i = 1; base + i <= MaxSkillLevel; ++i) {
+                for (const int32_t off : {-1, 0, 1}) {
+                    SCOPED_TRACE(::testing::Message() << (multiplayer ? "multiplayer" : "single-player") << ", base "
+                                                      << base << ", T[" << i << "] " << off);
+                    tclovek* human = Skilled(1, {{{base, base, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}});
+                    AddExperience(*human, 1, SkillThreshold(i) + off, false);
+                    tclovek* loaded = Skilled(1, {{{base, 0, human->experience[1]}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}}});
+                    RecomputeSkillLevels(*loaded);
+                    EXPECT_EQ(human->skillLevel[1], loaded->skillLevel[1]);
+                    EXPECT_EQ(human->skillLevel[1], base + (off < 0 ? i - 1 : i));
+                }
+            }
+        }
+    }
+    MultiplayerGame = false;
 }
 
 TEST_F(SkillsTest, ExperienceFromTheLevel) {
