@@ -10,6 +10,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -495,12 +496,18 @@ TEST_P(LobbyTest, OnlyTheHostChangesTheOptionBoxesAndItsBoxSendsLockWhereAClient
         EXPECT_EQ(lobby->startButton->visible, c.hosting);
         EXPECT_EQ(lobby->currentTab, c.hosting ? MapTab : PlayersTab);
         EXPECT_EQ(lobby->tabs[KickTab]->visible, c.hosting);
-        // A client's tab strip frame stands beside the tabs it shows, over none of them.
+        // A client's tab strip frame stands in the place of the kick tab it does not show, over none of the tabs it
+        // shows.
         EXPECT_EQ(lobby->tabFrame->visible, !c.hosting);
         for (int32_t n = 1; n <= 5 && !c.hosting; ++n) {
             const shell::TDXImageCheckbox* tab = lobby->tabs[static_cast<size_t>(n)];
             const shell::TDXControl* strip = lobby->tabFrame;
-            if (!tab->visible) continue;
+            if (!tab->visible) {
+                EXPECT_TRUE(strip->left <= tab->left && tab->Right() <= strip->Right() && strip->top <= tab->top &&
+                            tab->Bottom() <= strip->Bottom())
+                    << "tab " << n;
+                continue;
+            }
             EXPECT_TRUE(strip->Right() <= tab->left || tab->Right() <= strip->left) << "tab " << n;
         }
         const size_t locks = QueuedOf(Multi(), LockField).size();
@@ -997,6 +1004,14 @@ TEST_P(LobbyTest, InTheGamesOwnFontsThePanelsShowTheirTextsWholeAndTheirControls
             ASSERT_NE(font, nullptr);
             for (int32_t text : {JoinTeamText, LeaveTeamText})
                 EXPECT_LE(font->TextWidth(core::GetText(text)) + 4, box->joinButton->width) << text;
+            // The head's controls stand in the head, above the box's first line, and the button is as high as a line
+            // of its caption at least.
+            for (const shell::TDXControl* head :
+                 std::initializer_list<const shell::TDXControl*>{box->joinButton, box->locationCombo, box->countLabel})
+                if (head->visible) {
+                    EXPECT_LE(head->Bottom(), TeamHeadHeight) << head->name;
+                }
+            EXPECT_LE(font->lineHeight, box->joinButton->height);
             // Its side lines stand inside its frame, below its head.
             for (size_t k : panel->shown.teams[static_cast<size_t>(box->team)].lines) {
                 const TStrana* line = panel->lines[k];
