@@ -36,6 +36,7 @@
 #include "tests/fixtures/saved_environment.h"
 #include "tests/fixtures/temp_tree.h"
 #include "world/character_names.h"
+#include "world/game_state.h"
 
 namespace net {
 namespace create_join_form_test {
@@ -154,6 +155,7 @@ protected:
         DialogTest::TearDown();
         core::ResetDataSetup();
         core::ResetSettingsTrees();
+        world::ResetProfileName();
     }
 
     // A client's datagram to its host, or to both hosts when broadcast.
@@ -468,6 +470,31 @@ TEST_P(CreateJoinTest, TheJoinSwitchJoinsItsAddressWithoutAChoice) {
     EXPECT_TRUE(SameAddress(Multi().HostAddress(), HostA));
     EXPECT_TRUE(lobby->visible);
     EXPECT_FALSE(form->visible);
+}
+
+// A player who never stored a multiplayer name joins under the profile's name: the join itself carries it, so the
+// others' record of the join names the player as the lobby then shows it.
+TEST_P(CreateJoinTest, AJoinWithoutAStoredNameIsAnnouncedWithTheProfilesName) {
+    world::SetProfileName("Dana");
+    other.Host();
+    ASSERT_TRUE(other.IsHostConnected());
+    form->Show();
+    EXPECT_EQ(Multi().PlayerName(), u"Dana");
+    shell::StartupSwitches.joinAtStart = true;
+    shell::StartupSwitches.joinAddress.bytes = {10, 7, 0, 1};
+    shell::StartupSwitches.joinAddress.port = 27963;
+    form->Command(JoinGameCommand);
+    ASSERT_TRUE(Multi().Connected());
+    EXPECT_EQ(platform::Utf8ToUtf16(lobby->nameEdit->text), u"Dana");
+    auto joined = [&] {
+        std::vector<std::u16string> names;
+        for (const MessageRecord& record : other.Messages())
+            if (record.kind == static_cast<int32_t>(MessageKind::Joined)) names.push_back(record.text);
+        return names;
+    };
+    ASSERT_TRUE(StepUntil([&] { return joined().size() == 2; }));
+    EXPECT_EQ(joined(), (std::vector<std::u16string>{u"Bob", u"Dana"}));
+    EXPECT_EQ(other.Game().players[1].name, u"Dana");
 }
 
 TEST_P(CreateJoinTest, TheDefaultLookHoldsTheFormsAndPanelsElementsAndTheyFitTheirPlaces) {
