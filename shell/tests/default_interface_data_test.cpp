@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -348,7 +349,16 @@ TEST_P(DefaultInterfaceData, FramesAndButtonsMeasureAsDesigned) {
                 if (dialog.name.ends_with("_Reviewteam") &&
                     (element.elementName.starts_with("show ") || element.elementName.starts_with("sort ")))
                     continue;
-                for (const Box& other : placed) EXPECT_FALSE(Overlap(box, other)) << element.elementName;
+                // A client's tab strip frame stands in the place of the kick tab, which only the host shows.
+                std::optional<Box> kickTab;
+                if (dialog.name == "Multi" && element.elementName == "kick-listicka") {
+                    const OElement tab = Measured("Multi", "zal4");
+                    kickTab = Box{tab.x, tab.y, tab.width, tab.height};
+                }
+                for (const Box& other : placed) {
+                    if (other == kickTab) continue;
+                    EXPECT_FALSE(Overlap(box, other)) << element.elementName;
+                }
                 placed.push_back(box);
             }
         }
