@@ -12,7 +12,7 @@ namespace {
 // The tick of the last hit on a unit of the player's side; -1 for none.
 int32_t lastUnderFireTick = -1;
 
-bool IsUnit(const world::tmapobject& object) {
+bool IsFiredAtUnit(const world::tmapobject& object) {
     switch (object.kind) {
         case world::ObjectKind::Human:
         case world::ObjectKind::Vehicle:
@@ -25,7 +25,7 @@ bool IsUnit(const world::tmapobject& object) {
 
 void NoteUnitUnderFire(world::tmapobject& target, const world::tmapobject& attacker) {
     if (world::PlayerSide == 0 || target.side != world::PlayerSide || attacker.side == target.side) return;
-    if (!IsUnit(target)) return;
+    if (!IsFiredAtUnit(target)) return;
     const int32_t now = world::CurrentTick;
     const bool quiet =
         lastUnderFireTick < 0 || now < lastUnderFireTick || now - lastUnderFireTick > UnderFireQuietTicks;
