@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/rounding.h"
 #include "simulation/shots.h"
+#include "simulation/sim_hooks.h"
 #include "world/bases.h"
 #include "world/carriers.h"
 #include "world/game_state.h"
@@ -345,6 +346,7 @@ void HitObject(const std::array<int32_t, 3>& damage, tmapobject* target, int32_t
             DamageObject(*driver, dd, hitSide, soporific);
         }
     }
+    if (attacker != nullptr) CurrentSimHooks().NoteUnitHit(*target, *attacker);
 
     const int32_t targetSide = target->side;
     if (attackerSide >= 0 && HostileOnAttack && targetSide != attackerSide && targetSide > 0 && attackerSide > 0 &&

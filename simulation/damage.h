@@ -43,7 +43,9 @@ double ExperienceFactor(const world::tmapobject& target);
 
 // A weapon hit: the damage values scaled by `damageScale` against the target (nil: nothing happens).
 // `attackerSide` is the side the target's side turns hostile to (-1 none), `attacker` may be nil, and `expScale`
-// scales only the experience the attacker earns.
+// scales only the experience the attacker earns. A hit with an attacker is told to the interface
+// (SimHooks::NoteUnitHit) once the lives, the driver's included, are taken; a crate's only under god mode, where it
+// takes the path of the other targets.
 void HitObject(const std::array<int32_t, 3>& damage, world::tmapobject* target, int32_t attackerSide,
                double damageScale, world::tmapobject* attacker, double expScale);
 

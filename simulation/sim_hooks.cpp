@@ -22,6 +22,7 @@ void SimHooks::LaunchShot(world::tmapobject&, int32_t, int32_t, int32_t, int32_t
 
 void SimHooks::UpdateFactoryChoices() {}
 void SimHooks::RequestPanelRefresh(Panel) {}
+void SimHooks::NoteUnitHit(world::tmapobject&, world::tmapobject&) {}
 
 uint8_t SimHooks::McTaskKind(int32_t) {
     return 0;

@@ -64,6 +64,9 @@ public:
     // Rebuilds the component choices of the selected factory.
     virtual void UpdateFactoryChoices();
     virtual void RequestPanelRefresh(Panel panel);
+    // A weapon hit by an attacker, once the target's lives are taken: the interface may tell the player that the unit
+    // is under fire. Nothing of the battlefield may change in it: it runs on every machine, for every side's hits.
+    virtual void NoteUnitHit(world::tmapobject& target, world::tmapobject& attacker);
 
     // ---- Group tasks
     // The kind byte of the task slot that the handle names; 0 by default (no task).

@@ -2,6 +2,7 @@
 
 #include "ingame/input/panel_model.h"
 #include "ingame/screen/screen_cells.h"
+#include "ingame/screen/under_fire.h"
 #include "sounds/object_sounds.h"
 #include "sounds/plain_sounds.h"
 #include "world/game_state.h"
@@ -59,6 +60,10 @@ void GameSimHooks::RequestPanelRefresh(sim::Panel panel) {
     } else {
         world::InfoRefreshPending = true;
     }
+}
+
+void GameSimHooks::NoteUnitHit(world::tmapobject& target, world::tmapobject& attacker) {
+    ingame::NoteUnitUnderFire(target, attacker);
 }
 
 }  // namespace wiring

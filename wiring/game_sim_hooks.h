@@ -80,6 +80,9 @@ public:
     // modes.
     void UpdateFactoryChoices() override;
     void RequestPanelRefresh(sim::Panel panel) override;
+    // ---- The in-game interface: the player told of a unit under fire, in both modes (headless, the message and the
+    // cry go to the neutral hooks).
+    void NoteUnitHit(world::tmapobject& target, world::tmapobject& attacker) override;
 
 private:
     Mode mode_;

@@ -186,7 +186,10 @@ FaceValues FaceValuesOf(world::tmapobject& object, FlashState& flashes, int32_t 
             v.linkText = std::to_string(human.remoteCount) + "/" + std::to_string(human.skillLevel[3]);
         }
     }
-    UpdateFlashes(flashes, FlashStampsOf(object.id), now);
+    FlashStamps& stamps = FlashStampsOf(object.id);
+    stamps[DamageFlash] = object.hitFlashMs;
+    UpdateFlashes(flashes, stamps, now);
+    object.hitFlashMs = stamps[DamageFlash];
     v.flashes = flashes.on;
     return v;
 }

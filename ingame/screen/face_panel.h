@@ -34,6 +34,8 @@ inline constexpr int32_t FaceGapDown = 12;
 inline constexpr int32_t FlashLifetimeMs = 1000;
 inline constexpr int32_t FlashPeriodMs = 400;
 inline constexpr int32_t FlashCount = 4;
+// The flash of a hit, in "FacePanel Flash1" (red): its stamp is the object's own damage stamp (hitFlashMs).
+inline constexpr int32_t DamageFlash = 0;
 // The second bar's colours, 0xRRGGBB.
 inline constexpr uint32_t WorkBarOrange = 0xFAAA32;
 inline constexpr uint32_t FuelBarBlue = 0x00B0EF;
@@ -58,6 +60,7 @@ struct FaceTableState {
 extern FaceTableState FaceTable;
 
 // The flash stamps (ms clock, 0 none) of every object number, which the events that flash a face set; display state.
+// The damage flash follows the object's hitFlashMs instead: the panel takes it from the object and clears it there.
 using FlashStamps = std::array<int32_t, FlashCount>;
 FlashStamps& FlashStampsOf(int32_t objectNumber);
 void ClearFlashStamps();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "ingame/screen/info_panel.h"
 #include "ingame/tests/dialog_fixture.h"
 #include "shell/face_pictures.h"
+#include "simulation/damage.h"
 #include "world/game_state.h"
 #include "world/object_creation.h"
 #include "world/object_records.h"
@@ -380,6 +382,28 @@ TEST_P(FacePanelTest, DraggingSplitter2StopsBeforeTheEdgeAndItsEndFreesTheScaled
     EXPECT_FALSE(s2->dragging);
     EXPECT_TRUE(picture.scaled[10].empty());
     shell::FreeFaceImage(1);
+}
+
+TEST_P(FacePanelTest, AHitUnitsFaceFlashesTheDamageFlashForASecondFromItsStamp) {
+    world::tclovek* h = Human(1);
+    Rebuild();
+    TDXFace* face = FaceOf(1);
+    ASSERT_NE(face, nullptr);
+    const int32_t hit = 50000;
+    clock_.Set(hit);
+    sim::DamageObject(*h, 10, 2, false);
+    ASSERT_EQ(h->hitFlashMs, hit);
+    struct Step {
+        int32_t at;  // ms after the hit
+        bool on;
+    };
+    for (const Step& s : {Step{0, true}, Step{250, false}, Step{400, true}, Step{1001, false}}) {
+        clock_.Set(hit + s.at);
+        panel->UpdateFaces();
+        EXPECT_EQ(face->values.flashes, (std::array<bool, FlashCount>{s.on, false, false, false})) << s.at;
+    }
+    EXPECT_EQ(h->hitFlashMs, 0) << "the panel clears the object's stamp";
+    EXPECT_EQ(FlashStampsOf(1)[DamageFlash], 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screen555, FacePanelTest, ::testing::Values(false));

@@ -11,6 +11,7 @@
 #include "core/random_streams.h"
 #include "platform/scoped_hook.h"
 #include "simulation/delayed_events.h"
+#include "simulation/sim_hooks.h"
 #include "tests/fixtures/simulation_test.h"
 #include "world/bases.h"
 #include "world/battle_flags.h"
@@ -41,6 +42,20 @@ public:
     std::vector<Said> said;
     void SayExclamation(int32_t category, tmapobject*, int32_t code, int32_t, int32_t) override {
         said.push_back({category, code, VoicePriorityCall});
+    }
+};
+
+// Simulation hooks that note each hit told to the interface, with the lives of the target (and of a vehicle's
+// driver) as the call saw them.
+class HitNotes : public SimHooks {
+public:
+    std::vector<std::string> notes;
+    void NoteUnitHit(tmapobject& target, tmapobject& attacker) override {
+        std::string note = "#" + std::to_string(target.id) + " " + std::to_string(target.lives) + " by #" +
+                           std::to_string(attacker.id);
+        if (const auto* vehicle = As<tvehicle>(&target); vehicle != nullptr && vehicle->driver.get() != nullptr)
+            note += ", driver " + std::to_string(vehicle->driver.get()->lives);
+        notes.push_back(note);
     }
 };
 
@@ -157,6 +172,30 @@ TEST_F(DamageTest, TheAttackerIsRecordedAndAHitWithoutOneClearsTheRecordOfAFitTa
     target->lastAttackerId = 9;
     HitObject({1, 0, 0}, target, -1, 1.0, nullptr, 1.0);
     EXPECT_EQ(target->lastAttackerId, 9);
+}
+
+TEST_F(DamageTest, AHitWithAnAttackerIsToldOnceItsLivesAreTaken) {
+    HitNotes hits;
+    platform::ScopedDevice<SimHooks> guard(CurrentSimHooks, SetSimHooks, &hits);
+    tclovek* target = Soldier(1, 5, 5);
+    tclovek* shooter = Soldier(2, 8, 5);
+    tvehicle* tank = Tank(10, 10);
+    tcrate* crate = Crate({0, 0, 6, 6, 0}, 1, 1);
+    ASSERT_TRUE(target != nullptr && shooter != nullptr && tank != nullptr && crate != nullptr);
+    ASSERT_NE(tank->driver.get(), nullptr);
+    target->defence = 1;
+    tank->defence = 4;
+    tank->driver.get()->defence = 2;
+
+    HitObject({10, 0, 0}, target, 2, 1.0, shooter, 1.0);
+    HitObject({10, 0, 0}, target, -1, 1.0, nullptr, 1.0);
+    HitObject({60, 0, 0}, tank, 2, 1.0, shooter, 1.0);
+    HitObject({0, 0, 15}, crate, 2, 1.0, shooter, 1.0);
+    const std::string tankHit = "#" + std::to_string(tank->id) + " 999 by #" + std::to_string(shooter->id) +
+                                ", driver 625";  // the driver's share is taken before
+    EXPECT_EQ(hits.notes, (std::vector<std::string>{
+                              "#" + std::to_string(target->id) + " 900 by #" + std::to_string(shooter->id), tankHit}))
+        << "none without an attacker, none for a crate";
 }
 
 TEST_F(DamageTest, AHumanFallingBelowTheDyingLineCriesWithPriority) {

@@ -40,6 +40,7 @@ public:
     }
     void UpdateFactoryChoices() override { calls.push_back("UpdateFactoryChoices"); }
     void RequestPanelRefresh(Panel) override { calls.push_back("RequestPanelRefresh"); }
+    void NoteUnitHit(world::tmapobject&, world::tmapobject&) override { calls.push_back("NoteUnitHit"); }
     uint8_t McTaskKind(int32_t) override {
         calls.push_back("McTaskKind");
         return 2;
@@ -86,6 +87,7 @@ protected:
             {"LaunchShot", [this] { CurrentSimHooks().LaunchShot(vehicle, 8, 4, 5, 6, -1); }},
             {"UpdateFactoryChoices", [] { CurrentSimHooks().UpdateFactoryChoices(); }},
             {"RequestPanelRefresh", [] { CurrentSimHooks().RequestPanelRefresh(Panel::Research); }},
+            {"NoteUnitHit", [this] { CurrentSimHooks().NoteUnitHit(human, vehicle); }},
             {"McTaskKind", [] { CurrentSimHooks().McTaskKind(0x105); }},
             {"McNoteBlockedUnit", [this] { CurrentSimHooks().McNoteBlockedUnit(0x105, human); }},
             {"McOnOrderDropped", [this] { CurrentSimHooks().McOnOrderDropped(human); }},

@@ -26,6 +26,7 @@
 #include "gameflow/game_tick.h"
 #include "ingame/dialogs/loading_form.h"
 #include "ingame/screen/game_screen.h"
+#include "ingame/screen/under_fire.h"
 #include "platform/error.h"
 #include "platform/scoped_hook.h"
 #include "render/face_type.h"
@@ -59,6 +60,7 @@
 #include "wiring/game_world_hooks.h"
 #include "world/diplomacy_command.h"
 #include "world/game_state.h"
+#include "world/message_log.h"
 #include "world/object_removal.h"
 #include "world/object_table.h"
 #include "world/order_queue.h"
@@ -184,6 +186,27 @@ TEST_F(InstallGameTest, EachModeInstallsTheGameAndTheUninstallRestoresEveryDefau
         render::ViewStages().initGameOverlays();
         EXPECT_EQ(render::OverlayRegister(), nullptr) << c.name;
         render::ResetViewFrame();
+    }
+}
+
+TEST_F(InstallGameTest, AHitOnThePlayersUnitReachesTheInterfaceInBothModes) {
+    for (Mode mode : {Mode::Window, Mode::Headless}) {
+        InstallGame(mode);
+        world::ResetWorldState();
+        world::ClearMessageLog();
+        ingame::ResetUnderFire();
+        world::PlayerSide = 1;
+        world::tclovek* target = world::NewNumberedRecord<world::tclovek>(1);
+        world::tclovek* shooter = world::NewNumberedRecord<world::tclovek>(2);
+        ASSERT_TRUE(target != nullptr && shooter != nullptr);
+        target->side = 1;
+        shooter->side = 2;
+        sim::CurrentSimHooks().NoteUnitHit(*target, *shooter);
+        ASSERT_EQ(world::MessageLog->size(), 1u) << static_cast<int>(mode);
+        EXPECT_EQ((*world::MessageLog)[0].kind, ingame::UnderFireLogKind) << static_cast<int>(mode);
+        ingame::ResetUnderFire();
+        world::ResetWorldState();
+        UninstallGame();
     }
 }
 
