@@ -18,6 +18,7 @@
 #include "core/random_streams.h"
 #include "gameflow/game_state_hash.h"
 #include "gameflow/game_tick.h"
+#include "simulation/firing_positions.h"
 #include "simulation/simulation_cells.h"
 #include "simulation/target_choice.h"
 #include "tests/fixtures/map_makers.h"
@@ -169,6 +170,7 @@ void BM_BattleGameTick(benchmark::State& state) {
     double seconds = 0;
     battle.Look();
     sim::ClearTargetScanCounts();
+    sim::ClearFiringWalkCounts();
     for (auto _ : state) {
         if (CurrentTick % 200 == 0) battle.PostAttacks();
         const auto start = std::chrono::steady_clock::now();
@@ -191,6 +193,12 @@ void BM_BattleGameTick(benchmark::State& state) {
     state.counters["scans_per_tick"] = ticks > 0 ? static_cast<double>(scans.scans) / static_cast<double>(ticks) : 0.0;
     state.counters["read_per_scan"] =
         scans.scans > 0 ? static_cast<double>(scans.examined) / static_cast<double>(scans.scans) : 0.0;
+    // The walks of firing positions that the goals of attack paths paint: how many a tick, and the hexes each looked
+    // at.
+    const sim::FiringWalkStats& walks = sim::FiringWalkCounts();
+    state.counters["walks_per_tick"] = ticks > 0 ? static_cast<double>(walks.walks) / static_cast<double>(ticks) : 0.0;
+    state.counters["hexes_per_walk"] =
+        walks.walks > 0 ? static_cast<double>(walks.hexes) / static_cast<double>(walks.walks) : 0.0;
     // The state hash after the run, out of the timed part: a change to the hot paths must leave it as it was.
     char label[32];
     std::snprintf(label, sizeof label, "hash %016llx", static_cast<unsigned long long>(flow::GameStateHash()));

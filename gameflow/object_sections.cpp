@@ -12,6 +12,7 @@
 #include "gameflow/object_state_items.h"
 #include "world/creation_checks.h"
 #include "world/game_state.h"
+#include "world/hex_summaries.h"
 #include "world/map_grid.h"
 #include "world/movement_data.h"
 #include "world/object_creation.h"
@@ -325,7 +326,10 @@ void EmptyObjectTable() {
         world::ForEachHex(*grid, [](int32_t x, int32_t y) {
             world::tmapcell& cell = world::MapCell(x, y);
             const tmapobject* o = cell.occupant;
-            if (o != nullptr && world::ObjectAt(o->id) == o) cell.occupant = nullptr;
+            if (o != nullptr && world::ObjectAt(o->id) == o) {
+                cell.occupant = nullptr;
+                world::RefreshHexSummary(x, y);
+            }
         });
     }
     for (int32_t n = 1; n <= world::ObjectTableSize; ++n) world::ReleaseObjectRecord(world::ObjectAt(n));

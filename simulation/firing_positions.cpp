@@ -7,6 +7,7 @@
 #include "simulation/weapon_reach.h"
 #include "world/game_state.h"
 #include "world/hex_geometry.h"
+#include "world/hex_summaries.h"
 #include "world/line_of_fire.h"
 #include "world/map_grid.h"
 #include "world/object_predicates.h"
@@ -109,21 +110,25 @@ void WalkFiringRings(const tmapobject& shooter, const tmapobject* target, int32_
         world::WalkRing(tx, ty, r, [&](int32_t hx, int32_t hy, int32_t side, int32_t step) {
             if (!IsHexOnMap(hx, hy)) return;
             ++walkStats.hexes;
-            const world::tmapcell& cell = world::MapCell(hx, hy);
+            // The hex's summary serves but for an element or a building there, whose cell is read then.
+            const world::HexSummary& hex = world::HexSummaryAt(hx, hy);
             const int32_t dx = hx - tx;
             const int32_t dy = hy - ty;
             const int32_t length =
                 world::InSightTable(dx, dy) ? world::SightDistance(dx, dy) : world::HexDeltaLength(dx, dy);
             bool sees = true;
             if (needsLine) {
-                const bool blocksAhead = cell.element != nullptr && world::IsObstacleElement(cell.element);
-                const tmapobject* occupant = cell.occupant;
+                const bool blocksAhead = (hex.flags & world::HexHoldsElement) != 0 &&
+                                         world::IsObstacleElement(world::MapCell(hx, hy).element);
+                const tmapobject* occupant =
+                    (hex.flags & world::HexHoldsBuilding) != 0 ? world::MapCell(hx, hy).occupant : nullptr;
                 // A slope beyond the horizon's range is held at its end: such a direction stays blocked.
                 const int32_t groundSlope =
                     occupant != nullptr && occupant != &shooter && occupant != target &&
                             world::IsObstacleBuilding(occupant)
                         ? HighestSlope
-                        : std::clamp((cell.heightLevel - eye) * 1000 / length, LowestSlope, HighestSlope);
+                        : std::clamp(world::DivideByDistance((hex.heightLevel - eye) * 1000, length), LowestSlope,
+                                     HighestSlope);
                 int32_t lowest = HighestSlope;
                 const world::RingAngleSpan span = world::RingAnglesOf(r, side, step);
                 world::ForEachRingAngle(span.first, span.last, [&](int32_t a) {
@@ -135,12 +140,12 @@ void WalkFiringRings(const tmapobject& shooter, const tmapobject* target, int32_
                 });
                 // The eye at the hex sees over the horizon: its slope (height + 8 - eye) * 1000 / length above the
                 // lowest.
-                sees = world::BelowQuotient(lowest, (cell.heightLevel + EyeHeight - eye) * 1000, length);
+                sees = world::BelowQuotient(lowest, (hex.heightLevel + EyeHeight - eye) * 1000, length);
             }
             // The walk goes on through the rings inside the minimum range.
             if (length < minLength) inReach = true;
             if (!sees || length < minLength) return;
-            const int32_t margin = reach + HeightReach * std::max(0, cell.heightLevel - targetLevel) - length;
+            const int32_t margin = reach + HeightReach * std::max(0, hex.heightLevel - targetLevel) - length;
             if (margin < 0) return;
             inReach = true;
             paint(hx, hy, margin >= UnitsPerHex || buildingTarget ? value : value + EdgeOfRangePenalty);

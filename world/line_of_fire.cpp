@@ -82,7 +82,7 @@ bool HasLineOfFire(const tmapobject& shooter, const tmapobject& target, int32_t 
     if (maxRange * UnitsPerHex + std::max(hs - LevelOfHex(target.x, target.y), 0) * 24 + 30 < dist) return false;
     // Neighbours, and a shooter on the target's own hex, need no walk (and the slope below would divide by 0).
     if (d <= 1) return true;
-    const int32_t e = (hs - g) * 1000 / dist;
+    const int32_t e = DivideByDistance((hs - g) * 1000, dist);
     // The angles the shooter's hex covers on its ring around the target.
     int32_t first = 0;
     int32_t last = -1;
@@ -107,7 +107,7 @@ bool HasLineOfFire(const tmapobject& shooter, const tmapobject& target, int32_t 
                 (IsObstacleBuilding(b) && b != &shooter && b != &target && (b->x != shooter.x || b->y != shooter.y))) {
                 ground = 127;
             } else {
-                ground = (c.heightLevel - g - 8) * 1000 / SightDistance(o.x, o.y);
+                ground = DivideByDistance((c.heightLevel - g - 8) * 1000, SightDistance(o.x, o.y));
             }
             lowest = std::min(lowest, ground);
         }

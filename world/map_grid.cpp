@@ -7,6 +7,7 @@
 #include "core/edition.h"
 #include "core/random_streams.h"
 #include "world/helpers.h"
+#include "world/hex_summaries.h"
 
 namespace world {
 
@@ -156,6 +157,7 @@ tmapgrid* CreateMapGrid(int32_t w, int32_t h) {
 
     FreeMapGrid(MapGrid);
     MapGrid = grid.release();
+    RebuildHexSummaries();
     return MapGrid;
 }
 

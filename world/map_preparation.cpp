@@ -9,6 +9,7 @@
 #include "core/edition.h"
 #include "platform/error.h"
 #include "world/helpers.h"
+#include "world/hex_summaries.h"
 #include "world/map_areas.h"
 #include "world/map_grid.h"
 
@@ -74,6 +75,8 @@ void PrepareMapTerrain() {
     ComputeHexSlopes();
     ResolveSlopeDirections();
     ComputeNodeShading();
+    // The heights are final here; the occupants and elements of a loaded game are on the grid already.
+    RebuildHexSummaries();
     if (rebuildMovementData) rebuildMovementData();
 }
 

@@ -13,6 +13,7 @@
 #include "world/environment_elements.h"
 #include "world/factory_extensions.h"
 #include "world/game_state.h"
+#include "world/hex_summaries.h"
 #include "world/laser_links.h"
 #include "world/make_way_requests.h"
 #include "world/map_grid.h"
@@ -313,7 +314,10 @@ void ForgetOnGrid(tmapobject& o) {
         for (const HexPos& h : ObjectBodyHexes(at)) {
             if (!IsHexOnMap(h.x, h.y)) continue;
             tmapcell& cell = MapCell(h.x, h.y);
-            if (cell.occupant == &o) cell.occupant = nullptr;
+            if (cell.occupant == &o) {
+                cell.occupant = nullptr;
+                RefreshHexSummary(h.x, h.y);
+            }
         }
     };
     clear(o);

@@ -2,6 +2,7 @@
 
 #include "core/random_streams.h"
 #include "world/game_state.h"
+#include "world/hex_summaries.h"
 #include "world/map_grid.h"
 #include "world/object_predicates.h"
 #include "world/object_table.h"
@@ -183,6 +184,7 @@ void PlaceObjectOnMap(tmapobject& object, bool withSight) {
         }
         tmapcell& cell = MapCell(body[i].x, body[i].y);
         cell.occupant = &object;
+        RefreshHexSummary(body[i].x, body[i].y);
         if (i == 0) cell.drawBits |= 3;
         for (int32_t s = 1; s < SideCount; ++s) {
             const bool sees = cell.vision[static_cast<size_t>(s)] > object.concealment;
@@ -212,6 +214,7 @@ void RemoveObjectFromMap(tmapobject& object, bool withSight) {
         if (!OccupancyOnMap(body[i])) continue;
         tmapcell& cell = MapCell(body[i].x, body[i].y);
         cell.occupant = nullptr;
+        RefreshHexSummary(body[i].x, body[i].y);
         if (i == 0) cell.drawBits &= static_cast<uint8_t>(~3);
     }
     for (const HexPos& h : rowStarts) {
@@ -330,6 +333,7 @@ void PlaceEnvironmentElement(tenvelement& element) {
     if (!OccupancyOnMap(at)) return;
     tmapcell& cell = MapCell(at.x, at.y);
     cell.element = &element;
+    RefreshHexSummary(at.x, at.y);
     cell.drawBits |= 12;
     cell.walkFlags |= 10;
     switch (element.elementType) {
@@ -340,6 +344,7 @@ void PlaceEnvironmentElement(tenvelement& element) {
             for (const HexPos& h : body) {
                 if (!OccupancyOnMap(h)) continue;
                 MapCell(h.x, h.y).element = &element;
+                RefreshHexSummary(h.x, h.y);
                 MapCell(h.x, h.y).walkFlags |= 10;
             }
             for (const HexPos& h : rowStarts) {
@@ -359,7 +364,10 @@ void PlaceEnvironmentElement(tenvelement& element) {
         case 3:
             for (int32_t b = 0; b < 6; ++b) {
                 const HexPos n = StepHex(at, b);
-                if (OccupancyOnMap(n)) MapCell(n.x, n.y).element = &element;
+                if (OccupancyOnMap(n)) {
+                    MapCell(n.x, n.y).element = &element;
+                    RefreshHexSummary(n.x, n.y);
+                }
             }
             for (int32_t b = 0; b < 6; ++b) {
                 AddWalkFlags(StepHex(at, b, 2), 2);
@@ -381,6 +389,7 @@ void RemoveEnvironmentElement(tenvelement& element) {
     if (!OccupancyOnMap(at)) return;
     tmapcell& cell = MapCell(at.x, at.y);
     cell.element = nullptr;
+    RefreshHexSummary(at.x, at.y);
     cell.drawBits &= static_cast<uint8_t>(~12);
     if (element.elementType == 0) {
         std::vector<HexPos> body;
@@ -389,12 +398,16 @@ void RemoveEnvironmentElement(tenvelement& element) {
         for (const HexPos& h : body) {
             if (!OccupancyOnMap(h)) continue;
             MapCell(h.x, h.y).element = nullptr;
+            RefreshHexSummary(h.x, h.y);
             MapCell(h.x, h.y).drawBits &= static_cast<uint8_t>(~4);
         }
     } else if (element.elementType == 3) {
         for (int32_t b = 0; b < 6; ++b) {
             const HexPos n = StepHex(at, b);
-            if (OccupancyOnMap(n)) MapCell(n.x, n.y).element = nullptr;
+            if (OccupancyOnMap(n)) {
+                MapCell(n.x, n.y).element = nullptr;
+                RefreshHexSummary(n.x, n.y);
+            }
         }
     }
 }

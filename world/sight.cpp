@@ -210,7 +210,7 @@ void SightSweep(tmapobject* object, int32_t x, int32_t y, int32_t k, int32_t ful
                     (cell.occupant != nullptr && IsObstacleBuilding(cell.occupant))) {
                     own = 127;
                 } else {
-                    own = std::clamp((cell.heightLevel - eye) * 1000 / dist, -128, 127);
+                    own = std::clamp(DivideByDistance((cell.heightLevel - eye) * 1000, dist), -128, 127);
                 }
                 int32_t low = 127;
                 const int32_t first =

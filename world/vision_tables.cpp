@@ -5,6 +5,12 @@
 namespace world {
 
 std::array<std::array<uint16_t, 2 * MaxSightOffset + 1>, 2 * MaxSightOffset + 1> SightDistanceTable;
+
+const std::array<uint32_t, ReciprocalDistances> DistanceReciprocal = [] {
+    std::array<uint32_t, ReciprocalDistances> r{};
+    for (uint64_t d = 9; d < ReciprocalDistances; ++d) r[d] = static_cast<uint32_t>(((uint64_t{1} << 35) + d - 1) / d);
+    return r;
+}();
 RingAngleTable RingAngleFirst;
 RingAngleTable RingAngleLast;
 std::array<std::array<HexPos, RingAngles>, MaxRing + 1> RingOffset;

@@ -76,6 +76,20 @@ constexpr bool BelowQuotient(int32_t low, int32_t n, int32_t d) {
     return int64_t{low} * d < bound;
 }
 
+// The slopes of the sweeps, n / d for a distance d > 0 as the language divides (truncating toward 0), by a
+// multiplication with the distance's reciprocal instead of a division: ceil(2^35 / d) times |n|, shifted down by 35, is
+// the floor of |n| / d for every |n| < 2^19 and d < 2^16, as the error the rounding up adds stays below 2^-16, under
+// the least fraction 1 / d that a remainder leaves. A height difference of the map times 1000 is far below 2^19;
+// other values, and distances below 9 (whose reciprocal needs more than 32 bits), are divided.
+inline constexpr int32_t ReciprocalDistances = 32768;
+extern const std::array<uint32_t, ReciprocalDistances> DistanceReciprocal;  // 0 below 9
+inline int32_t DivideByDistance(int32_t n, int32_t d) {
+    const uint32_t a = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
+    if (d < 9 || d >= ReciprocalDistances || a >= (1u << 19)) return n / d;
+    const auto q = static_cast<int32_t>((uint64_t{a} * DistanceReciprocal[static_cast<size_t>(d)]) >> 35);
+    return n < 0 ? -q : q;
+}
+
 // Whether |dx| and |dy| are within the distance table.
 constexpr bool InSightTable(int32_t dx, int32_t dy) {
     return dx >= -MaxSightOffset && dx <= MaxSightOffset && dy >= -MaxSightOffset && dy <= MaxSightOffset;

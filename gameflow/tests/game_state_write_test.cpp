@@ -38,6 +38,7 @@
 #include "world/creation_checks.h"
 #include "world/environment_elements.h"
 #include "world/game_state.h"
+#include "world/hex_summaries.h"
 #include "world/make_way_requests.h"
 #include "world/map_areas.h"
 #include "world/map_grid.h"
@@ -179,6 +180,35 @@ TEST_F(WriteTest, WrittenReadAndWrittenAgainIsTheSameFile) {
         WriteGameState("second/", MapFileName(form), form);
         EXPECT_EQ(FileBytes("second/" + MapFileName(form)), FileBytes("first/" + MapFileName(form)));
         EXPECT_EQ(FileBytes("second/nodes.bin"), FileBytes("first/nodes.bin"));
+    }
+}
+
+// The hex summaries are derived from the cells and not saved: a loaded game prepared as the game prepares one has
+// the summaries of its cells, heights, elements and occupants, as the game that was saved had them.
+TEST_F(WriteTest, ALoadedGameHasTheHexSummariesOfItsCells) {
+    for (GsMode form : {GsMode::Text, GsMode::Binary}) {
+        SCOPED_TRACE(WrittenFormName(form));
+        ForgetEverything();
+        MakeUnitsMap();
+        MapCell(2, 1).heightLevel = 5;
+        world::PrepareMapTerrain();
+        ASSERT_NE(NewSoldierAt(InnerHex(1, 2)), nullptr) << world::LastPlacementError;
+        world::tenvcreate r;
+        r.x = 2, r.y = 1, r.set = 1, r.variant = 2, r.variantCheck = 2;
+        ASSERT_TRUE(world::CanCreateEnvironment(r)) << world::LastPlacementError;
+        ASSERT_NE(world::NewEnvironmentElement(r), nullptr);
+        ASSERT_TRUE(world::HexSummariesMatchCells());
+        MakeFolder("saved");
+        WriteGameState("saved/", MapFileName(form), form);
+        ForgetEverything();
+        Load("saved/" + MapFileName(form), form);
+        world::PrepareMapTerrain();
+        EXPECT_TRUE(world::HexSummariesMatchCells());
+        EXPECT_EQ(world::HexSummaryAt(2, 1).heightLevel, 5);
+        EXPECT_EQ(world::HexSummaryAt(2, 1).flags, world::HexHoldsElement);
+        const auto [sx, sy] = InnerHex(1, 2);
+        ASSERT_NE(MapCell(sx, sy).occupant, nullptr);
+        EXPECT_EQ(world::HexSummaryAt(sx, sy).flags, 0);
     }
 }
 

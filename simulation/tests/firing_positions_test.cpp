@@ -15,6 +15,7 @@
 #include "world/environment_elements.h"
 #include "world/game_state.h"
 #include "world/hex_geometry.h"
+#include "world/hex_summaries.h"
 #include "world/map_grid.h"
 #include "world/object_removal.h"
 #include "world/order_queue.h"
@@ -24,6 +25,12 @@
 
 namespace sim {
 namespace {
+
+// A hex's height level set by hand, and its summary with it, as a map's preparation refreshes the summaries.
+void SetHexLevelByHand(int32_t x, int32_t y, int32_t level) {
+    world::MapCell(x, y).heightLevel = static_cast<uint8_t>(level);
+    world::RefreshHexSummary(x, y);
+}
 
 using fixtures::MakeAt;
 namespace tiny = fixtures::tiny;
@@ -189,12 +196,12 @@ TEST_F(FiringPositionsTest, RiflemanOnOpenGroundMatchesTheModel) {
     ASSERT_NE(target, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const auto& [o, level] : c.levels) world::MapCell(Tx + o.x, Ty + o.y).heightLevel = uint8_t(level);
+        for (const auto& [o, level] : c.levels) SetHexLevelByHand(Tx + o.x, Ty + o.y, uint8_t(level));
         ClearFiringWalkCounts();
         PaintFiringPositions(WalkerSearch(), *rifleman, Tx, Ty, 0, target);
         EXPECT_EQ(Window(), *c.golden);
         EXPECT_EQ(FiringWalkCounts().rings, c.rings);
-        for (const auto& [o, level] : c.levels) world::MapCell(Tx + o.x, Ty + o.y).heightLevel = 0;
+        for (const auto& [o, level] : c.levels) SetHexLevelByHand(Tx + o.x, Ty + o.y, 0);
     }
 }
 
@@ -271,12 +278,12 @@ TEST_F(FiringPositionsTest, HeightAndTheEdgeOfRange) {
             target = Target();
         }
         ASSERT_NE(target, nullptr);
-        world::MapCell(Tx + c.hex.x, Ty + c.hex.y).heightLevel = uint8_t(c.hexLevel);
-        world::MapCell(Tx, Ty).heightLevel = uint8_t(c.targetLevel);
+        SetHexLevelByHand(Tx + c.hex.x, Ty + c.hex.y, uint8_t(c.hexLevel));
+        SetHexLevelByHand(Tx, Ty, uint8_t(c.targetLevel));
         PaintFiringPositions(WalkerSearch(), *rifleman, Tx, Ty, 0, target);
         EXPECT_EQ(GoalAt(c.hex.x, c.hex.y), c.expected);
-        world::MapCell(Tx + c.hex.x, Ty + c.hex.y).heightLevel = 0;
-        world::MapCell(Tx, Ty).heightLevel = 0;
+        SetHexLevelByHand(Tx + c.hex.x, Ty + c.hex.y, 0);
+        SetHexLevelByHand(Tx, Ty, 0);
         world::RemoveGameObject(*target, false);
     }
 }
@@ -641,13 +648,13 @@ TEST_F(FiringPositionsTest, FarReachAndCliffsStayInsideTheTables) {
     // levels below a target on top of the cliff, even its neighbours look up more steeply than the lowest horizon:
     // none of them sees it, and the walk ends at the first ring.
     shooter->maxRange = 8;
-    world::MapCell(x + 1, y).heightLevel = 20;
+    SetHexLevelByHand(x + 1, y, 20);
     PaintFiringPositions(WalkerSearch(), *shooter, x, y, 0, target);
     EXPECT_EQ(PathSearch().Goal(x + 1, y), 0);
     EXPECT_EQ(PathSearch().Goal(x + 3, y), 255);
     EXPECT_EQ(PathSearch().Goal(x - 3, y), 0);
-    world::MapCell(x, y).heightLevel = 20;
-    world::MapCell(x + 1, y).heightLevel = 0;
+    SetHexLevelByHand(x, y, 20);
+    SetHexLevelByHand(x + 1, y, 0);
     ClearFiringWalkCounts();
     PaintFiringPositions(WalkerSearch(), *shooter, x, y, 0, target);
     EXPECT_EQ(PathSearch().Goal(x + 1, y), 255);

@@ -135,5 +135,31 @@ TEST(RingSweepHelpers, AgreeWithTheModuloAndTheDivision) {
     }
 }
 
+// The sweeps' slopes divide by a distance through its reciprocal: against the language's division for every distance
+// of the reciprocal table and past its ends, at numerators of both signs on each side of the multiples of the
+// distance (where a quotient one too high or too low would show) up to the widest height differences and just below
+// and past 2^19, where the multiplication hands over to the division.
+TEST(RingSweepHelpers, DivisionByDistanceAgreesWithTheDivision) {
+    constexpr int32_t Widest = 263000;
+    constexpr int32_t Limit = 1 << 19;
+    for (int32_t d = 1; d <= ReciprocalDistances + 2; ++d) {
+        const int32_t step = std::max(1, Widest / d / 40);
+        for (int32_t k = 0; k * d <= Widest + d; k += step) {
+            for (const int32_t n : {k * d - 1, k * d, k * d + 1, k * d + d - 1}) {
+                ASSERT_EQ(DivideByDistance(n, d), n / d) << n << " / " << d;
+                ASSERT_EQ(DivideByDistance(-n, d), -n / d) << -n << " / " << d;
+            }
+        }
+        for (const int32_t n : {Limit - 1, Limit, Limit + 1, 2 * Limit + 7}) {
+            ASSERT_EQ(DivideByDistance(n, d), n / d) << n << " / " << d;
+            ASSERT_EQ(DivideByDistance(-n, d), -n / d) << -n << " / " << d;
+        }
+    }
+    // Every numerator the sweeps can make over the distances a ring walk meets first.
+    for (const int32_t d : {86, 149, 172, 227}) {
+        for (int32_t n = -Widest; n <= Widest; ++n) ASSERT_EQ(DivideByDistance(n, d), n / d) << n << " / " << d;
+    }
+}
+
 }  // namespace
 }  // namespace world
