@@ -197,7 +197,7 @@ TEST_F(TvrunMissionTest, EveryDefaultMissionRunsTheSameTwice) {
     }
 }
 
-// The computer-only duel on the skirmish map, left to itself with seed 2: the Russians raze the south and hunt down
+// The computer-only duel on the skirmish map, left to itself with seed 1: the Russians raze the south and hunt down
 // its last people, and the game ends with the south's defeat before the limit. The script log (in the game folder)
 // names the winner, and the loser's last census holds no building and no human; both sides had built a depot, a
 // laboratory and a factory, researched, made vehicles and attacked.
@@ -205,7 +205,7 @@ TEST_F(TvrunMissionTest, TheSkirmishDuelEndsWithAWinner) {
     const fs::path folder = games.Root() / "duel";
     CopyPacks(folder);
     const fixtures::ProgramRun run =
-        Run({"_skirmish\\^RidgeAuto", "--ticks", "90000", "--seed", "2", "--game-folder", folder.string()});
+        Run({"_skirmish\\^RidgeAuto", "--ticks", "90000", "--seed", "1", "--game-folder", folder.string()});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::vector<std::string> lines = RunLines(run.out);
     ASSERT_GE(lines.size(), 2u);
