@@ -102,6 +102,8 @@ void AttackStep(int32_t slot, McAttackState& state, const McRegistryState& watch
         world::tmapobject* object = McObjectOfUnit(unit);
         if (object == nullptr || !object->placed || object->side != watch.side || !world::IsReadyForDuty(object))
             continue;
+        // A vehicle whose driver got out moves and fights no more until someone takes the wheel.
+        if (McIsUnmannedVehicle(*object)) continue;
         ++able;
         if (object->kind == world::ObjectKind::Human && object->lives < state.retreatLivesPeople) {
             Retreat(*object, state.retreatPeople);

@@ -462,7 +462,17 @@ bool McIsMember(int32_t slot, const world::tmapobject& unit) {
 bool McCanTake(int32_t slot, const world::tmapobject& unit) {
     if (!McIsSlot(slot)) return false;
     const int32_t holder = SlotOfHandle(unit.taskHandle);
-    return holder < 0 || Slot(holder).priority < Slot(slot).priority;
+    if (holder >= 0 && Slot(holder).priority >= Slot(slot).priority) return false;
+    // The driver of a vehicle that a task as strong commands stays at the wheel: taken out, he would leave that
+    // task a vehicle nobody can move.
+    if (const world::tclovek* human = world::As<world::tclovek>(&unit)) {
+        const world::tmapobject* vehicle = human->container.get();
+        if (vehicle != nullptr && world::As<world::tvehicle>(vehicle) != nullptr) {
+            const int32_t commander = SlotOfHandle(vehicle->taskHandle);
+            if (commander >= 0 && commander != slot && Slot(commander).priority >= Slot(slot).priority) return false;
+        }
+    }
+    return true;
 }
 
 int32_t McTakeUnit(world::tmapobject& unit, int32_t slot) {

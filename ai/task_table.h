@@ -233,7 +233,8 @@ bool McRemoveUnit(int32_t slot, int32_t unit, int32_t selector);
 
 // Whether the unit stands in the task's member or remembered list.
 bool McIsMember(int32_t slot, const world::tmapobject& unit);
-// Whether the task may take the unit: it has no task, or one of lower priority.
+// Whether the task may take the unit: it has no task, or one of lower priority, and it does not drive a vehicle
+// that another task of the same or a higher priority commands.
 bool McCanTake(int32_t slot, const world::tmapobject& unit);
 // Takes the unit into the task: a unit held by a task of equal or higher priority is only remembered (0); otherwise
 // it is demoted from a weaker task, linked to this one, appended to the member list with its orders cleared, and

@@ -210,6 +210,8 @@ bool ExemptFromMarks(const tmapobject& u, const tmapobject& t) {
     const std::optional<bool> finishing = CurrentSimHooks().McAttackState(u.taskHandle);
     if (!finishing.has_value()) return false;
     if (t.lives > UnfitLives || IsStimulated(&t)) return false;
+    // A building site at low lives does not burn down by itself: spared, it would stand for good.
+    if (IsUnderConstruction(&t)) return false;
     return !(*finishing && As<tclovek>(&t) != nullptr);
 }
 

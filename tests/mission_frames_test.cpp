@@ -213,8 +213,8 @@ const std::vector<FrameChecksum> FrameChecksums = {
     {"Meadow", "full", 7871449816320488409ull},
     {"Drill", "small", 10897580099414615919ull},
     {"Drill", "full", 18066118581552522204ull},
-    {"_skirmish\\Ridge", "small", 17275604060473790317ull},
-    {"_skirmish\\Ridge", "full", 928680156084112918ull},
+    {"_skirmish\\Ridge", "small", 9833926677343326234ull},
+    {"_skirmish\\Ridge", "full", 9454549200774341545ull},
     // TREV_FRAME_CHECKSUMS_END
 };
 

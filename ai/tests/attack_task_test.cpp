@@ -1,6 +1,7 @@
 // The attack task as mission scripts run it: roaming while the watch reports nothing, the end when the fight is
 // over, the ratings written into the enemies' attack priorities (goldens from watch_task_goldens.py), the murder
-// option as the target choice sees it, retreat and fuel, the end with the watch, and its options.
+// option as the target choice sees it, retreat and fuel, a vehicle left without its driver, the end with the watch, and
+// its options.
 #include "ai/attack_task.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include "platform/scoped_hook.h"
 #include "simulation/sim_hooks.h"
 #include "simulation/target_choice.h"
+#include "world/boarding.h"
 #include "world/game_state.h"
 #include "world/map_areas.h"
 
@@ -163,6 +165,21 @@ TEST_F(AttackTaskTest, TheTaskEndsWhenItsAttackersAreSpent) {
     EXPECT_EQ(TakeLog(), std::vector<std::string>{"[\"done\",256,0]"});
     EXPECT_FALSE(McExists(1));
     EXPECT_EQ(MarkOf(enemy), -1);
+}
+
+TEST_F(AttackTaskTest, AVehicleWhoseDriverGotOutIsNoAttacker) {
+    world::tvehicle& tank =
+        fixtures::MakeVehicle({.side = Watcher, .nation = 2, .x = 14, .y = 12}, fixtures::tiny::SmallChassis,
+                              fixtures::tiny::Combustion, fixtures::tiny::Manual, fixtures::tiny::Gun);
+    Enemy(6, 4);
+    Start("McRegistry(2, [" + GuardedCircle + "]); McAttack(5, 256, " + Ids({&tank}) + ", []);");
+    TickTo(1);
+    ASSERT_EQ(Orders(tank).size(), 1u);
+    EXPECT_EQ(tank.orders->letter, 'a');
+    world::LeaveVehicle(*world::As<world::tclovek>(tank.driver.get()), 15, 13);
+    TickTo(36);
+    EXPECT_EQ(TakeLog(), std::vector<std::string>{"[\"done\",256,0]"});
+    EXPECT_FALSE(McExists(1));
 }
 
 // The weights of these tests' comparison, fighters against the found strength (watch_task_goldens.py).

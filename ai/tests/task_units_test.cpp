@@ -118,5 +118,37 @@ TEST_F(TaskUnitsTest, AMovingTaskTakesTheCrewWithItsVehicleAndListsNoHoles) {
     EXPECT_EQ(SlotOf(256).memberCount, 3);
 }
 
+// The driver of a vehicle that a task commands stays at the wheel for any task not stronger than that one: taken
+// out for other work, he would leave the vehicle standing where it is, of no use to the task that holds it.
+TEST_F(TaskUnitsTest, ADriverStaysAtTheWheelOfAVehicleThatATaskAsStrongCommands) {
+    world::tvehicle& vehicle =
+        fixtures::MakeVehicle({.x = 10, .y = 8}, fixtures::tiny::SmallChassis, fixtures::tiny::Combustion,
+                              fixtures::tiny::Manual, fixtures::tiny::Rifle);
+    const world::tclovek& driver = *world::As<world::tclovek>(vehicle.driver.get());
+    const std::string v = std::to_string(vehicle.id);
+    // The vehicle's task (priority 5, handle 256) and three tasks without units: weaker, as strong and stronger.
+    ASSERT_EQ(Results({"McCustom(5, [" + v + "])", "McCustom(3, [])", "McCustom(5, [])", "McCustom(8, [])"}),
+              (std::vector<std::string>{"256", "1", "2", "3"}));
+    ASSERT_EQ(vehicle.taskHandle, 256);
+    struct Case {
+        const char* name;
+        int32_t handle;
+        bool takes;
+    };
+    const Case cases[] = {
+        {"a weaker task", 1, false},
+        {"a task as strong", 2, false},
+        {"a stronger task", 3, true},
+        {"the vehicle's own task", 256, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(McCanTake(c.handle % McHandleStep, driver), c.takes);
+    }
+    // Without a task over the vehicle, any task may take its driver.
+    ASSERT_EQ(Results({"KillMc(256)"}), std::vector<std::string>{"1"});
+    EXPECT_TRUE(McCanTake(1, driver));
+}
+
 }  // namespace
 }  // namespace ai

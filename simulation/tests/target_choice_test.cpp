@@ -441,6 +441,21 @@ TEST_F(TargetChoiceTest, AttackApproachCostRanksByKindAndDistance) {
         {"a badly hurt vehicle marked 5, the task finishing off", [&] { return vehicle(200, 8, 5); }, true, -1},
         {"a badly hurt vehicle marked 5, no task", [&] { return vehicle(200, 8, 5); }, std::nullopt, 9},
         {"a fit human marked -2, the task attacking", [&] { return human(300, -2); }, false, -1},
+        {"a burning depot marked 5, the task attacking",
+         [&] {
+             tbuilding* b = building(tiny::Depot, 0, 2, 200);
+             b->sideMark[1] = 5;
+             return b;
+         },
+         false, -1},
+        {"a building site of 200 lives marked 5, the task attacking",
+         [&] {
+             tbuilding* b = building(tiny::Depot, 0, 2, 200);
+             b->activity = actUnderConstruction;
+             b->sideMark[1] = 5;
+             return b;
+         },
+         false, 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);

@@ -197,52 +197,61 @@ TEST_F(TvrunMissionTest, EveryDefaultMissionRunsTheSameTwice) {
     }
 }
 
-// The computer-only duel on the skirmish map, left to itself with seed 2: the Russians raze the south and hunt down
-// its last people, and the game ends with the south's defeat before the limit. The script log (in the game folder)
-// names the winner, and the loser's last census holds no building and no human; both sides had built a depot, a
-// laboratory and a factory, researched, made vehicles and attacked.
+// The computer-only duel on the skirmish map, left to itself with either seed: the Russians raze the south and hunt
+// down its last people, and the game ends with the south's defeat before the limit. The script log (in the game
+// folder) names the winner, and the loser's last census holds no building and no human; both sides had built a
+// depot, a laboratory and a factory, researched three technologies, made four vehicles and attacked.
 TEST_F(TvrunMissionTest, TheSkirmishDuelEndsWithAWinner) {
-    const fs::path folder = games.Root() / "duel";
-    CopyPacks(folder);
-    const fixtures::ProgramRun run =
-        Run({"_skirmish\\^RidgeAuto", "--ticks", "90000", "--seed", "2", "--game-folder", folder.string()});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::vector<std::string> lines = RunLines(run.out);
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines.back(), "result -1");
-    EXPECT_LT(lines.size(), 90001u);
+    for (const char* seed : {"1", "2"}) {
+        SCOPED_TRACE(std::string("seed ") + seed);
+        const fs::path folder = games.Root() / (std::string("duel") + seed);
+        CopyPacks(folder);
+        const fixtures::ProgramRun run =
+            Run({"_skirmish\\^RidgeAuto", "--ticks", "90000", "--seed", seed, "--game-folder", folder.string()});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::vector<std::string> lines = RunLines(run.out);
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines.back(), "result -1");
+        EXPECT_LT(lines.size(), 90001u);
 
-    std::ifstream logFile(folder / "LOG_vm_zorl.txt_0_.txt");
-    ASSERT_TRUE(logFile.good());
-    std::vector<std::string> winners, attacks;
-    std::vector<std::vector<int64_t>> lastCensus(3), most(3, std::vector<int64_t>(9, 0));
-    for (std::string line; std::getline(logFile, line);) {
-        if (line.ends_with('\r')) line.pop_back();
-        if (line.starts_with("[\"winner\"")) winners.push_back(line);
-        if (line.starts_with("[\"attack\",")) attacks.push_back(line);
-        if (!line.starts_with("[\"census\",")) continue;
-        // ["census",tick,side,depots,laboratories,factories,technologies,vehicles,humans,buildings]
-        std::vector<int64_t> values;
-        std::istringstream fields(line.substr(10, line.size() - 11));
-        for (std::string field; std::getline(fields, field, ',');) values.push_back(std::stoll(field));
-        ASSERT_EQ(values.size(), 9u) << line;
-        if (values[1] != 1 && values[1] != 2) continue;
-        const size_t side = static_cast<size_t>(values[1]);
-        lastCensus[side] = values;
-        for (size_t k = 0; k < values.size(); ++k) most[side][k] = std::max(most[side][k], values[k]);
-    }
-    ASSERT_EQ(winners.size(), 1u);
-    EXPECT_TRUE(winners[0].ends_with(",2]")) << winners[0];
-    EXPECT_FALSE(attacks.empty());
-    const std::vector<int64_t>& loser = lastCensus[1];
-    ASSERT_EQ(loser.size(), 9u);
-    EXPECT_EQ(loser[7], 0) << "humans";
-    EXPECT_EQ(loser[8], 0) << "buildings";
-    for (size_t side : {1u, 2u}) {
-        SCOPED_TRACE(side);
-        for (size_t k : {2u, 3u, 4u}) EXPECT_GE(most[side][k], 1) << "depot, laboratory, factory " << k;
-        EXPECT_GE(most[side][5], 3) << "technologies";
-        EXPECT_GE(most[side][6], 3) << "vehicles made";
+        std::ifstream logFile(folder / "LOG_vm_zorl.txt_0_.txt");
+        ASSERT_TRUE(logFile.good());
+        std::vector<std::string> winners;
+        std::vector<int> attacks(3, 0);
+        std::vector<std::vector<int64_t>> lastCensus(3), most(3, std::vector<int64_t>(9, 0));
+        for (std::string line; std::getline(logFile, line);) {
+            if (line.ends_with('\r')) line.pop_back();
+            if (line.starts_with("[\"winner\"")) winners.push_back(line);
+            // ["attack",tick,side,number]
+            if (line.starts_with("[\"attack\",")) {
+                const size_t comma = line.find(',', 10);
+                const int side = std::stoi(line.substr(comma + 1));
+                if (side == 1 || side == 2) ++attacks[static_cast<size_t>(side)];
+            }
+            if (!line.starts_with("[\"census\",")) continue;
+            // ["census",tick,side,depots,laboratories,factories,technologies,vehicles,humans,buildings]
+            std::vector<int64_t> values;
+            std::istringstream fields(line.substr(10, line.size() - 11));
+            for (std::string field; std::getline(fields, field, ',');) values.push_back(std::stoll(field));
+            ASSERT_EQ(values.size(), 9u) << line;
+            if (values[1] != 1 && values[1] != 2) continue;
+            const size_t side = static_cast<size_t>(values[1]);
+            lastCensus[side] = values;
+            for (size_t k = 0; k < values.size(); ++k) most[side][k] = std::max(most[side][k], values[k]);
+        }
+        ASSERT_EQ(winners.size(), 1u);
+        EXPECT_TRUE(winners[0].ends_with(",2]")) << winners[0];
+        const std::vector<int64_t>& loser = lastCensus[1];
+        ASSERT_EQ(loser.size(), 9u);
+        EXPECT_EQ(loser[7], 0) << "humans";
+        EXPECT_EQ(loser[8], 0) << "buildings";
+        for (size_t side : {1u, 2u}) {
+            SCOPED_TRACE(side);
+            for (size_t k : {2u, 3u, 4u}) EXPECT_GE(most[side][k], 1) << "depot, laboratory, factory " << k;
+            EXPECT_GE(most[side][5], 3) << "technologies";
+            EXPECT_GE(most[side][6], 4) << "vehicles made";
+            EXPECT_GE(attacks[side], 1) << "attacks";
+        }
     }
 }
 
