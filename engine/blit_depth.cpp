@@ -47,12 +47,61 @@ void DrawZRows(const uint8_t* data, uint16_t frameHeight, int32_t c0, int32_t co
     }
 }
 
+// Draws the same columns and rows from a span list: only the opaque runs are visited.
 template <class Op>
-void DrawZ(const uint8_t* data, uint16_t* pixels, int32_t pitch, const BlitPlacement& place, Op& op) {
+void DrawZSpanRows(const ZSpans& spans, const uint8_t* data, int32_t c0, int32_t cols, int32_t r0, int32_t rows,
+                   RowCursor cursor, int32_t column, Op& op) {
+    // A copy the layer stores cannot alias, so its depth, palette and counts stay in registers.
+    Op local = op;
+    const int32_t c1 = c0 + cols;
+    const ZSpans::Run* all = spans.runs.data();
+    for (int32_t i = 0; i < rows; ++i, cursor.Next()) {
+        local.BeginRow(cursor.row);
+        uint16_t* d = cursor.Row() + column;
+        const ZSpans::Run* end = all + spans.rowRuns[size_t(r0 + i) + 1];
+        for (const ZSpans::Run* run = all + spans.rowRuns[size_t(r0 + i)]; run != end; ++run) {
+            int32_t a = run->column;
+            int32_t b = a + run->length;
+            if (a >= c1) break;
+            if (b <= c0) continue;
+            const uint8_t* w = data + run->at;
+            if (a < c0) {
+                w += 2 * size_t(c0 - a);
+                a = c0;
+            }
+            b = std::min(b, c1);
+            uint16_t* p = d + (a - c0);
+            for (int32_t n = b - a; n > 0; --n, ++p, w += 2) local.Pixel(p, w[0], w[1]);
+        }
+    }
+    op = local;
+}
+
+// Where a blitter's rows come from: the row table of the frame data, or the frame's span list.
+struct ZRawRows {
+    const uint8_t* data;
+    uint16_t height;
+    template <class Op>
+    void Draw(int32_t c0, int32_t cols, int32_t r0, int32_t rows, RowCursor cursor, int32_t column, Op& op) const {
+        DrawZRows(data, height, c0, cols, r0, rows, cursor, column, op);
+    }
+};
+
+struct ZSpanRows {
+    const ZSpans& spans;
+    const uint8_t* data;
+    template <class Op>
+    void Draw(int32_t c0, int32_t cols, int32_t r0, int32_t rows, RowCursor cursor, int32_t column, Op& op) const {
+        DrawZSpanRows(spans, data, c0, cols, r0, rows, cursor, column, op);
+    }
+};
+
+template <class Rows, class Op>
+void DrawZ(const Rows& source, uint16_t* pixels, int32_t pitch, const BlitPlacement& place, Op& op) {
     ClipSpan s;
     if (!ClipFrame(place, s)) return;
     RowCursor cursor{reinterpret_cast<uint8_t*>(pixels), pitch, s.viewY, NoWrap};
-    DrawZRows(data, place.height, s.c0, s.cols, s.r0, s.rows, cursor, s.viewX, op);
+    source.Draw(s.c0, s.cols, s.r0, s.rows, cursor, s.viewX, op);
 }
 
 struct ZBase {
@@ -114,19 +163,19 @@ struct ZDither : ZDraw {
     }
 };
 
-template <int Mode>
-void Dither(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+template <int Mode, class Rows>
+void Dither(const Rows& source, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
             const BlitPlacement& place, uint16_t depth, uint16_t extraDepth) {
     ZDither<Mode> op;
     op.zWords = zOffset / 2;
     op.palette = palette;
     op.depth = uint16_t(depth + extraDepth);
     op.base = pixels;
-    DrawZ(data, pixels, pitch, place, op);
+    DrawZ(source, pixels, pitch, place, op);
 }
 
-template <class F, bool Count>
-void Mark(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+template <class F, bool Count, class Rows>
+void Mark(const Rows& source, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
           const BlitPlacement& place, uint16_t depth, int32_t* shown, int32_t* hidden) {
     ClipSpan s;
     if (!ClipFrame(place, s)) return;
@@ -135,54 +184,34 @@ void Mark(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset,
     op.palette = palette;
     op.depth = depth;
     RowCursor cursor{reinterpret_cast<uint8_t*>(pixels), pitch, s.viewY, NoWrap};
-    DrawZRows(data, place.height, s.c0, s.cols, s.r0, s.rows, cursor, s.viewX, op);
+    source.Draw(s.c0, s.cols, s.r0, s.rows, cursor, s.viewX, op);
     if (Count) {
         *shown = op.shown;
         *hidden = op.hidden;
     }
 }
 
-}  // namespace
-
-void blit_z(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
-            const BlitPlacement& place, uint16_t depth) {
-    ZDraw op{{zOffset / 2, palette, depth}};
-    DrawZ(data, pixels, pitch, place, op);
-}
-void blit_z_test(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
-                 const BlitPlacement& place, uint16_t depth) {
-    ZTest op{{zOffset / 2, palette, depth}};
-    DrawZ(data, pixels, pitch, place, op);
-}
-void blit_z_mark(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+template <class Rows>
+void ZMarkEither(const Rows& source, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
                  const BlitPlacement& place, uint16_t depth) {
     if (ScreenIs565)
-        Mark<Format565, false>(data, pixels, pitch, zOffset, palette, place, depth, nullptr, nullptr);
+        Mark<Format565, false>(source, pixels, pitch, zOffset, palette, place, depth, nullptr, nullptr);
     else
-        Mark<Format555, false>(data, pixels, pitch, zOffset, palette, place, depth, nullptr, nullptr);
+        Mark<Format555, false>(source, pixels, pitch, zOffset, palette, place, depth, nullptr, nullptr);
 }
-void blit_z_counted(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+
+template <class Rows>
+void ZCountedEither(const Rows& source, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
                     const BlitPlacement& place, uint16_t depth, int32_t& shown, int32_t& hidden) {
     if (ScreenIs565)
-        Mark<Format565, true>(data, pixels, pitch, zOffset, palette, place, depth, &shown, &hidden);
+        Mark<Format565, true>(source, pixels, pitch, zOffset, palette, place, depth, &shown, &hidden);
     else
-        Mark<Format555, true>(data, pixels, pitch, zOffset, palette, place, depth, &shown, &hidden);
-}
-void blit_z_dither1(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
-                    const BlitPlacement& place, uint16_t depth, uint16_t extraDepth) {
-    Dither<1>(data, pixels, pitch, zOffset, palette, place, depth, extraDepth);
-}
-void blit_z_dither2(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
-                    const BlitPlacement& place, uint16_t depth, uint16_t extraDepth) {
-    Dither<2>(data, pixels, pitch, zOffset, palette, place, depth, extraDepth);
-}
-void blit_z_dither3(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
-                    const BlitPlacement& place, uint16_t depth, uint16_t extraDepth) {
-    Dither<3>(data, pixels, pitch, zOffset, palette, place, depth, extraDepth);
+        Mark<Format555, true>(source, pixels, pitch, zOffset, palette, place, depth, &shown, &hidden);
 }
 
-void blit_z_float(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
-                  const BlitPlacement& place, uint16_t depth, const FloatingView& view) {
+template <class Rows>
+void DrawZFloat(const Rows& source, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+                const BlitPlacement& place, uint16_t depth, const FloatingView& view) {
     ClipSpan s;
     if (!ClipFrame(place, s)) return;
     if (s.cols > view.layerWidth) throw EPicException("try ground_fastscroll:=false!");
@@ -191,8 +220,113 @@ void blit_z_float(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t 
                      WrapMod(int64_t(s.viewY) + view.originY, view.layerHeight), view.layerHeight};
     ZDraw op{{zOffset / 2, palette, depth}};
     int32_t first = std::min(s.cols, view.layerWidth - column);
-    DrawZRows(data, place.height, s.c0, first, s.r0, s.rows, cursor, column, op);
-    if (first < s.cols) DrawZRows(data, place.height, s.c0 + first, s.cols - first, s.r0, s.rows, cursor, 0, op);
+    source.Draw(s.c0, first, s.r0, s.rows, cursor, column, op);
+    if (first < s.cols) source.Draw(s.c0 + first, s.cols - first, s.r0, s.rows, cursor, 0, op);
+}
+
+}  // namespace
+
+ZSpans MakeZSpans(std::span<const uint8_t> data, uint16_t width, uint16_t height) {
+    ZSpans spans;
+    spans.source = data.data();
+    spans.sourceSize = data.size();
+    if (width == 0 || height == 0) return spans;
+    spans.rowRuns.reserve(size_t(height) + 1);
+    const size_t table = size_t(height) * 4;
+    for (uint32_t r = 0; r < height; ++r) {
+        spans.rowRuns.push_back(uint32_t(spans.runs.size()));
+        size_t at = table + Load32(data.data() + 4 * size_t(r));
+        bool open = false;  // the last run ends at column c and its words at `at`
+        for (uint32_t c = 0; c < width;) {
+            const uint16_t word = Load16(data.data() + at);
+            if ((word & 0xFF) == 0) {
+                c += word >> 8;
+                open = false;
+            } else {
+                if (open)
+                    ++spans.runs.back().length;
+                else
+                    spans.runs.push_back({uint16_t(c), 1, uint32_t(at)});
+                open = true;
+                ++c;
+            }
+            at += 2;
+        }
+    }
+    spans.rowRuns.push_back(uint32_t(spans.runs.size()));
+    spans.runs.shrink_to_fit();
+    return spans;
+}
+
+void blit_z(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+            const BlitPlacement& place, uint16_t depth) {
+    ZDraw op{{zOffset / 2, palette, depth}};
+    DrawZ(ZRawRows{data, place.height}, pixels, pitch, place, op);
+}
+void blit_z_test(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+                 const BlitPlacement& place, uint16_t depth) {
+    ZTest op{{zOffset / 2, palette, depth}};
+    DrawZ(ZRawRows{data, place.height}, pixels, pitch, place, op);
+}
+void blit_z_mark(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+                 const BlitPlacement& place, uint16_t depth) {
+    ZMarkEither(ZRawRows{data, place.height}, pixels, pitch, zOffset, palette, place, depth);
+}
+void blit_z_counted(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+                    const BlitPlacement& place, uint16_t depth, int32_t& shown, int32_t& hidden) {
+    ZCountedEither(ZRawRows{data, place.height}, pixels, pitch, zOffset, palette, place, depth, shown, hidden);
+}
+void blit_z_dither1(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+                    const BlitPlacement& place, uint16_t depth, uint16_t extraDepth) {
+    Dither<1>(ZRawRows{data, place.height}, pixels, pitch, zOffset, palette, place, depth, extraDepth);
+}
+void blit_z_dither2(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+                    const BlitPlacement& place, uint16_t depth, uint16_t extraDepth) {
+    Dither<2>(ZRawRows{data, place.height}, pixels, pitch, zOffset, palette, place, depth, extraDepth);
+}
+void blit_z_dither3(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+                    const BlitPlacement& place, uint16_t depth, uint16_t extraDepth) {
+    Dither<3>(ZRawRows{data, place.height}, pixels, pitch, zOffset, palette, place, depth, extraDepth);
+}
+void blit_z_float(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
+                  const BlitPlacement& place, uint16_t depth, const FloatingView& view) {
+    DrawZFloat(ZRawRows{data, place.height}, pixels, pitch, zOffset, palette, place, depth, view);
+}
+
+void blit_z_spans(const ZSpans& spans, const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset,
+                  const uint16_t* palette, const BlitPlacement& place, uint16_t depth) {
+    ZDraw op{{zOffset / 2, palette, depth}};
+    DrawZ(ZSpanRows{spans, data}, pixels, pitch, place, op);
+}
+void blit_z_test_spans(const ZSpans& spans, const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset,
+                       const uint16_t* palette, const BlitPlacement& place, uint16_t depth) {
+    ZTest op{{zOffset / 2, palette, depth}};
+    DrawZ(ZSpanRows{spans, data}, pixels, pitch, place, op);
+}
+void blit_z_mark_spans(const ZSpans& spans, const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset,
+                       const uint16_t* palette, const BlitPlacement& place, uint16_t depth) {
+    ZMarkEither(ZSpanRows{spans, data}, pixels, pitch, zOffset, palette, place, depth);
+}
+void blit_z_counted_spans(const ZSpans& spans, const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset,
+                          const uint16_t* palette, const BlitPlacement& place, uint16_t depth, int32_t& shown,
+                          int32_t& hidden) {
+    ZCountedEither(ZSpanRows{spans, data}, pixels, pitch, zOffset, palette, place, depth, shown, hidden);
+}
+void blit_z_dither1_spans(const ZSpans& spans, const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset,
+                          const uint16_t* palette, const BlitPlacement& place, uint16_t depth, uint16_t extraDepth) {
+    Dither<1>(ZSpanRows{spans, data}, pixels, pitch, zOffset, palette, place, depth, extraDepth);
+}
+void blit_z_dither2_spans(const ZSpans& spans, const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset,
+                          const uint16_t* palette, const BlitPlacement& place, uint16_t depth, uint16_t extraDepth) {
+    Dither<2>(ZSpanRows{spans, data}, pixels, pitch, zOffset, palette, place, depth, extraDepth);
+}
+void blit_z_dither3_spans(const ZSpans& spans, const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset,
+                          const uint16_t* palette, const BlitPlacement& place, uint16_t depth, uint16_t extraDepth) {
+    Dither<3>(ZSpanRows{spans, data}, pixels, pitch, zOffset, palette, place, depth, extraDepth);
+}
+void blit_z_float_spans(const ZSpans& spans, const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset,
+                        const uint16_t* palette, const BlitPlacement& place, uint16_t depth, const FloatingView& view) {
+    DrawZFloat(ZSpanRows{spans, data}, pixels, pitch, zOffset, palette, place, depth, view);
 }
 
 }  // namespace engine
