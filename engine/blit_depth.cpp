@@ -4,6 +4,10 @@
 #include "engine/pic_exception.h"
 #include "engine/pixel_format.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine {
 
 uint16_t WaterTintColor = 0;
@@ -71,7 +75,10 @@ void DrawZSpanRows(const ZSpans& spans, const uint8_t* data, int32_t c0, int32_t
             }
             b = std::min(b, c1);
             uint16_t* p = d + (a - c0);
-            for (int32_t n = b - a; n > 0; --n, ++p, w += 2) local.Pixel(p, w[0], w[1]);
+            if constexpr (requires { local.Run(p, w, b - a); })
+                local.Run(p, w, b - a);
+            else
+                for (int32_t n = b - a; n > 0; --n, ++p, w += 2) local.Pixel(p, w[0], w[1]);
         }
     }
     op = local;
@@ -122,6 +129,48 @@ struct ZDraw : ZBase {
     }
 };
 
+#if defined(__SSE2__)
+// Eight pixel words of a run: the heights added to the depth, the colours looked up in the palette, and the masks of
+// the pixels behind the depth words (the low bytes compared, as Pixel does; they fit the signed compare).
+struct ZEight {
+    __m128i v, z, colours, behind;
+    ZEight(const uint8_t* w, const uint16_t* pz, const uint16_t* palette, __m128i depth) {
+        const __m128i low = _mm_set1_epi16(0xFF);
+        v = _mm_add_epi16(_mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)), 8), depth);
+        z = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pz));
+        behind = _mm_cmpgt_epi16(_mm_and_si128(z, low), _mm_and_si128(v, low));
+        alignas(16) uint16_t c[8];
+        for (int k = 0; k < 8; ++k) c[k] = palette[w[2 * k]];
+        colours = _mm_load_si128(reinterpret_cast<const __m128i*>(c));
+    }
+};
+
+inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+#endif
+
+// ZDraw over a run, eight pixels at a time where the processor has the vector words. The pixel and depth words of
+// one pixel are written back unchanged where it is behind, so the layer ends as the pixel by pixel drawing leaves it
+// (the planes never overlap within a row).
+struct ZDrawRuns : ZDraw {
+    void Run(uint16_t* d, const uint8_t* w, int32_t n) {
+        int32_t i = 0;
+#if defined(__SSE2__)
+        const __m128i dep = _mm_set1_epi16(int16_t(depth));
+        for (; i + 8 <= n; i += 8) {
+            uint16_t* px = d + i;
+            uint16_t* pz = px + zWords;
+            const ZEight e(w + 2 * i, pz, palette, dep);
+            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pz), Select(e.behind, e.z, e.v));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(px), Select(e.behind, old, e.colours));
+        }
+#endif
+        for (; i < n; ++i) Pixel(d + i, w[2 * i], w[2 * i + 1]);
+    }
+};
+
 struct ZTest : ZBase {
     void Pixel(uint16_t* d, uint8_t index, uint8_t height) {
         uint16_t v = uint16_t(height + depth);
@@ -148,6 +197,35 @@ struct ZMark : ZBase {
         } else if (Count) {
             ++hidden;
         }
+    }
+    // The same over a run, eight pixels at a time where the processor has the vector words (as ZDrawRuns).
+    void Run(uint16_t* d, const uint8_t* w, int32_t n) {
+        int32_t i = 0;
+#if defined(__SSE2__)
+        const __m128i dep = _mm_set1_epi16(int16_t(depth));
+        const __m128i tint = _mm_set1_epi16(int16_t(tintHalf));
+        const __m128i halve = _mm_set1_epi16(int16_t(F::Halve));
+        const __m128i markBits = _mm_set1_epi16(int16_t(0xC000));
+        for (; i + 8 <= n; i += 8) {
+            uint16_t* px = d + i;
+            uint16_t* pz = px + zWords;
+            const ZEight e(w + 2 * i, pz, palette, dep);
+            const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
+            const __m128i unmarked = _mm_cmpeq_epi16(_mm_and_si128(e.z, markBits), _mm_setzero_si128());
+            const __m128i blend = _mm_andnot_si128(unmarked, e.behind);
+            const __m128i half = _mm_add_epi16(_mm_srli_epi16(_mm_and_si128(e.colours, halve), 1), tint);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pz), Select(e.behind, e.z, e.v));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(px), Select(e.behind, Select(blend, half, old), e.colours));
+            if (Count) {
+                // Two mask bits a pixel: the hidden ones are behind and unmarked.
+                const int32_t hid =
+                    __builtin_popcount(uint32_t(_mm_movemask_epi8(_mm_and_si128(e.behind, unmarked)))) / 2;
+                hidden += hid;
+                shown += 8 - hid;
+            }
+        }
+#endif
+        for (; i < n; ++i) Pixel(d + i, w[2 * i], w[2 * i + 1]);
     }
 };
 
@@ -218,7 +296,7 @@ void DrawZFloat(const Rows& source, uint16_t* pixels, int32_t pitch, int32_t zOf
     int32_t column = WrapMod(int64_t(s.viewX) + view.originX, view.layerWidth);
     RowCursor cursor{reinterpret_cast<uint8_t*>(pixels), pitch,
                      WrapMod(int64_t(s.viewY) + view.originY, view.layerHeight), view.layerHeight};
-    ZDraw op{{zOffset / 2, palette, depth}};
+    ZDrawRuns op{{{zOffset / 2, palette, depth}}};
     int32_t first = std::min(s.cols, view.layerWidth - column);
     source.Draw(s.c0, first, s.r0, s.rows, cursor, column, op);
     if (first < s.cols) source.Draw(s.c0 + first, s.cols - first, s.r0, s.rows, cursor, 0, op);
@@ -295,7 +373,7 @@ void blit_z_float(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t 
 
 void blit_z_spans(const ZSpans& spans, const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset,
                   const uint16_t* palette, const BlitPlacement& place, uint16_t depth) {
-    ZDraw op{{zOffset / 2, palette, depth}};
+    ZDrawRuns op{{{zOffset / 2, palette, depth}}};
     DrawZ(ZSpanRows{spans, data}, pixels, pitch, place, op);
 }
 void blit_z_test_spans(const ZSpans& spans, const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset,

@@ -10,6 +10,7 @@
 #include "engine/blit_direct.h"
 #include "engine/blit_palette.h"
 #include "engine/blit_shadow.h"
+#include "engine/frame_encode.h"
 #include "engine/pixel_format.h"
 #include "engine/reference_draw.h"
 #include "engine/tests/frame_fixture.h"
@@ -199,7 +200,8 @@ const std::vector<Routine>& Routines() {
 }
 }
 , {"blit_z_counted spans", 'Z', false,
-   FAST{blit_z_counted_spans(a.Spans(), a.data, t.pixels(), t.pitch, t.zOffset, a.palette, a.place, a.depth, shown, hidden);
+   FAST{blit_z_counted_spans(a.Spans(), a.data, t.pixels(), t.pitch, t.zOffset, a.palette, a.place, a.depth, shown,
+                             hidden);
 }
 , REF {
     ReferenceDrawZ(*a.frame, t, a.place, a.palette, M::Counted, a.depth, 0, a.tint, counts);
@@ -320,6 +322,16 @@ TEST_P(BlitAgreement, FastRoutinesDrawAsTheReference) {
         const Routine& routine = routines[n % routines.size()];
         Case k = RandomCase(rng, routine.floating);
         std::vector<uint8_t> bytes = RandomFrameData(routine.letter, k.width, k.height, is565, rng);
+        // A quarter of the depth frames nearly opaque: long runs, which the span drawings take eight at a time.
+        if (routine.letter == 'Z' && Chance(rng, 25)) {
+            FramePicture dense(k.width, k.height);
+            for (FramePixel& p : dense.pixels) {
+                p.opaque = !Chance(rng, 4);
+                p.index = uint8_t(Pick(rng, 1, 255));
+                p.height = uint8_t(Pick(rng, 0, 255));
+            }
+            bytes = EncodeFrame('Z', dense);
+        }
         ASSERT_NO_THROW(ValidateFrame(routine.letter, k.width, k.height, bytes)) << routine.name;
         FramePicture decoded = DecodeFrame(routine.letter, k.width, k.height, bytes);
         ExactBytes data(bytes);
