@@ -4,10 +4,6 @@
 #include "engine/pic_exception.h"
 #include "engine/pixel_format.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 namespace engine {
 
 uint16_t WaterTintColor = 0;
@@ -144,10 +140,6 @@ struct ZEight {
         colours = _mm_load_si128(reinterpret_cast<const __m128i*>(c));
     }
 };
-
-inline __m128i Select(__m128i mask, __m128i a, __m128i b) {
-    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
-}
 #endif
 
 // ZDraw over a run, eight pixels at a time where the processor has the vector words. The pixel and depth words of
@@ -163,8 +155,8 @@ struct ZDrawRuns : ZDraw {
             uint16_t* pz = px + zWords;
             const ZEight e(w + 2 * i, pz, palette, dep);
             const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(pz), Select(e.behind, e.z, e.v));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(px), Select(e.behind, old, e.colours));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pz), Select16(e.behind, e.z, e.v));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(px), Select16(e.behind, old, e.colours));
         }
 #endif
         for (; i < n; ++i) Pixel(d + i, w[2 * i], w[2 * i + 1]);
@@ -214,8 +206,8 @@ struct ZMark : ZBase {
             const __m128i unmarked = _mm_cmpeq_epi16(_mm_and_si128(e.z, markBits), _mm_setzero_si128());
             const __m128i blend = _mm_andnot_si128(unmarked, e.behind);
             const __m128i half = _mm_add_epi16(_mm_srli_epi16(_mm_and_si128(e.colours, halve), 1), tint);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(pz), Select(e.behind, e.z, e.v));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(px), Select(e.behind, Select(blend, half, old), e.colours));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pz), Select16(e.behind, e.z, e.v));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(px), Select16(e.behind, Select16(blend, half, old), e.colours));
             if (Count) {
                 // Two mask bits a pixel: the hidden ones are behind and unmarked.
                 const int32_t hid =
