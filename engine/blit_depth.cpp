@@ -135,9 +135,15 @@ struct ZEight {
         v = _mm_add_epi16(_mm_srli_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(w)), 8), depth);
         z = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pz));
         behind = _mm_cmpgt_epi16(_mm_and_si128(z, low), _mm_and_si128(v, low));
-        alignas(16) uint16_t c[8];
-        for (int k = 0; k < 8; ++k) c[k] = palette[w[2 * k]];
-        colours = _mm_load_si128(reinterpret_cast<const __m128i*>(c));
+        // Put together in the register: eight stores to memory read back as one word would stall on the load.
+        colours = _mm_cvtsi32_si128(palette[w[0]]);
+        colours = _mm_insert_epi16(colours, palette[w[2]], 1);
+        colours = _mm_insert_epi16(colours, palette[w[4]], 2);
+        colours = _mm_insert_epi16(colours, palette[w[6]], 3);
+        colours = _mm_insert_epi16(colours, palette[w[8]], 4);
+        colours = _mm_insert_epi16(colours, palette[w[10]], 5);
+        colours = _mm_insert_epi16(colours, palette[w[12]], 6);
+        colours = _mm_insert_epi16(colours, palette[w[14]], 7);
     }
 };
 #endif
