@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/blit_common.h"
 
 namespace engine::blit {
@@ -239,6 +243,13 @@ void DrawRunFrame(const uint8_t* data, uint16_t* pixels, int32_t pitch, const Bl
     RowCursor cursor{reinterpret_cast<uint8_t*>(pixels), pitch, s.viewY, NoWrap};
     DrawRuns(stream, place.width, s.c0, s.cols, s.right + s.c0, s.r0, s.rows, cursor, s.viewX, op);
 }
+
+#if defined(__SSE2__)
+// Eight 16-bit words: those of a where the mask is all ones, those of b elsewhere.
+inline __m128i Select16(__m128i mask, __m128i a, __m128i b) {
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+#endif
 
 // Ops without a per-row state.
 struct NoRowState {

@@ -26,10 +26,30 @@ struct SDepth {
         uint32_t r1 = uint32_t(frameRow) + 1;
         rowDepth = r1 <= u ? uint16_t(depth + (u - r1)) : depth;
     }
+    // Eight pixels at a time where the processor has the vector words; a pixel behind is written back unchanged (the
+    // planes never overlap within a row). The fields are taken into locals, which the stores cannot alias.
     void Shadow(uint16_t* d, int32_t n) {
-        for (int32_t i = 0; i < n; ++i) {
-            uint16_t& z = d[i + zWords];
-            if (rowDepth >= z) {
+        const uint16_t front = rowDepth;
+        const int32_t zw = zWords;
+        int32_t i = 0;
+#if defined(__SSE2__)
+        const __m128i limit = _mm_set1_epi16(int16_t(front));
+        const __m128i halve = _mm_set1_epi16(int16_t(F::Halve));
+        const __m128i low = _mm_set1_epi16(0x00FF);
+        for (; i + 8 <= n; i += 8) {
+            auto* px = reinterpret_cast<__m128i*>(d + i);
+            auto* pz = reinterpret_cast<__m128i*>(d + i + zw);
+            const __m128i p = _mm_loadu_si128(px);
+            const __m128i z = _mm_loadu_si128(pz);
+            // Depth word <= the row's depth, unsigned: nothing is left when the row's depth is taken from it.
+            const __m128i shaded = _mm_cmpeq_epi16(_mm_subs_epu16(z, limit), _mm_setzero_si128());
+            _mm_storeu_si128(px, Select16(shaded, _mm_srli_epi16(_mm_and_si128(p, halve), 1), p));
+            _mm_storeu_si128(pz, Select16(shaded, _mm_and_si128(z, low), z));
+        }
+#endif
+        for (; i < n; ++i) {
+            uint16_t& z = d[i + zw];
+            if (front >= z) {
                 d[i] = Half<F>(d[i]);
                 z &= 0x00FF;
             }

@@ -90,6 +90,29 @@ void WrappedRuns(Src* src, int32_t srcWidth, int32_t sc, Dst* dst, int32_t dstWi
     }
 }
 
+// A run through the fog mask: bit 2 the colour, else bit 1 the fog shade, else the source pixel. The mask is mostly
+// one value over long stretches (the seen, the remembered and the unknown parts of the view), so eight bytes of one
+// value are taken at once: a copy, a fill or the shades without the tests.
+void MaskedRun(uint16_t* d, const uint16_t* s, const uint8_t* m, int64_t length, const uint16_t* fog, uint16_t colour) {
+    constexpr uint64_t Ones = 0x0101010101010101ull;
+    int64_t i = 0;
+    while (i + 8 <= length) {
+        uint64_t eight = 0;
+        std::memcpy(&eight, m + i, 8);
+        if (eight == 0) {
+            std::memmove(d + i, s + i, 16);
+        } else if ((eight & (2 * Ones)) == 2 * Ones) {
+            FillWords(d + i, 8, colour);
+        } else if ((eight & (3 * Ones)) == Ones) {
+            for (int64_t k = i; k < i + 8; ++k) d[k] = fog[s[k]];
+        } else {
+            for (int64_t k = i; k < i + 8; ++k) d[k] = (m[k] & 2) ? colour : (m[k] & 1) ? fog[s[k]] : s[k];
+        }
+        i += 8;
+    }
+    for (; i < length; ++i) d[i] = (m[i] & 2) ? colour : (m[i] & 1) ? fog[s[i]] : s[i];
+}
+
 void CopyRun(uint16_t* dst, const uint16_t* src, int64_t length, int64_t) {
     std::memcpy(dst, src, static_cast<size_t>(length) * 2);
 }
@@ -266,9 +289,7 @@ void paste_layer2layer_rect_ex(const Rectangle& srcRect, const TLayer* src, cons
                 const uint8_t* maskRow = mask + dy * w + cols.begin;
                 WrappedRuns(from, src->width, sc, to, unbounded, 0, n,
                             [fog, maskRow, colour](uint16_t* d, const uint16_t* s, int64_t length, int64_t done) {
-                                const uint8_t* m = maskRow + done;
-                                for (int64_t i = 0; i < length; ++i)
-                                    d[i] = (m[i] & 2) ? colour : (m[i] & 1) ? fog[s[i]] : s[i];
+                                MaskedRun(d, s, maskRow + done, length, fog, colour);
                             });
                 break;
             }

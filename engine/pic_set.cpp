@@ -138,7 +138,10 @@ void TPic::DrawZ(TLayer* layer, int32_t x, int32_t y, const uint16_t* palette, i
     uint16_t m = Magnitude(depth);
     if (layer->floatBegin) {
         if (typeLetter == 'S') blit_s_z_float(d, px, pitch, z, p, m, LayerView(layer));
-        if (typeLetter == 'Z') blit_z_float(d, px, pitch, z, palette, p, m, LayerView(layer));
+        if (typeLetter == 'Z' && zSpans.MadeFrom(data))
+            blit_z_float_spans(zSpans, d, px, pitch, z, palette, p, m, LayerView(layer));
+        else if (typeLetter == 'Z')
+            blit_z_float(d, px, pitch, z, palette, p, m, LayerView(layer));
         return;
     }
     switch (typeLetter) {
@@ -151,12 +154,20 @@ void TPic::DrawZ(TLayer* layer, int32_t x, int32_t y, const uint16_t* palette, i
         case 'S': (ScreenIs565 ? blit_s_z_565 : blit_s_z_555)(d, px, pitch, z, p, m); break;
         case 'X': blit_x(d, px, pitch, palette, p); break;
         case 'Z':
-            if (depth < 0)
+            if (zSpans.MadeFrom(data)) {
+                if (depth < 0)
+                    blit_z_test_spans(zSpans, d, px, pitch, z, palette, p, m);
+                else if (ZFrameMode)
+                    blit_z_mark_spans(zSpans, d, px, pitch, z, palette, p, m);
+                else
+                    blit_z_spans(zSpans, d, px, pitch, z, palette, p, m);
+            } else if (depth < 0) {
                 blit_z_test(d, px, pitch, z, palette, p, m);
-            else if (ZFrameMode)
+            } else if (ZFrameMode) {
                 blit_z_mark(d, px, pitch, z, palette, p, m);
-            else
+            } else {
                 blit_z(d, px, pitch, z, palette, p, m);
+            }
             break;
         default: break;
     }
@@ -167,8 +178,12 @@ void TPic::DrawZFloating(TLayer* layer, int32_t x, int32_t y, const uint16_t* pa
     ZFrameMode = false;
     // Only 'Z' data is read as a depth sprite; frames of other letters would be misread.
     if (typeLetter != 'Z' || !Drawable(*this, layer, palette)) return;
-    blit_z_float(data.data(), layer->pixels, layer->pitch, layer->zOffset, palette, Place(layer, x, y, *this),
-                 Magnitude(depth), LayerView(layer));
+    if (zSpans.MadeFrom(data))
+        blit_z_float_spans(zSpans, data.data(), layer->pixels, layer->pitch, layer->zOffset, palette,
+                           Place(layer, x, y, *this), Magnitude(depth), LayerView(layer));
+    else
+        blit_z_float(data.data(), layer->pixels, layer->pitch, layer->zOffset, palette, Place(layer, x, y, *this),
+                     Magnitude(depth), LayerView(layer));
 }
 
 void TPic::DrawZDither(TLayer* layer, int32_t x, int32_t y, const uint16_t* palette, int32_t depth, int32_t extraDepth,
@@ -177,6 +192,21 @@ void TPic::DrawZDither(TLayer* layer, int32_t x, int32_t y, const uint16_t* pale
     const uint8_t* d = data.data();
     BlitPlacement p = Place(layer, x, y, *this);
     uint16_t m = Magnitude(depth), extra = static_cast<uint16_t>(extraDepth);
+    if (zSpans.MadeFrom(data)) {
+        switch (mode) {
+            case 1:
+                blit_z_dither1_spans(zSpans, d, layer->pixels, layer->pitch, layer->zOffset, palette, p, m, extra);
+                break;
+            case 2:
+                blit_z_dither2_spans(zSpans, d, layer->pixels, layer->pitch, layer->zOffset, palette, p, m, extra);
+                break;
+            case 3:
+                blit_z_dither3_spans(zSpans, d, layer->pixels, layer->pitch, layer->zOffset, palette, p, m, extra);
+                break;
+            default: break;
+        }
+        return;
+    }
     switch (mode) {
         case 1: blit_z_dither1(d, layer->pixels, layer->pitch, layer->zOffset, palette, p, m, extra); break;
         case 2: blit_z_dither2(d, layer->pixels, layer->pitch, layer->zOffset, palette, p, m, extra); break;
@@ -190,8 +220,12 @@ void TPic::DrawZCounted(TLayer* layer, int32_t x, int32_t y, const uint16_t* pal
     shown = 0;
     hidden = 0;
     if (typeLetter != 'Z' || !Drawable(*this, layer, palette)) return;
-    blit_z_counted(data.data(), layer->pixels, layer->pitch, layer->zOffset, palette, Place(layer, x, y, *this),
-                   Magnitude(depth), shown, hidden);
+    if (zSpans.MadeFrom(data))
+        blit_z_counted_spans(zSpans, data.data(), layer->pixels, layer->pitch, layer->zOffset, palette,
+                             Place(layer, x, y, *this), Magnitude(depth), shown, hidden);
+    else
+        blit_z_counted(data.data(), layer->pixels, layer->pitch, layer->zOffset, palette, Place(layer, x, y, *this),
+                       Magnitude(depth), shown, hidden);
 }
 
 void TPic::DrawX(TLayer* layer, int32_t x, int32_t y, const uint16_t* palette) const {
@@ -328,6 +362,7 @@ bool TPicSet::LoadFile(std::string_view name) {
                 } catch (const EPicException& e) {
                     refuse(frame + e.what());
                 }
+                if (letter == 'Z') pic->zSpans = MakeZSpans(pic->data, pic->width, pic->height);
             }
         }
         pic->loaded = true;

@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "core/obj_log.h"
+#include "engine/blit_depth.h"
 #include "engine/layer.h"
 #include "engine/rectangle.h"
 
@@ -106,6 +107,8 @@ public:
     std::vector<uint8_t> hotSpots;
     // The encoded frame data, dataSize bytes; empty when none.
     std::vector<uint8_t> data;
+    // A 'Z' frame's opaque runs, made when the set is read; the depth drawings use it while it belongs to `data`.
+    ZSpans zSpans;
     TPicSet* set = nullptr;
     char typeLetter = 0;
 };

@@ -10,6 +10,7 @@
 #include "engine/blit_direct.h"
 #include "engine/blit_palette.h"
 #include "engine/blit_shadow.h"
+#include "engine/frame_encode.h"
 #include "engine/pixel_format.h"
 #include "engine/reference_draw.h"
 #include "engine/tests/frame_fixture.h"
@@ -29,6 +30,10 @@ struct Args {
     uint16_t depth, extra, tint;
     FloatingView view;
     bool is565;
+    size_t size;  // of the frame data
+
+    // The frame's span list, for the routines that draw from one.
+    ZSpans Spans() const { return MakeZSpans({data, size}, place.width, place.height); }
 };
 
 struct Routine {
@@ -173,6 +178,63 @@ const std::vector<Routine>& Routines() {
     ReferenceDrawZ(*a.frame, t, a.place, a.palette, M::Plain, a.depth, 0, a.tint, nullptr);
 }
 }
+, {"blit_z spans", 'Z', false,
+   FAST{blit_z_spans(a.Spans(), a.data, t.pixels(), t.pitch, t.zOffset, a.palette, a.place, a.depth);
+}
+, REF {
+    ReferenceDrawZ(*a.frame, t, a.place, a.palette, M::Plain, a.depth, 0, a.tint, nullptr);
+}
+}
+, {"blit_z_test spans", 'Z', false,
+   FAST{blit_z_test_spans(a.Spans(), a.data, t.pixels(), t.pitch, t.zOffset, a.palette, a.place, a.depth);
+}
+, REF {
+    ReferenceDrawZ(*a.frame, t, a.place, a.palette, M::Test, a.depth, 0, a.tint, nullptr);
+}
+}
+, {"blit_z_mark spans", 'Z', false,
+   FAST{blit_z_mark_spans(a.Spans(), a.data, t.pixels(), t.pitch, t.zOffset, a.palette, a.place, a.depth);
+}
+, REF {
+    ReferenceDrawZ(*a.frame, t, a.place, a.palette, M::Mark, a.depth, 0, a.tint, nullptr);
+}
+}
+, {"blit_z_counted spans", 'Z', false,
+   FAST{blit_z_counted_spans(a.Spans(), a.data, t.pixels(), t.pitch, t.zOffset, a.palette, a.place, a.depth, shown,
+                             hidden);
+}
+, REF {
+    ReferenceDrawZ(*a.frame, t, a.place, a.palette, M::Counted, a.depth, 0, a.tint, counts);
+}
+}
+, {"blit_z_dither1 spans", 'Z', false,
+   FAST{blit_z_dither1_spans(a.Spans(), a.data, t.pixels(), t.pitch, t.zOffset, a.palette, a.place, a.depth, a.extra);
+}
+, REF {
+    ReferenceDrawZ(*a.frame, t, a.place, a.palette, M::Dither1, a.depth, a.extra, a.tint, nullptr);
+}
+}
+, {"blit_z_dither2 spans", 'Z', false,
+   FAST{blit_z_dither2_spans(a.Spans(), a.data, t.pixels(), t.pitch, t.zOffset, a.palette, a.place, a.depth, a.extra);
+}
+, REF {
+    ReferenceDrawZ(*a.frame, t, a.place, a.palette, M::Dither2, a.depth, a.extra, a.tint, nullptr);
+}
+}
+, {"blit_z_dither3 spans", 'Z', false,
+   FAST{blit_z_dither3_spans(a.Spans(), a.data, t.pixels(), t.pitch, t.zOffset, a.palette, a.place, a.depth, a.extra);
+}
+, REF {
+    ReferenceDrawZ(*a.frame, t, a.place, a.palette, M::Dither3, a.depth, a.extra, a.tint, nullptr);
+}
+}
+, {"blit_z_float spans", 'Z', true,
+   FAST{blit_z_float_spans(a.Spans(), a.data, t.pixels(), t.pitch, t.zOffset, a.palette, a.place, a.depth, a.view);
+}
+, REF {
+    ReferenceDrawZ(*a.frame, t, a.place, a.palette, M::Plain, a.depth, 0, a.tint, nullptr);
+}
+}
 ,
 }
 ;
@@ -256,10 +318,20 @@ TEST_P(BlitAgreement, FastRoutinesDrawAsTheReference) {
     Rng rng(is565 ? 565 : 555);
     const auto& routines = Routines();
     int changed = 0;
-    for (int n = 0; n < 10000; ++n) {
+    for (int n = 0; n < 14000; ++n) {
         const Routine& routine = routines[n % routines.size()];
         Case k = RandomCase(rng, routine.floating);
         std::vector<uint8_t> bytes = RandomFrameData(routine.letter, k.width, k.height, is565, rng);
+        // A quarter of the depth frames nearly opaque: long runs, which the span drawings take eight at a time.
+        if (routine.letter == 'Z' && Chance(rng, 25)) {
+            FramePicture dense(k.width, k.height);
+            for (FramePixel& p : dense.pixels) {
+                p.opaque = !Chance(rng, 4);
+                p.index = uint8_t(Pick(rng, 1, 255));
+                p.height = uint8_t(Pick(rng, 0, 255));
+            }
+            bytes = EncodeFrame('Z', dense);
+        }
         ASSERT_NO_THROW(ValidateFrame(routine.letter, k.width, k.height, bytes)) << routine.name;
         FramePicture decoded = DecodeFrame(routine.letter, k.width, k.height, bytes);
         ExactBytes data(bytes);
@@ -283,7 +355,7 @@ TEST_P(BlitAgreement, FastRoutinesDrawAsTheReference) {
         const std::vector<uint16_t> before = fast.words;
 
         int32_t shown = -7, hidden = -7;
-        Args args{data.data(), &decoded, k.place, palette, k.depth, k.extra, k.tint, k.view, is565};
+        Args args{data.data(), &decoded, k.place, palette, k.depth, k.extra, k.tint, k.view, is565, data.size};
         routine.fast(args, fast, shown, hidden);
         ReferenceTarget target{reference.pixels(), reference.pitch, reference.zOffset, is565, routine.floating, k.view};
         ReferenceCounts counts;
@@ -294,7 +366,7 @@ TEST_P(BlitAgreement, FastRoutinesDrawAsTheReference) {
                            std::to_string(k.width) + "x" + std::to_string(k.height) + " at " +
                            std::to_string(k.place.x) + "," + std::to_string(k.place.y);
         ASSERT_EQ(fast.words, reference.words) << what;
-        if (std::string(routine.name) == "blit_z_counted") {
+        if (std::string(routine.name).starts_with("blit_z_counted")) {
             if (ClipsToNothing(k)) {
                 ASSERT_EQ(shown, -7) << what;
                 ASSERT_EQ(hidden, -7) << what;
@@ -305,7 +377,7 @@ TEST_P(BlitAgreement, FastRoutinesDrawAsTheReference) {
         }
     }
     // A good share of the cases must change the layer, or the comparison says little.
-    EXPECT_GT(changed, 3500);
+    EXPECT_GT(changed, 4900);
 }
 
 }  // namespace

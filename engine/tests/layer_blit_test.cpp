@@ -194,6 +194,39 @@ TEST_P(Blit, RectExModesFromAWrappingSource) {
     }
 }
 
+// A fog mask of long stretches of one value (the seen, the remembered and the unknown parts of a view) with short
+// ones between, read across the wrap of the source: every pixel and depth word as the reference has them.
+TEST_P(Blit, RectExMaskStretchesFromAWrappingSource) {
+    for (int32_t p = 0; p < 65536; ++p) FogShadeTable[p] = uint16_t(p ^ 0x0F0F);
+    const uint16_t colour = RGBToPixel(255, 0, 255);
+    const int32_t w = 45, h = 3;
+    std::mt19937 rng(9);
+    std::vector<uint8_t> mask(size_t(w) * h);
+    for (size_t i = 0; i < mask.size();) {
+        const auto value = uint8_t(rng() % 4);
+        for (size_t n = rng() % 20 + 1; n > 0 && i < mask.size(); --n) mask[i++] = value;
+    }
+    for (int flags : {4, 12}) {
+        TLayer* src = Floating(50, 4, 17, 2);
+        TLayer* dst = Plain(52, 5);
+        TLayer* expected = Plain(52, 5);
+        Pattern(src, 1000);
+        Pattern(dst, 7000);
+        Pattern(expected, 7000);
+        for (int32_t dy = 0; dy < h; ++dy)
+            for (int32_t dx = 0; dx < w; ++dx) {
+                ExPixel e = ReferenceEx(flags, ViewPx(src, dx, dy), ViewZ(src, dx, dy), Px(expected, 3 + dx, 1 + dy),
+                                        Z(expected, 3 + dx, 1 + dy), mask[size_t(dy * w + dx)], colour,
+                                        FogShadeTable.data(), true);
+                Px(expected, 3 + dx, 1 + dy) = e.pixel;
+                Z(expected, 3 + dx, 1 + dy) = e.depth;
+            }
+        paste_layer2layer_rect_ex({0, 0, w, h}, src, {3, 1, 3 + w, 1 + h}, mask.data(), colour, flags, dst);
+        EXPECT_EQ(Plane(dst, false), Plane(expected, false)) << "flags " << flags;
+        EXPECT_EQ(Plane(dst, true), Plane(expected, true)) << "flags " << flags;
+    }
+}
+
 TEST_P(Blit, DepthImageFillsTheClipOfTheZPlane) {
     // A 3 x 2 layer read as a 6 x 2 byte image of bytes with and without the two mark bits.
     const uint8_t bytes[6] = {0x00, 0x3F, 0x40, 0xFF, 0x81, 0xC1};

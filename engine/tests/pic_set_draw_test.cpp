@@ -240,6 +240,35 @@ TEST_P(PicSetDrawTest, EveryOperationDrawsWhatItsBlitterDraws) {
     }
 }
 
+// A 'Z' frame is read with its span list; a frame given other data draws that data, from its row table until its
+// list is made again, and from the new list after that.
+TEST_P(PicSetDrawTest, ZFramesDrawTheDataTheyHold) {
+    Rng rng(11);
+    std::vector<uint16_t> palette(256);
+    for (uint16_t& p : palette) p = RandomPixel(rng, ScreenIs565);
+    pack_.files["z.gmz"] = SetFile('Z', {{7, 5, 0, 0, {}, ValidData('Z', 7, 5, rng)}});
+    TPicSet set("z.gmz");
+    ASSERT_TRUE(set.Loaded());
+    TPic& frame = const_cast<TPic&>(set.GetFrame(1));
+    EXPECT_TRUE(frame.zSpans.MadeFrom(frame.data));
+
+    frame.data = ValidData('Z', 7, 5, rng);
+    for (bool remade : {false, true}) {
+        SCOPED_TRACE(remade ? "list made again" : "old list");
+        if (remade) frame.zSpans = MakeZSpans(frame.data, frame.width, frame.height);
+        EXPECT_EQ(frame.zSpans.MadeFrom(frame.data), remade);
+        TLayer* viaFrame = Plain(9, 7);
+        TLayer* direct = Plain(9, 7);
+        Fill(viaFrame, 3);
+        Fill(direct, 3);
+        frame.DrawZ(viaFrame, 1, 1, palette.data(), 40);
+        blit_z(frame.data.data(), direct->pixels, direct->pitch, direct->zOffset, palette.data(),
+               {1, 1, frame.width, frame.height, 0, 0, 0, 0, 9, 7}, 40);
+        EXPECT_EQ(Plane(viaFrame, false), Plane(direct, false));
+        EXPECT_EQ(Plane(viaFrame, true), Plane(direct, true));
+    }
+}
+
 // The Z frame mode is switched off by drawing floating, whatever the letter; the other operations keep it.
 TEST_P(PicSetDrawTest, DrawingFloatingEndsTheZFrameMode) {
     Rng rng(7);

@@ -346,9 +346,10 @@ void ViewFrameTest::ScriptedRun(const std::function<void(int32_t frame)>& before
 
 // The frames of a run with the composed ground kept in blocks are those of the same run drawn from the tiles and
 // pictures every time, colours and depths of the ground and object layers, in both editions: scrolls in the four
-// directions by small steps, one of more than four fifths of the view, a whole redraw; grass that grows in view
-// (its ground queued as the node memory queues it) and out of view (seen only when the view comes to it); a fog
-// border; a tile without a picture in view, whose block is drawn as the ground always was.
+// directions by small steps, one of more than four fifths of the view, a whole redraw; grass that grows or is worn
+// in view (its ground queued as the node memory queues it) and out of view (seen only when the view comes to it),
+// craters that lower the relief under the grass; a fog border; a tile without a picture in view, whose block is
+// drawn as the ground always was.
 TEST_F(ViewFrameTest, TheComposedGroundDrawsTheFramesTheTilesAndPicturesDraw) {
     struct Frame {
         std::vector<uint16_t> ground, groundDepth, objects, objectDepth;
@@ -386,8 +387,13 @@ TEST_F(ViewFrameTest, TheComposedGroundDrawsTheFramesTheTilesAndPicturesDraw) {
                 world::ForEachNode(*world::MapGrid, [&](int32_t nx, int32_t ny) {
                     if (rng() % 40 != 0) return;
                     world::tmapnode& n = world::MapNode(nx, ny);
-                    n.rememberedCover = uint8_t(rng() & 255);
-                    n.rememberedGrowth = uint8_t(rng() & 0xC0);
+                    if (rng() % 3 == 0) {
+                        // A crater: the relief lowered as a blast lowers it, the grass as it was.
+                        n.relief = int8_t(std::max(-3, n.relief - 1));
+                    } else {
+                        n.rememberedCover = uint8_t(rng() & 255);
+                        n.rememberedGrowth = uint8_t(rng() & 0xC0);
+                    }
                     MarkHexGroundDirty(nx, ny);
                 });
             ViewFrame();
