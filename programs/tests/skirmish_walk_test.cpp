@@ -1,10 +1,10 @@
 // The skirmish walked from the developer test menu in the whole program, as a player tries it: the line
 // `_skirmish\Ridge` of the test list and its start; the player's first engineer selected on the map, told to stand
-// its ground and sent six hexes north; a minute of the game at the highest speed, while the two computer sides begin
-// their bases; then the objectives window, its end-mission button, the defeat query's leave button and the test menu
-// again, whose quit button ends the run. The run plays a file of input events in a game folder with all the packs of
-// the build, under SDL's dummy drivers; each step waits for the form or the game tick it is meant for, and the checks
-// compare screenshots and read the script log, never times.
+// its ground and sent six hexes to the north-west; a minute of the game at the highest speed, while the two computer
+// sides begin their bases; then the objectives window, its end-mission button, the defeat query's leave button and the
+// test menu again, whose quit button ends the run. The run plays a file of input events in a game folder with all the
+// packs of the build, under SDL's dummy drivers; each step waits for the form or the game tick it is meant for, and the
+// checks compare screenshots and read the script log, never times.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -46,13 +46,14 @@ constexpr Spot HoldButton{206 + 2 * 40 + 20, 623 + 30 + 15};
 constexpr int MapViewTop = 32, MapViewBottom = 768 - 70;
 
 // Ridge's south start, (41, 33), where the player's first engineer stands: the first draw of the placement's stream
-// in a fresh program puts the first unit made on the start place itself. Its goal is six hexes north, south of the
-// ridge, away from the oil and the crates that would draw a worker to them.
+// in a fresh program puts the first unit made on the start place itself. Its goal is six hexes to the north-west, in
+// sight from the start and south of the ridge: five hexes and more from the others of the start, whose idle steps
+// about their places never take them there, and away from the oil and the crates.
 struct Hex {
     int32_t x, y;
 };
 constexpr Hex StartPlace{41, 33};
-constexpr Hex Goal{41, 27};
+constexpr Hex Goal{35, 27};
 
 // Where each edition draws Ridge at the start: a hex (x, y) centred at (x * column - y * half, y * row) of the map,
 // less the view's origin, the map view from 32 down. The script centres the view on the start place, held to the
