@@ -1,6 +1,6 @@
 // The skirmish walked from the developer test menu in the whole program, as a player tries it: the line
-// `_skirmish\Ridge` of the test list and its start; the player's first engineer selected on the map, told to stand
-// its ground and sent six hexes to the north-west; a minute of the game at the highest speed, while the two computer
+// `_skirmish\Ridge` of the test list and its start; the player's first engineer selected on the map, sent six hexes
+// to the north-west and told to hold there; a minute of the game at the highest speed, while the two computer
 // sides begin their bases; then the objectives window, its end-mission button, the defeat query's leave button and the
 // test menu again, whose quit button ends the run. The run plays a file of input events in a game folder with all the
 // packs of the build, under SDL's dummy drivers; each step waits for the form or the game tick it is meant for, and the
@@ -37,7 +37,7 @@ constexpr Spot QuitButton{600 + 180 / 2, 400 + 25 / 2};
 // The game screen of 1024 x 768: the top bar's objectives button, the objectives window's end-mission button and the
 // defeat query's leave button of the Amer look (player_road_test.cpp works them out). The command panel right of the
 // info panel holds its buttons, 40 x 30, three in a row from (206, 623) (read off the shots): with the side standing
-// its ground the sixth is hold.
+// its ground the sixth is hold, which with Shift comes after the orders the unit has.
 constexpr Spot ObjectivesButton{152 + 64 / 2, 4 + 24 / 2};
 constexpr Spot EndMissionButton{(1024 - 440) / 2 + 264 + 116 / 2, (575 - 24 - 280) / 2 + 24 + 240 + 24 / 2};
 constexpr Spot LeaveAnswer{1024 / 2, 340};
@@ -150,14 +150,16 @@ TEST_P(SkirmishWalkTest, RidgeFromTheTestMenuAMinuteOfItAndBack) {
 
     // The shots: M (the test menu, Ridge chosen), P (the game paused at its start), A (the engineer selected),
     // R (the game running again, nobody at the goal yet), S (a minute on), Q (the defeat query), B (the test menu
-    // back). The game is paused before its second tick, so
-    // that the engineer still stands where it was placed; the speed keys (the numeric pad's plus, three steps up
-    // from the normal speed) make the minute of 2,100 ticks short, and the census of tick 2,100 is written by then.
+    // back). The game is paused before its second tick, so that the engineer still stands where it was placed, and
+    // takes its order paused; running again, it is told to hold at its goal (an idle human left free steps about the
+    // place it was sent to); the speed keys (the numeric pad's plus, three steps up from the normal speed) make the
+    // minute of 2,100 ticks short, and the census of tick 2,100 is written by then.
     const std::vector<Step> steps =
         Until("form DemoMenu") + Click(1500, RidgeLine) + Shoot(300) + Click(300, StartButton) +
         Until("form GameScreen") + Until("tick 1") + std::vector<Step>{{0, "key space"}} + Shoot(500) +
-        Click(300, EngineerClick(plan)) + Shoot(300) + std::vector<Step>{{300, "key space"}} + Shoot(300) +
-        Click(300, HoldButton) + Click(300, goal, "right") +
+        Click(300, EngineerClick(plan)) + Shoot(300) + Click(300, goal, "right") +
+        std::vector<Step>{{300, "key space"}} + Shoot(300) + std::vector<Step>{{300, "keydown Left Shift"}} +
+        Click(100, HoldButton) + std::vector<Step>{{100, "keyup Left Shift"}} +
         std::vector<Step>{{300, "key Keypad +"}, {200, "key Keypad +"}, {200, "key Keypad +"}} + Until("tick 2110") +
         Shoot(0) + Click(300, ObjectivesButton) + Until("form DialogForm") + Click(1000, EndMissionButton) +
         Shoot(1000) + Click(300, LeaveAnswer) + Until("form DemoMenu") + Shoot(1000) + Click(300, QuitButton);
