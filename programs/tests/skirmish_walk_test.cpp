@@ -203,12 +203,17 @@ TEST_P(SkirmishWalkTest, RidgeFromTheTestMenuAMinuteOfItAndBack) {
     // from the ground R showed at the goal (the paused shots have the paused label across it).
     const std::vector<Offset> mark = Changes(paused, selected, start);
     ASSERT_GT(mark.size(), 40u) << "the click selected nobody";
+    // A human that stands at a hex may be drawn a pixel or so off its centre: the mark is looked
+    // for within 3 pixels of the spot, far less than a hex.
     auto markedAt = [&mark](const std::vector<uint8_t>& shot, const std::vector<uint8_t>& ground, Spot centre) {
-        size_t differing = 0;
-        for (Offset o : mark)
-            differing +=
-                Tga555At(shot, centre.x + o.dx, centre.y + o.dy) != Tga555At(ground, centre.x + o.dx, centre.y + o.dy);
-        return differing * 10 >= mark.size() * 9;
+        for (int y = centre.y - 3; y <= centre.y + 3; ++y)
+            for (int x = centre.x - 3; x <= centre.x + 3; ++x) {
+                size_t differing = 0;
+                for (Offset o : mark)
+                    differing += Tga555At(shot, x + o.dx, y + o.dy) != Tga555At(ground, x + o.dx, y + o.dy);
+                if (differing * 10 >= mark.size() * 9) return true;
+            }
+        return false;
     };
     EXPECT_TRUE(markedAt(minute, running, goal)) << "the engineer is not at its goal";
     // Beside the goal, a hex to either side, the mark is not drawn.
