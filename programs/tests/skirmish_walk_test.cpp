@@ -48,7 +48,7 @@ constexpr int MapViewTop = 32, MapViewBottom = 768 - 70;
 // Ridge's south start, (41, 33), where the player's first engineer stands: the first draw of the placement's stream
 // in a fresh program puts the first unit made on the start place itself. Its goal is six hexes to the north-west, in
 // sight from the start and south of the ridge: five hexes and more from the others of the start, whose idle steps
-// about their places never take them there, and away from the oil and the crates.
+// keep them about their places, and away from the oil and the crates.
 struct Hex {
     int32_t x, y;
 };
