@@ -410,11 +410,7 @@ TEST_P(GameProgramTest, RunsThatCannotGoOnEndWithTheFatalExit) {
 void CopyMissionFolder(const fs::path& to, const fs::path& config) {
     program_screens::CopyBuildPacks(to);
     fs::copy_file(fs::path(TREV_BIN_DIR) / "MapList.txt", to / "MapList.txt", fs::copy_options::overwrite_existing);
-    // The player stands ground, so that a soldier stays where it is sent rather than strolls about there.
-    const std::string registry =
-        "Software\\\\Morvane\\\\Trevanor=DisableAsyncMouse=1\n"
-        "Software\\\\Morvane\\\\Trevanor\\\\Player=GO_PermanentStandGround=1\n";
-    platform::WriteFileAtomic(config / "registry.txt", std::vector<uint8_t>(registry.begin(), registry.end()));
+    program_screens::WriteStandGroundSettings(config);
 }
 
 // The test menu of DEMOMENU, its points as data/interface/ui.txt and the menu's own table place them: the line

@@ -32,6 +32,16 @@ inline void CopyBuildPacks(const fs::path& to) {
         fs::copy_file(e.path(), to / "Disk2" / e.path().filename(), fs::copy_options::overwrite_existing);
 }
 
+// The settings of a test that plays a mission with the mouse, in the settings folder `config`: the pointer read
+// with the events (no asynchronous mouse), and the player's side standing its ground, so that a unit stays where it
+// is sent rather than strolls about there (once told to hold).
+inline void WriteStandGroundSettings(const fs::path& config) {
+    const std::string registry =
+        "Software\\\\Morvane\\\\Trevanor=DisableAsyncMouse=1\n"
+        "Software\\\\Morvane\\\\Trevanor\\\\Player=GO_PermanentStandGround=1\n";
+    platform::WriteFileAtomic(config / "registry.txt", std::vector<uint8_t>(registry.begin(), registry.end()));
+}
+
 // The test's parameter is the program's path in the build.
 class ProgramTest : public ::testing::TestWithParam<const char*> {
 protected:
