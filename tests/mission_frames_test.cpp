@@ -61,21 +61,33 @@ struct Frame {
     std::vector<uint16_t> objects, objectDepth, ground, groundDepth;
 };
 
-// Colours and depths of the object layer and of the ground layer in view order.
+// Colours and depths of the object layer and of the ground layer in view order. Copied a row at a time: the object
+// layer's rows lie as the view's, and a row of the ground layer (which wraps round at its edges) in at most two runs.
 Frame TakeFrame() {
     Frame f;
     const engine::TLayer* o = render::GetViewObjectLayer();
     const engine::TLayer* g = render::GroundLayer();
-    for (int32_t y = 0; y < o->height; ++y)
-        for (int32_t x = 0; x < o->width; ++x) {
-            const size_t here = size_t(y) * size_t(o->pitch / 2) + size_t(x);
-            f.objects.push_back(o->pixels[here]);
-            f.objectDepth.push_back(engine::LayerZPlane(*o)[here]);
-            const size_t at =
-                size_t((y + g->originY) % g->height) * size_t(g->pitch / 2) + size_t((x + g->originX) % g->width);
-            f.ground.push_back(g->pixels[at]);
-            f.groundDepth.push_back(engine::LayerZPlane(*g)[at]);
+    const size_t width = size_t(o->width);
+    for (std::vector<uint16_t>* plane : {&f.objects, &f.objectDepth, &f.ground, &f.groundDepth})
+        plane->reserve(width * size_t(o->height));
+    const uint16_t* objectDepth = engine::LayerZPlane(*o);
+    const uint16_t* groundDepth = engine::LayerZPlane(*g);
+    const auto append = [](std::vector<uint16_t>& plane, const uint16_t* from, size_t count) {
+        plane.insert(plane.end(), from, from + count);
+    };
+    for (int32_t y = 0; y < o->height; ++y) {
+        const size_t here = size_t(y) * size_t(o->pitch / 2);
+        append(f.objects, o->pixels + here, width);
+        append(f.objectDepth, objectDepth + here, width);
+        const size_t row = size_t((y + g->originY) % g->height) * size_t(g->pitch / 2);
+        for (size_t x = 0; x < width;) {
+            const size_t column = size_t((int32_t(x) + g->originX) % g->width);
+            const size_t run = std::min(width - x, size_t(g->width) - column);
+            append(f.ground, g->pixels + row + column, run);
+            append(f.groundDepth, groundDepth + row + column, run);
+            x += run;
         }
+    }
     return f;
 }
 

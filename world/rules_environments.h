@@ -34,6 +34,8 @@ struct tdefenviroment {
     // Picture p at index p - 1.
     std::array<tshape, MaxEnvironmentPicture> pictureShape;
     std::array<std::array<int32_t, 2>, MaxEnvironmentPicture> pictureOffset{};
+
+    friend bool operator==(const tdefenviroment&, const tdefenviroment&) = default;
 };
 
 struct tdefenviroments {
@@ -43,6 +45,9 @@ struct tdefenviroments {
     std::array<std::string, 3> spare;
     std::array<tdefenviroment, MaxEnvironment + 1> element;  // entry n at index n
     std::array<std::string, MaxEnvironmentSet + 1> setName;  // set n at index n
+
+    // A reset compares the table with a fresh one before it copies one over it.
+    friend bool operator==(const tdefenviroments&, const tdefenviroments&) = default;
 };
 
 inline tdefenviroments DefEnvironments;

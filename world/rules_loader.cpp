@@ -150,8 +150,7 @@ void LoadGameRules() {
 }
 
 void ResetGameRules() {
-    core::ResetCells(RulesStateCells());
-    TakeRulesDigest();
+    ResetRulesTable();
 }
 
 }  // namespace world

@@ -1,7 +1,9 @@
 #include "world/state_cells.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <concepts>
 #include <cstddef>
 #include <cstring>
 #include <iterator>
@@ -849,47 +851,69 @@ const core::StateCell worldCells[] = {
     {"HintTexts", NotHashed, [] { HintTexts = nullptr; }, nullptr},
 };
 
+// A rules table back to its freshly made value: a copy of that value, made at the first reset. Copying it onto the
+// table keeps what already matches (an empty list stays as it is), where assigning a newly made table would make
+// every entry of the whole table afresh and free them all again: the environments alone hold tens of thousands of
+// shapes. A table that can be compared is left as it is when it equals the fresh one, as it mostly does. The copy
+// lives on the heap, so that a program that never resets the rules keeps none, and is never freed, so that a reset
+// during the program's end still finds it.
+template <class T>
+struct CanCompare : std::bool_constant<std::equality_comparable<T>> {};
+// An array declares its comparison whether its entries have one or not.
+template <class E, size_t N>
+struct CanCompare<std::array<E, N>> : CanCompare<E> {};
+
+template <auto& Table>
+void ResetToFresh() {
+    using T = std::remove_cvref_t<decltype(Table)>;
+    static const T* const fresh = new T();
+    if constexpr (CanCompare<T>::value) {
+        if (Table == *fresh) return;
+    }
+    Table = *fresh;
+}
+
 // Each rules table with its count; a section read again starts from these.
 const core::StateCell rulesCells[] = {
-    {"DefObjects", Hashed, [] { DefObjects = tdefobjects(); }, HashOf<DefObjects>},
-    {"DefSides", Hashed, [] { DefSides = tdefsides(), DefinedSideCount = 0; },
+    {"DefObjects", Hashed, ResetToFresh<DefObjects>, HashOf<DefObjects>},
+    {"DefSides", Hashed, [] { ResetToFresh<DefSides>(), DefinedSideCount = 0; },
      [](StateHasher& h) { h.Add(DefSides, DefinedSideCount); }},
-    {"DefGrounds", Hashed, [] { DefGrounds = tdefgrounds(), GroundCount = 0; },
+    {"DefGrounds", Hashed, [] { ResetToFresh<DefGrounds>(), GroundCount = 0; },
      [](StateHasher& h) { h.Add(DefGrounds, GroundCount); }},
-    {"DefGrass", Hashed, [] { DefGrass = tdefgrass(), GrassCount = 0; },
+    {"DefGrass", Hashed, [] { ResetToFresh<DefGrass>(), GrassCount = 0; },
      [](StateHasher& h) { h.Add(DefGrass, GrassCount); }},
-    {"DefNations", Hashed, [] { DefNations = tdefnations(), NationCount = 0; },
+    {"DefNations", Hashed, [] { ResetToFresh<DefNations>(), NationCount = 0; },
      [](StateHasher& h) { h.Add(DefNations, NationCount); }},
     {"DefHuman", Hashed,
      [] {
-         DefHuman = tdefhuman();
+         ResetToFresh<DefHuman>();
          HumanColorCount = ClassCount = GenderCount = AttributeCount = SkillCount = 0;
      },
      [](StateHasher& h) { h.Add(DefHuman, HumanColorCount, ClassCount, GenderCount, AttributeCount, SkillCount); }},
-    {"DefBuildings", Hashed, [] { DefBuildings = tdefbuildings(), BuildingCount = 0; },
+    {"DefBuildings", Hashed, [] { ResetToFresh<DefBuildings>(), BuildingCount = 0; },
      [](StateHasher& h) { h.Add(DefBuildings, BuildingCount); }},
     {"DefVehicles", Hashed,
      [] {
-         DefVehicles = tdefvehicles();
+         ResetToFresh<DefVehicles>();
          WheelCount = ChassisCount = EngineCount = ControlCount = WeaponCount = 0;
      },
      [](StateHasher& h) { h.Add(DefVehicles, WheelCount, ChassisCount, EngineCount, ControlCount, WeaponCount); }},
-    {"DefEnvironments", Hashed, [] { DefEnvironments = tdefenviroments(), EnvironmentCount = 0; },
+    {"DefEnvironments", Hashed, [] { ResetToFresh<DefEnvironments>(), EnvironmentCount = 0; },
      [](StateHasher& h) { h.Add(DefEnvironments, EnvironmentCount); }},
-    {"MicroLogicParams", Hashed, [] { MicroLogicParams = tmicrologic(); }, HashOf<MicroLogicParams>},
-    {"DefTechnologies", Hashed, [] { DefTechnologies = {}, DefinedTechnologyCount = 0; },
+    {"MicroLogicParams", Hashed, ResetToFresh<MicroLogicParams>, HashOf<MicroLogicParams>},
+    {"DefTechnologies", Hashed, [] { ResetToFresh<DefTechnologies>(), DefinedTechnologyCount = 0; },
      [](StateHasher& h) { h.Add(DefTechnologies, DefinedTechnologyCount); }},
-    {"Upgrades", Hashed, [] { Upgrades = {}, UpgradeCount = 0; },
+    {"Upgrades", Hashed, [] { ResetToFresh<Upgrades>(), UpgradeCount = 0; },
      [](StateHasher& h) { h.Add(Upgrades, UpgradeCount); }},
-    {"ShapeDefinitions", Hashed, [] { ShapeDefinitions = {}; }, HashOf<ShapeDefinitions>},
-    {"NameDatabase", Hashed, [] { NameDatabase = tnamedatabase(); }, HashOf<NameDatabase>},
-    {"DefExplosions", Hashed, [] { DefExplosions = {}, ExplosionCount = 0; },
+    {"ShapeDefinitions", Hashed, ResetToFresh<ShapeDefinitions>, HashOf<ShapeDefinitions>},
+    {"NameDatabase", Hashed, ResetToFresh<NameDatabase>, HashOf<NameDatabase>},
+    {"DefExplosions", Hashed, [] { ResetToFresh<DefExplosions>(), ExplosionCount = 0; },
      [](StateHasher& h) { h.Add(DefExplosions, ExplosionCount); }},
-    {"Exclamations", Hashed, [] { Exclamations = {}, ExclamationCount = 0; },
+    {"Exclamations", Hashed, [] { ResetToFresh<Exclamations>(), ExclamationCount = 0; },
      [](StateHasher& h) { h.Add(Exclamations, ExclamationCount); }},
-    {"VoiceItems", Hashed, [] { VoiceItems = {}, VoiceCount = 0; },
+    {"VoiceItems", Hashed, [] { ResetToFresh<VoiceItems>(), VoiceCount = 0; },
      [](StateHasher& h) { h.Add(VoiceItems, VoiceCount); }},
-    {"DefMusic", Hashed, [] { DefMusic = {}, MusicCount = 0, MusicCategoryCount = {}; },
+    {"DefMusic", Hashed, [] { ResetToFresh<DefMusic>(), MusicCount = 0, MusicCategoryCount = {}; },
      [](StateHasher& h) { h.Add(DefMusic, MusicCount, MusicCategoryCount); }},
     // Read from each machine's language, like the lists below.
     {"DisplayNames", NotHashed, ResetDisplayNameLists,
@@ -922,6 +946,17 @@ void TakeRulesDigest() {
     StateHasher hasher;
     core::HashCells(hasher, rulesCells);
     rulesDigest = hasher.Value();
+}
+
+void ResetRulesTable() {
+    core::ResetCells(rulesCells);
+    // Every reset makes the rules tables from the same fresh values, so every reset has the first one's digest.
+    static const uint64_t fresh = [] {
+        StateHasher hasher;
+        core::HashCells(hasher, rulesCells);
+        return hasher.Value();
+    }();
+    rulesDigest = fresh;
 }
 
 uint64_t RulesDigest() {

@@ -24,6 +24,8 @@ std::span<const core::StateCell> RulesStateCells();
 // rules are loaded or reset (LoadRulesFile, LoadRulesText, LoadGameRules, ResetGameRules), and kept; code that
 // changes a rule outside those takes it again.
 void TakeRulesDigest();
+// Resets every cell of the rules table and takes the digest, which is the same after every reset: it is taken once.
+void ResetRulesTable();
 uint64_t RulesDigest();
 
 // The hashed fields of one hex and of one node, as one packed run each. The map grid's cell adds, for each row

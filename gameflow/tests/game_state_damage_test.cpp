@@ -155,7 +155,10 @@ TEST_F(DamageTest, CutAndChangedObjectsFailCleanly) {
     ASSERT_NE(world::NewCrateObject(crate), nullptr);
     WriteGameState("", "units.bin", GsMode::Binary);
     world::ResetWorldState();
+    // The calls the hooks record are not looked at: each load starts a fresh list, so that thousands of loads do not
+    // pile them up.
     const auto fresh = [this, &hooks] {
+        hooks.ClearCalls();
         world::ResetWorldState();
         world::SetWorldHooks(&hooks);
         world::SetPortraits(&hooks);
@@ -244,6 +247,7 @@ TEST_F(DamageTest, CutAndChangedGameStatesFailCleanly) {
     const int32_t houseNumber = house->id;
     WriteGameState("", "state.bin", GsMode::Binary);
     const auto fresh = [&hooks, &rules] {
+        hooks.ClearCalls();  // not looked at, as above
         world::ResetWorldState();
         world::SetWorldHooks(&hooks);
         world::SetPortraits(&hooks);

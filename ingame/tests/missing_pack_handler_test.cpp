@@ -69,9 +69,10 @@ protected:
 
     fs::path Log(const char* channel) const { return tree_.Root() / ("LOG_TESTBOX_" + std::string(channel)); }
 
-    // The record a started starter writes, once it is there (nothing is waited for when none started).
+    // The record a started starter writes, once it is there (nothing is waited for when none started). A minute at
+    // most for a starter that runs: a guard against one that never ran, far above a busy machine's start.
     std::string AwaitRecord(const fs::path& record, bool expected) {
-        for (int n = 0; n < (expected ? 500 : 10) && !fs::exists(record); ++n)
+        for (int n = 0; n < (expected ? 3000 : 10) && !fs::exists(record); ++n)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return fs::exists(record) ? FileText(record) : "<none>";

@@ -1135,7 +1135,8 @@ TEST(ServerSocketTest, StartServerAnswersARawJoinAndFailsOnATakenPort) {
     std::array<uint8_t, 700> buffer{};
     platform::SocketEvent never, neverEither;
     DecodeResult answer;
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // The answer is waited for, a minute at most: far above what a loaded machine takes on the loopback network.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (std::chrono::steady_clock::now() < deadline) {
         platform::SocketWait(&joiner, never, neverEither, 100);
         platform::ReceiveResult got = joiner.ReceiveFrom(buffer);

@@ -224,6 +224,9 @@ TEST_F(StateCellsTest, EveryHashedCellChangesTheHashAndTheResetBringsBackTheFres
                 EXPECT_EQ(fixtures::WorldStateHash(), fresh);
             }
             ResetAll();
+            // The reset keeps a digest of the fresh rules, taken once: it must be what the reset tables give.
+            EXPECT_EQ(fixtures::WorldStateHash(), fresh);
+            TakeRulesDigest();
             EXPECT_EQ(fixtures::WorldStateHash(), fresh);
         }
     }
