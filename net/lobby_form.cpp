@@ -186,10 +186,12 @@ void TOPMultiForm::FormCreate() {
                    core::GetText(FirstNationText + 2)};
 
     setup = LobbySetup([this](std::u16string_view mapText) { return ReadLobbyMap(mapText); });
-    for (auto [box, index] :
+    for (auto [box, option] :
          {std::pair{randomPositionsBox, RandomPositionsOption}, std::pair{randomColoursBox, RandomColoursOption},
           std::pair{sharedSidesBox, SharedSidesOption}}) {
-        box->onChange = [this, index](shell::TDXImageCheckbox* changed) { LobbyOptionClicked(changed, index); };
+        box->onChange = [this, index = option](shell::TDXImageCheckbox* changed) {
+            LobbyOptionClicked(changed, index);
+        };
     }
 
     Multi().SetStatusCallback(

@@ -113,7 +113,7 @@ private:
         throw Error(name_ + " line " + std::to_string(number_) + ": " + what);
     }
 
-    void Add(const SDL_Event& event) { events_.push_back({at_, event}); }
+    void Add(const SDL_Event& event) { events_.push_back({at_, event, {}, {}}); }
 
     void Window(uint8_t which) { Add(WindowEvent(which)); }
 
@@ -125,7 +125,7 @@ private:
         if (argument.empty()) Fail(kind == "TICK" ? "a tick expected" : "a name expected");
         uint32_t tick = 0;
         if (kind == "TICK" && !Number(argument, tick)) Fail("\"" + argument + "\" is not a tick");
-        ScriptedEvent wait{at_, SDL_Event{}};
+        ScriptedEvent wait{at_, SDL_Event{}, {}, {}};
         wait.untilKind = kind == "FORM" ? "form" : kind == "FILE" ? "file" : "tick";
         wait.untilArgument = argument;
         events_.push_back(std::move(wait));

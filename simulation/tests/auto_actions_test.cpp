@@ -315,7 +315,7 @@ TEST_F(AutoActionsTest, KindOrderActionCarriesOutTheChoice) {
             EXPECT_EQ(unit->orders->param1, 0);
         }
         if (c.orders == "C") {
-            EXPECT_EQ(HexPos(unit->orders->x, unit->orders->y), HexPos(crate->x, crate->y));
+            EXPECT_EQ((HexPos{unit->orders->x, unit->orders->y}), (HexPos{crate->x, crate->y}));
         }
         EXPECT_EQ(unit->activity, c.activity);
         if (c.carried != 0) {

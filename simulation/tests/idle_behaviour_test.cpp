@@ -402,13 +402,13 @@ TEST_F(IdleBehaviourTest, ATamedTigerNeverMovesByItself) {
     tiger->tamer = ObjectRef(tamer);
     for (int32_t i = 0; i < 50; ++i) EXPECT_FALSE(TigerIdle(*tiger, 100, true));
     EXPECT_EQ(tiger->activity, actIdle);
-    EXPECT_EQ(HexPos(tiger->x, tiger->y), HexPos(15, 15));
+    EXPECT_EQ((HexPos{tiger->x, tiger->y}), (HexPos{15, 15}));
 
     tiger->tamer = ObjectRef();
     EXPECT_TRUE(TigerIdle(*tiger, 100, true));
     EXPECT_EQ(tiger->activity, 2u) << "a step straight ahead";
     EXPECT_EQ(tiger->activityValue1, 30);
-    EXPECT_EQ(HexPos(tiger->postX, tiger->postY), HexPos(15, 15));
+    EXPECT_EQ((HexPos{tiger->postX, tiger->postY}), (HexPos{15, 15}));
 }
 
 // The class 21 creature moves with a draw of 100 below a, or a + 40 after it was attacked.

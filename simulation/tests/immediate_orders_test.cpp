@@ -750,11 +750,11 @@ TEST_F(ImmediateOrdersTest, ASoldierLiesDownTowardsItsOnlyFreeNeighbour) {
         EXPECT_TRUE(h->crawl);
         EXPECT_EQ(h->unitSize, 2);
         const HexPos now = ahead ? StepHex(at, free) : at;
-        EXPECT_EQ(HexPos(h->x, h->y), now);
+        EXPECT_EQ((HexPos{h->x, h->y}), now);
         EXPECT_EQ(h->dir, ahead ? free : (free + 3) % 6);
         EXPECT_EQ(h->moveDir, ahead ? free : 6);
         // The post follows an order of the player's.
-        EXPECT_EQ(HexPos(h->postX, h->postY), ahead ? now : HexPos(1, 1));
+        EXPECT_EQ((HexPos{h->postX, h->postY}), ahead ? now : (HexPos{1, 1}));
         const std::vector<HexPos> body = ObjectBodyHexes(*h);
         EXPECT_EQ(body, (std::vector<HexPos>{now, ahead ? at : StepHex(at, free)}));
     }
@@ -784,8 +784,8 @@ TEST_F(ImmediateOrdersTest, ASoldierWithoutRoomWaitsAndACrawlingOneStandsUp) {
     Add(*h, 'c');
     ExecuteHeadOrder(*h);
     ASSERT_TRUE(h->crawl);
-    EXPECT_EQ(HexPos(h->x, h->y), HexPos(15, 20));
-    EXPECT_EQ(HexPos(h->postX, h->postY), HexPos(3, 3));
+    EXPECT_EQ((HexPos{h->x, h->y}), (HexPos{15, 20}));
+    EXPECT_EQ((HexPos{h->postX, h->postY}), (HexPos{3, 3}));
     RunTicks(12);
     ASSERT_EQ(h->activity, actIdle);
     Add(*h, 'c');
@@ -804,7 +804,7 @@ TEST_F(ImmediateOrdersTest, ASoldierWithoutRoomWaitsAndACrawlingOneStandsUp) {
     RunTicks(16);
     EXPECT_FALSE(h->crawl);
     EXPECT_EQ(h->unitSize, 1);
-    EXPECT_EQ(HexPos(h->x, h->y), HexPos(14, 20));
+    EXPECT_EQ((HexPos{h->x, h->y}), (HexPos{14, 20}));
     // Standing, 'w' is done with.
     Add(*h, 'w');
     ExecuteHeadOrder(*h);
@@ -937,7 +937,7 @@ TEST_F(ImmediateOrdersTest, FreeingAndHoldingAUnitSetTheSelectionsFlags) {
     ExecuteHeadOrder(*h);
     EXPECT_FALSE(h->unitMode);
     EXPECT_EQ(h->state, TrafficState::Standing);
-    EXPECT_EQ(HexPos(h->postX, h->postY), HexPos(12, 10));
+    EXPECT_EQ((HexPos{h->postX, h->postY}), (HexPos{12, 10}));
     EXPECT_FALSE(SideSummary[1].selectionHeld);
 
     MainSelectedObject = h;
@@ -958,7 +958,7 @@ TEST_F(ImmediateOrdersTest, FreeingAndHoldingAUnitSetTheSelectionsFlags) {
     ExecuteHeadOrder(*h);
     EXPECT_FALSE(h->unitMode);
     EXPECT_EQ(h->state, TrafficState::Standing);
-    EXPECT_EQ(HexPos(h->postX, h->postY), HexPos(14, 10));
+    EXPECT_EQ((HexPos{h->postX, h->postY}), (HexPos{14, 10}));
     EXPECT_FALSE(SideSummary[1].selectionFree);
     EXPECT_TRUE(SideSummary[1].selectionHeld);
     // An unfit unit is freed; its state stays.
@@ -1067,7 +1067,7 @@ TEST_F(ImmediateOrdersTest, TheSmallLettersOfHumansVehiclesAndBuildings) {
     ASSERT_NE(DelayedEventList, nullptr);
     EXPECT_EQ(DelayedEventList->due, 41);
     EXPECT_EQ(DelayedEventList->kind, 22);
-    EXPECT_EQ(HexPos(DelayedEventList->x, DelayedEventList->y), HexPos(24, 12));
+    EXPECT_EQ((HexPos{DelayedEventList->x, DelayedEventList->y}), (HexPos{24, 12}));
     EXPECT_EQ(DelayedEventList->damage, (std::array<int32_t, 3>{1500, 250, 187}));
     EXPECT_EQ(DelayedEventList->source.get(), v);
     EXPECT_EQ(DelayedEventList->sourceSide, 2);

@@ -146,7 +146,7 @@ TEST_F(OrderExecutionTest, ASoldierWalksTenHexesEastOnTheWorkedTicks) {
     // Past half of the tenth step it stands on the goal.
     EXPECT_EQ(arrivedTick, 2 + 9 * L + (L + 1) / 2);
     EXPECT_EQ(doneTick, 2 + 10 * L);
-    EXPECT_EQ(HexPos(h->x, h->y), HexPos(20, 10));
+    EXPECT_EQ((HexPos{h->x, h->y}), (HexPos{20, 10}));
     EXPECT_EQ(h->activity, actIdle);
 }
 

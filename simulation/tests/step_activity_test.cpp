@@ -80,7 +80,7 @@ TEST_F(StepActivityTest, AWalkerGivesItsDirectionAndKeepsTheCodeRelativeToItsFac
         EXPECT_EQ(h->activity, c.code) << c.dir << ", " << c.direction;
         EXPECT_EQ(h->moveDir, c.direction);
         EXPECT_EQ(h->moveFacing, c.direction);
-        EXPECT_EQ(HexPos(h->prevX, h->prevY), to);
+        EXPECT_EQ((HexPos{h->prevX, h->prevY}), to);
         EXPECT_EQ(h->activityValue1, StepTicks(h->speed, 25));
         EXPECT_EQ(h->activityValue2, 0);
         EXPECT_TRUE(h->activityFlag);
@@ -207,7 +207,7 @@ TEST_F(StepActivityTest, TurnsAndTheModeChangeTakeTheirTicksOnTheSpot) {
         EXPECT_EQ(c.unit->moveDir, c.moveDir) << c.code;
         EXPECT_EQ(c.unit->moveFacing, c.moveDir) << c.code;
         EXPECT_EQ(c.unit->activityValue1, c.ticks) << c.code;
-        EXPECT_EQ(HexPos(c.unit->prevX, c.unit->prevY), HexPos(c.unit->x, c.unit->y));
+        EXPECT_EQ((HexPos{c.unit->prevX, c.unit->prevY}), (HexPos{c.unit->x, c.unit->y}));
         EXPECT_EQ(c.unit->state, TrafficState::Moving);
         EXPECT_FALSE(c.unit->betweenHexes);
     }
@@ -326,7 +326,7 @@ TEST_F(StepActivityTest, AStepIntoAWallWaitsAndAClearerLooksForSomethingToClear)
         } else if (ahead != nullptr) {
             ASSERT_NE(v->orders, nullptr);
             EXPECT_EQ(v->orders->letter, '|');
-            EXPECT_EQ(HexPos(v->orders->x, v->orders->y), HexPos(ahead->x, ahead->y));
+            EXPECT_EQ((HexPos{v->orders->x, v->orders->y}), (HexPos{ahead->x, ahead->y}));
             ASSERT_NE(v->orders->next, nullptr);
             EXPECT_EQ(v->orders->next->letter, 'M');
         }
@@ -367,7 +367,7 @@ TEST_F(StepActivityTest, TheUnitHoldsTheHexItEntersUntilItStandsOnIt) {
         EXPECT_EQ(MapCell(9, 8).occupant, h) << t;
         EXPECT_EQ(MapCell(8, 8).occupant == h, t <= (ticks + 1) / 2) << t;
     }
-    EXPECT_EQ(HexPos(h->x, h->y), HexPos(9, 8));
+    EXPECT_EQ((HexPos{h->x, h->y}), (HexPos{9, 8}));
 }
 
 }  // namespace

@@ -1061,14 +1061,14 @@ TEST_F(TargetActionsTest, TamingWithoutACreatureTheTeleportExitAndTheHiddenCamer
         EXPECT_EQ(scientist->orders, nullptr);
         if (c.message == 0) {
             EXPECT_TRUE(posted.empty());
-            EXPECT_EQ(HexPos(teleport->teleportExitX, teleport->teleportExitY), HexPos(c.x, c.y));
+            EXPECT_EQ((HexPos{teleport->teleportExitX, teleport->teleportExitY}), (HexPos{c.x, c.y}));
             EXPECT_EQ(MapMarkerKindAt(c.x, c.y, -1), MarkerKind::TeleportExit);
             if (before.x != 0) {
                 EXPECT_EQ(MapMarkerKindAt(before.x, before.y, -1), -1);
             }
         } else {
             EXPECT_EQ(posted, std::vector<int32_t>{c.message});
-            EXPECT_EQ(HexPos(teleport->teleportExitX, teleport->teleportExitY), before);
+            EXPECT_EQ((HexPos{teleport->teleportExitX, teleport->teleportExitY}), before);
         }
     }
 

@@ -252,7 +252,7 @@ TEST_F(TargetChoiceTest, HeadOrdersDecideFirst) {
         const HexPos hex = c.fireAtHex
                                ? (s->orders != nullptr && s->orders->letter == '|' ? HexPos{24, 21} : HexPos{24, 20})
                                : HexPos{0, 0};
-        EXPECT_EQ(HexPos(s->fireX, s->fireY), hex);
+        EXPECT_EQ((HexPos{s->fireX, s->fireY}), hex);
         EXPECT_EQ(s->fireMode, c.fireMode);
         EXPECT_EQ(Letters(*s), c.ordersLeft);
         EXPECT_EQ(s->fireTargetId, c.fireAtTarget ? t->id : 0);
@@ -287,7 +287,7 @@ TEST_F(TargetChoiceTest, AnAttackOnAHexEndsAtOnceOnALastingElement) {
         ASSERT_NE(s, nullptr);
         Order(*s, '|', 24, 20);
         ChooseTarget(*s, false);
-        EXPECT_EQ(HexPos(s->fireX, s->fireY), (destroyable ? HexPos{24, 20} : HexPos{0, 0}));
+        EXPECT_EQ((HexPos{s->fireX, s->fireY}), (destroyable ? HexPos{24, 20} : HexPos{0, 0}));
         EXPECT_EQ(Letters(*s), destroyable ? "|" : "");
     }
 }
@@ -370,7 +370,7 @@ TEST_F(TargetChoiceTest, ATurretFollowsItsCarrier) {
         c.set();
         ChooseTarget(*turret, true);
         EXPECT_EQ(turret->fireTarget.get(), c.fireTarget);
-        EXPECT_EQ(HexPos(turret->fireX, turret->fireY), c.fireHex);
+        EXPECT_EQ((HexPos{turret->fireX, turret->fireY}), c.fireHex);
     }
 }
 
