@@ -915,6 +915,15 @@ constexpr int32_t LoadedLeftDispatch(LeftOperand left, RightOperand right, Resul
            BinaryIndex(opcode);
 }
 
+// Two more groups after the families of binary operators.
+enum LateGroup : int32_t {
+    // GO to a LD_VAR, RET pair (ReturnLocal): the jump and the return in one go.
+    JumpToReturn =
+        LoadedLeftFamilies + LeftOperandCount * (RightOperandCount - 1) * ResultUseCount * BinaryOperatorCount,
+    // LD_ADDR_VAR or LD_ADDR_LOC, PUSH, a load of a local, a module variable or a constant, ST_TO_ADDR: `x := y`.
+    AssignGroup,
+};
+
 // Where a binary operator's dispatch takes its right operand from and what it does with its result; false for a
 // dispatch of no binary operator.
 bool BinaryOfDispatch(int32_t dispatch, RightOperand& right, ResultUse& use, int32_t& opIndex) {
@@ -1419,6 +1428,48 @@ template <LeftOperand Left, RightOperand Right, ResultUse Use, Op O>
             r = value;
             return true;
         }
+        case JumpToReturn: {
+            // The jump always happens; the return after it, a step of its own, when its fast form applies. The
+            // target lies inside the code (see the decoding).
+            const DecodedInstruction& ret = (&d)[operand[0] - address];
+            ip = operand[0];
+            if (stepsLeft < 2 || !IsPlainValue(r)) return true;
+            const tvar* slot = PlainLocal(t, ret.operand[0], ret.operand[1]);
+            if (slot == nullptr) return true;
+            const tvar value = *slot;
+            if (!FastReturn(t, ip)) return true;
+            r = value;
+            --stepsLeft;
+            return true;
+        }
+        case AssignGroup: {
+            // Three steps: the address pushed, the value loaded, the store that pops the address.
+            if (stepsLeft < 3 || !IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
+            tvar* variable = d.opcode == Word(Op::LD_ADDR_VAR) ? LocalSlot(t, FrameBase(t, operand[0]), operand[1])
+                                                               : Slot(vars.module, operand[0]);
+            if (variable == nullptr || !IsPlainValue(*variable)) return FirstOfPair(t, vars, d, ip);
+            tvar value;
+            switch (static_cast<Op>(d.pairOpcode)) {
+                case Op::LD_INT: value = IntValue(d.indexOperand[0]); break;
+                case Op::LD_VAR: {
+                    const tvar* slot = PlainLocal(t, d.indexOperand[0], d.indexOperand[1]);
+                    if (slot == nullptr) return FirstOfPair(t, vars, d, ip);
+                    value = PlainCopy(*slot);
+                    break;
+                }
+                default: {
+                    const tvar* slot = PlainModuleVariable(vars, d.indexOperand[0]);
+                    if (slot == nullptr) return FirstOfPair(t, vars, d, ip);
+                    value = PlainCopy(*slot);
+                    break;
+                }
+            }
+            *variable = value;
+            r = value;
+            stepsLeft -= 2;
+            ip = d.pairNext;
+            return true;
+        }
         case LoopBack:
             // The jump always happens; the step and its test only when their fast form applies.
             ip = operand[0];
@@ -1750,6 +1801,32 @@ std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& c
         d.indexOperand[1] = op.operand[1];
         d.pairOperand = op.indexOperand[0];
         d.pairNext = op.pairNext;
+    }
+    // `x := y` for a local or module x and a local, module variable or constant y.
+    for (size_t address = 0; address < size; ++address) {
+        DecodedInstruction& d = decoded[address];
+        if ((d.dispatch != PushLocalAddress && d.dispatch != PushModuleAddress) ||
+            d.pairNext >= static_cast<int32_t>(size)) {
+            continue;
+        }
+        const DecodedInstruction& value = decoded[static_cast<size_t>(d.pairNext)];
+        const bool loads = value.dispatch == Word(Op::LD_INT) || value.dispatch == Word(Op::LD_VAR) ||
+                           value.dispatch == Word(Op::LD_LOC);
+        if (!loads || value.next >= static_cast<int32_t>(size)) continue;
+        const DecodedInstruction& store = decoded[static_cast<size_t>(value.next)];
+        if (store.opcode != Word(Op::ST_TO_ADDR) || store.next < 0) continue;
+        d.dispatch = AssignGroup;
+        d.pairOpcode = value.opcode;
+        d.indexOperand[0] = value.operand[0];
+        d.indexOperand[1] = value.operand[1];
+        d.pairNext = store.next;
+    }
+    // A jump to a return of a local.
+    for (DecodedInstruction& d : decoded) {
+        if (d.opcode != Word(Op::GO) || d.dispatch != Word(Op::GO)) continue;
+        const int32_t target = d.operand[0];
+        if (target < 0 || target >= static_cast<int32_t>(size)) continue;
+        if (decoded[static_cast<size_t>(target)].dispatch == ReturnLocal) d.dispatch = JumpToReturn;
     }
     // A jump back to a loop step and its test (the end of every for-to and for-downto body) runs with them. The
     // step's entry carries everything the jump needs after it.

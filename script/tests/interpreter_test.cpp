@@ -1015,6 +1015,54 @@ TEST_F(InterpreterTest, InstructionsRunAsAGroupGiveWhatTheyGiveOneByOne) {
          "3",
          "cannot use address, result set to 0",
          7},
+        // `x := y` as one group, and a jump to the return of a local.
+        {"local stored from a local, module from a constant",
+         {"0", "6"},
+         [](CodeBuilder& b) {
+             b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 2).Op(Op::ST_TO_ADDR);
+             b.Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Int(4).Op(Op::ST_TO_ADDR);
+             b.Var(Op::LD_ADDR_LOC, 2).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::ST_TO_ADDR);
+             b.Var(Op::LD_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 2).Op(Op::PLUS);
+         },
+         "10",
+         nullptr,
+         -1,
+         {"0", "0"}},
+        {"string stored over a number and a number over a string",
+         {"'ab'", "3"},
+         [](CodeBuilder& b) {
+             b.Local(Op::LD_ADDR_VAR, 0, 2).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::ST_TO_ADDR);
+             b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::ST_TO_ADDR);
+             b.Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 2).Op(Op::PLUS);
+         },
+         "7",
+         nullptr,
+         -1,
+         {"5"}},
+        {"local stored past the frame",
+         {},
+         [](CodeBuilder& b) { b.Local(Op::LD_ADDR_VAR, 0, 2).Op(Op::PUSH).Int(1).Op(Op::ST_TO_ADDR); },
+         "1",
+         "cannot read address, instruction ignored"},
+        {"jump to the return of a local",
+         {},
+         [](CodeBuilder& b) {
+             auto f = b.NewLabel(), ret = b.NewLabel(), done = b.NewLabel();
+             b.Int(5).Op(Op::PPUSH).Int(8).Op(Op::PPUSH).Call(f, 0, 2).Op(Op::PUSH);
+             b.Int(2).Op(Op::PPUSH).Call(f, 0, 1).Op(Op::PLUS).Jump(Op::GO, done);
+             b.Bind(f).Jump(Op::GO, ret).Int(9).Bind(ret).Local(Op::LD_VAR, 0, 1).Op(Op::RET);
+             b.Bind(done);
+         },
+         "7"},
+        {"jump to a return that releases a string",
+         {"'ab'"},
+         [](CodeBuilder& b) {
+             auto f = b.NewLabel(), ret = b.NewLabel(), done = b.NewLabel();
+             b.Local(Op::LD_VAR, 0, 1).Op(Op::PPUSH).Int(3).Op(Op::PPUSH).Call(f, 0, 2).Jump(Op::GO, done);
+             b.Bind(f).Jump(Op::GO, ret).Bind(ret).Local(Op::LD_VAR, 0, 2).Op(Op::RET);
+             b.Bind(done);
+         },
+         "3"},
         {"call and return with plain parameters",
          {},
          [](CodeBuilder& b) {
