@@ -904,13 +904,22 @@ enum LeftOperand : int32_t {
     LeftOperandCount,
 };
 
-constexpr int32_t LoadedLeftFamilies = BinaryFamilies + RightOperandCount * ResultUseCount * BinaryOperatorCount;
+// Dispatches of the binary operators by where their right operand comes from, and of the pushed variables with their
+// operators.
+constexpr int32_t BinaryDispatchCount =
+    static_cast<int32_t>(RightOperandCount) * static_cast<int32_t>(ResultUseCount) * BinaryOperatorCount;
+constexpr int32_t LoadedLeftDispatchCount = static_cast<int32_t>(LeftOperandCount) *
+                                            (static_cast<int32_t>(RightOperandCount) - 1) *
+                                            static_cast<int32_t>(ResultUseCount) * BinaryOperatorCount;
+
+constexpr int32_t LoadedLeftFamilies = BinaryFamilies + BinaryDispatchCount;
 
 constexpr int32_t LoadedLeftDispatch(LeftOperand left, RightOperand right, ResultUse use, int32_t opcode) {
     return LoadedLeftFamilies +
-           ((static_cast<int32_t>(left) * (RightOperandCount - 1) + (static_cast<int32_t>(right) - 1)) *
-                ResultUseCount +
-            use) *
+           ((static_cast<int32_t>(left) * (static_cast<int32_t>(RightOperandCount) - 1) +
+             (static_cast<int32_t>(right) - 1)) *
+                static_cast<int32_t>(ResultUseCount) +
+            static_cast<int32_t>(use)) *
                BinaryOperatorCount +
            BinaryIndex(opcode);
 }
@@ -918,8 +927,7 @@ constexpr int32_t LoadedLeftDispatch(LeftOperand left, RightOperand right, Resul
 // Two more groups after the families of binary operators.
 enum LateGroup : int32_t {
     // GO to a LD_VAR, RET pair (ReturnLocal): the jump and the return in one go.
-    JumpToReturn =
-        LoadedLeftFamilies + LeftOperandCount * (RightOperandCount - 1) * ResultUseCount * BinaryOperatorCount,
+    JumpToReturn = LoadedLeftFamilies + LoadedLeftDispatchCount,
     // LD_ADDR_VAR or LD_ADDR_LOC, PUSH, a load of a local, a module variable or a constant, ST_TO_ADDR: `x := y`.
     AssignGroup,
 };
@@ -928,7 +936,7 @@ enum LateGroup : int32_t {
 // dispatch of no binary operator.
 bool BinaryOfDispatch(int32_t dispatch, RightOperand& right, ResultUse& use, int32_t& opIndex) {
     const int32_t k = dispatch - BinaryFamilies;
-    if (k < 0 || k >= RightOperandCount * ResultUseCount * BinaryOperatorCount) return false;
+    if (k < 0 || k >= BinaryDispatchCount) return false;
     opIndex = k % BinaryOperatorCount;
     use = static_cast<ResultUse>(k / BinaryOperatorCount % ResultUseCount);
     right = static_cast<RightOperand>(k / BinaryOperatorCount / ResultUseCount);
