@@ -1168,7 +1168,7 @@ template <RightOperand Right, ResultUse Use, Op O>
 // instructions give it one by one: the pushed value is the operator's left operand, so it is read where it lies
 // rather than through the evaluation stack. The group counts as the two steps it joins; when the thread has only one
 // left, or any part of it needs more than the fast form, the first instruction alone is executed.
-template <LeftOperand Left, RightOperand Right, ResultUse Use, Op O>
+template <LeftOperand Left, RightOperand Right, ResultUse Use>
 [[gnu::always_inline]] inline bool LoadedLeftStep(tscriptthread& t, FastVariables& vars, const DecodedInstruction& d,
                                                   int32_t& ip, int32_t address, uint32_t& stepsLeft) {
     static_assert(Right != RightInR);
@@ -1203,8 +1203,31 @@ template <LeftOperand Left, RightOperand Right, ResultUse Use, Op O>
     } else if constexpr (Use == ResultParameter) {
         if (t.paramDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
     }
-    const tvar result = OperatorResult<O>(*left, *right);
-    if (result.kind == VarKind::Empty) return FirstOfPair(t, vars, d, ip);
+    // The operator is the entry's `pairOpcode`.
+    tvar result;
+    if (left->kind == VarKind::Integer && right->kind == VarKind::Integer) {
+        const int32_t x = left->word, y = right->word;
+        int32_t v;
+        bool computed;
+        switch (static_cast<Op>(d.pairOpcode)) {
+            case Op::PLUS: computed = IntegerBinary<Op::PLUS>(x, y, v); break;
+            case Op::MINUS: computed = IntegerBinary<Op::MINUS>(x, y, v); break;
+            case Op::MUL: computed = IntegerBinary<Op::MUL>(x, y, v); break;
+            case Op::DIV: computed = IntegerBinary<Op::DIV>(x, y, v); break;
+            case Op::MOD: computed = IntegerBinary<Op::MOD>(x, y, v); break;
+            case Op::EQUAL: computed = IntegerBinary<Op::EQUAL>(x, y, v); break;
+            case Op::LESS: computed = IntegerBinary<Op::LESS>(x, y, v); break;
+            case Op::LESSEQUAL: computed = IntegerBinary<Op::LESSEQUAL>(x, y, v); break;
+            case Op::GREATER: computed = IntegerBinary<Op::GREATER>(x, y, v); break;
+            case Op::GREATEREQUAL: computed = IntegerBinary<Op::GREATEREQUAL>(x, y, v); break;
+            default: computed = IntegerBinary<Op::NONEQUAL>(x, y, v); break;
+        }
+        if (!computed) return FirstOfPair(t, vars, d, ip);
+        result = IntValue(v);
+    } else {
+        result = NumericResult(d.pairOpcode, *left, *right);
+        if (result.kind == VarKind::Empty) return FirstOfPair(t, vars, d, ip);
+    }
     if constexpr (Use == ResultPushed) {
         // The result takes the slot the left operand was pushed to, leaving R empty.
         PushPlain(t, result);
@@ -1220,7 +1243,7 @@ template <LeftOperand Left, RightOperand Right, ResultUse Use, Op O>
     }
     --stepsLeft;
     constexpr int32_t length = PairLength(Left == LeftLocal ? PushLocal : PushModule) + RightLength(Right) +
-                               InstructionLength(O) + UseLength(Use);
+                               InstructionLength(Op::PLUS) + UseLength(Use);
     if constexpr (Use == ResultTested) {
         if (IntOf(result) == 0) {
             ip = d.pairOperand;
@@ -1569,9 +1592,8 @@ template <LeftOperand Left, RightOperand Right, ResultUse Use, Op O>
 #undef ZORL_BINARY_USES
 #undef ZORL_BINARY_CASE
 #undef ZORL_BINARY_CASES
-#define ZORL_LOADED_LEFT_CASE(left, right, use, op)          \
-    case LoadedLeftDispatch(left, right, use, Word(Op::op)): \
-        return LoadedLeftStep<left, right, use, Op::op>(t, vars, d, ip, address, stepsLeft);
+// The eleven operators of one form share its step, which reads the operator from the entry.
+#define ZORL_LOADED_LEFT_CASE(left, right, use, op) case LoadedLeftDispatch(left, right, use, Word(Op::op)):
 #define ZORL_LOADED_LEFT_CASES(left, right, use)          \
     ZORL_LOADED_LEFT_CASE(left, right, use, PLUS)         \
     ZORL_LOADED_LEFT_CASE(left, right, use, MINUS)        \
@@ -1583,7 +1605,8 @@ template <LeftOperand Left, RightOperand Right, ResultUse Use, Op O>
     ZORL_LOADED_LEFT_CASE(left, right, use, LESSEQUAL)    \
     ZORL_LOADED_LEFT_CASE(left, right, use, GREATER)      \
     ZORL_LOADED_LEFT_CASE(left, right, use, GREATEREQUAL) \
-    ZORL_LOADED_LEFT_CASE(left, right, use, NONEQUAL)
+    ZORL_LOADED_LEFT_CASE(left, right, use, NONEQUAL)     \
+    return LoadedLeftStep<left, right, use>(t, vars, d, ip, address, stepsLeft);
 #define ZORL_LOADED_LEFT_USES(left, right)               \
     ZORL_LOADED_LEFT_CASES(left, right, ResultInR)       \
     ZORL_LOADED_LEFT_CASES(left, right, ResultPushed)    \
@@ -1807,6 +1830,7 @@ std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& c
                                         Word(BinaryOperators[opIndex]));
         d.indexOperand[0] = op.operand[0];
         d.indexOperand[1] = op.operand[1];
+        d.pairOpcode = Word(BinaryOperators[opIndex]);
         d.pairOperand = op.indexOperand[0];
         d.pairNext = op.pairNext;
     }
