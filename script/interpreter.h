@@ -30,7 +30,7 @@ struct alignas(16) DecodedInstruction {
                               // or an instruction that runs past the end of the code)
     int32_t pairOpcode;       // the second instruction of the pair (a joining group: what follows does with R;
                               // a jump back to a loop step: the step's opcode; two pushes: the second one's kind;
-                              // `x := y`: the load of y)
+                              // `x := y`: the load of y; a pushed variable and its operator: the operator)
     int32_t pairOperand;      // its first operand (a jump back to a loop step: where the loop's test leaves it; a
                               // joining group: the element's second operand; a pushed variable and its operator:
                               // where the operator's test jumps)
