@@ -110,10 +110,132 @@ constexpr int32_t Word(Op op) {
 
 // The operand format character of an opcode; 0 for a word that is no opcode.
 char OperandFormat(int32_t opcode);
+
+// The name and operand format of an opcode.
+struct OpcodeInfo {
+    const char* name;
+    char format;
+};
+
+// Indexed by opcode; entry 0 is no opcode. In the header so that lengths are known where code is compiled.
+inline constexpr OpcodeInfo OpcodeTable[OpcodeCount + 1] = {
+    {"?", 0},
+    {"IFFALSE", 'i'},
+    {"IFTRUE", 'i'},
+    {"GO", 'i'},
+    {"TICKTEST", '-'},
+    {"ENABLE", '-'},
+    {"DISABLE", '-'},
+    {"ENABLE_MARKED", '-'},
+    {"DISABLE_MARKED", '-'},
+    {"MARK", '-'},
+    {"SYNC", '-'},
+    {"ASYNC", '-'},
+    {"PLUS", '-'},
+    {"MINUS", '-'},
+    {"NEG", '-'},
+    {"MUL", '-'},
+    {"DIV", '-'},
+    {"MOD", '-'},
+    {"DIVREAL", '-'},
+    {"INC", '-'},
+    {"DEC", '-'},
+    {"EQUAL", '-'},
+    {"LESS", '-'},
+    {"LESSEQUAL", '-'},
+    {"GREATER", '-'},
+    {"GREATEREQUAL", '-'},
+    {"NONEQUAL", '-'},
+    {"AND", '-'},
+    {"OR", '-'},
+    {"XOR", '-'},
+    {"NOT", '-'},
+    {"LAND", '-'},
+    {"LOR", '-'},
+    {"LXOR", '-'},
+    {"LNOT", '-'},
+    {"EMPTY", '-'},
+    {"LIST", '-'},
+    {"ADD", '-'},
+    {"STR", '-'},
+    {"ARRAY", '-'},
+    {"TIME", '-'},
+    {"IN", '-'},
+    {"UNION", '-'},
+    {"ISECT", '-'},
+    {"DIFF", '-'},
+    {"DOUBLE", '-'},
+    {"PUSH", '-'},
+    {"POP", '-'},
+    {"FOR_IN", '-'},
+    {"FOR_TO", '-'},
+    {"FOR_DOWNTO", '-'},
+    {"PPUSH", '-'},
+    {"PPOPN", 'i'},
+    {"LD_GLOB", '#'},
+    {"LD_EXP", '#'},
+    {"LD_LOC", '#'},
+    {"LD_TVVAR", '#'},
+    {"LD_VAR", '$'},
+    {"LD_FROM_GLOB", '#'},
+    {"LD_FROM_EXP", '#'},
+    {"LD_FROM_LOC", '#'},
+    {"LD_FROM_TVVAR", '#'},
+    {"LD_FROM_VAR", '$'},
+    {"LD_ADDR_GLOB", '#'},
+    {"LD_ADDR_EXP", '#'},
+    {"LD_ADDR_LOC", '#'},
+    {"LD_ADDR_TVVAR", '#'},
+    {"LD_ADDR_VAR", '$'},
+    {"ST_TO_ADDR", '-'},
+    {"LD_INT", 'i'},
+    {"LD_REAL", 'r'},
+    {"LD_STRING", 's'},
+    {"CALL_TV", '#'},
+    {"CALL", '%'},
+    {"RET", '-'},
+    {"END", '-'},
+    {"NOP", '-'},
+    {"NOP2", '1'},
+    {"NOP3", '2'},
+    {"NOP4", '3'},
+    {"NOP5", '4'},
+    {"NOP6", '5'},
+};
+
+// Words of an instruction of operand format `format`.
+constexpr int32_t FormatLength(char format) {
+    switch (format) {
+        case '-': return 1;
+        case 'i':
+        case 's': return 2;
+        case 'r': return 3;
+        case '#':
+        case '$':
+        case '%': return 4;
+        case '1':
+        case '2':
+        case '3':
+        case '4':
+        case '5': return 1 + (format - '0');
+        default: return 1;
+    }
+}
+
 // Words of each opcode's instruction, indexed by opcode (entry 0 is no opcode and counts as one).
-extern const std::array<int8_t, OpcodeCount + 1> InstructionLengths;
+inline constexpr std::array<int8_t, OpcodeCount + 1> InstructionLengths = [] {
+    std::array<int8_t, OpcodeCount + 1> lengths{};
+    for (int32_t opcode = 0; opcode <= OpcodeCount; ++opcode) {
+        lengths[opcode] = static_cast<int8_t>(FormatLength(OpcodeTable[opcode].format));
+    }
+    return lengths;
+}();
+// Words of the instruction of `op`.
+constexpr int32_t InstructionLength(Op op) {
+    return InstructionLengths[static_cast<size_t>(op)];
+}
 // Words of the instruction that starts with this opcode; a word that is no opcode counts as one.
-inline int32_t InstructionLength(int32_t opcode) {
+constexpr int32_t InstructionLength(int32_t opcode) {
     return static_cast<uint32_t>(opcode) <= static_cast<uint32_t>(OpcodeCount) ? InstructionLengths[opcode] : 1;
 }
 // The opcode's name ("LD_INT"); "?" for a word that is no opcode.

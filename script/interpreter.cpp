@@ -543,6 +543,32 @@ private:
     return v.kind == VarKind::Integer ? static_cast<double>(v.word) : v.real;
 }
 
+// One array of non-local variables as the run loop reads it: where it starts and how many it holds.
+struct VariableView {
+    tvar* data;
+    size_t count;
+};
+
+// The three arrays of non-local variables, taken when a run starts and again after every general step (which may
+// install another image). Held apart from the vectors, their bounds need not be read again after each store of a
+// value, which might otherwise have changed them.
+struct FastVariables {
+    VariableView global;
+    VariableView exported;
+    VariableView module;
+};
+
+FastVariables ViewOf(ScriptVariableArrays& vars) {
+    return {{vars.global.data(), vars.global.size()},
+            {vars.exported.data(), vars.exported.size()},
+            {vars.module.data(), vars.module.size()}};
+}
+
+[[gnu::always_inline]] inline tvar* Slot(const VariableView& variables, int32_t n) {
+    const size_t index = static_cast<size_t>(static_cast<uint32_t>(n) - 1u);
+    return index < variables.count ? variables.data + index : nullptr;
+}
+
 // The slot of local `index` in the frame with parameter base `base`; null outside the parameter stack.
 [[gnu::always_inline]] inline tvar* LocalSlot(tscriptthread& t, int32_t base, int32_t index) {
     const int64_t slot = static_cast<int64_t>(base) + index - 1;
@@ -557,7 +583,7 @@ private:
 
 // The slot a reference designates when it names a global, exported or module variable, or a local of a known frame;
 // null for a game variable, a local without its frame, or a variable that does not exist.
-[[gnu::always_inline]] inline tvar* VariableSlot(tscriptthread& t, ScriptVariableArrays& vars, const tvar& ref) {
+[[gnu::always_inline]] inline tvar* VariableSlot(tscriptthread& t, FastVariables& vars, const tvar& ref) {
     if (ref.kind != VarKind::Reference) return nullptr;
     switch (ref.scope) {
         case ScopeModule: return Slot(vars.module, ref.word);
@@ -568,7 +594,7 @@ private:
 }
 
 // Module variable `n` when it holds a value that owns nothing; else null.
-[[gnu::always_inline]] inline const tvar* PlainModuleVariable(ScriptVariableArrays& vars, int32_t n) {
+[[gnu::always_inline]] inline const tvar* PlainModuleVariable(FastVariables& vars, int32_t n) {
     const tvar* slot = Slot(vars.module, n);
     return slot != nullptr && IsPlainValue(*slot) ? slot : nullptr;
 }
@@ -663,7 +689,7 @@ inline bool NumericBinary(int32_t opcode, const tvar& a, const tvar& b, tvar& ou
 
 // `FOR_TO` and `FOR_DOWNTO` when the loop variable is an integer variable (global, exported, module, or a local of
 // a known frame) and the limit owns nothing; false otherwise.
-[[gnu::always_inline]] inline bool LoopStep(tscriptthread& t, ScriptVariableArrays& vars, bool up) {
+[[gnu::always_inline]] inline bool LoopStep(tscriptthread& t, FastVariables& vars, bool up) {
     if (t.evalDepth < 2 || !IsPlainValue(t.R)) return false;
     const tvar& limit = t.E[static_cast<size_t>(t.evalDepth - 1)];
     tvar* slot = VariableSlot(t, vars, t.E[static_cast<size_t>(t.evalDepth - 2)]);
@@ -687,7 +713,7 @@ inline tvar ListElementAt(const tvar& list, int32_t i) {
 
 // The variable a joining group's list or element is in, named by the instruction `opcode` (a local of the frame
 // `level` levels out, or a module, global or exported variable) and its operands; null when there is none.
-[[gnu::always_inline]] inline tvar* AppendGroupVariable(tscriptthread& t, ScriptVariableArrays& vars, int32_t opcode,
+[[gnu::always_inline]] inline tvar* AppendGroupVariable(tscriptthread& t, FastVariables& vars, int32_t opcode,
                                                         int32_t level, int32_t index) {
     switch (static_cast<Op>(opcode)) {
         case Op::LD_ADDR_VAR:
@@ -705,7 +731,7 @@ inline tvar ListElementAt(const tvar& list, int32_t i) {
 // The element a joining group adds, as its loading instruction (`d.indexOperand[1]`, with its operands in
 // `d.indexOperand[0]` and `d.pairOperand`) would set R to, into `out` (empty); false when the instruction alone
 // would report a fault, nothing being changed.
-[[gnu::always_inline]] inline bool AppendGroupElement(tscriptthread& t, ScriptVariableArrays& vars,
+[[gnu::always_inline]] inline bool AppendGroupElement(tscriptthread& t, FastVariables& vars,
                                                       const DecodedInstruction& d, tvar& out) {
     const int32_t first = d.indexOperand[0];
     switch (static_cast<Op>(d.indexOperand[1])) {
@@ -765,11 +791,47 @@ enum RunPair : int32_t {
     BinaryFamilies = PushTwo + 25,  // the binary operators by where their right operand comes from (see below)
 };
 
+// Words of a loop step and its test.
+constexpr int32_t LoopTestLength = InstructionLength(Op::FOR_TO) + InstructionLength(Op::IFFALSE);
+// The steps that share a length with one of their family.
+static_assert(InstructionLength(Op::FOR_DOWNTO) == InstructionLength(Op::FOR_TO));
+static_assert(InstructionLength(Op::LD_GLOB) == InstructionLength(Op::LD_LOC) &&
+              InstructionLength(Op::LD_EXP) == InstructionLength(Op::LD_LOC));
+static_assert(InstructionLength(Op::LD_ADDR_GLOB) == InstructionLength(Op::LD_ADDR_LOC) &&
+              InstructionLength(Op::LD_ADDR_EXP) == InstructionLength(Op::LD_ADDR_LOC));
+static_assert(InstructionLength(Op::DEC) == InstructionLength(Op::INC));
+
+// Words of the instructions of a pair whose kind fixes them.
+constexpr int32_t PairLength(RunPair pair) {
+    switch (pair) {
+        case PushLocal: return InstructionLength(Op::LD_VAR) + InstructionLength(Op::PUSH);
+        case PushConstant: return InstructionLength(Op::LD_INT) + InstructionLength(Op::PUSH);
+        case PushLocalAddress: return InstructionLength(Op::LD_ADDR_VAR) + InstructionLength(Op::PUSH);
+        case PushModule: return InstructionLength(Op::LD_LOC) + InstructionLength(Op::PUSH);
+        case PushModuleAddress: return InstructionLength(Op::LD_ADDR_LOC) + InstructionLength(Op::PUSH);
+        case ParameterLocal: return InstructionLength(Op::LD_VAR) + InstructionLength(Op::PPUSH);
+        case ParameterConstant: return InstructionLength(Op::LD_INT) + InstructionLength(Op::PPUSH);
+        case IndexLocal:
+            return InstructionLength(Op::LD_VAR) + InstructionLength(Op::PUSH) + InstructionLength(Op::LD_VAR) +
+                   InstructionLength(Op::ARRAY);
+        case IndexModule:
+            return InstructionLength(Op::LD_LOC) + InstructionLength(Op::PUSH) + InstructionLength(Op::LD_LOC) +
+                   InstructionLength(Op::ARRAY);
+        default: return 0;  // a jump, a loop step (its length being that of FOR_TO), or a group of varying length
+    }
+}
+
 // The binary operators the run loop computes itself, each in a form of its own for every place its right operand
 // comes from, so that a step does not look at the operator again.
 constexpr Op BinaryOperators[] = {Op::PLUS, Op::MINUS,     Op::MUL,     Op::DIV,          Op::MOD,     Op::EQUAL,
                                   Op::LESS, Op::LESSEQUAL, Op::GREATER, Op::GREATEREQUAL, Op::NONEQUAL};
 constexpr int32_t BinaryOperatorCount = static_cast<int32_t>(std::size(BinaryOperators));
+static_assert([] {
+    for (Op op : BinaryOperators) {
+        if (InstructionLength(op) != InstructionLength(Op::PLUS)) return false;
+    }
+    return true;
+}());
 
 // Where the right operand of a binary operator comes from: the instruction before the operator.
 enum RightOperand : int32_t {
@@ -789,6 +851,27 @@ enum ResultUse : int32_t {
     ResultStored,     // ST_TO_ADDR
     ResultUseCount,
 };
+
+// Words of the load before an operator that gives its right operand.
+constexpr int32_t RightLength(RightOperand right) {
+    switch (right) {
+        case RightLocal: return InstructionLength(Op::LD_VAR);
+        case RightConstant: return InstructionLength(Op::LD_INT);
+        case RightModule: return InstructionLength(Op::LD_LOC);
+        default: return 0;
+    }
+}
+
+// Words of the instruction after an operator that takes its result.
+constexpr int32_t UseLength(ResultUse use) {
+    switch (use) {
+        case ResultPushed: return InstructionLength(Op::PUSH);
+        case ResultParameter: return InstructionLength(Op::PPUSH);
+        case ResultTested: return InstructionLength(Op::IFFALSE);
+        case ResultStored: return InstructionLength(Op::ST_TO_ADDR);
+        default: return 0;
+    }
+}
 
 ResultUse ResultUseOf(int32_t opcode) {
     switch (static_cast<Op>(opcode)) {
@@ -811,6 +894,53 @@ constexpr int32_t BinaryIndex(int32_t opcode) {
 constexpr int32_t BinaryDispatch(RightOperand right, ResultUse use, int32_t opcode) {
     return BinaryFamilies + (static_cast<int32_t>(right) * ResultUseCount + use) * BinaryOperatorCount +
            BinaryIndex(opcode);
+}
+
+// A binary operator whose left operand is a variable pushed just before it (LD_VAR or LD_LOC, PUSH) and whose
+// right operand is loaded (not in R): the push, the load and the operator in one go, with the use of the result.
+enum LeftOperand : int32_t {
+    LeftLocal,   // LD_VAR, PUSH
+    LeftModule,  // LD_LOC, PUSH
+    LeftOperandCount,
+};
+
+// Dispatches of the binary operators by where their right operand comes from, and of the pushed variables with their
+// operators.
+constexpr int32_t BinaryDispatchCount =
+    static_cast<int32_t>(RightOperandCount) * static_cast<int32_t>(ResultUseCount) * BinaryOperatorCount;
+constexpr int32_t LoadedLeftDispatchCount = static_cast<int32_t>(LeftOperandCount) *
+                                            (static_cast<int32_t>(RightOperandCount) - 1) *
+                                            static_cast<int32_t>(ResultUseCount) * BinaryOperatorCount;
+
+constexpr int32_t LoadedLeftFamilies = BinaryFamilies + BinaryDispatchCount;
+
+constexpr int32_t LoadedLeftDispatch(LeftOperand left, RightOperand right, ResultUse use, int32_t opcode) {
+    return LoadedLeftFamilies +
+           ((static_cast<int32_t>(left) * (static_cast<int32_t>(RightOperandCount) - 1) +
+             (static_cast<int32_t>(right) - 1)) *
+                static_cast<int32_t>(ResultUseCount) +
+            static_cast<int32_t>(use)) *
+               BinaryOperatorCount +
+           BinaryIndex(opcode);
+}
+
+// Two more groups after the families of binary operators.
+enum LateGroup : int32_t {
+    // GO to a LD_VAR, RET pair (ReturnLocal): the jump and the return in one go.
+    JumpToReturn = LoadedLeftFamilies + LoadedLeftDispatchCount,
+    // LD_ADDR_VAR or LD_ADDR_LOC, PUSH, a load of a local, a module variable or a constant, ST_TO_ADDR: `x := y`.
+    AssignGroup,
+};
+
+// Where a binary operator's dispatch takes its right operand from and what it does with its result; false for a
+// dispatch of no binary operator.
+bool BinaryOfDispatch(int32_t dispatch, RightOperand& right, ResultUse& use, int32_t& opIndex) {
+    const int32_t k = dispatch - BinaryFamilies;
+    if (k < 0 || k >= BinaryDispatchCount) return false;
+    opIndex = k % BinaryOperatorCount;
+    use = static_cast<ResultUse>(k / BinaryOperatorCount % ResultUseCount);
+    right = static_cast<RightOperand>(k / BinaryOperatorCount / ResultUseCount);
+    return true;
 }
 
 bool IsBinaryOperator(int32_t opcode) {
@@ -841,9 +971,11 @@ RunPair PairOf(int32_t first, int32_t second) {
 
 // Executes the instruction when its fast form applies; false leaves everything as it was for the general step.
 // `ip` is the thread's instruction pointer, already past the instruction; jumps set it. `opcode` is the one to
-// execute: the entry's own, or its pair's kind. `vars` are the script's variables.
-[[gnu::always_inline]] inline bool FastStep(tscriptthread& t, ScriptVariableArrays& vars, const DecodedInstruction& d,
-                                            int32_t& ip, int32_t opcode);
+// execute: the entry's own, or its pair's kind. `vars` are the script's variables. `address` is where the
+// instruction starts: a step whose length its kind fixes moves `ip` on from it rather than by the entry's `next`
+// or `pairNext`, so that the address of the next step does not wait for a load of this one's entry.
+[[gnu::always_inline]] inline bool FastStep(tscriptthread& t, FastVariables& vars, const DecodedInstruction& d,
+                                            int32_t& ip, int32_t opcode, int32_t address, uint32_t& stepsLeft);
 
 struct FirstStepResult {
     bool done;
@@ -851,15 +983,16 @@ struct FirstStepResult {
 };
 
 // The first instruction of a pair alone, when the pair as a whole does not apply.
-[[gnu::noinline]] FirstStepResult FirstOfPairStep(tscriptthread& t, ScriptVariableArrays& vars,
-                                                  const DecodedInstruction& d, int32_t ip) {
-    const bool done = FastStep(t, vars, d, ip, d.opcode);
+[[gnu::noinline]] FirstStepResult FirstOfPairStep(tscriptthread& t, FastVariables& vars, const DecodedInstruction& d,
+                                                  int32_t ip) {
+    uint32_t oneStep = 1;
+    const bool done = FastStep(t, vars, d, ip, d.opcode, ip - InstructionLength(d.opcode), oneStep);
     return {done, ip};
 }
 
 // The same, with the instruction pointer kept by the caller (where it can stay in a register).
-[[gnu::always_inline]] inline bool FirstOfPair(tscriptthread& t, ScriptVariableArrays& vars,
-                                               const DecodedInstruction& d, int32_t& ip) {
+[[gnu::always_inline]] inline bool FirstOfPair(tscriptthread& t, FastVariables& vars, const DecodedInstruction& d,
+                                               int32_t& ip) {
     const FirstStepResult step = FirstOfPairStep(t, vars, d, ip);
     ip = step.ip;
     return step.done;
@@ -931,7 +1064,7 @@ constexpr int32_t PushingPairIndex(int32_t dispatch) {
 // The value the pushing pair `Kind` with operands `a`, `b` pushes, when it owns nothing; else a value of kind
 // `NoValue`. Nothing changes.
 template <RunPair Kind>
-[[gnu::always_inline]] inline tvar PushedValue(tscriptthread& t, ScriptVariableArrays& vars, int32_t a, int32_t b) {
+[[gnu::always_inline]] inline tvar PushedValue(tscriptthread& t, FastVariables& vars, int32_t a, int32_t b) {
     tvar none{};
     none.kind = NoValue;
     if constexpr (Kind == PushLocal) {
@@ -953,8 +1086,8 @@ template <RunPair Kind>
 // Two pushing pairs in one go: both values are taken before anything changes; when either has no fast form, the
 // first instruction runs alone.
 template <int32_t First, int32_t Second>
-[[gnu::always_inline]] inline bool PushTwoStep(tscriptthread& t, ScriptVariableArrays& vars,
-                                               const DecodedInstruction& d, int32_t& ip) {
+[[gnu::always_inline]] inline bool PushTwoStep(tscriptthread& t, FastVariables& vars, const DecodedInstruction& d,
+                                               int32_t& ip, int32_t address) {
     if (!IsPlainValue(t.R) || t.evalDepth > StackSlots - 2) return FirstOfPair(t, vars, d, ip);
     const tvar first = PushedValue<PushingPairs[First]>(t, vars, d.operand[0], d.operand[1]);
     const tvar second = PushedValue<PushingPairs[Second]>(t, vars, d.indexOperand[0], d.indexOperand[1]);
@@ -962,7 +1095,7 @@ template <int32_t First, int32_t Second>
     PushPlain(t, first);
     PushPlain(t, second);
     t.R = tvar{};
-    ip = d.pairNext;
+    ip = address + PairLength(PushingPairs[First]) + PairLength(PushingPairs[Second]);
     return true;
 }
 
@@ -970,8 +1103,8 @@ template <int32_t First, int32_t Second>
 // it one by one. When an operand, the operator or the use of the result needs more than the fast form, the first
 // instruction alone (or nothing) is executed.
 template <RightOperand Right, ResultUse Use, Op O>
-[[gnu::always_inline]] inline bool BinaryStep(tscriptthread& t, ScriptVariableArrays& vars, const DecodedInstruction& d,
-                                              int32_t& ip) {
+[[gnu::always_inline]] inline bool BinaryStep(tscriptthread& t, FastVariables& vars, const DecodedInstruction& d,
+                                              int32_t& ip, int32_t address) {
     constexpr bool alone = Right == RightInR && Use == ResultInR;
     tvar& r = t.R;
     if (t.evalDepth < 1) return alone ? false : FirstOfPair(t, vars, d, ip);
@@ -1018,10 +1151,107 @@ template <RightOperand Right, ResultUse Use, Op O>
             DropPlainTop(t);
         }
     }
+    constexpr int32_t length = RightLength(Right) + InstructionLength(O) + UseLength(Use);
     if constexpr (Use == ResultTested) {
-        ip = IntOf(result) == 0 ? d.indexOperand[0] : d.pairNext;
-    } else if constexpr (!alone) {
-        ip = d.pairNext;
+        if (IntOf(result) == 0) {
+            ip = d.indexOperand[0];
+        } else {
+            ip = address + length;
+        }
+    } else {
+        ip = address + length;
+    }
+    return true;
+}
+
+// The push of a variable and a binary operator with its loaded right operand (`BinaryStep`) after it, as the
+// instructions give it one by one: the pushed value is the operator's left operand, so it is read where it lies
+// rather than through the evaluation stack. The group counts as the two steps it joins; when the thread has only one
+// left, or any part of it needs more than the fast form, the first instruction alone is executed.
+template <LeftOperand Left, RightOperand Right, ResultUse Use>
+[[gnu::always_inline]] inline bool LoadedLeftStep(tscriptthread& t, FastVariables& vars, const DecodedInstruction& d,
+                                                  int32_t& ip, int32_t address, uint32_t& stepsLeft) {
+    static_assert(Right != RightInR);
+    tvar& r = t.R;
+    // Both loads overwrite R, so R must own nothing; the push needs a free slot.
+    if (stepsLeft < 2 || !IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
+    const tvar* left;
+    if constexpr (Left == LeftLocal) {
+        left = PlainLocal(t, d.operand[0], d.operand[1]);
+    } else {
+        static_assert(Left == LeftModule);
+        left = PlainModuleVariable(vars, d.operand[0]);
+    }
+    const tvar* right;
+    tvar constant;
+    if constexpr (Right == RightLocal) {
+        right = PlainLocal(t, d.indexOperand[0], d.indexOperand[1]);
+    } else if constexpr (Right == RightConstant) {
+        constant = IntValue(d.indexOperand[0]);
+        right = &constant;
+    } else {
+        static_assert(Right == RightModule);
+        right = PlainModuleVariable(vars, d.indexOperand[0]);
+    }
+    if (left == nullptr || right == nullptr) return FirstOfPair(t, vars, d, ip);
+    // The operator pops the pushed value; a store then takes the address below it, the top before the group.
+    tvar* variable = nullptr;
+    if constexpr (Use == ResultStored) {
+        if (t.evalDepth < 1) return FirstOfPair(t, vars, d, ip);
+        variable = VariableSlot(t, vars, EvalTop(t));
+        if (variable == nullptr || !IsPlainValue(*variable)) return FirstOfPair(t, vars, d, ip);
+    } else if constexpr (Use == ResultParameter) {
+        if (t.paramDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
+    }
+    // The operator is the entry's `pairOpcode`.
+    tvar result;
+    if (left->kind == VarKind::Integer && right->kind == VarKind::Integer) {
+        const int32_t x = left->word, y = right->word;
+        int32_t v;
+        bool computed;
+        switch (static_cast<Op>(d.pairOpcode)) {
+            case Op::PLUS: computed = IntegerBinary<Op::PLUS>(x, y, v); break;
+            case Op::MINUS: computed = IntegerBinary<Op::MINUS>(x, y, v); break;
+            case Op::MUL: computed = IntegerBinary<Op::MUL>(x, y, v); break;
+            case Op::DIV: computed = IntegerBinary<Op::DIV>(x, y, v); break;
+            case Op::MOD: computed = IntegerBinary<Op::MOD>(x, y, v); break;
+            case Op::EQUAL: computed = IntegerBinary<Op::EQUAL>(x, y, v); break;
+            case Op::LESS: computed = IntegerBinary<Op::LESS>(x, y, v); break;
+            case Op::LESSEQUAL: computed = IntegerBinary<Op::LESSEQUAL>(x, y, v); break;
+            case Op::GREATER: computed = IntegerBinary<Op::GREATER>(x, y, v); break;
+            case Op::GREATEREQUAL: computed = IntegerBinary<Op::GREATEREQUAL>(x, y, v); break;
+            default: computed = IntegerBinary<Op::NONEQUAL>(x, y, v); break;
+        }
+        if (!computed) return FirstOfPair(t, vars, d, ip);
+        result = IntValue(v);
+    } else {
+        result = NumericResult(d.pairOpcode, *left, *right);
+        if (result.kind == VarKind::Empty) return FirstOfPair(t, vars, d, ip);
+    }
+    if constexpr (Use == ResultPushed) {
+        // The result takes the slot the left operand was pushed to, leaving R empty.
+        PushPlain(t, result);
+        r = tvar{};
+    } else {
+        r = result;
+        if constexpr (Use == ResultParameter) {
+            t.P[static_cast<size_t>(t.paramDepth++)] = result;
+        } else if constexpr (Use == ResultStored) {
+            *variable = result;
+            DropPlainTop(t);
+        }
+    }
+    --stepsLeft;
+    constexpr int32_t length = PairLength(Left == LeftLocal ? PushLocal : PushModule) + RightLength(Right) +
+                               InstructionLength(Op::PLUS) + UseLength(Use);
+    if constexpr (Use == ResultTested) {
+        if (IntOf(result) == 0) {
+            ip = d.pairOperand;
+        } else {
+            ip = address + length;
+        }
+    } else {
+        ip = address + length;
     }
     return true;
 }
@@ -1043,48 +1273,56 @@ template <RightOperand Right, ResultUse Use, Op O>
     return true;
 }
 
-[[gnu::always_inline]] inline bool FastStep(tscriptthread& t, ScriptVariableArrays& vars, const DecodedInstruction& d,
-                                            int32_t& ip, int32_t opcode) {
+[[gnu::always_inline]] inline bool FastStep(tscriptthread& t, FastVariables& vars, const DecodedInstruction& d,
+                                            int32_t& ip, int32_t opcode, int32_t address, uint32_t& stepsLeft) {
     tvar& r = t.R;
     const int32_t* operand = d.operand;
+    // The address after a one-instruction step of `op`.
+    const auto after = [address](Op op) { return address + InstructionLength(op); };
     switch (opcode) {
         case Word(Op::IFFALSE):
             if (!IsPlainValue(r)) return false;
-            if (var_to_int(r) == 0) ip = operand[0];
+            ip = var_to_int(r) == 0 ? operand[0] : after(Op::IFFALSE);
             return true;
         case Word(Op::IFTRUE):
             if (!IsPlainValue(r)) return false;
-            if (var_to_int(r) != 0) ip = operand[0];
+            ip = var_to_int(r) != 0 ? operand[0] : after(Op::IFTRUE);
             return true;
         case Word(Op::GO): ip = operand[0]; return true;
         case Word(Op::LD_INT):
             if (!IsPlainValue(r)) return false;
             r = IntValue(operand[0]);
+            ip = after(Op::LD_INT);
             return true;
         case Word(Op::PUSH):
             if (t.evalDepth >= StackSlots) return false;
             PushPlain(t, r);  // moved: whatever R holds now belongs to the slot
             r = tvar{};
+            ip = after(Op::PUSH);
             return true;
         case Word(Op::POP):
             if (t.evalDepth < 1 || !IsPlainValue(r)) return false;
             r = EvalTop(t);
             EvalTop(t) = tvar{};
             --t.evalDepth;
+            ip = after(Op::POP);
             return true;
         case Word(Op::DOUBLE):
             if (t.evalDepth < 1 || t.evalDepth >= StackSlots || !IsPlainValue(EvalTop(t))) return false;
             PushPlain(t, EvalTop(t));
+            ip = after(Op::DOUBLE);
             return true;
         case Word(Op::PPUSH):
             if (t.paramDepth >= StackSlots || !IsPlainValue(r)) return false;
             t.P[static_cast<size_t>(t.paramDepth++)] = r;
+            ip = after(Op::PPUSH);
             return true;
         case Word(Op::LD_VAR): {
             if (!IsPlainValue(r)) return false;
             const tvar* slot = PlainLocal(t, operand[0], operand[1]);
             if (slot == nullptr) return false;
             r = PlainCopy(*slot);
+            ip = after(Op::LD_VAR);
             return true;
         }
         case Word(Op::LD_LOC):
@@ -1097,6 +1335,7 @@ template <RightOperand Right, ResultUse Use, Op O>
                                     operand[0]);
             if (slot == nullptr || !IsPlainValue(*slot)) return false;
             r = PlainCopy(*slot);
+            ip = after(Op::LD_LOC);  // the three loads have one length
             return true;
         }
         case Word(Op::LD_ADDR_LOC):
@@ -1107,10 +1346,12 @@ template <RightOperand Right, ResultUse Use, Op O>
                          : opcode == Word(Op::LD_ADDR_GLOB) ? ScopeGlobal
                                                             : ScopeExport,
                          operand[0]);
+            ip = after(Op::LD_ADDR_LOC);
             return true;
         case Word(Op::LD_ADDR_VAR):
             if (!IsPlainValue(r)) return false;
             r = LocalRefValue(operand[0], operand[1], FrameBase(t, operand[0]));
+            ip = after(Op::LD_ADDR_VAR);
             return true;
         case Word(Op::ST_TO_ADDR): {
             if (t.evalDepth < 1 || !IsPlainValue(r)) return false;
@@ -1118,6 +1359,7 @@ template <RightOperand Right, ResultUse Use, Op O>
             if (slot == nullptr || !IsPlainValue(*slot)) return false;
             *slot = r;
             DropPlainTop(t);
+            ip = after(Op::ST_TO_ADDR);
             return true;
         }
         case Word(Op::PLUS):
@@ -1133,19 +1375,24 @@ template <RightOperand Right, ResultUse Use, Op O>
         case Word(Op::NONEQUAL):
             if (t.evalDepth < 1 || !NumericBinary(opcode, EvalTop(t), r, r)) return false;
             DropPlainTop(t);
+            ip = after(Op::PLUS);  // every binary operator is one word
             return true;
         case Word(Op::INC):
         case Word(Op::DEC):
             if (r.kind != VarKind::Integer) return false;
             r = IntValue(Wrap(static_cast<uint32_t>(r.word) + (opcode == Word(Op::INC) ? 1u : ~0u)));
+            ip = after(Op::INC);
             return true;
         case Word(Op::CALL):
             if (operand[2] < 0 || operand[2] > t.paramDepth || !CallFits(t, operand[1])) return false;
             PushCallFrame(t, ip, operand[0], operand[1], operand[2]);
             return true;
         case Word(Op::RET): return FastReturn(t, ip);
-        case Word(Op::FOR_TO): return LoopStep(t, vars, true);
-        case Word(Op::FOR_DOWNTO): return LoopStep(t, vars, false);
+        case Word(Op::FOR_TO):
+        case Word(Op::FOR_DOWNTO):
+            if (!LoopStep(t, vars, opcode == Word(Op::FOR_TO))) return false;
+            ip = after(Op::FOR_TO);
+            return true;
 
         // Pairs: all of the pair or, when some part of it needs the general step, its first instruction alone.
         case PushLocal: {
@@ -1153,24 +1400,24 @@ template <RightOperand Right, ResultUse Use, Op O>
             if (slot == nullptr || !IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
             PushPlain(t, PlainCopy(*slot));
             r = tvar{};
-            ip = d.pairNext;
+            ip = address + PairLength(PushLocal);
             return true;
         }
         case PushConstant:
             if (!IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
             PushPlain(t, IntValue(operand[0]));
             r = tvar{};
-            ip = d.pairNext;
+            ip = address + PairLength(PushConstant);
             return true;
         case PushLocalAddress:
             if (!IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
             PushPlain(t, LocalRefValue(operand[0], operand[1], FrameBase(t, operand[0])));
             r = tvar{};
-            ip = d.pairNext;
+            ip = address + PairLength(PushLocalAddress);
             return true;
 #define ZORL_PUSH_TWO_CASE(first, second)               \
     case PushTwo + (first)*PushingPairCount + (second): \
-        return PushTwoStep<first, second>(t, vars, d, ip);
+        return PushTwoStep<first, second>(t, vars, d, ip, address);
 #define ZORL_PUSH_TWO_CASES(first) \
     ZORL_PUSH_TWO_CASE(first, 0)   \
     ZORL_PUSH_TWO_CASE(first, 1)   \
@@ -1186,7 +1433,7 @@ template <RightOperand Right, ResultUse Use, Op O>
 #undef ZORL_PUSH_TWO_CASE
         case LoopTest:
             if (!LoopStep(t, vars, d.opcode == Word(Op::FOR_TO))) return false;
-            ip = r.word == 0 ? d.pairOperand : d.pairNext;
+            ip = r.word == 0 ? d.pairOperand : address + LoopTestLength;
             return true;
         case ParameterLocal: {
             const tvar* slot = PlainLocal(t, operand[0], operand[1]);
@@ -1194,14 +1441,14 @@ template <RightOperand Right, ResultUse Use, Op O>
             const tvar value = PlainCopy(*slot);
             r = value;
             t.P[static_cast<size_t>(t.paramDepth++)] = value;
-            ip = d.pairNext;
+            ip = address + PairLength(ParameterLocal);
             return true;
         }
         case ParameterConstant:
             if (!IsPlainValue(r) || t.paramDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
             r = IntValue(operand[0]);
             t.P[static_cast<size_t>(t.paramDepth++)] = IntValue(operand[0]);
-            ip = d.pairNext;
+            ip = address + PairLength(ParameterConstant);
             return true;
         case ReturnLocal: {
             // The value is taken before the return pops the frame it lies in.
@@ -1212,10 +1459,54 @@ template <RightOperand Right, ResultUse Use, Op O>
             r = value;
             return true;
         }
+        case JumpToReturn: {
+            // The jump always happens; the return after it, a step of its own, when its fast form applies. The
+            // target lies inside the code (see the decoding).
+            const DecodedInstruction& ret = (&d)[operand[0] - address];
+            ip = operand[0];
+            if (stepsLeft < 2 || !IsPlainValue(r)) return true;
+            const tvar* slot = PlainLocal(t, ret.operand[0], ret.operand[1]);
+            if (slot == nullptr) return true;
+            const tvar value = *slot;
+            if (!FastReturn(t, ip)) return true;
+            r = value;
+            --stepsLeft;
+            return true;
+        }
+        case AssignGroup: {
+            // Three steps: the address pushed, the value loaded, the store that pops the address.
+            if (stepsLeft < 3 || !IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
+            tvar* variable = d.opcode == Word(Op::LD_ADDR_VAR) ? LocalSlot(t, FrameBase(t, operand[0]), operand[1])
+                                                               : Slot(vars.module, operand[0]);
+            if (variable == nullptr || !IsPlainValue(*variable)) return FirstOfPair(t, vars, d, ip);
+            tvar value;
+            switch (static_cast<Op>(d.pairOpcode)) {
+                case Op::LD_INT: value = IntValue(d.indexOperand[0]); break;
+                case Op::LD_VAR: {
+                    const tvar* slot = PlainLocal(t, d.indexOperand[0], d.indexOperand[1]);
+                    if (slot == nullptr) return FirstOfPair(t, vars, d, ip);
+                    value = PlainCopy(*slot);
+                    break;
+                }
+                default: {
+                    const tvar* slot = PlainModuleVariable(vars, d.indexOperand[0]);
+                    if (slot == nullptr) return FirstOfPair(t, vars, d, ip);
+                    value = PlainCopy(*slot);
+                    break;
+                }
+            }
+            *variable = value;
+            r = value;
+            stepsLeft -= 2;
+            ip = d.pairNext;
+            return true;
+        }
         case LoopBack:
             // The jump always happens; the step and its test only when their fast form applies.
             ip = operand[0];
-            if (LoopStep(t, vars, d.pairOpcode == Word(Op::FOR_TO))) ip = r.word == 0 ? d.pairOperand : d.pairNext;
+            if (LoopStep(t, vars, d.pairOpcode == Word(Op::FOR_TO))) {
+                ip = r.word == 0 ? d.pairOperand : ip + LoopTestLength;
+            }
             return true;
         case IndexLocal: {
             // R := a copy of the element; the copy of the whole list that the four instructions make one by one
@@ -1227,7 +1518,7 @@ template <RightOperand Right, ResultUse Use, Op O>
                 return FirstOfPair(t, vars, d, ip);
             }
             r = ListElementAt(*list, var_to_int(*index));
-            ip = d.pairNext;
+            ip = address + PairLength(IndexLocal);
             return true;
         }
         case PushModule: {
@@ -1235,14 +1526,14 @@ template <RightOperand Right, ResultUse Use, Op O>
             if (slot == nullptr || !IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
             PushPlain(t, PlainCopy(*slot));
             r = tvar{};
-            ip = d.pairNext;
+            ip = address + PairLength(PushModule);
             return true;
         }
         case PushModuleAddress: {
             if (!IsPlainValue(r) || t.evalDepth >= StackSlots) return FirstOfPair(t, vars, d, ip);
             PushPlain(t, RefValue(ScopeModule, operand[0]));
             r = tvar{};
-            ip = d.pairNext;
+            ip = address + PairLength(PushModuleAddress);
             return true;
         }
         case IndexModule: {
@@ -1253,7 +1544,7 @@ template <RightOperand Right, ResultUse Use, Op O>
                 return FirstOfPair(t, vars, d, ip);
             }
             r = ListElementAt(*list, var_to_int(*index));
-            ip = d.pairNext;
+            ip = address + PairLength(IndexModule);
             return true;
         }
         case AppendGroup: {
@@ -1275,7 +1566,7 @@ template <RightOperand Right, ResultUse Use, Op O>
         }
 #define ZORL_BINARY_CASE(right, use, op)           \
     case BinaryDispatch(right, use, Word(Op::op)): \
-        return BinaryStep<right, use, Op::op>(t, vars, d, ip);
+        return BinaryStep<right, use, Op::op>(t, vars, d, ip, address);
 #define ZORL_BINARY_CASES(right, use)          \
     ZORL_BINARY_CASE(right, use, PLUS)         \
     ZORL_BINARY_CASE(right, use, MINUS)        \
@@ -1301,6 +1592,37 @@ template <RightOperand Right, ResultUse Use, Op O>
 #undef ZORL_BINARY_USES
 #undef ZORL_BINARY_CASE
 #undef ZORL_BINARY_CASES
+// The eleven operators of one form share its step, which reads the operator from the entry.
+#define ZORL_LOADED_LEFT_CASE(left, right, use, op) case LoadedLeftDispatch(left, right, use, Word(Op::op)):
+#define ZORL_LOADED_LEFT_CASES(left, right, use)          \
+    ZORL_LOADED_LEFT_CASE(left, right, use, PLUS)         \
+    ZORL_LOADED_LEFT_CASE(left, right, use, MINUS)        \
+    ZORL_LOADED_LEFT_CASE(left, right, use, MUL)          \
+    ZORL_LOADED_LEFT_CASE(left, right, use, DIV)          \
+    ZORL_LOADED_LEFT_CASE(left, right, use, MOD)          \
+    ZORL_LOADED_LEFT_CASE(left, right, use, EQUAL)        \
+    ZORL_LOADED_LEFT_CASE(left, right, use, LESS)         \
+    ZORL_LOADED_LEFT_CASE(left, right, use, LESSEQUAL)    \
+    ZORL_LOADED_LEFT_CASE(left, right, use, GREATER)      \
+    ZORL_LOADED_LEFT_CASE(left, right, use, GREATEREQUAL) \
+    ZORL_LOADED_LEFT_CASE(left, right, use, NONEQUAL)     \
+    return LoadedLeftStep<left, right, use>(t, vars, d, ip, address, stepsLeft);
+#define ZORL_LOADED_LEFT_USES(left, right)               \
+    ZORL_LOADED_LEFT_CASES(left, right, ResultInR)       \
+    ZORL_LOADED_LEFT_CASES(left, right, ResultPushed)    \
+    ZORL_LOADED_LEFT_CASES(left, right, ResultParameter) \
+    ZORL_LOADED_LEFT_CASES(left, right, ResultTested)    \
+    ZORL_LOADED_LEFT_CASES(left, right, ResultStored)
+#define ZORL_LOADED_LEFT_RIGHTS(left)          \
+    ZORL_LOADED_LEFT_USES(left, RightLocal)    \
+    ZORL_LOADED_LEFT_USES(left, RightConstant) \
+    ZORL_LOADED_LEFT_USES(left, RightModule)
+            ZORL_LOADED_LEFT_RIGHTS(LeftLocal)
+            ZORL_LOADED_LEFT_RIGHTS(LeftModule)
+#undef ZORL_LOADED_LEFT_RIGHTS
+#undef ZORL_LOADED_LEFT_USES
+#undef ZORL_LOADED_LEFT_CASES
+#undef ZORL_LOADED_LEFT_CASE
         default: return false;
     }
 }
@@ -1494,6 +1816,50 @@ std::vector<DecodedInstruction> DecodeInstructions(const std::vector<int32_t>& c
         d.dispatch = BinaryDispatch(right, use, op.opcode);
         d.pairNext = end;
     }
+    // The push of a variable followed by a binary operator with a loaded right operand: the operator reads the
+    // variable where it lies. The operator's entry keeps its own dispatch for code that jumps to it.
+    for (size_t address = 0; address < size; ++address) {
+        DecodedInstruction& d = decoded[address];
+        if ((d.dispatch != PushLocal && d.dispatch != PushModule) || d.pairNext >= static_cast<int32_t>(size)) continue;
+        const DecodedInstruction& op = decoded[static_cast<size_t>(d.pairNext)];
+        RightOperand right = RightInR;
+        ResultUse use = ResultInR;
+        int32_t opIndex = 0;
+        if (!BinaryOfDispatch(op.dispatch, right, use, opIndex) || right == RightInR) continue;
+        d.dispatch = LoadedLeftDispatch(d.dispatch == PushLocal ? LeftLocal : LeftModule, right, use,
+                                        Word(BinaryOperators[opIndex]));
+        d.indexOperand[0] = op.operand[0];
+        d.indexOperand[1] = op.operand[1];
+        d.pairOpcode = Word(BinaryOperators[opIndex]);
+        d.pairOperand = op.indexOperand[0];
+        d.pairNext = op.pairNext;
+    }
+    // `x := y` for a local or module x and a local, module variable or constant y.
+    for (size_t address = 0; address < size; ++address) {
+        DecodedInstruction& d = decoded[address];
+        if ((d.dispatch != PushLocalAddress && d.dispatch != PushModuleAddress) ||
+            d.pairNext >= static_cast<int32_t>(size)) {
+            continue;
+        }
+        const DecodedInstruction& value = decoded[static_cast<size_t>(d.pairNext)];
+        const bool loads = value.dispatch == Word(Op::LD_INT) || value.dispatch == Word(Op::LD_VAR) ||
+                           value.dispatch == Word(Op::LD_LOC);
+        if (!loads || value.next >= static_cast<int32_t>(size)) continue;
+        const DecodedInstruction& store = decoded[static_cast<size_t>(value.next)];
+        if (store.opcode != Word(Op::ST_TO_ADDR) || store.next < 0) continue;
+        d.dispatch = AssignGroup;
+        d.pairOpcode = value.opcode;
+        d.indexOperand[0] = value.operand[0];
+        d.indexOperand[1] = value.operand[1];
+        d.pairNext = store.next;
+    }
+    // A jump to a return of a local.
+    for (DecodedInstruction& d : decoded) {
+        if (d.opcode != Word(Op::GO) || d.dispatch != Word(Op::GO)) continue;
+        const int32_t target = d.operand[0];
+        if (target < 0 || target >= static_cast<int32_t>(size)) continue;
+        if (decoded[static_cast<size_t>(target)].dispatch == ReturnLocal) d.dispatch = JumpToReturn;
+    }
     // A jump back to a loop step and its test (the end of every for-to and for-downto body) runs with them. The
     // step's entry carries everything the jump needs after it.
     for (DecodedInstruction& d : decoded) {
@@ -1522,7 +1888,9 @@ void ZORL_step(tscriptthread& t) {
     int32_t ip = d.next;
     t.ip = ip;
     // One instruction: pairs are for the run loop.
-    if (FastStep(t, ScriptVariables(), d, ip, d.dispatch > OpcodeCount ? d.opcode : d.dispatch)) {
+    uint32_t oneStep = 1;
+    FastVariables vars = ViewOf(ScriptVariables());
+    if (FastStep(t, vars, d, ip, d.dispatch > OpcodeCount ? d.opcode : d.dispatch, address, oneStep)) {
         t.ip = ip;
     } else {
         GeneralStep(t, d);
@@ -1550,7 +1918,7 @@ namespace {
 void RunThreadUntilBlocked(tscriptthread& t) {
     if (!t.live || t.waitKind != WaitKind::None) return;
     CurrentThread = &t;
-    ScriptVariableArrays& vars = ScriptVariables();
+    FastVariables vars = ViewOf(ScriptVariables());
     const std::vector<DecodedInstruction>& instructions = ScriptInstructions();
     const DecodedInstruction* code = instructions.data();
     uint32_t size = static_cast<uint32_t>(instructions.size());
@@ -1570,7 +1938,7 @@ void RunThreadUntilBlocked(tscriptthread& t) {
         const DecodedInstruction& d = code[ip];
         const int32_t address = ip;
         ip = d.next;
-        if (FastStep(t, vars, d, ip, d.dispatch)) continue;
+        if (FastStep(t, vars, d, ip, d.dispatch, address, stepsLeft)) continue;
         // An instruction that runs past the end of the code has no fast form (its dispatch is 0).
         if (d.next < 0) {
             t.ip = address;
@@ -1583,6 +1951,7 @@ void RunThreadUntilBlocked(tscriptthread& t) {
         CurrentThread = &t;
         code = instructions.data();  // the same vector object; what it holds is only replaced with the image
         size = static_cast<uint32_t>(instructions.size());
+        vars = ViewOf(ScriptVariables());
         ip = t.ip;
     }
 }

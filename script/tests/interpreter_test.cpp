@@ -951,6 +951,118 @@ TEST_F(InterpreterTest, InstructionsRunAsAGroupGiveWhatTheyGiveOneByOne) {
          },
          "5",
          nullptr},
+        // A variable pushed and then taken by an operator with a loaded right operand: the group reads the variable
+        // where it lies, for each use of the result, and leaves anything else to the instructions one by one.
+        {"pushed local compared and tested",
+         {"1"},
+         [](CodeBuilder& b) {
+             auto other = b.NewLabel(), done = b.NewLabel(), jumped = b.NewLabel(), end = b.NewLabel();
+             b.Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Int(2).Op(Op::LESS).Jump(Op::IFFALSE, other);
+             b.Int(10).Jump(Op::GO, done).Bind(other).Int(20).Bind(done).Op(Op::PUSH);
+             b.Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Int(1).Op(Op::GREATER).Jump(Op::IFFALSE, jumped);
+             b.Int(30).Op(Op::PLUS).Jump(Op::GO, end).Bind(jumped).Op(Op::POP).Bind(end);
+         },
+         "10"},
+        {"pushed local times a constant, pushed again",
+         {"4"},
+         [](CodeBuilder& b) {
+             b.Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Int(3).Op(Op::MUL).Op(Op::PUSH).Int(1).Op(Op::PLUS);
+         },
+         "13"},
+        {"pushed local less a constant as a parameter",
+         {"5"},
+         [](CodeBuilder& b) {
+             b.Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Int(1).Op(Op::MINUS).Op(Op::PPUSH);
+             b.Local(Op::LD_VAR, 0, 2).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::MUL).Op(Op::PPUSH);
+             b.Local(Op::LD_VAR, 0, 3).Op(Op::PUSH).Local(Op::LD_VAR, 0, 2).Op(Op::MINUS).Op(Op::PPOPN).Raw(2);
+         },
+         "16"},
+        {"pushed module less a local, stored",
+         {"3"},
+         [](CodeBuilder& b) {
+             auto group = b.NewLabel();
+             b.Var(Op::LD_ADDR_LOC, 2).Op(Op::PUSH).Jump(Op::GO, group).Bind(group);
+             b.Var(Op::LD_LOC, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::MINUS).Op(Op::ST_TO_ADDR);
+             b.Var(Op::LD_LOC, 2).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::MUL);
+         },
+         "10",
+         nullptr,
+         -1,
+         {"5", "0"}},
+        {"pushed module divided by a module 0",
+         {},
+         [](CodeBuilder& b) { b.Var(Op::LD_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 2).Op(Op::MOD); },
+         "0",
+         "division by zero (mod), result counts as 0",
+         -1,
+         {"7", "0"}},
+        {"pushed string local plus a constant",
+         {"'ab'"},
+         [](CodeBuilder& b) { b.Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Int(1).Op(Op::PLUS); },
+         "3"},
+        {"pushed module times a real local",
+         {"2.5"},
+         [](CodeBuilder& b) { b.Var(Op::LD_LOC, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::MUL); },
+         "7.5",
+         nullptr,
+         -1,
+         {"3"}},
+        {"pushed local past the frame",
+         {},
+         [](CodeBuilder& b) {
+             b.Int(2).Op(Op::PUSH).Local(Op::LD_VAR, 0, 4).Op(Op::PUSH).Int(1).Op(Op::PLUS).Op(Op::PLUS);
+         },
+         "3",
+         "cannot use address, result set to 0",
+         7},
+        // `x := y` as one group, and a jump to the return of a local.
+        {"local stored from a local, module from a constant",
+         {"0", "6"},
+         [](CodeBuilder& b) {
+             b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 2).Op(Op::ST_TO_ADDR);
+             b.Var(Op::LD_ADDR_LOC, 1).Op(Op::PUSH).Int(4).Op(Op::ST_TO_ADDR);
+             b.Var(Op::LD_ADDR_LOC, 2).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::ST_TO_ADDR);
+             b.Var(Op::LD_LOC, 1).Op(Op::PUSH).Var(Op::LD_LOC, 2).Op(Op::PLUS);
+         },
+         "10",
+         nullptr,
+         -1,
+         {"0", "0"}},
+        {"string stored over a number and a number over a string",
+         {"'ab'", "3"},
+         [](CodeBuilder& b) {
+             b.Local(Op::LD_ADDR_VAR, 0, 2).Op(Op::PUSH).Local(Op::LD_VAR, 0, 1).Op(Op::ST_TO_ADDR);
+             b.Local(Op::LD_ADDR_VAR, 0, 1).Op(Op::PUSH).Var(Op::LD_LOC, 1).Op(Op::ST_TO_ADDR);
+             b.Local(Op::LD_VAR, 0, 1).Op(Op::PUSH).Local(Op::LD_VAR, 0, 2).Op(Op::PLUS);
+         },
+         "7",
+         nullptr,
+         -1,
+         {"5"}},
+        {"local stored past the frame",
+         {},
+         [](CodeBuilder& b) { b.Local(Op::LD_ADDR_VAR, 0, 2).Op(Op::PUSH).Int(1).Op(Op::ST_TO_ADDR); },
+         "1",
+         "cannot read address, instruction ignored"},
+        {"jump to the return of a local",
+         {},
+         [](CodeBuilder& b) {
+             auto f = b.NewLabel(), ret = b.NewLabel(), done = b.NewLabel();
+             b.Int(5).Op(Op::PPUSH).Int(8).Op(Op::PPUSH).Call(f, 0, 2).Op(Op::PUSH);
+             b.Int(2).Op(Op::PPUSH).Call(f, 0, 1).Op(Op::PLUS).Jump(Op::GO, done);
+             b.Bind(f).Jump(Op::GO, ret).Int(9).Bind(ret).Local(Op::LD_VAR, 0, 1).Op(Op::RET);
+             b.Bind(done);
+         },
+         "7"},
+        {"jump to a return that releases a string",
+         {"'ab'"},
+         [](CodeBuilder& b) {
+             auto f = b.NewLabel(), ret = b.NewLabel(), done = b.NewLabel();
+             b.Local(Op::LD_VAR, 0, 1).Op(Op::PPUSH).Int(3).Op(Op::PPUSH).Call(f, 0, 2).Jump(Op::GO, done);
+             b.Bind(f).Jump(Op::GO, ret).Bind(ret).Local(Op::LD_VAR, 0, 2).Op(Op::RET);
+             b.Bind(done);
+         },
+         "3"},
         {"call and return with plain parameters",
          {},
          [](CodeBuilder& b) {
