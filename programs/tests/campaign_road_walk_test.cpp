@@ -28,7 +28,15 @@ using fixtures::Tga555At;
 using fixtures::TgaSizeOf;
 
 using program_screens::At;
+using program_screens::Click;
+using program_screens::Lines;
+using program_screens::Rest;
+using program_screens::Script;
+using program_screens::Shoot;
 using program_screens::Spot;
+using program_screens::Step;
+using program_screens::Until;
+using program_screens::UntilTick;
 
 // The main menu's buttons (program_screens.h; "current user", "campaign", "multiplayer", "options", "credits" and
 // "quit" of the menu's six shown buttons).
@@ -87,36 +95,9 @@ struct EditionPlan {
 constexpr EditionPlan SmallPlan{18, 9, 12, -64};
 constexpr EditionPlan FullPlan{28, 14, 18, -96};
 
-// Where the pointer rests for every shot: off every control and away from the screen's edges.
-constexpr Spot Rest{790, 300};
-
-struct Step {
-    int ms;
-    std::string event;
-};
-std::string Script(const std::vector<Step>& steps) {
-    std::string text;
-    for (const Step& s : steps) text += std::to_string(s.ms) + " " + s.event + "\n";
-    return text;
-}
-std::vector<Step> Shoot(int wait) {
-    return {{wait, "move " + At(Rest)}, {300, "key ctrl+F12"}};
-}
-std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-std::vector<Step> Click(int wait, Spot p, const char* button = "left") {
-    return {{wait, std::string("click ") + button + " " + At(p)}};
-}
-// The walk goes on once the form is in front (its name in the forms' tables), however long the way there took: a
-// step's time counts from then, so that a slow machine meets each form as a quick one does.
-std::vector<Step> Until(const std::string& form) {
-    return {{0, "until form " + form}};
-}
 // The battlefield in front, its game a second on.
 std::vector<Step> UntilBattlefield() {
-    return Until("GameScreen") + std::vector<Step>{{0, "until tick 35"}};
+    return Until("GameScreen") + UntilTick(35);
 }
 
 // A mission won by all its people sent to a goal beyond their sight: the game at its highest speed (the numeric
@@ -164,19 +145,6 @@ bool ShowsPicture(const std::vector<uint8_t>& shot, const std::vector<uint8_t>& 
         for (int x = 0; x < size.width; ++x)
             if (Tga555At(shot, at.x + x, at.y + y) != Tga555At(picture, x, y)) return false;
     return true;
-}
-
-// The script log's lines.
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
 }
 
 class CampaignRoadWalkTest : public program_screens::ProgramTest {

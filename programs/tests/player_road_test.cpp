@@ -34,6 +34,14 @@ using program_screens::ButtonWidth;
 
 using program_screens::At;
 using Point = program_screens::Spot;
+using program_screens::Click;
+using program_screens::Lines;
+using program_screens::Rest;
+using program_screens::Script;
+using program_screens::Shoot;
+using program_screens::Step;
+using program_screens::Until;
+using program_screens::UntilTick;
 
 // The main menu's buttons (see program_screens.h): the profile, the campaign and the quit button.
 constexpr Point ProfileButton = program_screens::MenuButton(0);
@@ -95,32 +103,6 @@ constexpr Point LeaveAnswer{GameWidth / 2, 340};
 // The paused label: 600 wide, centred across the map view and from its middle down; the map view runs from 32 down to
 // 70 above the screen's bottom ("gamescreen" of ui.txt on a screen 1024 wide: 0 32 1024 70).
 constexpr int PausedTop = 32 + (GameHeight - 32 - 70) / 2, PausedLeft = (GameWidth - 600) / 2, PausedHeight = 20;
-
-// Where the pointer rests for every shot: off every control of the menu screens, away from the screen's edges (where
-// the campaign screen scrolls its tree) and in the middle of the game's map view.
-constexpr Point Rest{790, 300};
-
-struct Step {
-    int ms;
-    std::string event;
-};
-std::string Script(const std::vector<Step>& steps) {
-    std::string text;
-    for (const Step& s : steps) text += std::to_string(s.ms) + " " + s.event + "\n";
-    return text;
-}
-// The pointer to its resting point, then a screenshot.
-std::vector<Step> Shoot(int wait) {
-    return {{wait, "move " + At(Rest)}, {300, "key ctrl+F12"}};
-}
-std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-// The script waits until the form is in front (its name in the forms' tables); the next step's time counts from then.
-std::vector<Step> Until(const std::string& form) {
-    return {{0, "until form " + form}};
-}
 
 // A pack's picture.
 std::vector<uint8_t> PackPicture(const char* pack, const std::string& name) {
@@ -203,9 +185,9 @@ TEST_P(PlayerRoadTest, FromTheMenuIntoTheFirstMissionAndBackOnBothSides) {
         // paused well before the landing's first line at tick 105: while a line is heard its speaker's mark on the
         // map blinks on, paused or not, which E and F would catch.
         std::vector<Step>{{300, "click left " + At(OpenButton)}} + Until("VexSeqForm") +
-        std::vector<Step>{{2000, "key End"}} + Until("GameScreen") + std::vector<Step>{{0, "until tick 35"}} +
-        Shoot(0) + std::vector<Step>{{300, "key space"}, {300, "key ctrl+F12"},  {2000, "key ctrl+F12"},
-                                     {300, "key space"}, {3000, "key ctrl+F12"}, {300, "click left " + At(LogButton)}} +
+        std::vector<Step>{{2000, "key End"}} + Until("GameScreen") + UntilTick(35) + Shoot(0) +
+        std::vector<Step>{{300, "key space"}, {300, "key ctrl+F12"},  {2000, "key ctrl+F12"},
+                          {300, "key space"}, {3000, "key ctrl+F12"}, {300, "click left " + At(LogButton)}} +
         // The log window, shown and hidden again by its button; the objectives button takes the next click.
         Shoot(700) +
         std::vector<Step>{{300, "click left " + At(LogButton)}, {300, "click left " + At(ObjectivesButton)}} +

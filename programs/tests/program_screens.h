@@ -131,4 +131,53 @@ inline bool InMenu(int x, int y) {
     return x >= MenuLeft && x < MenuLeft + MenuWidth && y >= MenuTop && y < MenuTop + MenuHeight;
 }
 
+// The pointer's resting place for every shot: off every control of the menu screens, away from the screen's edges
+// (where the campaign screen scrolls its tree) and in the middle of the game's map view.
+constexpr Spot Rest{790, 300};
+
+// A walk's event file, step by step: `ms` after the step before (or after the wait of a line "until" ended), `event`
+// (the lines platform/event_script.h reads).
+struct Step {
+    int ms;
+    std::string event;
+};
+inline std::string Script(const std::vector<Step>& steps) {
+    std::string text;
+    for (const Step& s : steps) text += std::to_string(s.ms) + " " + s.event + "\n";
+    return text;
+}
+inline std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+// The pointer to its resting place, then a screenshot.
+inline std::vector<Step> Shoot(int wait) {
+    return {{wait, "move " + At(Rest)}, {300, "key ctrl+F12"}};
+}
+inline std::vector<Step> Click(int wait, Spot p, const char* button = "left") {
+    return {{wait, std::string("click ") + button + " " + At(p)}};
+}
+// The walk goes on once the form is in front (its name in the forms' tables), however long the way there took: a
+// step's time counts from then, so that a slow machine meets each form as a quick one does.
+inline std::vector<Step> Until(const std::string& form) {
+    return {{0, "until form " + form}};
+}
+// The walk goes on once the game has reached the tick.
+inline std::vector<Step> UntilTick(int tick) {
+    return {{0, "until tick " + std::to_string(tick)}};
+}
+
+// A text's lines, the empty ones left out (a script log's, say).
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
 }  // namespace program_screens

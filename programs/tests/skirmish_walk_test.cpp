@@ -24,7 +24,15 @@ namespace fs = std::filesystem;
 using fixtures::Tga555At;
 using fixtures::TgaSizeOf;
 using program_screens::At;
+using program_screens::Click;
+using program_screens::Lines;
+using program_screens::Rest;
+using program_screens::Script;
+using program_screens::Shoot;
 using program_screens::Spot;
+using program_screens::Step;
+using program_screens::Until;
+using program_screens::UntilTick;
 
 // The test menu on its 800 x 600 screen (data/interface/ui.txt): the list of test missions (250, 30, 300 x 250),
 // its rows 16 high from 27 down, `_skirmish\Ridge` the fourth line of MapList.txt; the start button (250, 290,
@@ -73,45 +81,6 @@ constexpr Spot EngineerClick(const EditionPlan& plan) {
     return {c.x - 8, c.y - 14};
 }
 
-// Where the pointer rests for every shot: off every control, in the unseen part of the map view.
-constexpr Spot Rest{790, 300};
-
-struct Step {
-    int ms;
-    std::string event;
-};
-std::string Script(const std::vector<Step>& steps) {
-    std::string text;
-    for (const Step& s : steps) text += std::to_string(s.ms) + " " + s.event + "\n";
-    return text;
-}
-std::vector<Step> operator+(std::vector<Step> a, const std::vector<Step>& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
-std::vector<Step> Shoot(int wait) {
-    return {{wait, "move " + At(Rest)}, {300, "key ctrl+F12"}};
-}
-std::vector<Step> Click(int wait, Spot p, const char* button = "left") {
-    return {{wait, std::string("click ") + button + " " + At(p)}};
-}
-std::vector<Step> Until(const std::string& state) {
-    return {{0, "until " + state}};
-}
-
-// The script log's lines.
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 // The points round a human's hex centre where its selection mark (the frame and the life bar over it) may lie.
 constexpr int MarkLeft = -20, MarkRight = 20, MarkTop = -45, MarkBottom = 5;
 struct Offset {
@@ -155,14 +124,14 @@ TEST_P(SkirmishWalkTest, RidgeFromTheTestMenuAMinuteOfItAndBack) {
     // place it was sent to); the speed keys (the numeric pad's plus, three steps up from the normal speed) make the
     // minute of 2,100 ticks short, and the census of tick 2,100 is written by then.
     const std::vector<Step> steps =
-        Until("form DemoMenu") + Click(1500, RidgeLine) + Shoot(300) + Click(300, StartButton) +
-        Until("form GameScreen") + Until("tick 1") + std::vector<Step>{{0, "key space"}} + Shoot(500) +
-        Click(300, EngineerClick(plan)) + Shoot(300) + Click(300, goal, "right") +
-        std::vector<Step>{{300, "key space"}} + Shoot(300) + std::vector<Step>{{300, "keydown Left Shift"}} +
-        Click(100, HoldButton) + std::vector<Step>{{100, "keyup Left Shift"}} +
-        std::vector<Step>{{300, "key Keypad +"}, {200, "key Keypad +"}, {200, "key Keypad +"}} + Until("tick 2110") +
-        Shoot(0) + Click(300, ObjectivesButton) + Until("form DialogForm") + Click(1000, EndMissionButton) +
-        Shoot(1000) + Click(300, LeaveAnswer) + Until("form DemoMenu") + Shoot(1000) + Click(300, QuitButton);
+        Until("DemoMenu") + Click(1500, RidgeLine) + Shoot(300) + Click(300, StartButton) + Until("GameScreen") +
+        UntilTick(1) + std::vector<Step>{{0, "key space"}} + Shoot(500) + Click(300, EngineerClick(plan)) + Shoot(300) +
+        Click(300, goal, "right") + std::vector<Step>{{300, "key space"}} + Shoot(300) +
+        std::vector<Step>{{300, "keydown Left Shift"}} + Click(100, HoldButton) +
+        std::vector<Step>{{100, "keyup Left Shift"}} +
+        std::vector<Step>{{300, "key Keypad +"}, {200, "key Keypad +"}, {200, "key Keypad +"}} + UntilTick(2110) +
+        Shoot(0) + Click(300, ObjectivesButton) + Until("DialogForm") + Click(1000, EndMissionButton) + Shoot(1000) +
+        Click(300, LeaveAnswer) + Until("DemoMenu") + Shoot(1000) + Click(300, QuitButton);
 
     std::vector<std::string> environment = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
     environment.push_back("TREV_EVENTS=" + Events(Script(steps)));
