@@ -220,6 +220,7 @@ TEST_F(OutpostBuildTest, TheEngineerBuildsFromTheBuildListByClickAndByKey) {
         return true;
     };
     const std::vector<Step> steps = {
+        {"the game screen in front", [] { return shell::ActiveFormIs("GameScreen"); }},
         {"every unit has a picture",
          [&] {
              const int32_t widths[] = {40, 50, 60};
@@ -300,9 +301,10 @@ TEST_F(OutpostBuildTest, TheEngineerBuildsFromTheBuildListByClickAndByKey) {
         {"the second site", siteAppeared},
     };
 
-    // The mission opens with its objectives: Esc closes them. The run ends when the steps are done, which closes the
-    // window; the last event lies far beyond that.
-    platform::WriteFileAtomic(game.Root() / "events.txt", fixtures::Bytes("3000 key Escape\n600000 move 1 1\n"));
+    // The steps drive the game themselves, on its frames: a key sent at a moment of the clock would meet whichever
+    // step a slow machine has reached (Esc cancels a placement). The run ends when the steps are done, which closes
+    // the window; the one event lies far beyond that and only keeps the script from running out.
+    platform::WriteFileAtomic(game.Root() / "events.txt", fixtures::Bytes("600000 move 1 1\n"));
     fixtures::SavedEnvironment::Set("TREV_EVENTS", (game.Root() / "events.txt").c_str());
     size_t next = 0;
     int32_t frames = 0;
