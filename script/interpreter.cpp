@@ -1099,6 +1099,22 @@ template <int32_t First, int32_t Second>
     return true;
 }
 
+// The loaded right operand of an operator: a local's or a module variable's plain value, or the constant (kept in
+// `constant`); nullptr when the variable holds more than a plain value.
+template <RightOperand Right>
+[[gnu::always_inline]] inline const tvar* LoadedRight(tscriptthread& t, FastVariables& vars, int32_t first,
+                                                      int32_t second, tvar& constant) {
+    if constexpr (Right == RightLocal) {
+        return PlainLocal(t, first, second);
+    } else if constexpr (Right == RightConstant) {
+        constant = IntValue(first);
+        return &constant;
+    } else {
+        static_assert(Right == RightModule);
+        return PlainModuleVariable(vars, first);
+    }
+}
+
 // A binary operator with its right operand from `Right` and its result used as `Use` says, as the instructions give
 // it one by one. When an operand, the operator or the use of the result needs more than the fast form, the first
 // instruction alone (or nothing) is executed.
@@ -1115,15 +1131,7 @@ template <RightOperand Right, ResultUse Use, Op O>
     } else {
         // The load overwrites R, so R must own nothing.
         if (!IsPlainValue(r)) return FirstOfPair(t, vars, d, ip);
-        if constexpr (Right == RightLocal) {
-            right = PlainLocal(t, d.operand[0], d.operand[1]);
-        } else if constexpr (Right == RightConstant) {
-            constant = IntValue(d.operand[0]);
-            right = &constant;
-        } else {
-            static_assert(Right == RightModule);
-            right = PlainModuleVariable(vars, d.operand[0]);
-        }
+        right = LoadedRight<Right>(t, vars, d.operand[0], d.operand[1], constant);
         if (right == nullptr) return FirstOfPair(t, vars, d, ip);
     }
     // Where the result goes must take it without the general step: a variable that owns nothing, a free slot.
@@ -1182,17 +1190,8 @@ template <LeftOperand Left, RightOperand Right, ResultUse Use>
         static_assert(Left == LeftModule);
         left = PlainModuleVariable(vars, d.operand[0]);
     }
-    const tvar* right;
     tvar constant;
-    if constexpr (Right == RightLocal) {
-        right = PlainLocal(t, d.indexOperand[0], d.indexOperand[1]);
-    } else if constexpr (Right == RightConstant) {
-        constant = IntValue(d.indexOperand[0]);
-        right = &constant;
-    } else {
-        static_assert(Right == RightModule);
-        right = PlainModuleVariable(vars, d.indexOperand[0]);
-    }
+    const tvar* right = LoadedRight<Right>(t, vars, d.indexOperand[0], d.indexOperand[1], constant);
     if (left == nullptr || right == nullptr) return FirstOfPair(t, vars, d, ip);
     // The operator pops the pushed value; a store then takes the address below it, the top before the group.
     tvar* variable = nullptr;
