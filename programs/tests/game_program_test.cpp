@@ -430,12 +430,16 @@ TEST_P(GameProgramTest, TheTestMenuLeadsIntoDrillAndBackToItselfAndItsQuitButton
     // Small: steps 18 / 9 / 12, the view at (0, -64); full: 28 / 14 / 18, the view at (0, -96).
     const std::string soldier = small ? "18 144" : "28 212";
     const std::string goal = small ? "198 168" : "308 236";
+    // The run waits for the forms and the ticks it acts on (a busy machine loads the mission later than its clock):
+    // soldier 1 is sent after the log's first line and has walked his ten hexes well before tick 360.
     const std::vector<std::pair<int, std::string>> steps = {
-        {1500, "click left 300 66"},     {300, "click left 350 562"},  {300, "key Return"},
-        {300, "move 790 590"},           {500, "key ctrl+F12"},        {300, "click left 322 302"},
-        {3000, "click left " + soldier}, {300, "click right " + goal}, {6000, "click left 184 15"},
-        {1000, "click left 613 410"},    {1000, "click left 511 336"}, {1000, "move 790 590"},
-        {500, "key ctrl+F12"},           {500, "click left 690 412"},
+        {0, "until form DemoMenu"},   {1500, "click left 300 66"},    {300, "click left 350 562"},
+        {300, "key Return"},          {0, "until form DemoMenu"},     {300, "move 790 590"},
+        {500, "key ctrl+F12"},        {300, "click left 322 302"},    {0, "until form GameScreen"},
+        {0, "until tick 36"},         {300, "click left " + soldier}, {300, "click right " + goal},
+        {0, "until tick 360"},        {300, "click left 184 15"},     {0, "until form DialogForm"},
+        {1000, "click left 613 410"}, {1000, "click left 511 336"},   {0, "until form DemoMenu"},
+        {1000, "move 790 590"},       {500, "key ctrl+F12"},          {500, "click left 690 412"},
     };
     auto script = [&steps](int slow) {
         std::string text;
