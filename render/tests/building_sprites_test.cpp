@@ -320,6 +320,23 @@ TEST_F(BuildingSpritesTest, ATypeWithoutRecordsShowsBodyFrameOneAndSetsItsAimPoi
     EXPECT_EQ(b.aimZ, 62);
 }
 
+// The pictures come in levels 0..5; an engineer of skill 10 raises a standing depot to level 10, which must still be
+// drawn (it was drawn with no picture at all, the building invisible on the map).
+TEST_F(BuildingSpritesTest, EachLevelShowsItsOwnPicturesAndLevelsAboveTheLastShowTheLast) {
+    std::vector<const engine::AssetSlot*> levels;
+    for (int32_t level = 0; level <= 5; ++level) levels.push_back(&Set(engine::BuildingBodySetName(Depot, level), 8));
+    world::tbuilding& b = Building(Depot, 6, 4);
+    const struct { int32_t level, shown; } cases[] = {{0, 0}, {3, 3}, {5, 5}, {6, 5}, {10, 5}, {255, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        b.level = uint8_t(c.level);
+        Draw(b);
+        EXPECT_EQ(FramesOf(*levels[size_t(c.shown)]), std::vector<int32_t>{1});
+        EXPECT_EQ(ItemsOf(*levels[size_t(c.shown)], true).size(), 1u) << "its shadow";
+        EXPECT_EQ(pic.Items().size(), 2u) << "nothing of another level";
+    }
+}
+
 TEST_F(BuildingSpritesTest, ALabDrawsItsExtensionsAtTheirHexesWithTheirPhases) {
     Records(LabType, {Anim(true, 1), Anim(true, 2)});
     Records(ExtA, {Anim(true, 1), Anim(true, 2), Anim(true, 3)});
