@@ -236,9 +236,18 @@ void TDemoMenu::Command(int32_t id) {
 }
 
 void TDemoMenu::StartTestGame(int32_t kind, const std::string& name) {
+    // Showing the menu drops whatever focus the game left behind; the control of the menu the player was using (the
+    // test list after a click on it) takes the keys again when the game ends, so the arrows go on moving its line.
+    shell::TDXControl* focus = shell::WidgetState.focus;
+    const shell::ControlHandle<shell::TDXControl> used(focus != nullptr && focus->parent == this ? focus : nullptr);
     Hide();
-    ingame::SetEndOfGameHook([menu = shell::ControlHandle<TDemoMenu>(this)] {
-        if (TDemoMenu* shown = menu.Get()) shown->Show();
+    ingame::SetEndOfGameHook([menu = shell::ControlHandle<TDemoMenu>(this), used] {
+        TDemoMenu* shown = menu.Get();
+        if (shown == nullptr) return;
+        shown->Show();
+        shell::TDXControl* control = used.Get();
+        if (shown->visible && control != nullptr && control->visible && control->enabled)
+            shell::TDXControl::SetFocus(control);
     });
     calls.startGame(kind, name);
 }

@@ -91,7 +91,8 @@ public:
     void KeyDown(int32_t key, int32_t shift) override;
     void Command(int32_t id) override;
 
-    // Hides the menu, makes the end of the game show it again and starts the game: kind 0 a mission, 3 a saved game.
+    // Hides the menu, makes the end of the game show it again (the keys back at the control of the menu that had
+    // them) and starts the game: kind 0 a mission, 3 a saved game.
     void StartTestGame(int32_t kind, const std::string& name);
     // A mission named by the test list or the command line: one that is not a safe data name, or that the game pack
     // holds no mission of, is not started and gets a line on log channel 7; the line is returned ("" when started).

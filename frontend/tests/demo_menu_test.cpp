@@ -305,6 +305,21 @@ TEST_P(DemoMenuTest, TheTestListStartsItsSelectedLineAndTheGameEndShowsTheMenuAg
                                                         "Test mission not started, no such mission: Nowhere"}));
 }
 
+TEST_P(DemoMenuTest, TheListThePlayerUsedTakesTheKeysAgainWhenTheGameEnds) {
+    WriteMapList("Outpost\r\nMeadow\r\nDrill\r\n");
+    MakeMenu();
+    // A click below the lines picks the last; the arrows then move the line.
+    Do(ClickOn(*menu->testList) + Press("Up"));
+    ASSERT_EQ(menu->testList->selection, 1);
+    Do(ClickOn(*menu->startTestButton));
+    EXPECT_EQ(started, std::vector<std::string>{"0 Meadow"});
+    EXPECT_NE(shell::WidgetState.focus, menu->testList);
+    ingame::CallEndOfGameHook();
+    EXPECT_EQ(shell::WidgetState.focus, menu->testList);
+    Do(Press("Up"));
+    EXPECT_EQ(menu->testList->selection, 0);
+}
+
 TEST_P(DemoMenuTest, WithoutTheListFileTheListIsEmptyAndStartsNothing) {
     MakeMenu();
     EXPECT_EQ(menu->testList->items.Count(), 0);

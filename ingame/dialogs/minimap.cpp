@@ -296,7 +296,7 @@ void FreeMinimap() {
 
 int32_t MinimapScaleFor(int32_t w, int32_t h, int32_t columns, int32_t rows) {
     if (columns <= 0 || rows <= 0) return 1;
-    return std::clamp(std::min(4 * w / columns, 4 * h / rows), 1, 8);
+    return std::clamp(std::min(4 * w / columns, 4 * h / rows), 1, MinimapLargestScale);
 }
 
 void LayoutMinimap() {

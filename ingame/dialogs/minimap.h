@@ -92,6 +92,7 @@ void FreeMinimap();
 // InitMinimap.
 void LayoutMinimap();
 // The scale of a map of `columns` x `rows` in a minimap area of w x h: min(4w div columns, 4h div rows) in 1..8.
+inline constexpr int32_t MinimapLargestScale = 8;
 int32_t MinimapScaleFor(int32_t w, int32_t h, int32_t columns, int32_t rows);
 // Once a frame: a full redraw when forced or due, then the rings; true when anything was drawn (the frame is then
 // asked to show it again).

@@ -188,6 +188,8 @@ FaceValues FaceValuesOf(world::tmapobject& object, FlashState& flashes, int32_t 
     }
     FlashStamps& stamps = FlashStampsOf(object.id);
     stamps[DamageFlash] = object.hitFlashMs;
+    stamps[AlertFlash] = object.alertUntilMs;
+    stamps[CompletionFlash] = object.completedAt;
     UpdateFlashes(flashes, stamps, now);
     object.hitFlashMs = stamps[DamageFlash];
     v.flashes = flashes.on;

@@ -34,8 +34,13 @@ inline constexpr int32_t FaceGapDown = 12;
 inline constexpr int32_t FlashLifetimeMs = 1000;
 inline constexpr int32_t FlashPeriodMs = 400;
 inline constexpr int32_t FlashCount = 4;
-// The flash of a hit, in "FacePanel Flash1" (red): its stamp is the object's own damage stamp (hitFlashMs).
+// The flashes the object's own display stamps drive, the first one on showing. A hit, in "FacePanel Flash1" (red),
+// from its damage stamp (hitFlashMs); a failure the unit reported (a payment its base could not make, a building
+// without room, a teleport without an exit: alertUntilMs), in "FacePanel Flash2"; a construction, production or
+// research completed (completedAt), in "FacePanel Flash3". The fourth (yellow) has no event of its own.
 inline constexpr int32_t DamageFlash = 0;
+inline constexpr int32_t AlertFlash = 1;
+inline constexpr int32_t CompletionFlash = 2;
 // The second bar's colours, 0xRRGGBB.
 inline constexpr uint32_t WorkBarOrange = 0xFAAA32;
 inline constexpr uint32_t FuelBarBlue = 0x00B0EF;
@@ -60,7 +65,8 @@ struct FaceTableState {
 extern FaceTableState FaceTable;
 
 // The flash stamps (ms clock, 0 none) of every object number, which the events that flash a face set; display state.
-// The damage flash follows the object's hitFlashMs instead: the panel takes it from the object and clears it there.
+// The damage, alert and completion flashes follow the object's stamps instead: the panel takes them from the object
+// each update (and clears the damage stamp there once its flash is over).
 using FlashStamps = std::array<int32_t, FlashCount>;
 FlashStamps& FlashStampsOf(int32_t objectNumber);
 void ClearFlashStamps();

@@ -39,6 +39,13 @@ MinimapViewMarks VisibleMinimapPart(int32_t mw, int32_t mh) {
     return m;
 }
 
+MinimapShownSize ShownMinimapSize(int32_t w, int32_t h, int32_t mw, int32_t mh, int32_t scale) {
+    if (scale < MinimapLargestScale || mw <= 0 || mh <= 0 || mw >= w || mh >= h) return {mw, mh};
+    // The side that meets the area first decides; the other follows in proportion (int64: no overflow).
+    if (int64_t{mw} * h <= int64_t{mh} * w) return {static_cast<int32_t>(int64_t{mw} * h / mh), h};
+    return {w, static_cast<int32_t>(int64_t{mh} * w / mw)};
+}
+
 TMiniMap::~TMiniMap() = default;
 
 void TMiniMap::Init() {
@@ -81,15 +88,21 @@ void TMiniMap::Compose() {
     const shell::UIParamEntry& area = PanelParam("Minimap");
     const MinimapImageState& image = MinimapImage;
     const int32_t mw = image.right - image.left, mh = image.bottom - image.top;
-    imageLeft = area.x + (area.width - mw) / 2;
-    imageTop = area.y + (area.height - mh) / 2;
-    if (canvasSurface->Lock()) {
+    const MinimapShownSize shown = ShownMinimapSize(area.width, area.height, mw, mh, Minimap.scale);
+    imageWidth = shown.width;
+    imageHeight = shown.height;
+    imageLeft = area.x + (area.width - imageWidth) / 2;
+    imageTop = area.y + (area.height - imageHeight) / 2;
+    if (imageWidth != mw || imageHeight != mh) {
+        PasteEnlarged(image);
+    } else if (canvasSurface->Lock()) {
         canvasSurface->PasteLayer(imageLeft, imageTop, engine::RgbColor(0), 0, std::min(mw, area.width),
                                   std::min(mh, area.height), image.left, image.top, image.layer);
         canvasSurface->Unlock();
     }
-    canvasSurface->DrawFrame(imageLeft - 1, imageTop - 1, mw + 2, mh + 2, 1, engine::RgbColor(MinimapImageFrameRgb));
-    const MinimapViewMarks m = VisibleMinimapPart(mw, mh);
+    canvasSurface->DrawFrame(imageLeft - 1, imageTop - 1, imageWidth + 2, imageHeight + 2, 1,
+                             engine::RgbColor(MinimapImageFrameRgb));
+    const MinimapViewMarks m = VisibleMinimapPart(imageWidth, imageHeight);
     const engine::RgbColor colour(static_cast<uint32_t>(shell::GetUIColor("Minimap Frame")));
     const int32_t x0 = imageLeft + m.left, x1 = imageLeft + m.right;
     const int32_t y0 = imageTop + m.top, y1 = imageTop + m.bottom - 1;
@@ -104,6 +117,17 @@ void TMiniMap::Compose() {
     canvasSurface->FillRect(x1, y1 - s + 1, 1, s, colour);
 }
 
+void TMiniMap::PasteEnlarged(const MinimapImageState& image) {
+    if (!stretchSurface->Activate()) return;
+    const int32_t mw = std::min(image.right - image.left, stretchSurface->width);
+    const int32_t mh = std::min(image.bottom - image.top, stretchSurface->height);
+    if (mw <= 0 || mh <= 0 || !stretchSurface->Lock()) return;
+    stretchSurface->PasteLayer(0, 0, engine::RgbColor(0), 0, mw, mh, image.left, image.top, image.layer);
+    stretchSurface->Unlock();
+    canvasSurface->StretchFrom({imageLeft, imageTop, imageLeft + imageWidth, imageTop + imageHeight}, *stretchSurface,
+                               {0, 0, mw, mh});
+}
+
 void TMiniMap::Draw() {
     Compose();
 }
@@ -113,7 +137,12 @@ bool TMiniMap::HandleEvent(shell::TDXEvent& event) {
     const MinimapImageState& image = MinimapImage;
     const int32_t mw = image.right - image.left, mh = image.bottom - image.top;
     if (event.kind == shell::EventLeftDown || event.kind == shell::EventRightDown) {
-        const int32_t x = event.x - imageLeft, y = event.y - imageTop;
+        // A press on an enlarged image goes to the picture's pixel shown there.
+        int32_t x = event.x - imageLeft, y = event.y - imageTop;
+        if (imageWidth > 0 && imageHeight > 0 && x >= 0 && y >= 0 && x < imageWidth && y < imageHeight) {
+            x = static_cast<int32_t>(int64_t{x} * mw / imageWidth);
+            y = static_cast<int32_t>(int64_t{y} * mh / imageHeight);
+        }
         if (x >= 0 && y >= 0 && x < std::min(mw, image.layer->width) && y < std::min(mh, image.layer->height)) {
             MinimapClick(x + image.left, y + image.top, event.kind == shell::EventLeftDown, event.shift);
             return true;

@@ -15,6 +15,8 @@ class TSurf;
 
 namespace ingame {
 
+struct MinimapImageState;
+
 // The frame around the minimap image and the rows of the upper half.
 inline constexpr uint32_t MinimapImageFrameRgb = 0x475702;  // (71, 87, 2)
 inline constexpr int32_t MinimapUpperRows = 80;
@@ -28,6 +30,16 @@ struct MinimapViewMarks {
 // From the map's screen extent and the view (none without a map).
 MinimapViewMarks VisibleMinimapPart(int32_t mw, int32_t mh);
 
+// The size the drawn part of the minimap (mw x mh) is shown at in an area of w x h. At the largest scale a map
+// narrower and lower than the area draws a smaller picture than the area holds: it is shown enlarged to fill the
+// area in one direction, its aspect kept. At any other scale the scale itself was chosen to fill the area, and the
+// picture is shown as it is drawn.
+struct MinimapShownSize {
+    int32_t width = 0, height = 0;
+    friend bool operator==(const MinimapShownSize&, const MinimapShownSize&) = default;
+};
+MinimapShownSize ShownMinimapSize(int32_t w, int32_t h, int32_t mw, int32_t mh, int32_t scale);
+
 class TSubMiniMap;
 
 class TMiniMap : public shell::TDXControl {
@@ -40,6 +52,8 @@ public:
     void Realign() override;
     // The background, and with a minimap its image, frame and view marks, into the canvas surface.
     void Compose();
+    // The drawn part of the minimap, enlarged to the shown size through the stretch surface.
+    void PasteEnlarged(const MinimapImageState& image);
 
     // The fields, in the order of the definition.
     std::unique_ptr<engine::TSurf> background;      // "MiniMapBk"
@@ -47,6 +61,9 @@ public:
     std::unique_ptr<engine::TSurf> stretchSurface;  // "MiniMapStretchSurf"
     int32_t imageLeft = 0;
     int32_t imageTop = 0;
+    // The size the image is shown at (ShownMinimapSize), which clicks and the view marks go by.
+    int32_t imageWidth = 0;
+    int32_t imageHeight = 0;
     TSubMiniMap* upper = nullptr;  // "SubMiniMap1"
     TSubMiniMap* lower = nullptr;  // "SubMiniMap2"
 

@@ -406,6 +406,44 @@ TEST_P(FacePanelTest, AHitUnitsFaceFlashesTheDamageFlashForASecondFromItsStamp) 
     EXPECT_EQ(FlashStampsOf(1)[DamageFlash], 0);
 }
 
+// The unit's failure and a building's completed work flash its face from the object's own stamps, each in its
+// slot, for a second; a stamp of a failed payment lies a second ahead and keeps the flash a second longer.
+TEST_P(FacePanelTest, AFailureAndACompletedWorkFlashTheFaceFromTheObjectsStamps) {
+    struct Case {
+        const char* what;
+        int32_t world::tmapobject::*stamp;
+        int32_t ahead;  // the stamp's time after the event
+        int32_t slot;
+        int32_t lateOn, off;  // ms after the event: late in the flash, in a lit half of its blink; over
+    };
+    const Case cases[] = {
+        {"a failure reported now", &world::tmapobject::alertUntilMs, 0, AlertFlash, 800, 1001},
+        {"a payment that failed", &world::tmapobject::alertUntilMs, 1000, AlertFlash, 1600, 2001},
+        {"a completed work", &world::tmapobject::completedAt, 0, CompletionFlash, 800, 1001},
+    };
+    world::tbuilding* b = Building(1, 5);
+    Rebuild();
+    TDXFace* face = FaceOf(1);
+    ASSERT_NE(face, nullptr);
+    int32_t event = 60000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        event += 10000;
+        b->*c.stamp = event + c.ahead;
+        std::array<bool, FlashCount> on{};
+        on[static_cast<size_t>(c.slot)] = true;
+        for (const auto& [at, shown] : {std::pair{0, on},
+                                        {250, std::array<bool, FlashCount>{}},
+                                        {c.lateOn, on},
+                                        {c.off, std::array<bool, FlashCount>{}}}) {
+            clock_.Set(event + at);
+            panel->UpdateFaces();
+            EXPECT_EQ(face->values.flashes, shown) << at;
+        }
+        b->*c.stamp = 0;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screen555, FacePanelTest, ::testing::Values(false));
 
 }  // namespace

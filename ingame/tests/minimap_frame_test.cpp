@@ -165,6 +165,69 @@ TEST_P(MinimapFrameTest, APressOnTheImageReachesTheMinimapWithItsLayerPosition) 
     EXPECT_EQ(clicks, (std::vector<Click>{{3 + 4, 7 + 2, true, 1}, {MapW - 1 + 4, MapH - 1 + 2, false, 4}}));
 }
 
+TEST(ShownMinimapSize, AtTheLargestScaleASmallPictureFillsTheAreaOneWayItsAspectKept) {
+    struct Case {
+        const char* what;
+        int32_t w, h, mw, mh, scale;
+        MinimapShownSize shown;
+    };
+    const Case cases[] = {
+        {"64 x 48 hexes in the large area: as wide as the area", 254, 194, 128, 96, 8, {254, 190}},
+        {"80 x 60 hexes: as wide as the area", 254, 194, 160, 120, 8, {254, 190}},
+        {"48 x 40 hexes: as high as the area", 254, 194, 96, 80, 8, {232, 194}},
+        {"twice the picture fits exactly", 100, 80, 50, 40, 8, {100, 80}},
+        {"a smaller scale was chosen to fill the area: as drawn", 254, 194, 180, 120, 7, {180, 120}},
+        {"as wide as the area already: as drawn", 254, 194, 254, 100, 8, {254, 100}},
+        {"wider than the area: as drawn", 254, 194, 256, 100, 8, {256, 100}},
+        {"nothing drawn yet", 254, 194, 0, 0, 8, {0, 0}},
+        {"the bounds before the first pixel", 254, 194, -2000, -2000, 8, {-2000, -2000}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ShownMinimapSize(c.w, c.h, c.mw, c.mh, c.scale), c.shown) << c.what;
+}
+
+// At the largest scale the 50 x 40 image fills the 100 x 80 area, every pixel of it shown two by two (black, which
+// nobody has seen, too): the frame and the view marks go round the enlarged image, and a press reaches the picture's
+// pixel shown there.
+TEST_P(MinimapFrameTest, AtTheLargestScaleTheImageIsShownEnlargedToItsArea) {
+    UseLayer();
+    pixels_[0] = 0;
+    pixels_[static_cast<size_t>(39 * MapW + 49)] = Px(0x0000F8);
+    world::ViewOrigin.width2 = 400;
+    world::ViewOrigin.height2 = 300;
+    const int32_t scale = Minimap.scale;
+    Minimap.scale = MinimapLargestScale;
+    frame->Compose();
+    Minimap.scale = scale;
+    EXPECT_EQ((std::tuple{frame->imageLeft, frame->imageTop, frame->imageWidth, frame->imageHeight}),
+              (std::tuple{10, 10, 100, 80}));
+    const uint16_t mark = Px(MarkRgb), image = Px(0x00F800), border = Px(0x475702), back = Px(BackgroundRgb);
+    struct Case {
+        int32_t x, y;
+        uint16_t pixel;
+    };
+    const Case cases[] = {
+        // The frame one pixel out; the corner strokes six long; the black pixel (0, 0) as four black ones where no
+        // stroke lies; the blue pixel (49, 39) as four blue ones below the bottom strokes.
+        {9, 9, border},          {110, 90, border}, {10, 10, mark},   {11, 11, 0},     {15, 10, mark},
+        {16, 10, image},         {10, 15, mark},    {10, 16, image},  {40, 40, image}, {109, 10, mark},
+        {104, 88, mark},         {103, 88, image},  {108, 87, image}, {109, 83, mark}, {108, 89, Px(0x0000F8)},
+        {109, 89, Px(0x0000F8)}, {108, 88, mark},   {8, 40, back},
+    };
+    for (const Case& c : cases) EXPECT_EQ(At(c.x, c.y), c.pixel) << c.x << "," << c.y;
+
+    std::vector<std::pair<int32_t, int32_t>> clicks;
+    SetMinimapClickHook([&](int32_t x, int32_t y, bool, int32_t) { clicks.emplace_back(x, y); });
+    for (const auto& [x, y] : {std::pair{10, 10}, {13, 17}, {109, 89}, {110, 50}}) {
+        shell::TDXEvent e;
+        e.kind = shell::EventLeftDown;
+        e.isMouse = 1;
+        e.x = x;
+        e.y = y;
+        EXPECT_EQ(frame->HandleEvent(e), x < 110) << x << "," << y;
+    }
+    EXPECT_EQ(clicks, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {1, 3}, {49, 39}}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Screen565, MinimapFrameTest, ::testing::Values(true));
 
 }  // namespace

@@ -548,8 +548,9 @@ TEST_P(GameProgramTest, TheOptionsOpenFromTheMainMenuAndF10ShowsTheFileMenuInThe
 
 // The minimap of Drill (20 x 14 hexes) in the 1024 x 768 game screen: the minimap frame ("MiniMap.tga", 270 x 210 at
 // the bottom right) shows the picture in its "Minimap" area (8, 8, 254 x 194 of ui.txt) at scale 8 (the smaller of
-// 4 x 254 div 20 and 4 x 194 div 14), 40 x 28 pixels centred in the area: at (869, 649). The soldiers' corner is seen
-// and drawn in colour; the far side, which nobody has seen, stays black.
+// 4 x 254 div 20 and 4 x 194 div 14, the largest), 40 x 28 pixels enlarged to the area's width, 254 x 177 (28 x 254
+// div 40), centred: at (762, 574). The soldiers' corner is seen and drawn in colour; the far side, which nobody has
+// seen, stays black.
 TEST_P(GameProgramTest, TheMinimapShowsTheSeenPartOfTheBattlefieldAndBlackWhereNobodyLooked) {
     CopyMissionFolder(tree.Root(), config.Root());
     const std::vector<uint8_t> background = GamePackFile("interface\\Amer\\1024\\GameScreen\\MiniMap.tga");
@@ -561,7 +562,7 @@ TEST_P(GameProgramTest, TheMinimapShowsTheSeenPartOfTheBattlefieldAndBlackWhereN
     for (const auto& file : fs::directory_iterator(tree.Root()))
         if (file.path().filename().string().starts_with("ScreenShot")) shot = platform::ReadFileBytes(file.path());
     ASSERT_GE(shot.size(), 18u + 1024u * 768u * 2u);
-    constexpr int Left = 869, Top = 649, Width = 40, Height = 28, FrameLeft = 1024 - 270, FrameTop = 768 - 210;
+    constexpr int Left = 762, Top = 574, Width = 254, Height = 177, FrameLeft = 1024 - 270, FrameTop = 768 - 210;
     int coloured = 0, black = 0;
     for (int y = Top; y < Top + Height; ++y) {
         for (int x = Left; x < Left + Width; ++x) {
@@ -576,8 +577,8 @@ TEST_P(GameProgramTest, TheMinimapShowsTheSeenPartOfTheBattlefieldAndBlackWhereN
     EXPECT_GT(coloured, Width * Height / 8) << "the seen hexes are drawn";
     EXPECT_GT(black, 0) << "the hexes nobody has seen stay black";
     EXPECT_EQ(Tga555At(shot, Left + Width - 10, Top + Height / 2), 0) << "the far side is unseen";
-    // Outside the picture the frame shows its background.
-    EXPECT_EQ(Tga555At(shot, Left - 10, Top - 10), Tga555At(background, Left - 10 - FrameLeft, Top - 10 - FrameTop));
+    // Outside the picture, above it in the area, the frame shows its background.
+    EXPECT_EQ(Tga555At(shot, Left + 20, Top - 4), Tga555At(background, Left + 20 - FrameLeft, Top - 4 - FrameTop));
 }
 
 // In Drill, F2 opens the save form: a typed name and Enter save the game into the profile's saves; F3 lists it in the

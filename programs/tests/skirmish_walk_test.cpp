@@ -146,14 +146,13 @@ TEST_P(SkirmishWalkTest, RidgeFromTheTestMenuAMinuteOfItAndBack) {
                &query = shots[5], &back = shots[6];
     for (const auto* game : {&paused, &selected, &running, &minute, &query})
         ASSERT_EQ(TgaSizeOf(*game), (fixtures::TgaSize{1024, 768}));
-    // The test menu came back as it was left, Ridge still chosen: only the chosen row's colour differs, the list
-    // having lost its focus to the game.
+    // The test menu came back as it was left, Ridge still chosen and the list holding the keys again: its chosen
+    // row keeps the colour of a list with the focus.
     ASSERT_EQ(TgaSizeOf(menu), (fixtures::TgaSize{800, 600}));
     ASSERT_EQ(TgaSizeOf(back), (fixtures::TgaSize{800, 600}));
     for (int y = 0; y < 600; ++y)
         for (int x = 0; x < 800; ++x) {
-            const bool inRow = y >= RidgeRowTop && y < RidgeRowTop + 16 && x >= 250 && x < 550;
-            if (!inRow && Tga555At(back, x, y) != Tga555At(menu, x, y)) {
+            if (Tga555At(back, x, y) != Tga555At(menu, x, y)) {
                 ADD_FAILURE() << "the test menu differs at " << x << ", " << y;
                 return;
             }

@@ -536,5 +536,40 @@ TEST_F(CommandInterpreterTest, AParameterPastItsRulesTableGivesNoOrderAndNoEvent
     EXPECT_TRUE(Events().empty());
 }
 
+// A hold given with Shift comes after the orders the unit has: it walks to the move's goal first and holds there, and
+// stays. Without Shift the hold takes the move's place: the unit holds where it stands (the step it is making ends
+// first, a hex on).
+TEST_F(CommandInterpreterTest, AHoldWithShiftHoldsAtTheMovesGoalAndWithoutItWhereTheUnitStands) {
+    struct Case {
+        tclovek* unit;
+        char holdMode;
+        HexPos goal;
+        bool heldAtGoal;
+        HexPos atHold{};
+    };
+    Case cases[] = {{first, '+', {17, 7}, true}, {third, '>', {20, 5}, false}};
+    for (const Case& c : cases) ExecuteCommand(Text('>', 'M', {c.unit->id}, {c.goal.x, c.goal.y}));
+    RunTicks(10);
+    for (Case& c : cases) {
+        c.atHold = {c.unit->x, c.unit->y};
+        ExecuteCommand(Text(c.holdMode, 'H', {c.unit->id}));
+    }
+    for (int32_t t = 0; t < 3000 && (first->orders != nullptr || third->orders != nullptr); ++t) RunTicks(1);
+    RunTicks(500);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("hold with mode ") + c.holdMode);
+        EXPECT_EQ(Queue(c.unit), "none");
+        EXPECT_FALSE(c.unit->unitMode);
+        const HexPos at{c.unit->x, c.unit->y};
+        EXPECT_EQ((HexPos{c.unit->postX, c.unit->postY}), at);
+        if (c.heldAtGoal) {
+            EXPECT_EQ(at, c.goal);
+        } else {
+            EXPECT_LE(HexDistance(at.x, at.y, c.atHold.x, c.atHold.y), 1);
+            EXPECT_GT(HexDistance(at.x, at.y, c.goal.x, c.goal.y), 3);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sim
