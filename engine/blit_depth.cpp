@@ -288,16 +288,12 @@ void ZCountedEither(const Rows& source, uint16_t* pixels, int32_t pitch, int32_t
 template <class Rows>
 void DrawZFloat(const Rows& source, uint16_t* pixels, int32_t pitch, int32_t zOffset, const uint16_t* palette,
                 const BlitPlacement& place, uint16_t depth, const FloatingView& view) {
-    ClipSpan s;
-    if (!ClipFrame(place, s)) return;
-    if (s.cols > view.layerWidth) throw EPicException("try ground_fastscroll:=false!");
-    int32_t column = WrapMod(int64_t(s.viewX) + view.originX, view.layerWidth);
-    RowCursor cursor{reinterpret_cast<uint8_t*>(pixels), pitch,
-                     WrapMod(int64_t(s.viewY) + view.originY, view.layerHeight), view.layerHeight};
+    FloatingStart f;
+    if (!StartFloating(place, pixels, pitch, view, f)) return;
+    const ClipSpan& s = f.span;
     ZDrawRuns op{{{zOffset / 2, palette, depth}}};
-    int32_t first = std::min(s.cols, view.layerWidth - column);
-    source.Draw(s.c0, first, s.r0, s.rows, cursor, column, op);
-    if (first < s.cols) source.Draw(s.c0 + first, s.cols - first, s.r0, s.rows, cursor, 0, op);
+    source.Draw(s.c0, f.first, s.r0, s.rows, f.cursor, f.column, op);
+    if (f.first < s.cols) source.Draw(s.c0 + f.first, s.cols - f.first, s.r0, s.rows, f.cursor, 0, op);
 }
 
 }  // namespace

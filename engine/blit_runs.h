@@ -10,6 +10,7 @@
 #endif
 
 #include "engine/blit_common.h"
+#include "engine/pic_exception.h"
 
 namespace engine::blit {
 
@@ -89,6 +90,27 @@ struct RowCursor {
 };
 
 constexpr int32_t NoWrap = INT32_MAX;
+
+// Where a blit onto a floating layer begins: the drawn part of the frame, the cursor on its first physical row, the
+// physical column of its first column, and how many of its columns lie before the layer's right edge (the rest wrap
+// to physical column 0). False when nothing of the frame is drawn. A frame wider than the layer would meet itself.
+struct FloatingStart {
+    ClipSpan span;
+    RowCursor cursor{};
+    int32_t column = 0;
+    int32_t first = 0;
+};
+inline bool StartFloating(const BlitPlacement& place, uint16_t* pixels, int32_t pitch, const FloatingView& view,
+                          FloatingStart& f) {
+    if (!ClipFrame(place, f.span)) return false;
+    const ClipSpan& s = f.span;
+    if (s.cols > view.layerWidth) throw EPicException("try ground_fastscroll:=false!");
+    f.column = WrapMod(int64_t(s.viewX) + view.originX, view.layerWidth);
+    f.cursor = RowCursor{reinterpret_cast<uint8_t*>(pixels), pitch,
+                         WrapMod(int64_t(s.viewY) + view.originY, view.layerHeight), view.layerHeight};
+    f.first = std::min(s.cols, view.layerWidth - f.column);
+    return true;
+}
 
 // 'A' codes: below 0x80 a transparent run (0 = 128), else one pixel with a level and a colour word.
 struct AStream {

@@ -72,20 +72,16 @@ struct MMark {
 template <class F>
 void BlitSZFloat(const uint8_t* data, uint16_t* pixels, int32_t pitch, int32_t zOffset, const BlitPlacement& place,
                  uint16_t depth, const FloatingView& view) {
-    ClipSpan s;
-    if (!ClipFrame(place, s)) return;
-    if (s.cols > view.layerWidth) throw EPicException("try ground_fastscroll:=false!");
-    int32_t column = WrapMod(int64_t(s.viewX) + view.originX, view.layerWidth);
-    RowCursor cursor{reinterpret_cast<uint8_t*>(pixels), pitch,
-                     WrapMod(int64_t(s.viewY) + view.originY, view.layerHeight), view.layerHeight};
+    FloatingStart f;
+    if (!StartFloating(place, pixels, pitch, view, f)) return;
+    const ClipSpan& s = f.span;
     SDepth<F> op{zOffset / 2, depth, uint16_t(-place.offsetY)};
-    int32_t first = std::min(s.cols, view.layerWidth - column);
     SStream left{data};
-    DrawRuns(left, place.width, s.c0, first, place.width - first, s.r0, s.rows, cursor, column, op);
-    if (first < s.cols) {
+    DrawRuns(left, place.width, s.c0, f.first, place.width - f.first, s.r0, s.rows, f.cursor, f.column, op);
+    if (f.first < s.cols) {
         SStream right{data};
-        int32_t rest = s.cols - first;
-        DrawRuns(right, place.width, s.c0 + first, rest, place.width - rest, s.r0, s.rows, cursor, 0, op);
+        int32_t rest = s.cols - f.first;
+        DrawRuns(right, place.width, s.c0 + f.first, rest, place.width - rest, s.r0, s.rows, f.cursor, 0, op);
     }
 }
 

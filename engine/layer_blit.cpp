@@ -431,6 +431,26 @@ void layer_scroll(TLayer* layer, int32_t dx, int32_t dy) {
     }
     uint8_t* planes[2] = {reinterpret_cast<uint8_t*>(layer->pixels),
                           layer->zOffset ? reinterpret_cast<uint8_t*>(LayerZPlane(*layer)) : nullptr};
+    // Rows without padding and an even dx: the rows moved lie end to end, so one move of the whole block does what
+    // the moves row by row do; what spills over a row's end into the next lies in the columns cleared after.
+    if (layer->pitch == 2 * layer->width && dx % 2 == 0 && std::abs(dy) < layer->height) {
+        const int32_t firstRow = std::max(dy, 0);
+        const int32_t endRow = std::min(layer->height, layer->height + dy);
+        const int64_t pitch = layer->pitch;
+        const int64_t begin = firstRow * pitch + std::max(2 * dx, 0);
+        const int64_t end = endRow * pitch + std::min(2 * dx, 0);
+        const int64_t shift = dy * pitch + 2 * dx;
+        for (uint8_t* plane : planes) {
+            if (!plane) continue;
+            std::memmove(plane + begin, plane + begin - shift, static_cast<size_t>(end - begin));
+            if (dx == 0) continue;
+            for (int32_t y = firstRow; y < endRow; ++y) {
+                uint8_t* row = plane + y * pitch;
+                std::memset(dx > 0 ? row : row + 2 * (layer->width + dx), 0, static_cast<size_t>(2 * std::abs(dx)));
+            }
+        }
+        return;
+    }
     for (uint8_t* plane : planes) {
         if (!plane) continue;
         auto row = [&](int32_t y) { return plane + static_cast<int64_t>(y) * layer->pitch; };

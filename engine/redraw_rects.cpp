@@ -16,10 +16,20 @@ int64_t SignedRectArea(const Rectangle& r) {
     return static_cast<int64_t>(r.right - r.left) * (r.bottom - r.top);
 }
 
-// Whether one copy of the union costs about as much as two copies.
-bool ChangeRectsMerge(const Rectangle& a, const Rectangle& b, Rectangle& u) {
-    u = core::RectUnion(a, b);
-    return static_cast<double>(SignedRectArea(a) + SignedRectArea(b)) >= 0.95 * static_cast<double>(SignedRectArea(u));
+// Whether one copy of the union costs about as much as two copies: the two areas together at least 0.95 of the
+// union's. Every rectangle added is tested against the list's entries in turn, so the test is written out here.
+// Below 2^40 the whole-number form 20 (a + b) >= 19 u gives what the real product gives (the two differ by at least
+// 0.05 when they are not equal, and the real product errs by far less); larger areas take the real product.
+inline bool ChangeRectsMerge(const Rectangle& a, const Rectangle& b, Rectangle& u) {
+    u.left = std::min(a.left, b.left);
+    u.top = std::min(a.top, b.top);
+    u.right = std::max(a.right, b.right);
+    u.bottom = std::max(a.bottom, b.bottom);
+    const int64_t both = SignedRectArea(a) + SignedRectArea(b);
+    const int64_t whole = SignedRectArea(u);
+    constexpr int64_t Exact = int64_t{1} << 40;
+    if (whole < Exact && whole > -Exact && both < Exact && both > -Exact) return 20 * both >= 19 * whole;
+    return static_cast<double>(both) >= 0.95 * static_cast<double>(whole);
 }
 
 struct TScrollRecord {

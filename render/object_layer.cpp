@@ -1,5 +1,6 @@
 #include "render/object_layer.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/drawing_state.h"
@@ -97,13 +98,28 @@ void RegisterObjectPic(TRegPic* pic, int32_t kind) {
         list.count >= ObjectDrawListSize)
         return;
     if (pic->redraw) engine::AddOrRect(dirty);
-    ObjectDrawEntry carried{!pic->redraw, pic->zCount, kind, -dirty.bottom, pic};
+    const ObjectDrawEntry entry{!pic->redraw, pic->zCount, kind, -dirty.bottom, pic};
+    ObjectDrawEntry* begin = list.entries.data();
+    ObjectDrawEntry* end = begin + list.count;
+    ++list.count;
     if (list.sorting) {
-        for (int32_t i = 0; i < list.count; ++i)
-            if (list.entries[static_cast<size_t>(i)].sortKey < carried.sortKey)
-                std::swap(list.entries[static_cast<size_t>(i)], carried);
+        // The sorted entries stand in falling keys. The new one is carried down the list and changes places with
+        // every entry of a lower key than the one it carries: it stops before the first entry of a lower key, and of
+        // each group of equal keys after it the first entry moves to the group's end. The same done with one move
+        // of the entries after it and a turn of each group of more than one.
+        ObjectDrawEntry* at =
+            std::partition_point(begin, end, [&entry](const ObjectDrawEntry& e) { return e.sortKey >= entry.sortKey; });
+        std::move_backward(at, end, end + 1);
+        *at = entry;
+        for (ObjectDrawEntry* group = at + 1; group < end + 1;) {
+            ObjectDrawEntry* next = group + 1;
+            while (next < end + 1 && next->sortKey == group->sortKey) ++next;
+            if (next - group > 1) std::rotate(group, group + 1, next);
+            group = next;
+        }
+        return;
     }
-    list.entries[static_cast<size_t>(list.count++)] = carried;
+    *end = entry;
 }
 
 void BuildObjectLayer() {

@@ -132,6 +132,24 @@ TEST_F(RedrawRects, EdgeCases) {
          },
          {},
          {{0, 0, 10, 10}, {12, 0, 22, 10}}},
+        {"change rectangles merge at exactly 380 = 0.95 x 400, and stay apart at 380 < 0.95 x 410",
+         [] {
+             AddChangeRect({0, 0, 19, 10});
+             AddChangeRect({21, 0, 40, 10});
+             AddChangeRect({0, 20, 19, 30});
+             AddChangeRect({21, 20, 40, 30});
+             AddChangeRect({0, 40, 19, 50});
+             AddChangeRect({22, 40, 41, 50});
+         },
+         {},
+         {{0, 0, 40, 10}, {0, 20, 40, 30}, {0, 40, 19, 50}, {22, 40, 41, 50}}},
+        {"a change rectangle of a huge area merges as a small one does: its one long side is the other's",
+         [] {
+             AddChangeRect({-100000000, -10000, 100000000, 0});
+             AddChangeRect({-100000000, 0, 100000000, 10000});
+         },
+         {},
+         {{-100000000, -10000, 100000000, 10000}}},
         {"a change rectangle touching the screen's left edge is recorded, one left of it is not",
          [] {
              AddChangeRect({-10, 5, 0, 8});

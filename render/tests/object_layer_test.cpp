@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "engine/drawing_state.h"
@@ -168,6 +169,34 @@ TEST_F(ObjectLayerTest, TheFiveHundredAndFirstPictureIsNeitherDrawnNorQueued) {
     RegisterObjectPic(&away, ThingObject);
     RegisterObjectPic(&empty, ThingObject);
     EXPECT_EQ(ObjectDraws().count, 0);
+}
+
+// The sorted registration against the plain way of it: the new entry carried down the list, changing places with
+// every entry of a lower key than the one it carries. Bottoms from a few values, so that many keys are equal and
+// the order of equal ones (which that way turns) is compared too.
+TEST_F(ObjectLayerTest, SortedRegistrationOrdersAsCarryingEachEntryDownTheList) {
+    engine::TPicSet* set = Solid(0xFFFF, 2, 2);
+    std::mt19937 rng(7);
+    for (const int32_t spread : {1, 3, 8, 40}) {
+        std::vector<std::unique_ptr<TRegPic>> pics;
+        std::vector<ObjectDrawEntry> expected;
+        ObjectDraws().count = 0;
+        ObjectDraws().sorting = true;
+        for (int32_t i = 0; i < 300; ++i) {
+            auto& pic = pics.emplace_back(std::make_unique<TRegPic>("p"));
+            pic->AddItem(i % 60, 2 + int32_t(rng() % uint32_t(spread)), nullptr, 1, set, -1);
+            RegisterObjectPic(pic.get(), ThingObject);
+            ObjectDrawEntry carried{false, false, ThingObject, -pic->DirtyRect().bottom, pic.get()};
+            for (ObjectDrawEntry& e : expected)
+                if (e.sortKey < carried.sortKey) std::swap(e, carried);
+            expected.push_back(carried);
+        }
+        ObjectDraws().sorting = false;
+        ASSERT_EQ(ObjectDraws().count, 300);
+        for (size_t i = 0; i < expected.size(); ++i)
+            ASSERT_EQ(ObjectDraws().entries[i].pic, expected[i].pic) << "spread " << spread << ", entry " << i;
+    }
+    engine::ResetRedrawRects();
 }
 
 TEST_F(ObjectLayerTest, CorpsesFollowTheirOptionAndExtraPassesFourAreNeverDrawn) {
