@@ -194,11 +194,14 @@ void BM_BattleGameTick(benchmark::State& state) {
     state.counters["read_per_scan"] =
         scans.scans > 0 ? static_cast<double>(scans.examined) / static_cast<double>(scans.scans) : 0.0;
     // The walks of firing positions that the goals of attack paths paint: how many a tick, and the hexes each looked
-    // at.
+    // at (a walk served by an earlier one of its tick looks at none).
     const sim::FiringWalkStats& walks = sim::FiringWalkCounts();
     state.counters["walks_per_tick"] = ticks > 0 ? static_cast<double>(walks.walks) / static_cast<double>(ticks) : 0.0;
     state.counters["hexes_per_walk"] =
         walks.walks > 0 ? static_cast<double>(walks.hexes) / static_cast<double>(walks.walks) : 0.0;
+    // The share of them that an earlier walk of the same tick served.
+    state.counters["walks_reused"] =
+        walks.walks > 0 ? static_cast<double>(walks.reused) / static_cast<double>(walks.walks) : 0.0;
     // The state hash after the run, out of the timed part: a change to the hot paths must leave it as it was.
     char label[32];
     std::snprintf(label, sizeof label, "hash %016llx", static_cast<unsigned long long>(flow::GameStateHash()));

@@ -15,6 +15,7 @@
 #include "simulation/delayed_events.h"
 #include "simulation/simulation_cells.h"
 #include "simulation/target_choice.h"
+#include "simulation/world_tick.h"
 #include "tests/fixtures/headless_tick.h"
 #include "tests/fixtures/map_makers.h"
 #include "tests/fixtures/object_makers.h"
@@ -149,8 +150,10 @@ void BM_HeadlessTick(benchmark::State& state) {
     for (auto _ : state) {
         if (CurrentTick % 200 == 0) field.PostMoves();
         // The tick's refill of the path budget, less what is left of it: the search work charged in the tick, each
-        // search its expansions plus 1,000.
-        const int64_t refilled = std::min(sim::PathSearchBudget, 2000) + 2000;
+        // search its expansions plus 1,000. The refill is the world tick's own (the budget held at one tick's worth,
+        // then a tick's worth added).
+        const int64_t refilled =
+            std::min(sim::PathSearchBudget, sim::SearchBudgetPerTick) + int64_t{sim::SearchBudgetPerTick};
         fixtures::HeadlessTick();
         searchWork += refilled - sim::PathSearchBudget;
         ++ticks;

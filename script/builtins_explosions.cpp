@@ -16,6 +16,7 @@
 #include "world/game_state.h"
 #include "world/ground_cover.h"
 #include "world/hex_geometry.h"
+#include "world/hex_summaries.h"
 #include "world/map_grid.h"
 #include "world/map_markers.h"
 #include "world/mines.h"
@@ -105,6 +106,7 @@ void BlastElement(int32_t hx, int32_t hy, int32_t effect) {
         const int32_t burnt = BurntSet(element->set);
         if (burnt == element->set) return;
         element->set = static_cast<uint8_t>(burnt);
+        world::NoteHexContentChange();
         world::CurrentWorldHooks().LoadEnvironmentSprites(*element);
     }
 }

@@ -9,6 +9,7 @@
 #include "simulation/delayed_effects.h"
 #include "world/environment_elements.h"
 #include "world/ground_cover.h"
+#include "world/hex_summaries.h"
 #include "world/map_grid.h"
 #include "world/movement_data.h"
 #include "world/object_removal.h"
@@ -200,6 +201,7 @@ void ConvertEnvironment(int32_t x, int32_t y) {
         default: break;
     }
     element->set = set;
+    world::NoteHexContentChange();
     element->variant = static_cast<uint8_t>(core::RandomStream15(DefEnvironments.element[set].count) + 1);
     CurrentWorldHooks().LoadEnvironmentSprites(*element);
     RemoveSeeingPlace(-1, element->x, element->y);

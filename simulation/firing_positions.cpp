@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 #include "simulation/goal_maps.h"
 #include "simulation/weapon_reach.h"
@@ -87,18 +88,53 @@ bool ClosesInUnseen(const tmapobject& shooter, const tmapobject* target) {
     return !world::IsSideNumber(team) || target->seenBy[team] == 0;
 }
 
-// The walk outward from the target hex (tx, ty) on the map; paint(x, y, value) for every firing position, nearest
-// rings first.
-template <class Paint>
-void WalkFiringRings(const tmapobject& shooter, const tmapobject* target, int32_t tx, int32_t ty, int32_t value,
-                     bool buildingTarget, Paint&& paint) {
-    ++walkStats.walks;
-    const bool needsLine = ReachClassOf(shooter.shotKind) == ReachClass::DirectFire;
+// A firing position the walk found: its hex, and whether it lies at the very edge of range (value + 5).
+struct FiringSpot {
+    int16_t x;
+    int16_t y;
+    bool edge;
+};
+
+// What a walk's positions depend on: the target hex, the shooter's ranges and whether it needs a line of fire, and
+// a building target (whose own hexes do not hide it, and whose positions are never at the edge). A shooter is a
+// walker or a vehicle, never the occupant of a building's hex, so which one it is does not count.
+struct WalkKey {
+    int32_t tx = 0;
+    int32_t ty = 0;
+    int32_t minRange = 0;
+    int32_t maxRange = 0;
+    const tmapobject* building = nullptr;
+    bool needsLine = false;
+    bool buildingTarget = false;
+
+    bool operator==(const WalkKey&) const = default;
+};
+
+// The walks of this tick, kept while nothing they read of the hexes changes: the units of one side choosing among
+// the same enemies walk each target's rings once. Derived scratch, not game state; the storage is reused.
+struct KeptWalk {
+    WalkKey key;
+    std::vector<FiringSpot> spots;
+};
+struct KeptWalks {
+    std::vector<KeptWalk> walks;
+    size_t used = 0;
+    int32_t tick = -1;
+    uint64_t revision = 0;
+};
+KeptWalks keptWalks;
+
+// The walk outward from the target hex (tx, ty) on the map: every firing position, nearest rings first.
+void WalkFiringRings(const WalkKey& key, const tmapobject* target, std::vector<FiringSpot>& spots) {
+    spots.clear();
+    const int32_t tx = key.tx;
+    const int32_t ty = key.ty;
+    const bool needsLine = key.needsLine;
     const world::tmapcell& targetCell = world::MapCell(tx, ty);
     const int32_t targetLevel = targetCell.heightLevel;
     const int32_t eye = std::max(targetCell.heightLevel, targetCell.topLevel) + EyeHeight;
-    const int32_t minLength = shooter.minRange * UnitsPerHex;
-    const int32_t reach = shooter.maxRange * UnitsPerHex + RangeSlack;
+    const int32_t minLength = key.minRange * UnitsPerHex;
+    const int32_t reach = key.maxRange * UnitsPerHex + RangeSlack;
     // Per direction: the highest slope seen so far, and the ring of the last obstacle element met (0 none).
     std::array<int32_t, world::RingAngles> horizon;
     std::array<int32_t, world::RingAngles> obstacleRing;
@@ -124,8 +160,7 @@ void WalkFiringRings(const tmapobject& shooter, const tmapobject* target, int32_
                     (hex.flags & world::HexHoldsBuilding) != 0 ? world::MapCell(hx, hy).occupant : nullptr;
                 // A slope beyond the horizon's range is held at its end: such a direction stays blocked.
                 const int32_t groundSlope =
-                    occupant != nullptr && occupant != &shooter && occupant != target &&
-                            world::IsObstacleBuilding(occupant)
+                    occupant != nullptr && occupant != target && world::IsObstacleBuilding(occupant)
                         ? HighestSlope
                         : std::clamp(world::DivideByDistance((hex.heightLevel - eye) * 1000, length), LowestSlope,
                                      HighestSlope);
@@ -148,10 +183,51 @@ void WalkFiringRings(const tmapobject& shooter, const tmapobject* target, int32_
             const int32_t margin = reach + HeightReach * std::max(0, hex.heightLevel - targetLevel) - length;
             if (margin < 0) return;
             inReach = true;
-            paint(hx, hy, margin >= UnitsPerHex || buildingTarget ? value : value + EdgeOfRangePenalty);
+            spots.push_back(
+                {static_cast<int16_t>(hx), static_cast<int16_t>(hy), !(margin >= UnitsPerHex || key.buildingTarget)});
         });
         if (!inReach) return;
     }
+}
+
+// The firing positions of the shooter at the target hex (tx, ty) on the map: this tick's walk of the same key while
+// the hexes stay as they were, else a new walk.
+const std::vector<FiringSpot>& FiringSpotsAt(const tmapobject& shooter, const tmapobject* target, int32_t tx,
+                                             int32_t ty, bool buildingTarget) {
+    ++walkStats.walks;
+    WalkKey key;
+    key.tx = tx;
+    key.ty = ty;
+    key.minRange = shooter.minRange;
+    key.maxRange = shooter.maxRange;
+    key.building = world::As<world::tbuilding>(target);
+    key.needsLine = ReachClassOf(shooter.shotKind) == ReachClass::DirectFire;
+    key.buildingTarget = buildingTarget;
+    KeptWalks& kept = keptWalks;
+    if (kept.tick != world::CurrentTick || kept.revision != world::HexSummaryRevision()) {
+        kept.used = 0;
+        kept.tick = world::CurrentTick;
+        kept.revision = world::HexSummaryRevision();
+    }
+    for (size_t i = 0; i < kept.used; ++i) {
+        if (kept.walks[i].key == key) {
+            ++walkStats.reused;
+            return kept.walks[i].spots;
+        }
+    }
+    if (kept.used == kept.walks.size()) kept.walks.emplace_back();
+    KeptWalk& walk = kept.walks[kept.used++];
+    walk.key = key;
+    WalkFiringRings(key, target, walk.spots);
+    return walk.spots;
+}
+
+// paint(x, y, value) for every firing position of the shooter at the target hex, nearest rings first.
+template <class Paint>
+void PaintFiringSpots(const tmapobject& shooter, const tmapobject* target, int32_t tx, int32_t ty, int32_t value,
+                      bool buildingTarget, Paint&& paint) {
+    for (const FiringSpot& s : FiringSpotsAt(shooter, target, tx, ty, buildingTarget))
+        paint(s.x, s.y, s.edge ? value + EdgeOfRangePenalty : value);
 }
 
 // The offsets around a vehicle of `unitSize` 4 (facing 0) from which a vehicle strikes it, with the facings it
@@ -198,8 +274,8 @@ void PaintFiringPositions(tpathsearch& search, world::tclovek& walker, int32_t x
     }
     if (!IsHexOnMap(x, y)) return;
     const bool buildingTarget = world::As<world::tbuilding>(target) != nullptr;
-    WalkFiringRings(walker, target, x, y, value, buildingTarget,
-                    [&search](int32_t hx, int32_t hy, int32_t v) { LowerHex(search, hx, hy, v); });
+    PaintFiringSpots(walker, target, x, y, value, buildingTarget,
+                     [&search](int32_t hx, int32_t hy, int32_t v) { LowerHex(search, hx, hy, v); });
 }
 
 void PaintFiringPositions(tpathsearch& search, world::tvehicle& vehicle, int32_t x, int32_t y, int32_t value,
@@ -227,17 +303,17 @@ void PaintFiringPositions(tpathsearch& search, world::tvehicle& vehicle, int32_t
         case world::RotateType::Bulldozer:
         case world::RotateType::Head:
             // The weapon fires ahead: the vehicle must face the target.
-            WalkFiringRings(vehicle, target, tx, ty, value, buildingTarget, [&](int32_t hx, int32_t hy, int32_t v) {
+            PaintFiringSpots(vehicle, target, tx, ty, value, buildingTarget, [&](int32_t hx, int32_t hy, int32_t v) {
                 SetPositionAt(search, hx, hy, world::HexDirection(hx, hy, tx, ty), v);
             });
             break;
         case world::RotateType::Free:
         case world::RotateType::FreeGyro:
-            WalkFiringRings(vehicle, target, tx, ty, value, buildingTarget,
-                            [&search](int32_t hx, int32_t hy, int32_t v) { SetHex(search, hx, hy, v); });
+            PaintFiringSpots(vehicle, target, tx, ty, value, buildingTarget,
+                             [&search](int32_t hx, int32_t hy, int32_t v) { SetHex(search, hx, hy, v); });
             break;
         default:
-            WalkFiringRings(vehicle, target, tx, ty, value, buildingTarget, [](int32_t, int32_t, int32_t) {});
+            PaintFiringSpots(vehicle, target, tx, ty, value, buildingTarget, [](int32_t, int32_t, int32_t) {});
             break;
     }
 }
@@ -358,6 +434,26 @@ const FiringWalkStats& FiringWalkCounts() {
 
 void ClearFiringWalkCounts() {
     walkStats = {};
+}
+
+void ForgetFiringWalks() {
+    keptWalks.used = 0;
+    keptWalks.tick = -1;
+}
+
+int32_t CheckKeptFiringWalks() {
+    // Walks of an earlier tick still give what a walk gives while the hexes stay as they were.
+    if (keptWalks.revision != world::HexSummaryRevision()) return 0;
+    std::vector<FiringSpot> fresh;
+    for (size_t i = 0; i < keptWalks.used; ++i) {
+        const KeptWalk& walk = keptWalks.walks[i];
+        WalkFiringRings(walk.key, walk.key.building, fresh);
+        const auto same = [](const FiringSpot& a, const FiringSpot& b) {
+            return a.x == b.x && a.y == b.y && a.edge == b.edge;
+        };
+        if (!std::equal(fresh.begin(), fresh.end(), walk.spots.begin(), walk.spots.end(), same)) return -1;
+    }
+    return static_cast<int32_t>(keptWalks.used);
 }
 
 }  // namespace sim

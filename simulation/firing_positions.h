@@ -36,13 +36,22 @@ void PaintCloseCombatGoals(tpathsearch& search, world::tvehicle& vehicle, int32_
                            world::tmapobject* target);
 
 // What the firing-position walks have done since the counts were last cleared, for the tests and the benchmarks:
-// the walks, the rings they went through and the hexes of the map they looked at. Not game state.
+// the positions asked for, how many of those a walk of the same tick served, and the rings and the hexes of the map
+// the walks went through. Not game state.
 struct FiringWalkStats {
     int64_t walks = 0;
+    int64_t reused = 0;
     int64_t rings = 0;
     int64_t hexes = 0;
 };
 const FiringWalkStats& FiringWalkCounts();
 void ClearFiringWalkCounts();
+
+// The positions of a walk serve the tick's later walks of the same target hex, ranges and line of fire while nothing
+// a walk reads of the hexes changes (world::HexSummaryRevision). Forgets them all, as a reset does.
+void ForgetFiringWalks();
+// The walks kept (of this tick or the last one that walked) while the hexes stay as they were, each against a walk
+// made afresh, for the tests: how many there are, or -1 when one differs.
+int32_t CheckKeptFiringWalks();
 
 }  // namespace sim

@@ -4,6 +4,7 @@
 #include "simulation/command_interpreter.h"
 #include "simulation/delayed_effects.h"
 #include "simulation/delayed_events.h"
+#include "simulation/firing_positions.h"
 #include "simulation/sync_check.h"
 #include "world/game_state.h"
 
@@ -56,6 +57,7 @@ void ResetSimulationState() {
     core::ResetCells(SimulationStateCells());
     // Scratch outside the table: not game state, but a reset leaves none of an earlier run behind.
     ResetAutoChoice();
+    ForgetFiringWalks();
 }
 
 }  // namespace sim

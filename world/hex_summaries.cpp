@@ -8,6 +8,7 @@ namespace world {
 
 namespace detail {
 HexSummary HexSummaryTable[MaxMapRows][CellsPerRow];
+uint64_t HexSummaryRevision = 0;
 }  // namespace detail
 
 namespace {
@@ -23,10 +24,16 @@ HexSummary SummaryOfCell(const tmapcell& cell) {
 }  // namespace
 
 void RefreshHexSummary(int32_t x, int32_t y) {
-    if (IsHexOnMap(x, y)) detail::HexSummaryTable[y][x] = SummaryOfCell(MapCell(x, y));
+    if (!IsHexOnMap(x, y)) return;
+    HexSummary& have = detail::HexSummaryTable[y][x];
+    const HexSummary want = SummaryOfCell(MapCell(x, y));
+    // A unit stepping over open ground changes nothing a walk reads; anything else may.
+    if (have.flags != 0 || want.flags != 0 || have.heightLevel != want.heightLevel) ++detail::HexSummaryRevision;
+    have = want;
 }
 
 void RebuildHexSummaries() {
+    ++detail::HexSummaryRevision;
     for (auto& row : detail::HexSummaryTable) std::fill(std::begin(row), std::end(row), HexSummary{});
     if (MapGrid == nullptr) return;
     for (int32_t y = MapGrid->firstRow; y <= MapGrid->lastRow; ++y) {

@@ -25,11 +25,24 @@ inline constexpr uint8_t HexHoldsBuilding = 2;
 
 namespace detail {
 extern HexSummary HexSummaryTable[MaxMapRows][CellsPerRow];
+extern uint64_t HexSummaryRevision;
 }  // namespace detail
 
 // The summary of a hex of the map (tested with IsHexOnMap first).
 inline const HexSummary& HexSummaryAt(int32_t x, int32_t y) {
     return detail::HexSummaryTable[y][x];
+}
+
+// A count that moves on whenever what a ring walk reads of the hexes may have changed: a summary rebuilt, a hex
+// refreshed whose summary changes or that holds an element or a building (whose own values the walks read), an
+// element or a building changed in place (NoteHexContentChange). Results of walks kept under one revision hold for
+// as long as it stays.
+inline uint64_t HexSummaryRevision() {
+    return detail::HexSummaryRevision;
+}
+// An element's set or a building's type changed where it stands: the walks must read the hexes again.
+inline void NoteHexContentChange() {
+    ++detail::HexSummaryRevision;
 }
 
 // The summary of one hex of the map, again from its cell; nothing off the map.

@@ -1,6 +1,7 @@
 #include "world/rules_buildings.h"
 
 #include "core/text_sources.h"
+#include "world/hex_summaries.h"
 
 namespace world {
 
@@ -43,6 +44,8 @@ void CompleteUpgradeLinks() {
 
 void ReadBuildingsSection(RulesReader& reader) {
     RulesSection section(reader, "BUILDINGS");
+    // Which elements and buildings are obstacles may change: what the walks kept from the hexes no longer holds.
+    NoteHexContentChange();
     BuildingCount = 0;
     int32_t current = 1;
     for (;;) {

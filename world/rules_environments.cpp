@@ -1,12 +1,15 @@
 #include "world/rules_environments.h"
 
 #include "platform/error.h"
+#include "world/hex_summaries.h"
 #include "world/rules_shared_readers.h"
 
 namespace world {
 
 void ReadEnvironmentsSection(RulesReader& reader) {
     RulesSection section(reader, "ENVIROMENTS");
+    // Which elements and buildings are obstacles may change: what the walks kept from the hexes no longer holds.
+    NoteHexContentChange();
     EnvironmentCount = 0;
     for (size_t n = 1; n <= MaxEnvironment; ++n) DefEnvironments.element[n].defined = false;
     for (std::string& name : DefEnvironments.setName) name.clear();

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 #include "core/text_table.h"
 #include "world/game_state.h"
 #include "world/ground_memory.h"
 #include "world/helpers.h"
 #include "world/hex_fog.h"
+#include "world/hex_summaries.h"
 #include "world/line_of_fire.h"
 #include "world/map_grid.h"
 #include "world/message_log.h"
@@ -178,20 +180,47 @@ void UpdateSeenCount(int32_t side, int32_t x, int32_t y, bool hadFogObjects, int
     }
 }
 
-void SightSweep(tmapobject* object, int32_t x, int32_t y, int32_t k, int32_t full, int32_t part, int32_t side,
-                int32_t range, int32_t near) {
-    if (!IsVisionTeam(side) || !IsHexOnMap(x, y)) return;
-    const bool noShadow = range < -1;
-    // A range past every distance a sweep measures sees as far as any larger one, so a range from a script or a file
-    // is cut there before it is scaled to distance units.
-    constexpr int64_t farthestRange = SweepFarDistance / 86 + 1;
-    range = static_cast<int32_t>(std::min(std::abs(int64_t{range}), farthestRange));
-    near = static_cast<int32_t>(std::min(std::abs(int64_t{near}), farthestRange));
+namespace {
+
+// What a sweep from a hex reaches, apart from the values it adds: the hexes it adds vision to (at the near value or
+// the far one) and those where a scientist's sweep may find a deposit, in the order the sweep meets them. It depends
+// on the hexes' heights, elements and buildings only, so a sweep kept under the hex summaries' revision serves every
+// later sweep with the same start, range, near radius and shadows until something there changes: a unit's removal
+// takes back the sight its placement gave without sweeping again. Derived scratch, not game state.
+struct SweepSpot {
+    int16_t x;
+    int16_t y;
+    uint8_t what;  // SpotNear or SpotFar (the value it gets), SpotSeen, SpotFinds
+};
+constexpr uint8_t SpotNear = 1;
+constexpr uint8_t SpotFar = 2;
+constexpr uint8_t SpotSeen = 4;
+constexpr uint8_t SpotFinds = 8;
+
+struct KeptSweep {
+    bool valid = false;
+    bool noShadow = false;
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t range = 0;
+    int32_t near = 0;
+    uint64_t revision = 0;
+    uint64_t lastUse = 0;
+    std::vector<SweepSpot> spots;
+};
+// Two per object number (a unit between two hexes sees from both), and one for the sweeps of no object: a new sweep
+// takes the place of the one used longer ago, and its storage, so that a unit stepping on sweeps into the storage it
+// took back its last sight with.
+constexpr size_t KeptSweepWays = 2;
+std::vector<KeptSweep> keptSweeps;
+uint64_t sweepUses = 0;
+
+void RecordSweep(int32_t x, int32_t y, int32_t range, int32_t near, bool noShadow, std::vector<SweepSpot>& spots) {
+    spots.clear();
     const int32_t rangeUnits = 86 * range;
     const int32_t nearUnits = 86 * near;
     const int32_t h0 = MapCell(x, y).heightLevel;
     const int32_t eye = h0 + 8;
-    AddVisionAt(x, y, side, full);
     std::array<int8_t, RingAngles> line;
     line.fill(-128);
     for (int32_t ring = 1; ring <= MaxRing; ++ring) {
@@ -226,17 +255,89 @@ void SightSweep(tmapobject* object, int32_t x, int32_t y, int32_t k, int32_t ful
                 visible = BelowQuotient(low, (top - h0) * 1000, dist);
             }
             const int32_t dh = std::max(h0 - cell.heightLevel, 0);
-            const int32_t value = SweepValue(full, part, nearUnits, rangeUnits, dh, dist);
-            if (visible && value != 0) {
-                AddVisionAt(hx, hy, side, value);
+            const int32_t value = SweepValue(SpotNear, SpotFar, nearUnits, rangeUnits, dh, dist);
+            if (value == 0) return;
+            auto what = static_cast<uint8_t>(value);
+            if (visible) {
+                what |= SpotSeen;
                 productive = true;
             }
-            if (k > 0 && value > 0 && (visible || As<tbuilding>(cell.occupant) != nullptr)) {
-                DiscoverDeposit(object, hx, hy, k, side);
-            }
+            if (visible || As<tbuilding>(cell.occupant) != nullptr) what |= SpotFinds;
+            if ((what & (SpotSeen | SpotFinds)) != 0)
+                spots.push_back({static_cast<int16_t>(hx), static_cast<int16_t>(hy), what});
         });
         if (!productive) break;
     }
+}
+
+// The spots of the sweep of the object (nil: none) from (x, y) on the map: kept ones while they still hold, else a
+// new record.
+const std::vector<SweepSpot>& SweepSpotsFrom(const tmapobject* object, int32_t x, int32_t y, int32_t range,
+                                             int32_t near, bool noShadow) {
+    if (keptSweeps.empty()) keptSweeps.resize(KeptSweepWays * (ObjectTableSize + 1));
+    const int32_t number = object != nullptr && object->id >= 1 && object->id <= ObjectTableSize ? object->id : 0;
+    KeptSweep* ways = &keptSweeps[KeptSweepWays * static_cast<size_t>(number)];
+    const uint64_t revision = HexSummaryRevision();
+    ++sweepUses;
+    KeptSweep* older = &ways[0];
+    for (size_t w = 0; w < KeptSweepWays; ++w) {
+        KeptSweep& kept = ways[w];
+        if (kept.valid && kept.revision == revision && kept.x == x && kept.y == y && kept.range == range &&
+            kept.near == near && kept.noShadow == noShadow) {
+            kept.lastUse = sweepUses;
+            return kept.spots;
+        }
+        if (kept.lastUse < older->lastUse) older = &kept;
+    }
+    KeptSweep& kept = *older;
+    RecordSweep(x, y, range, near, noShadow, kept.spots);
+    kept.valid = true;
+    kept.revision = revision;
+    kept.lastUse = sweepUses;
+    kept.x = x;
+    kept.y = y;
+    kept.range = range;
+    kept.near = near;
+    kept.noShadow = noShadow;
+    return kept.spots;
+}
+
+}  // namespace
+
+void SightSweep(tmapobject* object, int32_t x, int32_t y, int32_t k, int32_t full, int32_t part, int32_t side,
+                int32_t range, int32_t near) {
+    if (!IsVisionTeam(side) || !IsHexOnMap(x, y)) return;
+    const bool noShadow = range < -1;
+    // A range past every distance a sweep measures sees as far as any larger one, so a range from a script or a file
+    // is cut there before it is scaled to distance units.
+    constexpr int64_t farthestRange = SweepFarDistance / 86 + 1;
+    range = static_cast<int32_t>(std::min(std::abs(int64_t{range}), farthestRange));
+    near = static_cast<int32_t>(std::min(std::abs(int64_t{near}), farthestRange));
+    AddVisionAt(x, y, side, full);
+    for (const SweepSpot& spot : SweepSpotsFrom(object, x, y, range, near, noShadow)) {
+        const int32_t value = (spot.what & SpotNear) != 0 ? full : part;
+        if ((spot.what & SpotSeen) != 0) AddVisionAt(spot.x, spot.y, side, value);
+        if (k > 0 && value > 0 && (spot.what & SpotFinds) != 0) DiscoverDeposit(object, spot.x, spot.y, k, side);
+    }
+}
+
+void ForgetSightSweeps() {
+    for (KeptSweep& kept : keptSweeps) kept.valid = false;
+}
+
+int32_t CheckKeptSightSweeps() {
+    int32_t checked = 0;
+    std::vector<SweepSpot> fresh;
+    for (const KeptSweep& kept : keptSweeps) {
+        if (!kept.valid || kept.revision != HexSummaryRevision()) continue;
+        RecordSweep(kept.x, kept.y, kept.range, kept.near, kept.noShadow, fresh);
+        const auto same = [](const SweepSpot& a, const SweepSpot& b) {
+            return a.x == b.x && a.y == b.y && a.what == b.what;
+        };
+        if (!std::equal(fresh.begin(), fresh.end(), kept.spots.begin(), kept.spots.end(), same)) return -1;
+        ++checked;
+    }
+    return checked;
 }
 
 void SightDisc(int32_t x, int32_t y, int32_t r, int32_t value, int32_t side) {

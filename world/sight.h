@@ -53,6 +53,12 @@ void UpdateSeenCount(int32_t side, int32_t x, int32_t y, bool hadFogObjects, int
 // viewer.
 void SightSweep(tmapobject* object, int32_t x, int32_t y, int32_t k, int32_t full, int32_t part, int32_t side,
                 int32_t range, int32_t near);
+// The sweeps keep what they reached while the hexes stay as they were (world::HexSummaryRevision), so that a removal
+// takes back what its placement gave without sweeping again. Forgets them all, as a reset does.
+void ForgetSightSweeps();
+// The kept sweeps that still count, each against a sweep made afresh, for the tests: how many there are, or -1 when
+// one differs.
+int32_t CheckKeptSightSweeps();
 // value to (x, y) and every hex of rings 1..r on the map, without shadows.
 void SightDisc(int32_t x, int32_t y, int32_t r, int32_t value, int32_t side);
 

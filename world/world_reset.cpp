@@ -8,6 +8,7 @@
 #include "world/object_records.h"
 #include "world/portraits.h"
 #include "world/rules_loader.h"
+#include "world/sight.h"
 #include "world/state_cells.h"
 #include "world/world_hooks.h"
 
@@ -20,6 +21,8 @@ uint32_t StartUpSeed() {
 void InitWorldState(uint32_t seed) {
     core::SeedRandomStreams(seed);
     core::ResetCells(WorldStateCells());
+    // Derived scratch outside the table: a reset leaves none of an earlier world's behind.
+    ForgetSightSweeps();
     InstallCampaignQuery();
     SetRebuildMovementDataHook(RebuildMovementData);
 }
@@ -31,6 +34,7 @@ void ResetWorldState() {
     SetWorldHooks(nullptr);
     SetPortraits(nullptr);
     core::ResetCells(WorldStateCells());
+    ForgetSightSweeps();
     ResetGameRules();
     ResetProfileName();
     InstallCampaignQuery();

@@ -46,11 +46,13 @@
 #include "world/map_preparation.h"
 #include "world/object_creation.h"
 #include "world/object_table.h"
+#include "world/occupancy.h"
 #include "world/order_queue.h"
 #include "world/rules_environments.h"
 #include "world/rules_people.h"
 #include "world/seeing_places.h"
 #include "world/shape.h"
+#include "world/sight.h"
 #include "world/state_cells.h"
 #include "world/stats_history.h"
 
@@ -184,7 +186,8 @@ TEST_F(WriteTest, WrittenReadAndWrittenAgainIsTheSameFile) {
 }
 
 // The hex summaries are derived from the cells and not saved: a loaded game prepared as the game prepares one has
-// the summaries of its cells, heights, elements and occupants, as the game that was saved had them.
+// the summaries of its cells, heights, elements and occupants, as the game that was saved had them, and the sweeps
+// kept from them are those of the loaded hexes.
 TEST_F(WriteTest, ALoadedGameHasTheHexSummariesOfItsCells) {
     for (GsMode form : {GsMode::Text, GsMode::Binary}) {
         SCOPED_TRACE(WrittenFormName(form));
@@ -209,6 +212,12 @@ TEST_F(WriteTest, ALoadedGameHasTheHexSummariesOfItsCells) {
         const auto [sx, sy] = InnerHex(1, 2);
         ASSERT_NE(MapCell(sx, sy).occupant, nullptr);
         EXPECT_EQ(world::HexSummaryAt(sx, sy).flags, 0);
+        // The sight sweeps kept from the hexes are not saved either: the soldier's sight taken back and given again
+        // on the loaded map sweeps the loaded hexes, as a sweep made afresh does.
+        world::tmapobject& soldier = *MapCell(sx, sy).occupant;
+        world::RemoveObjectFromMap(soldier, true);
+        world::PlaceObjectOnMap(soldier, true);
+        EXPECT_GT(world::CheckKeptSightSweeps(), 0);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -370,6 +371,8 @@ TEST_F(FiringPositionsTest, VehiclesPaintByTheirWeaponsRotation) {
         SCOPED_TRACE(int{c.rotateType});
         car->rotateType = c.rotateType;
         ClearFiringWalkCounts();
+        // Each case walks afresh instead of taking the positions the case before it kept for the tick.
+        ForgetFiringWalks();
         PaintFiringPositions(VehicleSearch(), *car, Tx, Ty, 0, target);
         // Painting or not, the walk goes through the same rings.
         EXPECT_EQ(FiringWalkCounts().rings, 7);
@@ -410,6 +413,68 @@ TEST_F(FiringPositionsTest, TwoTargetsInOneMap) {
     PaintFiringPositions(PathSearch(), *walker, Tx + 2, Ty, 30, second);
     EXPECT_EQ(GoalAt(1, 0), 10);
     EXPECT_EQ(GoalAt(6, 0), 30);
+}
+
+// A walk's positions serve the later walks of its tick at the same target hex with the same ranges and line of fire,
+// whoever the shooter is, until a hex changes or the tick ends; each served paint is the one a walk would give.
+TEST_F(FiringPositionsTest, AWalkServesTheTickUntilAHexChanges) {
+    tclovek* rifleman = Shooter(1, 20, 28, DirectFire, 1, 5);
+    tclovek* other = Shooter(1, 24, 28, DirectFire, 1, 5);
+    tclovek* mortar = Shooter(1, 30, 28, IndirectFire, 1, 5);
+    tvehicle* car = Car(20, 25, world::RotateType::Free, DirectFire, 1, 5);
+    tclovek* target = Target();
+    ASSERT_NE(rifleman, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_NE(mortar, nullptr);
+    ASSERT_NE(car, nullptr);
+    ASSERT_NE(target, nullptr);
+    struct Step {
+        const char* name;
+        std::function<void()> paint;
+        const std::vector<std::string>* golden;
+        int64_t rings;   // gone through since the last step
+        int64_t reused;  // walks served since the last step
+    };
+    const std::vector<Step> steps = {
+        {"the first walk", [&] { PaintFiringPositions(WalkerSearch(), *rifleman, Tx, Ty, 0, target); },
+         &OpenGroundGolden, 7, 0},
+        {"the same shooter again", [&] { PaintFiringPositions(WalkerSearch(), *rifleman, Tx, Ty, 0, target); },
+         &OpenGroundGolden, 0, 1},
+        {"another shooter with the same weapon",
+         [&] { PaintFiringPositions(WalkerSearch(), *other, Tx, Ty, 0, target); }, &OpenGroundGolden, 0, 1},
+        {"a vehicle with the same weapon", [&] { PaintFiringPositions(VehicleSearch(), *car, Tx, Ty, 0, target); },
+         &OpenGroundGolden, 0, 1},
+        {"a weapon without a line of fire walks apart",
+         [&] { PaintFiringPositions(WalkerSearch(), *mortar, Tx, Ty, 0, target); }, &OpenGroundGolden, 7, 0},
+        {"a rise and a hill by hand",
+         [&] {
+             SetHexLevelByHand(Tx + 8, Ty + 4, 6);
+             SetHexLevelByHand(Tx + 7, Ty + 3, 3);
+             PaintFiringPositions(WalkerSearch(), *rifleman, Tx, Ty, 0, target);
+         },
+         &RiseAndHillGolden, 9, 0},
+        {"the next tick",
+         [&] {
+             ++world::CurrentTick;
+             PaintFiringPositions(WalkerSearch(), *other, Tx, Ty, 0, target);
+         },
+         &RiseAndHillGolden, 9, 0},
+        {"the same tick after a reset",
+         [&] {
+             ForgetFiringWalks();
+             PaintFiringPositions(WalkerSearch(), *other, Tx, Ty, 0, target);
+         },
+         &RiseAndHillGolden, 9, 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        ClearFiringWalkCounts();
+        step.paint();
+        EXPECT_EQ(Window(), *step.golden);
+        EXPECT_EQ(FiringWalkCounts().rings, step.rings);
+        EXPECT_EQ(FiringWalkCounts().reused, step.reused);
+        EXPECT_GT(CheckKeptFiringWalks(), 0);
+    }
 }
 
 TEST_F(FiringPositionsTest, AVehicleAimsAtThePassedHexWhenItsTargetIsOffTheMap) {

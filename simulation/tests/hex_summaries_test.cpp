@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "simulation/firing_positions.h"
 #include "tests/fixtures/map_makers.h"
 #include "tests/fixtures/simulation_test.h"
 #include "world/game_state.h"
@@ -18,6 +20,7 @@
 #include "world/object_removal.h"
 #include "world/object_table.h"
 #include "world/occupancy.h"
+#include "world/sight.h"
 
 namespace sim {
 namespace {
@@ -100,7 +103,7 @@ TEST_F(HexSummariesTest, EachWriteOfAHexKeepsItsSummary) {
 // A battle on a map with heights, obstacles and bunkers, the front lines within sight of each other, its units
 // turning, firing, dying and leaving their vehicles:
 // the grid check after every tick compares the summaries with the cells, and at the end they are still the
-// summaries the cells give.
+// summaries the cells give. What the sweeps and walks keep from the hexes holds through it as well.
 TEST_F(HexSummariesTest, ABattleKeepsTheSummariesInStep) {
     fixtures::PutHeightStep({18, 2, 22, 26}, 2);
     fixtures::PutObstacles({25, 9, 26, 9});
@@ -121,7 +124,20 @@ TEST_F(HexSummariesTest, ABattleKeepsTheSummariesInStep) {
     ASSERT_GT(units.size(), 24u);
     int64_t lives = 0;
     for (const tmapobject* u : units) lives += u->lives;
-    for (int32_t t = 0; t < 400 && !HasFailure(); ++t) RunTicks(1);
+    // The sight sweeps and the firing-position walks kept from the hexes: after every tick each equals one made
+    // afresh, and some were kept.
+    int32_t mostSweeps = 0, mostWalks = 0;
+    for (int32_t t = 0; t < 400 && !HasFailure(); ++t) {
+        RunTicks(1);
+        const int32_t sweeps = CheckKeptSightSweeps();
+        const int32_t walks = CheckKeptFiringWalks();
+        ASSERT_GE(sweeps, 0) << "a kept sweep differs at tick " << t;
+        ASSERT_GE(walks, 0) << "a kept walk differs at tick " << t;
+        mostSweeps = std::max(mostSweeps, sweeps);
+        mostWalks = std::max(mostWalks, walks);
+    }
+    EXPECT_GT(mostSweeps, 0);
+    EXPECT_GT(mostWalks, 0);
     EXPECT_TRUE(HexSummariesMatchCells());
     int64_t livesAfter = 0;
     for (const tmapobject* u : units) {

@@ -7,11 +7,13 @@
 #include <algorithm>
 #include <random>
 #include <set>
+#include <string_view>
 #include <vector>
 
 #include "core/text_table.h"
 #include "tests/fixtures/world_state.h"
 #include "world/game_state.h"
+#include "world/hex_summaries.h"
 #include "world/message_log.h"
 #include "world/occupancy.h"
 #include "world/placement_seams.h"
@@ -118,6 +120,69 @@ TEST_F(SightTest, ObstacleElementsShadowFromTheThirdRingAndObstacleBuildingsAlwa
         EXPECT_GT(V(13 + c.ring, 2), 0);  // the other way is open
         MapCell(12 - c.ring, 2).element = nullptr;
         MapCell(12 - c.ring, 2).occupant = nullptr;
+    }
+}
+
+// A removal takes back what its placement gave from the sweep the placement kept, unless a hex it read changed in
+// between: then it sweeps the hexes as they are now, as it would with nothing kept. Kept or forgotten before the
+// removal, the counters end the same.
+TEST_F(SightTest, AKeptSweepServesTheRemovalOnlyWhileItsHexesStayAsTheyWere) {
+    struct Case {
+        const char* name;
+        void (*change)(tenvelement& element);
+        bool backToZero;  // the removal takes back everything the placement gave
+    };
+    // The element stands three hexes left of the viewer at (12, 5), on its row.
+    const Case cases[] = {
+        {"nothing changed", [](tenvelement&) {}, true},
+        {"an obstacle element put by hand and refreshed",
+         [](tenvelement& e) {
+             e.set = 1;
+             MapCell(9, 5).element = &e;
+             RefreshHexSummary(9, 5);
+         },
+         false},
+        {"the standing element turned into an obstacle where it stands",
+         [](tenvelement& e) {
+             MapCell(9, 5).element = &e;
+             RefreshHexSummary(9, 5);
+             e.set = 1;
+             NoteHexContentChange();
+         },
+         false},
+        {"a hex raised by hand and refreshed",
+         [](tenvelement&) {
+             MapCell(9, 5).heightLevel = 20;
+             RefreshHexSummary(9, 5);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int32_t> ends[2];
+        for (const bool forget : {false, true}) {
+            ResetWorldState();
+            DefEnvironments.element[1].obstacle = true;
+            DefEnvironments.element[2].obstacle = false;
+            MakeFlatMap(20, 11);
+            tenvelement element;
+            element.set = 2;
+            // In the last but one case the element stands there, no obstacle, when the viewer comes.
+            if (std::string_view(c.name).starts_with("the standing")) {
+                MapCell(9, 5).element = &element;
+                RefreshHexSummary(9, 5);
+            }
+            tclovek* viewer = Viewer(12, 5, 6);
+            EXPECT_EQ(CheckKeptSightSweeps(), 1);
+            c.change(element);
+            if (forget) ForgetSightSweeps();
+            TakeOffMap(*viewer, true);
+            EXPECT_GE(CheckKeptSightSweeps(), 0);
+            ForEachHex([&](int32_t x, int32_t y) { ends[forget].push_back(V(x, y)); });
+            EXPECT_EQ(AllCountersZero(), c.backToZero);
+            MapCell(9, 5).element = nullptr;
+        }
+        EXPECT_EQ(ends[0], ends[1]);
     }
 }
 
