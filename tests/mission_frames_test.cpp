@@ -219,8 +219,8 @@ struct FrameChecksum {
 // The frames of each mission and edition as the renderer drew them (see the top of the file to take them again).
 const std::vector<FrameChecksum> FrameChecksums = {
     // TREV_FRAME_CHECKSUMS_BEGIN
-    {"Outpost", "small", 2170512259655152275ull},          {"Outpost", "full", 7572803507078330271ull},
-    {"Meadow", "small", 1405962645707677880ull},           {"Meadow", "full", 7871449816320488409ull},
+    {"Outpost", "small", 9882156654945547258ull},          {"Outpost", "full", 2590483718152429054ull},
+    {"Meadow", "small", 18412297098411745537ull},          {"Meadow", "full", 1547373845407269312ull},
     {"Drill", "small", 10897580099414615919ull},           {"Drill", "full", 18066118581552522204ull},
     {"_skirmish\\Ridge", "small", 9833926677343326234ull}, {"_skirmish\\Ridge", "full", 9454549200774341545ull},
     // TREV_FRAME_CHECKSUMS_END

@@ -3,6 +3,7 @@
 // the rules of the game pack, and no hook but the defaults.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -48,8 +49,10 @@
 #include "world/bases.h"
 #include "world/common_hints.h"
 #include "world/game_state.h"
+#include "world/hex_geometry.h"
 #include "world/map_areas.h"
 #include "world/map_grid.h"
+#include "world/map_markers.h"
 #include "world/object_records.h"
 #include "world/object_table.h"
 #include "world/rules_loader.h"
@@ -166,10 +169,10 @@ TEST_F(DefaultMissionsTest, EachMissionStartsFromItsBinaryMapAsItsTextMapReads) 
           {{K::Human, 2}, 6},
           {{K::Vehicle, 2}, 1},
           {{K::Building, 2}, 2},
-          {{K::Crate, 0}, 6}},
+          {{K::Crate, 0}, 10}},
          2,
          2},
-        {"Meadow", {{{K::Human, 1}, 3}}, 0, 0},
+        {"Meadow", {{{K::Human, 1}, 3}, {{K::Crate, 0}, 5}}, 0, 0},
         {"Drill", {{{K::Human, 1}, 3}}, 0, 0},
     };
     for (const MissionCase& c : cases) {
@@ -258,13 +261,42 @@ TEST_F(DefaultMissionsTest, OutpostHoldsWhatItsMapSays) {
         EXPECT_EQ(pool->oil, b.oil);
     }
 
-    // The crossing covers four columns of three rows from (14, 7), and nothing beside them.
+    // The crossing covers four columns of three rows from (49, 30), and nothing beside them.
     const world::tarea* crossing = world::AreaAt(1);
     ASSERT_NE(crossing, nullptr);
     EXPECT_EQ(crossing->name, "crossing");
-    for (int32_t y = 6; y <= 10; ++y) {
-        for (int32_t x = 13; x <= 18; ++x) {
-            EXPECT_EQ(crossing->hexes.Holds(x, y), x >= 14 && x <= 17 && y >= 7 && y <= 9) << x << "," << y;
+    for (int32_t y = 29; y <= 33; ++y) {
+        for (int32_t x = 48; x <= 53; ++x) {
+            EXPECT_EQ(crossing->hexes.Holds(x, y), x >= 49 && x <= 52 && y >= 30 && y <= 32) << x << "," << y;
+        }
+    }
+
+    // Each side finds an oil and an aldurite source near its depot, on open ground that nothing stands on, and the
+    // field between the bases holds one more oil source.
+    std::map<int32_t, int32_t> sourcesOfKind;
+    for (int32_t i = 1; i <= world::MapMarkerList.count; ++i) {
+        const world::MapMarker& source = world::MapMarkerList.entries[i];
+        SCOPED_TRACE(std::to_string(source.x) + "," + std::to_string(source.y));
+        ++sourcesOfKind[source.kind];
+        const world::tmapcell& cell = world::MapCell(source.x, source.y);
+        EXPECT_EQ(cell.markerIndex, i);
+        EXPECT_EQ(cell.occupant, nullptr);
+        EXPECT_TRUE(cell.ground == 1 || cell.ground == 2) << int(cell.ground);
+    }
+    EXPECT_EQ(sourcesOfKind,
+              (std::map<int32_t, int32_t>{{world::MarkerKind::OilSource, 3}, {world::MarkerKind::AlduriumSource, 2}}));
+    for (const auto& [depotName, side] : {std::pair{"depot1", 1}, std::pair{"depot2", 2}}) {
+        SCOPED_TRACE(depotName);
+        const world::tmapobject* depot = ObjectCalled(depotName);
+        ASSERT_NE(depot, nullptr);
+        for (const int32_t kind : {world::MarkerKind::OilSource, world::MarkerKind::AlduriumSource}) {
+            int32_t nearest = 1000;
+            for (int32_t i = 1; i <= world::MapMarkerList.count; ++i) {
+                const world::MapMarker& source = world::MapMarkerList.entries[i];
+                if (source.kind == kind && source.visible[world::SideTeam[side]] != 0)
+                    nearest = std::min(nearest, world::HexDistance(depot->x, depot->y, source.x, source.y));
+            }
+            EXPECT_LE(nearest, 12) << kind;
         }
     }
 

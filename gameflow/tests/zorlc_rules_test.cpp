@@ -131,13 +131,13 @@ TEST_F(ZorlcRulesTest, TheRunPlacesOnTheMapAsTheGameDoes) {
                "begin\r\n"
                "  DebugLog([GetX(IsDrivenBy(jeep)), GetY(IsDrivenBy(jeep))]);\r\n"
                "  RemoveUnit(jeep);\r\n"
-               "  DebugLog([PlaceUnitXY(jeep, 0, 0, false), PlaceUnitXY(jeep, 10, 11, false),\r\n"
-               "            PlaceUnitXY(jeep, 13, 12, false)]);\r\n"
+               "  DebugLog([PlaceUnitXY(jeep, 0, 0, false), PlaceUnitXY(jeep, 38, 56, false),\r\n"
+               "            PlaceUnitXY(jeep, 41, 57, false)]);\r\n"
                "end;\r\n");
     const fixtures::ProgramRun ran =
         fixtures::RunProgram(TREV_ZORLC, {"run", "--rules", TREV_GAME_TREE, copy.string()}, tree.Root());
     ASSERT_EQ(ran.exitCode, 0) << ran.err;
-    EXPECT_EQ(ran.out, "0: [13,12]\n0: [0,0,1]\n");
+    EXPECT_EQ(ran.out, "0: [41,57]\n0: [0,0,1]\n");
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 // picture in the face boxes and the info panel that is not all black, and a screenshot of the game screen with the
 // building list open is kept.
 //
-// A depot cannot be the building: a side's depots stand 26 hexes apart, and the Outpost is 24 hexes wide, with the
-// side's depot on it. The armoury is the first of the list that its base takes.
+// A depot cannot be the building: a side's depots stand 26 hexes apart, and the engineer works beside the side's depot.
+// The armoury is the first of the list that its base takes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
