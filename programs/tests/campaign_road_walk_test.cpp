@@ -4,9 +4,10 @@
 // the way into the second mission's team selection, hires two, looks at the team review, leaves the mission through
 // the objectives window and ends at the campaign screen, the credits and the closing picture; a second run of the same
 // profile on the Russian side wins its first mission by sending its four to the American outpost's gate, takes the
-// team into the second and leaves it through the objectives window. A third run, headless, wins the American
-// second mission as well, by sending its crew and tanks against the Russian depot and two of the team after them,
-// and takes the team of the first mission, raised, into the third, which it leaves through the objectives window. Every
+// team into the second and leaves it through the objectives window. A third run, headless, plays the American
+// campaign to its end: the second and third missions won by sending their forces against the Russian depot, with the
+// team of the first mission offered, placed and raised along the way, and the closing sequence after the last
+// debriefing. Every
 // run plays a file of input events in a game folder with all the packs of the build, under SDL's dummy drivers or
 // headless; each step waits for the form or the tick it is meant for, and the checks compare screenshots, pictures of
 // the packs and the files the runs leave, never times.
@@ -171,16 +172,16 @@ std::vector<Step> Drag(Box box, bool shift = false) {
     return std::vector<Step>{{300, "keydown Left Shift"}} + steps + std::vector<Step>{{200, "keyup Left Shift"}};
 }
 
-// The second mission's battle, won against the enemy's depot at `depot`: the game at its highest speed, the view
-// moved to the enemy base through the minimap and the depot, under the fog, right-clicked by those selected at tick
-// 300; the victory form with its medals (shot). Every order waits for its tick: the battle's course follows the
-// ticks its orders came at. The win takes some 5,500 ticks: the wait for it is renewed once, each holding a bit over
-// 11,000 ticks at the highest speed.
+// The battles of the second and third missions, won against the enemy's depot: the game at its highest speed, the
+// view moved to the enemy base through the minimap and the depot, under the fog, right-clicked by those selected at
+// the tick `first` (at `at`, the depot's hex or a little above it); the victory form with its medals (shot). Every
+// order waits for its tick: the battle's course follows the ticks its orders came at. The wins take some 5,500 and
+// 10,500 ticks: the wait for one is renewed once, each holding a bit over 11,000 ticks at the highest speed.
 std::vector<Step> Faster() {
     return {{300, "key Keypad +"}, {200, "key Keypad +"}, {200, "key Keypad +"}};
 }
-std::vector<Step> AttackAndWin(Spot depot, const std::vector<Step>& meanwhile) {
-    return Click(300, MinimapNorthEast) + UntilTick(300) + Click(0, depot, "right") + meanwhile + Until("VictoryForm") +
+std::vector<Step> AttackAndWin(Spot at, int32_t first, const std::vector<Step>& meanwhile) {
+    return Click(300, MinimapNorthEast) + UntilTick(first) + Click(0, at, "right") + meanwhile + Until("VictoryForm") +
            Until("VictoryForm") + Shoot(2500);
 }
 // The mission's own crew and tanks go first, two of the team (the characters carried on through the campaign) once
@@ -190,7 +191,13 @@ std::vector<Step> AttackAndWin(Spot depot, const std::vector<Step>& meanwhile) {
 std::vector<Step> WinWithTheTeamBehind(Box everyone, Box team, Box helpers, Spot depot) {
     depot.y -= 8;
     return Faster() + Drag(helpers) + std::vector<Step>{{300, "key ctrl+2"}} + Drag(everyone) + Drag(team, true) +
-           AttackAndWin(depot, UntilTick(4000) + std::vector<Step>{{0, "key 2"}} + Click(0, depot, "right"));
+           AttackAndWin(depot, 300, UntilTick(4000) + std::vector<Step>{{0, "key 2"}} + Click(0, depot, "right"));
+}
+// Everyone goes together, selected by dragging a box over `everyone`, at tick 60; the attack renewed on the depot in
+// sight at tick 6000.
+std::vector<Step> WinAllTogether(Box everyone, Spot depot) {
+    return Faster() + Drag(everyone) +
+           AttackAndWin(depot, 60, UntilTick(6000) + Click(0, Spot{depot.x, depot.y - 8}, "right"));
 }
 // The skills-up form (shot), skill 2 for each of the first `faces` faces, OK.
 std::vector<Step> RewardInSkill2(size_t faces = std::size(RewardFaces)) {
@@ -392,49 +399,55 @@ TEST_P(CampaignRoadWalkTest, BothCampaignsAlongTheirWonMissions) {
     }
 }
 
-// The American campaign's road through two won missions, headless: the first won as above and its team taken into
-// the second; the second won by its crew and tanks sent against the Russian depot, two of the team after them, the
-// fixed soldier at home, through its victory form, skills-up form (the team's three, skill 2 each) and debriefing
-// into the third mission's team selection, where the same four are offered again (two hired), placed and raised; the
-// third left through the objectives window to the campaign screen, where the first two are won. The shots V1, S1,
-// D1, T2 (the second mission's team selection), V2, S2, D2, T3, C (campaign screen), O (the closing picture).
-TEST_P(CampaignRoadWalkTest, TheAmericanRoadWinsTheRiverAndTakesTheTeamIntoTheHills) {
+// The American campaign to its end, headless: the first mission won as above and its team taken into the second;
+// the second won by its crew and tanks sent against the Russian depot, two of the team after them, the fixed soldier
+// at home, through its victory form, skills-up form (the team's three, skill 2 each) and debriefing into the third
+// mission's team selection, where the same four are offered again (two hired), placed and raised; the third won by
+// everyone sent against the Russian stronghold's depot, through its victory form and debriefing (the campaign's
+// last: no reward), whose continue plays the campaign's closing sequence and goes back to the campaign screen, where
+// all three are won. The shots V1, S1, D1, T2 (the second mission's team selection), V2, S2, D2, T3, V3, D3, C
+// (campaign screen), O (the closing picture).
+TEST_P(CampaignRoadWalkTest, TheAmericanCampaignWonToItsEnd) {
     const std::vector<uint8_t> outro = PackPicture("Data1.TVP", "interface\\demo-outro.tga");
     const std::vector<uint8_t> wonNode = PackPicture("Data1.TVP", "interface\\Amer\\Tree\\Yellow.tga");
     ASSERT_FALSE(outro.empty() || wonNode.empty());
     const EditionPlan& plan = Plan();
-    // The people and vehicles the second mission places: its team by the depot (on the hexes the script gives them,
-    // or the nearest free one), its crew and tanks around two hexes, three hexes either way; the Russian depot at
-    // (62, 6).
+    // The people and vehicles each mission places: its team by the depot (on the hexes the script gives them, or
+    // the nearest free one), its crew and tanks around two hexes, three hexes either way; the Russian depot, at (62,
+    // 6) on both maps.
     const Box everyone =
         BoxAround({plan.AtBase(43, 46), plan.AtBase(40, 51), plan.AtBase(45, 50)}, 3 * plan.column, 16);
     const Box team = BoxAround({plan.AtBase(43, 46), plan.AtBase(44, 47), plan.AtBase(42, 48)}, plan.half, 0);
     const Box helpers = BoxAround({plan.AtBase(43, 47), plan.AtBase(42, 48)}, plan.half, 0);
+    const Box hillsEveryone =
+        BoxAround({plan.AtBase(40, 48), plan.AtBase(44, 46), plan.AtBase(38, 53)}, 3 * plan.column, 16);
+    const Spot depot = plan.NorthEast(62, 6);
 
     const std::vector<Step> walk =
         AmericanIntoTheRiver(plan) + UntilTick(35) + std::vector<Step>{{1000, "move " + At(Rest)}} +
-        WinWithTheTeamBehind(everyone, team, helpers, plan.NorthEast(62, 6)) + Click(300, VictoryOk) +
-        RewardInSkill2(3) + Until("Debriefing") + Shoot(3000) + Click(300, ContinueButton) + Until("TeamForm") +
-        Shoot(3000) + Hire2() + Click(700, TeamOk) + Until("GameScreen") + Click(4000, ObjectivesButton) +
-        Until("DialogForm") + Click(1000, EndMissionButton) + Click(1000, LeaveAnswer) + Until("CampForm") +
+        WinWithTheTeamBehind(everyone, team, helpers, depot) + Click(300, VictoryOk) + RewardInSkill2(3) +
+        Until("Debriefing") + Shoot(3000) + Click(300, ContinueButton) + Until("TeamForm") + Shoot(3000) + Hire2() +
+        Click(700, TeamOk) + Until("GameScreen") + UntilTick(35) + std::vector<Step>{{1000, "move " + At(Rest)}} +
+        WinAllTogether(hillsEveryone, depot) + Click(300, VictoryOk) + Until("Debriefing") + Shoot(3000) +
+        Click(300, ContinueButton) + Until("VexSeqForm") + std::vector<Step>{{2000, "key End"}} + Until("CampForm") +
         Shoot(2000) + std::vector<Step>{{300, "key Escape"}} + Until("MainMenu") + Click(1000, QuitButton) +
         Until("OutroForm") + Shoot(1000) + std::vector<Step>{{300, "key Escape"}};
 
     FreshFolders();
-    const std::vector<std::vector<uint8_t>> shots = Walk({"TREV_HEADLESS=1"}, walk, 10);
+    const std::vector<std::vector<uint8_t>> shots = Walk({"TREV_HEADLESS=1"}, walk, 12);
     if (HasFailure()) return;
     const auto &teamAtRiver = shots[3], &riverWon = shots[4], &riverSkills = shots[5], &teamAtHills = shots[7],
-               &campaign = shots[8];
-    for (size_t game : {4u, 5u, 7u}) EXPECT_EQ(TgaSizeOf(shots[game]), (fixtures::TgaSize{1024, 768})) << game;
-    for (size_t menu : {6u, 8u}) EXPECT_EQ(TgaSizeOf(shots[menu]), (fixtures::TgaSize{800, 600})) << menu;
+               &hillsWon = shots[8], &campaign = shots[10];
+    for (size_t game : {4u, 5u, 7u, 8u}) EXPECT_EQ(TgaSizeOf(shots[game]), (fixtures::TgaSize{1024, 768})) << game;
+    for (size_t menu : {6u, 9u, 10u}) EXPECT_EQ(TgaSizeOf(shots[menu]), (fixtures::TgaSize{800, 600})) << menu;
     // The forms stand where the events clicked.
-    EXPECT_NE(Tga555At(riverWon, VictoryOk.x, VictoryOk.y), Tga555At(riverWon, VictoryOk.x, VictoryOk.y + 30));
+    for (const auto* won : {&riverWon, &hillsWon})
+        EXPECT_NE(Tga555At(*won, VictoryOk.x, VictoryOk.y), Tga555At(*won, VictoryOk.x, VictoryOk.y + 30));
     EXPECT_NE(Tga555At(riverSkills, SkillsOk.x, SkillsOk.y), Tga555At(riverSkills, SkillsOk.x, SkillsOk.y + 30));
-    EXPECT_TRUE(ShowsPicture(shots[9], outro));
-    // The campaign screen: the first two missions won, the third not.
-    for (int32_t row : {1, 2}) EXPECT_TRUE(NodeHolds(campaign, WonNode(row), Tga555At(wonNode, 17, 12))) << row;
-    EXPECT_FALSE(NodeHolds(campaign, WonNode(3), Tga555At(wonNode, 17, 12)));
-    EXPECT_EQ(Saves().size(), 2u);
+    EXPECT_TRUE(ShowsPicture(shots[11], outro));
+    // The campaign screen: the three missions won, each with its save.
+    for (int32_t row : {1, 2, 3}) EXPECT_TRUE(NodeHolds(campaign, WonNode(row), Tga555At(wonNode, 17, 12))) << row;
+    EXPECT_EQ(Saves().size(), 3u);
 
     // The third mission's team selection offers the four of the second's: the same fixed soldier, the same three
     // candidates (in any order).
