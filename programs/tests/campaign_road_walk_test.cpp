@@ -7,10 +7,9 @@
 // team into the second and leaves it through the objectives window. A third run, headless, plays the American
 // campaign to its end: the second and third missions won by sending their forces against the Russian depot, with the
 // team of the first mission offered, placed and raised along the way, and the closing sequence after the last
-// debriefing. Every
-// run plays a file of input events in a game folder with all the packs of the build, under SDL's dummy drivers or
-// headless; each step waits for the form or the tick it is meant for, and the checks compare screenshots, pictures of
-// the packs and the files the runs leave, never times.
+// debriefing. Every run plays a file of input events in a game folder with all the packs of the build, under SDL's
+// dummy drivers or headless; each step waits for the form or the tick it is meant for, and the checks compare
+// screenshots, pictures of the packs and the files the runs leave, never times.
 #include <gtest/gtest.h>
 
 #include <algorithm>
