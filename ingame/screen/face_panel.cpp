@@ -388,8 +388,12 @@ void TDXFace::Draw() {
 }
 
 bool TDXFace::HandleEvent(shell::TDXEvent& event) {
+    // The control's own handling turns the first event the face sees into its entering: a press that is that event
+    // (the panel makes its faces again whenever the side's units change) still selects.
+    const uint8_t kind = event.kind;
+    const bool inside = event.x >= 0 && event.x < width && event.y >= 0 && event.y < height;
     const bool result = TDXControl::HandleEvent(event);
-    if (event.kind == shell::EventLeftDown || event.kind == shell::EventRightDown) {
+    if ((kind == shell::EventLeftDown || kind == shell::EventRightDown) && (inside || event.kind == kind)) {
         if (world::tmapobject* o = world::ObjectAt(object)) FaceClick(o, event.shift);
         return true;
     }

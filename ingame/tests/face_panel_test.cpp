@@ -12,6 +12,7 @@
 #include "engine/surf.h"
 #include "engine/tga_pixels.h"
 #include "ingame/input/input_state.h"
+#include "ingame/input/selection.h"
 #include "ingame/screen/info_panel.h"
 #include "ingame/tests/dialog_fixture.h"
 #include "shell/face_pictures.h"
@@ -335,6 +336,19 @@ TEST_P(FacePanelTest, HoverNamesTheFacesObjectAndALeftPressSelectsIt) {
     EXPECT_FALSE(h->selected);
     event(shell::EventLeftDown, 5, static_cast<uint8_t>(shell::LeftButtonHeld));
     EXPECT_TRUE(h->selected);
+    shell::WidgetState.hover = nullptr;
+    // A press that is the first event of a face made anew, the pointer already resting on it, selects as well; one
+    // outside the face that only ends its hover does not.
+    ClearSelection();
+    Rebuild();
+    face = FaceOf(1);
+    event(shell::EventLeftDown, 5, static_cast<uint8_t>(shell::LeftButtonHeld));
+    EXPECT_TRUE(h->selected);
+    EXPECT_EQ(GameInput.faceUnderPointer, 1);
+    ClearSelection();
+    event(shell::EventLeftDown, face->width + 5, static_cast<uint8_t>(shell::LeftButtonHeld));
+    EXPECT_FALSE(h->selected);
+    EXPECT_EQ(GameInput.faceUnderPointer, -1);
     shell::WidgetState.hover = nullptr;
 }
 
