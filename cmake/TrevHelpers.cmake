@@ -1,19 +1,26 @@
 # Unity batches: most of what a source costs to compile is the headers it includes, so the sources of a library or a
-# test program are compiled TREV_UNITY_BATCH at a time as one unit. The batches change as sources come and go, so the
-# sources of one target share one namespace: file-local names (anonymous namespaces, static functions, types,
+# test program are compiled TREV_UNITY_BATCH (TREV_TEST_UNITY_BATCH) at a time as one unit. The batches change as
+# sources come and go, so the sources of one target share one namespace: file-local names (anonymous namespaces, static functions, types,
 # using-directives, macros) must differ across the whole target, not only across a batch. A helper two sources need
 # belongs in one place (the lowest library that needs it, or tests/fixtures/ for tests), not in each.
 # The one way out: a source that must be compiled on its own (say it defines a macro before an include that changes
 # what the header declares) is named in the ALONE list of its trev_library or trev_tests, with a comment saying why.
-# Configuring with -DTREV_UNITY_BATCH=1000 compiles every target as a single unit and so shows every clash at once;
-# -DTREV_UNITY_BATCH=1 compiles each source on its own.
-set(TREV_UNITY_BATCH 8 CACHE STRING "Sources of a target compiled together as one unit (1: each on its own)")
+# Configuring with -DTREV_UNITY_BATCH=1000 -DTREV_TEST_UNITY_BATCH=1000 compiles every target as a single unit and so
+# shows every clash at once; both at 1 compile each source on its own.
+set(TREV_UNITY_BATCH 8 CACHE STRING "Sources of a library compiled together as one unit (1: each on its own)")
+# A test unit's own code is small beside the precompiled header and the project headers each unit loads again (some
+# seconds a unit), so test programs are compiled in batches twice as large.
+set(TREV_TEST_UNITY_BATCH 16 CACHE STRING "Sources of a test program compiled together as one unit (1: each on its own)")
 
-# trev_unity_batches(TARGET [APART REGEX] [ALONE SOURCE...])
-#   Puts the .cpp sources of TARGET into unity batches. Sources whose names match REGEX are batched only among
-#   themselves (for headers that can't meet in one unit); the ALONE ones (base names) are compiled on their own.
+# trev_unity_batches(TARGET [BATCH N] [APART REGEX] [ALONE SOURCE...])
+#   Puts the .cpp sources of TARGET into unity batches of N (default TREV_UNITY_BATCH). Sources whose names match
+#   REGEX are batched only among themselves (for headers that can't meet in one unit); the ALONE ones (base names) are
+#   compiled on their own.
 function(trev_unity_batches target)
-  cmake_parse_arguments(ARG "" "APART" "ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "" "APART;BATCH" "ALONE" ${ARGN})
+  if(NOT ARG_BATCH)
+    set(ARG_BATCH ${TREV_UNITY_BATCH})
+  endif()
   get_target_property(sources ${target} SOURCES)
   set(counts 0 0)
   set(bases)
@@ -31,7 +38,7 @@ function(trev_unity_batches target)
       set(set 1)
     endif()
     list(GET counts ${set} n)
-    math(EXPR batch "${n} / ${TREV_UNITY_BATCH}")
+    math(EXPR batch "${n} / ${ARG_BATCH}")
     math(EXPR n "${n} + 1")
     list(REMOVE_AT counts ${set})
     list(INSERT counts ${set} ${n})
@@ -72,8 +79,10 @@ endfunction()
 #   macros expand to costs most of its compile time in the optimiser. The first level (-O1) in the plain build, where
 #   it compiles faster than none at all; none (-O0) in the sanitizer build, where the instrumented code of the first
 #   level takes half as long again to compile;
-# - one precompiled header for all of it (GoogleTest and the standard headers), made once by trev_test_pch;
-# - unity batches, as for the libraries.
+# - one precompiled header for all of it (GoogleTest and the standard headers), made once by trev_test_pch. Not
+#   GoogleMock: few sources use its matchers, and they include <gmock/gmock.h> themselves, while every unit would
+#   load it with the header;
+# - unity batches, as for the libraries, of TREV_TEST_UNITY_BATCH sources.
 # trev_test_flags(TARGET [APART REGEX] [ALONE SOURCE...])
 #   The flags of test code, the shared precompiled header and the unity batches (APART, ALONE: trev_unity_batches).
 function(trev_test_flags target)
@@ -86,13 +95,13 @@ function(trev_test_flags target)
   if(NOT target STREQUAL trev_test_pch)
     target_precompile_headers(${target} REUSE_FROM trev_test_pch)
   endif()
-  trev_unity_batches(${target} APART "${ARG_APART}" ALONE ${ARG_ALONE})
+  trev_unity_batches(${target} BATCH ${TREV_TEST_UNITY_BATCH} APART "${ARG_APART}" ALONE ${ARG_ALONE})
 endfunction()
 
 add_library(trev_test_pch OBJECT ${CMAKE_CURRENT_LIST_DIR}/test_pch.cpp)
 target_link_libraries(trev_test_pch PRIVATE GTest::gtest GTest::gmock)
 target_precompile_headers(trev_test_pch PRIVATE
-  <gtest/gtest.h> <gmock/gmock.h>
+  <gtest/gtest.h>
   <algorithm> <array> <cmath> <cstdint> <cstring> <filesystem> <functional> <map> <memory> <optional> <random>
   <set> <string> <string_view> <utility> <vector>)
 trev_test_flags(trev_test_pch)

@@ -4,7 +4,7 @@
 //
 //   tvrun MISSION [--ticks N] [--seed S] [--game-folder F] [--frame FILE.tga] [--check]
 //   tvrun --scenario FILE [--ticks N] [--events] [--check]
-//   either form also takes [--save-at T NAME] [--load NAME]; a scenario that does takes [--game-folder F] too
+//   either form also takes [--save-at T NAME]... [--load NAME]; a scenario that does takes [--game-folder F] too
 //
 // A mission starts as the game starts it (the core services and the engine on the packs of the program's folder, or
 // of F; the game's one-time set-up; the random streams seeded with S, 1 by default; the start of a single mission)
@@ -77,7 +77,8 @@
 // started from, a line "multidef " + each line log channel 7 takes. A game's end prints "result " and this machine's
 // result. --speed asks for the game speed the host's speed keys would, STEPS steps of 10 ticks a second up.
 //
-// --save-at T NAME writes the saved game NAME of the profile after tick T (0: before the first tick) and runs on.
+// --save-at T NAME writes the saved game NAME of the profile after tick T (0: before the first tick) and runs on; given
+// again, it saves at each of its ticks (each tick and each name once), so that one run writes the saves of several.
 // --load NAME starts from the saved game NAME instead: the line of its tick is printed first, then the ticks after it
 // up to N. A scenario that loads takes its rules and its "at" lines (those after the saved tick) from its file again,
 // and its battlefield from the save. A save and a load at any tick print the lines of the run that never saved: a
@@ -180,7 +181,7 @@ constexpr const char* Usage =
     "  --frame FILE     after the last tick draws one frame of the game view (1024 x 768) into a 24-bit TGA\n"
     "  --events  also prints the script events of each tick\n"
     "  --check   checks the grid's occupants after every tick; a mismatch ends the run with exit code 1\n"
-    "  --save-at T NAME  writes the saved game NAME after tick T (0: before the first) and runs on\n"
+    "  --save-at T NAME  writes the saved game NAME after tick T (0: before the first) and runs on; again for more\n"
     "  --load NAME       starts from the saved game NAME, printing its tick's line, then the ticks after it\n"
     "  (the saves are the profile's of the game folder; a scenario that saves or loads may name it too)\n"
     "  Scenario lines: rules tiny | seed S | map C R | wall|water|obstacle X0 Y0 X1 Y1 |\n"
@@ -218,9 +219,9 @@ struct Options {
     std::string frame;
     bool events = false;
     bool check = false;
-    // The saved games of the run: the tick of the save (-1 none) and its name, the save to start from.
-    int32_t saveAt = -1;
-    std::string saveName;
+    // The saved games of the run: the names of the saves by the tick after which each is written, the save to start
+    // from.
+    std::map<int32_t, std::string> saveAt;
     std::string loadName;
     // A network run: the host's port and the players it waits for, or the host to join; the player's name; whether
     // the commands each tick runs are printed.
@@ -297,7 +298,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (!o.scenario.empty() && !o.mission.empty()) throw RunError("a MISSION or --scenario FILE, not both");
     // A scenario brings its own seed and rules: the mission's options do not apply to it.
     // A scenario that saves or loads may name the game folder its saves live in.
-    const bool saves = o.saveAt >= 0 || !o.loadName.empty();
+    const bool saves = !o.saveAt.empty() || !o.loadName.empty();
     if (!o.scenario.empty() && (seedGiven || (!o.gameFolder.empty() && !saves) || !o.frame.empty()))
         throw RunError("--seed, --game-folder and --frame are for a mission; a scenario has its seed line");
     // The events are recorded by a stand-in of the world's hooks, which would keep them from a mission's scripts.
@@ -326,8 +327,12 @@ bool ParseSaveOption(const std::vector<std::string>& args, size_t& i, Options& o
     if (a == "--save-at") {
         const std::optional<int64_t> t = ParseInt(args[i + 1]);
         if (!t || *t < 0 || *t > 100000000) throw RunError("--save-at takes a tick, not " + args[i + 1]);
-        o.saveAt = static_cast<int32_t>(*t);
-        o.saveName = name;
+        // A second save of a tick or a name would only overwrite the first.
+        if (o.saveAt.contains(static_cast<int32_t>(*t))) throw RunError("--save-at " + args[i + 1] + " is given twice");
+        for (const auto& [tick, saved] : o.saveAt) {
+            if (saved == name) throw RunError("--save-at names " + name + " twice");
+        }
+        o.saveAt[static_cast<int32_t>(*t)] = name;
     } else {
         o.loadName = name;
     }
@@ -410,8 +415,9 @@ bool ParseNetworkOption(const std::vector<std::string>& args, size_t& i, Options
 
 // The save of a run after its tick; a save that fails ends the run.
 void SaveAtTick(const Options& options, int32_t tick) {
-    if (options.saveAt != tick) return;
-    if (!flow::SaveGame(options.saveName)) throw RunError("the saved game " + options.saveName + " was not written");
+    const auto save = options.saveAt.find(tick);
+    if (save == options.saveAt.end()) return;
+    if (!flow::SaveGame(save->second)) throw RunError("the saved game " + save->second + " was not written");
 }
 
 // The lines of a scenario that make its battlefield: a scenario that loads a saved game takes that from the save.
@@ -973,7 +979,7 @@ int Run(const Options& options) {
     std::vector<ScenarioLine> lines = SplitLines(std::string(bytes.begin(), bytes.end()));
     // Saved games live in the profile's folder of the program's packs.
     std::optional<SaveServices> saves;
-    if (options.saveAt >= 0 || !options.loadName.empty()) {
+    if (!options.saveAt.empty() || !options.loadName.empty()) {
         ChooseGameFolder(options);
         saves.emplace();
     }
@@ -1787,9 +1793,9 @@ int RunMission(const Options& options) {
         SaveAtTick(options, tick);
     }
     std::fflush(stdout);
-    if (ended != 0 && options.saveAt >= ended)
+    if (ended != 0 && !options.saveAt.empty() && options.saveAt.rbegin()->first >= ended)
         throw RunError("the game ended at tick " + std::to_string(ended) + ", so the save after tick " +
-                       std::to_string(options.saveAt) + " was not written");
+                       std::to_string(options.saveAt.lower_bound(ended)->first) + " was not written");
     if (options.frame.empty()) return exitCode;
     // The ends that leave the game screen (results 2, 3, 4 and -4) clean the game up inside their tick.
     if (world::MapGrid == nullptr)

@@ -4,6 +4,7 @@
 // chooses, the load form, and the development tools that may fail without ending the program.
 #include "frontend/demo_menu.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>

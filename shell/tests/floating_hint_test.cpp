@@ -24,7 +24,7 @@ namespace {
 constexpr int32_t ScreenWidth = 800;
 constexpr int32_t ScreenHeight = 600;
 // Painted over the back surface first, so that the hint's black shows.
-constexpr uint32_t Ground = 0x00FF00;
+constexpr uint32_t HintGround = 0x00FF00;
 
 class HintOwner : public TDXControl {};
 
@@ -40,7 +40,7 @@ protected:
         engine::LetterSpacing = 1;
         back = Blank(ScreenWidth, ScreenHeight, true, "BackSurf");
         ASSERT_TRUE(back->Activate());
-        back->FillRect(0, 0, ScreenWidth, ScreenHeight, engine::RgbColor(Ground));
+        back->FillRect(0, 0, ScreenWidth, ScreenHeight, engine::RgbColor(HintGround));
         engine::DisplayState.back = back;
         engine::DisplayState.screenWidth = ScreenWidth;
         engine::DisplayState.screenHeight = ScreenHeight;
@@ -157,7 +157,7 @@ TEST_P(FloatingHintTest, TheBoxDrawsItsBorderBackAndTextWithTheHighlightedCharac
     // "a|a" measures 4 + 1 + 4 (the "|" counts its letter space but draws nothing): the box is 13 x 8 at (110, 42).
     ShowFloatingHint(control, u"a|a");
     desktop->Paint();
-    const uint16_t black = Px(0), cream = Px(HintBackColour), red = Px(HintHighlightColour), ground = Px(Ground);
+    const uint16_t black = Px(0), cream = Px(HintBackColour), red = Px(HintHighlightColour), ground = Px(HintGround);
     EXPECT_EQ(BackPixels(), Screen([&](int32_t x, int32_t y) -> uint16_t {
                   if (!Within(x, y, 110, 42, 13, 8)) return ground;
                   if (Within(x, y, 113, 45, 3, 4)) return black;  // the first "a" at (3, 3)
@@ -175,7 +175,7 @@ TEST_P(FloatingHintTest, ADelayedHintShowsAfter700MsAndEndsWhenThePointerLeavesI
     ASSERT_NE(hint, nullptr);
     EXPECT_EQ(hint->delay, DelayedHintSteps);
     EXPECT_EQ(hint->startTime, 1000);
-    const uint16_t black = Px(0), ground = Px(Ground);
+    const uint16_t black = Px(0), ground = Px(HintGround);
     const size_t corner = 42 * ScreenWidth + 110;
     struct Step {
         uint32_t now;
@@ -295,7 +295,7 @@ TEST_P(AnimPanelTest, FramesAreNamedAfterThePanelAndTakeTheirSizeFromTheFirstPic
     form->Invalidate();
     desktop->Paint();
     EXPECT_EQ(BackPixels()[32 * ScreenWidth + 122], Px(0xFF0000));
-    EXPECT_EQ(BackPixels()[35 * ScreenWidth + 126], Px(Ground));
+    EXPECT_EQ(BackPixels()[35 * ScreenWidth + 126], Px(HintGround));
 
     // Loading again frees the frames held; a count beyond 256 is cut to the frames the panel can hold.
     panel->frameCount = 1;

@@ -3,6 +3,7 @@
 // and the crash path.
 #include "shell/run_game.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>

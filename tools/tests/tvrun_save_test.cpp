@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -54,15 +55,20 @@ protected:
         EXPECT_EQ(run.exitCode, 0) << run.err;
         return TickLines(run.out);
     }
-    // For each tick: the run saving there prints the plain lines, and the run loading it the plain lines from it on.
-    void ExpectSavesContinue(const std::vector<std::string>& start, int32_t ticks, const std::vector<int32_t>& at) {
+    // The run saving at every one of the ticks (each once) prints the plain lines, and for each tick the run loading
+    // its save the plain lines from it on.
+    void ExpectSavesContinue(const std::vector<std::string>& start, int32_t ticks,
+                             const std::vector<int32_t>& ticksAt) {
         const std::string length = std::to_string(ticks);
         std::vector<std::string> plain = Run(Concat(start, {"--ticks", length}));
         ASSERT_EQ(plain.size(), static_cast<size_t>(ticks));
+        const std::set<int32_t> at(ticksAt.begin(), ticksAt.end());
+        std::vector<std::string> saving = Concat(start, {"--ticks", length});
+        for (int32_t t : at) saving.insert(saving.end(), {"--save-at", std::to_string(t), "S" + std::to_string(t)});
+        EXPECT_EQ(Run(saving), plain);
         for (int32_t t : at) {
             SCOPED_TRACE("saved at " + std::to_string(t));
             const std::string name = "S" + std::to_string(t);
-            EXPECT_EQ(Run(Concat(start, {"--ticks", length, "--save-at", std::to_string(t), name})), plain);
             const std::vector<std::string> loaded = Run(Concat(start, {"--ticks", length, "--load", name}));
             const std::vector<std::string> expected(plain.begin() + (t > 0 ? t - 1 : 0), plain.end());
             EXPECT_EQ(loaded, expected);
@@ -100,6 +106,26 @@ TEST_F(TvrunSaveTest, ASaveAfterTheGamesEndIsAnError) {
     EXPECT_NE(run.err.find("the game ended at tick " + last + ", so the save after tick 10000 was not written"),
               std::string::npos)
         << run.err;
+}
+
+// One run saves at several ticks, each tick and each name once: a second save of either would overwrite the first.
+TEST_F(TvrunSaveTest, ASecondSaveOfATickOrANameIsRefused) {
+    struct Case {
+        std::vector<std::string> saves;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{"--save-at", "5", "A", "--save-at", "5", "B"}, "--save-at 5 is given twice"},
+        {{"--save-at", "5", "A", "--save-at", "6", "A"}, "--save-at names A twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> args = Concat({"Outpost", "--ticks", "10"}, c.saves);
+        const fixtures::ProgramRun run = fixtures::RunProgram(TREV_TVRUN, args, scratch.Root(), {});
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_EQ(run.err, "tvrun: " + c.message + "\n");
+        EXPECT_EQ(run.out, "");
+    }
 }
 
 // A save of tvrun goes where the game's saves of the same profile go: below the folder of the profile the game would
