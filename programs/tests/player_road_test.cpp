@@ -195,24 +195,22 @@ TEST_P(PlayerRoadTest, FromTheMenuIntoTheFirstMissionAndBackOnBothSides) {
         std::vector<Step>{{300, "click left " + At(EndMissionButton)}, {1000, "click left " + At(LeaveAnswer)}} +
         Until("CampForm") + Shoot(1500) + std::vector<Step>{{300, "key Escape"}} + Until("MainMenu") + Shoot(700) +
         std::vector<Step>{{300, "click left " + At(QuitButton)}, {500, "key Escape"}, {1000, "key ctrl+F12"}};
-    // The second: the same profile on the Russian side, asked nothing.
+    // The second: the same profile on the Russian side, asked nothing. Each run waits for the forms it acts on.
     const std::vector<Step> second =
-        Shoot(1500) +
-        std::vector<Step>{{300, "click left " + At(CampaignButton)}, {700, "click left " + At(RussianButton)}} +
-        Shoot(1000) +
-        std::vector<Step>{
-            {300, "key Escape"}, {700, "click left " + At(QuitButton)}, {500, "key Escape"}, {1000, "key ctrl+F12"}};
+        Until("MainMenu") + Shoot(1500) + std::vector<Step>{{300, "click left " + At(CampaignButton)}} +
+        Until("Choose side") + std::vector<Step>{{700, "click left " + At(RussianButton)}} + Until("CampForm") +
+        Shoot(1000) + std::vector<Step>{{300, "key Escape"}} + Until("MainMenu") +
+        std::vector<Step>{{700, "click left " + At(QuitButton)}, {500, "key Escape"}, {1000, "key ctrl+F12"}};
     // The third: a new profile, whose first Russian choice is asked about and confirmed.
     const std::vector<Step> third =
-        std::vector<Step>{{1500, "click left " + At(ProfileButton)},
-                          {700, "click left " + At(NewProfileButton)},
-                          {700, "text \"Ivo\""},
-                          {300, "key Return"},
-                          {700, "click left " + At(CampaignButton)},
-                          {700, "click left " + At(RussianButton)}} +
-        Shoot(700) + std::vector<Step>{{300, "click left " + At(YesAnswer)}} + Shoot(1000) +
-        std::vector<Step>{
-            {300, "key Escape"}, {700, "click left " + At(QuitButton)}, {500, "key Escape"}, {1000, "key ctrl+F12"}};
+        Until("MainMenu") + std::vector<Step>{{1500, "click left " + At(ProfileButton)}} + Until("Profile") +
+        std::vector<Step>{{700, "click left " + At(NewProfileButton)}} + Until("Add player") +
+        std::vector<Step>{{700, "text \"Ivo\""}, {300, "key Return"}} + Until("MainMenu") +
+        std::vector<Step>{{700, "click left " + At(CampaignButton)}} + Until("Choose side") +
+        std::vector<Step>{{700, "click left " + At(RussianButton)}} + Shoot(700) +
+        std::vector<Step>{{300, "click left " + At(YesAnswer)}} + Until("CampForm") + Shoot(1000) +
+        std::vector<Step>{{300, "key Escape"}} + Until("MainMenu") +
+        std::vector<Step>{{700, "click left " + At(QuitButton)}, {500, "key Escape"}, {1000, "key ctrl+F12"}};
 
     const std::vector<std::vector<std::string>> backends = {
         {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
