@@ -667,9 +667,12 @@ TEST_P(GameProgramTest, TheHelpButtonShowsTheBookAndALinkOpensItsPageAndDoneBrin
     const int linkY = PageTop + 8 + 2 * (lineHeight + 2) + lineHeight / 2;
     const std::string link = std::to_string(PageLeft + 10 + 20) + " " + std::to_string(linkY);
     const std::string done = std::to_string(FormLeft + 648 + 46) + " " + std::to_string(FormTop + 506 + 12);
-    const std::string events = "8000 click left 328 16\n2000 move 790 590\n600 key ctrl+F12\n600 click left " + link +
-                               "\n1600 move 790 590\n600 key ctrl+F12\n600 click left " + done +
-                               "\n3000 move 1000 740\n600 key ctrl+F12\n600 close\n";
+    // Each step waits for the form it acts on: a busy machine starts the mission later than its clock.
+    const std::string events =
+        "0 until form GameScreen\n1000 click left 328 16\n0 until form HelpForm\n"
+        "2000 move 790 590\n600 key ctrl+F12\n600 click left " +
+        link + "\n1600 move 790 590\n600 key ctrl+F12\n600 click left " + done +
+        "\n0 until form GameScreen\n3000 move 1000 740\n600 key ctrl+F12\n600 close\n";
     ASSERT_EQ(Run({"DEMOMENU", "TIMEDEMO", "Drill", "WINDOW"},
                   {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "TREV_EVENTS=" + Events(events)}),
               0)
