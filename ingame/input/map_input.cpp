@@ -305,10 +305,17 @@ void MousePressed() {
             const tmapobject* object = VisibleUnderPointer(hex);
             if (!hex.found) return;
             const int32_t pending = in.pendingAction;
-            if (in.rightPressed &&
-                (pending == world::ActionType::PlaceBuilding || pending == world::ActionType::PlaceBehemoth)) {
+            const bool placing =
+                pending == world::ActionType::PlaceBuilding || pending == world::ActionType::PlaceBehemoth;
+            if (in.rightPressed && placing) {
                 engine::PlacementPreview.direction = (engine::PlacementPreview.direction + 1) % 6;
                 return;
+            }
+            // The preview follows the pointer once a frame: a click that comes with the pointer's move is judged, and
+            // placed, where it is, not where the last frame left the preview.
+            if (placing) {
+                UpdatePlacement();
+                if (!PlacementAwaited()) return;
             }
             ExecutePendingAction(object != nullptr ? object->id : 0, hex.x, hex.y);
             if (in.rightPressed) ClearPlacementPreview();

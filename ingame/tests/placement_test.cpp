@@ -130,6 +130,34 @@ TEST_F(PlacementTest, ADepotTwentyFiveHexesFromTheSidesDepotIsRefusedAtTwentySix
     EXPECT_TRUE(messages.empty());
 }
 
+// A click that arrives with the pointer's move, before a frame has moved the preview there, is judged and placed
+// where it is: neither refused for the spot before nor built there.
+TEST_F(PlacementTest, AClickWithThePointersMoveIsJudgedWhereItIs) {
+    struct Case {
+        const char* what;
+        int32_t fromY, toY;  // the preview's row after a frame, the click's row; the side's depot stands at (30, 10)
+        std::vector<std::string> posted;
+    };
+    const Case cases[] = {
+        {"from a refused spot to a placeable one", 35, 36, {"000042>B0001:0012 to:0030,0036 unitcr:0001,0002 "}},
+        {"from a placeable spot to a refused one", 36, 35, {}},
+    };
+    MakeBaseDepot(30, 10);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PointAt(30, c.fromY);
+        PressIcon(BuildDepotIcon);
+        HandleGameMouse();
+        ASSERT_EQ(engine::PlacementPreview.y, c.fromY);
+        const world::ScreenPos at = HexPoint(30, c.toY);
+        Mouse(at.x, at.y, MouseLeft);
+        Mouse(at.x, at.y, 0);
+        EXPECT_EQ(Posted(), c.posted);
+        ClearPlacementPreview();
+        GameInput.inputMode = InputMode::Normal;
+    }
+}
+
 TEST_F(PlacementTest, ABuildingNoBaseWouldTakeIsRefusedWithItsMessage) {
     PointAt(30, 20);
     PressIcon(BuildWorkshopIcon);
