@@ -5,6 +5,7 @@
 #include "core/text_table.h"
 #include "engine/display_cells.h"
 #include "engine/font.h"
+#include "platform/text.h"
 #include "platform/window.h"
 #include "shell/dx_canvas.h"
 #include "shell/image_compound.h"
@@ -127,7 +128,9 @@ std::vector<std::u16string> WrapLogText(std::u16string_view text, const engine::
 void TLogForm::FormCreate() {
     prefix = std::to_string(engine::DisplayState.screenWidth) + "_";
     frame = TDXControl::Create<shell::TDXImageFrame>(this, 0, 0, 0, 0, prefix + "Log:|wind");
-    okButton = TDXControl::Create<shell::TDXImageButton>(this, 0, 0, 0, 0, prefix + "Log:|$BtOk");
+    // The button's picture carries no word of its own: it says the OK of the texts, as the other forms' OK buttons.
+    okButton = TDXControl::Create<shell::TDXImageButton>(
+        this, 0, 0, 0, 0, prefix + "Log:|" + platform::Utf16ToUtf8(core::GetText(LogOkCommand)) + "$BtOk");
     okButton->SetCommandId(LogOkCommand);
     okButton->escapeFlag = true;
     const int32_t texts[] = {LogDialogueBoxText, LogMessagesBoxText, LogHintsBoxText};

@@ -182,6 +182,7 @@ TEST_P(LogFormTest, DoubleClickGoesToTheEntryAndEnterEscOrOkHidesAndTheScreenIsD
         const char* name;
         std::function<void()> hide;
     };
+    EXPECT_EQ(logForm->okButton->caption, "OK") << "the button says what it does";
     const Way ways[] = {{"Enter", [&] { logForm->KeyDown(platform::VkReturn, 0); }},
                         {"Esc", [&] { logForm->KeyDown(platform::VkEscape, 0); }},
                         {"OK", [&] { logForm->Command(LogOkCommand); }},
