@@ -32,9 +32,6 @@ using sprite_parts::Mod;
 using sprite_parts::SlotLoaded;
 
 constexpr int32_t PieceDepth = 32;
-// A type's pictures and animation records come in the levels 0..5, while engineers raise a standing building up to
-// level 10: a building above the last level is drawn with that level's pictures instead of none.
-constexpr int32_t HighestPictureLevel = 5;
 constexpr int32_t SoldierFireDepth = 112;
 
 const world::tdefbuilding* Rules(int32_t type) {
@@ -232,8 +229,7 @@ Piece PieceOf(const world::tbuilding& b, int32_t piece) {
             return {b.labPartB, b.labPartBDir, b.labPartBHex[1], b.labPartBHex[2],
                     p != nullptr ? p->extension[1] : nullptr};
         default:
-            return {b.buildingType, std::min<int32_t>(b.level, HighestPictureLevel), b.x, b.y,
-                    p != nullptr ? p->base : nullptr};
+            return {b.buildingType, engine::BuildingPictureLevel(b.level), b.x, b.y, p != nullptr ? p->base : nullptr};
     }
 }
 

@@ -599,7 +599,7 @@ void priprav_paletu_pro_budovu(world::tbuilding& building) {
     free_building_palettes(building);
     const uint32_t side = SideColor(building.side);
     const int32_t type = building.buildingType;
-    const int32_t direction = building.level;
+    const int32_t direction = engine::BuildingPictureLevel(building.level);
     p.base = copy_palette(BuildingBase(type, direction), "base");
     SideSlotAndFog(p.base, side);
     if (type >= 1 && type <= world::MaxBuilding && direction >= 0 && direction <= 5) {

@@ -9,6 +9,7 @@
 #include "simulation/sim_hooks.h"
 #include "world/activity_codes.h"
 #include "world/boarding.h"
+#include "world/building_changes.h"
 #include "world/game_state.h"
 #include "world/message_log.h"
 #include "world/object_predicates.h"
@@ -196,6 +197,8 @@ void RepairBuildingStep(tmapobject& worker, tbuilding* building) {
         human->skillLevel[EngineeringSkill] > building->level && building->level < MaxBuildingLevel) {
         ++building->level;
         RecomputeBuildingStats(*building);
+        // The pictures come by level: the raised building is drawn with those of its new level.
+        ReloadBuildingLooks(*building);
         InfoRefreshPending = true;
     } else {
         const int32_t rate = human != nullptr     ? EngineeringRate(*human)

@@ -33,12 +33,6 @@ void SetTypeDefence(tbuilding& b) {
     b.defence = LevelledDefence(b.level, type != nullptr ? type->defence : 0);
 }
 
-void ReloadBuildingLooks(tbuilding& b) {
-    WorldHooks& hooks = CurrentWorldHooks();
-    hooks.LoadBuildingSpriteSets(b);
-    hooks.priprav_paletu_pro_budovu(b);
-}
-
 void TakeObjectOff(tmapobject& o) {
     if (!o.placed) return;
     if (o.kind == ObjectKind::Building) {
@@ -58,6 +52,12 @@ void PutObjectBack(tmapobject& o) {
 }
 
 }  // namespace
+
+void ReloadBuildingLooks(tbuilding& b) {
+    WorldHooks& hooks = CurrentWorldHooks();
+    hooks.LoadBuildingSpriteSets(b);
+    hooks.priprav_paletu_pro_budovu(b);
+}
 
 int32_t LevelledDefence(int32_t level, int32_t defense) {
     const double factor = 1.0 + static_cast<double>(level - 1) / 10.0;

@@ -20,6 +20,9 @@ bool UpgradeBuilding(tbuilding& building, int32_t labPartKind);
 // Re-places the building as the new type under construction, without a weapon; a bunker or turret keeps the weapon
 // it will get in `activityParam3`.
 void ChangeBuildingType(tbuilding& building, int32_t newType);
+
+// The building's pictures and palettes for its type and level as they are now (after a change of either).
+void ReloadBuildingLooks(tbuilding& b);
 // Gives the vehicle or building the weapon. A double laser drops its links first, a time lapser lifts its field.
 // Unless stayOnMap a placed object is taken off the map and put back around the change.
 void ChangeWeapon(tmapobject& object, int32_t weapon, bool stayOnMap);

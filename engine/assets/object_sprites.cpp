@@ -160,7 +160,8 @@ void LoadBuildingKindSprites(int32_t buildingType, int32_t level) {
 }
 
 void LoadBuildingSpriteSets(const world::tbuilding& building) {
-    LoadBuildingKindSprites(building.buildingType, building.level);
+    const int32_t level = BuildingPictureLevel(building.level);
+    LoadBuildingKindSprites(building.buildingType, level);
     if (building.turretWeapon != 0) LoadWeaponSprites(building.turretWeapon);
     if (building.buildingType < 1 || building.buildingType > world::MaxBuilding) return;
     const world::tdefbuilding& rules = world::DefBuildings.building[building.buildingType];
@@ -168,8 +169,7 @@ void LoadBuildingSpriteSets(const world::tbuilding& building) {
     // The types of its nation it can turn into, at its level.
     for (int32_t type = 1; type <= world::BuildingCount && type <= world::MaxBuilding; ++type) {
         const world::tdefbuilding& other = world::DefBuildings.building[size_t(type)];
-        if (other.nation == rules.nation && other.kind == rules.upgradedTo)
-            LoadBuildingKindSprites(type, building.level);
+        if (other.nation == rules.nation && other.kind == rules.upgradedTo) LoadBuildingKindSprites(type, level);
     }
 }
 

@@ -32,6 +32,13 @@ void LoadBuildingSpriteSets(const world::tbuilding& building);
 void LoadEnvironmentSprites(const world::tenvelement& element);
 void LoadVehicleSprites(const world::tvehicle& vehicle);
 
+// A type's pictures and animation records come in the levels 0..5, while engineers raise a standing building up to
+// level 10: a building above the last level shows that level's pictures.
+inline constexpr int32_t HighestPictureLevel = 5;
+constexpr int32_t BuildingPictureLevel(int32_t level) {
+    return level < HighestPictureLevel ? level : HighestPictureLevel;
+}
+
 // The body set of a building type at a level ("...\\b-B\\b-B_level") and the set of its animated part p
 // ("...\\b-B\\a-B_p_level"); "" for a type without nation or identifier.
 std::string BuildingBodySetName(int32_t buildingType, int32_t level);

@@ -19,6 +19,7 @@
 #include "world/rules_buildings.h"
 #include "world/rules_vehicles.h"
 #include "world/unit_stats.h"
+#include "world/world_hooks.h"
 
 namespace sim {
 namespace {
@@ -155,6 +156,29 @@ TEST_F(IdleWorkTest, EveryBuildingAndChassisOfOurDataIsWorthRepairing) {
         EXPECT_GT(car->lives, Damaged) << def.name << " (chassis " << chassis << ")";
     }
     EXPECT_GT(chassisCount, 0);
+}
+
+// An engineer better than a whole building raises its level, and the building's pictures of the new level are loaded
+// with it: they come by level, and a depot raised from 1 to 2 was no longer drawn.
+TEST_F(IdleWorkTest, ARaisedBuildingHasThePicturesOfItsNewLevelLoaded) {
+    struct Looks : WorldHooks {
+        std::vector<int32_t> spriteLevels, paletteLevels;
+        void LoadBuildingSpriteSets(tbuilding& b) override { spriteLevels.push_back(b.level); }
+        void priprav_paletu_pro_budovu(tbuilding& b) override { paletteLevels.push_back(b.level); }
+    } looks;
+    tclovek* engineer = Human({1, 1, 10, 10, 0}, Engineer, Fit);
+    tbuilding* depot = Building({1, 1, 22, 15, 0}, Depot);
+    ASSERT_NE(engineer, nullptr);
+    ASSERT_NE(depot, nullptr);
+    engineer->skillLevel[2] = 5;  // engineering
+    depot->level = 1;
+    depot->lives = depot->maxLives;
+    SetWorldHooks(&looks);
+    RepairBuildingStep(*engineer, depot);
+    SetWorldHooks(nullptr);
+    EXPECT_EQ(depot->level, 2);
+    EXPECT_EQ(looks.spriteLevels, std::vector<int32_t>{2});
+    EXPECT_EQ(looks.paletteLevels, std::vector<int32_t>{2});
 }
 
 }  // namespace
