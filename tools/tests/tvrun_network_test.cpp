@@ -35,6 +35,10 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The silence after which a relay ends, its peers gone. A busy machine can keep every peer from sending for a few
+// seconds: a relay that ended then would strand the players behind it, waiting for each other for good.
+constexpr const char* RelayIdleSeconds = "20";
+
 // A port no socket holds just now.
 uint16_t FreePort() {
     platform::UdpSocket probe;
@@ -151,8 +155,8 @@ TEST_F(TvrunNetworkTest, FourProcessesThroughALossyRelayPrintOneStreamAndAForger
     auto host = Tvrun(scenario, {"--host", std::to_string(hostPort), "--players", "4"});
     ASSERT_TRUE(WaitForPlayers(hostPort, 1));
     auto relay = Start(TREV_TVRELAY, {"--host", "127.0.0.1:" + std::to_string(hostPort), "--seconds", "500", "--idle",
-                                      "3", "--face-port", std::to_string(facePort), "--drop", "0.2", "--double", "0.1",
-                                      "--hold", "300", "--seed", "176"});
+                                      RelayIdleSeconds, "--face-port", std::to_string(facePort), "--drop", "0.2",
+                                      "--double", "0.1", "--hold", "300", "--seed", "176"});
     // One player after the other, so that each has the index the scenario gives it.
     std::vector<std::unique_ptr<fixtures::RunningProgram>> clients;
     const std::string face = "127.0.0.1:" + std::to_string(facePort);
@@ -219,7 +223,7 @@ TEST_F(TvrunNetworkTest, AClientCutOffForFourSecondsIsWaitedForAndTheGameGoesOn)
     auto host = Tvrun(scenario, {"--host", std::to_string(hostPort), "--players", "3"});
     ASSERT_TRUE(WaitForPlayers(hostPort, 1));
     auto relay = Start(TREV_TVRELAY, {"--host", "127.0.0.1:" + std::to_string(hostPort), "--seconds", "500", "--idle",
-                                      "3", "--face-port", std::to_string(facePort), "--hold-player", "C1",
+                                      RelayIdleSeconds, "--face-port", std::to_string(facePort), "--hold-player", "C1",
                                       "--hold-from", "200", "--hold-for", "4000"});
     std::vector<std::unique_ptr<fixtures::RunningProgram>> clients;
     for (const std::string name : {"C1", "C2"}) {
@@ -412,7 +416,7 @@ protected:
         EXPECT_TRUE(WaitForPlayers(hostPort, 1));
         std::vector<std::string> relayArgs = {"--host",      "127.0.0.1:" + std::to_string(hostPort),
                                               "--seconds",   "500",
-                                              "--idle",      "5",
+                                              "--idle",      RelayIdleSeconds,
                                               "--face-port", std::to_string(facePort),
                                               "--drop",      "0.1",
                                               "--double",    "0.05",
@@ -674,8 +678,9 @@ TEST_F(TvrunLobbyMapTest, ThreeProcessesThroughALossyRelayStartCrossingTeamsAndT
         OnMap(scenario, ticks,
               {"--host", std::to_string(hostPort), "--players", "3", "--map", "Crossing\\Teams", "--speed", "10"});
     ASSERT_TRUE(WaitForPlayers(hostPort, 1));
-    auto relay = Start(TREV_TVRELAY, {"--host", "127.0.0.1:" + std::to_string(hostPort), "--seconds", "500", "--idle",
-                                      "3", "--face-port", std::to_string(facePort), "--drop", "0.2", "--seed", "204"});
+    auto relay = Start(TREV_TVRELAY,
+                       {"--host", "127.0.0.1:" + std::to_string(hostPort), "--seconds", "500", "--idle",
+                        RelayIdleSeconds, "--face-port", std::to_string(facePort), "--drop", "0.2", "--seed", "204"});
     std::vector<std::unique_ptr<fixtures::RunningProgram>> clients;
     for (const std::string name : {"C1", "C2"}) {
         clients.push_back(OnMap(scenario, ticks, {"--join", "127.0.0.1:" + std::to_string(facePort), "--name", name}));
